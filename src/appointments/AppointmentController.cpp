@@ -12,8 +12,11 @@
 #include "catalog/UnitHelper.h"
 #include "net/FileUploadRepo.h"
 #include "orders/OrderCharges.h"
+#include "orders/OrderController.h"
 #include "orders/OrderRepo.h"
 #include "printing/PaperSizePrintController.h"
+#include "printing/PrinterManagerController.h"
+#include "shell/HomeController.h"
 #include "store/StoreController.h"
 #include "ui/Utils.h"
 
@@ -22,6 +25,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
+#include <utility>
 
 using namespace json;
 using appointment::Appointment;
@@ -386,6 +390,35 @@ void AppointmentController::remove(const QString &appointmentId)
     }(self, appointmentId));
 }
 
+void AppointmentController::askCancel(const QString &appointmentId)
+{
+    m_confirmAction = QStringLiteral("cancel");
+    m_confirmId = appointmentId;
+    setConfirmQuestion(localText("appt_cancel_q"));
+}
+
+void AppointmentController::askDelete(const QString &appointmentId)
+{
+    m_confirmAction = QStringLiteral("delete");
+    m_confirmId = appointmentId;
+    setConfirmQuestion(localText("appt_delete_q"));
+}
+
+void AppointmentController::answerConfirm(bool yes)
+{
+    if (confirmQuestion().isEmpty())
+        return;
+    setConfirmQuestion(QString());
+    const QString action = std::exchange(m_confirmAction, QString());
+    const QString id = std::exchange(m_confirmId, QString());
+    if (!yes)
+        return;
+    if (action == QLatin1String("cancel"))
+        cancel(id);
+    else if (action == QLatin1String("delete"))
+        remove(id);
+}
+
 void AppointmentController::print(const QString &referenceId)
 {
     detach(printAfterSave(referenceId));
@@ -397,6 +430,13 @@ QCoro::Task<> AppointmentController::printAfterSave(QString referenceId)
     const std::optional<Appointment> a = co_await getAppointmentById(referenceId);
     if (!self || !a)
         co_return;
+    // The saved printers are read once signed in by the billing screen; a print from the appointments
+    // before it was ever opened reads them first, or it would print nowhere without a word.
+    if (auto *manager = Registry::instance().tryFind<PrinterManagerController>(); manager && manager->savedPrinterList().isEmpty()) {
+        co_await manager->loadSavedPrinters(true);
+        if (!self)
+            co_return;
+    }
     if (auto *printer = Registry::instance().tryFind<PaperSizePrintController>())
         co_await printer->printBookingConfirmationMain(a->toJson());
 }
@@ -681,7 +721,7 @@ QCoro::Task<BaseResponse> AppointmentController::createBooking()
         co_await printAfterSave(reference);
     if (!self)
         co_return r;
-    co_await afterSuccess();
+    co_await afterSuccess(false);
     co_return r;
 }
 
@@ -713,11 +753,11 @@ QCoro::Task<BaseResponse> AppointmentController::editBooking(QString identifier)
         co_await printAfterSave(identifier);
     if (!self)
         co_return r;
-    co_await afterSuccess();
+    co_await afterSuccess(true);
     co_return r;
 }
 
-QCoro::Task<> AppointmentController::afterSuccess()
+QCoro::Task<> AppointmentController::afterSuccess(bool edit)
 {
     QPointer<AppointmentController> self(this);
     if (CartController *c = cart()) {
@@ -729,11 +769,29 @@ QCoro::Task<> AppointmentController::afterSuccess()
         c->setStaffNameController(QString());
         c->setCustomerNameController(QString());
         c->setCustomerMobileController(QString());
+        // No ticket stays chosen for the next sale.
+        const QList<QPair<qint64, bool>> kots = c->selectedKotIds();
+        for (const auto &k : kots)
+            c->setSelectedKot(k.first, false);
     }
     clearAddress();
     clearData();
     setAppointmentTypeController(QString());
     setDescriptionController(QString());
+    // The screens behind the picker read their figures again, without waiting.
+    Registry &r = Registry::instance();
+    if (auto *inventory = r.tryFind<InventoryController>())
+        inventory->refreshProducts(false);
+    if (auto *home = r.tryFind<HomeController>())
+        home->refreshHomeData();
+    if (edit) {
+        if (auto *orders = r.tryFind<OrderController>())
+            orders->reloadOrders();
+        if (auto *inventory = r.tryFind<InventoryController>())
+            detach(inventory->reloadStoreTables());
+        if (CartController *c = cart())
+            detach(c->getKotList());
+    }
 }
 
 void AppointmentController::save(const QString &mode, const QString &appointmentId)
@@ -1233,18 +1291,26 @@ QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
     setSelectedAppointmentDate(QDateTime(day, QTime(0, 0)));
     files->clearAll();
     files->setInitialUrls(a.attachmentUrls);
-    if (const auto start = parseTimeOfDay(a.appointmentStartTime))
+    const std::optional<QTime> start = parseTimeOfDay(a.appointmentStartTime);
+    const std::optional<QTime> end = parseTimeOfDay(a.appointmentEndTime);
+    if (start)
         setSelectedStartTimeOfAppointment(*start);
     else
         qWarning().noquote() << "⚠️ Start time not read: " + a.appointmentStartTime;
-    if (const auto end = parseTimeOfDay(a.appointmentEndTime))
+    if (end)
         setSelectedEndTimeOfAppointment(*end);
     else
         qWarning().noquote() << "⚠️ End time not read: " + a.appointmentEndTime.value_or(QString());
+    qDebug().noquote() << "Booking times: raw " + a.appointmentStartTime + " - " + a.appointmentEndTime.value_or(QString())
+                              + ", parsed " + (start ? start->toString(QStringLiteral("HH:mm")) : QStringLiteral("none")) + " - "
+                              + (end ? end->toString(QStringLiteral("HH:mm")) : QStringLiteral("none")) + ", form "
+                              + startTimeText() + " - " + endTimeText();
     chooseType(a.appointmentType);
     if (a.appointmentType == QLatin1String("HOME_VISIT") || a.appointmentType == QLatin1String("DELIVERY"))
         initAddress(a);
     setDescriptionController(a.description);
+    // A booking is a sale (stock checked, loyalty looked up), never the invoice mode.
+    c->setCartViewMode(0);
 
     for (const Json &raw : std::as_const(a.productItems)) {
         const BookedItem item = readBookedItem(raw);
@@ -1300,12 +1366,28 @@ QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
             }
             variant->price = item.price;
             if (editable) {
+                // A line of this variant and add-ons whose key carries no unit name is joined.
+                const QString stem = QString::number(item.productId) + QLatin1Char('_') + *item.variantId + addOnKeyPart(item.addons);
+                double existing = 0;
+                for (const auto &[key, qty] : c->cartVariantItem()) {
+                    Q_UNUSED(qty)
+                    if (!key.startsWith(QString::number(item.productId) + QLatin1Char('_') + *item.variantId))
+                        continue;
+                    const int cut = key.lastIndexOf(QLatin1Char('_'));
+                    if (cut < 0 || key.left(cut) != stem)
+                        continue;
+                    const double v = key.mid(cut + 1).toDouble();
+                    if (v > 0) {
+                        existing = v;
+                        break;
+                    }
+                }
                 CartController::UpdateOptions o;
-                o.price = item.price;
+                o.price = existing > 0 ? variant->price.value_or(0) * (existing + item.unit) : item.price;
                 o.mrp = variant->mrp;
                 o.selectedVariantAddons = item.addons;
                 o.setItem = false;
-                co_await c->updateQuantity(product, variant, 1, item.remark.value_or(QString()), item.unit,
+                co_await c->updateQuantity(product, variant, 1, item.remark.value_or(QString()), existing + item.unit,
                                            item.unitName.toUpper(), o);
             } else {
                 variant->remark = item.remark;
@@ -1322,5 +1404,7 @@ QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
     setBookingAmountController(decimalText(a.bookingAmount));
     co_await c->setCartItems();
     if (!self) co_return false;
+    // The bill discount follows the lines now in the cart.
+    c->reapplyBillDiscount();
     co_return true;
 }

@@ -73,6 +73,8 @@ class AppointmentController : public QObject
     KV_READONLY_PROPERTY(bool, isSaving, setIsSaving, false)
     // the question asked before a booking replaces a sale in progress ("" when none is open)
     KV_READONLY_PROPERTY(QString, parkQuestion, setParkQuestion, {})
+    // the card's question before a booking is cancelled or deleted ("" when none is open)
+    KV_READONLY_PROPERTY(QString, confirmQuestion, setConfirmQuestion, {})
     // Texts for the screens: the form's date "yyyy-MM-dd" and the times "HH:mm" (24-hour).
     Q_PROPERTY(QString dateText READ dateText WRITE setDateText NOTIFY selectedAppointmentDateChanged)
     Q_PROPERTY(QString startTimeText READ startTimeText WRITE setStartTimeText NOTIFY selectedStartTimeOfAppointmentChanged)
@@ -120,6 +122,11 @@ public:
     Q_INVOKABLE void accept(const QString &appointmentId, bool fromNotification = false);
     Q_INVOKABLE void cancel(const QString &appointmentId);
     Q_INVOKABLE void remove(const QString &appointmentId);
+    // The card asks first (confirmQuestion, shown by the picker host, so it outlives a notification
+    // dialog closed before the question); "Yes" cancels or deletes, "No" changes nothing.
+    Q_INVOKABLE void askCancel(const QString &appointmentId);
+    Q_INVOKABLE void askDelete(const QString &appointmentId);
+    Q_INVOKABLE void answerConfirm(bool yes);
     Q_INVOKABLE void print(const QString &referenceId);
 
     // ---- the booking form ----------------------------------------------------------------------
@@ -230,7 +237,7 @@ private:
     CartController *cart() const;
     QCoro::Task<QStringList> attachmentsToSend();
     QCoro::Task<> printAfterSave(QString referenceId);
-    QCoro::Task<> afterSuccess();
+    QCoro::Task<> afterSuccess(bool edit);
     QCoro::Task<> saveRun(QString mode, QString appointmentId);
     QCoro::Task<> startRun(QString mode, QVariantMap appointment);
     QCoro::Task<> proceed(QString mode, QVariantMap appointment);
@@ -245,5 +252,6 @@ private:
     bool m_amountTyped = false;
     bool m_summaryKot = false;
     QString m_parkMode;
+    QString m_confirmAction, m_confirmId;
     QVariantMap m_parkAppointment;
 };

@@ -92,31 +92,33 @@ void AppointmentDashboardController::applyAnalytics(const Json &data)
 QCoro::Task<> AppointmentDashboardController::fetchAppointmentStats()
 {
     QPointer<AppointmentDashboardController> self(this);
+    const quint64 run = ++m_statsRun;
     setIsStatsLoading(true);
     try {
         const BaseResponse r = co_await m_repo.getAppointmentStats(m_endDate, m_startDate, storeId());
-        if (!self) co_return;
+        if (!self || run != m_statsRun) co_return;
         if (r.ok() && r.data.is_object())
             applyStats(r.data);
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error fetching appointment stats: " + QString::fromUtf8(e.what());
     }
-    if (self)
+    if (self && run == m_statsRun)
         setIsStatsLoading(false);
 }
 
 QCoro::Task<> AppointmentDashboardController::fetchAppointmentAnalytics()
 {
     QPointer<AppointmentDashboardController> self(this);
+    const quint64 run = ++m_analyticsRun;
     setIsAnalyticsLoading(true);
     try {
         const BaseResponse r = co_await m_repo.getAppointmentAnalytics(m_endDate, m_startDate, storeId());
-        if (!self) co_return;
+        if (!self || run != m_analyticsRun) co_return;
         if (r.ok() && r.data.is_object())
             applyAnalytics(r.data);
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error fetching appointment analytics: " + QString::fromUtf8(e.what());
     }
-    if (self)
+    if (self && run == m_analyticsRun)
         setIsAnalyticsLoading(false);
 }

@@ -51,4 +51,6 @@ private:
     QString storeId() const;
     QString m_startDate, m_endDate;
     AppointmentRepo m_repo;
+    // Each request numbered: the answer of one a newer request superseded is dropped.
+    quint64 m_statsRun = 0, m_analyticsRun = 0;
 };

@@ -335,8 +335,9 @@ Appointment Appointment::fromJson(const Json &j)
     a.deletedAt = optString(j, "deletedAt");
     const Json *customer = optObject(j, "walkin_customer");
     a.walkinCustomer = WalkinCustomer::fromJson(customer ? *customer : Json::object());
-    if (const Json *address = optObject(j, "shippingAddress"))
-        a.shippingAddress = ShippingAddress::fromJson(*address);
+    // The address is read only when the key holds an object; any other value leaves none.
+    if (j.contains("shippingAddress") && j["shippingAddress"].is_object())
+        a.shippingAddress = ShippingAddress::fromJson(j["shippingAddress"]);
     a.attachmentUrls = parseAttachments(j.value("attachmentUrls", Json()));
     a.bookingPayments = parseBookingPayments(j.value("bookingPayments", Json()));
     a.subTotal = BookingPayment::parseDouble(j.value("subTotal", Json()));

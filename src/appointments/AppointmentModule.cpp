@@ -6,6 +6,7 @@
 #include "core/Assembly.h"
 #include "core/Modules.h"
 #include "core/Registry.h"
+#include "ui/Utils.h"
 
 #include <QLocale>
 #include <QQmlEngine>
@@ -96,11 +97,6 @@ QString AppointmentScreens::formatTime(const QString &text)
     return QLocale(QLocale::English).toString(t, QStringLiteral("h:mm AP"));
 }
 
-QString AppointmentScreens::money(const QVariant &value)
-{
-    bool ok = false;
-    const double v = value.toString().toDouble(&ok);
-    return QStringLiteral("₹") + QString::number(ok ? v : 0.0, 'f', 2);
-}
+QString AppointmentScreens::money(const QVariant &value) { return Utils::formatCurrency(value); }
 
 int AppointmentScreens::tabStatusOf(const QString &status) { return appointment::tabStatusOf(status); }

@@ -841,10 +841,41 @@ class WalkTest : public QObject
         };
     }
 
-    // The appointments page's picker over the whole window (the cart and the booking summary), the address
-    // map a home visit opens over it, and the picker's close mark.
+    // The appointments page's date range, a card's dialogs (services, the cancel question, attachments, the
+    // visit address), the picker over the whole window (the cart and the booking summary), the address map
+    // a home visit opens over it, and the picker's close mark.
     void walkAppointmentDialogs(const QString &who)
     {
+        context() = who + " appointments page";
+        // A live event's toast may stand over the toolbar's end for a while.
+        (void)QTest::qWaitFor([&] { return !findVisible(root(), QStringLiteral("liveToast")); }, 15000);
+        dialogFrom(QStringLiteral("cardServicesEye"), QStringLiteral("cardServicesList"));
+        dialogFrom(QStringLiteral("cardCancel"), QStringLiteral("appointmentConfirmText"));
+        if (tap(QStringLiteral("appointmentTab_scheduled"))) {
+            settle(1500);
+            dialogFrom(QStringLiteral("cardAttachments"), QStringLiteral("cardAttachmentRow_0"));
+            dialogFrom(QStringLiteral("cardLocation"), QStringLiteral("cardAddressOk"));
+            tap(QStringLiteral("appointmentTab_pending"));
+            settle(800);
+        }
+        dialogFrom(QStringLiteral("appointmentDateRange"), QStringLiteral("appointmentRangeFrom"));
+        // The question before a booking replaces a sale in progress ("No" keeps the sale).
+        if (auto *cart = Registry::instance().tryFind<CartController>()) {
+            CartController::AddOptions o;
+            o.checkStock = false;
+            await(cart->addItem(cartfx::product(2, 40, 12, QStringLiteral("PCS"), QStringLiteral("Salted Peanuts 200 g")),
+                                std::nullopt, 1, o));
+            QObject *bookings = Registry::instance().get(QStringLiteral("AppointmentController"));
+            QVERIFY(bookings);
+            checkRequest(who, {QStringLiteral("AppointmentController::parkQuestion"),
+                               QStringLiteral("A sale is in progress. Park it as a held cart and go on?"),
+                               [=] { QMetaObject::invokeMethod(bookings, "startBooking", Q_ARG(QString, QStringLiteral("create")),
+                                                               Q_ARG(QVariantMap, QVariantMap())); }});
+            if (cart->cartItemCount() != 1)
+                faults().append(context() + ": \"No\" did not keep the sale");
+            await(cart->clearCart());
+            context() = who + " appointments page";
+        }
         QQuickItem *create = findVisible(root(), QStringLiteral("createAppointmentButton"));
         QVERIFY(create);
         context() = who + " appointment picker";

@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QCoroTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -206,6 +207,9 @@ private Q_SLOTS:
         QCOMPARE(std::prev(back.end()).key(), std::string("store"));
         j["shippingAddressId"] = "x";
         QVERIFY(!Appointment::fromJson(j).shippingAddressId);
+        // An address that is no object is left out; the booking still reads.
+        j["shippingAddress"] = "12 MG Road";
+        QVERIFY(!Appointment::fromJson(j).shippingAddress);
         // A wrong kind of value, or no walk-in customer, makes the booking unreadable.
         Json bad = booking(Json::array());
         bad["status"] = 3;
@@ -315,8 +319,11 @@ private Q_SLOTS:
         Json items = Json::array({item(9, 1, 0.5, "kg", 40), item(9, 1, second, "kg", 20)});
         QVERIFY(await(controller()->addAppointmentItemToCart(Appointment::fromJson(booking(items)))));
         QCOMPARE(cart()->cartItemCount(), lines);
-        if (lines == 1)
+        // One line: the later item's measure and price.
+        if (lines == 1) {
             QCOMPARE(cart()->cartItems()[0].unitValue, 0.5);
+            QCOMPARE(cart()->cartItems()[0].itemPrice, 20.0);
+        }
     }
 
     void loadingReadsItems()
@@ -325,7 +332,10 @@ private Q_SLOTS:
         catalogue.insert(5, product(5, "Facial", 700));
         Json noUnit = item(9, 1, Json(Json::value_t::discarded), "kg", 40);
         Json items = Json::array({noUnit, item(5, 2.7, 1, nullptr, 700)});
+        // The invoice mode of the counter does not outlive the load (a booking is a sale).
+        cart()->setCartViewMode(1);
         QVERIFY(await(controller()->addAppointmentItemToCart(Appointment::fromJson(booking(items, "HOME_VISIT")))));
+        QCOMPARE(cart()->cartViewMode(), 0);
         QCOMPARE(AppointmentController::readBookedItem(noUnit).unit, 0.0);
         QCOMPARE(AppointmentController::readBookedItem(item(9, 1, "many", "kg", 1)).unit, 1.0);
         QCOMPARE(AppointmentController::readBookedItem(item(9, "x", 1, "kg", 1)).quantity, 1.0);
@@ -349,10 +359,16 @@ private Q_SLOTS:
         QCOMPARE(order["appointmentId"], Json("12"));
         QCOMPARE(order["customerName"], Json("D'Cruz"));
         QCOMPARE(int(order["items"].size()), cart()->cartItemCount());
-        // An in-store booking leaves the address as it was.
+        // An in-store booking leaves the address as it was; "10:30 AM" reads as 10:30, a word keeps the time.
         controller()->setCity("Kept");
-        QVERIFY(await(controller()->addAppointmentItemToCart(Appointment::fromJson(booking(Json::array())))));
+        Json inStore = booking(Json::array());
+        inStore["appointmentStartTime"] = "10:30 AM";
+        inStore["appointmentEndTime"] = "noon";
+        controller()->setEndTime(18, 45);
+        QVERIFY(await(controller()->addAppointmentItemToCart(Appointment::fromJson(inStore))));
         QCOMPARE(controller()->city(), QString("Kept"));
+        QCOMPARE(controller()->startTimeText(), QString("10:30"));
+        QCOMPARE(controller()->endTimeText(), QString("18:45"));
     }
 
     // An unreadable date ends the load before the sale is touched.
@@ -408,6 +424,16 @@ private Q_SLOTS:
         QTest::qWait(900);
         QCOMPARE(controller()->list("pending").size(), 1);
         QVERIFY(controller()->list("pending")[0].referenceId != "OLD");
+        // A 404 is a refusal with the server's message; the tab empties, with no toast.
+        QVERIFY(backend.queueAnswer("appointment/getAll", 404, Json{{"status", false}, {"message", "No bookings here"}}));
+        const BaseResponse refused = await(AppointmentRepo().getAllBooking(std::nullopt, std::nullopt, std::nullopt, "pending", "S1"));
+        QVERIFY(!refused.ok());
+        QCOMPARE(refused.message.value_or(QString()), QString("No bookings here"));
+        QVERIFY(backend.queueAnswer("appointment/getAll", 404, Json{{"status", false}, {"message", "No bookings here"}}));
+        toasts.clear();
+        await(controller()->getPendingAppointment());
+        QCOMPARE(controller()->list("pending").size(), 0);
+        QVERIFY(toasts.isEmpty());
         // "myAppointment", dates and keyword are always sent.
         const Json q = backend.requests("appointment/getAll").back()["query"];
         for (const char *k : {"storeId", "startDate", "endDate", "myAppointment", "status", "keyword"})
@@ -424,6 +450,18 @@ private Q_SLOTS:
         QVERIFY(!r.ok());
         QVERIFY(toasts.contains("Slot taken"));
         QCOMPARE(cart()->cartItemCount(), 1);
+        // A create refused in a 2xx keeps the sale and the form as typed.
+        controller()->setBookingAmount("150");
+        controller()->chooseType("HOME_VISIT");
+        QVERIFY(backend.queueAnswer("appointment/book", 201, Json{{"status", false}, {"message", "Store closed that day"}}));
+        const BaseResponse created = await(controller()->createBooking());
+        QVERIFY(!created.ok());
+        QCOMPARE(created.message.value_or(QString()), QString("Store closed that day"));
+        QVERIFY(toasts.contains("Store closed that day"));
+        QCOMPARE(cart()->cartItemCount(), 1);
+        QCOMPARE(cart()->customerNameController(), QString("D'Cruz"));
+        QCOMPARE(controller()->bookingAmount(), QString("150"));
+        QCOMPARE(controller()->selectedAppointmentType(), QString("HOME_VISIT"));
         QVERIFY(backend.queueAnswer("appointment/delete/3", 200, Json{{"status", false}, {"message", "Not allowed"}}));
         QVERIFY(!await(AppointmentRepo().deleteBooking("3")).ok());
     }
@@ -434,6 +472,7 @@ private Q_SLOTS:
         cart()->setCustomerNameController("D'Cruz");
         cart()->setCustomerMobileController("9876543210");
         cart()->setPaymentMethod("CASH");
+        cart()->setSelectedKot(5, true);
         QSignalSpy done(controller(), &AppointmentController::saveFinished);
         controller()->save("create", {});
         controller()->save("create", {});
@@ -444,6 +483,9 @@ private Q_SLOTS:
         QCOMPARE(sent["customerName"], Json("D'Cruz"));
         QCOMPARE(cart()->cartItemCount(), 0);
         QCOMPARE(controller()->selectedAppointmentType(), QString("IN_STORE"));
+        // No ticket stays chosen for the next sale.
+        for (const auto &k : cart()->selectedKotIds())
+            QVERIFY(!k.second);
     }
 
     void typedAmountCollectedStands()
@@ -584,6 +626,18 @@ private Q_SLOTS:
         QVERIFY(d.paymentDonutChart().isEmpty());
         await(d.fetchDashboardData());
         QVERIFY(d.totalAppointments() >= 5);
+        const QString gbv = d.gbv();
+        // A failed request keeps the figures; the slow answer of a superseded one is dropped.
+        QVERIFY(backend.queueAnswer("appointment/dashboard/stats", 500, Json{{"status", false}, {"message", "down"}}));
+        await(d.fetchAppointmentStats());
+        QCOMPARE(d.gbv(), gbv);
+        QVERIFY(backend.queueAnswer("appointment/dashboard/stats", 200, Json{{"status", true}, {"data", Json{{"gbv", "1.00"}}}}, 700));
+        d.refresh();
+        QTest::qWait(100);
+        await(d.fetchAppointmentStats());
+        QTest::qWait(900);
+        QCOMPARE(d.gbv(), gbv);
+        QVERIFY(!d.isStatsLoading());
     }
 
     // ---- the card and the screen's labels --------------------------------------------------------
@@ -607,6 +661,41 @@ private Q_SLOTS:
         QString got = QString(a["print"].toBool() ? "p" : "-") + (a["edit"].toBool() ? "e" : "-") + (a["cancel"].toBool() ? "c" : "-")
                       + (a["del"].toBool() ? "d " : "-") + a["footer"].toString();
         QCOMPARE(got, shown);
+    }
+
+    // The attachment lists: a file picked twice is listed and uploaded twice; a removed stored address is
+    // not sent, a removed picked file not uploaded; the header counts the files.
+    void attachmentsSentAsListed()
+    {
+        AttachmentController *files = appointments::attachmentController();
+        files->clearAll();
+        const QString photo = dir.filePath(QStringLiteral("style.png"));
+        QFile f(photo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2048, 'x'));
+        f.close();
+        files->setInitialUrls({"https://cdn.kiravo.invalid/a.pdf", "https://cdn.kiravo.invalid/b.pdf"});
+        files->addPicked({photo, photo, dir.filePath(QStringLiteral("missing.png"))});
+        QCOMPARE(files->count(), 4);
+        QCOMPARE(files->headerText(), QString("4 files attached"));
+        QCOMPARE(files->allAttachmentsModel()[2].toMap().value("detail").toString(), QString("2.0 KB"));
+        QCOMPARE(files->allAttachmentsModel()[0].toMap().value("detail").toString(), QString("Online file"));
+        files->removeAttachment(1); // b.pdf
+        addLine(4, "Haircut", 300);
+        cart()->setCustomerNameController("Asha");
+        cart()->setCustomerMobileController("9876543210");
+        await(controller()->createBooking());
+        QCOMPARE(int(backend.requests("uploadFiles").size()), 1); // both in one request
+        const Json sent = backend.requests("appointment/book").back()["body"]["attachmentUrls"];
+        QCOMPARE(int(sent.size()), 3); // a.pdf and the two uploads
+        QCOMPARE(sent[0], Json("https://cdn.kiravo.invalid/a.pdf"));
+        QVERIFY(!json::dumpText(sent).contains("b.pdf"));
+        // One left: "1 file attached".
+        files->clearAll();
+        files->addPicked({photo});
+        QCOMPARE(files->headerText(), QString("1 file attached"));
+        files->removeAttachment(0);
+        QVERIFY(files->pickedPaths().isEmpty());
     }
 
     void labels()

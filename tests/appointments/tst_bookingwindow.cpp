@@ -503,10 +503,19 @@ private slots:
         QTRY_COMPARE(shownText(QStringLiteral("apptCustomerBirthday")), shown);
 
         const size_t sentBefore = backend.requests(QStringLiteral("/api/appointment/book")).size();
+        // A refusal in a 2xx reply: its message shows and the form stays as typed; the next save goes through.
+        QVERIFY(backend.queueAnswer(QStringLiteral("appointment/book"), 200,
+                                    Json{{"status", false}, {"message", "No slot left that day"}}));
+        QVERIFY(drive.click(QStringLiteral("apptSaveButton")));
+        QVERIFY(drive.waitForText(QStringLiteral("No slot left that day"), false, 10000));
+        QTest::qWait(500);
+        QVERIFY(drive.find(QStringLiteral("appointmentSummary")));
+        QCOMPARE(shownText(QStringLiteral("apptCustomerName")), QStringLiteral("Asha Rao"));
+        QCOMPARE(shownText(QStringLiteral("apptCustomerGst")), gst);
         QVERIFY(drive.click(QStringLiteral("apptSaveButton")));
         QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 15000);
         const Json sent = backend.requests(QStringLiteral("/api/appointment/book"));
-        QCOMPARE(sent.size(), sentBefore + 1);
+        QCOMPARE(sent.size(), sentBefore + 2);
         const Json body = sent.back()["body"];
         QCOMPARE(text(body["gstNumber"]), gst);
         QCOMPARE(text(body["birthday"]), shown);

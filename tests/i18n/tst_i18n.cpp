@@ -237,7 +237,7 @@ const char *const kAllKeys[] = {
     "pai_required", "pai_invalid_number", "pai_item_total_err", "pai_total_tax_err", "pai_fraction_line", "pai_link_supplier_first", "pai_purchase_created", "pai_create_review_unable",
     "table_setting_updated", "tbl_reserved",
     // Appointments
-    "appt_ref_no", "appt_date", "appt_time", "appt_payment_method", "appt_assigned_staff", "appt_attachments_available", "appt_services", "appt_no_services", "appt_unknown_service", "appt_view_more", "appt_remark", "appt_booking_amount", "appt_accept", "appt_create_bill", "appt_completed", "appt_cancelled", "appt_reschedule", "appt_cancel_q", "appt_delete_q", "appt_no_address", "appt_shipping_address", "appt_attachments", "appt_attachment", "appt_title", "appt_create", "appt_search_hint", "appt_date_range", "appt_park_q", "appt_edit_title", "appt_add_item_cart", "appt_total_amount", "appt_booking_paid", "appt_customer", "appt_customer_mobile",
+    "appt_ref_no", "appt_date", "appt_time", "appt_payment_method", "appt_assigned_staff", "appt_attachments_available", "appt_services", "appt_no_services", "appt_unknown_service", "appt_view_more", "appt_remark", "appt_booking_amount", "appt_accept", "appt_create_bill", "appt_completed", "appt_cancelled", "appt_canceled", "appt_reschedule", "appt_cancel_q", "appt_delete_q", "appt_no_address", "appt_shipping_address", "appt_attachments", "appt_attachment", "appt_title", "appt_create", "appt_search_hint", "appt_date_range", "appt_park_q", "appt_edit_title", "appt_add_item_cart", "appt_total_amount", "appt_booking_paid", "appt_customer", "appt_customer_mobile",
     "appt_customer_name", "appt_start", "appt_end", "appt_enter_remark", "appt_landmark", "appt_address", "appt_map",
     "appt_add_attachment", "appt_no_attachments", "appt_clear_all", "appt_view_file", "appt_remove",
     "appt_edit_booking", "appt_create_booking", "appt_select_staff", "appt_file_attached", "appt_files_attached",
@@ -570,8 +570,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3343));
-        QCOMPARE(allKeys().size(), 3343);
+        QCOMPARE(std::size(kAllKeys), size_t(3344));
+        QCOMPARE(allKeys().size(), 3344);
     }
 
     void membership_data()
@@ -579,9 +579,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3342;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3335;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3338;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3343;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3336;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3339;
     }
     void membership()
     {
@@ -605,7 +605,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3333);
+        QCOMPARE(shared, 3334);
     }
 
     void fixedTexts_data()

@@ -48,7 +48,11 @@ function seed() {
     return {
         appointments: [
             seedAppointment(1, 'pending', 'Asha Verma', '9812345601', 'IN_STORE', 1),
-            seedAppointment(2, 'scheduled', 'Ravi Kumar', '9812345602', 'HOME_VISIT', 2),
+            Object.assign(seedAppointment(2, 'scheduled', 'Ravi Kumar', '9812345602', 'HOME_VISIT', 2), {
+                attachmentUrls: ['https://files.kiravo.invalid/uploads/style-guide.pdf'],
+                shippingAddress: address(1, { addressLine1: '12 MG Road', city: 'Bengaluru', state: 'Karnataka',
+                    pincode: '560001', country: 'India', latitude: 12.9756, longitude: 77.605 }, 'Ravi Kumar'),
+                shippingAddressId: 1 }),
             seedAppointment(3, 'completed', 'Meena Iyer', '9812345603', 'IN_STORE', -2),
             seedAppointment(4, 'canceled', 'Sunil Rao', '9812345604', 'CONSULTATION', -1),
             seedAppointment(5, 'missed', 'Farah Khan', '9812345605', 'PICKUP', -3),

@@ -44,7 +44,13 @@ Rectangle {
                 Text { textFormat: Text.PlainText; text: card.customer.mobile || ""; color: "#6C757D" }
             }
             ToolButton { objectName: "cardPrint"; visible: card.actions.print; text: "🖨"; onClicked: card.controller.print(card.appointment.referenceId) }
-            ToolButton { objectName: "cardLocation"; visible: AppointmentScreens.showsLocation(card.appointment.appointmentType || ""); text: "⌖"; onClicked: addressDialog.open() }
+            LocationPulse {
+                objectName: "cardLocation"
+                visible: AppointmentScreens.showsLocation(card.appointment.appointmentType || "")
+                Layout.preferredWidth: 36; Layout.preferredHeight: 36
+                tint: "#E53935"
+                onClicked: addressDialog.open()
+            }
             ToolButton {
                 objectName: "cardEdit"; visible: card.actions.edit; text: "✎"; palette.buttonText: "#546E7A"
                 onClicked: {
@@ -57,26 +63,33 @@ Rectangle {
                 objectName: "cardCancel"; visible: card.actions.cancel; text: "⊗"; palette.buttonText: "#E53935"
                 onClicked: {
                     card.stopAlert()
-                    if (!Utils.checkForPermission("appointment", "edit")) { Utils.showToast("Permission Denied"); return }
-                    cancelDialog.open()
+                    // From a notification its dialog closes first; the question is the picker host's.
+                    if (card.isFromNotification) card.controller.notificationCloseRequested()
+                    if (!Utils.checkForPermission("appointment", "edit")) { Utils.showToast(card.t("appt_perm_denied")); return }
+                    card.controller.askCancel(card.appointment.id)
                 }
             }
             ToolButton {
                 objectName: "cardDelete"; visible: card.actions.del; text: "🗑"; palette.buttonText: "#E53935"
                 onClicked: {
                     card.stopAlert()
-                    if (!Utils.checkForPermission("appointment", "delete")) { Utils.showToast("Permission Denied"); return }
-                    deleteDialog.open()
+                    if (!Utils.checkForPermission("appointment", "delete")) { Utils.showToast(card.t("appt_perm_denied")); return }
+                    card.controller.askDelete(card.appointment.id)
                 }
             }
         }
         Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
         // body
         ScrollView {
+            id: body
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
             contentWidth: availableWidth
+            // A body that fits takes no wheel turns: they scroll the list of cards.
+            readonly property bool overflows: contentHeight > availableHeight + 1
+            wheelEnabled: overflows
+            Binding { target: body.contentItem; property: "interactive"; value: body.overflows }
             Column {
                 width: parent.width
                 spacing: 4
@@ -103,13 +116,14 @@ Rectangle {
                     textFormat: Text.PlainText
                     objectName: "cardAttachments"
                     visible: card.urls.length > 0
+                    width: parent.width; elide: Text.ElideRight
                     text: "🖇 " + card.urls.length + card.t("appt_attachments_available"); color: "#1E88E5"
                     MouseArea { anchors.fill: parent; onClicked: attachmentsDialog.open() }
                 }
                 RowLayout {
                     width: parent.width
                     Text { textFormat: Text.PlainText; text: card.t("appt_services"); font.bold: true }
-                    ToolButton { objectName: "cardServicesEye"; text: "👁"; onClicked: servicesDialog.open() }
+                    ToolButton { objectName: "cardServicesEye"; text: "👁"; onClicked: servicesDialog.openWith(true) }
                     Item { Layout.fillWidth: true }
                     AppointmentTypeChip { type: card.appointment.appointmentType || "" }
                 }
@@ -132,7 +146,7 @@ Rectangle {
                     visible: card.services.length > 3
                     text: card.t("appt_view_more") + (card.services.length - 3) + ") →"
                     flat: true
-                    onClicked: servicesDialog.open()
+                    onClicked: servicesDialog.openWith(false)
                 }
                 Column {
                     visible: (card.appointment.description || "") !== ""
@@ -165,48 +179,34 @@ Rectangle {
                     card.controller.startBooking("bill", card.appointment)
                 }
             }
-            Text { textFormat: Text.PlainText; visible: card.actions.footer === "completed"; text: "✔ " + card.t("appt_completed"); color: "#43A047"; font.bold: true }
-            Text { textFormat: Text.PlainText; visible: card.actions.footer === "cancelled"; text: "✖ " + card.t("appt_cancelled"); color: "#E53935"; font.bold: true }
+            Text { textFormat: Text.PlainText; objectName: "cardCompleted"; visible: card.actions.footer === "completed"; text: "✔ " + card.t("appt_completed"); color: "#43A047"; font.bold: true }
+            Text { textFormat: Text.PlainText; objectName: "cardCancelled"; visible: card.actions.footer === "cancelled"; text: "✖ " + card.t("appt_cancelled"); color: "#E53935"; font.bold: true }
             Button {
                 objectName: "cardReschedule"; visible: card.actions.footer === "reschedule"; text: card.t("appt_reschedule")
                 palette.button: "#FFB500"
                 onClicked: {
                     card.stopAlert()
-                    if (!Utils.checkForPermission("appointment", "edit")) { Utils.showToast("Permission Denied"); return }
+                    if (!Utils.checkForPermission("appointment", "edit")) { Utils.showToast(card.t("appt_perm_denied")); return }
+                    if (card.isFromNotification) card.controller.notificationCloseRequested()
                     card.controller.startBooking("edit", card.appointment)
                 }
             }
         }
     }
 
-    Dialog {
-        id: cancelDialog
-        objectName: "cardCancelDialog"
-        parent: Overlay.overlay; anchors.centerIn: parent; modal: true
-        width: 380
-        title: LocalString.tr("confirmation", LocalString.revision)
-        Label { textFormat: Text.PlainText; text: card.t("appt_cancel_q"); wrapMode: Text.Wrap; width: 340 }
-        standardButtons: Dialog.No | Dialog.Yes
-        onAccepted: card.controller.cancel(card.appointment.id)
-    }
-    Dialog {
-        id: deleteDialog
-        objectName: "cardDeleteDialog"
-        parent: Overlay.overlay; anchors.centerIn: parent; modal: true
-        width: 380
-        title: LocalString.tr("confirmation", LocalString.revision)
-        Label { textFormat: Text.PlainText; text: card.t("appt_delete_q"); wrapMode: Text.Wrap; width: 340 }
-        standardButtons: Dialog.No | Dialog.Yes
-        onAccepted: card.controller.remove(card.appointment.id)
-    }
+    // "View More" lists every service in larger type; the eye also shows each service's remark.
     Popup {
         id: servicesDialog
+        focus: true // Escape closes it
         objectName: "cardServicesDialog"
+        property bool showRemarks: false
+        function openWith(remarks) { showRemarks = remarks; open() }
         parent: Overlay.overlay; modal: true
         width: Math.max(320, (card.Window.width || 1000) * 0.3)
         x: ((card.Window.width || 1000) - width) / 2; y: 80
         background: Rectangle { radius: 12; color: "white" }
         contentItem: Column {
+            objectName: "cardServicesList"
             spacing: 6
             Text { textFormat: Text.PlainText; text: card.t("appt_services"); font.bold: true; font.pixelSize: 16 }
             Repeater {
@@ -216,35 +216,86 @@ Rectangle {
                     required property int index
                     Text { textFormat: Text.PlainText; text: (index + 1) + ". " + card.serviceName(modelData) + " × " + modelData.quantity; font.pixelSize: 15 }
                     Repeater { model: card.addonLines(modelData); Text { textFormat: Text.PlainText; required property string modelData; leftPadding: 16; text: modelData } }
-                    Text { textFormat: Text.PlainText; visible: String(modelData.remark || "").trim() !== ""; text: "Remark: " + (modelData.remark || ""); color: "#E53935" }
+                    Text { textFormat: Text.PlainText; objectName: "cardServiceRemark"; visible: servicesDialog.showRemarks && String(modelData.remark || "").trim() !== ""
+                           text: "Remark: " + (modelData.remark || ""); color: "#E53935" }
                 }
             }
         }
     }
+    // The booking's stored files: a preview, "Attachment n" and an open mark per row; a PDF opens in the
+    // PDF preview, anything else as an image.
     Popup {
         id: attachmentsDialog
+        focus: true // Escape closes it
         objectName: "cardAttachmentsDialog"
         parent: Overlay.overlay; modal: true
+        readonly property real windowHeight: card.Window.height || 800
         width: Math.max(320, (card.Window.width || 1000) * 0.3)
-        x: ((card.Window.width || 1000) - width) / 2; y: 80
+        height: Math.min(card.urls.length * 125 + 50, windowHeight * 0.7)
+        x: ((card.Window.width || 1000) - width) / 2; y: (windowHeight - height) / 2
         background: Rectangle { radius: 12; color: "white" }
-        contentItem: Column {
+        function openUrl(url) {
+            if (!url) return
+            const fixed = String(url).replace("/api/", "/")
+            const name = fixed.substring(fixed.lastIndexOf("/") + 1)
+            attachmentsDialog.close()
+            preview.show({ type: fixed.toLowerCase().endsWith(".pdf") ? "pdf" : "image", fileName: name, file: fixed }, fixed)
+        }
+        contentItem: ColumnLayout {
             spacing: 6
             Text { textFormat: Text.PlainText; text: "🖇 " + card.t("appt_attachments"); font.bold: true; font.pixelSize: 16 }
-            Repeater {
+            Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
+            ListView {
+                Layout.fillWidth: true; Layout.fillHeight: true
+                clip: true; spacing: 8
                 model: card.urls
-                Text {
-                    textFormat: Text.PlainText
+                delegate: Rectangle {
                     required property string modelData
                     required property int index
-                    text: card.t("appt_attachment") + (index + 1) + " ↗"; color: "#1E88E5"
-                    MouseArea { anchors.fill: parent; onClicked: if (modelData !== "") Qt.openUrlExternally(modelData.replace("/api/", "/")) }
+                    readonly property string lower: modelData.toLowerCase()
+                    readonly property bool isImage: lower.endsWith(".jpg") || lower.endsWith(".jpeg") || lower.endsWith(".png")
+                    readonly property var kind: lower.endsWith(".pdf") ? { mark: "PDF", color: "#E53935" }
+                        : (lower.endsWith(".doc") || lower.endsWith(".docx")) ? { mark: "DOC", color: "#1E88E5" }
+                        : (lower.endsWith(".xls") || lower.endsWith(".xlsx")) ? { mark: "XLS", color: "#43A047" }
+                        : (lower.endsWith(".mp4") || lower.endsWith(".mov")) ? { mark: "▶", color: "#5E35B1" }
+                        : (lower.endsWith(".mp3") || lower.endsWith(".wav")) ? { mark: "♪", color: "#FB8C00" }
+                        : { mark: "🗎", color: "#424242" }
+                    objectName: "cardAttachmentRow_" + index
+                    width: ListView.view.width; height: 72; radius: 8; color: "#F8F9FA"
+                    Row {
+                        anchors.verticalCenter: parent.verticalCenter; x: 6; spacing: 10
+                        Item {
+                            width: 60; height: 60
+                            Image {
+                                id: thumb
+                                objectName: "cardAttachmentThumb"
+                                anchors.fill: parent
+                                visible: isImage && status === Image.Ready
+                                source: isImage ? modelData.replace("/api/", "/") : ""
+                                fillMode: Image.PreserveAspectCrop
+                                sourceSize: Qt.size(120, 120)
+                                asynchronous: true
+                            }
+                            Rectangle {
+                                anchors.fill: parent; radius: 8
+                                visible: !thumb.visible
+                                color: isImage ? "#E0E0E0" : "transparent"
+                                Text { textFormat: Text.PlainText; anchors.centerIn: parent; font.bold: true; font.pixelSize: isImage ? 22 : 16
+                                       text: isImage ? "⚠" : kind.mark; color: isImage ? "#757575" : kind.color }
+                            }
+                        }
+                        Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: card.t("appt_attachment") + (index + 1); font.bold: true }
+                    }
+                    Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; text: "↗"; color: "#1E88E5"; font.pixelSize: 18 }
+                    MouseArea { anchors.fill: parent; onClicked: attachmentsDialog.openUrl(modelData) }
                 }
             }
         }
     }
+    FilePreviewDialog { id: preview; objectName: "cardFilePreview" }
     Popup {
         id: addressDialog
+        focus: true // Escape closes it
         objectName: "cardAddressDialog"
         parent: Overlay.overlay; modal: true
         readonly property var s: card.appointment && card.appointment.shippingAddress ? card.appointment.shippingAddress : null
@@ -256,12 +307,23 @@ Rectangle {
             Text { textFormat: Text.PlainText; visible: addressDialog.s === null; text: card.t("appt_no_address") }
             Text { textFormat: Text.PlainText; visible: addressDialog.s !== null; text: "⌖ " + card.t("appt_shipping_address"); font.bold: true; color: "#E53935" }
             Repeater {
-                model: addressDialog.s ? [((addressDialog.s.customer_name || "") + " " + (addressDialog.s.last_name || "")).trim(), addressDialog.s.email || "", addressDialog.s.phone || "",
-                                          addressDialog.s.address || "", addressDialog.s.address_2 || "", addressDialog.s.city || "", addressDialog.s.state || "",
-                                          addressDialog.s.country || "", addressDialog.s.pincode || ""] : []
-                Text { textFormat: Text.PlainText; required property string modelData; visible: modelData !== ""; text: modelData; color: "#546E7A" }
+                model: addressDialog.s ? [{ icon: "☺", text: ((addressDialog.s.customer_name || "") + " " + (addressDialog.s.last_name || "")).trim() },
+                                          { icon: "✉", text: addressDialog.s.email || "" }, { icon: "☎", text: addressDialog.s.phone || "" },
+                                          { divider: true },
+                                          { icon: "⌂", text: addressDialog.s.address || "" }, { icon: "▦", text: addressDialog.s.address_2 || "" },
+                                          { icon: "🏙", text: addressDialog.s.city || "" }, { icon: "🗺", text: addressDialog.s.state || "" },
+                                          { icon: "⚑", text: addressDialog.s.country || "" }, { icon: "⌖", text: addressDialog.s.pincode || "" },
+                                          { divider: true }] : []
+                Item {
+                    required property var modelData
+                    visible: modelData.divider === true || modelData.text !== ""
+                    width: 330; height: modelData.divider === true ? 9 : addressRow.implicitHeight
+                    Rectangle { visible: modelData.divider === true; anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 1; color: "#E0E0E0" }
+                    Text { id: addressRow; textFormat: Text.PlainText; objectName: "cardAddressRow"; visible: modelData.divider !== true; width: parent.width; wrapMode: Text.Wrap
+                           text: (modelData.icon || "") + "  " + (modelData.text || ""); color: "#546E7A" }
+                }
             }
-            Button { text: "✔ OK"; onClicked: addressDialog.close() }
+            Button { objectName: "cardAddressOk"; x: 330 - width; text: "✔ " + LocalString.tr("ok_lbl", LocalString.revision); onClicked: addressDialog.close() }
         }
     }
 }

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Kiravo
 
 // Where the appointment picker opens over the whole window (from the appointments page, a card or a
-// live event), and the question asked before a booking replaces a sale in progress.
+// live event), the question asked before a booking replaces a sale in progress, and a card's question
+// before it cancels or deletes a booking.
 Item {
     id: host
     objectName: "appointmentPickerHost"
@@ -25,6 +26,7 @@ Item {
         }
         function onSaveFinished(ok) { if (ok) picker.close() }
         function onParkQuestionChanged() { if (host.controller.parkQuestion !== "") parkDialog.open() }
+        function onConfirmQuestionChanged() { if (host.controller.confirmQuestion !== "") confirmDialog.open() }
     }
 
     Popup {
@@ -81,5 +83,25 @@ Item {
         onOpened: standardButton(Dialog.Yes).forceActiveFocus()
         onAccepted: host.controller.answerPark(true)
         onRejected: host.controller.answerPark(false)
+    }
+
+    Dialog {
+        id: confirmDialog
+        objectName: "appointmentConfirmDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 400
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        title: LocalString.tr("confirmation", LocalString.revision)
+        Label { textFormat: Text.PlainText; objectName: "appointmentConfirmText"; text: host.controller.confirmQuestion; wrapMode: Text.Wrap; width: 360 }
+        standardButtons: Dialog.No | Dialog.Yes
+        onAboutToShow: {
+            standardButton(Dialog.Yes).text = LocalString.tr("yes", LocalString.revision)
+            standardButton(Dialog.No).text = LocalString.tr("no", LocalString.revision)
+        }
+        onOpened: standardButton(Dialog.No).forceActiveFocus()
+        onAccepted: host.controller.answerConfirm(true)
+        onRejected: host.controller.answerConfirm(false)
     }
 }

@@ -435,7 +435,7 @@ Rectangle {
                             required property int index
                             Layout.fillWidth: true
                             Rectangle { width: 28; height: 28; radius: 4; color: Qt.rgba(Qt.color(modelData.color).r, Qt.color(modelData.color).g, Qt.color(modelData.color).b, 0.1)
-                                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData.kind === "image" ? "🖼" : "🗎"; color: modelData.color } }
+                                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: ({ pdf: "PDF", doc: "DOC", image: "🖼", sheet: "XLS", zip: "ZIP", text: "TXT" })[modelData.kind] || "🗎"; font.bold: true; font.pixelSize: 9; color: modelData.color } }
                             Column {
                                 Layout.fillWidth: true
                                 Text { textFormat: Text.PlainText; objectName: "attachmentName"; width: parent.width; elide: Text.ElideRight; text: modelData.name }

@@ -30,21 +30,24 @@ Page {
     header: TavoToolBar {
         title: screen.t("appt_title")
         showBackButton: false
-        TextField {
+        MyTextField {
             id: searchField
             objectName: "appointmentSearchField"
-            width: 240
-            placeholderText: screen.t("appt_search_hint")
+            width: 260
+            hintText: screen.t("appt_search_hint")
             text: screen.appointments.searchController
-            leftPadding: 28
-            onTextEdited: screen.appointments.onSearchChanged(text)
-            Label { textFormat: Text.PlainText; text: "🔍"; anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter }
-            ToolButton {
-                objectName: "appointmentSearchClear"
-                visible: screen.appointments.searchQuery !== ""
-                anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                text: "✕"; onClicked: screen.appointments.clearSearch()
+            contentVerticalPadding: 6
+            prefixIcon: Component { Text { textFormat: Text.PlainText; text: "⌕"; font.pixelSize: 14 } }
+            suffixIcon: Component {
+                Text {
+                    textFormat: Text.PlainText
+                    objectName: "appointmentSearchClear"
+                    visible: screen.appointments.searchQuery !== ""
+                    text: "✕"; font.pixelSize: 14; color: "#6C757D"
+                    MouseArea { anchors.fill: parent; anchors.margins: -6; onClicked: screen.appointments.clearSearch() }
+                }
             }
+            onEdited: v => screen.appointments.onSearchChanged(v)
         }
         Button {
             objectName: "appointmentDateRange"
@@ -65,118 +68,138 @@ Page {
         anchors.margins: 10
         spacing: 10
 
-        // ---- appointment area ------------------------------------------------------------------
-        ColumnLayout {
+        // ---- appointment area: the stats band scrolls away, the tab bar stays pinned over the cards ----
+        Item {
+            id: area
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.preferredWidth: 8
-            spacing: 8
-            // stats band
-            Rectangle {
-                Layout.fillWidth: true
-                Layout.preferredHeight: 70
-                color: "#F1F3F5"; radius: 10
-                RowLayout {
-                    anchors.fill: parent; anchors.margins: 8; spacing: 8
-                    Repeater {
-                        model: [
-                            { label: "appt_gbv", field: "gbv", color: "#0E7CF4" },
-                            { label: "appt_collected", field: "collected", color: "#43A047" },
-                            { label: "appt_outstanding", field: "outstanding", color: "#FB8C00" },
-                            { label: "appt_tax", field: "tax", color: "#1E88E5" },
-                            { label: "appt_discounts", field: "discounts", color: "#8E24AA" }
-                        ]
-                        Rectangle {
-                            required property var modelData
-                            Layout.fillWidth: true; Layout.fillHeight: true
-                            Layout.preferredWidth: 1
-                            color: "white"; radius: 8
-                            Column {
-                                anchors.centerIn: parent
-                                width: parent.width - 12
-                                Text { textFormat: Text.PlainText; text: screen.t(modelData.label); color: "#6C757D"; font.pixelSize: 12 }
-                                Text {
-                                    textFormat: Text.PlainText
-                                    objectName: "stat_" + modelData.field
-                                    visible: !screen.dashboard.isStatsLoading
-                                    width: parent.width; elide: Text.ElideRight
-                                    text: AppointmentScreens.money(screen.dashboard[modelData.field])
-                                    color: modelData.color; font.bold: true; font.pixelSize: 16
-                                }
-                                BusyIndicator { visible: screen.dashboard.isStatsLoading; running: visible; height: 20; width: 20 }
-                            }
-                        }
-                    }
-                }
-            }
-            // tab bar
-            Row {
-                Layout.fillWidth: true
-                spacing: 6
-                Repeater {
-                    model: screen.tabs.length
+            readonly property var tab: screen.tabs[screen.tabIndex]
+            readonly property bool loading: screen.appointments[tab.loading]
+            readonly property var rows: screen.listOf(screen.tabIndex)
+            readonly property real statsHeight: 78
+            readonly property real barHeight: 46
+
+            GridView {
+                id: cards
+                objectName: "appointmentGrid"
+                anchors.fill: parent
+                clip: true
+                cellWidth: width / 3
+                cellHeight: (screen.Window.height > 0 ? screen.Window.height : 768) * 0.45 + 20
+                model: area.loading ? [] : area.rows
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+                header: Column {
+                    width: cards.width
+                    // stats band
                     Rectangle {
-                        required property int index
-                        readonly property var tab: screen.tabs[index]
-                        readonly property bool selected: screen.tabIndex === index
-                        objectName: "appointmentTab_" + tab.status
-                        width: tabRow.implicitWidth + 24; height: 36; radius: 18
-                        color: selected ? screen.accent : "white"
-                        border.color: selected ? screen.accent : "#DEE2E6"
-                        Behavior on color { ColorAnimation { duration: 200 } }
-                        Row {
-                            id: tabRow
-                            anchors.centerIn: parent; spacing: 6
-                            Text { textFormat: Text.PlainText; text: screen.t(tab.label); color: selected ? "white" : "#212529"; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
-                            Rectangle {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: Math.max(22, badgeText.implicitWidth + 10); height: 20; radius: 10
-                                color: selected ? "white" : Qt.rgba(Qt.color(tab.color).r, Qt.color(tab.color).g, Qt.color(tab.color).b, 0.15)
-                                Text { textFormat: Text.PlainText; id: badgeText; objectName: "appointmentBadge_" + tab.status; anchors.centerIn: parent
-                                       text: AppointmentScreens.badge(screen.listOf(index).length); color: selected ? screen.accent : tab.color; font.pixelSize: 11; font.bold: true }
+                        width: parent.width
+                        height: area.statsHeight - 8
+                        color: "#F1F3F5"; radius: 10
+                        RowLayout {
+                            anchors.fill: parent; anchors.margins: 8; spacing: 8
+                            Repeater {
+                                model: [
+                                    { label: "appt_gbv", field: "gbv", color: "#0E7CF4" },
+                                    { label: "appt_collected", field: "collected", color: "#43A047" },
+                                    { label: "appt_outstanding", field: "outstanding", color: "#FB8C00" },
+                                    { label: "appt_tax", field: "tax", color: "#1E88E5" },
+                                    { label: "appt_discounts", field: "discounts", color: "#8E24AA" }
+                                ]
+                                Rectangle {
+                                    required property var modelData
+                                    Layout.fillWidth: true; Layout.fillHeight: true
+                                    Layout.preferredWidth: 1
+                                    color: "white"; radius: 8
+                                    Column {
+                                        anchors.centerIn: parent
+                                        width: parent.width - 12
+                                        Text { textFormat: Text.PlainText; text: screen.t(modelData.label); color: "#6C757D"; font.pixelSize: 12 }
+                                        Text {
+                                            textFormat: Text.PlainText
+                                            objectName: "stat_" + modelData.field
+                                            visible: !screen.dashboard.isStatsLoading
+                                            width: parent.width; elide: Text.ElideRight
+                                            text: AppointmentScreens.money(screen.dashboard[modelData.field])
+                                            color: modelData.color; font.bold: true; font.pixelSize: 16
+                                        }
+                                        BusyIndicator { visible: screen.dashboard.isStatsLoading; running: visible; height: 20; width: 20 }
+                                    }
+                                }
                             }
                         }
-                        MouseArea {
-                            anchors.fill: parent
-                            onClicked: { screen.tabIndex = index; screen.appointments.reloadStatus(tab.status) }
+                    }
+                    Item { width: 1; height: 8 }
+                    // the tab bar's place; the bar itself stands over the grid
+                    Item { width: 1; height: area.barHeight }
+                }
+                delegate: Item {
+                    required property var modelData
+                    width: cards.cellWidth; height: cards.cellHeight
+                    AppointmentCard {
+                        anchors.fill: parent; anchors.margins: 10
+                        appointment: modelData
+                        tabStatus: area.tab.tabStatus
+                        isFromNotification: false
+                    }
+                }
+            }
+            // tab bar: follows the header, then stays at the top
+            Rectangle {
+                id: tabBar
+                objectName: "appointmentTabBar"
+                width: parent.width
+                height: area.barHeight
+                color: "white"
+                y: cards.headerItem ? Math.max(0, cards.headerItem.y - cards.contentY + area.statsHeight) : area.statsHeight
+                Row {
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 6
+                    Repeater {
+                        model: screen.tabs.length
+                        Rectangle {
+                            required property int index
+                            readonly property var tab: screen.tabs[index]
+                            readonly property bool selected: screen.tabIndex === index
+                            objectName: "appointmentTab_" + tab.status
+                            width: tabRow.implicitWidth + 24; height: 36; radius: 18
+                            color: selected ? screen.accent : "white"
+                            border.color: selected ? screen.accent : "#DEE2E6"
+                            Behavior on color { ColorAnimation { duration: 200 } }
+                            Row {
+                                id: tabRow
+                                anchors.centerIn: parent; spacing: 6
+                                Text { textFormat: Text.PlainText; text: screen.t(tab.label); color: selected ? "white" : "#212529"; font.bold: true; anchors.verticalCenter: parent.verticalCenter
+                                       Behavior on color { ColorAnimation { duration: 200 } } }
+                                Rectangle {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: Math.max(22, badgeText.implicitWidth + 10); height: 20; radius: 10
+                                    color: selected ? "white" : Qt.rgba(Qt.color(tab.color).r, Qt.color(tab.color).g, Qt.color(tab.color).b, 0.15)
+                                    Behavior on color { ColorAnimation { duration: 200 } }
+                                    Text { textFormat: Text.PlainText; id: badgeText; objectName: "appointmentBadge_" + tab.status; anchors.centerIn: parent
+                                           text: AppointmentScreens.badge(screen.listOf(index).length); color: selected ? screen.accent : tab.color; font.pixelSize: 11; font.bold: true }
+                                }
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: { screen.tabIndex = index; screen.appointments.reloadStatus(tab.status) }
+                            }
                         }
                     }
                 }
             }
-            // tab page
+            // below the bar: the loading ring or the tab's empty text
             Item {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                readonly property var tab: screen.tabs[screen.tabIndex]
-                readonly property bool loading: screen.appointments[tab.loading]
-                readonly property var rows: screen.listOf(screen.tabIndex)
-                BusyIndicator { anchors.centerIn: parent; visible: parent.loading; running: visible }
+                anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
+                anchors.top: tabBar.bottom
+                BusyIndicator { objectName: "appointmentLoading"; anchors.centerIn: parent; visible: area.loading; running: visible }
                 Text {
                     textFormat: Text.PlainText
                     objectName: "appointmentEmpty"
                     anchors.centerIn: parent
-                    visible: !parent.loading && parent.rows.length === 0
-                    text: screen.t(parent.tab.empty); font.pixelSize: 20; font.bold: true; color: "#6C757D"
-                }
-                GridView {
-                    id: cards
-                    objectName: "appointmentGrid"
-                    anchors.fill: parent
-                    visible: !parent.loading && parent.rows.length > 0
-                    clip: true
-                    cellWidth: width / 3
-                    cellHeight: Math.max(300, screen.height * 0.45) + 20
-                    model: parent.rows
-                    delegate: Item {
-                        required property var modelData
-                        width: cards.cellWidth; height: cards.cellHeight
-                        AppointmentCard {
-                            anchors.fill: parent; anchors.margins: 10
-                            appointment: modelData
-                            tabStatus: screen.tabs[screen.tabIndex].tabStatus
-                            isFromNotification: false
-                        }
-                    }
+                    visible: !area.loading && area.rows.length === 0
+                    text: screen.t(area.tab.empty); font.pixelSize: 20; font.bold: true; color: "#6C757D"
                 }
             }
         }
@@ -242,7 +265,7 @@ Page {
                             { label: "appt_total", color: "#1E88E5", field: "totalAppointments" },
                             { label: "appt_scheduled", color: "#1E88E5", field: "scheduledCount" },
                             { label: "appt_completed", color: "#43A047", field: "completedCount" },
-                            { label: "appt_cancelled", color: "#E53935", field: "canceledCount" },
+                            { label: "appt_canceled", color: "#E53935", field: "canceledCount" },
                             { label: "appt_pending", color: "#FB8C00", field: "pendingCount" },
                             { label: "appt_missed", color: "#757575", field: "missedCount" }
                         ]
@@ -275,40 +298,64 @@ Page {
         onClicked: screen.appointments.startBooking("create", {})
     }
 
-    // Date range: two day fields ("yyyy-MM-dd"), today to today at first.
+    // Date range: a calendar from 1 January 2020 to today; the first tap takes the start, the second the end
+    // (the earlier of the two starts), today to today when no range is chosen.
     Dialog {
         id: rangeDialog
         objectName: "appointmentRangeDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: Math.min(450, screen.width - 40)
+        height: Math.min(500, screen.height - 40)
         modal: true
         title: screen.t("appt_date_range")
         standardButtons: Dialog.Cancel | Dialog.Ok
-        function today() { return new Date().toISOString().slice(0, 10) }
+        property date from: new Date()
+        property date to: new Date()
+        property bool pickingEnd: false
+        function day(text) { const p = text.split("-"); return new Date(Number(p[0]), Number(p[1]) - 1, Number(p[2])) }
         onAboutToShow: {
             standardButton(Dialog.Ok).text = screen.t("ok_lbl")
             standardButton(Dialog.Cancel).text = screen.t("cancel")
-        }
-        onOpened: {
-            fromField.text = screen.appointments.startDate !== "" ? screen.appointments.startDate : today()
-            toField.text = screen.appointments.endDate !== "" ? screen.appointments.endDate : today()
-            fromField.forceActiveFocus()
+            from = screen.appointments.startDate !== "" ? day(screen.appointments.startDate) : new Date()
+            to = screen.appointments.endDate !== "" ? day(screen.appointments.endDate) : new Date()
+            pickingEnd = false
+            rangeCalendar.lastDate = new Date()
+            rangeCalendar.selectedDate = from
+            rangeCalendar.showMonth(from.getFullYear(), from.getMonth())
         }
         onAccepted: {
-            const ok = (s) => /^\d{4}-\d{2}-\d{2}$/.test(s) && s >= "2020-01-01" && s <= today()
-            if (!ok(fromField.text) || !ok(toField.text)) { Utils.showToast(screen.t("appt_range_bad")); return }
-            screen.appointments.setDateRangeTexts(fromField.text, toField.text)
+            screen.appointments.setDateRangeTexts(rangeCalendar.isoText(from), rangeCalendar.isoText(to))
             screen.dashboard.setDateRangeFilter(screen.appointments.startDate, screen.appointments.endDate)
             screen.appointments.reloadAll()
             screen.dashboard.refresh()
         }
         ColumnLayout {
             anchors.fill: parent
-            Label { textFormat: Text.PlainText; text: screen.t("appt_from") }
-            TextField { id: fromField; objectName: "appointmentRangeFrom"; Layout.fillWidth: true }
-            Label { textFormat: Text.PlainText; text: screen.t("appt_to") }
-            TextField { id: toField; objectName: "appointmentRangeTo"; Layout.fillWidth: true }
+            RowLayout {
+                Layout.fillWidth: true
+                Text { textFormat: Text.PlainText; objectName: "appointmentRangeFrom"; Layout.fillWidth: true
+                       text: screen.t("appt_from") + ": " + Qt.formatDate(rangeDialog.from, "dd MMM yyyy"); font.bold: !rangeDialog.pickingEnd }
+                Text { textFormat: Text.PlainText; objectName: "appointmentRangeTo"; Layout.fillWidth: true
+                       text: screen.t("appt_to") + ": " + Qt.formatDate(rangeDialog.to, "dd MMM yyyy"); font.bold: rangeDialog.pickingEnd }
+            }
+            CalendarPicker {
+                id: rangeCalendar
+                Layout.alignment: Qt.AlignHCenter
+                firstDate: new Date(2020, 0, 1)
+                accent: screen.accent
+                onPicked: (d) => {
+                    if (!rangeDialog.pickingEnd) {
+                        rangeDialog.from = d
+                        rangeDialog.to = d
+                        rangeDialog.pickingEnd = true
+                    } else {
+                        if (d < rangeDialog.from) { rangeDialog.to = rangeDialog.from; rangeDialog.from = d }
+                        else rangeDialog.to = d
+                        rangeDialog.pickingEnd = false
+                    }
+                }
+            }
         }
     }
 }

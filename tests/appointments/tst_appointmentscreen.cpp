@@ -1,0 +1,559 @@
+// The appointments page through the window against the stand-in: each status tab's cards and the actions
+// they offer (also a notification card of an unknown status), the tab badges at 99 and "100+", the date
+// range chosen on the calendar with its label and the range sent, the cancel and delete questions (from
+// the list and from a notification), and a card's services, attachments and address dialogs.
+
+#include "../printing/LoopbackPrinter.h"
+#include "Await.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "WindowDriver.h"
+#include "app/Application.h"
+#include "core/Navigator.h"
+#include "net/BaseService.h"
+#include "net/SessionManager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace kiravo::test;
+namespace demo = kiravo::test::demo;
+
+namespace {
+QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
+QString day(int offset) { return QDate::currentDate().addDays(offset).toString(Qt::ISODate); }
+} // namespace
+
+class AppointmentScreenTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    LoopbackPrinter printer;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+    int events = 0;
+    WindowDriver drive{WindowDriver::Options{.wholeScene = true, .drawnOnly = true, .settleAfterClickMs = 150,
+                                             .keyGapMs = 60, .popupsByName = true}};
+
+    QQuickItem *cardOf(const QString &name, const QString &cardName = QStringLiteral("appointmentCard"))
+    {
+        for (QQuickItem *n : textItems(drive.top(), name))
+            for (QQuickItem *p = n; p; p = p->parentItem())
+                if (p->objectName() == cardName && drawn(p))
+                    return p;
+        return nullptr;
+    }
+    Json booking(const QString &field, const QString &value)
+    {
+        const Json all = backend.state()["appointments"];
+        for (const Json &a : all)
+            if (text(a[field.toStdString()]) == value)
+                return a;
+        return nullptr;
+    }
+    // The shown tab of `status`, reloaded by its tap.
+    bool showTab(const QString &status)
+    {
+        return drive.click(QStringLiteral("appointmentTab_") + status);
+    }
+    // The standard button `label` of the open popup that holds the item `name`.
+    QQuickItem *buttonIn(const QString &name, const QString &label)
+    {
+        QQuickItem *d = drive.find(name);
+        if (!d)
+            return nullptr;
+        for (QQuickItem *p = d; p; p = p->parentItem())
+            if (p->inherits("QQuickPopupItem"))
+                d = p;
+        for (QQuickItem *t : textItems(d, label))
+            for (QQuickItem *b = t; b; b = b->parentItem())
+                if (b->inherits("QQuickAbstractButton") && drawn(b))
+                    return b;
+        return nullptr;
+    }
+    // A day of the range calendar tapped, its month shown first.
+    bool tapDay(const QDate &d)
+    {
+        const QString cell = QStringLiteral("calendarDay_") + d.toString(Qt::ISODate);
+        for (int i = 0; i < 8; ++i) {
+            QQuickItem *calendar = drive.find(QStringLiteral("calendarPicker"));
+            if (!calendar)
+                return false;
+            const int shown = calendar->property("visibleYear").toInt() * 12 + calendar->property("visibleMonth").toInt();
+            const int wanted = d.year() * 12 + d.month() - 1;
+            if (shown == wanted)
+                return drive.click(cell);
+            drive.click(shown > wanted ? QStringLiteral("calendarPrevious") : QStringLiteral("calendarNext"));
+        }
+        return false;
+    }
+    // A queued list answer of `status` holding `count` copies of a stored booking.
+    bool queueList(const QString &status, int count, const Json &model)
+    {
+        Json list = Json::array();
+        for (int i = 0; i < count; ++i) {
+            Json a = model;
+            a["id"] = 5000 + i;
+            a["referenceId"] = json::ss(QStringLiteral("APT%1").arg(5000 + i));
+            a["status"] = json::ss(status);
+            list.push_back(a);
+        }
+        return backend.queue(Json{{"path", "/api/appointment/getAll"}, {"status", 200}, {"query", Json{{"status", json::ss(status)}}},
+                                  {"body", Json{{"status", true}, {"message", "Appointments fetched"}, {"data", list}}}});
+    }
+    bool liveEvent(const QString &reference)
+    {
+        const std::optional<QString> token = SessionManager().getDeviceToken();
+        if (!token || token->isEmpty())
+            return false;
+        const Json event{{"socketNotification",
+                          {{"id", json::ss(QStringLiteral("N-%1-%2").arg(reference).arg(++events))}, {"type", "APPOINTMENT"}, {"orderId", json::ss(reference)},
+                           {"title", "New booking"}, {"body", "A booking was made online"}}}};
+        return QTest::qWaitFor([&] { return backend.emitEvent(*token, event) >= 1; }, 10000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        QVERIFY(backend.control("POST", "/__control/store", Json{{"isServiceProvider", true}}).status == 200);
+        // The store's receipt printer on loopback, assigned the booking confirmations, saved before the app
+        // reads its printers.
+        {
+            QNetworkAccessManager net;
+            QNetworkRequest request(QUrl(backend.apiUrl(QStringLiteral("printer/addPrinter"))));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+            request.setRawHeader("Authorization", "Bearer " + TestBackend::signInToken().toUtf8());
+            const Json p{{"storeId", demo::kStoreId}, {"name", "Front desk"}, {"address", json::ss(printer.address())}, {"type", "USB"},
+                         {"paperSize", "80mm"}, {"assignedOperations", Json::array({"APPOINTMENT"})}};
+            QNetworkReply *reply = net.post(request, json::dump(p));
+            QEventLoop loop;
+            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+            QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+            reply->deleteLater();
+        }
+        engine = kiravo::startApplication();
+        QVERIFY(engine);
+        window = kiravo::mainWindow(*engine);
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        drive.setWindow(window);
+        window->showNormal();
+        window->resize(QSize(1366, 768));
+        QTRY_COMPARE(window->size(), QSize(1366, 768));
+        QVERIFY(drive.typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));
+        QVERIFY(drive.typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
+        QVERIFY(drive.waitFor(QStringLiteral("createSaleButton"), 30000));
+        QVERIFY(drive.waitFor(QStringLiteral("menuRow_Appointments"), 30000));
+        QTest::qWait(1500); // the menu is built again once the store's rights are in
+        QVERIFY(drive.openMenu(QStringLiteral("Appointments")));
+        QVERIFY(drive.waitFor(QStringLiteral("myAppointmentsScreen"), 30000));
+        // Before any range is chosen the lists and the figures are asked for without one.
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("appointment/dashboard/analytics")).size() >= 1, 15000);
+        for (const char *path : {"appointment/getAll", "appointment/dashboard/stats", "appointment/dashboard/analytics"}) {
+            const Json q = backend.requests(QString::fromLatin1(path)).front()["query"];
+            QVERIFY2(q.contains("startDate") && text(q["startDate"]).isEmpty() && text(q["endDate"]).isEmpty(), path);
+        }
+        QCOMPARE(drive.find(QStringLiteral("appointmentDateRange"))->property("text").toString(), QStringLiteral("🗓 Date Range"));
+    }
+
+    // Each tab's card offers what its tab allows (never what the booking's own status says).
+    void cardActionsByTab_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("pending") << "pending" << "Asha Verma" << QStringList{"cardCancel", "cardAccept"};
+        QTest::newRow("scheduled") << "scheduled" << "Ravi Kumar"
+                                   << QStringList{"cardPrint", "cardLocation", "cardEdit", "cardCancel", "cardCreateBill"};
+        QTest::newRow("completed") << "completed" << "Meena Iyer" << QStringList{"cardDelete", "cardCompleted"};
+        QTest::newRow("canceled") << "canceled" << "Sunil Rao" << QStringList{"cardDelete", "cardCancelled"};
+        QTest::newRow("missed") << "missed" << "Farah Khan" << QStringList{"cardDelete", "cardReschedule"};
+    }
+    void cardActionsByTab()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, customer);
+        QFETCH(QStringList, shown);
+        QVERIFY(showTab(tab));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(customer)) != nullptr, 15000);
+        static const QStringList all{"cardPrint", "cardLocation", "cardEdit", "cardCancel", "cardDelete", "cardAccept",
+                                     "cardCreateBill", "cardCompleted", "cardCancelled", "cardReschedule"};
+        for (const QString &name : all)
+            QVERIFY2(bool(visibleItem(card, name)) == shown.contains(name), qPrintable(tab + ": " + name));
+    }
+
+    // A scheduled card's print mark loads the booking afresh and prints its confirmation.
+    void printFromCard()
+    {
+        QVERIFY(showTab(QStringLiteral("scheduled")));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(QStringLiteral("Ravi Kumar"))) != nullptr, 15000);
+        printer.jobs.clear();
+        const size_t reads = backend.requests(QStringLiteral("appointment/getAppointmentDetails")).size();
+        QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardPrint"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!printer.jobs.isEmpty(), 15000);
+        QVERIFY2(printer.jobs.last().contains("Ravi Kumar"), printer.jobs.last().left(400).constData());
+        const Json asked = backend.requests(QStringLiteral("appointment/getAppointmentDetails"));
+        QCOMPARE(asked.size(), reads + 1);
+        QCOMPARE(text(asked.back()["query"]["referenceId"]), QStringLiteral("APT1002"));
+    }
+
+    // A notification card of a status that is none of the five offers delete and reschedule.
+    void notificationCardOfAnUnknownStatus()
+    {
+        Json a = booking(QStringLiteral("referenceId"), QStringLiteral("APT1001"));
+        a["status"] = "on_hold";
+        QVERIFY(backend.queueAnswer(QStringLiteral("appointment/getAppointmentDetails"), 200,
+                                    Json{{"status", true}, {"message", "Appointment fetched"}, {"data", a}}));
+        QVERIFY(liveEvent(QStringLiteral("APT1001")));
+        QQuickItem *card = drive.waitFor(QStringLiteral("liveAppointmentCard"), 15000);
+        QVERIFY(card);
+        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(card, QStringLiteral("Asha Verma")), 10000);
+        QVERIFY(visibleItem(card, QStringLiteral("cardDelete")) && visibleItem(card, QStringLiteral("cardReschedule")));
+        QVERIFY(!visibleItem(card, QStringLiteral("cardAccept")) && !visibleItem(card, QStringLiteral("cardCancel")));
+        drive.key(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("liveAppointmentCard")), 10000);
+    }
+
+    void badges()
+    {
+        const Json model = booking(QStringLiteral("referenceId"), QStringLiteral("APT1001"));
+        for (const auto &[count, badge] : {std::pair{99, "99"}, std::pair{100, "100+"}}) {
+            QVERIFY(queueList(QStringLiteral("pending"), count, model));
+            QVERIFY(showTab(QStringLiteral("pending")));
+            QTRY_COMPARE_WITH_TIMEOUT(drive.find(QStringLiteral("appointmentBadge_pending"))->property("text").toString(),
+                                      QString::fromLatin1(badge), 15000);
+        }
+        // The stored list again.
+        QVERIFY(showTab(QStringLiteral("pending")));
+        QTRY_COMPARE_WITH_TIMEOUT(drive.find(QStringLiteral("appointmentBadge_pending"))->property("text").toString(), QStringLiteral("1"),
+                                  15000);
+    }
+
+    // Cancel asks first: "No" changes nothing, "Yes" cancels and the Cancelled tab shows it. A canceled
+    // booking's delete asks too. From a notification, its dialog closes before the question.
+    void cancelAndDeleteAsk()
+    {
+        QVERIFY(showTab(QStringLiteral("scheduled")));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(QStringLiteral("Ravi Kumar"))) != nullptr, 15000);
+        for (bool yes : {false, true}) {
+            QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardCancel"))));
+            QVERIFY(drive.waitFor(QStringLiteral("appointmentConfirmDialog"), 5000));
+            QVERIFY(drive.waitForText(QStringLiteral("Are you sure you want to cancel this appointment?"), false, 5000));
+            QTest::qWait(400);
+            QVERIFY(drive.click(buttonIn(QStringLiteral("appointmentConfirmDialog"), yes ? QStringLiteral("Yes") : QStringLiteral("No"))));
+            QTRY_VERIFY(!drive.find(QStringLiteral("appointmentConfirmDialog")));
+            if (!yes) {
+                QTest::qWait(300);
+                QCOMPARE(text(booking(QStringLiteral("referenceId"), QStringLiteral("APT1002"))["status"]), QStringLiteral("scheduled"));
+            }
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(text(booking(QStringLiteral("referenceId"), QStringLiteral("APT1002"))["status"]), QStringLiteral("canceled"),
+                                  15000);
+        // One status change, by the booking's id ("No" sent nothing).
+        const Json changes = backend.requests(QStringLiteral("appointment/changeStatus/2"));
+        QCOMPARE(changes.size(), size_t(1));
+        QCOMPARE(changes[0]["method"], Json("PUT"));
+        QCOMPARE(changes[0]["body"], (Json{{"status", "canceled"}}));
+        QVERIFY(drive.waitForText(QStringLiteral("Appointment canceled"), false, 10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!cardOf(QStringLiteral("Ravi Kumar")), 15000);
+        QVERIFY(showTab(QStringLiteral("canceled")));
+        QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(QStringLiteral("Ravi Kumar"))) != nullptr, 15000);
+        QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardDelete"))));
+        QVERIFY(drive.waitForText(QStringLiteral("Are you sure you want to permanently delete this appointment?"), false, 5000));
+        QTest::qWait(400);
+        QVERIFY(drive.click(buttonIn(QStringLiteral("appointmentConfirmDialog"), QStringLiteral("Yes"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!booking(QStringLiteral("referenceId"), QStringLiteral("APT1002"))["deletedAt"].is_null(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cardOf(QStringLiteral("Ravi Kumar")), 15000);
+
+        // From a notification: the dialog closes, then the question; "No" leaves the booking pending.
+        QVERIFY(liveEvent(QStringLiteral("APT1001")));
+        QQuickItem *live = drive.waitFor(QStringLiteral("liveAppointmentCard"), 15000);
+        QVERIFY(live);
+        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(live, QStringLiteral("Asha Verma")), 10000);
+        QTest::qWait(400);
+        QVERIFY(drive.click(visibleItem(live, QStringLiteral("cardCancel"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("liveAppointmentCard")), 5000);
+        QVERIFY(drive.waitFor(QStringLiteral("appointmentConfirmDialog"), 5000));
+        QTest::qWait(400);
+        QVERIFY(drive.click(buttonIn(QStringLiteral("appointmentConfirmDialog"), QStringLiteral("No"))));
+        QTRY_VERIFY(!drive.find(QStringLiteral("appointmentConfirmDialog")));
+        QCOMPARE(text(booking(QStringLiteral("referenceId"), QStringLiteral("APT1001"))["status"]), QStringLiteral("pending"));
+    }
+
+    // Accepted from a notification: the booking is scheduled, both lists read again, then the dialog closes.
+    void acceptFromNotification()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("liveToast")), 20000);
+        QVERIFY(liveEvent(QStringLiteral("APT1001")));
+        QQuickItem *live = drive.waitFor(QStringLiteral("liveAppointmentCard"), 15000);
+        QVERIFY(live);
+        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(live, QStringLiteral("Asha Verma")), 10000);
+        QTest::qWait(400);
+        const size_t lists = backend.requests(QStringLiteral("appointment/getAll")).size();
+        QVERIFY(drive.click(visibleItem(live, QStringLiteral("cardAccept"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("liveAppointmentCard")), 10000);
+        QCOMPARE(text(booking(QStringLiteral("referenceId"), QStringLiteral("APT1001"))["status"]), QStringLiteral("scheduled"));
+        const Json read = backend.requests(QStringLiteral("appointment/getAll"));
+        QCOMPARE(read.size(), lists + 2);
+        QCOMPARE(text(read[lists]["query"]["status"]), QStringLiteral("scheduled"));
+        QCOMPARE(text(read[lists + 1]["query"]["status"]), QStringLiteral("pending"));
+        QVERIFY(drive.find(QStringLiteral("myAppointmentsScreen")));
+    }
+
+    // The analytics panel by its figures: an empty payment split hides its heading, a staff member without
+    // a name is "Unknown", an empty total revenue hides the two boxes; a stats value that is no number
+    // shows as ₹0.00.
+    void analyticsPanel()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("liveToast")), 20000);
+        QVERIFY(backend.queueAnswer(QStringLiteral("appointment/dashboard/stats"), 200,
+                                    Json{{"status", true}, {"data", Json{{"gbv", "n/a"}, {"collected", 12.5}}}}));
+        QVERIFY(backend.queueAnswer(QStringLiteral("appointment/dashboard/analytics"), 200,
+                                    Json{{"status", true},
+                                         {"data", Json{{"conversionFunnel", Json{{"total", 4}}},
+                                                       {"summary", Json{{"totalRevenue", ""}, {"completionRate", "25.0"}}},
+                                                       {"paymentDonutChart", Json::array()},
+                                                       {"staffUtilization", Json::array({Json{{"appointmentCount", 2}}})}}}}));
+        QVERIFY(drive.click(QStringLiteral("appointmentRefresh")));
+        QQuickItem *panel = drive.waitFor(QStringLiteral("appointmentAnalytics"));
+        QVERIFY(panel);
+        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(panel, QStringLiteral("25.0%")), 15000);
+        QVERIFY(itemWithText(panel, QStringLiteral("Unknown")));
+        QVERIFY(itemWithText(panel, QStringLiteral("2 appointments")));
+        QVERIFY(!itemWithText(panel, QStringLiteral("Payment Methods")));
+        QVERIFY(!itemWithText(panel, QStringLiteral("Total Revenue")));
+        QCOMPARE(drive.find(QStringLiteral("stat_gbv"))->property("text").toString(), QStringLiteral("₹0.00"));
+        QCOMPARE(drive.find(QStringLiteral("stat_collected"))->property("text").toString(), QStringLiteral("₹12.50"));
+        // The stored figures again.
+        QVERIFY(drive.click(QStringLiteral("appointmentRefresh")));
+        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(panel, QStringLiteral("Payment Methods")), 15000);
+    }
+
+    // A booking of five services: three lines and "View More (2)", whose dialog lists all five without
+    // remarks; the eye's dialog shows the remark. Its two stored files: a PDF opens the PDF preview, a
+    // ".JPG" shows a thumbnail and opens as an image. Its home-visit address in the address dialog.
+    void servicesAttachmentsAndAddress()
+    {
+        Json a = booking(QStringLiteral("referenceId"), QStringLiteral("APT1003"));
+        a["status"] = "scheduled";
+        a["appointmentType"] = "HOME_VISIT";
+        Json items = Json::array();
+        for (int i = 1; i <= 5; ++i)
+            items.push_back(Json{{"name", json::ss(QStringLiteral("Service %1").arg(i))}, {"productId", 4}, {"quantity", 1}, {"price", 100},
+                                 {"remark", i == 2 ? "Use mild oil" : ""}, {"addons", Json::array()}});
+        a["productItems"] = items;
+        const QString host = backend.hostUrl();
+        a["attachmentUrls"] = Json::array({json::ss(host + "api/files/REPORT.PDF"), json::ss(host + "api/files/STYLE.JPG")});
+        a["shippingAddress"] = Json{{"id", 3}, {"customer_name", "Meena"}, {"last_name", "Iyer"}, {"address", "12 MG Road"},
+                                    {"city", "Bengaluru"}, {"state", "Karnataka"}, {"pincode", "560001"}, {"country", "India"},
+                                    {"createdAt", "2026-03-01T10:00:00Z"}, {"updatedAt", "2026-03-01T10:00:00Z"}};
+        QVERIFY(backend.queue(Json{{"path", "/api/appointment/getAll"}, {"status", 200}, {"query", Json{{"status", "scheduled"}}},
+                                   {"body", Json{{"status", true}, {"data", Json::array({a})}}}}));
+        QVERIFY(showTab(QStringLiteral("scheduled")));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(QStringLiteral("Meena Iyer"))) != nullptr, 15000);
+        QTRY_VERIFY(itemWithText(card, QStringLiteral("3. Service 3 × 1")));
+        QVERIFY(!itemWithText(card, QStringLiteral("4. Service 4 × 1")));
+        QQuickItem *more = visibleItem(card, QStringLiteral("cardViewMore"));
+        QVERIFY(more);
+        QCOMPARE(more->property("text").toString(), QStringLiteral("View More (2) →"));
+        QVERIFY(drive.click(more));
+        QQuickItem *services = drive.waitFor(QStringLiteral("cardServicesList"), 5000);
+        QVERIFY(services);
+        QTRY_VERIFY(itemWithText(services, QStringLiteral("5. Service 5 × 1")));
+        QVERIFY(!visibleItem(services, QStringLiteral("cardServiceRemark")));
+        drive.key(Qt::Key_Escape);
+        QTRY_VERIFY(!drive.find(QStringLiteral("cardServicesList")));
+        QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardServicesEye"))));
+        QVERIFY((services = drive.waitFor(QStringLiteral("cardServicesList"), 5000)));
+        QTRY_VERIFY(itemWithText(services, QStringLiteral("Remark: Use mild oil")));
+        drive.key(Qt::Key_Escape);
+        QTRY_VERIFY(!drive.find(QStringLiteral("cardServicesList")));
+
+        QQuickItem *files = visibleItem(card, QStringLiteral("cardAttachments"));
+        QVERIFY(files);
+        QCOMPARE(files->property("text").toString(), QStringLiteral("🖇 2 Attachments Available"));
+        for (int row : {0, 1}) {
+            QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardAttachments"))));
+            QTest::qWait(400);
+            QQuickItem *line = drive.waitFor(QStringLiteral("cardAttachmentRow_%1").arg(row), 5000);
+            QVERIFY(line);
+            QVERIFY(itemWithText(line, QStringLiteral("Attachment %1").arg(row + 1)));
+            QQuickItem *thumb = line->findChild<QQuickItem *>(QStringLiteral("cardAttachmentThumb"));
+            QVERIFY(thumb);
+            QCOMPARE(thumb->property("source").toUrl().isEmpty(), row == 0); // a thumbnail for the ".JPG" only
+            QVERIFY(drive.click(line));
+            QVERIFY(drive.waitFor(QStringLiteral("filePreviewClose"), 5000));
+            QTest::qWait(300);
+            // A PDF in the PDF viewer, anything else as an image; the address without its "/api/".
+            QQuickItem *image = drive.find(QStringLiteral("filePreviewImage"));
+            QCOMPARE(image != nullptr, row == 1);
+            if (image)
+                QCOMPARE(image->property("source").toUrl().toString(), host + "files/STYLE.JPG");
+            QVERIFY(drive.click(QStringLiteral("filePreviewClose")));
+            QTRY_VERIFY(!drive.find(QStringLiteral("filePreviewClose")));
+        }
+
+        QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardLocation"))));
+        QQuickItem *address = drive.waitFor(QStringLiteral("cardAddressOk"), 5000);
+        QVERIFY(address);
+        while (address && !address->inherits("QQuickPopupItem"))
+            address = address->parentItem();
+        QVERIFY(address);
+        QTRY_VERIFY(itemWithText(address, QStringLiteral("12 MG Road"), true));
+        QVERIFY(itemWithText(address, QStringLiteral("Meena Iyer"), true));
+        QVERIFY(itemWithText(address, QStringLiteral("560001"), true));
+        QTest::qWait(300);
+        QVERIFY(drive.click(QStringLiteral("cardAddressOk")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("cardAddressOk")));
+    }
+
+    // Five keys typed within the wait reload the five lists once, with the keyword; the clear mark empties
+    // the field and reloads them at once without it.
+    void searchReloadsOnce()
+    {
+        // (a live event's toast stands over the toolbar's end for a while)
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("liveToast")), 20000);
+        QVERIFY(showTab(QStringLiteral("missed")));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(QStringLiteral("Farah Khan"))) != nullptr, 15000);
+        QTest::qWait(700);
+        const size_t before = backend.requests(QStringLiteral("appointment/getAll")).size();
+        QVERIFY(drive.typeInto(QStringLiteral("appointmentSearchField"), QStringLiteral("Asha "), false));
+        QTest::qWait(1500);
+        const Json lists = backend.requests(QStringLiteral("appointment/getAll"));
+        QCOMPARE(lists.size(), before + 5);
+        QCOMPARE(text(lists.back()["query"]["keyword"]), QStringLiteral("Asha "));
+        QTRY_VERIFY_WITH_TIMEOUT(!cardOf(QStringLiteral("Farah Khan")), 10000);
+        QVERIFY(drive.waitForText(QStringLiteral("No missed appointments"), false, 10000));
+        QVERIFY(drive.click(QStringLiteral("appointmentSearchClear")));
+        QTRY_COMPARE_WITH_TIMEOUT(backend.requests(QStringLiteral("appointment/getAll")).size(), before + 10, 10000);
+        QCOMPARE(text(backend.requests(QStringLiteral("appointment/getAll")).back()["query"]["keyword"]), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(cardOf(QStringLiteral("Farah Khan")), 10000);
+        QVERIFY(!drive.find(QStringLiteral("appointmentSearchClear")));
+        QCOMPARE(drive.find(QStringLiteral("appointmentSearchField"))->property("text").toString(), QString());
+    }
+
+    // A staff member who may view the appointments but not add or edit them: no "Create Appointment";
+    // "Create Bill" and cancel answer "Permission Denied" and open nothing (no picker, no overlay, no question).
+    void staffWithoutTheAddRight()
+    {
+        const Json all{{"add", true}, {"edit", true}, {"delete", true}, {"view", true}};
+        const Json rights{{"order", all}, {"kot", all},
+                          {"appointment", Json{{"add", false}, {"edit", false}, {"delete", false}, {"view", true}}}};
+        QVERIFY(await(BaseService().putData(Json{{"name", "Ravi Kumar"}, {"mobile", demo::kStaffMobile}, {"type", "STAFF"},
+                                                 {"assignedPermissions", json::ss(json::dumpText(rights))}},
+                                            QStringLiteral("staff/7")))
+                    .statusCode == 200);
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        QVERIFY(drive.click(drive.menuRow(QStringLiteral("menuRow_Logout"))));
+        QVERIFY(drive.click(QStringLiteral("confirmYes")));
+        QVERIFY(drive.waitFor(QStringLiteral("phoneField"), 20000));
+        QVERIFY(drive.typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kStaffMobile)));
+        QVERIFY(drive.typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
+        QVERIFY(drive.waitFor(QStringLiteral("menuRow_Appointments"), 30000));
+        QTest::qWait(1500); // the menu is built again once the rights are in
+        QVERIFY(drive.openMenu(QStringLiteral("Appointments")));
+        QVERIFY(drive.waitFor(QStringLiteral("myAppointmentsScreen"), 30000));
+        QVERIFY(!drive.find(QStringLiteral("createAppointmentButton")));
+        // (accepted earlier: now scheduled)
+        QVERIFY(showTab(QStringLiteral("scheduled")));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(QStringLiteral("Asha Verma"))) != nullptr, 15000);
+        const size_t changes = backend.requests(QStringLiteral("appointment/changeStatus/1")).size();
+        QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardCreateBill"))));
+        QVERIFY(drive.waitForText(QStringLiteral("Permission Denied"), false, 5000));
+        QTest::qWait(500);
+        QVERIFY(!drive.find(QStringLiteral("appointmentSummary")));
+        QVERIFY(!drive.find(QStringLiteral("loadingOverlay")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("liveToast")), 20000);
+        QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardCancel"))));
+        QTest::qWait(500);
+        QVERIFY(!drive.find(QStringLiteral("appointmentConfirmText")));
+        QCOMPARE(backend.requests(QStringLiteral("appointment/changeStatus/1")).size(), changes);
+    }
+
+    // Last: a chosen range cannot be cleared, and it ends today (the pending and scheduled seeds lie ahead).
+    // The range picked on the calendar: its label on the button, its ends sent with the lists and figures.
+    void rangeLabels_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("label");
+        const QLocale en(QLocale::English);
+        const QDate today = QDate::currentDate();
+        QTest::newRow("today") << 0 << 0 << "Today";
+        QTest::newRow("yesterday") << -1 << -1 << "Yesterday";
+        QTest::newRow("five days ago") << -5 << -5 << "5 days ago";
+        QTest::newRow("ten days ago") << -10 << -10 << en.toString(today.addDays(-10), QStringLiteral("dd MMM yyyy"));
+        // Tapped end first: the earlier day starts the range.
+        QTest::newRow("yesterday to today") << 0 << -1
+                                            << en.toString(today.addDays(-1), QStringLiteral("dd MMM")) + " - "
+                                                   + en.toString(today, QStringLiteral("dd MMM yyyy"));
+    }
+    void rangeLabels()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, label);
+        // (a live event's toast stands over the toolbar's end for a while)
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("liveToast")), 20000);
+        QVERIFY(drive.click(QStringLiteral("appointmentDateRange")));
+        QVERIFY(drive.waitFor(QStringLiteral("appointmentRangeFrom"), 5000));
+        QTest::qWait(500); // the dialog's opening transition
+        // No day after today, none before 2020.
+        QQuickItem *calendar = drive.find(QStringLiteral("calendarPicker"));
+        QVERIFY(calendar);
+        QCOMPARE(calendar->property("lastDate").toDate(), QDate::currentDate());
+        QCOMPARE(calendar->property("firstDate").toDate(), QDate(2020, 1, 1));
+        const size_t listsBefore = backend.requests(QStringLiteral("appointment/getAll")).size();
+        QVERIFY(tapDay(QDate::currentDate().addDays(from)));
+        QVERIFY(tapDay(QDate::currentDate().addDays(to)));
+        QVERIFY(drive.click(buttonIn(QStringLiteral("appointmentRangeFrom"), QStringLiteral("OK"))));
+        QTRY_VERIFY(!drive.find(QStringLiteral("appointmentRangeFrom")));
+        QQuickItem *button = drive.find(QStringLiteral("appointmentDateRange"));
+        QTRY_COMPARE(button->property("text").toString(), QStringLiteral("🗓 ") + label);
+        QVERIFY(button->property("font").value<QFont>().bold());
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("appointment/getAll")).size() >= listsBefore + 5, 15000);
+        const QString start = day(std::min(from, to)), end = day(std::max(from, to));
+        const Json list = backend.requests(QStringLiteral("appointment/getAll")).back()["query"];
+        QCOMPARE(text(list["startDate"]), start);
+        QCOMPARE(text(list["endDate"]), end);
+        QTRY_VERIFY_WITH_TIMEOUT(text(backend.requests(QStringLiteral("appointment/dashboard/analytics")).back()["query"]["endDate"]) == end,
+                                 15000);
+        QCOMPARE(text(backend.requests(QStringLiteral("appointment/dashboard/stats")).back()["query"]["startDate"]), start);
+    }
+
+    void cleanup()
+    {
+        const QString dir = qEnvironmentVariable("KIRAVO_RENDER_DIR");
+        if (QTest::currentTestFailed() && !dir.isEmpty() && QDir().mkpath(dir))
+            window->grabWindow().save(dir + QStringLiteral("/appointmentscreen-") + QString::fromLatin1(QTest::currentTestFunction())
+                                      + QStringLiteral(".png"));
+    }
+    void cleanupTestCase() { engine.reset(); }
+
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    kiravo::configureApplication();
+    AppointmentScreenTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_appointmentscreen.moc"
