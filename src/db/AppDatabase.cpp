@@ -6,9 +6,6 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <atomic>
-#include <sqlite3.h>
-#include <thread>
 
 using namespace db;
 
@@ -102,39 +99,6 @@ Database &AppDatabase::connection()
     return m_db;
 }
 
-// The write-ahead log is copied into the store file by a worker thread with its own connection. The
-// connection's own checkpoint ran at the commit that took the log past 1,000 pages, on the thread that
-// committed, and synced the file there: 15-40 ms at every few chunks of a catalogue replace, and over
-// 100 ms at the first write after it while the disk was busy. The hook stands in for it: past 1,000
-// pages a commit starts a passive checkpoint (one at a time; it never waits for readers or writers).
-struct AppDatabase::Checkpoints : std::enable_shared_from_this<Checkpoints>
-{
-    static constexpr int kPages = 1000;
-    QByteArray path;
-    std::atomic<bool> running{false};
-
-    static int afterCommit(void *self, sqlite3 *, const char *, int pages)
-    {
-        if (pages >= kPages)
-            static_cast<Checkpoints *>(self)->start();
-        return SQLITE_OK;
-    }
-    void start()
-    {
-        if (running.exchange(true))
-            return;
-        std::thread([self = shared_from_this()] {
-            sqlite3 *h = nullptr;
-            if (sqlite3_open_v2(self->path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-                sqlite3_exec(h, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-                sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            }
-            sqlite3_close_v2(h);
-            self->running = false;
-        }).detach();
-    }
-};
-
 void AppDatabase::open()
 {
     if (!isValidStoreId(m_storeId))
@@ -163,9 +127,6 @@ void AppDatabase::open()
     // Each stock-history row would otherwise cost a disk sync.
     m_db.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
     m_db.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
-    m_checkpoints = std::make_shared<Checkpoints>();
-    m_checkpoints->path = file.toUtf8();
-    sqlite3_wal_hook(m_db.handle(), &Checkpoints::afterCommit, m_checkpoints.get());
     if (version == kSchemaVersion) {
         // Indexes added since the file was made at this version (no upgrade step runs for it).
         for (const QString &sql : db::creationIndexStatements()) {

@@ -165,9 +165,6 @@ private:
     int m_uses = 0;
     std::exception_ptr m_failure;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_members;
-    // The write-ahead log's checkpoints, run on a worker thread (AppDatabase.cpp).
-    struct Checkpoints;
-    std::shared_ptr<Checkpoints> m_checkpoints;
 
     struct Descriptors;
     std::unique_ptr<Descriptors> m_tables;

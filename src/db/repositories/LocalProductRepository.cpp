@@ -15,6 +15,10 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QSet>
+#include <QFuture>
+#include <QPromise>
+#include <QThread>
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 
 using namespace dao;
@@ -210,6 +214,69 @@ struct CacheBoost
     AppDatabase &db;
     qint64 previous = -2000;
     qint64 tempStore = 0;
+};
+
+// The write-ahead log of a bulk write copied into the store file on a worker thread with its own
+// connection. The connection's own checkpoint (every 1,000 pages, at a commit) is off meanwhile: it ran
+// on the thread that commits and held it 15-40 ms at every few chunks of a replace, and longer on a
+// busy disk.
+class WalCheckpoints
+{
+public:
+    explicit WalCheckpoints(AppDatabase &db) : m_db(db), m_path(db.connection().path())
+    {
+        if (m_path.isEmpty())
+            return;
+        if (auto r = selectOne(db, "PRAGMA wal_autocheckpoint"))
+            m_previous = r->toInt(QStringLiteral("wal_autocheckpoint"), 1000);
+        exec(db, "PRAGMA wal_autocheckpoint = 0");
+    }
+    ~WalCheckpoints()
+    {
+        if (m_path.isEmpty())
+            return;
+        try {
+            exec(m_db, QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(m_previous));
+        } catch (const std::exception &) {
+        }
+    }
+    // Starts a checkpoint unless one is running.
+    void nudge()
+    {
+        if (m_path.isEmpty() || (m_running.isValid() && !m_running.isFinished()))
+            return;
+        QPromise<void> promise;
+        m_running = promise.future();
+        QThread *worker = QThread::create(
+            [path = m_path.toUtf8()](QPromise<void> p) {
+                p.start();
+                sqlite3 *h = nullptr;
+                if (sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+                    sqlite3_busy_timeout(h, 1000);
+                    sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                }
+                sqlite3_close_v2(h);
+                p.finish();
+            },
+            std::move(promise));
+        QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+        worker->start();
+    }
+    // The log copied to its end: waits for a running checkpoint, then runs one more.
+    QCoro::Task<> finish()
+    {
+        if (m_running.isValid())
+            co_await m_running;
+        nudge();
+        if (m_running.isValid())
+            co_await m_running;
+    }
+
+private:
+    AppDatabase &m_db;
+    QString m_path;
+    qint64 m_previous = 1000;
+    QFuture<void> m_running;
 };
 } // namespace
 
@@ -1034,6 +1101,7 @@ QCoro::Task<> LocalProductRepository::syncProducts(const QList<Product> &input, 
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     const QList<Product> &products = input;
     const CacheBoost boost(m_db);
+    WalCheckpoints checkpoints(m_db);
     SaveContext ctx(m_db, false);
     ctx.pendingIds = plan.skippedProducts;
     ctx.pendingVariantIds = plan.skippedVariants;
@@ -1065,12 +1133,14 @@ QCoro::Task<> LocalProductRepository::syncProducts(const QList<Product> &input, 
             to = end;
         } while (to < total && to - from < kReplaceChunk && slice.elapsed() < kReplaceSliceMs);
         tx.commit();
+        checkpoints.nudge();
         from = to;
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     }
     throwIfStopped();
     endReplace(plan);
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await checkpoints.finish();
     finishReplace();
 }
 
