@@ -7,12 +7,19 @@
 
 #include "TestBackend.h"
 #include "TestEnv.h"
+#include "app/Composition.h"
+#include "billingscreen/CartScreenModel.h"
 #include "catalog/InventoryRepo.h"
 #include "catalog/Product.h"
 #include "core/Clock.h"
+#include "core/Modules.h"
+#include "core/Preferences.h"
 #include "core/Registry.h"
+#include "core/TavoConfig.h"
 #include "db/AppDatabase.h"
+#include "db/DatabaseService.h"
 #include "db/repositories/LocalProductRepository.h"
+#include "inventory/InventoryController.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
 #include "sync/ProductSyncService.h"
@@ -23,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <qcoro/qcorotimer.h>
 #include <sqlite3.h>
 
 #include "BenchSupport.h"
@@ -342,6 +350,76 @@ void FullPull_pull(benchmark::State &state)
     state.counters["max_gap_ms"] = gap;
 }
 
+// The pull pressed with the billing screen open over a stored catalogue of the same size, as the
+// application assembles it: after the replace the change feed rebuilds the screen's search index, the
+// listing reads its first page again and the held records are read again. Measured until all of that
+// has happened, and 200 ms after; its longest stall is the one a cashier would feel.
+void FullPull_behindBillingScreen(benchmark::State &state)
+{
+    if (!stand().error.isEmpty())
+        return state.SkipWithError(stand().error.toStdString().c_str());
+    double gap = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        DatabaseService::setDatabaseFactory([folder](const QString &id) {
+            AppDatabase::Options o;
+            o.directory = folder;
+            return std::make_shared<AppDatabase>(id, o);
+        });
+        Registry &registry = Registry::instance();
+        registry.reset();
+        registry.putShared(stand().session, true);
+        auto owned = std::make_unique<InventoryController>();
+        owned->isOffline = []() -> QCoro::Task<bool> { co_return true; };
+        InventoryController *inventory = registry.put(std::move(owned), true);
+        modules::cart::registerControllers();
+        modules::billing::registerControllers();
+        runTimed(DatabaseService::initialize());
+        runTimed(DatabaseService::localProductRepository().syncProducts(stand().fetched, kStore));
+        CartScreenModel::index().clear();
+        auto screen = std::make_unique<CartScreenModel>();
+        screen->open();
+        const auto followed = [&]() -> QCoro::Task<> {
+            for (int waited = 0; waited < 20000 && (CartScreenModel::index().size() == 0 || inventory->products().isEmpty());
+                 waited += 2)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(2));
+        };
+        runTimed([&]() -> QCoro::Task<> {
+            co_await followed();
+            co_await QCoro::sleepFor(std::chrono::milliseconds(300));
+        }());
+        if (CartScreenModel::index().size() == 0 || inventory->products().isEmpty())
+            return state.SkipWithError("the billing screen did not open");
+        ProductSyncService pull(std::make_shared<InventoryRepo>(), DatabaseService::localProductRepository(),
+                                DatabaseService::database(), [] { return kStore; });
+        // Emptied here so that its rebuild shows; the pull's replace makes one again.
+        CartScreenModel::index().clear();
+        state.ResumeTiming();
+        SyncResult result;
+        gap = std::max(gap, runTimed([&]() -> QCoro::Task<> {
+            result = co_await pull.syncProductsManually(true);
+            // The followers: the index rebuilt (a new one in place), the first page listed again.
+            co_await followed();
+            co_await QCoro::sleepFor(std::chrono::milliseconds(200));
+        }()));
+        state.PauseTiming();
+        if (!result.success)
+            state.SkipWithError("the pull failed");
+        else if (CartScreenModel::index().size() == 0 || inventory->products().isEmpty())
+            state.SkipWithError("the billing screen did not follow the pull");
+        screen.reset();
+        runTimed(DatabaseService::close());
+        registry.reset();
+        registry.putShared(stand().session, true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["max_gap_ms"] = gap;
+}
+
 struct Filled
 {
     QTemporaryDir dir;
@@ -391,12 +469,17 @@ void CatalogueRead_repository(benchmark::State &state)
 BENCHMARK(FullPull_baseline)->Name("FullPull/baseline")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FullPull_replace)->Name("FullPull/replace")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FullPull_pull)->Name("FullPull/pull_from_backend_without_waits")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(FullPull_behindBillingScreen)
+    ->Name("PullBehindBillingScreen/pull_without_waits")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(CatalogueRead_baseline)->Name("CatalogueRead/baseline")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CatalogueRead_repository)->Name("CatalogueRead/repository")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    kiravo::composeApplication();
     NoWaitClock clock;
     Clock::install(&clock);
     benchmark::Initialize(&argc, argv);

@@ -18,6 +18,7 @@
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
 #include "db/DatabaseService.h"
+#include "db/daos/ProductDao.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
@@ -25,6 +26,7 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -346,6 +348,67 @@ private Q_SLOTS:
             QTRY_COMPARE(item("productGrid")->property("count").toInt(), 6);
         }
         DatabaseService::localProductRepository().deleteProductByServerId(131);
+    }
+
+    // A stock or favourite write that reaches only the store file (a sale's stock, a count, the queue's
+    // favourite after the server took it) reaches the records held for the listing and the search: the
+    // card shows it at the next keystroke. The star on the card writes the mark and keeps it.
+    void heldRecordsFollowWrites_data()
+    {
+        using Write = std::function<void()>;
+        QTest::addColumn<Write>("write");
+        QTest::addColumn<QString>("stock");
+        QTest::addColumn<QString>("star");
+        LocalProductRepository &repo = DatabaseService::localProductRepository();
+        QTest::newRow("sale's stock") << Write([&repo] { repo.updateStockBatch({{105, std::nullopt, 17.0}}); })
+                                      << QStringLiteral("17.0") << QStringLiteral("☆");
+        QTest::newRow("counted stock") << Write([] { ProductDao(DatabaseService::database()).updateProductStock(105, 12); })
+                                       << QStringLiteral("12.0") << QStringLiteral("☆");
+        QTest::newRow("queued favourite") << Write([&repo] { repo.updateProductFavorite(105, true); })
+                                          << QStringLiteral("20.0") << QStringLiteral("★");
+    }
+    void heldRecordsFollowWrites()
+    {
+        QFETCH(std::function<void()>, write);
+        QFETCH(QString, stock);
+        QFETCH(QString, star);
+        auto *inventory = Registry::instance().find<InventoryController>();
+        const auto restore = qScopeGuard([] {
+            DatabaseService::localProductRepository().updateStockBatch({{105, std::nullopt, 20.0}});
+            DatabaseService::localProductRepository().updateProductFavorite(105, false);
+        });
+        auto shown = [&](const char *name) {
+            QQuickItem *card = item(QStringLiteral("productCard_0"));
+            QQuickItem *part = card ? findItem(card, QString::fromLatin1(name)) : nullptr;
+            if (part && part->property("text").isValid())
+                return part->property("text").toString();
+            const QList<QQuickItem *> children = part ? part->childItems() : QList<QQuickItem *>{};
+            return children.isEmpty() ? QString() : children.first()->property("text").toString();
+        };
+        typeSlow(QStringLiteral("dal"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QTRY_COMPARE(shown("stockBadge"), QStringLiteral("20.0"));
+        QCOMPARE(shown("cardStar"), QStringLiteral("☆"));
+        write();
+        // The held record is read again once the write's transaction ended.
+        QTRY_COMPARE(inventory->allProductMap().value(QStringLiteral("105")).isFavorite.value_or(false),
+                     star == QStringLiteral("★"));
+        QTRY_COMPARE(inventory->allProductMap().value(QStringLiteral("105")).currentStockCountValue(), stock.toDouble());
+        typeSlow(QStringLiteral(" "));
+        QTRY_COMPARE(shown("stockBadge"), stock);
+        QCOMPARE(shown("cardStar"), star);
+        if (star == QStringLiteral("★"))
+            return;
+        // The star by hand: shown at once, and still after the next keystroke reads the held record.
+        QVERIFY(kiravo::test::click(*view, "cardStar"));
+        QTRY_COMPARE(shown("cardStar"), QStringLiteral("★"));
+        QTRY_VERIFY(dao::selectOne(DatabaseService::database(), "SELECT is_favorite FROM products WHERE server_id = 105")
+                        ->toBool(QStringLiteral("is_favorite")));
+        QTest::qWait(130);
+        QTest::keyClick(view.get(), Qt::Key_Backspace, {}, 130);
+        QTRY_COMPARE(item("cartSearchField")->property("text").toString(), QStringLiteral("dal"));
+        QTRY_COMPARE(shown("cardStar"), QStringLiteral("★"));
+        QCOMPARE(shown("stockBadge"), stock);
     }
 
     // Amounts, quantities and rates beyond what a shop can mean are refused in the line dialog.

@@ -8,6 +8,7 @@
 #include "catalog/Product.h"
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
+#include "db/CatalogueChanges.h"
 #include "db/DatabaseService.h"
 #include "db/StoreDatabaseServices.h"
 #include "db/daos/AddonMasterDao.h"
@@ -543,6 +544,39 @@ private slots:
         repo.updateStockBatch({{100, 201, 9.0}, {100, std::nullopt, 8.0}, {std::nullopt, std::nullopt, 1.0}});
         QCOMPARE(selectOne(*t, "SELECT current_stock_count AS c FROM product_variants WHERE server_id = 201")->toDouble("c"), 9.0);
         QCOMPARE(selectOne(*t, "SELECT current_stock_count AS c FROM products WHERE server_id = 100")->toDouble("c"), 8.0);
+    }
+
+    // Stock, favourite and out-of-stock writes name their product on the catalogue's change feed (a
+    // variant's write names the variant's product); a write that changes no row names none.
+    void stockAndMarkWritesAnnounced_data()
+    {
+        using Write = std::function<void(AppDatabase &)>;
+        QTest::addColumn<Write>("write");
+        QTest::addColumn<QList<qint64>>("announced");
+        const QList<qint64> tea{100}, none;
+        QTest::newRow("favourite") << Write([](AppDatabase &db) { ProductDao(db).updateProductFavorite(100, true); }) << tea;
+        QTest::newRow("out of stock") << Write([](AppDatabase &db) { ProductDao(db).updateProductStockStatus(100, true); }) << tea;
+        QTest::newRow("product stock") << Write([](AppDatabase &db) { ProductDao(db).updateProductStock(100, 3); }) << tea;
+        QTest::newRow("variant stock") << Write([](AppDatabase &db) { VariantDao(db).updateVariantStock(201, 3); }) << tea;
+        QTest::newRow("variant count") << Write([](AppDatabase &db) { VariantDao(db).setVariantStockCount(201, 3); }) << tea;
+        QTest::newRow("batch once") << Write([](AppDatabase &db) {
+            LocalProductRepository(db).updateStockBatch({{100, 201, 9.0}, {100, std::nullopt, 8.0}});
+        }) << tea;
+        QTest::newRow("unknown product") << Write([](AppDatabase &db) { ProductDao(db).updateProductFavorite(999, true); }) << none;
+        QTest::newRow("unknown variant") << Write([](AppDatabase &db) { VariantDao(db).setVariantStockCount(999, 1); }) << none;
+    }
+    void stockAndMarkWritesAnnounced()
+    {
+        QFETCH(std::function<void(AppDatabase &)>, write);
+        QFETCH(QList<qint64>, announced);
+        TempDb t;
+        LocalProductRepository(*t).saveProduct(withVariantPrices(kFullProduct, kFullPrices));
+        QList<qint64> heard;
+        const QMetaObject::Connection c = connect(&CatalogueChanges::instance(), &CatalogueChanges::changed, this,
+                                                  [&](const QList<qint64> &ids) { heard += ids; });
+        write(*t);
+        disconnect(c);
+        QCOMPARE(heard, announced);
     }
 };
 

@@ -230,14 +230,20 @@ qint64 ProductDao::updateSyncStatus(qint64 serverId, const QString &status, std:
 
 qint64 ProductDao::updateProductFavorite(qint64 serverId, bool isFavorite)
 {
-    return exec(m_db, "UPDATE products SET is_favorite = ?, local_updated_at = ? WHERE server_id = ?",
-                {isFavorite ? 1 : 0, nowEpochSeconds(), serverId});
+    const qint64 n = exec(m_db, "UPDATE products SET is_favorite = ?, local_updated_at = ? WHERE server_id = ?",
+                          {isFavorite ? 1 : 0, nowEpochSeconds(), serverId});
+    if (n > 0)
+        CatalogueChanges::productsChanged({serverId});
+    return n;
 }
 
 qint64 ProductDao::updateProductStockStatus(qint64 serverId, bool isOutOfStock)
 {
-    return exec(m_db, "UPDATE products SET is_out_of_stock = ?, local_updated_at = ? WHERE server_id = ?",
-                {isOutOfStock ? 1 : 0, nowEpochSeconds(), serverId});
+    const qint64 n = exec(m_db, "UPDATE products SET is_out_of_stock = ?, local_updated_at = ? WHERE server_id = ?",
+                          {isOutOfStock ? 1 : 0, nowEpochSeconds(), serverId});
+    if (n > 0)
+        CatalogueChanges::productsChanged({serverId});
+    return n;
 }
 
 qint64 ProductDao::updateProductImage(qint64 serverId, const std::optional<QString> &imageUrl)
@@ -254,7 +260,10 @@ qint64 ProductDao::updateProductCategoryId(qint64 oldCategoryId, qint64 newCateg
 
 qint64 ProductDao::updateProductStock(qint64 serverId, double stock)
 {
-    return exec(m_db, "UPDATE products SET current_stock_count = ? WHERE server_id = ?", {stock, serverId});
+    const qint64 n = exec(m_db, "UPDATE products SET current_stock_count = ? WHERE server_id = ?", {stock, serverId});
+    if (n > 0)
+        CatalogueChanges::productsChanged({serverId});
+    return n;
 }
 
 qint64 ProductDao::deleteProduct(qint64 localId)

@@ -48,6 +48,7 @@ public:
 
     qint64 updateServerId(qint64 oldServerId, qint64 newServerId);
     qint64 updateSyncStatus(qint64 serverId, const QString &status, std::optional<QDateTime> lastSyncedAt = {});
+    // The favourite, out-of-stock and stock writes announce the product on the catalogue's change feed.
     qint64 updateProductFavorite(qint64 serverId, bool isFavorite);
     qint64 updateProductStockStatus(qint64 serverId, bool isOutOfStock);
     qint64 updateProductImage(qint64 serverId, const std::optional<QString> &imageUrl);

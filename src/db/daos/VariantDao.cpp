@@ -1,4 +1,5 @@
 #include "db/daos/VariantDao.h"
+#include "db/CatalogueChanges.h"
 
 using namespace dao;
 
@@ -105,13 +106,28 @@ qint64 VariantDao::updateVariantProductId(qint64 oldProductId, qint64 newProduct
 
 qint64 VariantDao::updateVariantStock(qint64 serverId, double stock)
 {
-    return exec(m_db, "UPDATE product_variants SET current_stock_count = ?, local_updated_at = ? WHERE server_id = ?",
-                {stock, nowEpochSeconds(), serverId});
+    const qint64 n = exec(m_db, "UPDATE product_variants SET current_stock_count = ?, local_updated_at = ? WHERE server_id = ?",
+                          {stock, nowEpochSeconds(), serverId});
+    announceProductOf(n, serverId);
+    return n;
 }
 
 qint64 VariantDao::setVariantStockCount(qint64 serverId, double stock)
 {
-    return exec(m_db, "UPDATE product_variants SET current_stock_count = ? WHERE server_id = ?", {stock, serverId});
+    const qint64 n = exec(m_db, "UPDATE product_variants SET current_stock_count = ? WHERE server_id = ?", {stock, serverId});
+    announceProductOf(n, serverId);
+    return n;
+}
+
+void VariantDao::announceProductOf(qint64 written, qint64 serverId)
+{
+    if (written <= 0)
+        return;
+    QList<qint64> products;
+    for (const auto &r : select(m_db, "SELECT product_id FROM product_variants WHERE server_id = ? AND product_id IS NOT NULL",
+                                {serverId}))
+        products << r.toInt(QStringLiteral("product_id"));
+    CatalogueChanges::productsChanged(products);
 }
 
 qint64 VariantDao::deleteVariant(qint64 localId)

@@ -29,6 +29,7 @@ public:
     qint64 insertOrUpdateVariant(const ProductVariantsCompanion &companion);
     qint64 updateServerId(qint64 oldServerId, qint64 newServerId);
     qint64 updateVariantProductId(qint64 oldProductId, qint64 newProductId);
+    // The stock writes announce the variant's product on the catalogue's change feed.
     qint64 updateVariantStock(qint64 serverId, double stock);
     // Stock only: no stamp, no sync column (the batch stock write after an order).
     qint64 setVariantStockCount(qint64 serverId, double stock);
@@ -39,6 +40,7 @@ public:
     qint64 hardDeleteVariantsByProductId(qint64 productServerId);
 
 private:
+    void announceProductOf(qint64 written, qint64 serverId);
     AppDatabase &m_db;
 };
 

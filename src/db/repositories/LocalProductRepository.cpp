@@ -15,6 +15,10 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QSet>
+#include <QFuture>
+#include <QPromise>
+#include <QThread>
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 
 using namespace dao;
@@ -210,6 +214,69 @@ struct CacheBoost
     AppDatabase &db;
     qint64 previous = -2000;
     qint64 tempStore = 0;
+};
+
+// The write-ahead log of a bulk write copied into the store file on a worker thread with its own
+// connection. The connection's own checkpoint (every 1,000 pages, at a commit) is off meanwhile: it ran
+// on the thread that commits and held it 15-40 ms at every few chunks of a replace, and longer on a
+// busy disk.
+class WalCheckpoints
+{
+public:
+    explicit WalCheckpoints(AppDatabase &db) : m_db(db), m_path(db.connection().path())
+    {
+        if (m_path.isEmpty())
+            return;
+        if (auto r = selectOne(db, "PRAGMA wal_autocheckpoint"))
+            m_previous = r->toInt(QStringLiteral("wal_autocheckpoint"), 1000);
+        exec(db, "PRAGMA wal_autocheckpoint = 0");
+    }
+    ~WalCheckpoints()
+    {
+        if (m_path.isEmpty())
+            return;
+        try {
+            exec(m_db, QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(m_previous));
+        } catch (const std::exception &) {
+        }
+    }
+    // Starts a checkpoint unless one is running.
+    void nudge()
+    {
+        if (m_path.isEmpty() || (m_running.isValid() && !m_running.isFinished()))
+            return;
+        QPromise<void> promise;
+        m_running = promise.future();
+        QThread *worker = QThread::create(
+            [path = m_path.toUtf8()](QPromise<void> p) {
+                p.start();
+                sqlite3 *h = nullptr;
+                if (sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+                    sqlite3_busy_timeout(h, 1000);
+                    sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                }
+                sqlite3_close_v2(h);
+                p.finish();
+            },
+            std::move(promise));
+        QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+        worker->start();
+    }
+    // The log copied to its end: waits for a running checkpoint, then runs one more.
+    QCoro::Task<> finish()
+    {
+        if (m_running.isValid())
+            co_await m_running;
+        nudge();
+        if (m_running.isValid())
+            co_await m_running;
+    }
+
+private:
+    AppDatabase &m_db;
+    QString m_path;
+    qint64 m_previous = 1000;
+    QFuture<void> m_running;
 };
 } // namespace
 
@@ -941,8 +1008,7 @@ QString jsonIds(const QSet<qint64> &ids)
 
 } // namespace
 
-LocalProductRepository::ReplacePlan LocalProductRepository::beginReplace(const QList<Product> &input,
-                                                                         const QString &storeId)
+LocalProductRepository::ReplacePlan LocalProductRepository::beginReplace(const QString &storeId)
 {
     qInfo().noquote() << "🔄 [FULL SYNC] Replacing the catalogue of store " + storeId;
     ReplacePlan plan;
@@ -968,7 +1034,13 @@ LocalProductRepository::ReplacePlan LocalProductRepository::beginReplace(const Q
                                                       "'$.id') AS INTEGER)) FROM pending_sync_operations "
                                                       "WHERE type = 'variant_delete'"),
                                    {jsonIds(plan.keptVariants)});
-    for (const Product &p : input) {
+    return plan;
+}
+
+void LocalProductRepository::noteIncoming(ReplacePlan &plan, const QList<Product> &products, int from, int to)
+{
+    for (int i = from; i < to; ++i) {
+        const Product &p = products[i];
         plan.incomingProducts.insert(*p.id);
         if (p.productCategory && p.productCategory->id)
             plan.incomingCategories.insert(*p.productCategory->id);
@@ -982,7 +1054,6 @@ LocalProductRepository::ReplacePlan LocalProductRepository::beginReplace(const Q
                     if (a.id)
                         plan.incomingAddons.insert(*a.id);
     }
-    return plan;
 }
 
 void LocalProductRepository::endReplace(const ReplacePlan &plan)
@@ -1025,16 +1096,21 @@ QCoro::Task<> LocalProductRepository::syncProducts(const QList<Product> &input, 
             throw std::invalid_argument("product without an id");
     // Held while the replace runs: a close waits for it, and asks it to stop between chunks.
     const AppDatabase::Use use(m_db);
-    const ReplacePlan plan = beginReplace(input, storeId);
+    ReplacePlan plan = beginReplace(storeId);
+    // The reads of the plan, the stored ids and the categories each take a turn of their own.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     const QList<Product> &products = input;
     const CacheBoost boost(m_db);
+    WalCheckpoints checkpoints(m_db);
     SaveContext ctx(m_db, false);
     ctx.pendingIds = plan.skippedProducts;
     ctx.pendingVariantIds = plan.skippedVariants;
     ctx.loadStoredIds();
     ctx.keptTags = preserveTags(input, plan.localTags);
     const int total = int(products.size());
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     saveCategoriesOf(products, "Product Sync");
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     // Each chunk is its own transaction, so writes made between chunks (a sale's stock, an offline
     // edit, the queue) commit on their own and never ride on the replace.
     // A chunk ends after kReplaceChunk products or kReplaceSliceMs, whichever comes first, so the event
@@ -1053,14 +1129,18 @@ QCoro::Task<> LocalProductRepository::syncProducts(const QList<Product> &input, 
         do {
             const int end = std::min({total, to + kReplaceStep, from + kReplaceChunk});
             writeProducts(ctx, products, storeId, to, end);
+            noteIncoming(plan, products, to, end);
             to = end;
         } while (to < total && to - from < kReplaceChunk && slice.elapsed() < kReplaceSliceMs);
         tx.commit();
+        checkpoints.nudge();
         from = to;
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     }
     throwIfStopped();
     endReplace(plan);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await checkpoints.finish();
     finishReplace();
 }
 
@@ -2020,13 +2100,23 @@ void LocalProductRepository::updateStockBatch(const QList<StockUpdate> &updates)
     Tx tx(m_db);
     Prepared variant(m_db, "UPDATE product_variants SET current_stock_count = ? WHERE server_id = ?");
     Prepared product(m_db, "UPDATE products SET current_stock_count = ? WHERE server_id = ?");
+    Prepared owner(m_db, "SELECT product_id FROM product_variants WHERE server_id = ? AND product_id IS NOT NULL");
+    QList<qint64> written;
+    const auto note = [&](qint64 id) {
+        if (!written.contains(id))
+            written << id;
+    };
     for (const StockUpdate &u : updates) {
-        if (u.variantId)
-            variant.run({u.newStock, *u.variantId});
-        else if (u.productId)
-            product.run({u.newStock, *u.productId});
+        if (u.variantId) {
+            if (variant.run({u.newStock, *u.variantId}) > 0)
+                for (const ResultRow &r : owner.query({*u.variantId}))
+                    note(r.toInt(QStringLiteral("product_id")));
+        } else if (u.productId && product.run({u.newStock, *u.productId}) > 0) {
+            note(*u.productId);
+        }
     }
     tx.commit();
+    CatalogueChanges::productsChanged(written);
 }
 
 void LocalProductRepository::updateAddonStockUnified(const QList<Json> &entries, qint64 productId,

@@ -124,9 +124,10 @@ private:
         QHash<qint64, QString> localTags;
         QSet<qint64> keptProducts, keptVariants;       // never removed by the replace
         QSet<qint64> skippedProducts, skippedVariants; // never overwritten by it
-        QSet<qint64> incomingProducts, incomingCategories, incomingAddons;
+        QSet<qint64> incomingProducts, incomingCategories, incomingAddons; // filled chunk by chunk (`noteIncoming`)
     };
-    ReplacePlan beginReplace(const QList<Product> &products, const QString &storeId);
+    ReplacePlan beginReplace(const QString &storeId);
+    static void noteIncoming(ReplacePlan &plan, const QList<Product> &products, int from, int to);
     void writeChunk(SaveContext &ctx, const QList<Product> &products, const std::optional<QString> &storeId, int from,
                     int to);
     void endReplace(const ReplacePlan &plan);
