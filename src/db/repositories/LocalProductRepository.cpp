@@ -253,7 +253,14 @@ public:
                 sqlite3 *h = nullptr;
                 if (sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
                     sqlite3_busy_timeout(h, 1000);
-                    sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                    // A new connection has not opened the log until it reads: a checkpoint before that
+                    // sees no log and copies nothing (the commit after the replace then copied it all).
+                    sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+                    int logged = 0, copied = 0;
+                    if (sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) != SQLITE_OK)
+                        qWarning().noquote() << "⚠️ Store checkpoint:" << sqlite3_errmsg(h);
+                    else if (logged < 0)
+                        qWarning("⚠️ Store checkpoint found no write-ahead log");
                 }
                 sqlite3_close_v2(h);
                 p.finish();
