@@ -2,6 +2,7 @@
 
 #include "catalog/InventoryRepo.h"
 #include "core/Clock.h"
+#include "core/HeapSettle.h"
 #include "core/Preferences.h"
 #include "db/AppDatabase.h"
 #include "db/daos/PendingSyncOperationsDao.h"
@@ -56,9 +57,11 @@ QCoro::Task<> releaseInPieces(QList<Product> &products)
     constexpr qsizetype kPiece = 1000;
     while (products.size() > kPiece) {
         products.resize(products.size() - kPiece);
+        heap::mergeFreed();
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     }
     products.clear();
+    heap::mergeFreed();
 }
 } // namespace
 
