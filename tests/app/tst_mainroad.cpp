@@ -10,6 +10,7 @@
 
 #include "../printing/LoopbackPrinter.h"
 #include "Await.h"
+#include "Render.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "app/Application.h"
@@ -863,13 +864,7 @@ private slots:
     }
 
     // A failed step leaves a picture of the window in the render folder.
-    void cleanup()
-    {
-        const QString dir = qEnvironmentVariable("KIRAVO_RENDER_DIR");
-        if (QTest::currentTestFailed() && !dir.isEmpty() && QDir().mkpath(dir))
-            window->grabWindow().save(dir + QStringLiteral("/mainroad-") + QString::fromLatin1(QTest::currentTestFunction())
-                                      + QStringLiteral(".png"));
-    }
+    void cleanup() { renderFailure(window, QStringLiteral("mainroad")); }
 
     void cleanupTestCase() { engine.reset(); }
 };

@@ -5,6 +5,7 @@
 
 #include "../printing/LoopbackPrinter.h"
 #include "Await.h"
+#include "Render.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "WindowDriver.h"
@@ -537,13 +538,7 @@ private slots:
         QCOMPARE(text(backend.requests(QStringLiteral("appointment/dashboard/stats")).back()["query"]["startDate"]), start);
     }
 
-    void cleanup()
-    {
-        const QString dir = qEnvironmentVariable("KIRAVO_RENDER_DIR");
-        if (QTest::currentTestFailed() && !dir.isEmpty() && QDir().mkpath(dir))
-            window->grabWindow().save(dir + QStringLiteral("/appointmentscreen-") + QString::fromLatin1(QTest::currentTestFunction())
-                                      + QStringLiteral(".png"));
-    }
+    void cleanup() { renderFailure(window, QStringLiteral("appointmentscreen")); }
     void cleanupTestCase() { engine.reset(); }
 
 };

@@ -7,6 +7,7 @@
 // the booking sent carries the choices.
 
 #include "Await.h"
+#include "Render.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "WindowDriver.h"
@@ -429,13 +430,7 @@ private slots:
         QTRY_VERIFY(!drive.find(QStringLiteral("appointmentSummary")));
     }
 
-    void cleanup()
-    {
-        const QString dir = qEnvironmentVariable("KIRAVO_RENDER_DIR");
-        if (QTest::currentTestFailed() && !dir.isEmpty() && QDir().mkpath(dir))
-            window->grabWindow().save(dir + QStringLiteral("/batchwindow-") + QString::fromLatin1(QTest::currentTestFunction())
-                                      + QStringLiteral(".png"));
-    }
+    void cleanup() { renderFailure(window, QStringLiteral("batchwindow")); }
     void cleanupTestCase() { engine.reset(); }
 };
 

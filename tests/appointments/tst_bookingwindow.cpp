@@ -4,6 +4,7 @@
 
 #include "../printing/LoopbackPrinter.h"
 #include "Await.h"
+#include "Render.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "WindowDriver.h"
@@ -1178,13 +1179,7 @@ private slots:
         QTRY_VERIFY(!drive.find(QStringLiteral("appointmentSummary")));
     }
 
-    void cleanup()
-    {
-        const QString dir = qEnvironmentVariable("KIRAVO_RENDER_DIR");
-        if (QTest::currentTestFailed() && !dir.isEmpty() && QDir().mkpath(dir))
-            window->grabWindow().save(dir + QStringLiteral("/bookingwindow-") + QString::fromLatin1(QTest::currentTestFunction())
-                                      + QStringLiteral(".png"));
-    }
+    void cleanup() { renderFailure(window, QStringLiteral("bookingwindow")); }
     void cleanupTestCase() { engine.reset(); }
 };
 

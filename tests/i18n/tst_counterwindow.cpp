@@ -714,13 +714,7 @@ private slots:
         QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
     }
 
-    void cleanup()
-    {
-        const QString dir = qEnvironmentVariable("KIRAVO_RENDER_DIR");
-        if (QTest::currentTestFailed() && !dir.isEmpty() && QDir().mkpath(dir))
-            window->grabWindow().save(dir + QStringLiteral("/counterwindow-") + QString::fromLatin1(QTest::currentTestFunction())
-                                      + QStringLiteral(".png"));
-    }
+    void cleanup() { renderFailure(window, QStringLiteral("counterwindow")); }
     void cleanupTestCase() { engine.reset(); }
 };
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QImage>
 #include <QQuickWindow>
+#include <QTest>
 
 namespace kiravo::test {
 
@@ -17,6 +18,12 @@ QString renderToPng(QQuickWindow *window, const QString &name)
         return {};
     const QString path = QDir(folder).filePath(name + ".png");
     return image.save(path) ? path : QString();
+}
+
+void renderFailure(QQuickWindow *window, const QString &prefix)
+{
+    if (QTest::currentTestFailed() && qEnvironmentVariableIsSet("KIRAVO_RENDER_DIR"))
+        renderToPng(window, prefix + QLatin1Char('-') + QString::fromLatin1(QTest::currentTestFunction()));
 }
 
 } // namespace kiravo::test
