@@ -64,21 +64,7 @@ class AppointmentScreenTest : public QObject
     {
         return drive.click(QStringLiteral("appointmentTab_") + status);
     }
-    // The standard button `label` of the open popup that holds the item `name`.
-    QQuickItem *buttonIn(const QString &name, const QString &label)
-    {
-        QQuickItem *d = drive.find(name);
-        if (!d)
-            return nullptr;
-        for (QQuickItem *p = d; p; p = p->parentItem())
-            if (p->inherits("QQuickPopupItem"))
-                d = p;
-        for (QQuickItem *t : textItems(d, label))
-            for (QQuickItem *b = t; b; b = b->parentItem())
-                if (b->inherits("QQuickAbstractButton") && drawn(b))
-                    return b;
-        return nullptr;
-    }
+    QQuickItem *buttonIn(const QString &name, const QString &label) { return dialogButton(drive.find(name), label); }
     // A day of the range calendar tapped, its month shown first.
     bool tapDay(const QDate &d)
     {

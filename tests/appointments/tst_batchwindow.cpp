@@ -127,21 +127,7 @@ class BatchWindowTest : public QObject
     }
     // The serial list's row of `serial`, tapped once the list has loaded.
     bool pickSerial(const QString &serial) { return drive.click(drive.waitFor(QStringLiteral("serialRow_") + serial, 10000)); }
-    // A standard button of a dialog by its text.
-    QQuickItem *buttonIn(const QString &dialog, const QString &label)
-    {
-        QQuickItem *d = drive.find(dialog);
-        if (!d)
-            return nullptr;
-        for (QQuickItem *p = d; p; p = p->parentItem())
-            if (p->inherits("QQuickPopupItem"))
-                d = p;
-        for (QQuickItem *t : textItems(d, label))
-            for (QQuickItem *b = t; b; b = b->parentItem())
-                if (b->inherits("QQuickAbstractButton") && drawn(b))
-                    return b;
-        return nullptr;
-    }
+    QQuickItem *buttonIn(const QString &dialog, const QString &label) { return dialogButton(drive.find(dialog), label); }
     Json serialOnServer(const QString &serial)
     {
         const Json all = backend.state()["serialNumbers"];

@@ -61,6 +61,21 @@ bool drawn(QQuickItem *item)
     return item != nullptr;
 }
 
+QQuickItem *dialogButton(QQuickItem *inside, const QString &label)
+{
+    QQuickItem *popup = inside;
+    for (QQuickItem *p = inside; p; p = p->parentItem())
+        if (p->inherits("QQuickPopupItem"))
+            popup = p;
+    if (!popup)
+        return nullptr;
+    for (QQuickItem *t : textItems(popup, label))
+        for (QQuickItem *b = t; b; b = b->parentItem())
+            if (b->inherits("QQuickAbstractButton") && drawn(b))
+                return b;
+    return nullptr;
+}
+
 QList<QQuickItem *> textItems(QQuickItem *from, const QString &wanted, Qt::CaseSensitivity cs)
 {
     QList<QQuickItem *> out;
