@@ -4,6 +4,7 @@
 // the list and from a notification), and a card's services, attachments and address dialogs.
 
 #include "../printing/LoopbackPrinter.h"
+#include "AppointmentWindow.h"
 #include "Await.h"
 #include "Render.h"
 #include "TestBackend.h"
@@ -129,19 +130,9 @@ private slots:
             QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
             reply->deleteLater();
         }
-        engine = kiravo::startApplication();
-        QVERIFY(engine);
-        window = kiravo::mainWindow(*engine);
-        QVERIFY(window && QTest::qWaitForWindowExposed(window));
-        drive.setWindow(window);
-        window->showNormal();
-        window->resize(QSize(1366, 768));
-        QTRY_COMPARE(window->size(), QSize(1366, 768));
-        QVERIFY(drive.typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));
-        QVERIFY(drive.typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
-        QVERIFY(drive.waitFor(QStringLiteral("createSaleButton"), 30000));
-        QVERIFY(drive.waitFor(QStringLiteral("menuRow_Appointments"), 30000));
-        QTest::qWait(1500); // the menu is built again once the store's rights are in
+        startSignedIn(engine, window, drive);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(drive.openMenu(QStringLiteral("Appointments")));
         QVERIFY(drive.waitFor(QStringLiteral("myAppointmentsScreen"), 30000));
         // Before any range is chosen the lists and the figures are asked for without one.

@@ -6,6 +6,7 @@
 // product runs the same choice for the typed quantity, a choice closed leaves the dialog and the cart, and
 // the booking sent carries the choices.
 
+#include "AppointmentWindow.h"
 #include "Await.h"
 #include "Render.h"
 #include "TestBackend.h"
@@ -68,29 +69,7 @@ class BatchWindowTest : public QObject
                 drive.click(back);
         (void)QTest::qWaitFor([&] { return !drive.find(QStringLiteral("salePage")); }, 5000);
     }
-    // The grid's tile of `name`, found by the search (a catalogue pull finishing lists its first page again:
-    // searched again then).
-    QQuickItem *tileOf(const QString &name, const QString &search)
-    {
-        QQuickItem *grid = drive.waitFor(QStringLiteral("productGrid"));
-        if (!grid)
-            return nullptr;
-        QList<QQuickItem *> names;
-        auto shown = [&] { return grid->property("count").toInt() <= 10 && !(names = textItems(grid, name)).isEmpty(); };
-        typist.setWindow(window);
-        bool found = false;
-        for (int attempt = 0; attempt < 3 && !found; ++attempt) {
-            if (!typist.typeInto(QStringLiteral("cartSearchField"), search, {.enter = false, .clearFirst = true}))
-                return nullptr;
-            found = QTest::qWaitFor(shown, 10000);
-        }
-        if (!found)
-            return nullptr;
-        for (QQuickItem *p = names.first(); p; p = p->parentItem())
-            if (p->objectName().startsWith(QLatin1String("productCard_")))
-                return p;
-        return nullptr;
-    }
+    QQuickItem *tileOf(const QString &name, const QString &search) { return gridTile(drive, typist, name, search); }
     // A tap on the tile's name (the billing screen's add flow; the picker's price opens its edit dialog).
     bool tapTile(const QString &name, const QString &search)
     {
@@ -153,19 +132,9 @@ private slots:
         backend.pointClientHere();
         // A service store: the side menu shows the appointments.
         QVERIFY(backend.control("POST", "/__control/store", Json{{"isServiceProvider", true}}).status == 200);
-        engine = kiravo::startApplication();
-        QVERIFY(engine);
-        window = kiravo::mainWindow(*engine);
-        QVERIFY(window && QTest::qWaitForWindowExposed(window));
-        drive.setWindow(window);
-        window->showNormal();
-        window->resize(QSize(1366, 768));
-        QTRY_COMPARE(window->size(), QSize(1366, 768));
-        QVERIFY(drive.typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));
-        QVERIFY(drive.typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
-        QVERIFY(drive.waitFor(QStringLiteral("createSaleButton"), 30000));
-        QVERIFY(drive.waitFor(QStringLiteral("menuRow_Appointments"), 30000));
-        QTest::qWait(1500); // the menu is built again once the store's rights are in
+        startSignedIn(engine, window, drive);
+        if (QTest::currentTestFailed())
+            return;
     }
 
     void counterBatchAndSerial()

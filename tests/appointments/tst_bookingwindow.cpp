@@ -3,6 +3,7 @@
 // Accept, then Create Bill on its Scheduled card; the order on the stand-in, made from that booking.
 
 #include "../printing/LoopbackPrinter.h"
+#include "AppointmentWindow.h"
 #include "Await.h"
 #include "Render.h"
 #include "TestBackend.h"
@@ -125,32 +126,7 @@ class BookingWindowTest : public QObject
         return item ? item->property("text").toString() : QStringLiteral("<none>");
     }
 
-    // The grid's tile of `name`, found by the search (a pulled catalogue lists other products first, and
-    // the grid makes tiles beyond its view).
-    QQuickItem *tileOf(const QString &name, const QString &search)
-    {
-        QQuickItem *grid = drive.waitFor(QStringLiteral("productGrid"));
-        if (!grid)
-            return nullptr;
-        QList<QQuickItem *> tiles;
-        auto shown = [&] {
-            return grid->property("count").toInt() <= 10 && !(tiles = textItems(grid, name)).isEmpty();
-        };
-        // A catalogue pull finishing after the search lists its first page again: searched again then.
-        typist.setWindow(window);
-        bool found = false;
-        for (int attempt = 0; attempt < 3 && !found; ++attempt) {
-            if (!typist.typeInto(QStringLiteral("cartSearchField"), search, {.enter = false, .clearFirst = true}))
-                return nullptr;
-            found = QTest::qWaitFor(shown, 10000);
-        }
-        if (!found)
-            return nullptr;
-        for (QQuickItem *p = tiles.first(); p; p = p->parentItem())
-            if (p->objectName().startsWith(QLatin1String("productCard_")))
-                return p;
-        return nullptr;
-    }
+    QQuickItem *tileOf(const QString &name, const QString &search) { return gridTile(drive, typist, name, search); }
     // The variant dialog's row showing `name`.
     QQuickItem *variantRow(const QString &name)
     {
@@ -297,19 +273,9 @@ private slots:
         const QString photo = files.filePath(QStringLiteral("reference-style.png"));
         QImage(40, 30, QImage::Format_RGB32).save(photo);
         AttachmentController::setFilePicker([photo] { return QStringList{photo}; });
-        engine = kiravo::startApplication();
-        QVERIFY(engine);
-        window = kiravo::mainWindow(*engine);
-        QVERIFY(window && QTest::qWaitForWindowExposed(window));
-        drive.setWindow(window);
-        window->showNormal();
-        window->resize(QSize(1366, 768));
-        QTRY_COMPARE(window->size(), QSize(1366, 768));
-        QVERIFY(drive.typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));
-        QVERIFY(drive.typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
-        QVERIFY(drive.waitFor(QStringLiteral("createSaleButton"), 30000));
-        QVERIFY(drive.waitFor(QStringLiteral("menuRow_Appointments"), 30000));
-        QTest::qWait(1500); // the menu is built again once the store's rights are in
+        startSignedIn(engine, window, drive);
+        if (QTest::currentTestFailed())
+            return;
         // The store's receipt printer on loopback: bills and booking confirmations.
         Json p = Json::object();
         p["storeId"] = demo::kStoreId;
