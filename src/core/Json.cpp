@@ -59,6 +59,22 @@ private:
             ++p;
     }
 
+    // After a member or an element: true past a ',' (another follows), false past `close`.
+    bool another(char close)
+    {
+        space();
+        if (p == e)
+            throw Malformed{};
+        if (*p == ',') {
+            ++p;
+            return true;
+        }
+        if (*p != close)
+            throw Malformed{};
+        ++p;
+        return false;
+    }
+
     void literal(const char *word, std::size_t n)
     {
         if (std::size_t(e - p) < n || std::memcmp(p, word, n) != 0)
@@ -104,16 +120,8 @@ private:
                     same->second = std::move(item);
                 else
                     members.emplace_back(std::move(key), std::move(item));
-                space();
-                if (p == e)
-                    throw Malformed{};
-                if (*p == ',') {
-                    ++p;
+                if (another('}'))
                     continue;
-                }
-                if (*p != '}')
-                    throw Malformed{};
-                ++p;
                 out = Json(Json::value_t::object);
                 auto &object = out.get_ref<Json::object_t &>();
                 object.reserve(members.size() - first);
@@ -137,17 +145,8 @@ private:
             for (;;) {
                 array.emplace_back();
                 value(array.back(), depth + 1);
-                space();
-                if (p == e)
-                    throw Malformed{};
-                if (*p == ',') {
-                    ++p;
-                    continue;
-                }
-                if (*p != ']')
-                    throw Malformed{};
-                ++p;
-                return;
+                if (!another(']'))
+                    return;
             }
         }
         case '"': {
