@@ -2,6 +2,7 @@
 // Stand-in Kiravo backend: REST under /api/, socket.io on its own port, a control path for tests.
 //
 //   node server.js [--rest-port N] [--socket-port M] [--demo] [--exit-on-stdin-close] [--idempotency honour|ignore]
+//                  [--contract strict|warn|off]
 //
 // Port 0 picks a free port. Both servers bind 127.0.0.1. Once both listen, one line is printed:
 //   {"event":"listening","restPort":R,"socketPort":S}
@@ -16,6 +17,7 @@ const { createControl } = require('./lib/control');
 const { createLive } = require('./lib/live');
 const { createAssets } = require('./lib/assets');
 const auth = require('./lib/auth');
+const { createContract, MODES } = require('./lib/contract');
 const { seed, STORE_ID } = require('./lib/demo');
 
 const HOST = '127.0.0.1';
@@ -28,12 +30,12 @@ function loadFeatures(dir) {
 }
 
 function usage(message) {
-    process.stderr.write(`${message}\nusage: node server.js [--rest-port N] [--socket-port M] [--demo] [--exit-on-stdin-close] [--idempotency honour|ignore]\n`);
+    process.stderr.write(`${message}\nusage: node server.js [--rest-port N] [--socket-port M] [--demo] [--exit-on-stdin-close] [--idempotency honour|ignore] [--contract strict|warn|off]\n`);
     process.exit(2);
 }
 
 function parseArgs(argv) {
-    const options = { restPort: 8080, socketPort: 5003, demo: false, exitOnStdinClose: false, idempotency: 'honour' };
+    const options = { restPort: 8080, socketPort: 5003, demo: false, exitOnStdinClose: false, idempotency: 'ignore', contract: 'strict' };
     const port = (text, name) => {
         const value = Number(text);
         if (!Number.isInteger(value) || value < 0 || value > 65535) usage(`${name}: not a port: ${text}`);
@@ -53,6 +55,12 @@ function parseArgs(argv) {
                 options.idempotency = mode;
                 break;
             }
+            case '--contract': {
+                const mode = value();
+                if (!MODES.includes(mode)) usage(`${flag}: one of ${MODES.join(', ')}, not ${mode}`);
+                options.contract = mode;
+                break;
+            }
             default: usage(`unknown argument: ${argv[i]}`);
         }
     }
@@ -68,7 +76,7 @@ function writeReply(res, reply) {
     else sendJson(res, reply.status, reply.body, reply.headers);
 }
 
-function createApp({ state, router, control, log }) {
+function createApp({ state, router, control, contract, log }) {
     const assets = createAssets(state);
     async function route(ctx) {
         const found = router.match(ctx.method, ctx.path);
@@ -80,7 +88,9 @@ function createApp({ state, router, control, log }) {
             if (result.reply) return result.reply;
             ctx.session = result.session;
         }
-        return found.route.handler(ctx);
+        const refused = contract.checkRequest(found.route, ctx);
+        if (refused) return refused;
+        return contract.checkReply(found.route, await found.route.handler(ctx));
     }
 
     // A write that carries an "Idempotency-Key" header is done once: a repeat with the same key, method
@@ -171,8 +181,10 @@ async function main() {
 
     const socketServer = http.createServer();
     live = createLive(socketServer, state);
-    const control = createControl({ state, live, settings: { idempotency: options.idempotency } });
-    const restServer = http.createServer(createApp({ state, router, control, log }));
+    // Violations always reach stderr: the test harness fails a test whose backend logged one.
+    const contract = createContract({ mode: options.contract, log: (line) => process.stderr.write(`backend: ${line}\n`) });
+    const control = createControl({ state, live, contract, router, settings: { idempotency: options.idempotency } });
+    const restServer = http.createServer(createApp({ state, router, control, contract, log }));
     // Keep idle keep-alive connections longer than a client's pause between requests (node's 5 s default
     // closes them under a client that is about to reuse them).
     restServer.keepAliveTimeout = 65_000;

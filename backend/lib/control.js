@@ -54,7 +54,7 @@ function queuedAnswer(answer) {
     };
 }
 
-function createControl({ state, live, settings = { idempotency: 'honour' } }) {
+function createControl({ state, live, contract, router, settings = { idempotency: 'ignore' } }) {
     let queue = new Map(); // path -> [answer], first in first out
     let requests = [];
 
@@ -206,10 +206,33 @@ function createControl({ state, live, settings = { idempotency: 'honour' } }) {
                 }
                 settings.idempotency = body.idempotency;
             }
-            return { status: 200, body: { ok: true, ...settings } };
+            if ('contract' in body) {
+                if (!contract.MODES.includes(body.contract)) return badRequest(`"contract" must be one of ${contract.MODES.join(', ')}`);
+                contract.settings.mode = body.contract;
+            }
+            if ('expectViolations' in body) {
+                if (typeof body.expectViolations !== 'boolean') return badRequest('"expectViolations" must be true or false');
+                contract.settings.expectViolations = body.expectViolations;
+            }
+            return { status: 200, body: { ok: true, ...currentSettings() } };
         },
-        'GET /__control/settings': () => ({ status: 200, body: { ok: true, ...settings } }),
+        'GET /__control/settings': () => ({ status: 200, body: { ok: true, ...currentSettings() } }),
+        // Contract violations since the start (or the last take): {op, kind, where, path, keyword, message, at}.
+        'GET /__control/violations': (ctx) => {
+            const list = [...contract.violations];
+            if (ctx.query.take === '1') contract.violations.length = 0;
+            return { status: 200, body: list };
+        },
+        // Routes without a contract, and contracts naming no route.
+        'GET /__control/contract': () => ({
+            status: 200,
+            body: { mode: contract.settings.mode, uncovered: contract.uncovered(router), orphans: contract.orphans(router) },
+        }),
     };
+
+    function currentSettings() {
+        return { ...settings, contract: contract.settings.mode, expectViolations: contract.settings.expectViolations };
+    }
 
     async function handle(ctx) {
         const route = routes[`${ctx.method} ${ctx.path.replace(/\/$/, '')}`];

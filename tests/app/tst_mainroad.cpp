@@ -720,8 +720,6 @@ private slots:
     // reading at once, the first tap ends on the invoice.
     void lostReplyAfterCommitEndsAsOneOrder()
     {
-        QVERIFY(backend.setIdempotency("ignore"));
-        auto honour = qScopeGuard([&] { backend.setIdempotency("honour"); });
         // From the orders an earlier case left open: a new sale.
         if (!shown(QStringLiteral("cartScreen"))) {
             QVERIFY(clickName(QStringLiteral("createSaleButton")));

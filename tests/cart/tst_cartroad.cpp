@@ -616,8 +616,6 @@ private slots:
         QFETCH(int, creates);
         QFETCH(int, taps);
         QFETCH(QString, firstToast);
-        QVERIFY(backend.setIdempotency("ignore"));
-        auto honour = qScopeGuard([&] { backend.setIdempotency("honour"); });
         repo().saveProduct(managed(product(2, 40, 12, "PCS", "Salted Peanuts"), 60));
         fillCart();
         run(cart->calculateGrandTotal());
@@ -674,8 +672,6 @@ private slots:
     void equalSalesStayTwo()
     {
         QFETCH(bool, committed);
-        QVERIFY(backend.setIdempotency("ignore"));
-        auto honour = qScopeGuard([&] { backend.setIdempotency("honour"); });
         // A first order brings the charges a sale after an order starts with; the next two are alike.
         fillCart();
         run(cart->calculateGrandTotal());

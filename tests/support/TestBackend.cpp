@@ -67,6 +67,13 @@ QString TestBackend::backendDir() const
     return QDir(QStringLiteral(KIRAVO_SOURCE_DIR)).filePath(QStringLiteral("backend"));
 }
 
+// "strict" unless KIRAVO_CONTRACT says "warn" or "off" (a local look at what a change breaks).
+static QString contractMode()
+{
+    const QString mode = qEnvironmentVariable("KIRAVO_CONTRACT");
+    return mode == QLatin1String("warn") || mode == QLatin1String("off") ? mode : QStringLiteral("strict");
+}
+
 bool TestBackend::start()
 {
     if (isRunning())
@@ -90,7 +97,7 @@ bool TestBackend::start()
     m_process->setProgram(node);
     m_process->setArguments({dir + QStringLiteral("/server.js"), QStringLiteral("--rest-port"), QStringLiteral("0"),
                              QStringLiteral("--socket-port"), QStringLiteral("0"),
-                             QStringLiteral("--exit-on-stdin-close")});
+                             QStringLiteral("--exit-on-stdin-close"), QStringLiteral("--contract"), contractMode()});
     m_process->setWorkingDirectory(dir);
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
 
@@ -259,6 +266,17 @@ int TestBackend::emitEvent(const QString &event, const Json &data, const QString
 bool TestBackend::reset()
 {
     return control("POST", QStringLiteral("/__control/reset"), Json::object()).status == 200;
+}
+
+bool TestBackend::expectViolations(bool expected)
+{
+    return control("POST", QStringLiteral("/__control/settings"), Json{{"expectViolations", expected}}).status == 200;
+}
+
+Json TestBackend::takeViolations()
+{
+    const Reply reply = control("GET", QStringLiteral("/__control/violations?take=1"));
+    return reply.status == 200 ? reply.body : Json();
 }
 
 bool TestBackend::setIdempotency(const char *mode)

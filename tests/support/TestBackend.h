@@ -82,9 +82,15 @@ public:
     int emitEvent(const QString &event, const Json &data, const QString &room = {});
     // Clears queued answers, recorded requests and socket events; state back to the demo seed.
     bool reset();
-    // "ignore": every write is carried out, a repeated "Idempotency-Key" too (as the real server);
+    // "ignore" (the default, as the real server): every write is carried out, a repeated "Idempotency-Key" too;
     // "honour": a repeat gets the first reply. A reset keeps the setting.
     bool setIdempotency(const char *mode);
+    // The contract runs strict: a request the server would refuse answers 422 naming the operation and the
+    // field, and its "CONTRACT VIOLATION" line fails the test. A test that sends a wrong body on purpose
+    // says so first (the violation is then logged as expected) and reads it back:
+    // [{op, kind: "request"|"reply", where: "query"|"body"|"data", path, keyword, message}].
+    bool expectViolations(bool expected = true);
+    Json takeViolations();
     bool expireToken(const QString &token);
     Json sockets();                               // [{id, auth, rooms, connectedAt}]
     Json socketEvents(const QString &event = {}); // [{socketId, event, data, args, receivedAt}]

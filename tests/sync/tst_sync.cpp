@@ -652,8 +652,6 @@ private slots:
         QFETCH(QString, type);
         QFETCH(QByteArray, payload);
         QFETCH(int, posts);
-        QVERIFY(backend.setIdempotency("ignore"));
-        auto honour = qScopeGuard([&] { backend.setIdempotency("honour"); });
         const Json f = json::parse(faults);
         for (const Json &one : f)
             QVERIFY(backend.queue(one));
@@ -937,8 +935,6 @@ private slots:
     {
         QFETCH(QString, type);
         QFETCH(QString, path);
-        QVERIFY(backend.setIdempotency("ignore"));
-        auto honour = qScopeGuard([&] { backend.setIdempotency("honour"); });
         Json drop = Json::object();
         drop["path"] = path.toStdString();
         drop["method"] = "POST";
@@ -999,8 +995,6 @@ private slots:
     {
         QFETCH(QString, type);
         QFETCH(QString, path);
-        QVERIFY(backend.setIdempotency("ignore"));
-        auto honour = qScopeGuard([&] { backend.setIdempotency("honour"); });
         QVERIFY(backend.queue(obj((R"({"path":")" + path.toStdString() +
                                    R"(","method":"POST","commit":true,"status":200,"body":{"status":true,"message":"ok","data":{"id":"abc","name":7}}})")
                                       .c_str())));
@@ -1278,8 +1272,6 @@ private slots:
         QFETCH(int, retries);
         QFETCH(QString, text);
         QFETCH(int, sends);
-        QVERIFY(backend.setIdempotency("ignore"));
-        auto honour = qScopeGuard([&] { backend.setIdempotency("honour"); });
         const bool creation = type.endsWith(QLatin1String("_create"));
         QString path, method;
         if (!answer.isEmpty()) {
@@ -1311,8 +1303,6 @@ private slots:
     // reply was lost costs one look-up before it is settled.
     void requestsPerPush()
     {
-        QVERIFY(backend.setIdempotency("ignore"));
-        auto honour = qScopeGuard([&] { backend.setIdempotency("honour"); });
         constexpr int kEdits = 40;
         for (int i = 0; i < kEdits; ++i) {
             Json p = obj(R"({"id": 1, "price": 10})");

@@ -1,0 +1,138 @@
+'use strict';
+// The server's contract: one JSON Schema per operation for its query, its body and its 2xx reply's `data`,
+// checked on every request before its handler and on every reply after it.
+//
+// lib/contracts/<feature>.js exports an object keyed by "METHOD /api/pattern" (the router's pattern):
+//
+//   'POST /api/order/createOrder/new': { op: 'createOrder', body: t.obj({...}, {closed: true}), data: t.obj({...}) }
+//
+// `query` and `body` describe what arrives (query values and multipart fields are texts, so their schemas are
+// texts with patterns); `data` the reply's `data` on a 2xx whose body says `"status": true`. A key left out is
+// not checked. Every JSON reply is checked for the envelope {status, message, data}.
+//
+// Modes: "strict" (a request violation answers 422 with the operation and the field named; a reply violation
+// is the stand-in's own fault, a 500), "warn" (logged, the request goes on), "off".
+
+const fs = require('node:fs');
+const path = require('node:path');
+const Ajv = require('ajv');
+const addFormats = require('ajv-formats');
+
+const MODES = ['strict', 'warn', 'off'];
+
+const ENVELOPE = {
+    type: 'object',
+    required: ['status', 'message'],
+    properties: { status: { type: 'boolean' }, message: { type: 'string' } },
+};
+
+function loadContracts(dir) {
+    const out = {};
+    if (!fs.existsSync(dir)) return out;
+    for (const file of fs.readdirSync(dir).filter((f) => f.endsWith('.js')).sort()) {
+        const table = require(path.join(dir, file));
+        for (const [key, spec] of Object.entries(table)) {
+            if (!/^(GET|POST|PUT|PATCH|DELETE) \/api\//.test(key)) throw new Error(`${file}: bad contract key "${key}"`);
+            if (out[key]) throw new Error(`${file}: contract "${key}" given twice`);
+            out[key] = { ...spec, file };
+        }
+    }
+    return out;
+}
+
+// "/items/0/quantity must be integer": the instance path (or the root) and ajv's message; an unknown key
+// and a missing one name the key itself.
+function describe(error) {
+    let where = error.instancePath || '';
+    if (error.keyword === 'additionalProperties') where += `/${error.params.additionalProperty}`;
+    if (error.keyword === 'required') where += `/${error.params.missingProperty}`;
+    const message = error.keyword === 'additionalProperties' ? 'is not allowed'
+        : error.keyword === 'required' ? 'is required'
+        : error.keyword === 'enum' ? `must be one of ${error.params.allowedValues.map((v) => JSON.stringify(v)).join(', ')}`
+        : error.message;
+    return { path: where || '/', keyword: error.keyword, message: `${where || '/'} ${message}` };
+}
+
+function createContract({ mode = 'strict', dir = path.join(__dirname, 'contracts'), log = () => {} } = {}) {
+    if (!MODES.includes(mode)) throw new Error(`contract mode: one of ${MODES.join(', ')}, not ${mode}`);
+    const ajv = new Ajv({ allErrors: false, strict: true, allowUnionTypes: true });
+    addFormats(ajv);
+    const envelope = ajv.compile(ENVELOPE);
+    const contracts = loadContracts(dir);
+    const compiled = new Map();
+    for (const [key, spec] of Object.entries(contracts)) {
+        const part = (name) => {
+            if (spec[name] === undefined) return null;
+            try {
+                return ajv.compile(spec[name]);
+            } catch (error) {
+                throw new Error(`${spec.file}: ${key} ${name}: ${error.message}`);
+            }
+        };
+        compiled.set(key, { op: spec.op ?? key, query: part('query'), body: part('body'), data: part('data') });
+    }
+
+    const settings = { mode, expectViolations: false };
+    const violations = [];
+
+    function record(op, kind, where, error) {
+        const entry = { op, kind, where, ...error, at: new Date().toISOString() };
+        violations.push(entry);
+        const line = `${op} ${kind} ${where}: ${error.message}`;
+        if (settings.mode === 'strict' && !settings.expectViolations) log(`CONTRACT VIOLATION ${line}`);
+        else log(`contract ${settings.mode === 'strict' ? 'violation (expected)' : 'warning'}: ${line}`);
+        return entry;
+    }
+
+    function run(validate, value) {
+        if (!validate || validate(value)) return null;
+        return describe(validate.errors[0]);
+    }
+
+    // null when the request may go on, else the reply that refuses it.
+    function checkRequest(route, ctx) {
+        if (settings.mode === 'off') return null;
+        const spec = compiled.get(`${route.method} ${route.pattern}`);
+        if (!spec) return null;
+        for (const where of ['query', 'body']) {
+            const error = run(spec[where], ctx[where] ?? (where === 'query' ? {} : null));
+            if (!error) continue;
+            record(spec.op, 'request', where, error);
+            if (settings.mode !== 'strict') return null;
+            return { status: 422, body: { status: false, message: `${spec.op}: ${error.message}`, data: null } };
+        }
+        return null;
+    }
+
+    // The reply itself, or in strict mode a 500 that names the stand-in's own fault.
+    function checkReply(route, reply) {
+        if (settings.mode === 'off' || reply.body === undefined) return reply;
+        const spec = compiled.get(`${route.method} ${route.pattern}`);
+        const op = spec?.op ?? `${route.method} ${route.pattern}`;
+        let error = run(envelope, reply.body);
+        let where = 'envelope';
+        if (!error && spec?.data && reply.status >= 200 && reply.status < 300 && reply.body.status === true) {
+            error = run(spec.data, reply.body.data ?? null);
+            where = 'data';
+        }
+        if (!error) return reply;
+        record(op, 'reply', where, error);
+        if (settings.mode !== 'strict') return reply;
+        return { status: 500, body: { status: false, message: `stand-in reply of ${op}: ${error.message}`, data: null } };
+    }
+
+    // "METHOD pattern" of every route without a contract.
+    function uncovered(router) {
+        return router.routes.map((r) => `${r.method} ${r.pattern}`).filter((key) => !compiled.has(key));
+    }
+
+    // Contracts whose route no feature registers (a typo in a key).
+    function orphans(router) {
+        const routes = new Set(router.routes.map((r) => `${r.method} ${r.pattern}`));
+        return [...compiled.keys()].filter((key) => !routes.has(key));
+    }
+
+    return { settings, violations, checkRequest, checkReply, uncovered, orphans, MODES };
+}
+
+module.exports = { createContract, MODES };

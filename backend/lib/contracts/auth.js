@@ -1,0 +1,11 @@
+'use strict';
+// Sign-in and session.
+const { t } = require('../schema');
+
+module.exports = {
+    'POST /api/auth/sendOtp': {
+        op: 'sendOTP',
+        body: t.obj({ mobile: t.text({ pattern: '^\\d{10}$' }), signature_id: t.str }, { required: ['mobile'], closed: true }),
+        data: t.null,
+    },
+};

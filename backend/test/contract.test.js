@@ -1,0 +1,67 @@
+'use strict';
+// The contract layer against a running stand-in: a wrong body refused with its field named, the modes,
+// and every route and contract paired.
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert');
+const { spawn } = require('node:child_process');
+const path = require('node:path');
+
+let server;
+let base;
+
+before(async () => {
+    server = spawn(process.execPath, [path.join(__dirname, '..', 'server.js'), '--rest-port', '0', '--socket-port', '0'],
+        { stdio: ['ignore', 'pipe', 'pipe'] });
+    server.stderr.resume();
+    base = await new Promise((resolve, reject) => {
+        let out = '';
+        server.stdout.on('data', (chunk) => {
+            out += chunk;
+            const line = out.split('\n').find((l) => l.includes('"listening"'));
+            if (line) resolve(`http://127.0.0.1:${JSON.parse(line).restPort}`);
+        });
+        server.once('exit', (code) => reject(new Error(`stand-in exited with ${code}`)));
+    });
+});
+
+after(() => server?.kill());
+
+async function call(method, url, body) {
+    const reply = await fetch(base + url, {
+        method, headers: { 'content-type': 'application/json' }, body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    return { status: reply.status, body: await reply.json() };
+}
+
+const settings = (body) => call('POST', '/__control/settings', body);
+
+test('a request outside the contract is refused with the operation and the field named', async () => {
+    await settings({ expectViolations: true });
+    const wrongKey = await call('POST', '/api/auth/sendOtp', { mobile: '9876543210', mobileNo: 'x' });
+    assert.strictEqual(wrongKey.status, 422);
+    assert.deepStrictEqual(wrongKey.body, { status: false, message: 'sendOTP: /mobileNo is not allowed', data: null });
+    const badValue = await call('POST', '/api/auth/sendOtp', { mobile: 98765 });
+    assert.strictEqual(badValue.status, 422);
+    assert.match(badValue.body.message, /^sendOTP: \/mobile must be string$/);
+    const seen = (await call('GET', '/__control/violations?take=1')).body;
+    assert.deepStrictEqual(seen.map((v) => [v.op, v.kind, v.where, v.path]),
+        [['sendOTP', 'request', 'body', '/mobileNo'], ['sendOTP', 'request', 'body', '/mobile']]);
+    assert.deepStrictEqual((await call('GET', '/__control/violations')).body, []);
+    await settings({ expectViolations: false });
+});
+
+test('warn lets the request through and records it; off checks nothing', async () => {
+    await settings({ contract: 'warn', expectViolations: true });
+    assert.strictEqual((await call('POST', '/api/auth/sendOtp', { mobile: '9876543210', extra: 1 })).status, 200);
+    assert.strictEqual((await call('GET', '/__control/violations?take=1')).body.length, 1);
+    await settings({ contract: 'off' });
+    assert.strictEqual((await call('POST', '/api/auth/sendOtp', { mobile: '9876543210', extra: 1 })).status, 200);
+    assert.strictEqual((await call('GET', '/__control/violations')).body.length, 0);
+    await settings({ contract: 'strict', expectViolations: false });
+});
+
+test('every contract names a route the stand-in serves', async () => {
+    const { orphans } = (await call('GET', '/__control/contract')).body;
+    assert.deepStrictEqual(orphans, []);
+});
