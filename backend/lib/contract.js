@@ -8,7 +8,8 @@
 //
 // `query` and `body` describe what arrives (query values and multipart fields are texts, so their schemas are
 // texts with patterns); `data` the reply's `data` on a 2xx whose body says `"status": true`. A key left out is
-// not checked. Every JSON reply is checked for the envelope {status, message, data}.
+// not checked. A route with a contract answers the envelope {status, message, data}, unless its contract gives
+// `reply` instead: the schema of the whole 2xx body of a route whose server answers without the envelope.
 //
 // Modes: "strict" (a request violation answers 422 with the operation and the field named; a reply violation
 // is the stand-in's own fault, a 500), "warn" (logged, the request goes on), "off".
@@ -69,7 +70,8 @@ function createContract({ mode = 'strict', dir = path.join(__dirname, 'contracts
                 throw new Error(`${spec.file}: ${key} ${name}: ${error.message}`);
             }
         };
-        compiled.set(key, { op: spec.op ?? key, query: part('query'), body: part('body'), data: part('data') });
+        if (spec.reply !== undefined && spec.data !== undefined) throw new Error(`${spec.file}: ${key}: "data" or "reply", not both`);
+        compiled.set(key, { op: spec.op ?? key, query: part('query'), body: part('body'), data: part('data'), reply: part('reply') });
     }
 
     const settings = { mode, expectViolations: false };
@@ -108,13 +110,21 @@ function createContract({ mode = 'strict', dir = path.join(__dirname, 'contracts
     function checkReply(route, reply) {
         if (settings.mode === 'off' || reply.body === undefined) return reply;
         const spec = compiled.get(`${route.method} ${route.pattern}`);
-        const op = spec?.op ?? `${route.method} ${route.pattern}`;
-        let error = run(envelope, reply.body);
+        if (!spec) return reply;
+        const success = reply.status >= 200 && reply.status < 300;
+        let error = null;
         let where = 'envelope';
-        if (!error && spec?.data && reply.status >= 200 && reply.status < 300 && reply.body.status === true) {
-            error = run(spec.data, reply.body.data ?? null);
-            where = 'data';
+        if (spec.reply && success) {
+            error = run(spec.reply, reply.body);
+            where = 'body';
+        } else if (!spec.reply) {
+            error = run(envelope, reply.body);
+            if (!error && spec.data && success && reply.body.status === true) {
+                error = run(spec.data, reply.body.data ?? null);
+                where = 'data';
+            }
         }
+        const op = spec.op;
         if (!error) return reply;
         record(op, 'reply', where, error);
         if (settings.mode !== 'strict') return reply;
