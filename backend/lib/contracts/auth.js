@@ -5,7 +5,7 @@ const { t } = require('../schema');
 module.exports = {
     'POST /api/auth/sendOtp': {
         op: 'sendOTP',
-        body: t.obj({ mobile: t.text({ pattern: '^\\d{10}$' }), signature_id: t.str }, { required: ['mobile'], closed: true }),
+        body: t.obj({ mobile: t.str, signature_id: t.str }, { required: ['mobile'], closed: true }),
         data: t.null,
     },
 };
