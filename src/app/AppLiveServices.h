@@ -22,7 +22,7 @@
 #include "notify/NotifySetup.h"
 #include "printing/PrintingSetup.h"
 
-class AppLiveServices : public RecordingLiveServices
+class AppLiveServices : public LiveServices
 {
 public:
     bool rootMounted() override { return Navigator::instance().depth() > 0; }
@@ -43,13 +43,11 @@ public:
     {
         if (StoreController::hooks().reloadStoreTables)
             StoreController::hooks().reloadStoreTables();
-        else
-            co_await RecordingLiveServices::reloadStoreTables();
+        co_return;
     }
     // Milk events are stored as this store's and user's milk notifications.
     void saveMilkNotification(const Json &notification) override
     {
-        RecordingLiveServices::saveMilkNotification(notification);
         milk::saveLiveNotification(notification);
     }
     // The dispatches (with the pickup queue) reload through their registered controllers when registered;
@@ -77,7 +75,7 @@ public:
                 throw std::runtime_error("no controller for the " + milkListName(list).toStdString() + " list");
             co_return;
         }
-        co_await RecordingLiveServices::reloadMilkList(list);
+        throw std::runtime_error("no controller for the " + milkListName(list).toStdString() + " list");
     }
     // The booking of an appointment event, in the form its card reads.
     QCoro::Task<std::optional<Json>> appointmentById(QString reference) override
@@ -91,7 +89,6 @@ public:
     bool billReaderAvailable() override { return Registry::instance().tryFind<PurchaseAIController>() != nullptr; }
     void fetchParsedBills(bool refresh) override
     {
-        RecordingLiveServices::fetchParsedBills(refresh);
         if (auto *bills = Registry::instance().tryFind<PurchaseAIController>())
             refresh ? bills->reload() : bills->loadMore();
     }

@@ -9,8 +9,7 @@
 
 LiveHandlers installLiveHandlers(SocketController &socket, std::shared_ptr<LiveServices> services)
 {
-    if (!services)
-        services = std::make_shared<RecordingLiveServices>();
+    Q_ASSERT(services);
     LiveHandlers h;
     h.notifications = new NotificationEvents(&socket, services, &socket);
     h.milk = new MilkEvents(&socket, services, &socket);

@@ -17,5 +17,5 @@ struct LiveHandlers
     MilkEvents *milk = nullptr;
 };
 
-// `services` null: a RecordingLiveServices stands in.
-LiveHandlers installLiveHandlers(SocketController &socket, std::shared_ptr<LiveServices> services = {});
+// `services`: what the handlers call (the application's, or a test's recorder).
+LiveHandlers installLiveHandlers(SocketController &socket, std::shared_ptr<LiveServices> services);

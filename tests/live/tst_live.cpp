@@ -7,7 +7,7 @@
 #include "core/Clock.h"
 #include "core/Navigator.h"
 #include "core/Toast.h"
-#include "live/LiveServices.h"
+#include "RecordingLiveServices.h"
 #include "live/MilkEvents.h"
 #include "live/NotificationEvents.h"
 #include "live/PurchaseBillEvents.h"

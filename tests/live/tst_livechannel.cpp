@@ -7,7 +7,7 @@
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "live/LiveHandlers.h"
-#include "live/LiveServices.h"
+#include "RecordingLiveServices.h"
 #include "net/SessionManager.h"
 #include "net/SocketController.h"
 
