@@ -121,6 +121,7 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
         std::optional<QString> error;
         int page = 1;
         int totalPages = 1;
+        std::optional<qint64> announcedItems;
         bool more = true;
         while (more) {
             if (m_db.cancelRequested()) {
@@ -146,8 +147,17 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
                                                                : QStringLiteral("Failed to fetch products from server");
                     break;
                 }
+                // A page without its list is no empty page: the replace would delete what it did not read.
+                if (!r.data->data) {
+                    error = QStringLiteral("Sync stopped: page %1 of %2 came without its product list; the "
+                                           "catalogue was left as it was")
+                                .arg(page)
+                                .arg(page == 1 ? int(r.data->totalPages.value_or(1)) : totalPages);
+                    break;
+                }
                 if (page == 1) {
                     totalPages = int(r.data->totalPages.value_or(1));
+                    announcedItems = r.data->totalItems;
                     const qint64 totalItems = r.data->totalItems.value_or(0);
                     const qint64 listPages =
                         totalItems > 0 ? qint64(std::ceil(double(totalItems) / kListPageSize)) : totalPages;
@@ -178,6 +188,13 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
                 error = QStringLiteral("Network error: ") + QString::fromUtf8(e.what());
                 break;
             }
+        }
+        // The pages must hold what the first one announced, or the replace would drop the rest.
+        if (!error && announcedItems && *announcedItems != fetched) {
+            error = QStringLiteral("Sync stopped: the server counted %1 products but its pages held %2; the "
+                                   "catalogue was left as it was")
+                        .arg(*announcedItems)
+                        .arg(fetched);
         }
         if (error) {
             co_await releaseInPieces(products);

@@ -1576,6 +1576,14 @@ private slots:
             << 200 << 0 << R"(The server's catalogue could not be read: price "abc" is not a number)"
             << QByteArray(R"({"status":true,"message":"ok","data":{"totalItems":2,"totalPages":1,"currentPage":1,)"
                           R"("data":[{"id":5,"name":"Tea","price":12},{"id":6,"name":"Coffee","price":"abc"}]}})");
+        QTest::newRow("a page whose list is null")
+            << 200 << 0 << "Sync stopped: page 1 of 3 came without its product list; the catalogue was left as it was"
+            << QByteArray(R"({"status":true,"message":"ok","data":{"totalItems":250,"totalPages":3,"currentPage":1,"data":null}})");
+        QTest::newRow("pages that hold fewer products than announced")
+            << 200 << 0
+            << "Sync stopped: the server counted 5 products but its pages held 1; the catalogue was left as it was"
+            << QByteArray(R"({"status":true,"message":"ok","data":{"totalItems":5,"totalPages":1,"currentPage":1,)"
+                          R"("data":[{"id":5,"name":"Tea","price":12}]}})");
     }
     void failedPullKeepsTheCatalogue()
     {
