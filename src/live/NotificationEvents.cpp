@@ -217,11 +217,10 @@ QCoro::Task<> NotificationEvents::handleNotificationResponse(Json payload, QPoin
             qInfo().noquote() << "📩 Notification without an id: dropped";
             co_return;
         }
-        if (id == m_socket->lastNotificationId()) {
+        if (!m_socket->rememberNotification(id)) {
             qInfo().noquote() << "📩 Notification" << id << "repeated: dropped";
             co_return;
         }
-        m_socket->setLastNotificationId(id);
 
         const NotificationType kind = live::parseNotificationType(n);
         qInfo().noquote() << "📩 Notification" << id << "of kind" << live::notificationTypeName(kind);

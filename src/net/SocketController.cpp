@@ -437,3 +437,17 @@ void installSocketSignOutStep()
         co_return true;
     };
 }
+
+bool SocketController::rememberNotification(const QString &id)
+{
+    if (m_seenNotificationIds.contains(id))
+        return false;
+    m_seenNotificationIds.insert(id);
+    m_seenNotificationOrder.push_back(id);
+    if (m_seenNotificationOrder.size() > size_t(kSeenNotificationIds)) {
+        m_seenNotificationIds.remove(m_seenNotificationOrder.front());
+        m_seenNotificationOrder.pop_front();
+    }
+    setLastNotificationId(id);
+    return true;
+}

@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -90,6 +91,11 @@ public:
     // The connection is back: the retry count restarts, and an unconnected channel reconnects.
     Q_INVOKABLE void onConnectivityRestored();
 
+    // Notification ids seen lately (the last kSeenNotificationIds, kept across reconnects): true when `id` is
+    // new, which is then remembered and becomes lastNotificationId; false for a repeat.
+    static constexpr int kSeenNotificationIds = 500;
+    bool rememberNotification(const QString &id);
+
     // Handler table; returns an id for removeHandler. Installed on the current socket at once.
     int addHandler(const QString &event, LiveHandler handler);
     int addHandler(Channel channel, LiveHandler handler);
@@ -113,6 +119,9 @@ Q_SIGNALS:
                         bool closeOnClick);
 
 private:
+    QSet<QString> m_seenNotificationIds;
+    std::deque<QString> m_seenNotificationOrder;
+
     struct HandlerEntry
     {
         int id;

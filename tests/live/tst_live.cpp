@@ -242,7 +242,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("handled");
         QTest::addColumn<QString>("last");
         QTest::newRow("A A") << R"(["A","A"])" << 1 << "A";
-        QTest::newRow("A B A") << R"(["A","B","A"])" << 3 << "A";
+        QTest::newRow("A B A") << R"(["A","B","A"])" << 2 << "B";
+        QTest::newRow("A B C A B") << R"(["A","B","C","A","B"])" << 3 << "C";
         QTest::newRow("numeric 0") << R"([0])" << 1 << "0";
         QTest::newRow("0 then text 0") << R"([0,"0"])" << 1 << "0";
         QTest::newRow("5 then text 5") << R"([5,"5"])" << 1 << "5";
@@ -263,6 +264,22 @@ private Q_SLOTS:
         }
         QCOMPARE(toasts.size(), handled);
         QCOMPARE(socket->lastNotificationId(), last);
+    }
+
+    // Ids are remembered over a window: one that fell out of it is handled again.
+    void repeatsAreDroppedOverAWindow()
+    {
+        QSignalSpy toasts(socket.get(), &SocketController::toastRequested);
+        const int window = SocketController::kSeenNotificationIds;
+        auto send = [&](int id) { handle(payload({{"customerType", "ORDER"}, {"title", "T"}, {"id", id}})); };
+        for (int id = 1; id <= window; ++id)
+            send(id);
+        send(1);
+        send(window);
+        QCOMPARE(toasts.size(), window);
+        send(window + 1); // id 1 leaves the window
+        send(1);
+        QCOMPARE(toasts.size(), window + 2);
     }
 
     void malformedPayloadsAreDropped_data()
