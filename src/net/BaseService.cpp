@@ -35,6 +35,7 @@ struct BaseService::Request
     bool limits = true;       // connect and receive limits apply (the multipart client has none)
     bool report = true;       // console report and elapsed time to the monitor
     bool retried = false;     // a retry never starts a second refresh
+    bool resent = false;      // sent once more after a 408 (the server read no request)
     QPointer<CancelToken> cancel;
     QString sentToken;
     QByteArray idempotencyKey; // taken at the first send; a retry repeats it
@@ -401,6 +402,9 @@ QCoro::Task<HttpResponse> BaseService::send(std::shared_ptr<Request> req)
         url.setQuery(q);
     }
     QNetworkRequest nr(url);
+    // An idle connection is closed well before a server's usual keep-alive ends, so a request never goes out
+    // on a connection the server is closing (it answered 408 or dropped it unanswered).
+    nr.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute, kIdleConnectionSeconds);
     const bool multipart = bool(req->formBuilder);
     for (const auto &[name, value] : standardHeaders()) {
         if (multipart && name == "Content-Type")
@@ -460,6 +464,14 @@ QCoro::Task<HttpResponse> BaseService::send(std::shared_ptr<Request> req)
             reportTime(elapsed);
         }
         co_return response;
+    }
+
+    // 408: the server read no request (an idle connection it was closing), so nothing was carried out.
+    if (answered && status == 408 && !req->resent) {
+        qInfo().noquote() << "🔁 408 on " + QString::fromLatin1(req->method) + " " + req->path + ": sent once more";
+        req->resent = true;
+        owner.reset();
+        co_return co_await send(req);
     }
 
     RequestFailure failure;

@@ -27,6 +27,8 @@ class BaseService
 {
 public:
     static constexpr int kDefaultLimitMs = 50'000;
+    // Idle connections are closed after this, shorter than a server's usual keep-alive.
+    static constexpr int kIdleConnectionSeconds = 4;
 
     BaseService() = default;
 

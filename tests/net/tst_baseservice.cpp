@@ -367,6 +367,26 @@ private Q_SLOTS:
         QCOMPARE(dialogs, 0);
     }
 
+    // A 408 (the server read no request) is sent once more, whatever the method; a second one is the failure.
+    void requestTimeoutIsSentOnceMore()
+    {
+        backend.queueAnswer("probe/408", 408, answer(false, "Request Timeout"));
+        backend.queueAnswer("probe/408", 200, answer(true, "ok"));
+        const auto ok = run(BaseService().postData(Json{{"n", 1}}, "probe/408", false));
+        QCOMPARE(ok.statusCode, 200);
+        const Json sent = backend.requests("probe/408");
+        QCOMPARE(sent.size(), size_t(2));
+        QCOMPARE(sent[1]["body"], sent[0]["body"]);
+
+        backend.queueAnswer("probe/408b", 408, answer(false, "Request Timeout"));
+        backend.queueAnswer("probe/408b", 408, answer(false, "Request Timeout"));
+        backend.queueAnswer("probe/408b", 200, answer(true, "late"));
+        const auto failure = failureOf(BaseService().getData("probe/408b"));
+        QVERIFY(failure);
+        QCOMPARE(failure->statusCode, 408);
+        QCOMPARE(backend.requests("probe/408b").size(), size_t(2));
+    }
+
     void retryFailureAfterRefreshKeepsSession()
     {
         saveTokens("old", "ref-1");
