@@ -362,7 +362,16 @@ QCoro::Task<BaseResponse> OrderRepo::updateKot(qint64 kotId, Json body)
 
 QCoro::Task<BaseResponse> OrderRepo::createOrder(Json body)
 {
-    BaseResponse r = co_await send(BaseService().postData(body, ApiRoutes::createOrder, true));
+    BaseResponse r;
+    try {
+        r = co_await send(BaseService().postData(body, ApiRoutes::createOrder, true));
+    } catch (const OrderReadError &e) {
+        // A 2xx the client cannot read (empty, a proxy's page, cut short): the server may hold the order, so
+        // it is an accepted reply without a readable order, which leaves the create in doubt.
+        qWarning().noquote() << QStringLiteral("createOrder: unreadable 2xx reply: ") + QString::fromUtf8(e.what());
+        r.status = true;
+        r.data = nullptr;
+    }
     qDebug().noquote() << QStringLiteral("Full API Response (createOrder): ") + mask::secretsInText(json::dumpText(r.toJson()));
     co_return r;
 }

@@ -609,6 +609,14 @@ private slots:
         QTest::newRow("unreadable 2xx after commit: the listed order")
             << "[{" + create + R"(,"status":200,"commit":true,"body":{"status":true,"message":"ok","data":{"id":"abc"}}}])"
             << 1 << 1 << "Order created successfully";
+        // 2xx replies that are no JSON after the server saved the order.
+        const QByteArray unreadable[][2] = {{"a proxy page", "<html><body>OK</body></html>"},
+                                            {"an empty reply after a delay", ""},
+                                            {"truncated JSON", "{\\\"status\\\":true,\\\"data\\\":{\\\"id\\\":"}};
+        for (const auto &row : unreadable)
+            QTest::addRow("%s (2xx after commit): the listed order", row[0].constData())
+                << "[{" + create + ",\"status\":200,\"commit\":true,\"delayMs\":300,\"bodyText\":\"" + row[1] + "\"}]"
+                << 1 << 1 << "Order created successfully";
     }
     void lostReplyMakesOneOrder()
     {
