@@ -504,6 +504,8 @@ const char *const kAllKeys[] = {
     "md_menu_hierarchy", "md_menu_commissions", "md_menu_profit_sharing", "md_menu_chain_performance",
     // chart series names
     "md_series_pending", "md_series_capacity", "md_series_fulfilled", "md_series_commission",
+    // a number field's refusal of a typed key
+    "tf_one_decimal_point", "tf_decimal_places", "tf_too_many_digits", "tf_digits_only",
 };
 // clang-format on
 
@@ -570,8 +572,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3344));
-        QCOMPARE(allKeys().size(), 3344);
+        QCOMPARE(std::size(kAllKeys), size_t(3348));
+        QCOMPARE(allKeys().size(), 3348);
     }
 
     void membership_data()
@@ -579,9 +581,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3343;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3336;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3339;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3347;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3340;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3343;
     }
     void membership()
     {
@@ -605,7 +607,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3334);
+        QCOMPARE(shared, 3338);
     }
 
     void fixedTexts_data()

@@ -83,6 +83,34 @@ Item {
             compare(f.text, "1.50")
         }
 
+        // A key the filter refuses is said under the field, and the field does not validate, until text is
+        // taken away: no silent 12.3456 from 12.345.6, no 1309 from 1e309, no twenty nines read as a number.
+        function test_refusedKeysAreSaid_data() {
+            return [
+                { tag: "second decimal point", keys: "12.345.6", text: "12.3456", message: "Numbers only, with at most one decimal point", back: 0 },
+                { tag: "exponent", keys: "1e309", text: "1309", message: "Numbers only, with at most one decimal point", back: 2 },
+                { tag: "twenty nines", keys: "9".repeat(20), text: "9".repeat(15), message: "Too many digits for a number", back: 0 },
+                { tag: "a third decimal", places: 2, keys: "4.567", text: "4.56", message: "At most 2 digits after the decimal point", back: 0 },
+            ]
+        }
+        function test_refusedKeysAreSaid(data) {
+            const f = makeField({ inputFilter: "decimal", decimalPlaces: data.places === undefined ? -1 : data.places })
+            f.focusField()
+            tryVerify(() => f.fieldFocused)
+            for (const ch of data.keys) keyClick(ch)
+            compare(f.text, data.text)
+            verify(f.refused)
+            compare(f.errorText, data.message)
+            verify(!f.validate())
+            // Typing on keeps the refusal; taking text back to where it came ends it.
+            for (let i = 0; i < data.back; ++i) keyClick(Qt.Key_Backspace)
+            verify(f.refused)
+            keyClick(Qt.Key_Backspace)
+            verify(!f.refused)
+            verify(f.validate())
+            compare(f.errorText, "")
+        }
+
         function test_maxLength() {
             const f = makeField({ maxLength: 4 })
             f.focusField()

@@ -11,6 +11,8 @@ Rectangle {
     color: "white"
     property var table: null
     property bool isOrder: true
+    // The amount collected field shows a refusal of what was typed.
+    property bool amountRefused: false
     property var cart: Registry.get("CartController")
     readonly property alias model: vm
     // The "Customers" action waits for the name field a bounded number of times (40 ms apart).
@@ -257,7 +259,8 @@ Rectangle {
                             Keys.onEnterPressed: if (enabled) clicked()
                             text: panel.t(modelData).toUpperCase()
                             highlighted: !vm.orderMode || index < 2
-                            enabled: panel.cart ? panel.cart.isOrderButtonEnabled && !vm.busy : false
+                            // An amount the field refused as typed bills nothing until it is mended.
+                            enabled: panel.cart ? panel.cart.isOrderButtonEnabled && !vm.busy && !(vm.orderMode && panel.amountRefused) : false
                             onClicked: vm.orderMode ? vm.tapOrderButton(index) : vm.tapKotButton(index === 1)
                         }
                     }
@@ -608,7 +611,9 @@ Rectangle {
                 validator: function (t) { return t === "" ? panel.t("amt_coll_req") : "" }
                 onEdited: (t) => vm.editAmountCollected(t)
                 // Enter in the amount collected bills the sale (the first order button).
-                onDone: (t) => { if (inputItem.activeFocus) vm.tapOrderButton(0) }
+                onDone: (t) => { if (inputItem.activeFocus && !refused) vm.tapOrderButton(0) }
+                onRefusedChanged: panel.amountRefused = refused
+                Component.onDestruction: panel.amountRefused = false
             }
             Label {
                 textFormat: Text.PlainText

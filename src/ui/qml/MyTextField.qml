@@ -58,6 +58,11 @@ Item {
 
     property bool _showPassword: !isPassword
     property string _error: ""
+    // A key the filter refused (a second decimal point, a letter, a digit too many): shown under the field,
+    // and the field does not validate, until text is taken away; what was typed on is never read silently.
+    property string _refusal: ""
+    readonly property bool refused: _refusal !== ""
+    property int _lengthAtRefusal: 0
 
     implicitWidth: 260
     implicitHeight: box.y + box.height + (errorLabel.visible ? errorLabel.height + 4 : 0)
@@ -79,6 +84,9 @@ Item {
         return ""
     }
 
+    // Digits a decimal field holds: more than a double shows as typed are refused.
+    readonly property int maxDecimalDigits: 15
+
     // Whether `candidate` may become the field's text: filter, length limit and line rule.
     function acceptsText(candidate) {
         const s = String(candidate)
@@ -87,7 +95,49 @@ Item {
         if (maxLines <= 1 && s.indexOf("\n") >= 0)
             return false
         const p = filterPattern()
-        return p === "" || new RegExp(p).test(s)
+        if (p !== "" && !new RegExp(p).test(s))
+            return false
+        return !_isDecimal() || s.replace(/[^0-9]/g, "").length <= maxDecimalDigits
+    }
+
+    function _isDecimal() { return inputFilter === "decimal" || inputFilter === "signedDecimal" }
+
+    // Why `candidate` was refused, in the chosen language.
+    function refusalText(candidate) {
+        const tr = (key) => LocalString.tr(key, LocalString.revision)
+        if (_isDecimal()) {
+            const digits = String(candidate).replace(/[^0-9]/g, "").length
+            if (digits > maxDecimalDigits)
+                return tr("tf_too_many_digits")
+            const dot = String(candidate).indexOf(".")
+            if (decimalPlaces > 0 && dot >= 0 && String(candidate).indexOf(".", dot + 1) < 0
+                    && /^-?[0-9]*\.[0-9]*$/.test(String(candidate)))
+                return tr("tf_decimal_places").arg(decimalPlaces)
+            return tr("tf_one_decimal_point")
+        }
+        return tr("tf_digits_only")
+    }
+
+    // A typed character the filter refuses is said, not dropped silently; true when it is refused (the key is
+    // then taken, so it never reaches the text).
+    function _keyTyped(event) {
+        if (filterPattern() === "" || readOnly || event.text === "" || event.text.charCodeAt(0) < 32)
+            return false
+        const t = input.text
+        const s = Math.min(editor.selectionStart, editor.selectionEnd)
+        const e = Math.max(editor.selectionStart, editor.selectionEnd)
+        const candidate = t.slice(0, s) + event.text + t.slice(e)
+        if (candidate.length <= effectiveMaxLength && !acceptsText(candidate)) {
+            _refuse(candidate, t.length)
+            return true
+        }
+        return false
+    }
+
+    function _refuse(candidate, lengthBefore) {
+        _refusal = refusalText(candidate)
+        _lengthAtRefusal = lengthBefore
+        _error = _refusal
     }
 
     // Built-in check first, then the caller's validator; returns the message or "". Quotes, semicolons
@@ -95,6 +145,8 @@ Item {
     // SQL as bound values, so nothing in it can change a query.
     function securityValidator(value) {
         const v = value === undefined || value === null ? "" : String(value)
+        if (_refusal !== "")
+            return _refusal
         if (v.length > 0) {
             if (v.indexOf("<script") >= 0)
                 return "Scripting tags are not allowed"
@@ -228,6 +280,9 @@ Item {
     }
 
     function _afterEdit() {
+        // Taking text away (or clearing the field) ends a refusal.
+        if (_refusal !== "" && input.text.length <= _lengthAtRefusal)
+            _refusal = ""
         if (_error !== "")
             validate()
         edited(input.text)
@@ -348,8 +403,17 @@ Item {
             inputMethodHints: Qt.ImhNoPredictiveText
             activeFocusOnTab: true
 
-            onTextEdited: root._afterEdit()
+            // An edit the filter refuses past the validator (a digit too many, a paste) is taken back.
+            onTextEdited: {
+                if (!root.acceptsText(text)) {
+                    root._refuse(text, text.length - 1)
+                    undo()
+                    return
+                }
+                root._afterEdit()
+            }
             onAccepted: root._submit()
+            Keys.onPressed: (event) => { event.accepted = root._keyTyped(event) }
             onEditingFinished: if (!activeFocus) root.validate()
 
             Keys.onTabPressed: (event) => {
