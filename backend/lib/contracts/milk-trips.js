@@ -311,7 +311,8 @@ module.exports = {
                     { required: ['storeId', ...Object.keys(grnConfig)] }),
     },
     'PUT /api/distribution/grn-config': {
-        op: 'updateGrnConfig', body: storeBody(grnConfig),
+        // A setting the loaded configuration lacked and the user never set comes as null: left as it is.
+        op: 'updateGrnConfig', body: storeBody(Object.fromEntries(Object.entries(grnConfig).map(([k, v]) => [k, t.nullable(v)]))),
         data: t.obj({ id: t.nonEmpty, storeId: t.nonEmpty, ...grnConfig, createdAt: t.dateTime, updatedAt: t.dateTime },
                     { required: ['storeId', ...Object.keys(grnConfig)] }),
     },

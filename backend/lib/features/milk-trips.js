@@ -956,7 +956,7 @@ function register(router, { state }) {
         const denied = factoryOnly(ctx) || scope.store(ctx, state, body.storeId);
         if (denied) return denied;
         for (const key of ['defaultMode', 'autoForceEnabled', 'autoForceHours', 'disputeWindowHours', 'requireOtp', 'invoiceAutoGenerate']) {
-            if (body[key] !== undefined) state.milkGrnConfig[key] = body[key];
+            if (body[key] !== undefined && body[key] !== null) state.milkGrnConfig[key] = body[key];
         }
         state.milkGrnConfig.updatedAt = now();
         return ok(state.milkGrnConfig, 'GRN configuration updated successfully');
