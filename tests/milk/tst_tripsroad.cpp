@@ -648,10 +648,11 @@ private Q_SLOTS:
         // No method chosen yet: the form says so and sends nothing; a bank transfer needs its UTR.
         const QString settlePath = QStringLiteral("/api/distribution/trips/%1/settle").arg(dispatchId);
         QVERIFY(press(QStringLiteral("confirmSettlement")));
-        QTRY_VERIFY(drive.find(QStringLiteral("settleMethodError")) && drive.find(QStringLiteral("settleMethodError"))->isVisible());
-        QVERIFY(!drive.find(QStringLiteral("settleReference"))->isVisible());
+        QTRY_VERIFY(drive.find(QStringLiteral("settleMethodError")));
+        QVERIFY(!drive.find(QStringLiteral("settleReference"))); // only drawn items are found
         QVERIFY(choose(QStringLiteral("settleMethod"), QStringLiteral("BANK TRANSFER")));
-        QTRY_VERIFY(drive.find(QStringLiteral("settleReference"))->isVisible());
+        QTRY_VERIFY(drive.find(QStringLiteral("settleReference")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("settleMethodError")));
         QVERIFY(press(QStringLiteral("confirmSettlement")));
         QTest::qWait(300);
         QCOMPARE(backend.requests(settlePath).size(), size_t(0));
@@ -698,12 +699,13 @@ private Q_SLOTS:
     // owner records the gate payment and verifies it, and its GRN opens from the queue.
     void partnerAcknowledgesAGatePickup()
     {
-        const QString tomorrow = QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
-        // The evening demands of partners 1 and 2, approved: a dispatch carries approved demands only.
+        // The evening demands of partners 1 and 2 for the day after tomorrow (tomorrow evening's demands close
+        // at 15:00 today), approved: a dispatch carries approved demands only.
+        const QString day = QDate::currentDate().addDays(2).toString(QStringLiteral("yyyy-MM-dd"));
         const QString owner = tokenOf(demo::kOwnerMobile);
         for (const auto &[partner, litres] : {std::pair{1, 20}, std::pair{2, 30}}) {
             const Json demand = api("POST", QStringLiteral("distribution/demands"),
-                                    Json{{"partnerId", partner}, {"date", json::ss(tomorrow)}, {"shift", "EVENING"}, {"paymentMode", "CASH"},
+                                    Json{{"partnerId", partner}, {"date", json::ss(day)}, {"shift", "EVENING"}, {"paymentMode", "CASH"},
                                          {"products", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"requestedQuantity", litres},
                                                                         {"unit", "L"}, {"unitPrice", 54}}})}},
                                     owner);
@@ -713,7 +715,7 @@ private Q_SLOTS:
             QVERIFY(api("PUT", QStringLiteral("distribution/demands/%1/approve").arg(id), Json{{"status", "APPROVED"}}, owner).value("status", false));
         }
         const Json made = api("POST", QStringLiteral("distribution/dispatches"),
-                              Json{{"routeId", "R90"}, {"date", json::ss(tomorrow)}, {"shift", "EVENING"}, {"vehicleId", nullptr},
+                              Json{{"routeId", "R90"}, {"date", json::ss(day)}, {"shift", "EVENING"}, {"vehicleId", nullptr},
                                    {"driverId", nullptr}, {"deliveryMode", "PARTNER_PICKUP"},
                                    {"items", Json::array({Json{{"partnerId", 1}, {"productId", 3}, {"variantId", 302}, {"quantity", 20},
                                                                {"crateQuantity", 0}, {"unit", "L"}},
@@ -723,7 +725,7 @@ private Q_SLOTS:
         QVERIFY2(made.value("status", false), made.dump().c_str());
         // The same demands cannot go out twice.
         const Json again = api("POST", QStringLiteral("distribution/dispatches"),
-                               Json{{"routeId", "R90"}, {"date", json::ss(tomorrow)}, {"shift", "EVENING"}, {"vehicleId", nullptr},
+                               Json{{"routeId", "R90"}, {"date", json::ss(day)}, {"shift", "EVENING"}, {"vehicleId", nullptr},
                                     {"driverId", nullptr}, {"deliveryMode", "PARTNER_PICKUP"},
                                     {"items", Json::array({Json{{"partnerId", 1}, {"productId", 3}, {"variantId", 302}, {"quantity", 20},
                                                                 {"crateQuantity", 0}, {"unit", "L"}}})}},

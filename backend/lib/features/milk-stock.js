@@ -159,7 +159,7 @@ function register(router, { state }) {
     }), auth);
     router.put('/api/distribution/returns/:id/update-transit', move('FACTORY_APPROVAL', 'IN_TRANSIT', 'Marked IN_TRANSIT'), auth);
     router.post('/api/distribution/returns/:id/arrive', move('IN_TRANSIT', 'ARRIVED', 'Marked ARRIVED'), auth);
-    // The accepted milk is credited to the partner at its own price on the return's lines, else the catalogue's.
+    // The accepted milk is credited to the partner at the catalogue price.
     router.post('/api/distribution/returns/:id/qc', move('ARRIVED', 'LEDGER_ADJUST', 'QC submitted', (r, b) => {
         for (const l of b.items) {
             const item = r.items.find((i) => i.id === l.id);

@@ -2,7 +2,9 @@
 // Milk distribution under "distribution/": dispatches planned from approved demands, their stops and
 // deliveries, the goods-received notes (GRNs) a delivered stop makes with their one-time passwords and
 // disputes, the GRN configuration, factory-gate pickups, trip close, driver settlement and the cash
-// reconciliation report. Statuses move as the server moves them; the client only asks.
+// reconciliation report. Statuses move as the server moves them; the client only asks. A dispatch carries
+// approved demands not yet dispatched, owes each partner's own price from its demand, and issues its crates
+// on the crate ledger; crates handed back at a stop, on completion or at the gate return to the factory.
 //
 // Seeded: route "R90" (North Loop, morning) with stops for partners 1, 2 and 25 (an agent past the first
 // page of partners), and approved demands of partners 2 and 25 for tomorrow's morning on it.
