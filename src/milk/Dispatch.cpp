@@ -989,8 +989,10 @@ QCoro::Task<bool> DispatchController::act(QString action, QString id, Json input
         const double value = a && a->is_number() ? a->get<double>() : -1;
         if (refusal.isEmpty() && value < 0)
             refusal = QStringLiteral("Settlement amount cannot be negative");
-        Json body{{"settlementAmount", value},
-                  {"settlementType", json::ss(json::lenient::toString(input, "settlementType", QStringLiteral("CASH")))}};
+        const QString type = json::lenient::toString(input, "settlementType");
+        if (refusal.isEmpty() && type.isEmpty())
+            refusal = QStringLiteral("Please select settlement method");
+        Json body{{"settlementAmount", value}, {"settlementType", json::ss(type)}};
         for (const char *key : {"referenceNumber", "notes"}) {
             const QString v = json::lenient::toString(input, key);
             if (!v.isEmpty())

@@ -913,12 +913,10 @@ QCoro::Task<bool> GrnConfigController::save(Json changes)
         toast(QStringLiteral("Failed to load GRN config"));
         co_return false;
     }
-    // The whole configuration goes back with the changes merged over the last loaded one.
-    Json body = *m_config;
-    body.erase("partial");
+    // The store id, then the settings as given (a "storeId" among them wins); the record's own keys stay home.
+    Json body{{"storeId", json::ss(milk::selectedStoreId())}};
     for (auto it = changes.begin(); it != changes.end(); ++it)
         body[it.key()] = it.value();
-    body["storeId"] = json::ss(milk::selectedStoreId());
     QPointer<GrnConfigController> self(this);
     const Json callArgs7 = Json{{"body", body}};
     const bool ok = co_await write(QStringLiteral("updateGrnConfig"), callArgs7,

@@ -1,5 +1,8 @@
 #include "milk/MilkStock.h"
 
+#include <QSet>
+#include <algorithm>
+
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
 #include "core/Toast.h"
@@ -584,16 +587,40 @@ Built qcItems(const Json &ret, const QStringList &accepted, const QStringList &r
     return {items, {}};
 }
 
-Json transferPartnerKey(const QString &accessLevel, std::optional<qint64> partnerId, const QString &direction)
+std::vector<Json> transferPartnerKeys(const QString &accessLevel, std::optional<qint64> partnerId, const QString &direction)
 {
     const QString level = accessLevel.trimmed().toUpper();
     if (level == QLatin1String("FACTORY_OWNER") || level == QLatin1String("ADMIN") || !partnerId)
-        return Json::object();
+        return {Json::object()};
+    const Json sent{{"senderPartnerId", *partnerId}};
+    const Json received{{"recipientPartnerId", *partnerId}};
     if (direction == QLatin1String("SENT"))
-        return Json{{"senderPartnerId", *partnerId}};
+        return {sent};
     if (direction == QLatin1String("RECEIVED"))
-        return Json{{"recipientPartnerId", *partnerId}};
-    return Json::object();
+        return {received};
+    return {sent, received};
+}
+
+std::vector<Json> mergeTransferRows(const std::vector<std::vector<Json>> &lists)
+{
+    std::vector<Json> out;
+    QSet<QString> seen;
+    for (const std::vector<Json> &rows : lists)
+        for (const Json &r : rows) {
+            const QString id = textOf(at(r, "id"));
+            if (!id.isEmpty() && seen.contains(id))
+                continue;
+            seen.insert(id);
+            out.push_back(r);
+        }
+    // Newest request first, as the server orders one list; undated rows last.
+    std::stable_sort(out.begin(), out.end(), [](const Json &a, const Json &b) {
+        const QString x = textOf(at(a, "requestedAt")), y = textOf(at(b, "requestedAt"));
+        if (x.isEmpty() != y.isEmpty())
+            return y.isEmpty();
+        return x > y;
+    });
+    return out;
 }
 
 std::vector<Json> searchTransfers(const std::vector<Json> &rows, const QString &query)
@@ -1037,21 +1064,30 @@ TransferController::TransferController(QObject *parent)
         const QString store = milk::selectedStoreId();
         if (store.isEmpty())
             co_return milk::Page{false, localText("mst_store_id_not_found"), {}, {}, {}};
-        Json q = milk::transferPartnerKey(levelOf(m_access), partnerOfAccess(m_access), directionFilter());
-        q["storeId"] = json::ss(store);
-        q["status"] = filterOf(statusFilter());
-        q["pricingMode"] = filterOf(pricingModeFilter());
-        q["page"] = page;
+        // A partner's own transfers on both sides are two lists, sent and received, merged page by page.
+        const std::vector<Json> keys = milk::transferPartnerKeys(levelOf(m_access), partnerOfAccess(m_access), directionFilter());
+        const QString status = statusFilter(), pricing = pricingModeFilter();
         std::shared_ptr<MilkDistributionRepo> repo = m_repo;
-        const BaseResponse answer = co_await repo->call(QStringLiteral("getTransfers"), q);
-        if (!answer.ok() || answer.data.is_null())
-            co_return milk::Page{false, messageOr(answer, "Failed to load transfers"), {}, {}, {}};
-        if (!answer.data.is_object())
-            throw JsonTypeError("the transfer list is not an object");
-        milk::Page p = milk::pageOf(answer.data);
-        const Json &paging = at(answer.data, "pagination");
-        p.currentPage = paging.is_object() && at(paging, "currentPage").is_number() ? at(paging, "currentPage").get<int>() : 1;
-        p.totalPages = paging.is_object() && at(paging, "totalPages").is_number() ? at(paging, "totalPages").get<int>() : 1;
+        std::vector<std::vector<Json>> lists;
+        milk::Page p{true, {}, {}, 1, 1};
+        for (Json q : keys) {
+            q["storeId"] = json::ss(store);
+            q["status"] = filterOf(status);
+            q["pricingMode"] = filterOf(pricing);
+            q["page"] = page;
+            const BaseResponse answer = co_await repo->call(QStringLiteral("getTransfers"), q);
+            if (!answer.ok() || answer.data.is_null())
+                co_return milk::Page{false, messageOr(answer, "Failed to load transfers"), {}, {}, {}};
+            if (!answer.data.is_object())
+                throw JsonTypeError("the transfer list is not an object");
+            lists.push_back(milk::pageOf(answer.data).rows);
+            const Json &paging = at(answer.data, "pagination");
+            const bool paged = paging.is_object();
+            p.currentPage = paged && at(paging, "currentPage").is_number() ? at(paging, "currentPage").get<int>() : 1;
+            const int total = paged && at(paging, "totalPages").is_number() ? at(paging, "totalPages").get<int>() : 1;
+            p.totalPages = std::max(*p.totalPages, total);
+        }
+        p.rows = milk::mergeTransferRows(lists);
         co_return p;
     });
     m_selected->setFetch([this](QString id) { return fetchTransfer(id); });

@@ -54,8 +54,12 @@ QString qcFieldError(const QString &text);
 // typed fields (by position); the error names the first line that fails.
 Built qcItems(const Json &returnRecord, const QStringList &accepted, const QStringList &rejected);
 
-// The partner key a transfer list sends for a user: none, {"senderPartnerId": id} or {"recipientPartnerId": id}.
-Json transferPartnerKey(const QString &accessLevel, std::optional<qint64> partnerId, const QString &direction);
+// The partner keys of the transfer list requests for a user, one request each: the factory (or a user
+// without a partner) asks once with none; a partner asks {"senderPartnerId": id}, {"recipientPartnerId": id},
+// or both (two requests) for its transfers on either side.
+std::vector<Json> transferPartnerKeys(const QString &accessLevel, std::optional<qint64> partnerId, const QString &direction);
+// The rows of several transfer lists as one: each id once (its first row), newest request first.
+std::vector<Json> mergeTransferRows(const std::vector<std::vector<Json>> &lists);
 // The loaded rows whose transfer number (or id), sender or recipient name holds the text, case-blind.
 std::vector<Json> searchTransfers(const std::vector<Json> &rows, const QString &query);
 // The batches a transfer line may take: available quantity above 0, not expired at `now`, of the

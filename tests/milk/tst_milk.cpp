@@ -335,8 +335,12 @@ private Q_SLOTS:
         QFETCH(QString, line);
         QFETCH(QByteArray, body);
         MilkDistributionRepo repo;
+        // The rows pass placeholder maps through unchanged: the stand-in refuses many of them on purpose.
+        QVERIFY(backend().expectViolations(true));
         const BaseResponse answer = await(repo.call(operation, json::parse(args)));
         Q_UNUSED(answer)
+        backend().takeViolations();
+        QVERIFY(backend().expectViolations(false));
         const Seen seen = lastRequest();
         const int q = line.indexOf('?');
         QCOMPARE(seen.line, q < 0 ? line : line.left(q));

@@ -586,6 +586,18 @@ private Q_SLOTS:
         QCOMPARE(text(sent["metadata"]["priceJustification"]), QStringLiteral("Festival rate"));
         const QString id = text(t["id"]);
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("transferCreateScreen")), 10000);
+        // The list of both sides asks for the partner's own transfers, sent and received, never the whole store's.
+        QVERIFY(waitFor(QStringLiteral("transfer_") + id));
+        QSet<QString> sides;
+        for (const Json &r : backend.requests(QStringLiteral("distribution/transfers"))) {
+            if (text(r["method"]) != QLatin1String("GET") || text(r["path"]) != QLatin1String("/api/distribution/transfers"))
+                continue;
+            const Json &q = r["query"];
+            QVERIFY2(text(q.value("senderPartnerId", Json())) == QLatin1String("1") || text(q.value("recipientPartnerId", Json())) == QLatin1String("1"),
+                     q.dump().c_str());
+            sides.insert(q.contains("senderPartnerId") ? QStringLiteral("sent") : QStringLiteral("received"));
+        }
+        QCOMPARE(sides, (QSet<QString>{QStringLiteral("sent"), QStringLiteral("received")}));
         QVERIFY(clickName(QStringLiteral("transfer_") + id));
         QVERIFY(waitFor(QStringLiteral("transferDetailScreen")));
         QVERIFY(clickName(QStringLiteral("approveTransfer")));

@@ -128,12 +128,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasPartner");
         QTest::addColumn<QString>("direction");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("distributor sent") << "DISTRIBUTOR" << true << "SENT" << R"({"senderPartnerId":12})";
-        QTest::newRow("distributor received") << "DISTRIBUTOR" << true << "RECEIVED" << R"({"recipientPartnerId":12})";
-        QTest::newRow("distributor all") << "DISTRIBUTOR" << true << "ALL" << "{}";
-        QTest::newRow("no partner id") << "BOOTH" << false << "SENT" << "{}";
-        QTest::newRow("owner") << "FACTORY_OWNER" << true << "SENT" << "{}";
-        QTest::newRow("admin") << "admin" << true << "RECEIVED" << "{}";
+        QTest::newRow("distributor sent") << "DISTRIBUTOR" << true << "SENT" << R"([{"senderPartnerId":12}])";
+        QTest::newRow("distributor received") << "DISTRIBUTOR" << true << "RECEIVED" << R"([{"recipientPartnerId":12}])";
+        // Both sides of its own: two requests, never the whole store's list.
+        QTest::newRow("distributor all") << "DISTRIBUTOR" << true << "ALL" << R"([{"senderPartnerId":12},{"recipientPartnerId":12}])";
+        QTest::newRow("no partner id") << "BOOTH" << false << "SENT" << "[{}]";
+        QTest::newRow("owner") << "FACTORY_OWNER" << true << "SENT" << "[{}]";
+        QTest::newRow("admin") << "admin" << true << "RECEIVED" << "[{}]";
     }
     void transferDirection()
     {
@@ -141,8 +142,21 @@ private Q_SLOTS:
         QFETCH(bool, hasPartner);
         QFETCH(QString, direction);
         QFETCH(QString, sent);
-        QCOMPARE(milk::transferPartnerKey(level, hasPartner ? std::optional<qint64>(12) : std::nullopt, direction),
-                 json::parse(sent.toUtf8()));
+        const std::vector<Json> keys = milk::transferPartnerKeys(level, hasPartner ? std::optional<qint64>(12) : std::nullopt, direction);
+        QCOMPARE(Json(keys), json::parse(sent.toUtf8()));
+    }
+
+    // The sent and received lists as one: a transfer to itself is listed once, newest request first.
+    void transferMerge()
+    {
+        const std::vector<Json> sent{parse(R"({"id":"3","requestedAt":"2026-01-03T08:00:00Z"})"),
+                                     parse(R"({"id":"1","requestedAt":"2026-01-01T08:00:00Z"})")};
+        const std::vector<Json> received{parse(R"({"id":"4","requestedAt":"2026-01-04T08:00:00Z"})"),
+                                         parse(R"({"id":"3","requestedAt":"2026-01-03T08:00:00Z"})"), parse(R"({"id":"2"})")};
+        std::vector<QString> ids;
+        for (const Json &r : milk::mergeTransferRows({sent, received}))
+            ids.push_back(QString::fromStdString(r["id"].get<std::string>()));
+        QCOMPARE(ids, (std::vector<QString>{"4", "3", "1", "2"}));
     }
 
     void transferSearch()

@@ -144,6 +144,13 @@ class TripsRoadTest : public QObject
         const Json body = lastBody("PUT", QStringLiteral("/api/distribution/grn-config"));
         QCOMPARE(text(body["defaultMode"]), mode);
         QCOMPARE(body["disputeWindowHours"], Json(48));
+        // The store and the six settings, not the record's own id and stamps.
+        QStringList keys;
+        for (auto it = body.begin(); it != body.end(); ++it)
+            keys << QString::fromStdString(it.key());
+        keys.sort();
+        QCOMPARE(keys, (QStringList{"autoForceEnabled", "autoForceHours", "defaultMode", "disputeWindowHours", "invoiceAutoGenerate",
+                                    "requireOtp", "storeId"}));
         QVERIFY(backend.requests(QStringLiteral("/api/distribution/grn-config")).size() > puts);
         snap(QStringLiteral("grnconfig-") + mode);
     }
@@ -432,7 +439,8 @@ private Q_SLOTS:
         toastGone();
         QVERIFY(press(QStringLiteral("recordCash_") + text(delivery(2)["id"])));
         QVERIFY(press(QStringLiteral("confirmCash")));
-        QTRY_COMPARE_WITH_TIMEOUT(cashOf(2), Json(2160), 10000);
+        // Owed at the partner's own price on its demand (₹60 a litre), not the catalogue's ₹54.
+        QTRY_COMPARE_WITH_TIMEOUT(cashOf(2), Json(2400), 10000);
 
         // The agent's stop fails, with a reason.
         toastGone();
@@ -635,11 +643,26 @@ private Q_SLOTS:
 
         // The settlement screen follows with the trip's own cash.
         QVERIFY(drive.waitFor(QStringLiteral("driverSettlementScreen")));
-        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("settleAmount"))->property("text").toString(), QStringLiteral("3235.00"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("settleAmount"))->property("text").toString(), QStringLiteral("3475.00"), 10000);
         toastGone();
+        // No method chosen yet: the form says so and sends nothing; a bank transfer needs its UTR.
+        const QString settlePath = QStringLiteral("/api/distribution/trips/%1/settle").arg(dispatchId);
+        QVERIFY(press(QStringLiteral("confirmSettlement")));
+        QTRY_VERIFY(drive.find(QStringLiteral("settleMethodError")));
+        QVERIFY(!drive.find(QStringLiteral("settleReference"))); // only drawn items are found
+        QVERIFY(choose(QStringLiteral("settleMethod"), QStringLiteral("BANK TRANSFER")));
+        QTRY_VERIFY(drive.find(QStringLiteral("settleReference")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("settleMethodError")));
+        QVERIFY(press(QStringLiteral("confirmSettlement")));
+        QTest::qWait(300);
+        QCOMPARE(backend.requests(settlePath).size(), size_t(0));
+        QVERIFY(typeInto(QStringLiteral("settleReference"), QStringLiteral("UTR 4471")));
+        snap(QStringLiteral("settle"));
         QVERIFY(press(QStringLiteral("confirmSettlement")));
         QTRY_COMPARE_WITH_TIMEOUT(text(dispatch()["driverSettlementStatus"]), QStringLiteral("SETTLED"), 10000);
-        QCOMPARE(dispatch()["driverSettlementAmount"], Json(3235.0));
+        QCOMPARE(dispatch()["driverSettlementAmount"], Json(3475.0));
+        QCOMPARE(lastBody("POST", settlePath),
+                 (Json{{"settlementAmount", 3475.0}, {"settlementType", "BANK_TRANSFER"}, {"referenceNumber", "UTR 4471"}}));
         QVERIFY(drive.waitFor(QStringLiteral("settledNote")));
         snap(QStringLiteral("settled"));
     }
@@ -664,7 +687,7 @@ private Q_SLOTS:
         QVERIFY(drive.waitFor(QStringLiteral("cashTrip_") + dispatchId, 10000));
         QCOMPARE(drive.find(QStringLiteral("cashTripDiscrepancy_") + dispatchId)->property("text").toString(), QStringLiteral("Discrepancy: ₹-5.00"));
         QCOMPARE(drive.find(QStringLiteral("cashTripFigures_") + dispatchId)->property("text").toString(),
-                 QStringLiteral("Expected: ₹3240.00 • Collected: ₹3235.00"));
+                 QStringLiteral("Expected: ₹3480.00 • Collected: ₹3475.00"));
         QCOMPARE(drive.find(QStringLiteral("cashTripSettlement_") + dispatchId)->property("text").toString(), QStringLiteral("COMPLETED"));
         QCOMPARE(drive.find(QStringLiteral("cashCard_total_trips_closed"))->property("text").toString(), QStringLiteral("1"));
         QCOMPARE(drive.find(QStringLiteral("cashCard_settlement_rate"))->property("text").toString(), QStringLiteral("100.0%"));
@@ -676,13 +699,39 @@ private Q_SLOTS:
     // owner records the gate payment and verifies it, and its GRN opens from the queue.
     void partnerAcknowledgesAGatePickup()
     {
-        const QString tomorrow = QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+        // The evening demands of partners 1 and 2 for the day after tomorrow (tomorrow evening's demands close
+        // at 15:00 today), approved: a dispatch carries approved demands only.
+        const QString day = QDate::currentDate().addDays(2).toString(QStringLiteral("yyyy-MM-dd"));
+        const QString owner = tokenOf(demo::kOwnerMobile);
+        for (const auto &[partner, litres] : {std::pair{1, 20}, std::pair{2, 30}}) {
+            const Json demand = api("POST", QStringLiteral("distribution/demands"),
+                                    Json{{"partnerId", partner}, {"date", json::ss(day)}, {"shift", "EVENING"}, {"paymentMode", "CASH"},
+                                         {"products", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"requestedQuantity", litres},
+                                                                        {"unit", "L"}, {"unitPrice", 54}}})}},
+                                    owner);
+            QVERIFY2(demand.value("status", false), demand.dump().c_str());
+            const QString id = text(demand["data"]["id"]);
+            QVERIFY(api("PUT", QStringLiteral("distribution/demands/%1/submit").arg(id), Json::object(), owner).value("status", false));
+            QVERIFY(api("PUT", QStringLiteral("distribution/demands/%1/approve").arg(id), Json{{"status", "APPROVED"}}, owner).value("status", false));
+        }
         const Json made = api("POST", QStringLiteral("distribution/dispatches"),
-                              Json{{"routeId", "R90"}, {"date", json::ss(tomorrow)}, {"shift", "EVENING"}, {"deliveryMode", "PARTNER_PICKUP"},
-                                   {"items", Json::array({Json{{"partnerId", 1}, {"productId", 3}, {"variantId", 302}, {"quantity", 20}, {"unit", "L"}},
-                                                          Json{{"partnerId", 2}, {"productId", 3}, {"variantId", 302}, {"quantity", 30}, {"unit", "L"}}})}},
-                              tokenOf(demo::kOwnerMobile));
+                              Json{{"routeId", "R90"}, {"date", json::ss(day)}, {"shift", "EVENING"}, {"vehicleId", nullptr},
+                                   {"driverId", nullptr}, {"deliveryMode", "PARTNER_PICKUP"},
+                                   {"items", Json::array({Json{{"partnerId", 1}, {"productId", 3}, {"variantId", 302}, {"quantity", 20},
+                                                               {"crateQuantity", 0}, {"unit", "L"}},
+                                                          Json{{"partnerId", 2}, {"productId", 3}, {"variantId", 302}, {"quantity", 30},
+                                                               {"crateQuantity", 0}, {"unit", "L"}}})}},
+                              owner);
         QVERIFY2(made.value("status", false), made.dump().c_str());
+        // The same demands cannot go out twice.
+        const Json again = api("POST", QStringLiteral("distribution/dispatches"),
+                               Json{{"routeId", "R90"}, {"date", json::ss(day)}, {"shift", "EVENING"}, {"vehicleId", nullptr},
+                                    {"driverId", nullptr}, {"deliveryMode", "PARTNER_PICKUP"},
+                                    {"items", Json::array({Json{{"partnerId", 1}, {"productId", 3}, {"variantId", 302}, {"quantity", 20},
+                                                                {"crateQuantity", 0}, {"unit", "L"}}})}},
+                               owner);
+        QCOMPARE(again.value("status", true), false);
+        QVERIFY2(text(again["message"]).contains(QStringLiteral("already dispatched")), again.dump().c_str());
         pickupDispatch = text(made["data"]["id"]);
         // One pickup per partner; partner 1's is the distributor's, who sees only its own line.
         QCOMPARE(records(backend, "milkPickups").size(), size_t(2));

@@ -3,10 +3,12 @@
 // with its ledger effect, closing), partner-to-partner transfers, the crate policy, ledgers, movements,
 // aging, pending counts and factory crate stock, milk batches, near-expiry batches and wastage; and the
 // shared file upload ("uploadFiles"), whose addresses the asset host serves. The owner is the factory;
-// the staff member is distributor 1 and sees only its own records.
+// a partner user (a staff member bound to a partner) sees only its own records.
 
 const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
+const scope = require('../scope');
+const { partnerOfSession, issueRefusal, recordCrates } = require('../milk-crates');
 
 const HOUR = 3600 * 1000;
 const DAY = 24 * HOUR;
@@ -58,12 +60,11 @@ function objectBody(ctx) {
 function register(router, { state }) {
     const auth = { auth: true };
     const now = () => new Date().toISOString();
-    const isStaff = (ctx) => ctx.session && ctx.session.userKind === 'staff';
-    const ownPartner = (ctx) => (isStaff(ctx) ? 1 : null);
+    const ownPartner = (ctx) => partnerOfSession(ctx, state);
     const partnerOf = (id) => state.milkPartners.find((p) => p.id === Number(id));
     const nameOf = (id) => (partnerOf(id) || {}).name || null;
     const int = (v) => (typeof v === 'number' && Number.isInteger(v) ? v : /^-?\d+$/.test(String(v ?? '').trim()) ? Number(v) : null);
-    const factoryOnly = (ctx) => (isStaff(ctx) ? fail(403, 'Only the factory can do this') : null);
+    const factoryOnly = (ctx) => (ownPartner(ctx) !== null ? fail(403, 'Only the factory can do this') : null);
 
     // --- file upload --------------------------------------------------------------------------
     let uploads = 0;
@@ -79,44 +80,59 @@ function register(router, { state }) {
     }, auth);
 
     // --- returns ------------------------------------------------------------------------------
-    const REASONS = ['DAMAGE', 'EXPIRY', 'QUALITY', 'OVER_SUPPLY'];
     const returnOut = (r) => ({ ...r, partnerName: nameOf(r.partnerId) });
-    const findReturn = (ctx) => state.milkReturns.find((r) => r.id === ctx.params.id
-        && (!isStaff(ctx) || r.partnerId === ownPartner(ctx)));
+    // The return of the path in one of the user's stores and, for a partner, its own; else the refusal.
+    const returnOf = (ctx) => {
+        const found = scope.record(ctx, state, state.milkReturns.find((r) => r.id === ctx.params.id), 'Return');
+        if (found.reply) return found;
+        const own = ownPartner(ctx);
+        return own !== null && found.record.partnerId !== own ? { reply: fail(404, 'Return not found') } : found;
+    };
     router.get('/api/distribution/returns', (ctx) => {
         const q = ctx.query;
-        const partner = isStaff(ctx) ? ownPartner(ctx) : int(q.partnerId);
-        const rows = state.milkReturns.filter((r) => (partner === null || r.partnerId === partner)
-            && (!q.status || r.status === q.status) && (!q.reason || r.reason === q.reason))
+        const refused = scope.store(ctx, state, q.storeId);
+        if (refused) return refused;
+        const own = ownPartner(ctx);
+        if (own !== null && int(q.partnerId) !== own) return fail(403, 'A partner lists only its own returns');
+        const partner = q.partnerId === undefined ? null : int(q.partnerId);
+        const rows = state.milkReturns.filter((r) => r.storeId === q.storeId && (partner === null || r.partnerId === partner)
+            && (!q.status || r.status === q.status) && (!q.reason || r.reason === q.reason)
+            && (!q.startDate || r.requestedAt.slice(0, 10) >= q.startDate) && (!q.endDate || r.requestedAt.slice(0, 10) <= q.endDate))
             .slice().reverse();
         return ok({ data: rows.map(returnOut) });
     }, auth);
     router.get('/api/distribution/returns/:id', (ctx) => {
-        const r = findReturn(ctx);
-        return r ? ok(returnOut(r)) : fail(404, 'Return not found');
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
+        const found = returnOf(ctx);
+        return found.reply || ok(returnOut(found.record));
     }, auth);
     router.post('/api/distribution/returns/request', (ctx) => {
-        const body = objectBody(ctx);
-        const partnerId = isStaff(ctx) ? ownPartner(ctx) : int(body.partnerId);
-        if (!partnerOf(partnerId)) return fail(400, 'Partner not found');
-        if (!REASONS.includes(body.reason)) return fail(400, 'reason must be one of ' + REASONS.join(', '));
-        const items = Array.isArray(body.items) ? body.items : [];
-        if (!items.length) return fail(400, 'At least one item is required');
-        const photos = Array.isArray(body.evidencePhotos) ? body.evidencePhotos.map(String) : [];
+        const body = ctx.body;
+        const refused = scope.store(ctx, state, body.storeId);
+        if (refused) return refused;
+        const own = ownPartner(ctx);
+        if (own !== null && body.partnerId !== own) return fail(403, 'A partner requests returns for itself only');
+        if (!partnerOf(body.partnerId)) return fail(400, 'Partner not found');
+        const photos = body.evidencePhotos || [];
         if ((body.reason === 'DAMAGE' || body.reason === 'QUALITY') && !photos.length) return fail(400, 'Evidence photo is required');
-        if (body.reason === 'EXPIRY' && items.some((i) => int(i.batchId) === null)) return fail(400, 'Every EXPIRY item needs a batch');
-        let line = state.milkReturns.reduce((m, r) => Math.max(m, ...r.items.map((i) => i.id)), 0);
+        if (body.reason === 'EXPIRY' && body.items.some((i) => i.batchId == null)) return fail(400, 'Every EXPIRY item needs a batch');
         const product = (id) => (state.products || []).find((p) => Number(p.id) === Number(id));
+        for (const i of body.items) {
+            if (!product(i.productId)) return fail(400, `Product ${i.productId} not found`);
+            if (i.batchId != null && !state.milkBatches.some((b) => b.id === i.batchId)) return fail(400, `Batch ${i.batchId} not found`);
+        }
+        let line = state.milkReturns.reduce((m, r) => Math.max(m, ...r.items.map((i) => i.id)), 0);
         const r = {
-            id: `RET-${String(state.milkReturns.length + 1).padStart(4, '0')}`, storeId: String(body.storeId || STORE_ID), partnerId,
+            id: `RET-${String(state.milkReturns.length + 1).padStart(4, '0')}`, storeId: body.storeId, partnerId: body.partnerId,
             reason: body.reason, status: 'REQUESTED', requestedAt: now(), updatedAt: now(),
-            items: items.map((i) => {
-                const b = state.milkBatches.find((x) => x.id === int(i.batchId));
+            items: body.items.map((i) => {
+                const b = state.milkBatches.find((x) => x.id === i.batchId);
                 line += 1;
-                return { id: line, productId: int(i.productId), productName: (product(i.productId) || {}).name || (b ? b.productName : null),
-                         variantId: int(i.variantId), batchId: int(i.batchId), batchNumber: b ? b.batchNumber : null,
-                         expiryDate: b ? b.expiryDate : null, quantityRequested: Number(i.quantityRequested) || 0,
-                         quantityAccepted: null, quantityRejected: null, unit: i.unit || 'LITER', condition: i.condition || 'OTHER' };
+                return { id: line, productId: i.productId, productName: product(i.productId).name, variantId: i.variantId ?? null,
+                         batchId: i.batchId ?? null, batchNumber: b ? b.batchNumber : null, expiryDate: b ? b.expiryDate : null,
+                         quantityRequested: i.quantityRequested, quantityAccepted: null, quantityRejected: null,
+                         unit: i.unit, condition: i.condition };
             }),
             evidencePhotos: photos, notes: body.notes ?? null, pickupPreferredAt: body.pickupPreferredAt ?? null,
             pickupContactName: body.pickupContactName ?? null, pickupContactPhone: body.pickupContactPhone ?? null, metadata: {},
@@ -125,12 +141,13 @@ function register(router, { state }) {
         return ok(returnOut(r), 'Return requested');
     }, auth);
     const move = (from, to, message, change) => (ctx) => {
-        const refused = factoryOnly(ctx);
+        const refused = factoryOnly(ctx) || scope.store(ctx, state, ctx.body.storeId);
         if (refused) return refused;
-        const r = findReturn(ctx);
-        if (!r) return fail(404, 'Return not found');
+        const found = returnOf(ctx);
+        if (found.reply) return found.reply;
+        const r = found.record;
         if (r.status !== from) return fail(400, `Return is ${r.status}, not ${from}`);
-        const problem = change ? change(r, objectBody(ctx)) : null;
+        const problem = change ? change(r, ctx.body) : null;
         if (problem) return fail(400, problem);
         r.status = to;
         r.updatedAt = now();
@@ -142,23 +159,22 @@ function register(router, { state }) {
     }), auth);
     router.put('/api/distribution/returns/:id/update-transit', move('FACTORY_APPROVAL', 'IN_TRANSIT', 'Marked IN_TRANSIT'), auth);
     router.post('/api/distribution/returns/:id/arrive', move('IN_TRANSIT', 'ARRIVED', 'Marked ARRIVED'), auth);
+    // The accepted milk is credited to the partner at the catalogue price.
     router.post('/api/distribution/returns/:id/qc', move('ARRIVED', 'LEDGER_ADJUST', 'QC submitted', (r, b) => {
-        const lines = Array.isArray(b.items) ? b.items : [];
-        for (const l of lines) {
-            const item = r.items.find((i) => i.id === int(l.id));
+        for (const l of b.items) {
+            const item = r.items.find((i) => i.id === l.id);
             if (!item) return `Unknown return item ${l.id}`;
-            const acc = Number(l.quantityAccepted), rej = Number(l.quantityRejected);
-            if (!(acc >= 0) || !(rej >= 0) || acc + rej > item.quantityRequested) return `Item ${item.id}: bad quantities`;
+            if (l.quantityAccepted + l.quantityRejected > item.quantityRequested) return `Item ${item.id}: bad quantities`;
         }
         let credit = 0;
-        for (const l of lines) {
-            const item = r.items.find((i) => i.id === int(l.id));
-            item.quantityAccepted = Number(l.quantityAccepted);
-            item.quantityRejected = Number(l.quantityRejected);
+        for (const l of b.items) {
+            const item = r.items.find((i) => i.id === l.id);
+            item.quantityAccepted = l.quantityAccepted;
+            item.quantityRejected = l.quantityRejected;
             const p = (state.products || []).find((x) => Number(x.id) === item.productId);
             credit += item.quantityAccepted * (p && Number(p.price) ? Number(p.price) : 50);
         }
-        r.metadata.qc = b.qc && typeof b.qc === 'object' ? b.qc : {};
+        r.metadata.qc = b.qc;
         r.metadata.ledgerSummary = { action: 'CREDIT_NOTE', credit: Math.round(credit * 100) / 100, debit: '0' };
         return null;
     }), auth);
@@ -167,73 +183,99 @@ function register(router, { state }) {
     // --- transfers ----------------------------------------------------------------------------
     const transferOut = (t) => ({ ...t, senderPartner: { id: t.senderPartnerId, name: nameOf(t.senderPartnerId) },
                                   recipientPartnerName: nameOf(t.recipientPartnerId) });
-    const mine = (ctx, t) => !isStaff(ctx) || t.senderPartnerId === ownPartner(ctx) || t.recipientPartnerId === ownPartner(ctx);
+    const mine = (ctx, t) => ownPartner(ctx) === null || t.senderPartnerId === ownPartner(ctx) || t.recipientPartnerId === ownPartner(ctx);
+    // A partner lists the transfers it sends or receives; the factory the whole store's.
     router.get('/api/distribution/transfers', (ctx) => {
         const q = ctx.query;
-        const rows = state.milkTransfers.filter((t) => mine(ctx, t)
+        const refused = scope.store(ctx, state, q.storeId);
+        if (refused) return refused;
+        const own = ownPartner(ctx);
+        if (own !== null && int(q.senderPartnerId) !== own && int(q.recipientPartnerId) !== own) {
+            return fail(403, 'A partner lists only the transfers it sends or receives');
+        }
+        const rows = state.milkTransfers.filter((t) => t.storeId === q.storeId
             && (!q.senderPartnerId || t.senderPartnerId === int(q.senderPartnerId))
             && (!q.recipientPartnerId || t.recipientPartnerId === int(q.recipientPartnerId))
             && (!q.status || t.status === q.status) && (!q.pricingMode || t.pricingMode === q.pricingMode)).slice().reverse();
-        const page = Math.max(1, int(q.page) || 1), limit = Math.max(1, int(q.limit) || 20);
+        const page = int(q.page), limit = int(q.limit);
         const totalPages = Math.max(1, Math.ceil(rows.length / limit));
         return ok({ data: rows.slice((page - 1) * limit, page * limit).map(transferOut),
                     pagination: { currentPage: page, totalPages, total: rows.length } });
     }, auth);
-    const findTransfer = (ctx) => state.milkTransfers.find((t) => t.id === ctx.params.id && mine(ctx, t));
+    const transferOf = (ctx) => {
+        const found = scope.record(ctx, state, state.milkTransfers.find((t) => t.id === ctx.params.id), 'Transfer');
+        if (found.reply) return found;
+        return mine(ctx, found.record) ? found : { reply: fail(404, 'Transfer not found') };
+    };
     router.get('/api/distribution/transfers/:id', (ctx) => {
-        const t = findTransfer(ctx);
-        return t ? ok(transferOut(t)) : fail(404, 'Transfer not found');
+        if (ctx.query.storeId !== undefined) {
+            const refused = scope.store(ctx, state, ctx.query.storeId);
+            if (refused) return refused;
+        }
+        const found = transferOf(ctx);
+        return found.reply || ok(transferOut(found.record));
     }, auth);
     router.post('/api/distribution/transfers', (ctx) => {
-        const b = objectBody(ctx);
-        const sender = isStaff(ctx) ? ownPartner(ctx) : int(b.senderPartnerId);
-        const recipient = int(b.recipientPartnerId);
+        const b = ctx.body;
+        const refused = scope.store(ctx, state, b.storeId);
+        if (refused) return refused;
+        const own = ownPartner(ctx);
+        if (own !== null && b.senderPartnerId !== undefined && b.senderPartnerId !== own) {
+            return fail(403, 'A partner sends only its own stock');
+        }
+        const sender = own !== null ? own : b.senderPartnerId;
+        if (sender === undefined) return fail(400, 'senderPartnerId is required');
         if (!partnerOf(sender)) return fail(400, 'Sender partner not found');
-        if (!partnerOf(recipient) || recipient === sender) return fail(400, 'Recipient partner not valid');
-        if (!['FREE', 'FACTORY_PRICE', 'CUSTOM'].includes(b.pricingMode)) return fail(400, 'pricingMode is not valid');
-        const items = Array.isArray(b.items) ? b.items : [];
-        if (!items.length) return fail(400, 'At least one item is required');
+        if (!partnerOf(b.recipientPartnerId) || b.recipientPartnerId === sender) return fail(400, 'Recipient partner not valid');
         const product = (id) => (state.products || []).find((p) => Number(p.id) === Number(id));
+        for (const i of b.items) if (!product(i.productId)) return fail(400, `Product ${i.productId} not found`);
         const id = String(state.milkTransfers.length + 1);
-        const lines = items.map((i, n) => {
-            const quantity = Number(i.quantity) || 0;
-            const unitPrice = b.pricingMode === 'FREE' ? 0 : b.pricingMode === 'CUSTOM' ? Number(i.unitPrice) || 0
-                : Number((product(i.productId) || {}).price) || 0;
-            const batch = state.milkBatches.find((x) => x.id === int(i.batchId));
-            return { id: `${id}-${n + 1}`, transferId: id, productId: int(i.productId), productName: (product(i.productId) || {}).name || null,
-                     variantId: int(i.variantId), batchId: int(i.batchId), batchNumber: batch ? batch.batchNumber : null, quantity,
-                     unit: i.unit || 'LITER', unitPrice, totalPrice: Math.round(quantity * unitPrice * 100) / 100, metadata: null };
+        const lines = b.items.map((i, n) => {
+            const unitPrice = b.pricingMode === 'FREE' ? 0 : b.pricingMode === 'CUSTOM' ? i.unitPrice ?? 0
+                : Number(product(i.productId).price) || 0;
+            const batch = state.milkBatches.find((x) => x.id === i.batchId);
+            return { id: `${id}-${n + 1}`, transferId: id, productId: i.productId, productName: product(i.productId).name,
+                     variantId: i.variantId ?? null, batchId: i.batchId ?? null, batchNumber: batch ? batch.batchNumber : null,
+                     quantity: i.quantity, unit: i.unit, unitPrice, totalPrice: Math.round(i.quantity * unitPrice * 100) / 100,
+                     metadata: null };
         });
-        const t = { id, transferNumber: `TRF-${id.padStart(4, '0')}`, storeId: String(b.storeId || STORE_ID), senderPartnerId: sender,
-                    recipientPartnerId: recipient, status: 'REQUESTED', pricingMode: b.pricingMode,
-                    totalAmount: lines.reduce((s, l) => s + l.totalPrice, 0), notes: b.notes ?? null, requestedAt: now(),
-                    approvedAt: null, transferredAt: null, cancelledAt: null, cancelReason: null, items: lines,
-                    metadata: b.metadata && typeof b.metadata === 'object' ? b.metadata : null };
+        const t = { id, transferNumber: `TRF-${id.padStart(4, '0')}`, storeId: b.storeId, senderPartnerId: sender,
+                    recipientPartnerId: b.recipientPartnerId, status: 'REQUESTED', pricingMode: b.pricingMode,
+                    totalAmount: Math.round(lines.reduce((s, l) => s + l.totalPrice, 0) * 100) / 100, notes: b.notes ?? null,
+                    requestedAt: now(), approvedAt: null, transferredAt: null, cancelledAt: null, cancelReason: null, items: lines,
+                    metadata: b.metadata ?? null };
         state.milkTransfers.push(t);
         return ok(transferOut(t), 'Transfer request created');
     }, auth);
-    const step = (from, to, message, change) => (ctx) => {
-        const t = findTransfer(ctx);
-        if (!t) return fail(404, 'Transfer not found');
+    // Approval and rejection belong to the sending side (or the factory); execution and cancellation to either party.
+    const step = (from, to, message, { senderOnly = false, change } = {}) => (ctx) => {
+        const refused = scope.store(ctx, state, ctx.body.storeId);
+        if (refused) return refused;
+        const found = transferOf(ctx);
+        if (found.reply) return found.reply;
+        const t = found.record;
+        const own = ownPartner(ctx);
+        if (senderOnly && own !== null && t.senderPartnerId !== own) return fail(403, 'Only the sending partner decides this transfer');
         if (!from.includes(t.status)) return fail(400, `Transfer is ${t.status}`);
         t.status = to;
-        if (change) change(t, objectBody(ctx));
+        if (change) change(t, ctx.body);
         return ok(transferOut(t), message);
     };
     router.put('/api/distribution/transfers/:id/approve', step(['REQUESTED'], 'APPROVED_BY_SENDER', 'Transfer approved successfully',
-        (t) => { t.approvedAt = now(); }), auth);
-    router.put('/api/distribution/transfers/:id/reject', step(['REQUESTED'], 'REJECTED', 'Transfer rejected successfully'), auth);
-    router.put('/api/distribution/transfers/:id/transfer', step(['APPROVED_BY_SENDER'], 'TRANSFERRED', 'Transfer executed successfully',
-        (t) => {
+        { senderOnly: true, change: (t) => { t.approvedAt = now(); } }), auth);
+    router.put('/api/distribution/transfers/:id/reject', step(['REQUESTED'], 'REJECTED', 'Transfer rejected successfully',
+        { senderOnly: true }), auth);
+    router.put('/api/distribution/transfers/:id/transfer', step(['APPROVED_BY_SENDER'], 'TRANSFERRED', 'Transfer executed successfully', {
+        change: (t) => {
             t.transferredAt = now();
             const p = partnerOf(t.recipientPartnerId);
             if (p) p.currentBalance = (Number(p.currentBalance) || 0) + t.totalAmount;
-        }), auth);
+        },
+    }), auth);
     router.put('/api/distribution/transfers/:id/cancel', step(['REQUESTED', 'APPROVED_BY_SENDER'], 'CANCELLED', 'Transfer cancelled successfully',
-        (t, b) => { t.cancelledAt = now(); t.cancelReason = b.cancelReason ?? null; }), auth);
+        { change: (t, b) => { t.cancelledAt = now(); t.cancelReason = b.cancelReason ?? null; } }), auth);
 
     // --- crates -------------------------------------------------------------------------------
-    const TYPES = ['ISSUE', 'RETURN', 'DAMAGE', 'LOSS', 'CHARGE', 'ADJUSTMENT'];
     const movesOf = (pid) => state.milkCrateTransactions.filter((t) => t.partnerId === pid);
     const ledgerOf = (pid) => {
         const moves = movesOf(pid);
@@ -252,46 +294,39 @@ function register(router, { state }) {
     router.put('/api/distribution/crates/policy', (ctx) => {
         const refused = factoryOnly(ctx);
         if (refused) return refused;
-        const b = objectBody(ctx);
-        const n = (v) => Number(v);
-        if (!(n(b.depositAmount) >= 0 && n(b.depositAmount) <= 10000)) return fail(400, 'depositAmount must be 0 to 10000');
-        if (!(int(b.agingDays) >= 1 && int(b.agingDays) <= 365)) return fail(400, 'agingDays must be 1 to 365');
-        if (!(int(b.autoChargeAfter) > int(b.agingDays) && int(b.autoChargeAfter) < 400)) return fail(400, 'autoChargeAfter is not valid');
-        state.milkCratePolicy = { depositAmount: n(b.depositAmount), agingDays: int(b.agingDays), damagePenalty: n(b.damagePenalty) || 0,
-                                  autoChargeAfter: int(b.autoChargeAfter), returnPolicy: b.returnPolicy || 'STRICT', updatedAt: now() };
+        const b = ctx.body;
+        if (b.autoChargeAfter <= b.agingDays) return fail(400, 'autoChargeAfter must be greater than agingDays');
+        state.milkCratePolicy = { depositAmount: b.depositAmount, agingDays: b.agingDays, damagePenalty: b.damagePenalty,
+                                  autoChargeAfter: b.autoChargeAfter, returnPolicy: b.returnPolicy, updatedAt: now() };
         return ok(state.milkCratePolicy, 'Crate policy updated');
     }, auth);
     router.get('/api/distribution/crates/ledger/:partnerId', (ctx) => {
         const pid = int(ctx.params.partnerId);
-        if (isStaff(ctx) && pid !== ownPartner(ctx)) return fail(403, 'Not your ledger');
+        if (ownPartner(ctx) !== null && pid !== ownPartner(ctx)) return fail(403, 'Not your ledger');
         return partnerOf(pid) ? ok(ledgerOf(pid)) : fail(404, 'Partner not found');
     }, auth);
     router.get('/api/distribution/crates/transactions', (ctx) => {
-        const pid = isStaff(ctx) ? ownPartner(ctx) : int(ctx.query.partnerId);
+        const own = ownPartner(ctx);
+        if (own !== null && ctx.query.partnerId !== undefined && int(ctx.query.partnerId) !== own) return fail(403, 'Not your ledger');
+        const pid = own !== null ? own : ctx.query.partnerId === undefined ? null : int(ctx.query.partnerId);
         const rows = state.milkCrateTransactions.filter((t) => pid === null || t.partnerId === pid).slice().reverse();
         return ok({ data: rows });
     }, auth);
     router.post('/api/distribution/crates/transactions', (ctx) => {
         const refused = factoryOnly(ctx);
         if (refused) return refused;
-        const b = objectBody(ctx);
-        const pid = int(b.partnerId), quantity = int(b.quantity);
-        if (!partnerOf(pid)) return fail(400, 'Partner not found');
-        if (!TYPES.includes(b.transactionType)) return fail(400, 'transactionType is not valid');
-        if (!(quantity > 0)) return fail(400, 'quantity must be above 0');
-        if (['DAMAGE', 'LOSS', 'ADJUSTMENT'].includes(b.transactionType) && !b.reason) return fail(400, 'reason is required');
-        const stock = state.milkCrateStock;
-        if (b.transactionType === 'ISSUE' && stock.availableQuantity < quantity) return fail(400, 'Insufficient crate stock at factory');
-        if (b.transactionType === 'ISSUE') stock.availableQuantity -= quantity;
-        if (b.transactionType === 'RETURN') stock.availableQuantity += quantity;
-        const deposit = Number(state.milkCratePolicy.depositAmount) || 0;
-        const sign = { ISSUE: 1, RETURN: -1, DAMAGE: 0, LOSS: 0, CHARGE: 0, ADJUSTMENT: 1 }[b.transactionType];
-        const penalty = b.transactionType === 'DAMAGE' || b.transactionType === 'LOSS' ? -quantity * deposit : 0;
-        const t = { id: state.milkCrateTransactions.reduce((m, x) => Math.max(m, x.id), 0) + 1, partnerId: pid,
-                    transactionType: b.transactionType, quantity, reason: b.reason ?? null, referenceId: b.referenceId ?? null,
-                    batchId: null, transactionDate: b.transactionDate || day(0), recordedBy: 'Owner', createdAt: now(),
-                    depositImpact: sign * quantity * deposit + penalty };
-        state.milkCrateTransactions.push(t);
+        const b = ctx.body;
+        if (!partnerOf(b.partnerId)) return fail(400, 'Partner not found');
+        if (['DAMAGE', 'LOSS', 'ADJUSTMENT'].includes(b.transactionType) && !String(b.reason ?? '').trim()) {
+            return fail(400, 'reason is required');
+        }
+        if (b.transactionType === 'ISSUE') {
+            const short = issueRefusal(state, b.quantity);
+            if (short) return fail(400, short);
+        }
+        const t = recordCrates(state, { partnerId: b.partnerId, transactionType: b.transactionType, quantity: b.quantity,
+                                        reason: b.reason ?? null, referenceId: b.referenceId ?? null,
+                                        transactionDate: b.transactionDate ?? null });
         return ok(t, 'Transaction recorded');
     }, auth);
     router.get('/api/distribution/crates/aging', (ctx) => {
@@ -316,7 +351,7 @@ function register(router, { state }) {
     }, auth);
     router.get('/api/distribution/crates/pending', (ctx) => {
         const out = {};
-        for (const id of String(ctx.query.partnerIds || '').split(',')) {
+        for (const id of ctx.query.partnerIds.split(',')) {
             const pid = int(id);
             if (pid !== null && partnerOf(pid)) out[pid] = Math.max(0, ledgerOf(pid).pending);
         }
@@ -330,42 +365,42 @@ function register(router, { state }) {
     router.post('/api/distribution/crates/inventory/receive', (ctx) => {
         const refused = factoryOnly(ctx);
         if (refused) return refused;
-        const quantity = int(objectBody(ctx).quantity);
-        if (!(quantity > 0)) return fail(400, 'quantity must be above 0');
-        state.milkCrateStock.availableQuantity += quantity;
+        state.milkCrateStock.availableQuantity += ctx.body.quantity;
         return ok({ availableQuantity: state.milkCrateStock.availableQuantity }, 'Stock added');
     }, auth);
 
     // --- batches and expiry ----------------------------------------------------------------------
     const batchFields = ['productId', 'variantId', 'productionDate', 'expiryDate', 'initialQuantity', 'availableQuantity', 'unit',
-        'batchNumber', 'status'];
+        'batchNumber'];
     router.get('/api/distribution/batches', (ctx) => {
         const q = ctx.query;
-        return ok({ data: state.milkBatches.filter((b) => (!q.status || b.status === q.status)
+        if (q.storeId !== undefined) {
+            const refused = scope.store(ctx, state, q.storeId);
+            if (refused) return refused;
+        }
+        return ok({ data: state.milkBatches.filter((b) => (!q.storeId || b.storeId === q.storeId) && (!q.status || b.status === q.status)
             && (!q.productId || b.productId === int(q.productId)) && (!q.variantId || b.variantId === int(q.variantId))) });
     }, auth);
-    const findBatch = (ctx) => state.milkBatches.find((b) => String(b.id) === ctx.params.id);
+    const batchOf = (ctx) => scope.record(ctx, state, state.milkBatches.find((b) => String(b.id) === ctx.params.id), 'Batch');
     router.get('/api/distribution/batches/:id', (ctx) => {
-        const b = findBatch(ctx);
-        return b ? ok(b) : fail(404, 'Batch not found');
+        const found = batchOf(ctx);
+        return found.reply || ok(found.record);
     }, auth);
     const batchProblem = (b) => {
-        if (int(b.productId) === null) return 'productId is required';
-        if (!b.productionDate || !b.expiryDate) return 'productionDate and expiryDate are required';
-        if (!(Number(b.initialQuantity) > 0)) return 'initialQuantity must be above 0';
-        if (!(Number(b.availableQuantity) >= 0) || Number(b.availableQuantity) > Number(b.initialQuantity)) return 'availableQuantity is not valid';
+        if (!(state.products || []).some((p) => Number(p.id) === b.productId)) return 'Product not found';
+        if (b.expiryDate.slice(0, 10) < b.productionDate.slice(0, 10)) return 'expiryDate must not be before productionDate';
+        if (b.availableQuantity > b.initialQuantity) return 'availableQuantity must not exceed initialQuantity';
         return null;
     };
     router.post('/api/distribution/batches', (ctx) => {
         const refused = factoryOnly(ctx);
         if (refused) return refused;
-        const body = objectBody(ctx);
+        const body = ctx.body;
         const problem = batchProblem(body);
         if (problem) return fail(400, problem);
         const id = state.milkBatches.reduce((m, b) => Math.max(m, b.id), 0) + 1;
-        const product = (state.products || []).find((p) => Number(p.id) === int(body.productId));
-        const b = { id, storeId: STORE_ID, productName: product ? product.name : null, variantName: null, allocations: [],
-                    createdAt: now(), updatedAt: now() };
+        const product = state.products.find((p) => Number(p.id) === body.productId);
+        const b = { id, storeId: STORE_ID, productName: product.name, variantName: null, allocations: [], createdAt: now(), updatedAt: now() };
         for (const key of batchFields) b[key] = body[key] ?? null;
         b.status = 'AVAILABLE';
         b.batchNumber = b.batchNumber || `B-${String(id).padStart(4, '0')}`;
@@ -375,26 +410,28 @@ function register(router, { state }) {
     router.put('/api/distribution/batches/:id', (ctx) => {
         const refused = factoryOnly(ctx);
         if (refused) return refused;
-        const b = findBatch(ctx);
-        if (!b) return fail(404, 'Batch not found');
-        const body = objectBody(ctx);
-        const problem = batchProblem({ ...b, ...body });
+        const found = batchOf(ctx);
+        if (found.reply) return found.reply;
+        const b = found.record;
+        if (b.status !== 'AVAILABLE') return fail(400, 'Only an available batch can be edited');
+        const problem = batchProblem(ctx.body);
         if (problem) return fail(400, problem);
-        for (const key of batchFields) if (key in body) b[key] = body[key];
+        for (const key of batchFields) if (key in ctx.body) b[key] = ctx.body[key];
+        b.productName = (state.products.find((p) => Number(p.id) === b.productId) || {}).name || null;
         b.updatedAt = now();
         return ok(b, 'Batch updated successfully');
     }, auth);
     router.delete('/api/distribution/batches/:id', (ctx) => {
         const refused = factoryOnly(ctx);
         if (refused) return refused;
-        const b = findBatch(ctx);
-        if (!b) return fail(404, 'Batch not found');
-        if (b.status !== 'AVAILABLE') return fail(400, 'Only an available batch can be deleted');
-        state.milkBatches = state.milkBatches.filter((x) => x !== b);
+        const found = batchOf(ctx);
+        if (found.reply) return found.reply;
+        if (found.record.status !== 'AVAILABLE') return fail(400, 'Only an available batch can be deleted');
+        state.milkBatches = state.milkBatches.filter((x) => x !== found.record);
         return ok(null, 'Batch deleted successfully');
     }, auth);
     router.get('/api/distribution/expiry/near-expiry', (ctx) => {
-        const hours = Number(ctx.query.hours) || 6;
+        const hours = int(ctx.query.hours);
         const rows = [];
         for (const b of state.milkBatches) {
             const expiry = Date.parse(b.expiryDate);

@@ -2,13 +2,17 @@
 // Milk distribution under "distribution/": dispatches planned from approved demands, their stops and
 // deliveries, the goods-received notes (GRNs) a delivered stop makes with their one-time passwords and
 // disputes, the GRN configuration, factory-gate pickups, trip close, driver settlement and the cash
-// reconciliation report. Statuses move as the server moves them; the client only asks.
+// reconciliation report. Statuses move as the server moves them; the client only asks. A dispatch carries
+// approved demands not yet dispatched, owes each partner's own price from its demand, and issues its crates
+// on the crate ledger; crates handed back at a stop, on completion or at the gate return to the factory.
 //
 // Seeded: route "R90" (North Loop, morning) with stops for partners 1, 2 and 25 (an agent past the first
 // page of partners), and approved demands of partners 2 and 25 for tomorrow's morning on it.
 
 const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
+const scope = require('../scope');
+const { partnerOfSession, issueRefusal, recordCrates } = require('../milk-crates');
 
 const PAGE = 20;
 const pad = (n) => String(n).padStart(2, '0');
@@ -56,11 +60,6 @@ function seed() {
     };
 }
 
-function objectBody(ctx) {
-    const body = ctx.body;
-    return body && typeof body === 'object' && !Array.isArray(body) ? body : {};
-}
-
 function register(router, { state }) {
     router.post('/api/distribution/stand-in/seed-trips', () => {
         if (!state.milkDemands.some((d) => d.id === 'D9001')) addSeeded(state);
@@ -74,11 +73,7 @@ function register(router, { state }) {
     const partnerOf = (id) => state.milkPartners.find((p) => String(p.id) === String(id));
     const productOf = (id) => (state.products || []).find((p) => String(p.id) === String(id));
     // The user's own partner (the demo staff member is partner 1's distributor); null for the owner.
-    const boundPartner = (ctx) => {
-        if (!ctx.session || ctx.session.userKind !== 'staff') return null;
-        const member = (state.staff || []).find((m) => m.id === ctx.session.userId);
-        return member && member.milkPartnerId ? member.milkPartnerId : 1;
-    };
+    const boundPartner = (ctx) => partnerOfSession(ctx, state);
     const factoryOnly = (ctx) => (boundPartner(ctx) !== null ? fail(403, 'Only the factory can do this') : null);
     const seq = (rows, prefix) => `${prefix}${String(rows.reduce((m, r) => Math.max(m, Number(String(r.id).slice(prefix.length)) || 0), 0) + 1).padStart(4, '0')}`;
     const otp = () => String(100000 + Math.floor(Math.random() * 900000));
@@ -155,6 +150,7 @@ function register(router, { state }) {
     };
     const visible = (ctx, x) => {
         const bound = boundPartner(ctx);
+        if (!scope.storeIds(ctx, state).has(String(x.storeId))) return false;
         return bound === null || x.items.some((i) => i.partnerId === bound);
     };
     const dispatchOf = (ctx) => {
@@ -228,43 +224,57 @@ function register(router, { state }) {
     router.post('/api/distribution/dispatches', (ctx) => {
         const denied = factoryOnly(ctx);
         if (denied) return denied;
-        const body = objectBody(ctx);
-        const route = state.milkRoutes.find((r) => r.id === String(body.routeId));
+        const body = ctx.body;
+        const route = state.milkRoutes.find((r) => r.id === body.routeId);
         if (!route) return fail(400, 'Route not found');
-        if (!/^\d{4}-\d{2}-\d{2}$/.test(String(body.date || ''))) return fail(400, 'date must be yyyy-MM-dd');
-        if (!['MORNING', 'EVENING'].includes(body.shift)) return fail(400, 'shift must be MORNING or EVENING');
-        const mode = String(body.deliveryMode || 'FACTORY_DELIVERY').toUpperCase();
-        if (!['FACTORY_DELIVERY', 'PARTNER_PICKUP', 'LAST_MILE'].includes(mode)) return fail(400, 'Unknown delivery mode');
-        const items = Array.isArray(body.items) ? body.items : [];
-        if (!items.length) return fail(400, 'items are required');
-        if (mode !== 'PARTNER_PICKUP' && (body.vehicleId == null || body.driverId == null)) {
+        const mode = body.deliveryMode;
+        const items = body.items;
+        if (mode !== 'PARTNER_PICKUP' && (body.vehicleId === null || body.driverId === null)) {
             return fail(400, 'vehicleId and driverId are required');
         }
+        // Every line must come from an approved demand of that date and shift not yet on a dispatch.
+        const open = (d) => d.date === body.date && d.shift === body.shift && (d.status === 'APPROVED' || d.status === 'MODIFIED');
         for (const i of items) {
             const p = partnerOf(i.partnerId);
             if (!p) return fail(400, `Partner ${i.partnerId} not found`);
-            if (p.partnerType === 'AGENT' && number(i.crateQuantity) > 0) return fail(400, `Agent ${p.name} cannot hold crates`);
-            if (!(number(i.quantity) > 0)) return fail(400, 'Every item needs a quantity');
+            if (p.partnerType === 'AGENT' && i.crateQuantity > 0) return fail(400, `Agent ${p.name} cannot hold crates`);
+            const mine = state.milkDemands.filter((d) => d.partnerId === i.partnerId && d.date === body.date && d.shift === body.shift);
+            if (!mine.some((d) => open(d) && !d.dispatchId)) {
+                return fail(400, mine.some((d) => d.dispatchId)
+                    ? `The demand of ${p.name} for ${body.date} ${body.shift} is already dispatched`
+                    : `${p.name} has no approved demand for ${body.date} ${body.shift}`);
+            }
         }
-        const total = items.reduce((s, i) => s + number(i.quantity), 0);
+        const total = items.reduce((s, i) => s + i.quantity, 0);
         const vehicle = state.milkVehicles.find((v) => v.id === body.vehicleId);
+        if (mode !== 'PARTNER_PICKUP' && body.vehicleId !== null && !vehicle) return fail(400, 'Vehicle not found');
+        if (mode !== 'PARTNER_PICKUP' && body.driverId !== null && !state.milkDrivers.some((d) => d.id === body.driverId)) {
+            return fail(400, 'Driver not found');
+        }
         if (mode !== 'PARTNER_PICKUP' && vehicle && total > number(vehicle.capacity)) {
             return fail(400, 'Total quantity exceeds vehicle capacity');
         }
+        // The crates each partner takes: the lines' crate counts.
+        const crates = new Map();
+        for (const i of items) if (i.crateQuantity > 0) crates.set(i.partnerId, (crates.get(i.partnerId) || 0) + i.crateQuantity);
+        const crateTotal = [...crates.values()].reduce((s, n) => s + n, 0);
+        if (crateTotal > 0 && issueRefusal(state, crateTotal)) {
+            return fail(400, `Insufficient crate stock at factory: ${state.milkCrateStock.availableQuantity} available, ${crateTotal} needed`,
+                        { errorCode: 'INSUFFICIENT_CRATE_STOCK', available: state.milkCrateStock.availableQuantity, required: crateTotal });
+        }
         const id = seq(state.milkDispatches, 'DSP');
-        const demands = state.milkDemands.filter((d) => d.date === body.date && d.shift === body.shift && !d.dispatchId
-            && (d.status === 'APPROVED' || d.status === 'MODIFIED') && items.some((i) => Number(i.partnerId) === d.partnerId));
+        const demands = state.milkDemands.filter((d) => open(d) && !d.dispatchId && items.some((i) => i.partnerId === d.partnerId));
         const x = {
             id, storeId: STORE_ID, routeId: route.id, shift: body.shift, date: body.date, deliveryMode: mode,
             vehicleId: mode === 'PARTNER_PICKUP' ? (body.vehicleId ?? null) : body.vehicleId, driverId: body.driverId ?? null,
             status: 'PLANNED', totalQuantity: total, startOdometer: null, endOdometer: null, routeDistance: route.distance ?? null,
             plannedStartTime: `${body.date}T${body.shift === 'MORNING' ? '05:00' : '15:00'}:00.000Z`, actualStartTime: null,
-            actualEndTime: null, metadata: body.cratesPerPartner ? { cratesPerPartner: body.cratesPerPartner } : null,
+            actualEndTime: null, metadata: crates.size ? { cratesPerPartner: Object.fromEntries(crates) } : null,
             items: items.map((i, n) => {
-                const demand = demands.find((d) => d.partnerId === Number(i.partnerId));
-                return { id: `${id}-${n + 1}`, demandId: demand ? demand.id : null, partnerId: Number(i.partnerId),
-                         productId: i.productId, variantId: i.variantId ?? null, quantity: number(i.quantity),
-                         crateQuantity: Number.isInteger(i.crateQuantity) ? i.crateQuantity : 0, unit: i.unit || 'L',
+                const demand = demands.find((d) => d.partnerId === i.partnerId);
+                return { id: `${id}-${n + 1}`, demandId: demand.id, partnerId: i.partnerId,
+                         productId: i.productId, variantId: i.variantId, quantity: i.quantity,
+                         crateQuantity: i.crateQuantity, unit: i.unit,
                          sequence: n + 1, status: 'PENDING', createdAt: now(), updatedAt: now() };
             }),
             cashDiscrepancyReason: null, driverSettlementAmount: null, driverSettlementStatus: null, closedAt: null,
@@ -272,6 +282,9 @@ function register(router, { state }) {
         };
         for (const d of demands) { d.dispatchId = id; d.status = 'DISPATCHED'; d.updatedAt = now(); }
         state.milkDispatches.push(x);
+        for (const [partnerId, quantity] of crates) {
+            recordCrates(state, { partnerId, transactionType: 'ISSUE', quantity, referenceId: id, transactionDate: x.date });
+        }
         if (mode === 'PARTNER_PICKUP') {
             for (const partnerId of new Set(x.items.map((i) => i.partnerId))) {
                 const lines = x.items.filter((i) => i.partnerId === partnerId);
@@ -295,12 +308,36 @@ function register(router, { state }) {
         return ok(dispatchOut(x), 'Dispatch created successfully');
     }, auth);
 
+    // The partner's own price for a dispatched line: the price on its demand, else the catalogue's.
+    const partnerPrice = (i) => {
+        const demand = state.milkDemands.find((d) => d.id === i.demandId);
+        const line = demand && (demand.products || []).find((l) => String(l.productId) === String(i.productId)
+            && String(l.variantId ?? '') === String(i.variantId ?? ''));
+        if (line && number(line.unitPrice) > 0) return number(line.unitPrice);
+        const product = productOf(i.productId);
+        const variant = product && (product.variants || []).find((v) => String(v.id) === String(i.variantId));
+        return number(variant && variant.price) || number(product && product.price);
+    };
+    // Crates a partner gives back against a dispatch.
+    const returnCrates = (x, partnerId, quantity) => recordCrates(state, { partnerId, transactionType: 'RETURN', quantity, referenceId: x.id });
+    // The crates issued with a dispatch that never left come back to the factory.
+    const takeBackCrates = (x) => {
+        const out = new Map();
+        for (const t of state.milkCrateTransactions.filter((y) => y.referenceId === x.id)) {
+            const sign = t.transactionType === 'ISSUE' ? 1 : t.transactionType === 'RETURN' ? -1 : 0;
+            out.set(t.partnerId, (out.get(t.partnerId) || 0) + sign * t.quantity);
+        }
+        for (const [partnerId, quantity] of out) {
+            if (quantity > 0) recordCrates(state, { partnerId, transactionType: 'RETURN', quantity, referenceId: x.id, reason: 'Dispatch cancelled' });
+        }
+    };
+
     const lifecycle = (path, run) => router.put(`/api/distribution/dispatches/:id/${path}`, (ctx) => {
         const denied = factoryOnly(ctx);
         if (denied) return denied;
         const x = dispatchOf(ctx);
         if (!x) return fail(404, 'Dispatch not found');
-        const reply = run(x, objectBody(ctx));
+        const reply = run(x, ctx.body);
         if (reply) return reply;
         x.updatedAt = now();
         return ok(dispatchOut(x), `Dispatch ${path === 'start' ? 'started' : path === 'complete' ? 'completed' : 'cancelled'} successfully`);
@@ -309,14 +346,11 @@ function register(router, { state }) {
     lifecycle('start', (x, body) => {
         if (x.status !== 'PLANNED') return fail(400, 'Only PLANNED dispatches can be started');
         if (x.deliveryMode === 'PARTNER_PICKUP') return fail(400, 'A partner pickup is not driven');
-        if (body.startOdometer !== undefined && !Number.isInteger(body.startOdometer)) return fail(400, 'startOdometer must be a whole number');
         x.status = 'IN_PROGRESS';
         x.startOdometer = body.startOdometer ?? null;
         x.actualStartTime = now();
         x.items.forEach((i) => {
-            const product = productOf(i.productId);
-            const variant = product && (product.variants || []).find((v) => String(v.id) === String(i.variantId));
-            const price = number(variant && variant.price) || number(product && product.price) || 60;
+            const price = partnerPrice(i);
             state.milkDeliveries.push({ id: `DL-${i.id}`, dispatchId: x.id, dispatchItemId: i.id, partnerId: i.partnerId,
                                         productId: i.productId, variantId: i.variantId, sequence: i.sequence,
                                         quantityDispatched: i.quantity, quantityDelivered: null, status: 'PENDING',
@@ -330,7 +364,6 @@ function register(router, { state }) {
     });
     lifecycle('complete', (x, body) => {
         if (x.status !== 'IN_PROGRESS') return fail(400, 'Only IN_PROGRESS dispatches can be completed');
-        if (body.endOdometer !== undefined && !Number.isInteger(body.endOdometer)) return fail(400, 'endOdometer must be a whole number');
         if (body.endOdometer !== undefined && x.startOdometer !== null && body.endOdometer <= x.startOdometer) {
             return fail(400, 'End odometer must be greater than start odometer');
         }
@@ -338,6 +371,9 @@ function register(router, { state }) {
         x.endOdometer = body.endOdometer ?? null;
         x.actualEndTime = now();
         x.metadata = { ...(x.metadata || {}), cratesReturnedPerPartner: body.cratesReturnedPerPartner || {} };
+        for (const [partnerId, quantity] of Object.entries(body.cratesReturnedPerPartner || {})) {
+            if (quantity > 0) returnCrates(x, Number(partnerId), quantity);
+        }
         for (const d of state.milkDeliveries.filter((y) => y.dispatchId === x.id && y.status !== 'DELIVERED' && y.status !== 'PARTIAL')) {
             if (d.status !== 'FAILED') d.status = 'RETURNED';
         }
@@ -349,6 +385,7 @@ function register(router, { state }) {
         if (x.status !== 'PLANNED') return fail(400, 'Only PLANNED dispatches can be cancelled');
         x.status = 'CANCELLED';
         for (const d of state.milkDemands.filter((y) => y.dispatchId === x.id)) { d.dispatchId = null; d.status = 'APPROVED'; }
+        takeBackCrates(x);
         return null;
     });
 
@@ -359,6 +396,7 @@ function register(router, { state }) {
         if (!x) return fail(404, 'Dispatch not found');
         const pickup = x.deliveryMode === 'PARTNER_PICKUP' && x.status !== 'COMPLETED';
         if (!pickup && x.status !== 'PLANNED' && x.status !== 'CANCELLED') return fail(400, 'This dispatch cannot be deleted');
+        if (x.status === 'PLANNED') takeBackCrates(x);
         for (const d of state.milkDemands.filter((y) => y.dispatchId === x.id)) { d.dispatchId = null; d.status = 'APPROVED'; }
         state.milkDispatches = state.milkDispatches.filter((y) => y !== x);
         return ok(null, 'Dispatch deleted successfully');
@@ -383,6 +421,10 @@ function register(router, { state }) {
 
     // --- stops and deliveries -------------------------------------------------------------------
     const inProgress = (ctx) => {
+        if (ctx.body && ctx.body.storeId !== undefined) {
+            const refused = scope.store(ctx, state, ctx.body.storeId);
+            if (refused) return [null, refused];
+        }
         const x = dispatchOf(ctx);
         if (!x) return [null, fail(404, 'Dispatch not found')];
         if (x.status !== 'IN_PROGRESS') return [null, fail(400, 'The dispatch is not in progress')];
@@ -421,7 +463,7 @@ function register(router, { state }) {
         if (denied) return denied;
         const [x, refusal] = inProgress(ctx);
         if (refusal) return refusal;
-        const rows = stopRows(x, objectBody(ctx).partnerId).filter((d) => d.status === 'PENDING');
+        const rows = stopRows(x, ctx.body.partnerId).filter((d) => d.status === 'PENDING');
         if (!rows.length) return fail(400, 'No pending deliveries at this stop');
         rows.forEach((d) => { d.status = 'ARRIVED'; d.arrivedAt = now(); });
         return ok(null, 'Stop marked as arrived');
@@ -432,20 +474,25 @@ function register(router, { state }) {
         if (denied) return denied;
         const [x, refusal] = inProgress(ctx);
         if (refusal) return refusal;
-        const body = objectBody(ctx);
+        const body = ctx.body;
         const rows = stopRows(x, body.partnerId).filter((d) => d.status === 'PENDING' || d.status === 'ARRIVED');
         if (!rows.length) return fail(400, 'Nothing to deliver at this stop');
-        const items = Array.isArray(body.items) ? body.items : [];
+        for (const i of body.items) {
+            if (!rows.some((d) => d.id === i.deliveryId)) return fail(400, `Delivery ${i.deliveryId} is not open at this stop`);
+        }
         for (const d of rows) {
-            const entry = items.find((i) => String(i.deliveryId) === d.id);
-            const q = entry && Number.isFinite(Number(entry.quantityDelivered)) ? Number(entry.quantityDelivered) : d.quantityDispatched;
+            const entry = body.items.find((i) => i.deliveryId === d.id);
+            const q = entry ? entry.quantityDelivered : d.quantityDispatched;
             if (q < 0 || q > d.quantityDispatched) return fail(400, 'Delivered quantity must lie between 0 and the dispatched quantity');
             d.quantityDelivered = q;
             d.expectedAmount = round2(q * d.unitPrice);
             d.status = q < d.quantityDispatched ? 'PARTIAL' : 'DELIVERED';
             d.deliveredAt = now();
         }
-        if (Number.isInteger(body.cratesReturned) && body.cratesReturned > 0) rows[0].cratesReturned = body.cratesReturned;
+        if (body.cratesReturned) {
+            rows[0].cratesReturned = body.cratesReturned;
+            returnCrates(x, body.partnerId, body.cratesReturned);
+        }
         const grn = grnFor(x, body.partnerId, rows);
         fulfil(x, body.partnerId);
         return ok({ grnId: grn.id }, 'Stop delivered');
@@ -456,8 +503,8 @@ function register(router, { state }) {
         if (denied) return denied;
         const [x, refusal] = inProgress(ctx);
         if (refusal) return refusal;
-        const body = objectBody(ctx);
-        if (typeof body.failureReason !== 'string' || !body.failureReason.trim()) return fail(400, 'failureReason is required');
+        const body = ctx.body;
+        if (!body.failureReason.trim()) return fail(400, 'failureReason is required');
         const rows = stopRows(x, body.partnerId).filter((d) => !['DELIVERED', 'PARTIAL', 'FAILED', 'RETURNED'].includes(d.status));
         if (!rows.length) return fail(400, 'Nothing open at this stop');
         rows.forEach((d) => { d.status = 'FAILED'; d.failureReason = body.failureReason; });
@@ -467,13 +514,13 @@ function register(router, { state }) {
     router.post('/api/distribution/dispatches/:id/stops/otp/send', (ctx) => {
         const [x, refusal] = inProgress(ctx);
         if (refusal) return refusal;
-        const body = objectBody(ctx);
+        const body = ctx.body;
         const bound = boundPartner(ctx);
         if (bound !== null && Number(body.partnerId) !== bound) return fail(403, 'Not your stop');
         if (!stopRows(x, body.partnerId).length) return fail(404, 'Stop not found');
         const code = otp();
         logOtp('STOP', `${x.id}:${body.partnerId}`, code);
-        return ok(body.displayOnUi === true ? { otpCode: code } : null, 'OTP generated');
+        return ok({ otpCode: code }, 'OTP generated');
     }, auth);
 
     const deliveryOf = (ctx) => {
@@ -503,11 +550,14 @@ function register(router, { state }) {
         const d = deliveryOf(ctx);
         if (!d) return fail(404, 'Delivery not found');
         if (d.status !== 'PENDING' && d.status !== 'ARRIVED') return fail(400, 'This delivery is closed');
-        const body = objectBody(ctx);
+        const body = ctx.body;
         d.status = 'DELIVERED';
         d.quantityDelivered = d.quantityDispatched;
-        if (Number.isInteger(body.cratesReturned)) d.cratesReturned = body.cratesReturned;
         const x = state.milkDispatches.find((y) => y.id === d.dispatchId);
+        if (body.cratesReturned) {
+            d.cratesReturned = body.cratesReturned;
+            returnCrates(x, d.partnerId, body.cratesReturned);
+        }
         grnFor(x, d.partnerId, [d]);
         fulfil(x, d.partnerId);
         return ok(deliveryOut(d), 'Marked as delivered');
@@ -517,7 +567,7 @@ function register(router, { state }) {
         if (!d) return fail(404, 'Delivery not found');
         const code = otp();
         logOtp('POD', d.id, code);
-        return ok(objectBody(ctx).displayOnUi === true ? { otpCode: code } : null, 'OTP generated');
+        return ok({ otpCode: code }, 'OTP generated');
     }, auth);
     router.post('/api/distribution/deliveries/:id/cash', (ctx) => {
         const denied = factoryOnly(ctx);
@@ -525,11 +575,9 @@ function register(router, { state }) {
         const d = deliveryOf(ctx);
         if (!d) return fail(404, 'Delivery not found');
         if (d.status !== 'DELIVERED' && d.status !== 'PARTIAL') return fail(400, 'Cash is recorded after delivery');
-        const body = objectBody(ctx);
-        const amount = Number(body.amountCollected);
-        if (!Number.isFinite(amount) || amount < 0) return fail(400, 'amountCollected must be a number of 0 or more');
-        d.cash = { amountCollected: amount, paymentMethod: body.paymentMethod || 'CASH', referenceNumber: body.referenceNumber ?? null,
-                   notes: body.notes ?? null, discrepancyReason: body.discrepancyReason ?? null, collectionTimestamp: now() };
+        const body = ctx.body;
+        d.cash = { amountCollected: body.amountCollected, paymentMethod: body.paymentMethod, notes: body.notes ?? null,
+                   collectionTimestamp: now() };
         return ok(deliveryOut(d), 'Cash recorded successfully');
     }, auth);
 
@@ -538,7 +586,7 @@ function register(router, { state }) {
         const denied = factoryOnly(ctx);
         if (denied) return [null, denied];
         const x = state.milkDispatches.find((y) => y.id === ctx.params.id);
-        return x ? [x, null] : [null, fail(404, 'Dispatch not found')];
+        return x && visible(ctx, x) ? [x, null] : [null, fail(404, 'Dispatch not found')];
     };
     const tripDetails = (x) => {
         const cash = cashOf(x);
@@ -565,20 +613,20 @@ function register(router, { state }) {
         if (refusal) return refusal;
         if (x.closedAt) return fail(400, 'This trip is already closed');
         if (x.status !== 'COMPLETED') return fail(400, 'Only a completed dispatch can be closed');
-        const body = objectBody(ctx);
+        const body = ctx.body;
         const cash = cashOf(x);
-        const discrepancy = body.actualCashCollected !== undefined ? round2(number(body.actualCashCollected) - cash.expected) : cash.discrepancy;
-        const reason = typeof body.cashDiscrepancyReason === 'string' ? body.cashDiscrepancyReason.trim() : '';
+        const discrepancy = cash.discrepancy;
+        const reason = body.cashDiscrepancyReason || '';
         if (Math.abs(discrepancy) > 1 && !reason) return fail(400, 'A reason is required for a cash discrepancy');
-        if (body.endOdometer !== undefined && x.startOdometer !== null && number(body.endOdometer) <= x.startOdometer) {
+        if (x.startOdometer !== null && body.endOdometer <= x.startOdometer) {
             return fail(400, 'End odometer must be greater than start odometer');
         }
         x.closedAt = now();
         x.closedBy = ctx.session ? String(ctx.session.userId) : null;
         x.cashDiscrepancy = discrepancy;
         x.cashDiscrepancyReason = reason || null;
-        x.totalCashCollectedAtClose = body.actualCashCollected !== undefined ? number(body.actualCashCollected) : cash.collected;
-        if (body.endOdometer !== undefined) x.endOdometer = number(body.endOdometer);
+        x.totalCashCollectedAtClose = cash.collected;
+        x.endOdometer = body.endOdometer;
         x.driverSettlementStatus = 'PENDING';
         if (Math.abs(discrepancy) > 1) x.status = 'CASH_DISCREPANCY';
         return ok(tripDetails(x), 'Trip closed successfully');
@@ -588,12 +636,13 @@ function register(router, { state }) {
         if (refusal) return refusal;
         if (!x.closedAt) return fail(400, 'Close the trip before settling the driver');
         if (x.driverSettlementStatus === 'SETTLED') return fail(400, 'The driver is already settled for this trip');
-        const body = objectBody(ctx);
-        const amount = Number(body.settlementAmount);
-        if (!Number.isFinite(amount) || amount < 0) return fail(400, 'settlementAmount must be 0 or more');
-        x.driverSettlementAmount = amount;
+        const body = ctx.body;
+        if (body.settlementType !== 'CASH_SETTLEMENT' && !body.referenceNumber) {
+            return fail(400, 'A reference number is required for a bank or wallet settlement');
+        }
+        x.driverSettlementAmount = body.settlementAmount;
         x.driverSettlementStatus = 'SETTLED';
-        x.settlement = { type: body.settlementType || 'CASH', referenceNumber: body.referenceNumber ?? null, notes: body.notes ?? null, at: now() };
+        x.settlement = { type: body.settlementType, referenceNumber: body.referenceNumber ?? null, notes: body.notes ?? null, at: now() };
         return ok(tripDetails(x), 'Settlement processed successfully');
     }, auth);
     router.get('/api/distribution/reports/cash-reconciliation', (ctx) => {
@@ -621,8 +670,14 @@ function register(router, { state }) {
     const pickupOut = (p) => ({ ...p, partner: partnerRef(p.partnerId),
                                 items: p.items.map((i) => ({ ...i, product: productRef(i.productId), variant: variantRef(i.productId, i.variantId) })),
                                 grnId: (state.milkGrns.find((g) => g.pickupId === p.id) || {}).id || null });
+    // A pickup belongs to the store of its dispatch.
+    const inStores = (ctx, p) => {
+        const x = state.milkDispatches.find((y) => y.id === p.dispatchId);
+        return !!x && scope.storeIds(ctx, state).has(String(x.storeId));
+    };
     const pickupOf = (ctx) => {
-        const p = state.milkPickups.find((y) => y.id === ctx.params.id);
+        if (ctx.body && ctx.body.storeId !== undefined && scope.store(ctx, state, ctx.body.storeId)) return null;
+        const p = state.milkPickups.find((y) => y.id === ctx.params.id && inStores(ctx, y));
         const bound = boundPartner(ctx);
         return p && (bound === null || p.partnerId === bound) ? p : null;
     };
@@ -631,7 +686,7 @@ function register(router, { state }) {
         if (denied) return denied;
         const q = ctx.query;
         const search = String(q.search || '').toLowerCase();
-        const rows = state.milkPickups.filter((p) => (!q.date || p.date === q.date) && (!q.status || p.status === q.status)
+        const rows = state.milkPickups.filter((p) => inStores(ctx, p) && (!q.date || p.date === q.date) && (!q.status || p.status === q.status)
             && (!search || String((partnerOf(p.partnerId) || {}).name || '').toLowerCase().includes(search)
                 || p.id.toLowerCase().includes(search) || String(p.dispatchId).toLowerCase().includes(search)));
         return ok(rows.map(pickupOut));
@@ -640,27 +695,34 @@ function register(router, { state }) {
         const q = ctx.query;
         const bound = boundPartner(ctx);
         if (bound !== null && q.partnerId && Number(q.partnerId) !== bound) return fail(403, 'Not your pickups');
-        const rows = state.milkPickups.filter((p) => (bound === null || p.partnerId === bound)
+        const rows = state.milkPickups.filter((p) => inStores(ctx, p) && (bound === null || p.partnerId === bound)
             && (!q.dispatchId || p.dispatchId === q.dispatchId) && (!q.partnerId || String(p.partnerId) === String(q.partnerId))
             && (!q.status || p.status === q.status) && (!q.date || p.date === q.date));
         return ok(rows.map(pickupOut));
     }, auth);
     router.post('/api/distribution/pickups/acknowledge', (ctx) => {
-        const body = objectBody(ctx);
+        const body = ctx.body;
+        const refused = scope.store(ctx, state, body.storeId);
+        if (refused) return refused;
         const bound = boundPartner(ctx);
-        const dispatch = state.milkDispatches.find((x) => x.id === String(body.dispatchId || ''));
+        if (bound !== null && body.partnerId !== bound) return fail(403, 'A partner acknowledges only its own pickup');
+        const dispatch = state.milkDispatches.find((x) => x.id === body.dispatchId && x.storeId === body.storeId);
         if (!dispatch || dispatch.deliveryMode !== 'PARTNER_PICKUP') return fail(404, 'Pickup dispatch not found');
-        const partnerId = bound !== null ? bound : Number(body.partnerId);
+        const partnerId = body.partnerId;
         const p = state.milkPickups.find((y) => y.dispatchId === dispatch.id && y.partnerId === partnerId);
         if (!p) return fail(404, 'No pickup for this partner on this dispatch');
         if (p.status !== 'SCHEDULED') return fail(400, 'This pickup is already acknowledged');
-        const method = String(body.paymentMethod || 'CREDIT');
-        if (!['CREDIT', 'PAID_AT_GATE'].includes(method)) return fail(400, 'paymentMethod must be CREDIT or PAID_AT_GATE');
-        if (method === 'PAID_AT_GATE' && !(Number(body.gatePaymentAmount) > 0)) return fail(400, 'gatePaymentAmount must be above 0');
-        const items = Array.isArray(body.items) ? body.items : [];
+        const method = body.paymentMethod;
+        if (method === 'PAID_AT_GATE' && body.gatePaymentAmount === undefined) return fail(400, 'gatePaymentAmount must be above 0');
+        const items = body.items || [];
+        for (const e of items) {
+            const i = p.items.find((y) => y.dispatchItemId === e.dispatchItemId);
+            if (!i) return fail(400, `Item ${e.dispatchItemId} is not on this pickup`);
+            if (e.quantityReceived > i.quantityDispatched) return fail(400, 'Received quantity exceeds the dispatched quantity');
+        }
         for (const i of p.items) {
-            const e = items.find((y) => String(y.dispatchItemId) === String(i.dispatchItemId));
-            i.quantityReceived = e && Number.isFinite(Number(e.quantityReceived)) ? Number(e.quantityReceived) : i.quantityDispatched;
+            const e = items.find((y) => y.dispatchItemId === i.dispatchItemId);
+            i.quantityReceived = e ? e.quantityReceived : i.quantityDispatched;
         }
         p.status = 'ACKNOWLEDGED';
         p.temperature = body.temperature ?? null;
@@ -671,8 +733,10 @@ function register(router, { state }) {
             p.gatePaymentMethod = body.gatePaymentMethod || 'CASH';
             p.gatePaymentReceipt = body.gatePaymentReceipt ?? null;
         }
-        p.cratesGiven = Number.isInteger(body.cratesGiven) ? body.cratesGiven : 0;
-        p.cratesReturned = Number.isInteger(body.cratesReturned) ? body.cratesReturned : 0;
+        // The crates handed over were issued with the dispatch; those brought back return to the factory.
+        p.cratesGiven = body.cratesGiven || 0;
+        p.cratesReturned = body.cratesReturned || 0;
+        if (p.cratesReturned) returnCrates(dispatch, partnerId, p.cratesReturned);
         p.acknowledgedAt = now();
         p.acknowledgedBy = bound !== null ? 'PARTNER' : 'COUNTER';
         return ok(pickupOut(p), 'Pickup acknowledged successfully');
@@ -704,11 +768,9 @@ function register(router, { state }) {
         if (denied) return denied;
         const p = pickupOf(ctx);
         if (!p) return fail(404, 'Pickup not found');
-        const body = objectBody(ctx);
-        const amount = Number(body.amount);
-        if (!Number.isFinite(amount) || amount <= 0) return fail(400, 'amount must be above 0');
-        const method = String(body.paymentMethod || 'CASH');
-        if (!['CASH', 'UPI', 'CHEQUE'].includes(method)) return fail(400, 'paymentMethod must be CASH, UPI or CHEQUE');
+        const body = ctx.body;
+        const amount = body.amount;
+        const method = body.paymentMethod;
         p.payments = [...(p.payments || []), { amount, paymentMethod: method, receiptNumber: body.receiptNumber ?? null, at: now() }];
         p.paymentMethod = 'PAID_AT_GATE';
         p.gatePaymentAmount = amount;
@@ -726,23 +788,31 @@ function register(router, { state }) {
                  delivery: delivery ? { id: delivery.id, status: delivery.status, pods: [] } : null };
     };
     const grnOf = (ctx) => {
-        const g = state.milkGrns.find((y) => y.id === ctx.params.id);
+        const storeId = (ctx.body && ctx.body.storeId) ?? ctx.query.storeId;
+        if (storeId !== undefined && scope.store(ctx, state, storeId)) return null;
+        const g = state.milkGrns.find((y) => y.id === ctx.params.id && scope.storeIds(ctx, state).has(String(y.storeId)));
         const bound = boundPartner(ctx);
         return g && (bound === null || g.partnerId === bound) ? g : null;
     };
     router.get('/api/distribution/grns', (ctx) => {
         const q = ctx.query;
+        if (q.storeId !== undefined) {
+            const refused = scope.store(ctx, state, q.storeId);
+            if (refused) return refused;
+        }
         const bound = boundPartner(ctx);
         if (bound !== null && (!q.partnerId || Number(q.partnerId) !== bound) && !q.pickupId) {
             return fail(403, 'A partner lists only its own GRNs');
         }
-        const rows = state.milkGrns.filter((g) => (bound === null || g.partnerId === bound)
+        const stores = scope.storeIds(ctx, state);
+        const rows = state.milkGrns.filter((g) => stores.has(String(g.storeId)) && (!q.storeId || g.storeId === q.storeId)
+            && (bound === null || g.partnerId === bound)
             && (!q.partnerId || String(g.partnerId) === String(q.partnerId)) && (!q.pickupId || g.pickupId === q.pickupId)
             && (!q.status || g.status === q.status) && (!q.mode || g.mode === q.mode)
             && (!q.startDate || g.createdAt.slice(0, 10) >= q.startDate) && (!q.endDate || g.createdAt.slice(0, 10) <= q.endDate))
             .slice().reverse();
-        const page = Math.max(1, Number.parseInt(q.page, 10) || 1);
-        const limit = Math.max(1, Number.parseInt(q.limit, 10) || PAGE);
+        const page = q.page ? Number(q.page) : 1;
+        const limit = q.limit ? Number(q.limit) : PAGE;
         const totalPages = Math.max(1, Math.ceil(rows.length / limit));
         return ok({ data: rows.slice((page - 1) * limit, page * limit).map(grnOut), currentPage: page, totalPages });
     }, auth);
@@ -775,8 +845,8 @@ function register(router, { state }) {
         if (!g) return fail(404, 'GRN not found');
         if (g.status !== 'PENDING') return fail(400, 'This GRN is not pending');
         if (boundPartner(ctx) === null) return fail(403, 'Only the partner receives its GRN');
-        const body = objectBody(ctx);
-        if (g.mode === 'STRICT' && (!g.otpCode || String(body.otpCode || '') !== g.otpCode)) return fail(400, 'Invalid OTP');
+        const body = ctx.body;
+        if (g.mode === 'STRICT' && (!g.otpCode || body.otpCode !== g.otpCode)) return fail(400, 'Invalid OTP');
         applyItems(g, body.items);
         g.status = 'RECEIVED';
         g.receivedAt = now();
@@ -790,7 +860,7 @@ function register(router, { state }) {
         if (!g) return fail(404, 'GRN not found');
         if (g.status !== 'PENDING') return fail(400, 'This GRN is not pending');
         if (g.mode !== 'AUTO') return fail(400, 'A STRICT GRN needs its OTP');
-        applyItems(g, objectBody(ctx).items);
+        applyItems(g, ctx.body.items);
         g.status = 'RECEIVED';
         g.receivedAt = now();
         g.receivedBy = ctx.session.userId;
@@ -820,10 +890,9 @@ function register(router, { state }) {
         if (Date.now() > new Date(g.receivedAt).getTime() + number(g.disputeWindowHours) * 3600 * 1000) {
             return fail(400, 'The dispute window has passed');
         }
-        const body = objectBody(ctx);
-        if (!['QUANTITY_MISMATCH', 'QUALITY_ISSUE', 'DAMAGE', 'OTHER'].includes(body.disputeType)) return fail(400, 'Unknown dispute type');
-        if (typeof body.description !== 'string' || !body.description.trim()) return fail(400, 'description is required');
-        const photos = Array.isArray(body.evidencePhotos) ? body.evidencePhotos.filter((x) => typeof x === 'string') : [];
+        const body = ctx.body;
+        if (!body.description.trim()) return fail(400, 'description is required');
+        const photos = body.evidencePhotos || [];
         g.dispute = { id: `DP-${g.id}`, grnId: g.id, disputeType: body.disputeType, description: body.description,
                       evidencePhotos: photos, status: 'OPEN', resolutionNotes: null, raisedAt: now(), resolvedAt: null,
                       raisedBy: ctx.session.userId, resolvedBy: null, metadata: null };
@@ -837,9 +906,8 @@ function register(router, { state }) {
         const g = grnOf(ctx);
         if (!g || !g.dispute) return fail(404, 'Dispute not found');
         if (!['OPEN', 'IN_REVIEW'].includes(g.dispute.status)) return fail(400, 'This dispute is closed');
-        const body = objectBody(ctx);
-        if (!['ACCEPT', 'REJECT'].includes(body.resolution)) return fail(400, 'resolution must be ACCEPT or REJECT');
-        const adjustments = body.adjustStock === true && body.adjustment && Array.isArray(body.adjustment.items) ? body.adjustment.items : [];
+        const body = ctx.body;
+        const adjustments = body.adjustStock && body.adjustment ? body.adjustment.items : [];
         for (const a of adjustments) {
             if (!g.items.some((y) => String(y.id) === String(a.grnItemId))) return fail(400, `Item ${a.grnItemId} is not on this GRN`);
         }
@@ -858,11 +926,11 @@ function register(router, { state }) {
             if (typeof a.rejectionReason === 'string') i.rejectionReason = a.rejectionReason;
         }
         g.dispute.status = body.resolution === 'ACCEPT' ? 'RESOLVED' : 'REJECTED';
-        g.dispute.resolutionNotes = typeof body.resolutionNotes === 'string' ? body.resolutionNotes : null;
+        g.dispute.resolutionNotes = body.resolutionNotes ?? null;
         g.dispute.resolvedAt = now();
         g.dispute.resolvedBy = ctx.session.userId;
-        g.dispute.metadata = { ...(g.dispute.metadata || {}), reopenDisabled: body.reopenDisabled === true, adjustments };
-        g.dispute.reopenDisabled = body.reopenDisabled === true;
+        g.dispute.metadata = { ...(g.dispute.metadata || {}), reopenDisabled: body.reopenDisabled, adjustments };
+        g.dispute.reopenDisabled = body.reopenDisabled;
         g.status = 'RESOLVED';
         g.disputeResolvedAt = g.dispute.resolvedAt;
         const ledgerAdjustment = body.resolution === 'ACCEPT' && Math.abs(delta) > 0.001 ? { partnerId: g.partnerId, delta: round2(delta) } : null;
@@ -881,30 +949,29 @@ function register(router, { state }) {
     }, auth);
 
     // --- GRN configuration and POS sync ---------------------------------------------------------
-    router.get('/api/distribution/grn-config', () => ok(state.milkGrnConfig), auth);
+    router.get('/api/distribution/grn-config', (ctx) => {
+        const refused = ctx.query.storeId !== undefined && scope.store(ctx, state, ctx.query.storeId);
+        return refused || ok(state.milkGrnConfig);
+    }, auth);
     router.put('/api/distribution/grn-config', (ctx) => {
-        const denied = factoryOnly(ctx);
+        const body = ctx.body;
+        const denied = factoryOnly(ctx) || scope.store(ctx, state, body.storeId);
         if (denied) return denied;
-        const body = objectBody(ctx);
-        if (body.defaultMode !== undefined && !['STRICT', 'AUTO'].includes(body.defaultMode)) return fail(400, 'defaultMode must be STRICT or AUTO');
-        for (const key of ['autoForceHours', 'disputeWindowHours']) {
-            if (body[key] !== undefined && !(Number.isInteger(body[key]) && body[key] >= 0)) return fail(400, `${key} must be a whole number`);
-        }
         for (const key of ['defaultMode', 'autoForceEnabled', 'autoForceHours', 'disputeWindowHours', 'requireOtp', 'invoiceAutoGenerate']) {
-            if (body[key] !== undefined) state.milkGrnConfig[key] = body[key];
+            if (body[key] !== undefined && body[key] !== null) state.milkGrnConfig[key] = body[key];
         }
         state.milkGrnConfig.updatedAt = now();
         return ok(state.milkGrnConfig, 'GRN configuration updated successfully');
     }, auth);
     router.post('/api/distribution/config/reconcile-pos-sync', (ctx) => {
-        const denied = factoryOnly(ctx);
+        const body = ctx.body;
+        const denied = factoryOnly(ctx) || scope.store(ctx, state, body.storeId);
         if (denied) return denied;
-        const body = objectBody(ctx);
         state.milkPosSync.push({ kind: 'reconcile', at: now(), tolerance: body.tolerance ?? null, createAdjustments: body.createAdjustments ?? null });
         return ok({ alerts: [], adjustments: [] }, 'POS sync reconciled');
     }, auth);
     router.post('/api/distribution/config/backfill-pos-sync', (ctx) => {
-        const denied = factoryOnly(ctx);
+        const denied = factoryOnly(ctx) || scope.store(ctx, state, ctx.body.storeId);
         if (denied) return denied;
         state.milkPosSync.push({ kind: 'backfill', at: now() });
         const received = state.milkGrns.filter((g) => g.status !== 'PENDING');

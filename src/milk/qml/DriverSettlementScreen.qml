@@ -13,7 +13,10 @@ Page {
     readonly property var trip: own ? controller.tripDetails : ({})
     readonly property var d: trip.dispatch || ({})
     readonly property bool settled: d.driverSettlementStatus === "SETTLED"
-    property string method: "CASH"
+    // The settlement method; none until chosen.
+    property string method: ""
+    property bool methodMissing: false
+    readonly property bool needsReference: method === "BANK_TRANSFER" || method === "DIGITAL_WALLET"
     function t(k) { return LocalString.tr(k, LocalString.revision) }
 
     function fillAmount() { if (own && amount.text === "") amount.text = Number(trip.collectedCash || 0).toFixed(2) }
@@ -34,10 +37,21 @@ Page {
         Text { textFormat: Text.PlainText; objectName: "settleCollected"; text: page.t("mt_collected_cash") + ": " + MilkScreens.money(page.trip.collectedCash) }
         Text { textFormat: Text.PlainText; text: page.t("mt_expected_cash") + ": " + MilkScreens.money(page.trip.expectedCash) }
         Text { textFormat: Text.PlainText; objectName: "settleStatus"; text: page.t("mt_settlement_status") + ": " + (page.d.driverSettlementStatus || "N/A"); font.bold: true }
-        MilkDropdown { width: 300; label: page.t("mt_payment_method"); namePrefix: "settleMethod"; choices: ["CASH", "UPI", "BANK_TRANSFER", "ADJUSTMENT"]
-                       current: page.method; onChosen: (v) => page.method = v }
+        MilkDropdown { width: 300; label: page.t("mt_settlement_method") + " *"; namePrefix: "settleMethod"
+                       choices: ["CASH_SETTLEMENT", "BANK_TRANSFER", "DIGITAL_WALLET"]; labels: (c) => c.replace(/_/g, " ")
+                       current: page.method
+                       onChosen: (v) => {
+                           page.method = v
+                           page.methodMissing = false
+                           if (v === "CASH_SETTLEMENT") reference.text = ""
+                       } }
+        Text { textFormat: Text.PlainText; objectName: "settleMethodError"; visible: page.methodMissing; color: "#D32F2F"; font.pixelSize: 12
+               text: page.t("mt_select_settlement_method") }
         MyTextField { id: amount; objectName: "settleAmount"; width: 300; name: page.t("mt_amount") + " *"; keyboardType: "decimal" }
-        MyTextField { id: reference; objectName: "settleReference"; width: 300; name: page.t("mt_reference_number") }
+        MyTextField { id: reference; objectName: "settleReference"; width: 300; visible: page.needsReference
+                      name: page.method === "DIGITAL_WALLET" ? page.t("mt_transaction_id") + " *" : page.t("mt_utr_reference") + " *"
+                      hintText: page.method === "DIGITAL_WALLET" ? page.t("mt_enter_transaction_id") : page.t("mt_enter_utr_reference")
+                      validator: (v) => page.needsReference && v === "" ? page.t("mt_reference_required") : "" }
         MyTextField { id: notes; objectName: "settleNotes"; width: Math.min(parent.width, 600); name: page.t("mt_notes_optional") }
         CustomButtons {
             objectName: "confirmSettlement"
@@ -45,9 +59,14 @@ Page {
             label: page.t("mt_settle_driver")
             color: page.controller && page.controller.isProcessing ? "#BDBDBD" : "#0E7CF4"
             onTapped: {
+                page.methodMissing = page.method === ""
+                const referenceOk = reference.validate()
+                if (page.methodMissing || !referenceOk) return
                 const a = Number(amount.text.trim())
                 if (amount.text.trim() === "" || isNaN(a)) { Toasts.toastRequested(page.t("mt_valid_amount")); return }
-                page.controller.run("settle", page.dispatchId, { amount: a, settlementType: page.method, referenceNumber: reference.text.trim(), notes: notes.text.trim() })
+                // Texts go as typed; the reference only with the methods that carry one.
+                page.controller.run("settle", page.dispatchId, { amount: a, settlementType: page.method,
+                                                                 referenceNumber: page.needsReference ? reference.text : "", notes: notes.text })
             }
         }
         Text { textFormat: Text.PlainText; objectName: "settledNote"; visible: page.settled; text: "✔ " + page.t("mt_driver_settled"); color: "#43A047"; font.bold: true }

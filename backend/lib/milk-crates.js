@@ -1,0 +1,40 @@
+'use strict';
+// The returnable-crate ledger shared by the crate screens and the dispatches: every movement of crates between
+// the factory and a partner is one transaction, and the factory's stock follows the issues and returns.
+
+const DEPOSIT_SIGN = { ISSUE: 1, RETURN: -1, DAMAGE: 0, LOSS: 0, CHARGE: 0, ADJUSTMENT: 1 };
+
+// The partner a signed-in user works for (the demo staff member is partner 1's distributor); null for the owner.
+function partnerOfSession(ctx, state) {
+    if (!ctx.session || ctx.session.userKind !== 'staff') return null;
+    const member = (state.staff || []).find((m) => m.id === ctx.session.userId);
+    return member && member.milkPartnerId ? member.milkPartnerId : 1;
+}
+
+function today() {
+    return new Date().toISOString().slice(0, 10);
+}
+
+// Null when the factory holds `quantity` crates to issue, else the refusal's text.
+function issueRefusal(state, quantity) {
+    return state.milkCrateStock.availableQuantity < quantity ? 'Insufficient crate stock at factory' : null;
+}
+
+// Records one movement and moves the factory's stock; the caller has checked the stock for an issue.
+function recordCrates(state, { partnerId, transactionType, quantity, reason = null, referenceId = null,
+                               transactionDate = null, recordedBy = 'Owner' }) {
+    const stock = state.milkCrateStock;
+    if (transactionType === 'ISSUE') stock.availableQuantity -= quantity;
+    if (transactionType === 'RETURN') stock.availableQuantity += quantity;
+    const deposit = Number(state.milkCratePolicy.depositAmount) || 0;
+    const penalty = transactionType === 'DAMAGE' || transactionType === 'LOSS' ? -quantity * deposit : 0;
+    const row = {
+        id: state.milkCrateTransactions.reduce((m, x) => Math.max(m, x.id), 0) + 1, partnerId, transactionType, quantity,
+        reason, referenceId, batchId: null, transactionDate: transactionDate || today(), recordedBy,
+        createdAt: new Date().toISOString(), depositImpact: DEPOSIT_SIGN[transactionType] * quantity * deposit + penalty,
+    };
+    state.milkCrateTransactions.push(row);
+    return row;
+}
+
+module.exports = { partnerOfSession, issueRefusal, recordCrates };

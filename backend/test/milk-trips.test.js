@@ -1,0 +1,136 @@
+'use strict';
+// Milk dispatches, trips and transfers against a running stand-in: the settlement methods, a dispatch only
+// of demands not yet dispatched, the crates it moves on the ledger, the partner's price it owes, and a
+// partner's transfer list.
+
+const { test, before, after, beforeEach } = require('node:test');
+const assert = require('node:assert');
+const { spawn } = require('node:child_process');
+const path = require('node:path');
+
+let server;
+let base;
+let owner;
+let staff;
+
+async function call(method, url, body, token) {
+    const headers = { 'content-type': 'application/json' };
+    if (token) headers.authorization = `Bearer ${token}`;
+    const reply = await fetch(base + url, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
+    return { status: reply.status, body: await reply.json() };
+}
+
+async function signIn(mobile) {
+    await call('POST', '/api/auth/sendOtp', { mobile });
+    const r = await call('POST', '/api/auth/validateOtp', { mobile, otp: process.env.KIRAVO_DEV_OTP || '123456' });
+    return r.body.data.token;
+}
+
+const state = async () => (await call('GET', '/__control/state')).body;
+const tomorrow = () => {
+    const d = new Date();
+    d.setDate(d.getDate() + 1);
+    return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+};
+// Partner 2's approved demand D9001 of the trips fixture: 40 L of variant 302 at its own ₹60.
+const plan = (crates = 0, extra = {}) => ({
+    routeId: 'R90', date: tomorrow(), shift: 'MORNING', vehicleId: 1, driverId: 1, deliveryMode: 'FACTORY_DELIVERY',
+    items: [{ partnerId: 2, productId: 3, variantId: 302, quantity: 40, crateQuantity: crates, unit: 'L' }], ...extra,
+});
+
+before(async () => {
+    server = spawn(process.execPath, [path.join(__dirname, '..', 'server.js'), '--rest-port', '0', '--socket-port', '0'],
+        { stdio: ['ignore', 'pipe', 'pipe'] });
+    server.stderr.resume();
+    base = await new Promise((resolve, reject) => {
+        let out = '';
+        server.stdout.on('data', (chunk) => {
+            out += chunk;
+            const line = out.split('\n').find((l) => l.includes('"listening"'));
+            if (line) resolve(`http://127.0.0.1:${JSON.parse(line).restPort}`);
+        });
+        server.once('exit', (code) => reject(new Error(`stand-in exited with ${code}`)));
+    });
+});
+
+after(() => server?.kill());
+
+beforeEach(async () => {
+    await call('POST', '/__control/reset', {});
+    owner = await signIn('9876543210');
+    staff = await signIn('9876543211');
+    assert.strictEqual((await call('POST', '/api/distribution/stand-in/seed-trips', {}, owner)).status, 200);
+});
+
+test('a driver settlement takes the three settlement methods only', async () => {
+    await call('POST', '/__control/settings', { expectViolations: true });
+    for (const type of ['CASH', 'UPI', 'ADJUSTMENT']) {
+        const r = await call('POST', '/api/distribution/trips/DSP0001/settle', { settlementAmount: 10, settlementType: type }, owner);
+        assert.strictEqual(r.status, 422, type);
+        assert.match(r.body.message, /^processSettlement: \/settlementType must be one of "CASH_SETTLEMENT", "BANK_TRANSFER", "DIGITAL_WALLET"$/);
+    }
+    await call('GET', '/__control/violations?take=1');
+    await call('POST', '/__control/settings', { expectViolations: false });
+});
+
+test('a dispatch carries demands not yet dispatched, and issues its crates from the factory stock', async () => {
+    const stockBefore = (await state()).milkCrateStock.availableQuantity;
+    const made = await call('POST', '/api/distribution/dispatches', plan(3), owner);
+    assert.strictEqual(made.status, 200, made.body.message);
+    const id = made.body.data.id;
+    assert.strictEqual(made.body.data.items[0].demandId, 'D9001');
+    let s = await state();
+    assert.strictEqual(s.milkCrateStock.availableQuantity, stockBefore - 3);
+    const issued = s.milkCrateTransactions.filter((t) => t.referenceId === id);
+    assert.deepStrictEqual(issued.map((t) => [t.partnerId, t.transactionType, t.quantity]), [[2, 'ISSUE', 3]]);
+
+    const again = await call('POST', '/api/distribution/dispatches', plan(0), owner);
+    assert.strictEqual(again.status, 400);
+    assert.match(again.body.message, /already dispatched/);
+    assert.strictEqual((await state()).milkDispatches.length, 1);
+
+    // A cancelled dispatch gives its demand back and its crates come home.
+    assert.strictEqual((await call('PUT', `/api/distribution/dispatches/${id}/cancel`, {}, owner)).status, 200);
+    s = await state();
+    assert.strictEqual(s.milkCrateStock.availableQuantity, stockBefore);
+    const ledger = (await call('GET', '/api/distribution/crates/ledger/2', undefined, owner)).body.data;
+    assert.strictEqual(ledger.transactions.filter((t) => t.referenceId === id).reduce((n, t) => n + (t.transactionType === 'ISSUE' ? t.quantity : -t.quantity), 0), 0);
+    assert.strictEqual((await call('POST', '/api/distribution/dispatches', plan(0), owner)).status, 200);
+});
+
+test('a dispatch with more crates than the factory holds is refused with the crate-stock code', async () => {
+    const held = (await state()).milkCrateStock.availableQuantity;
+    const r = await call('POST', '/api/distribution/dispatches', plan(held + 1), owner);
+    assert.strictEqual(r.status, 400);
+    assert.strictEqual(r.body.data.errorCode, 'INSUFFICIENT_CRATE_STOCK');
+    assert.strictEqual((await state()).milkDispatches.length, 0);
+});
+
+test('a demand nobody approved cannot be dispatched', async () => {
+    const r = await call('POST', '/api/distribution/dispatches', plan(0, { shift: 'EVENING' }), owner);
+    assert.strictEqual(r.status, 400);
+    assert.match(r.body.message, /no approved demand/);
+});
+
+test('a trip owes the partner\'s own price, crates returned at a stop go back on the ledger', async () => {
+    const id = (await call('POST', '/api/distribution/dispatches', plan(4), owner)).body.data.id;
+    assert.strictEqual((await call('PUT', `/api/distribution/dispatches/${id}/start`, { startOdometer: 100 }, owner)).status, 200);
+    const delivered = await call('POST', `/api/distribution/dispatches/${id}/stops/deliver`, { partnerId: 2, items: [], cratesReturned: 4 }, owner);
+    assert.strictEqual(delivered.status, 200, delivered.body.message);
+    const trip = (await call('GET', `/api/distribution/trips/${id}/details`, undefined, owner)).body.data;
+    assert.strictEqual(trip.expectedCash, 40 * 60);
+    const moves = (await state()).milkCrateTransactions.filter((t) => t.referenceId === id);
+    assert.deepStrictEqual(moves.map((t) => [t.transactionType, t.quantity]), [['ISSUE', 4], ['RETURN', 4]]);
+});
+
+test('a partner lists the transfers it sends or receives, not the whole store\'s', async () => {
+    const q = 'storeId=demo-store-1&page=1&limit=20';
+    const whole = await call('GET', `/api/distribution/transfers?${q}`, undefined, staff);
+    assert.strictEqual(whole.status, 403);
+    for (const side of ['senderPartnerId', 'recipientPartnerId']) {
+        assert.strictEqual((await call('GET', `/api/distribution/transfers?${q}&${side}=1`, undefined, staff)).status, 200, side);
+    }
+    assert.strictEqual((await call('GET', `/api/distribution/transfers?${q}&senderPartnerId=2`, undefined, staff)).status, 403);
+    assert.strictEqual((await call('GET', `/api/distribution/transfers?${q}`, undefined, owner)).status, 200);
+    assert.strictEqual((await call('GET', '/api/distribution/transfers?storeId=other-store&page=1&limit=20', undefined, owner)).status, 404);
+});
