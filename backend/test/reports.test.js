@@ -105,6 +105,41 @@ test('a sale moves every figure of today by its bill, a cancelled one moves none
     assert.ok(categories.find((c) => c.categoryName === 'Snacks').products.some((p) => p.id === 2));
 });
 
+test('each period of the sales data holds the bills of its own days', async () => {
+    const token = await signIn('9876543210');
+    const daysAgo = (n) => { const d = new Date(); d.setDate(d.getDate() - n); return ymd(d); };
+    const query = { type: 'DATE_WISE', startDate: daysAgo(40), endDate: today, page: '1', pageSize: '300' };
+    const before = await get(token, '/api/sales/getSalesData', query);
+    // [days back, the periods the bill lands in]
+    const rows = [[1, ['yesterday', 'last7Days', 'last30Days', 'total']], [5, ['last7Days', 'last30Days', 'total']],
+        [20, ['last30Days', 'total']], [35, ['total']]];
+    const all = ['today', 'yesterday', 'last7Days', 'last30Days', 'total'];
+    let last = before;
+    for (const [back, periods] of rows) {
+        await call('POST', '/api/order/createOrder/new', sale({ forDate: `${daysAgo(back)} 10:00:00.000`, grandTotal: 100 }), token);
+        const now = await get(token, '/api/sales/getSalesData', query);
+        for (const p of all) {
+            const moved = periods.includes(p) ? 1 : 0;
+            assert.strictEqual(now[`${p}SaleCount`], last[`${p}SaleCount`] + moved, `${back} days back: ${p}`);
+            assert.strictEqual(now[`${p}Sale`], Math.round((last[`${p}Sale`] + 100 * moved) * 100) / 100, `${back} days back: ${p}`);
+            assert.strictEqual(now[`${p}Profit`], Math.round((now[`${p}Sale`] - now[`${p}Expense`] - now[`${p}Purchase`]) * 100) / 100);
+        }
+        last = now;
+    }
+    // The month entries: the bill of 35 days back lies in its own month.
+    const month = new Date();
+    month.setDate(month.getDate() - 35);
+    const label = month.toLocaleString('en-US', { month: 'short' });
+    const entry = (d) => d.monthWiseSaleData.find((m) => m.month === label);
+    assert.ok(entry(last).sale >= 100);
+    assert.strictEqual(last.monthWiseSaleData.length, 12);
+    assert.strictEqual(last.yearWiseSaleData.at(-1).year, String(new Date().getFullYear()));
+    // The week-day series ends today and counts today's bills.
+    const week = await get(token, '/api/sales/getSalesDataByWeekDays', { page: '1', pageSize: '300' });
+    assert.strictEqual(week.weekDayWiseSales.length, 7);
+    assert.strictEqual(week.weekDayWiseSales.at(-1).sale, last.todaySale);
+});
+
 test('the filters narrow the figures to the orders they name', async () => {
     const token = await signIn('9876543210');
     await call('POST', '/api/order/createOrder/new', sale({ customerType: 'WHOLESALE', paymentMethod: 'CARD' }), token);

@@ -2,7 +2,8 @@
 // the stand-in backend; the owner signs in by typing; then keys and clicks on items found by objectName
 // or visible text. Create Sale; a product found by typing; a scanned barcode; a weighed line; a bill
 // discount; a customer by mobile; a split payment; PRINT BILL; the invoice closes back to the billing
-// screen. A walk-in next (nothing of the last party carried over), a CREDIT sale answered in the Udhaar
+// screen. A walk-in next (nothing of the last party carried over), today's sales on the dashboard, the
+// orders home and the Z-report moved by a sale's bill, a CREDIT sale answered in the Udhaar
 // dialog (left pending), another left chosen, an unchanged edit of the first order from its details, a
 // sale whose reply is lost after the server saved it (one order, found before anything is sent again), a
 // table from KOT to settlement. What
@@ -18,6 +19,7 @@
 #include "db/DatabaseService.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "net/BaseService.h"
+#include "reports/SalesFormat.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -352,6 +354,8 @@ class MainRoadTest : public QObject
         QQuickItem *period = waitFor(QStringLiteral("periodOverviewCard"));
         QVERIFY(period);
         QTRY_COMPARE_WITH_TIMEOUT(amountBeside(period, QStringLiteral("Sales")), rupees, 20000);
+        // The sales overview of today, in whole rupees.
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("overviewTotal")), SalesFormat::rupeesWhole(expected), 20000);
 
         QVERIFY(clickName(QStringLiteral("menuRow_Orders")));
         QQuickItem *orders = waitFor(QStringLiteral("orderBottomPage"));
@@ -572,8 +576,8 @@ private slots:
         QTRY_COMPARE(lineCount(), 0);
     }
 
-    // Today's sales as the dashboard's home card and period card, the orders home and the Z-report show
-    // them agree with the stand-in's own orders, and a sale moves each by its bill.
+    // Today's sales as the dashboard's home card, period card and sales overview, the orders home and the
+    // Z-report show them agree with the stand-in's own orders, and a sale moves each by its bill.
     void aSaleMovesTodaysFigures()
     {
         const double before = todaysSales();

@@ -334,6 +334,15 @@ function categoryRows(state, lines) {
     });
 }
 
+// A sold line's name as the product sales show it: the catalogue's product (and variant), else the line's.
+function saleName(state, line) {
+    const product = productOf(state, line);
+    const variant = variantOf(product, line);
+    const name = product?.name ?? line.productName ?? line.name ?? '';
+    const variantName = variant?.name ?? line.variantName;
+    return variantName ? `${name} - ${variantName}` : name;
+}
+
 function zReport(state, all, startText, endText) {
     const period = all.filter((o) => inRange(orderDay(o), startText, endText));
     const bills = period.filter((o) => !isCancelled(o)).sort((a, b) => Number(a.id) - Number(b.id));
@@ -378,8 +387,7 @@ function zReport(state, all, startText, endText) {
         orderType: Object.fromEntries([...groupBy(bills, (o) => o.customerType || 'OTHERS')].map(([k, l]) => [k, sumOf(l, billOf)])),
         paymentMode: Object.fromEntries([...groupBy(bills, (o) => o.paymentMethod || 'OTHER')].map(([k, l]) => [k, sumOf(l, billOf)])),
         productWiseSale: [...groupBy(lines, (l) => `${l.productId}$$${l.variantId ?? ''}`)].map(([, list]) => ({
-            name: [list[0].productName ?? list[0].name ?? productOf(state, list[0])?.name ?? '', list[0].variantName]
-                .filter(Boolean).join(' - '),
+            name: saleName(state, list[0]),
             quantitySold: money(list.reduce((s, l) => s + (num(l.quantity) ?? 0), 0)),
             totalSales: sumOf(list, lineSale),
         })),
