@@ -53,7 +53,7 @@ function parseDay(text) {
 
 function daysBetween(start, end) {
     const out = [];
-    for (let d = new Date(start); d <= end && out.length < 400; d.setDate(d.getDate() + 1)) out.push(new Date(d));
+    for (let d = new Date(start); d <= end && out.length < 4000; d.setDate(d.getDate() + 1)) out.push(new Date(d));
     return out;
 }
 
@@ -222,15 +222,19 @@ function salesData(book, startText, endText) {
         ...prefixed('last30Days', periodFigures(book, ymd(dayFrom(-29)), t)),
         ...prefixed('total', periodFigures(book, startText, endText)),
     };
-    const months = twelveMonths(parseDay(endText) ?? today).map((first) => ({
+    // The months and years run up to today at least, so this month's and this year's entries are there
+    // whatever dates were asked.
+    const last = new Date(Math.max(today, parseDay(endText) ?? today));
+    const months = twelveMonths(last).map((first) => ({
         month: MONTHS[first.getMonth()], figures: periodFigures(book, ymd(first), ymd(monthEnd(first))),
     }));
     out.monthWiseSaleData = months.map((m) => ({ month: m.month, sale: m.figures.sale, count: m.figures.saleCount }));
     out.monthWiseExpenseData = months.map((m) => ({ month: m.month, expense: m.figures.expense, count: m.figures.expenseCount }));
     out.monthWisePurchaseData = months.map((m) => ({ month: m.month, purchase: m.figures.purchase, count: m.figures.purchaseCount }));
     out.monthWiseProfitData = months.map((m) => ({ month: m.month, profit: m.figures.profit }));
-    const lastYear = (parseDay(endText) ?? today).getFullYear();
-    const firstYear = Math.min(lastYear, ...book.orders.map((o) => Number(orderDay(o).slice(0, 4))).filter((y) => y > 1900));
+    const lastYear = last.getFullYear();
+    const firstYear = Math.min(lastYear, (parseDay(startText) ?? today).getFullYear(),
+        ...book.orders.map((o) => Number(orderDay(o).slice(0, 4))).filter((y) => y > 1900));
     const years = [];
     for (let y = firstYear; y <= lastYear; y += 1)
         years.push({ year: String(y), figures: periodFigures(book, `${y}-01-01`, `${y}-12-31`) });
