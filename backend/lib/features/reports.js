@@ -541,4 +541,5 @@ function register(router, { state }) {
     }, auth);
 }
 
-module.exports = { register, seed };
+// What counts as a sale, for other modules' figures (the order list's summary) to agree with these.
+module.exports = { register, seed, sales: { isCancelled, orderDay, billOf, storeOrders } };
