@@ -975,7 +975,9 @@ QCoro::Task<> OrderController::getSelectedPeriodData(std::optional<QString> star
             series("yearWise", "year", QString::number(now().date().year()));
             break;
         case 7:
-            plain("total", "todayProfit");
+            // The custom period's own profit beside its own sales; a server that names no such figure
+            // leaves the one it gives for today.
+            plain("total", find(d, "totalProfit") ? "totalProfit" : "todayProfit");
             break;
         }
     }

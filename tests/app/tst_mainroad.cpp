@@ -2,7 +2,8 @@
 // the stand-in backend; the owner signs in by typing; then keys and clicks on items found by objectName
 // or visible text. Create Sale; a product found by typing; a scanned barcode; a weighed line; a bill
 // discount; a customer by mobile; a split payment; PRINT BILL; the invoice closes back to the billing
-// screen. A walk-in next (nothing of the last party carried over), a CREDIT sale answered in the Udhaar
+// screen. A walk-in next (nothing of the last party carried over), today's sales on the dashboard, the
+// orders home and the Z-report moved by a sale's bill, a CREDIT sale answered in the Udhaar
 // dialog (left pending), another left chosen, an unchanged edit of the first order from its details, a
 // sale whose reply is lost after the server saved it (one order, found before anything is sent again), a
 // table from KOT to settlement. What
@@ -18,6 +19,7 @@
 #include "db/DatabaseService.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "net/BaseService.h"
+#include "reports/SalesFormat.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -27,9 +29,12 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 #include <QWheelEvent>
+#include <cmath>
+#include <functional>
 #include <tuple>
 
 using namespace kiravo::test;
@@ -294,6 +299,81 @@ class MainRoadTest : public QObject
             return false;
         return click(b);
     }
+    static double round2(double v) { return std::round(v * 100) / 100; }
+    // Today's sales of the demo store as the stand-in holds them: its live orders of today, cancelled and
+    // rejected ones left out.
+    double todaysSales()
+    {
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        double sum = 0;
+        const Json state = backend.state();
+        for (const Json &o : state["orders"]) {
+            const QString status = text(o.value("status", Json())).toLower();
+            if (!o.value("deletedAt", Json()).is_null() || status == QLatin1String("cancelled") || status == QLatin1String("rejected")
+                || text(o.value("storeId", Json())) != QLatin1String(demo::kStoreId))
+                continue;
+            QString day = text(o.value("forDate", Json())).left(10);
+            if (!QDate::fromString(day, QStringLiteral("yyyy-MM-dd")).isValid())
+                day = QDateTime::fromString(text(o.value("createdAt", Json())), Qt::ISODate).toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+            if (day == today)
+                sum += number(o.value("grandTotal", Json()));
+        }
+        return round2(sum);
+    }
+    // The first amount ("₹12.50", "12.50") shown beside a label: under the label's parent.
+    QString amountBeside(QQuickItem *under, const QString &label)
+    {
+        QQuickItem *l = visibleText(under, label, true);
+        if (!l || !l->parentItem())
+            return {};
+        static const QRegularExpression amount(QStringLiteral("^-?₹?\\s?-?\\d+\\.\\d{2}$"));
+        std::function<QString(QQuickItem *)> walk = [&](QQuickItem *i) -> QString {
+            const QString t = i->property("text").toString();
+            if (i != l && i->isVisible() && amount.match(t).hasMatch())
+                return t;
+            for (QQuickItem *kid : i->childItems())
+                if (const QString hit = walk(kid); !hit.isEmpty())
+                    return hit;
+            return {};
+        };
+        return walk(l->parentItem());
+    }
+    // Today's sales on the dashboard (home card and period card), on the orders home and in the Z-report.
+    void checkTodaysFigures(double expected)
+    {
+        const QString rupees = QStringLiteral("₹") + QString::number(expected, 'f', 2);
+        if (QQuickItem *sale = shown(QStringLiteral("salePage"))) {
+            QVERIFY(click(visibleItem(sale, QStringLiteral("toolbarBack"))));
+            QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("salePage")), 10000);
+        }
+        QVERIFY(clickName(QStringLiteral("menuRow_Dashboard")));
+        QQuickItem *dashboard = waitFor(QStringLiteral("dashboardScreen"));
+        QVERIFY(dashboard);
+        QVERIFY(click(visibleItem(dashboard, QStringLiteral("refreshButton"))));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("todaySale")), rupees, 20000);
+        QQuickItem *period = waitFor(QStringLiteral("periodOverviewCard"));
+        QVERIFY(period);
+        QTRY_COMPARE_WITH_TIMEOUT(amountBeside(period, QStringLiteral("Sales")), rupees, 20000);
+        // The sales overview of today, in whole rupees.
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("overviewTotal")), SalesFormat::rupeesWhole(expected), 20000);
+
+        QVERIFY(clickName(QStringLiteral("menuRow_Orders")));
+        QQuickItem *orders = waitFor(QStringLiteral("orderBottomPage"));
+        QVERIFY(orders);
+        QVERIFY(click(visibleItem(orders, QStringLiteral("ordersRefreshButton"))));
+        QTRY_COMPARE_WITH_TIMEOUT(amountBeside(waitFor(QStringLiteral("salesSummaryHeader")), QStringLiteral("Today Sales")),
+                                  rupees, 20000);
+
+        QVERIFY(clickName(QStringLiteral("menuRow_Reports")));
+        QVERIFY(waitFor(QStringLiteral("reportHomeScreen")));
+        QVERIFY(clickName(QStringLiteral("zReportPrintButton")));
+        QQuickItem *z = waitFor(QStringLiteral("zReportSalesScreen"));
+        QVERIFY(z);
+        QTRY_COMPARE_WITH_TIMEOUT(amountBeside(z, QStringLiteral("Grand Total:")), QString::number(expected, 'f', 2), 20000);
+        // Closed by a click beside it.
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(8, window->height() - 8));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("zReportSalesScreen")), 10000);
+    }
     bool toastShown(const QString &message)
     {
         return QTest::qWaitFor([&] { return visibleText(root(), message, true) != nullptr; }, 10000);
@@ -494,6 +574,32 @@ private slots:
         QCOMPARE(text(body["addressLine1"]), QString());
         QCOMPARE(number(body["previousDue"]), 0.0);
         QTRY_COMPARE(lineCount(), 0);
+    }
+
+    // Today's sales as the dashboard's home card, period card and sales overview, the orders home and the
+    // Z-report show them agree with the stand-in's own orders, and a sale moves each by its bill.
+    void aSaleMovesTodaysFigures()
+    {
+        const double before = todaysSales();
+        checkTodaysFigures(before);
+        // The sale: a walk-in paying cash.
+        QVERIFY(clickName(QStringLiteral("createSaleButton")));
+        QVERIFY(waitFor(QStringLiteral("cartScreen")));
+        QVERIFY(clearCart());
+        QVERIFY(searchAndAdd(QStringLiteral("Peanuts")));
+        QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 1, 10000);
+        QVERIFY(clickName(QStringLiteral("payment_CASH")));
+        const size_t sent = sentCount(QStringLiteral("order/createOrder/new"));
+        QVERIFY(tapOrder(0));
+        QVERIFY(closeInvoice());
+        QCOMPARE(sentCount(QStringLiteral("order/createOrder/new")), sent + 1);
+        const double bill = number(lastBody(QStringLiteral("order/createOrder/new"))["grandTotal"]);
+        QVERIFY(bill > 0);
+        QCOMPARE(todaysSales(), round2(before + bill));
+        checkTodaysFigures(round2(before + bill));
+        // Back at the counter for the next case.
+        QVERIFY(clickName(QStringLiteral("createSaleButton")));
+        QVERIFY(waitFor(QStringLiteral("cartScreen")));
     }
 
     // CREDIT for a named customer: the Udhaar question is shown; No keeps the cart and the actions, Yes

@@ -14,6 +14,7 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
+#include "net/BaseService.h"
 #include "net/SessionManager.h"
 #include "ui/DateRangeController.h"
 
@@ -455,6 +456,31 @@ private Q_SLOTS:
         QCOMPARE(m_toasts.last(), QStringLiteral("busy"));
         QCOMPARE(m_users->staffOrdersByDate().size(), size_t(2));
         QVERIFY(!m_users->isOrdersLoading() && !m_users->isOrdersLoadingMore());
+    }
+
+    // The history the stand-in answers is the orders the member created: a bill the member made shows
+    // under its day with the period's total, the owner's bill does not.
+    void orderHistoryOfTheMembersOwnBills()
+    {
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        // A bill made under the session of the given mobile number; the HTTP status of its answer.
+        const auto bill = [&](const char *mobile, double total) {
+            const BaseResponse r = await(AuthRepo().validateOtp("Windows_test", mobile, TestBackend::devOtp()));
+            SessionManager().saveToken(json::lenient::toString(r.data, "token"));
+            Json body{{"storeId", demo::kStoreId}, {"customerType", "PICKUP"}, {"paymentMethod", "CASH"},
+                      {"grandTotal", total}, {"items", Json::array({Json{{"productId", 2}, {"name", "Salted Peanuts 200 g"},
+                                                                          {"price", total}, {"quantity", 1}}})}};
+            return await(BaseService().postData(body, QStringLiteral("order/createOrder/new"), true)).statusCode;
+        };
+        QCOMPARE(bill(demo::kStaffMobile, 45.5), 200);
+        QCOMPARE(bill(demo::kOwnerMobile, 80), 200);
+        signIn();
+        await(m_users->getUserOrderData(today, demo::kStaffId, QStringLiteral("today"), today));
+        QCOMPARE(m_users->totalSalesResult(), QStringLiteral("45.50"));
+        QCOMPARE(m_users->staffOrdersByDate().size(), size_t(1));
+        QCOMPARE(m_users->staffOrdersByDate()[0].first, today);
+        QCOMPARE(m_users->staffOrdersByDate()[0].second.size(), size_t(1));
+        QVERIFY(m_toasts.isEmpty());
     }
 
     // The picker hands the member to the sale, or assigns it to a table and finishes after that.

@@ -38,6 +38,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 using kiravo::test::TestBackend;
 namespace demo = kiravo::test::demo;
@@ -65,6 +67,41 @@ QStringList keysOf(const Json &o)
         keys << QString::fromStdString(it.key());
     keys.sort();
     return keys;
+}
+
+// The live orders of the demo store with their day ("yyyy-MM-dd") as the stand-in holds them, by id.
+struct HeldOrder
+{
+    Json record;
+    QString day;
+};
+QList<HeldOrder> heldOrders(const Json &state)
+{
+    QList<HeldOrder> out;
+    for (const Json &o : state["orders"]) {
+        if (!o.value("deletedAt", Json()).is_null() || text(o.value("storeId", Json())) != QLatin1String(demo::kStoreId))
+            continue;
+        QString day = text(o.value("forDate", Json())).left(10);
+        if (!QDate::fromString(day, "yyyy-MM-dd").isValid())
+            day = QDateTime::fromString(text(o.value("createdAt", Json())), Qt::ISODate).toLocalTime().date().toString("yyyy-MM-dd");
+        out.append({o, day});
+    }
+    std::sort(out.begin(), out.end(), [](const HeldOrder &a, const HeldOrder &b) { return a.record["id"] < b.record["id"]; });
+    return out;
+}
+bool cancelled(const Json &o)
+{
+    const QString s = text(o.value("status", Json())).toLower();
+    return s == "cancelled" || s == "rejected";
+}
+// The sold orders of the days from..to.
+QList<Json> sold(const Json &state, const QString &from, const QString &to)
+{
+    QList<Json> out;
+    for (const HeldOrder &o : heldOrders(state))
+        if (o.day >= from && o.day <= to && !cancelled(o.record))
+            out.append(o.record);
+    return out;
 }
 
 struct Toasts
@@ -148,9 +185,24 @@ private slots:
         QCOMPARE(text(q["period"]), QString("hourly"));
         if (q.contains("paymentMethods"))
             QCOMPARE(text(q["paymentMethods"]), QString("UPI"));
+        // The figures of today's sold orders that pass the filter.
         QVERIFY(sales.salesData());
-        QCOMPARE(sales.salesData()->totalOrders, qint64(48));
-        QCOMPARE(sales.salesData()->clockTimeWise.first().first, QString("09:00-10:00"));
+        QList<Json> expected = sold(backend.state(), today(), today());
+        if (q.contains("paymentMethods"))
+            expected.erase(std::remove_if(expected.begin(), expected.end(),
+                                          [](const Json &o) { return text(o["paymentMethod"]) != "UPI"; }),
+                           expected.end());
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(sales.salesData()->totalOrders, qint64(expected.size()));
+        double total = 0;
+        int firstHour = 24;
+        for (const Json &o : expected) {
+            total += o["grandTotal"].get<double>();
+            firstHour = std::min(firstHour, QDateTime::fromString(text(o["createdAt"]), Qt::ISODate).toLocalTime().time().hour());
+        }
+        QCOMPARE(sales.salesData()->totalSales, std::round(total * 100) / 100);
+        QCOMPARE(sales.salesData()->clockTimeWise.first().first,
+                 QString("%1:00-%2:00").arg(firstHour, 2, 10, QChar('0')).arg((firstHour + 1) % 24, 2, 10, QChar('0')));
         QVERIFY(!sales.isSalesDataLoading());
     }
 
@@ -172,12 +224,14 @@ private slots:
         SalesController sales;
         run(sales.loadTotalSalesSummary());
         QVERIFY(sales.salesData());
+        const qint64 held = sales.salesData()->totalOrders;
+        QVERIFY(held > 0);
         Toasts toasts;
         // Unreadable summary: kept, no toast.
         backend.queueAnswer("sales/getTotalSalesSummary", 200, Json::parse(R"({"status":true,"data":{"totalOrders":1}})"));
         run(sales.loadTotalSalesSummary());
         QVERIFY(sales.salesData());
-        QCOMPARE(sales.salesData()->totalOrders, qint64(48));
+        QCOMPARE(sales.salesData()->totalOrders, held);
         QVERIFY(toasts.seen.isEmpty());
         // Server error: cleared with its message.
         backend.queueAnswer("sales/getTotalSalesSummary", 500, Json::parse(R"({"message":"Summary down"})"));
@@ -194,15 +248,26 @@ private slots:
     void zReport()
     {
         SalesController sales;
-        sales.setStartEndDate(QDateTime(QDate(2026, 12, 1), QTime(10, 0)), QDateTime(QDate(2026, 12, 7), QTime(9, 0)));
+        const QDate first = QDate::currentDate().addDays(-2);
+        const QDate end = QDate::currentDate();
+        sales.setStartEndDate(QDateTime(first, QTime(10, 0)), QDateTime(end, QTime(9, 0)));
         run(sales.loadZReport());
         const Json q = last("sales/generateZReportJson")["query"];
         QCOMPARE(keysOf(q), (QStringList{"endDate", "startDate", "storeId"}));
-        QCOMPARE(text(q["startDate"]), QString("2026-12-01"));
-        QCOMPARE(text(q["endDate"]), QString("2026-12-07"));
-        QCOMPARE(sales.zReportJson()["billingSuccess"]["orderCount"], Json(48));
-        // Insertion order survives for the cards.
-        QCOMPARE(sales.zReportView().value("orderTypes").toList().first().toMap().value("label"), QVariant("DINE_IN:"));
+        QCOMPARE(text(q["startDate"]), first.toString("yyyy-MM-dd"));
+        QCOMPARE(text(q["endDate"]), end.toString("yyyy-MM-dd"));
+        // The bills of those days as the stand-in holds them; the order types in the server's order.
+        const QList<Json> bills = sold(backend.state(), first.toString("yyyy-MM-dd"), end.toString("yyyy-MM-dd"));
+        QVERIFY(bills.size() > 1);
+        QCOMPARE(sales.zReportJson()["billingSuccess"]["orderCount"], Json(bills.size()));
+        QStringList types;
+        for (const Json &o : bills)
+            if (!types.contains(text(o["customerType"]) + ":"))
+                types << text(o["customerType"]) + ":";
+        QStringList shown;
+        for (const QVariant &row : sales.zReportView().value("orderTypes").toList())
+            shown << row.toMap().value("label").toString();
+        QCOMPARE(shown, types);
 
         backend.queueAnswer("sales/generateZReportJson", 200, Json::parse(R"({"status":true,"data":[1]})"));
         run(sales.loadZReport());
@@ -241,7 +306,10 @@ private slots:
         QVERIFY(name.startsWith("Z-Report_Demo MartTM-Period "));
         QVERIFY(!name.contains(':'));
         QCOMPARE(exporter.popupLines().first(), QString("Business: Demo Mart™"));
-        QCOMPARE(exporter.popupLines().last(), QString("Invoices: INV-1001 - INV-1048"));
+        const QList<Json> bills = sold(backend.state(), today(), today());
+        QVERIFY(!bills.isEmpty());
+        QCOMPARE(exporter.popupLines().last(),
+                 QString("Invoices: %1 - %2").arg(text(bills.first()["billNo"]), text(bills.last()["billNo"])));
 
         Toasts toasts;
         run(exporter.createSharePrintZReport(Json::object()));
@@ -321,8 +389,12 @@ private slots:
         QCOMPARE(again.time(), QString("21:30"));
         QVERIFY(!again.isSaving());
 
+        // A bare body on purpose: the server refuses it (no time, no lists), the flag still goes as false.
+        QVERIFY(backend.expectViolations());
         const BaseResponse bare = run(DailyReportSettingsRepo().upsertDailyReportSettings(Json::object()));
         QVERIFY(!bare.ok());
+        QVERIFY(!backend.takeViolations().empty());
+        QVERIFY(backend.expectViolations(false));
         QCOMPARE(last("sales/upsertDailyReportSettings")["body"]["reportAutoDailyIncludeExcel"], Json(false));
     }
 
@@ -379,6 +451,14 @@ private slots:
             QCOMPARE(text(request["query"].value("startDate", Json())), QString("2026-11-01"));
             QCOMPARE(text(request["query"].value("endDate", Json())), QString("2026-11-30"));
         }
+        // The tiles are the custom period's figures, its profit too (not today's).
+        const Json figures = run(BaseService().getData("sales/getSalesData", true,
+            QVariantMap{{"storeId", demo::kStoreId}, {"type", "DATE_WISE"}, {"startDate", "2026-11-01"},
+                        {"endDate", "2026-11-30"}})).body()["data"];
+        QVERIFY(figures["todayProfit"] != figures["totalProfit"]);
+        QCOMPARE(orders->periodSale(), figures["totalSale"].get<double>());
+        QCOMPARE(orders->periodExpense(), figures["totalExpense"].get<double>());
+        QCOMPARE(orders->periodProfit(), figures["totalProfit"].get<double>());
         state.selectReportType(QString());
         QCOMPARE(state.selectedReportType(), QString("Sales"));
         state.download();

@@ -495,8 +495,20 @@ private Q_SLOTS:
         QTRY_VERIFY(find(*view, "expiryAlert")->isVisible());
         QCOMPARE(find(*view, "expiryAlertLine")->property("text").toString(), QStringLiteral("1 expired, 2 expiring soon"));
         QTRY_VERIFY(find(*view, "todaySaleText") || who == QLatin1String("staff"));
+        // Today's sales of the store's own orders (cancelled ones left out) as the stand-in holds them.
+        double today = 0;
+        const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const Json state = backend.state();
+        for (const Json &o : state["orders"]) {
+            const QString status = json::qs(o.value("status", std::string())).toLower();
+            if (o.value("deletedAt", Json()).is_null() && status != QLatin1String("cancelled")
+                && json::qs(o.value("forDate", std::string())).left(10) == day)
+                today += o.value("grandTotal", 0.0);
+        }
+        QVERIFY(today > 0);
         if (who == QLatin1String("owner"))
-            QTRY_COMPARE(find(*view, "todaySaleText")->property("text").toString(), QStringLiteral("₹12480.75  ›"));
+            QTRY_COMPARE(find(*view, "todaySaleText")->property("text").toString(),
+                         QStringLiteral("₹%1  ›").arg(today, 0, 'f', 2));
         render(*view, "shell_compact_" + who + "_home");
 
         // Sales: the staff member lacks the sales summary, sees the denied page and comes back home.

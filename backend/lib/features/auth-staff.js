@@ -1,6 +1,6 @@
 'use strict';
 // Staff of a store (list with paging, search, sort and order-count bounds; add, edit, block, unblock,
-// delete; a member's orders by day) and the device location report.
+// delete) and the device location report.
 
 const { ok, fail } = require('../http');
 const { storesOf } = require('../store');
@@ -192,33 +192,6 @@ function deleteStaff(state) {
     };
 }
 
-function staffOrders(state) {
-    return (ctx) => {
-        const member = memberOf(state, ctx, ctx.query.staffId);
-        if (!member) return fail(404, 'Staff not found');
-        const orders = ordersOf(state, member.id).sort((a, b) => String(b.createdAt).localeCompare(String(a.createdAt)));
-        const page = pageOf(ctx.query);
-        const totalPages = Math.max(1, Math.ceil(orders.length / PAGE_SIZE));
-        const days = {};
-        for (const order of orders.slice((page - 1) * PAGE_SIZE, page * PAGE_SIZE)) {
-            const day = String(order.createdAt).slice(0, 10);
-            (days[day] ??= []).push(order);
-        }
-        const total = orders.reduce((sum, o) => sum + o.totalAmount, 0);
-        return ok(
-            {
-                totalItems: orders.length,
-                data: days,
-                totalPages,
-                currentPage: page,
-                nextPage: page < totalPages ? String(page + 1) : null,
-                totalSalesResult: total.toFixed(2),
-            },
-            'Orders fetched successfully',
-        );
-    };
-}
-
 function locationReport(state) {
     return (ctx) => {
         const body = objectBody(ctx);
@@ -249,7 +222,6 @@ function seed() {
 
 function register(router, { state }) {
     router.get('/api/staff/getAllStaffData', listStaff(state), { auth: true });
-    router.get('/api/staff/getOrdersByAssignStaffId', staffOrders(state), { auth: true });
     router.post('/api/staff', addStaff(state), { auth: true });
     router.put('/api/staff/:id', editStaff(state), { auth: true });
     router.delete('/api/staff/blockStaff/:id', setStatus(state, 'BLOCKED', 'Staff blocked successfully'), { auth: true });

@@ -72,10 +72,6 @@ function seed() {
         ],
         bookings: [],
         otherCharges: {},
-        reportTypes: [
-            { name: 'Sales Report', value: 'SALES', description: 'Every bill of the period' },
-            { name: 'GST Report', value: 'GST', description: 'Tax collected per rate' },
-        ],
     };
 }
 
@@ -417,51 +413,6 @@ function register(router, { state }) {
         items.splice(idx, 1);
         k.kotItems = JSON.stringify(items);
         return ok(k, 'Item removed from KOT');
-    }, auth);
-
-    // Sales figures
-    router.get('/api/sales/getSalesData', (ctx) => {
-        const f = figures(state);
-        const month = new Date().toLocaleString('en-US', { month: 'short' });
-        const year = String(new Date().getFullYear());
-        return ok({
-            todaySale: f.todaySales, todaySaleCount: f.todayOrdersCount, todayExpense: 0, todayExpenseCount: 0,
-            todayPurchase: 0, todayPurchaseCount: 0, todayProfit: f.todaySales,
-            yesterdaySale: f.yesterdaySales, yesterdaySaleCount: f.yesterdayOrdersCount,
-            totalSale: f.allTimeSales, totalSaleCount: f.allTimeOrdersCount,
-            monthWiseSaleData: [{ month, sale: f.allTimeSales, count: f.allTimeOrdersCount }],
-            monthWiseExpenseData: [{ month, expense: 0, count: 0 }],
-            monthWisePurchaseData: [{ month, purchase: 0, count: 0 }],
-            monthWiseProfitData: [{ month, profit: f.allTimeSales }],
-            yearWiseSaleData: [{ year, sale: f.allTimeSales, count: f.allTimeOrdersCount }],
-        }, 'Sales data fetched');
-    }, auth);
-    router.get('/api/sales/getSalesDataByMonthsNumber', () => {
-        const month = new Date().toLocaleString('en-US', { month: 'short' });
-        return ok({ monthWiseSales: [{ month, sale: sum(live(state)) }] }, 'Sales fetched');
-    }, auth);
-    router.get('/api/sales/getSalesDataByWeekDays', () =>
-        ok({ weekDayWiseSales: ['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun'].map((weekDay, i) => ({ weekDay, sale: i * 10 })) },
-            'Sales fetched'), auth);
-    router.get('/api/sales/calculateProductWiseQuantitySoldToday', () => {
-        const rows = new Map();
-        for (const o of live(state)) for (const l of o.orderProducts ?? []) {
-            const r = rows.get(l.productId) ?? { productId: l.productId, productName: l.productName, soldCount: 0, productWiseSale: 0 };
-            r.soldCount += Number(l.quantity); r.productWiseSale += l.price * l.quantity;
-            rows.set(l.productId, r);
-        }
-        const productData = [...rows.values()];
-        return ok({ productData, totalSales: productData.reduce((s, r) => s + r.productWiseSale, 0) }, 'Product sales fetched');
-    }, auth);
-    router.get('/api/sales/getSalesByCategory', () =>
-        ok([{ categoryId: 1, categoryName: 'Beverages', totalSale: sum(live(state)), products: [] }], 'Category sales fetched'), auth);
-    router.get('/api/sales/getAllReportTypes', (ctx) =>
-        ctx.query.storeId === STORE_ID ? ok(state.reportTypes, 'Report types fetched') : fail(404, 'Store not found'), auth);
-    router.get('/api/sales/getExcelReports', (ctx) => {
-        const { startDate, endDate, reportTypes } = ctx.query;
-        if (!/^\d{2}-\d{2}-\d{4}$/.test(String(startDate)) || !/^\d{2}-\d{2}-\d{4}$/.test(String(endDate)))
-            return fail(400, 'Dates must be dd-MM-yyyy');
-        return ok(`reports/${encodeURIComponent(String(reportTypes))}-${startDate}-${endDate}.xlsx`, 'Report downloading in process');
     }, auth);
 }
 

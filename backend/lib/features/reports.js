@@ -1,14 +1,25 @@
 'use strict';
-// Sales summaries with their time buckets, the Z-report of a period and the daily report schedule of
-// the demo store. Figures are fixed demo values; the schedule is kept in memory per store.
+// Sales figures of a store, computed from its own orders (cancelled and rejected ones left out), expenses
+// and purchases: the home card, the sales by payment category, the sales data of the dashboard periods,
+// the month and week-day series, product and category sales, the sales summary with its time buckets, the
+// Z-report, a staff member's orders, the report types with their downloads and the daily report schedule.
+// Every figure honours the dashboard filters ("customerType", "paymentMethods", "categoryIds",
+// "productKeys", each a comma-joined list).
 
 const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
+const scope = require('../scope');
 
-const DATE = /^\d{4}-\d{2}-\d{2}$/;
+const STAFF_PAGE_SIZE = 10;
+const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+const WEEK_DAYS = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'];
 
 function seed() {
     return {
+        reportTypes: [
+            { name: 'Sales Report', value: 'SALES', description: 'Every bill of the period' },
+            { name: 'GST Report', value: 'GST', description: 'Tax collected per rate' },
+        ],
         dailyReportSettings: {
             [STORE_ID]: {
                 storeId: STORE_ID, enabled: false, time: '09:00', reportTypes: ['Sales'], channels: ['email'],
@@ -18,100 +29,490 @@ function seed() {
     };
 }
 
-function periodOf(ctx) {
-    const { storeId, startDate, endDate } = ctx.query;
-    if (storeId !== STORE_ID) return { error: fail(404, 'Store not found') };
-    if (!DATE.test(String(startDate)) || !DATE.test(String(endDate)))
-        return { error: fail(400, 'startDate and endDate must be yyyy-MM-dd') };
-    return { startDate, endDate };
+// ---- days ----------------------------------------------------------------------------------------
+
+const pad = (n) => String(n).padStart(2, '0');
+const ymd = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+const ym = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}`;
+
+// The local day `offset` days from today.
+function dayFrom(offset, from = new Date()) {
+    const d = new Date(from.getFullYear(), from.getMonth(), from.getDate());
+    d.setDate(d.getDate() + offset);
+    return d;
 }
 
-function slot(count, total) {
-    return { count, total };
+// "yyyy-MM-dd" (a time may follow) or "dd-MM-yyyy" as a local day; null otherwise.
+function parseDay(text) {
+    if (typeof text !== 'string') return null;
+    let m = /^(\d{4})-(\d{2})-(\d{2})/.exec(text);
+    if (m) return new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]));
+    m = /^(\d{2})-(\d{2})-(\d{4})$/.exec(text);
+    return m ? new Date(Number(m[3]), Number(m[2]) - 1, Number(m[1])) : null;
 }
 
-function summary(startDate, endDate) {
+function daysBetween(start, end) {
+    const out = [];
+    for (let d = new Date(start); d <= end && out.length < 4000; d.setDate(d.getDate() + 1)) out.push(new Date(d));
+    return out;
+}
+
+// The day of a record: its own day text ("2026-12-17 18:05:00.000" carries its time) or its creation.
+function dayText(text, createdAt) {
+    const d = typeof text === 'string' ? text.slice(0, 10) : '';
+    if (/^\d{4}-\d{2}-\d{2}$/.test(d)) return d;
+    const created = new Date(createdAt);
+    return Number.isNaN(created.getTime()) ? '' : ymd(created);
+}
+
+const inRange = (day, start, end) => (!start || day >= start) && (!end || day <= end);
+
+// ---- numbers -------------------------------------------------------------------------------------
+
+const num = (v) => (typeof v === 'number' && Number.isFinite(v) ? v
+    : typeof v === 'string' && v.trim() !== '' && Number.isFinite(Number(v)) ? Number(v) : null);
+const money = (v) => Math.round((Number(v) + Number.EPSILON) * 100) / 100;
+const sumOf = (list, value) => money(list.reduce((s, x) => s + (value(x) ?? 0), 0));
+
+// ---- the store's records -------------------------------------------------------------------------
+
+const lower = (v) => String(v ?? '').trim().toLowerCase();
+const isCancelled = (o) => ['cancelled', 'canceled', 'rejected'].includes(lower(o.status));
+const orderDay = (o) => dayText(o.forDate, o.createdAt);
+const billOf = (o) => num(o.grandTotal) ?? 0;
+const linesOf = (o) => (Array.isArray(o.orderProducts) ? o.orderProducts : []);
+
+function storeOrders(state, storeId) {
+    return (state.orders ?? []).filter((o) => String(o.storeId) === String(storeId) && !o.deletedAt);
+}
+
+function productOf(state, line) {
+    return (state.products ?? []).find((p) => p.id === Number(line.productId)) ?? null;
+}
+
+function variantOf(product, line) {
+    if (!product || line.variantId === null || line.variantId === undefined) return null;
+    return (product.variants ?? []).find((v) => v.id === Number(line.variantId)) ?? null;
+}
+
+function categoryIdOf(state, line) {
+    const product = productOf(state, line);
+    return num(product?.productCategoryId ?? product?.categoryId) ?? 0;
+}
+
+// A line's sale: its total as sent, else price times quantity with its tax, less its discount.
+function lineSale(line) {
+    const total = num(line.lineTotal);
+    if (total !== null) return total;
+    return (num(line.price) ?? 0) * (num(line.quantity) ?? 0) + (num(line.tax) ?? 0) - lineDiscount(line);
+}
+
+function lineDiscount(line) {
+    const value = num(line.discount) ?? 0;
+    if (lower(line.discountType) === 'percentage' || lower(line.discountType) === 'percent')
+        return (num(line.price) ?? 0) * (num(line.quantity) ?? 0) * value / 100;
+    return value;
+}
+
+// The payment methods of an order: the split's methods, else its own.
+function methodsOf(o) {
+    if (Array.isArray(o.paymentSplit) && o.paymentSplit.length) {
+        const split = o.paymentSplit.map((p) => ({ method: p.paymentMethod ?? p.method ?? p.name, amount: num(p.amount) ?? 0 }))
+            .filter((p) => p.method);
+        if (split.length) return split;
+    }
+    return [{ method: o.paymentMethod || 'OTHER', amount: billOf(o) }];
+}
+
+// ---- filters -------------------------------------------------------------------------------------
+
+const listOf = (v) => (typeof v === 'string' ? v.split(',').map((s) => s.trim()).filter(Boolean) : []);
+
+function filtersOf(query) {
     return {
-        totalOrders: 48,
-        totalSales: 24890.5,
-        customerTypeWise: { DINE_IN: slot(20, 12040), PICKUP: slot(18, 7350.5), DELIVERY: slot(10, 5500) },
-        paymentMethodWise: { CASH: slot(22, 9800), UPI: slot(19, 11290.5), CARD: slot(7, 3800) },
-        clockTimeWise: {
-            '09:00-10:00': slot(3, 820), '10:00-11:00': slot(9, 3900), '11:00-12:00': slot(12, 6100),
-            '12:00-13:00': slot(34, 12400), '13:00-14:00': slot(0, 0), '14:00-15:00': slot(26, 9800),
-        },
-        dayWise: { [startDate]: slot(31, 15890), [endDate === startDate ? `${endDate}T23:59` : endDate]: slot(17, 9000.5) },
-        weekWise: { 'Week 1': slot(40, 20000), 'Week 2': slot(8, 4890.5) },
-        monthWise: { '2026-11': slot(30, 15000), '2026-12': slot(18, 9890.5) },
-        startDate,
-        endDate,
+        customerTypes: listOf(query.customerType),
+        paymentMethods: listOf(query.paymentMethods).map(lower),
+        categoryIds: listOf(query.categoryIds).map(Number),
+        productKeys: listOf(query.productKeys),
     };
 }
 
-function zReport(startDate, endDate) {
+function lineMatches(state, f, line) {
+    if (f.categoryIds.length && !f.categoryIds.includes(categoryIdOf(state, line))) return false;
+    if (f.productKeys.length) {
+        const keys = [String(line.productId), `${line.productId}$$${line.variantId}`];
+        if (!keys.some((k) => f.productKeys.includes(k))) return false;
+    }
+    return true;
+}
+
+function orderMatches(state, f, o) {
+    if (f.customerTypes.length && !f.customerTypes.includes(o.customerType)) return false;
+    if (f.paymentMethods.length && !methodsOf(o).some((m) => f.paymentMethods.includes(lower(m.method)))) return false;
+    if ((f.categoryIds.length || f.productKeys.length) && !linesOf(o).some((l) => lineMatches(state, f, l))) return false;
+    return true;
+}
+
+// The sold orders of a store that pass the filters.
+function salesOf(state, storeId, f) {
+    return storeOrders(state, storeId).filter((o) => !isCancelled(o) && orderMatches(state, f, o));
+}
+
+// The lines of those orders that pass the filters, each with its order.
+function soldLines(state, orders, f) {
+    return orders.flatMap((o) => linesOf(o).filter((l) => lineMatches(state, f, l)).map((line) => ({ line, order: o })));
+}
+
+function expensesOf(state, storeId) {
+    return (state.expenses ?? []).filter((e) => String(e.storeId) === String(storeId) && !e.deletedAt)
+        .map((e) => ({ day: dayText(e.expenseAddedOn, e.createdAt), amount: num(e.amount) ?? 0 }));
+}
+
+function purchasesOf(state, storeId) {
+    return (state.purchases ?? []).filter((p) => String(p.storeId) === String(storeId) && !p.deletedAt)
+        .map((p) => ({ day: dayText(p.purchaseDate, p.createdAt), amount: num(p.amount) ?? 0 }));
+}
+
+// ---- figures -------------------------------------------------------------------------------------
+
+function tally(orders) {
+    return { count: orders.length, total: sumOf(orders, billOf) };
+}
+
+// Sale, expense, purchase and profit of the days start..end (either may be null: open).
+function periodFigures(book, start, end) {
+    const sales = book.orders.filter((o) => inRange(orderDay(o), start, end));
+    const expenses = book.expenses.filter((e) => inRange(e.day, start, end));
+    const purchases = book.purchases.filter((p) => inRange(p.day, start, end));
+    const sale = sumOf(sales, billOf);
+    const expense = sumOf(expenses, (e) => e.amount);
+    const purchase = sumOf(purchases, (p) => p.amount);
+    return {
+        sale, saleCount: sales.length, expense, expenseCount: expenses.length, purchase,
+        purchaseCount: purchases.length, profit: money(sale - expense - purchase),
+    };
+}
+
+function prefixed(prefix, f) {
+    return {
+        [`${prefix}Sale`]: f.sale, [`${prefix}SaleCount`]: f.saleCount, [`${prefix}Expense`]: f.expense,
+        [`${prefix}ExpenseCount`]: f.expenseCount, [`${prefix}Purchase`]: f.purchase,
+        [`${prefix}PurchaseCount`]: f.purchaseCount, [`${prefix}Profit`]: f.profit,
+    };
+}
+
+// The twelve months ending with the month of `last`, oldest first.
+function twelveMonths(last) {
+    const out = [];
+    for (let i = 11; i >= 0; i -= 1) out.push(new Date(last.getFullYear(), last.getMonth() - i, 1));
+    return out;
+}
+
+function monthEnd(first) {
+    return new Date(first.getFullYear(), first.getMonth() + 1, 0);
+}
+
+function salesData(book, startText, endText) {
+    const today = dayFrom(0);
+    const t = ymd(today);
+    const out = {
+        ...prefixed('today', periodFigures(book, t, t)),
+        ...prefixed('yesterday', periodFigures(book, ymd(dayFrom(-1)), ymd(dayFrom(-1)))),
+        ...prefixed('last7Days', periodFigures(book, ymd(dayFrom(-6)), t)),
+        ...prefixed('last30Days', periodFigures(book, ymd(dayFrom(-29)), t)),
+        ...prefixed('total', periodFigures(book, startText, endText)),
+    };
+    // The months and years run up to today at least, so this month's and this year's entries are there
+    // whatever dates were asked.
+    const last = new Date(Math.max(today, parseDay(endText) ?? today));
+    const months = twelveMonths(last).map((first) => ({
+        month: MONTHS[first.getMonth()], figures: periodFigures(book, ymd(first), ymd(monthEnd(first))),
+    }));
+    out.monthWiseSaleData = months.map((m) => ({ month: m.month, sale: m.figures.sale, count: m.figures.saleCount }));
+    out.monthWiseExpenseData = months.map((m) => ({ month: m.month, expense: m.figures.expense, count: m.figures.expenseCount }));
+    out.monthWisePurchaseData = months.map((m) => ({ month: m.month, purchase: m.figures.purchase, count: m.figures.purchaseCount }));
+    out.monthWiseProfitData = months.map((m) => ({ month: m.month, profit: m.figures.profit }));
+    const lastYear = last.getFullYear();
+    const firstYear = Math.min(lastYear, (parseDay(startText) ?? today).getFullYear(),
+        ...book.orders.map((o) => Number(orderDay(o).slice(0, 4))).filter((y) => y > 1900));
+    const years = [];
+    for (let y = firstYear; y <= lastYear; y += 1)
+        years.push({ year: String(y), figures: periodFigures(book, `${y}-01-01`, `${y}-12-31`) });
+    out.yearWiseSaleData = years.map((y) => ({ year: y.year, sale: y.figures.sale, count: y.figures.saleCount }));
+    out.yearWiseExpenseData = years.map((y) => ({ year: y.year, expense: y.figures.expense, count: y.figures.expenseCount }));
+    out.yearWisePurchaseData = years.map((y) => ({ year: y.year, purchase: y.figures.purchase, count: y.figures.purchaseCount }));
+    out.yearWiseProfitData = years.map((y) => ({ year: y.year, profit: y.figures.profit }));
+    return out;
+}
+
+function groupBy(list, keyOf) {
+    const out = new Map();
+    for (const x of list) {
+        const key = keyOf(x);
+        if (!out.has(key)) out.set(key, []);
+        out.get(key).push(x);
+    }
+    return out;
+}
+
+const slots = (groups) => Object.fromEntries([...groups].map(([k, list]) => [k, tally(list)]));
+
+function localHour(o) {
+    const d = new Date(o.createdAt);
+    return Number.isNaN(d.getTime()) ? 0 : d.getHours();
+}
+
+function totalSalesSummary(orders, startText, endText) {
+    const start = parseDay(startText);
+    const end = parseDay(endText);
+    const inPeriod = orders.filter((o) => inRange(orderDay(o), startText, endText))
+        .sort((a, b) => String(a.createdAt).localeCompare(String(b.createdAt)));
+    const byHour = [...groupBy(inPeriod, localHour)].sort((a, b) => a[0] - b[0])
+        .map(([h, list]) => [`${pad(h)}:00-${pad((h + 1) % 24)}:00`, list]);
+    const days = start && end ? daysBetween(start, end).map(ymd) : [];
+    const byDay = new Map(days.map((d) => [d, []]));
+    for (const o of inPeriod) (byDay.get(orderDay(o)) ?? byDay.set(orderDay(o), []).get(orderDay(o))).push(o);
+    const byWeek = new Map();
+    days.forEach((d, i) => {
+        const key = `Week ${Math.floor(i / 7) + 1}`;
+        if (!byWeek.has(key)) byWeek.set(key, []);
+        byWeek.get(key).push(...byDay.get(d));
+    });
+    const byMonth = new Map();
+    for (const d of days) if (!byMonth.has(d.slice(0, 7))) byMonth.set(d.slice(0, 7), []);
+    for (const o of inPeriod) (byMonth.get(orderDay(o).slice(0, 7)) ?? byMonth.set(orderDay(o).slice(0, 7), []).get(orderDay(o).slice(0, 7))).push(o);
+    return {
+        totalOrders: inPeriod.length,
+        totalSales: sumOf(inPeriod, billOf),
+        customerTypeWise: slots(groupBy(inPeriod, (o) => o.customerType || 'OTHERS')),
+        paymentMethodWise: slots(groupBy(inPeriod, (o) => o.paymentMethod || 'OTHER')),
+        clockTimeWise: slots(byHour),
+        dayWise: slots(byDay),
+        weekWise: slots(byWeek),
+        monthWise: slots(byMonth),
+        startDate: startText,
+        endDate: endText,
+    };
+}
+
+function productRows(state, lines, startText, endText) {
+    const rows = new Map();
+    for (const { line } of lines) {
+        const key = `${line.productId}$$${line.variantId ?? ''}`;
+        const product = productOf(state, line);
+        const variant = variantOf(product, line);
+        const row = rows.get(key) ?? {
+            productId: num(line.productId), variantId: num(line.variantId), product, variant,
+            soldCount: 0, currentStock: num((variant ?? product)?.currentStockCount),
+            startDate: startText, endDate: endText, productWiseSale: 0,
+        };
+        row.soldCount = money(row.soldCount + (num(line.quantity) ?? 0));
+        row.productWiseSale = money(row.productWiseSale + lineSale(line));
+        rows.set(key, row);
+    }
+    return [...rows.values()];
+}
+
+function categoryRows(state, lines) {
+    const byCategory = groupBy(lines, ({ line }) => categoryIdOf(state, line));
+    return [...byCategory].map(([categoryId, list]) => {
+        const category = (state.categories ?? []).find((c) => c.id === categoryId);
+        const byProduct = groupBy(list, ({ line }) => Number(line.productId));
+        const products = [...byProduct].map(([id, entries]) => {
+            const first = entries[0].line;
+            const units = entries.reduce((s, { line }) => s + (num(line.quantity) ?? 0), 0);
+            return {
+                id, name: productOf(state, first)?.name ?? first.productName ?? first.name ?? '',
+                quantity: entries.length, unit: num(first.unit) ?? 1, unitName: first.unitName ?? null,
+                unitSold: String(money(units)), price: num(first.price) ?? 0,
+                discount: sumOf(entries, ({ line }) => lineDiscount(line)),
+                tax: sumOf(entries, ({ line }) => num(line.tax)), total: sumOf(entries, ({ line }) => lineSale(line)),
+            };
+        });
+        return {
+            categoryId, categoryName: category?.name ?? 'Uncategorised', quantity: list.length,
+            totalUnitSold: sumOf(list, ({ line }) => num(line.quantity)), unitName: null,
+            totalSales: sumOf(list, ({ line }) => lineSale(line)), totalTax: sumOf(list, ({ line }) => num(line.tax)),
+            totalDiscount: sumOf(list, ({ line }) => lineDiscount(line)), products,
+        };
+    });
+}
+
+// A sold line's name as the product sales show it: the catalogue's product (and variant), else the line's.
+function saleName(state, line) {
+    const product = productOf(state, line);
+    const variant = variantOf(product, line);
+    const name = product?.name ?? line.productName ?? line.name ?? '';
+    const variantName = variant?.name ?? line.variantName;
+    return variantName ? `${name} - ${variantName}` : name;
+}
+
+function zReport(state, all, startText, endText) {
+    const period = all.filter((o) => inRange(orderDay(o), startText, endText));
+    const bills = period.filter((o) => !isCancelled(o)).sort((a, b) => Number(a.id) - Number(b.id));
+    const cancelled = period.filter(isCancelled);
+    const lines = bills.flatMap(linesOf);
+    const gross = sumOf(lines, (l) => (num(l.price) ?? 0) * (num(l.quantity) ?? 0));
+    const itemsDiscount = sumOf(lines, lineDiscount);
+    const ordersDiscount = sumOf(bills, (o) => num(o.discount));
+    const tax = sumOf(bills, (o) => num(o.totalTax) ?? num(o.tax));
+    const taxable = sumOf(lines.filter((l) => (num(l.taxRate) ?? 0) > 0), (l) => lineSale(l) - (num(l.tax) ?? 0));
+    const grand = sumOf(bills, billOf);
+    const rates = groupBy(lines.filter((l) => (num(l.taxRate) ?? 0) > 0), (l) => num(l.taxRate));
+    const billNos = bills.map((o) => o.billNo).filter(Boolean);
+    const complimentary = bills.filter((o) => lower(o.paymentMethod) === 'complimentary');
     return {
         billingSuccess: {
-            orderCount: 48, invoiceRange: 'INV-1001 - INV-1048', grossSales: 25640.5, itemsDiscount: 450,
-            ordersDiscount: 300, taxableValue: 23705.24, netSales: 24890.5, cgst: 592.63, sgst: 592.63, igst: 0,
-            tableCharges: 120, otherCharges: 80, roundOff: -0.26, waivedOff: 0, grandTotal: 25090.24,
-            amountCollected: 24500, previousDueCollected: 350, advanceCollected: 0, taxableTurnover: 23705.24,
-            totalTurnover: 25090.24,
+            orderCount: bills.length,
+            invoiceRange: billNos.length ? `${billNos[0]} - ${billNos[billNos.length - 1]}` : 'N/A',
+            grossSales: gross, itemsDiscount, ordersDiscount, taxableValue: taxable,
+            netSales: money(gross - itemsDiscount - ordersDiscount),
+            cgst: money(tax / 2), sgst: money(tax / 2), igst: 0,
+            tableCharges: sumOf(bills, (o) => num(o.tableCharges)),
+            otherCharges: sumOf(bills, (o) => num(o.totalOtherCharges)),
+            roundOff: sumOf(bills, (o) => num(o.roundOff)),
+            waivedOff: sumOf(bills, (o) => num(o.waivedOff)),
+            grandTotal: grand,
+            amountCollected: sumOf(bills, (o) => num(o.amountCollected)),
+            previousDueCollected: sumOf(bills, (o) => num(o.previousDueCollected)),
+            advanceCollected: sumOf(bills, (o) => num(o.advanceCollected)),
+            taxableTurnover: taxable,
+            totalTurnover: grand,
         },
         fieldExplanations: {
             grossSales: 'Sales before discounts and taxes', netSales: 'Gross sales less all discounts',
             roundOff: 'Sum of the round-off of every bill',
         },
-        gstRateSummary: [
-            { rate: 5, taxableValue: 15000, cgst: 375, sgst: 375, igst: 0, taxValue: 750 },
-            { rate: 2.5, taxableValue: 8705.24, cgst: 217.63, sgst: 217.63, igst: 0, taxValue: 435.26 },
-        ],
-        orderType: { DINE_IN: 12040, PICKUP: 7350.5, DELIVERY: 5500 },
-        paymentMode: { CASH: 9800, UPI: 11290.5, CARD: 3800 },
-        productWiseSale: [
-            { name: 'Green Tea', quantitySold: 64, totalSales: 7680 },
-            { name: 'Masala Dosa', quantitySold: 41, totalSales: 6150 },
-            { name: 'Filter Coffee', quantitySold: 88, totalSales: 5280 },
-        ],
-        billingCancel: { orderCount: 2, amount: 640 },
-        complimentaryOrders: { count: 1, amount: 120 },
+        gstRateSummary: [...rates].sort((a, b) => a[0] - b[0]).map(([rate, list]) => {
+            const value = sumOf(list, (l) => num(l.tax));
+            return { rate, taxableValue: sumOf(list, (l) => lineSale(l) - (num(l.tax) ?? 0)),
+                cgst: money(value / 2), sgst: money(value / 2), igst: 0, taxValue: value };
+        }),
+        orderType: Object.fromEntries([...groupBy(bills, (o) => o.customerType || 'OTHERS')].map(([k, l]) => [k, sumOf(l, billOf)])),
+        paymentMode: Object.fromEntries([...groupBy(bills, (o) => o.paymentMethod || 'OTHER')].map(([k, l]) => [k, sumOf(l, billOf)])),
+        productWiseSale: [...groupBy(lines, (l) => `${l.productId}$$${l.variantId ?? ''}`)].map(([, list]) => ({
+            name: saleName(state, list[0]),
+            quantitySold: money(list.reduce((s, l) => s + (num(l.quantity) ?? 0), 0)),
+            totalSales: sumOf(list, lineSale),
+        })),
+        billingCancel: { orderCount: cancelled.length, amount: sumOf(cancelled, billOf) },
+        complimentaryOrders: { count: complimentary.length, amount: sumOf(complimentary, billOf) },
         salesReturnOrders: { count: 0, amount: 0 },
-        reportStartDate: startDate,
-        reportEndDate: endDate,
+        reportStartDate: startText,
+        reportEndDate: endText,
         reportGeneratedAt: new Date().toISOString(),
     };
 }
 
-const LISTS = ['reportTypes', 'channels', 'emails', 'mobileNumbers'];
+// The customers of the store with an amount to collect (the sum of their ledger, positive).
+function dues(state, storeId) {
+    const owing = (state.customers ?? []).filter((c) => String(c.storeId) === String(storeId) && !c.deletedAt)
+        .map((c) => money((state.customerDues ?? []).filter((d) => d.customerId === c.id)
+            .reduce((s, d) => s + (num(d.amount) ?? 0), 0)))
+        .filter((due) => due > 0);
+    return { totalDueAmount: sumOf(owing, (d) => d), customerWithDueCount: owing.length };
+}
+
+function page(list, query, size) {
+    const at = Math.max(1, Number.parseInt(query.page ?? '1', 10) || 1);
+    const per = Math.max(1, Number.parseInt(query.pageSize ?? String(size), 10) || size);
+    return list.slice((at - 1) * per, at * per);
+}
+
+// ---- routes --------------------------------------------------------------------------------------
 
 function register(router, { state }) {
     const auth = { auth: true };
+    // The handler runs once the store is the user's; `book` holds its sold orders, expenses and purchases.
+    const storeRoute = (handler) => (ctx) => {
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
+        const f = filtersOf(ctx.query);
+        const storeId = ctx.query.storeId;
+        const book = { orders: salesOf(state, storeId, f), expenses: expensesOf(state, storeId), purchases: purchasesOf(state, storeId) };
+        return handler(ctx, { storeId, f, book });
+    };
 
-    router.get('/api/sales/getTotalSalesSummary', (ctx) => {
-        const { error, startDate, endDate } = periodOf(ctx);
-        if (error) return error;
-        if (!['hourly', 'daily', 'weekly', 'monthly'].includes(String(ctx.query.period)))
-            return fail(400, 'period must be hourly, daily, weekly or monthly');
-        return ok(summary(startDate, endDate), 'Sales summary fetched');
-    }, auth);
+    router.get('/api/sales/getHomeData', storeRoute((ctx, { storeId, book }) => {
+        const today = periodFigures(book, ymd(dayFrom(0)), ymd(dayFrom(0)));
+        const yesterday = periodFigures(book, ymd(dayFrom(-1)), ymd(dayFrom(-1)));
+        return ok({
+            yesterdaySale: yesterday.sale, todaySale: today.sale, ...dues(state, storeId),
+            yesterdaySaleCount: yesterday.saleCount, todaySaleCount: today.saleCount,
+        }, 'Home data fetched');
+    }), auth);
+
+    router.get('/api/sales/getPaymentCategory', storeRoute((ctx, { book }) => {
+        const from = ctx.query.startDate;
+        const to = ctx.query.endDate || from;
+        const methods = new Map();
+        for (const o of book.orders.filter((x) => inRange(orderDay(x), from, to)))
+            for (const m of methodsOf(o)) methods.set(m.method, money((methods.get(m.method) ?? 0) + m.amount));
+        const paymentsData = [...methods].map(([name, amount]) => ({ name, amount }));
+        return ok({ from, to, totalAmountCollected: sumOf(paymentsData, (p) => p.amount), paymentsData }, 'Payment categories fetched');
+    }), auth);
+
+    router.get('/api/sales/getSalesData', storeRoute((ctx, { book }) =>
+        ok(salesData(book, ctx.query.startDate, ctx.query.endDate), 'Sales data fetched')), auth);
+
+    router.get('/api/sales/getSalesDataByMonthsNumber', storeRoute((ctx, { book }) => ok({
+        monthWiseSales: twelveMonths(dayFrom(0)).map((first) => {
+            const f = periodFigures(book, ymd(first), ymd(monthEnd(first)));
+            return { month: MONTHS[first.getMonth()], sale: f.sale, count: f.saleCount };
+        }),
+    }, 'Sales fetched')), auth);
+
+    router.get('/api/sales/getSalesDataByWeekDays', storeRoute((ctx, { book }) => ok({
+        weekDayWiseSales: [-6, -5, -4, -3, -2, -1, 0].map((offset) => {
+            const d = dayFrom(offset);
+            const f = periodFigures(book, ymd(d), ymd(d));
+            return { weekDay: WEEK_DAYS[d.getDay()], date: ymd(d), sale: f.sale, count: f.saleCount };
+        }),
+    }, 'Sales fetched')), auth);
+
+    router.get('/api/sales/calculateProductWiseQuantitySoldToday', storeRoute((ctx, { f, book }) => {
+        const { startDate, endDate } = ctx.query;
+        const orders = book.orders.filter((o) => inRange(orderDay(o), startDate, endDate));
+        const rows = productRows(state, soldLines(state, orders, f), startDate, endDate);
+        return ok({ productData: page(rows, ctx.query, 300), totalSales: sumOf(rows, (r) => r.productWiseSale) },
+            'Product sales fetched');
+    }), auth);
+
+    router.get('/api/sales/getSalesByCategory', storeRoute((ctx, { f, book }) => {
+        const { startDate, endDate } = ctx.query;
+        const orders = book.orders.filter((o) => inRange(orderDay(o), startDate, endDate));
+        return ok(categoryRows(state, soldLines(state, orders, f)), 'Category sales fetched');
+    }), auth);
+
+    router.get('/api/sales/getTotalSalesSummary', storeRoute((ctx, { book }) =>
+        ok(totalSalesSummary(book.orders, ctx.query.startDate, ctx.query.endDate), 'Sales summary fetched')), auth);
 
     router.get('/api/sales/generateZReportJson', (ctx) => {
-        const { error, startDate, endDate } = periodOf(ctx);
-        if (error) return error;
-        return ok(zReport(startDate, endDate), 'Z-report generated');
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
+        return ok(zReport(state, storeOrders(state, ctx.query.storeId), ctx.query.startDate, ctx.query.endDate),
+            'Z-report generated');
     }, auth);
 
-    router.get('/api/sales/getDailyReportSettings', (ctx) => {
-        const storeId = String(ctx.query.storeId ?? '');
-        if (storeId !== STORE_ID) return fail(404, 'Store not found');
-        return ok(state.dailyReportSettings[storeId] ?? null, 'Daily report settings fetched');
+    router.get('/api/sales/getAllReportTypes', (ctx) =>
+        scope.store(ctx, state, ctx.query.storeId) ?? ok(state.reportTypes, 'Report types fetched'), auth);
+
+    router.get('/api/sales/getExcelReports', (ctx) => {
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
+        const { startDate, endDate, reportTypes } = ctx.query;
+        if (parseDay(startDate) > parseDay(endDate)) return fail(400, 'startDate must not be after endDate');
+        return ok(`reports/${encodeURIComponent(reportTypes)}-${startDate}-${endDate}.xlsx`, 'Report downloading in process');
     }, auth);
+
+    router.get('/api/sales/getDailyReportSettings', (ctx) =>
+        scope.store(ctx, state, ctx.query.storeId) ?? ok(state.dailyReportSettings[ctx.query.storeId] ?? null,
+            'Daily report settings fetched'), auth);
 
     router.post('/api/sales/upsertDailyReportSettings', (ctx) => {
-        const b = ctx.body && typeof ctx.body === 'object' && !Array.isArray(ctx.body) ? ctx.body : null;
-        if (!b) return fail(400, 'Body must be an object');
-        if (String(b.storeId ?? '') !== STORE_ID) return fail(404, 'Store not found');
-        if (!/^([01]\d|2[0-3]):[0-5]\d$/.test(String(b.time))) return fail(400, 'time must be HH:mm');
-        for (const key of LISTS) if (!Array.isArray(b[key])) return fail(400, `${key} must be a list`);
+        const b = ctx.body ?? {};
+        const refused = scope.store(ctx, state, b.storeId);
+        if (refused) return refused;
         state.dailyReportSettings[b.storeId] = {
             storeId: b.storeId, enabled: b.enabled === true, time: b.time,
             reportTypes: b.reportTypes, channels: b.channels, emails: b.emails, mobileNumbers: b.mobileNumbers,
@@ -119,6 +520,26 @@ function register(router, { state }) {
         };
         return ok(state.dailyReportSettings[b.storeId], 'Daily report settings saved');
     }, auth);
+
+    // The orders a staff member created (the server records the creator's name), newest first, by day.
+    router.get('/api/staff/getOrdersByAssignStaffId', (ctx) => {
+        const { staffId, startDate, endDate } = ctx.query;
+        const member = (state.staff ?? []).find((s) => String(s.id) === staffId && !s.deletedAt);
+        if (!member || !scope.storeIds(ctx, state).has(String(member.storeId))) return fail(404, 'Staff not found');
+        const orders = storeOrders(state, member.storeId)
+            .filter((o) => o.createdByName === member.name && inRange(orderDay(o), startDate || null, endDate || null))
+            .sort((a, b) => String(b.createdAt).localeCompare(String(a.createdAt)));
+        const at = Math.max(1, Number.parseInt(ctx.query.page ?? '1', 10) || 1);
+        const totalPages = Math.max(1, Math.ceil(orders.length / STAFF_PAGE_SIZE));
+        const days = {};
+        for (const o of orders.slice((at - 1) * STAFF_PAGE_SIZE, at * STAFF_PAGE_SIZE)) (days[orderDay(o)] ??= []).push(o);
+        return ok({
+            totalItems: orders.length, data: days, totalPages, currentPage: at,
+            nextPage: at < totalPages ? String(at + 1) : null,
+            totalSalesResult: sumOf(orders.filter((o) => !isCancelled(o)), billOf).toFixed(2),
+        }, 'Orders fetched successfully');
+    }, auth);
 }
 
-module.exports = { register, seed };
+// What counts as a sale, for other modules' figures (the order list's summary) to agree with these.
+module.exports = { register, seed, sales: { isCancelled, orderDay, billOf, storeOrders } };

@@ -1,0 +1,186 @@
+'use strict';
+// The sales figures against a running stand-in: every figure the server reports for today moves by a
+// bill's amount after a sale, cancelled bills count nowhere, the filters narrow the figures, the store must
+// be the user's, and a staff member's orders are the ones that member created.
+
+const { test, before, after, beforeEach } = require('node:test');
+const assert = require('node:assert');
+const { spawn } = require('node:child_process');
+const path = require('node:path');
+
+let server;
+let base;
+let violations = '';
+
+before(async () => {
+    server = spawn(process.execPath, [path.join(__dirname, '..', 'server.js'), '--rest-port', '0', '--socket-port', '0'],
+        { stdio: ['ignore', 'pipe', 'pipe'] });
+    server.stderr.on('data', (chunk) => { violations += String(chunk).split('\n').filter((l) => l.includes('CONTRACT VIOLATION')).join('\n'); });
+    base = await new Promise((resolve, reject) => {
+        let out = '';
+        server.stdout.on('data', (chunk) => {
+            out += chunk;
+            const line = out.split('\n').find((l) => l.includes('"listening"'));
+            if (line) resolve(`http://127.0.0.1:${JSON.parse(line).restPort}`);
+        });
+        server.once('exit', (code) => reject(new Error(`stand-in exited with ${code}`)));
+    });
+});
+
+after(() => {
+    server?.kill();
+    assert.strictEqual(violations, '');
+});
+
+beforeEach(() => call('POST', '/__control/reset'));
+
+async function call(method, url, body, token) {
+    const headers = { 'content-type': 'application/json' };
+    if (token) headers.authorization = `Bearer ${token}`;
+    const reply = await fetch(base + url, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
+    return { status: reply.status, body: await reply.json() };
+}
+
+async function signIn(mobile) {
+    await call('POST', '/api/auth/sendOtp', { mobile });
+    const { body } = await call('POST', '/api/auth/validateOtp', { mobile, otp: process.env.KIRAVO_DEV_OTP || '123456' });
+    return body.data.token;
+}
+
+const pad = (n) => String(n).padStart(2, '0');
+const ymd = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+const today = ymd(new Date());
+const STORE = 'demo-store-1';
+
+const get = async (token, route, query) => {
+    const reply = await call('GET', `${route}?${new URLSearchParams({ storeId: STORE, ...query })}`, undefined, token);
+    assert.strictEqual(reply.status, 200, `${route}: ${reply.body.message}`);
+    return reply.body.data;
+};
+
+// Today's sales as each screen reads them.
+async function todayFigures(token, extra = {}) {
+    const day = { startDate: today, endDate: today };
+    const home = await get(token, '/api/sales/getHomeData', extra);
+    const payments = await get(token, '/api/sales/getPaymentCategory', { startDate: today, endDate: '', ...extra });
+    const data = await get(token, '/api/sales/getSalesData', { type: 'TODAY', ...day, page: '1', pageSize: '300', ...extra });
+    const summary = await get(token, '/api/sales/getTotalSalesSummary', { ...day, period: 'hourly', ...extra });
+    const z = await get(token, '/api/sales/generateZReportJson', day);
+    return {
+        home: home.todaySale, homeCount: home.todaySaleCount, payments: payments.totalAmountCollected,
+        data: data.todaySale, dataCount: data.todaySaleCount, period: data.totalSale, summary: summary.totalSales,
+        summaryCount: summary.totalOrders, z: z.billingSuccess.grandTotal, zCount: z.billingSuccess.orderCount,
+    };
+}
+
+const sale = (extra = {}) => ({
+    storeId: STORE, customerType: 'PICKUP', paymentMethod: 'UPI', grandTotal: 210.5, status: 'COMPLETED',
+    items: [{ productId: 2, name: 'Salted Peanuts 200 g', price: 40, quantity: 5, tax: 10.5, taxRate: 5 }], ...extra,
+});
+
+test('a sale moves every figure of today by its bill, a cancelled one moves none', async () => {
+    const token = await signIn('9876543210');
+    const before = await todayFigures(token);
+    for (const key of ['payments', 'data', 'period', 'summary', 'z']) assert.strictEqual(before[key], before.home, key);
+    for (const key of ['dataCount', 'summaryCount', 'zCount']) assert.strictEqual(before[key], before.homeCount, key);
+
+    assert.strictEqual((await call('POST', '/api/order/createOrder/new', sale(), token)).status, 200);
+    const after = await todayFigures(token);
+    for (const key of ['home', 'payments', 'data', 'period', 'summary', 'z'])
+        assert.strictEqual(after[key], Math.round((before[key] + 210.5) * 100) / 100, key);
+    for (const key of ['homeCount', 'dataCount', 'summaryCount', 'zCount']) assert.strictEqual(after[key], before[key] + 1, key);
+
+    const z = await get(token, '/api/sales/generateZReportJson', { startDate: today, endDate: today });
+    await call('POST', '/api/order/createOrder/new', sale({ status: 'CANCELLED', grandTotal: 99 }), token);
+    assert.deepStrictEqual(await todayFigures(token), after);
+    const zAfter = await get(token, '/api/sales/generateZReportJson', { startDate: today, endDate: today });
+    assert.strictEqual(zAfter.billingCancel.orderCount, z.billingCancel.orderCount + 1);
+    assert.strictEqual(zAfter.billingCancel.amount, z.billingCancel.amount + 99);
+
+    // The sold product and its category carry the line.
+    const products = await get(token, '/api/sales/calculateProductWiseQuantitySoldToday', { startDate: today, endDate: today, page: '1', pageSize: '300' });
+    const peanuts = products.productData.find((r) => r.productId === 2 && r.variantId === null);
+    assert.ok(peanuts.soldCount >= 5);
+    const categories = await get(token, '/api/sales/getSalesByCategory', { startDate: today, endDate: today });
+    assert.ok(categories.find((c) => c.categoryName === 'Snacks').products.some((p) => p.id === 2));
+});
+
+test('each period of the sales data holds the bills of its own days', async () => {
+    const token = await signIn('9876543210');
+    const daysAgo = (n) => { const d = new Date(); d.setDate(d.getDate() - n); return ymd(d); };
+    const query = { type: 'DATE_WISE', startDate: daysAgo(40), endDate: today, page: '1', pageSize: '300' };
+    const before = await get(token, '/api/sales/getSalesData', query);
+    // [days back, the periods the bill lands in]
+    const rows = [[1, ['yesterday', 'last7Days', 'last30Days', 'total']], [5, ['last7Days', 'last30Days', 'total']],
+        [20, ['last30Days', 'total']], [35, ['total']]];
+    const all = ['today', 'yesterday', 'last7Days', 'last30Days', 'total'];
+    let last = before;
+    for (const [back, periods] of rows) {
+        await call('POST', '/api/order/createOrder/new', sale({ forDate: `${daysAgo(back)} 10:00:00.000`, grandTotal: 100 }), token);
+        const now = await get(token, '/api/sales/getSalesData', query);
+        for (const p of all) {
+            const moved = periods.includes(p) ? 1 : 0;
+            assert.strictEqual(now[`${p}SaleCount`], last[`${p}SaleCount`] + moved, `${back} days back: ${p}`);
+            assert.strictEqual(now[`${p}Sale`], Math.round((last[`${p}Sale`] + 100 * moved) * 100) / 100, `${back} days back: ${p}`);
+            assert.strictEqual(now[`${p}Profit`], Math.round((now[`${p}Sale`] - now[`${p}Expense`] - now[`${p}Purchase`]) * 100) / 100);
+        }
+        last = now;
+    }
+    // The month entries: the bill of 35 days back lies in its own month.
+    const month = new Date();
+    month.setDate(month.getDate() - 35);
+    const label = month.toLocaleString('en-US', { month: 'short' });
+    const entry = (d) => d.monthWiseSaleData.find((m) => m.month === label);
+    assert.ok(entry(last).sale >= 100);
+    assert.strictEqual(last.monthWiseSaleData.length, 12);
+    assert.strictEqual(last.yearWiseSaleData.at(-1).year, String(new Date().getFullYear()));
+    // The week-day series ends today and counts today's bills.
+    const week = await get(token, '/api/sales/getSalesDataByWeekDays', { page: '1', pageSize: '300' });
+    assert.strictEqual(week.weekDayWiseSales.length, 7);
+    assert.strictEqual(week.weekDayWiseSales.at(-1).sale, last.todaySale);
+});
+
+test('the filters narrow the figures to the orders they name', async () => {
+    const token = await signIn('9876543210');
+    await call('POST', '/api/order/createOrder/new', sale({ customerType: 'WHOLESALE', paymentMethod: 'CARD' }), token);
+    const rows = [
+        [{ customerType: 'WHOLESALE' }, 210.5],
+        [{ paymentMethods: 'CARD,CREDIT' }, 210.5],
+        [{ customerType: 'WHOLESALE', paymentMethods: 'CASH' }, 0],
+        [{ productKeys: '2' }, null],
+        [{ categoryIds: '5' }, 0],
+    ];
+    for (const [filter, expected] of rows) {
+        const home = await get(token, '/api/sales/getHomeData', filter);
+        const data = await get(token, '/api/sales/getSalesData', { type: 'TODAY', startDate: today, endDate: today, ...filter });
+        assert.strictEqual(data.todaySale, home.todaySale, JSON.stringify(filter));
+        if (expected !== null) assert.strictEqual(home.todaySale, expected, JSON.stringify(filter));
+        else assert.ok(home.todaySale >= 210.5);
+    }
+});
+
+test('sales of a store that is not the user\'s are refused, a missing store is a bad request', async () => {
+    const token = await signIn('9876543210');
+    const routes = ['/api/sales/getHomeData', '/api/sales/getSalesDataByWeekDays', '/api/sales/getAllReportTypes',
+        '/api/sales/getDailyReportSettings', '/api/sales/getSalesDataByMonthsNumber'];
+    for (const route of routes) {
+        assert.strictEqual((await call('GET', `${route}?storeId=other-store`, undefined, token)).status, 404, route);
+        assert.strictEqual((await call('GET', route, undefined, token)).status, 400, route);
+    }
+    const settings = { storeId: 'other-store', enabled: true, time: '08:00', reportTypes: [], channels: [], emails: [], mobileNumbers: [] };
+    assert.strictEqual((await call('POST', '/api/sales/upsertDailyReportSettings', settings, token)).status, 404);
+});
+
+test('a staff member\'s history holds the orders that member created', async () => {
+    const staff = await signIn('9876543211');
+    const owner = await signIn('9876543210');
+    await call('POST', '/api/order/createOrder/new', sale({ grandTotal: 120 }), staff);
+    await call('POST', '/api/order/createOrder/new', sale({ grandTotal: 80 }), owner);
+    const history = (await call('GET', `/api/staff/getOrdersByAssignStaffId?staffId=7&startDate=${today}&endDate=${today}&period=today&page=1`,
+        undefined, owner)).body.data;
+    assert.strictEqual(history.totalItems, 1);
+    assert.strictEqual(history.totalSalesResult, '120.00');
+    assert.deepStrictEqual(Object.keys(history.data), [today]);
+    const none = await call('GET', '/api/staff/getOrdersByAssignStaffId?staffId=999&page=1', undefined, owner);
+    assert.strictEqual(none.status, 404);
+});
