@@ -109,6 +109,11 @@ Item {
             verify(!f.refused)
             verify(f.validate())
             compare(f.errorText, "")
+            // A shortcut is no typed character: Ctrl+A selects all, and what is typed then replaces it.
+            keyClick(Qt.Key_A, Qt.ControlModifier)
+            keyClick("7")
+            compare(f.text, "7")
+            verify(!f.refused)
         }
 
         function test_maxLength() {

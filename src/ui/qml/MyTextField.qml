@@ -121,7 +121,8 @@ Item {
     // A typed character the filter refuses is said, not dropped silently; true when it is refused (the key is
     // then taken, so it never reaches the text).
     function _keyTyped(event) {
-        if (filterPattern() === "" || readOnly || event.text === "" || event.text.charCodeAt(0) < 32)
+        if (filterPattern() === "" || readOnly || event.text === "" || event.text.charCodeAt(0) < 32
+                || (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)))
             return false
         const t = input.text
         const s = Math.min(editor.selectionStart, editor.selectionEnd)
