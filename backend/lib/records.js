@@ -95,7 +95,7 @@ const otherCharge = t.obj({
 }, { required: ['id', 'storeId', 'name', 'value', 'type', 'enabled'], closed: true });
 
 const loyaltyScheme = t.obj({
-    id: t.int, name: text, discountValue: t.num, discountType: t.enum('PERCENT', 'AMOUNT'), maximumDiscountAmount: n(t.num),
+    id: t.int, name: text, discountValue: t.num, discountType: t.str, maximumDiscountAmount: n(t.num),
     minimumAmountForDiscount: n(t.num), storeId: text, type: t.enum('REPEAT', 'ALL'), expiryDate: text, repeatCycle: n(t.int),
     discountTC: text, status: text,
 }, { required: ['id', 'discountValue', 'discountType', 'type'] });

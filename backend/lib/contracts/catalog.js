@@ -8,11 +8,14 @@ const { form, q } = r;
 const n = t.nullable;
 const storeQuery = (props = {}, required = []) => t.obj({ storeId: t.str, ...props }, { required: ['storeId', ...required], closed: true });
 
+// A unit id: text in the records; a replay that maps a temporary id puts the server's integer in its place.
+const unitRef = t.anyOf(t.int, t.str, t.null);
+
 // The keys of a product's add, update and stock-switch bodies; a form sends each as text.
 const PRODUCT_KEYS = {
     id: form.int, name: t.str, description: t.any, productImage: form.file, product_image: form.file,
     productCategoryId: form.int, price: form.num, unit: form.num, unitName: form.text, purchasePrice: form.num,
-    remark: form.text, unitId: form.text, haveVariant: form.flag, storeId: t.str, currentStockCount: form.num,
+    remark: form.text, unitId: unitRef, haveVariant: form.flag, storeId: t.str, currentStockCount: form.num,
     wantToManageStock: form.flag, isProductWiseStock: form.flag, mrp: form.num, productCategory: form.json(t.obj()),
     variants: form.json(t.arr(t.obj())), 'additionalImages[]': form.json(t.arr(t.str)), taxRate: form.num,
     taxRateId: form.text, hsnCode: form.text, barcode: form.text, additionalPrice: form.text,
@@ -22,12 +25,15 @@ const PRODUCT_KEYS = {
     warrantyPeriodMonths: form.int, warrantyType: form.text, trackIMEI: form.flag, trackMACAddress: form.flag,
     serialNumberFormat: form.text, batchTrackingEnabled: form.flag,
 };
-const productBody = t.obj(PRODUCT_KEYS, { required: ['name', 'storeId'], closed: true });
+// An edit names its product by the path; a product without a store id writes it as null (a form as "").
+const productBody = t.obj({ ...PRODUCT_KEYS, storeId: t.nullable(t.str) }, { required: ['name'], closed: true });
+// A queued creation replays its payload's id as it was (a temporary text id included); the server gives the id.
+const newProductBody = t.obj({ ...PRODUCT_KEYS, id: t.any }, { required: ['name', 'storeId'], closed: true });
 
 // A variant's add and update bodies.
 const VARIANT_KEYS = {
     id: n(t.int), name: t.str, barcode: r.text, description: r.text, productId: t.int, price: n(t.num), unit: n(t.num),
-    purchasePrice: n(t.num), unitId: r.text, mrp: n(t.num), unitDetails: n(t.obj()), additionalPrice: r.text,
+    purchasePrice: n(t.num), unitId: unitRef, mrp: n(t.num), unitDetails: n(t.obj()), additionalPrice: r.text,
     addons: t.arr(t.obj({ addonId: t.int, variantPrice: n(t.num) }, { required: ['addonId'], closed: true })),
     wantToManageStock: n(t.bool), currentStockCount: n(t.num),
 };
@@ -57,7 +63,7 @@ module.exports = {
         query: t.obj({ searchQuery: t.str, ...page }, { required: ['searchQuery', 'page', 'pageSize'], closed: true }),
         data: r.paged(t.obj({ product_name: r.text, pack_quantity: n(t.int), pack_size: n(t.int) })),
     },
-    'POST /api/product': { op: 'addProduct', body: productBody, data: r.product },
+    'POST /api/product': { op: 'addProduct', body: newProductBody, data: r.product },
     'PUT /api/product/:id': { op: 'editProduct', body: productBody, data: r.product },
     'DELETE /api/product/:id': { op: 'deleteProduct', body: t.null, data: t.any },
     'PUT /api/product/changeFav/:id': {

@@ -11,6 +11,8 @@ const PERIODS = ['', 'thisMonth', 'lastMonth', 'today', 'lastThreeMonths', 'last
 const SUPPLIER_METHODS = ['CASH', 'CARD', 'UPI', 'CHEQUE', 'BANK_TRANSFER', 'OTHERS'];
 // yyyy-MM-dd, or nothing.
 const ymd = n(t.text({ pattern: '^\\d{4}-\\d{2}-\\d{2}$' }));
+// The custom range of the customer list: the date fields' texts (dd-MM-yyyy), or empty.
+const rangeDay = t.text({ pattern: '^(\\d{2}-\\d{2}-\\d{4}|\\d{4}-\\d{2}-\\d{2})?$' });
 
 const customerBody = t.obj({
     name: t.str, mobile: t.str, addressLine1: t.str, email: t.str, storeId: t.str, gstNumber: t.str,
@@ -39,7 +41,7 @@ module.exports = {
     'GET /api/customer': {
         op: 'getCustomer',
         query: storeQuery({
-            startDate: q.optDate, endDate: q.optDate, page: q.int, pageSize: q.int, dueMoreThan: q.optNum,
+            startDate: rangeDay, endDate: rangeDay, page: q.int, pageSize: q.int, dueMoreThan: q.optNum,
             dueLessThan: q.optNum, sortingId: q.int, period: t.enum(...PERIODS), dueType: t.enum('all', 'toCollect', 'toPay', ''),
             keyword: t.str,
         }, ['page', 'pageSize']),
