@@ -33,6 +33,14 @@ const supplierBody = t.obj({
     addressLine2: r.text, pincode: r.text, city: r.text, state: r.text,
 }, { required: ['name', 'mobile', 'email'], closed: true });
 
+// What the supplier form sends for an edit: its fields, no store id.
+const supplierEditBody = t.obj({
+    name: t.nonEmpty, mobile: t.str, email: t.str, companyName: t.str, pan: t.str, billAddress: t.str, status: t.str,
+    gst: t.str, addressLine1: t.str, addressLine2: t.str, pincode: t.str, city: t.str, state: t.str, remark: t.str,
+    openingBalance: t.num,
+}, { required: ['name', 'mobile', 'email', 'companyName', 'pan', 'billAddress', 'status', 'gst', 'addressLine1', 'addressLine2',
+    'pincode', 'city', 'state', 'remark', 'openingBalance'], closed: true });
+
 // The ledger of one supplier: entries under a heading each.
 const headed = (entry) => t.obj({}, { extra: { additionalProperties: t.arr(entry) } });
 
@@ -92,7 +100,7 @@ module.exports = {
     'PUT /api/suppliers/editSupplier': {
         op: 'editSupplier',
         query: t.obj({ supplierId: t.nonEmpty }, { required: ['supplierId'], closed: true }),
-        body: supplierBody,
+        body: supplierEditBody,
         data: r.supplier,
     },
     'DELETE /api/suppliers/deleteSupplier': {

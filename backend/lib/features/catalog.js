@@ -239,7 +239,7 @@ function typedFields(body) {
         if (typeof out[key] === 'string') out[key] = /^-?\d+$/.test(out[key].trim()) ? Number(out[key]) : null;
     }
     for (const key of FLAG_KEYS) {
-        if (typeof out[key] === 'string') out[key] = out[key] === 'true' || out[key] === '1';
+        if (typeof out[key] === 'string' && out[key] !== '') out[key] = out[key] === 'true' || out[key] === '1';
     }
     for (const key of JSON_KEYS) {
         if (typeof out[key] === 'string') {
@@ -333,6 +333,8 @@ function productFields(state, body, existing) {
         'additionalPrice', 'canOverallDiscountApply', 'hideFromMainMenu', 'isIncludeTax', 'lowStockAlertQty', 'isPerishable',
         'shelfLife', 'requiresSerialNumber', 'allowBatchSelection', 'warrantyPeriodMonths', 'warrantyType', 'trackIMEI',
         'trackMACAddress', 'serialNumberFormat', 'batchTrackingEnabled', 'purchasePrice'];
+    // A flag sent as null (or "" in a form) keeps its stored value or default.
+    for (const key of FLAG_KEYS) if (fields[key] === null || fields[key] === '') delete fields[key];
     for (const key of keys) if (key in fields) out[key] = fields[key];
     if ('tags' in fields) out.tags = typeof fields.tags === 'string' ? fields.tags : '';
     if (out.unitId != null) out.unitId = String(out.unitId);

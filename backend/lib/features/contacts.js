@@ -357,9 +357,8 @@ function register(router, { state }) {
         if (found.reply) return found.reply;
         const s = found.record;
         const b = ctx.body;
-        if (b.storeId !== s.storeId) return fail(400, 'A supplier cannot move to another store');
         if (!b.name.trim() || !/^\d{10}$/.test(b.mobile)) return fail(400, 'Name and a 10 digit mobile are required');
-        for (const [k, v] of Object.entries(b)) if (k !== 'storeId') s[k] = v;
+        for (const [k, v] of Object.entries(b)) s[k] = v;
         s.updatedAt = new Date().toISOString();
         const opening = state.supplierDues.find((d) => d.supplierId === s.id && d.paymentMethod === 'OPENING_BALANCE' && !d.deletedAt);
         if (opening && b.openingBalance != null) {
