@@ -11,7 +11,7 @@ const empty = { type: 'string', maxLength: 0 };
 const form = {
     num: t.anyOf(t.num, t.numText, empty, t.null),
     int: t.anyOf(t.int, t.intText, empty, t.null),
-    flag: t.anyOf(t.bool, t.boolText, t.null),
+    flag: t.anyOf(t.bool, t.boolText, empty, t.null),
     text: n(t.str),
     // A list or object sent as such, or as its JSON text in a form.
     json: (schema) => t.anyOf(schema, t.str, t.null),

@@ -123,9 +123,10 @@ module.exports = {
         body: t.obj(VARIANT_KEYS, { required: ['name', 'productId'], closed: true }),
         data: r.variant,
     },
+    // The path names the variant; its product stays.
     'PUT /api/variant/:id': {
         op: 'editVariant',
-        body: t.obj(VARIANT_KEYS, { required: ['name', 'productId'], closed: true }),
+        body: t.obj({ ...VARIANT_KEYS, productId: n(t.int) }, { required: ['name'], closed: true }),
         data: r.variant,
     },
     'DELETE /api/variant/:id': { op: 'deleteVariant', body: t.null },

@@ -25,8 +25,9 @@ function seed() {
             customer(4, 'Vikram Singh', '9123456783', { createdAt: '2024-03-01T10:00:00.000Z' }),
         ],
         customerDues: [
-            { id: 1, customerId: 2, orderId: 103, amount: 400, type: 'ORDER', note: 'Bill B-103', paymentMethod: 'CREDIT',
-                billNo: 'B-103', createdAt: '2024-04-02T11:00:00.000Z', forDate: '2024-04-02' },
+            // Balances entered by hand: the seeded bills were paid at the counter, so none of them is owed.
+            { id: 1, customerId: 2, orderId: null, amount: 400, type: 'DUE', note: 'Old balance', paymentMethod: 'CASH',
+                billNo: null, createdAt: '2024-04-02T11:00:00.000Z', forDate: '2024-04-02' },
             { id: 2, customerId: 2, orderId: null, amount: -150, type: 'PAYMENT', note: 'Part payment', paymentMethod: 'CASH',
                 billNo: null, createdAt: '2024-04-05T11:00:00.000Z', forDate: '2024-04-05' },
             { id: 3, customerId: 3, orderId: null, amount: -80, type: 'PAYMENT', note: 'Advance', paymentMethod: 'UPI',
