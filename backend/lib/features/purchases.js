@@ -77,13 +77,15 @@ function register(router, { state, live }) {
         const user = (userKind === 'staff' ? state.staff : state.owners).find((u) => u.id === userId);
         return user?.name ?? null;
     };
+    const supplierDue = (id) => Math.round((state.supplierDues || []).filter((d) => d.supplierId === id && !d.deletedAt)
+        .reduce((sum, d) => sum + d.amount, 0) * 100) / 100;
     const withSupplier = (p) => {
         const s = supplierOf(p.supplierId);
         return { ...p, supplier: s ? { id: s.id, name: s.name, mobile: s.mobile, storeId: s.storeId, email: s.email ?? null,
             remark: s.remark ?? null, companyName: s.companyName ?? null, pan: s.pan ?? null, billAddress: s.billAddress ?? null,
             status: s.status ?? null, gst: s.gst ?? null, addressLine1: s.addressLine1 ?? null, addressLine2: s.addressLine2 ?? null,
             pincode: s.pincode ?? null, city: s.city ?? null, state: s.state ?? null, profileImg: null,
-            dueAmount: s.dueAmount ?? null, createdAt: s.createdAt ?? null, updatedAt: s.updatedAt ?? null, deletedAt: null } : null };
+            dueAmount: supplierDue(s.id), createdAt: s.createdAt ?? null, updatedAt: s.updatedAt ?? null, deletedAt: null } : null };
     };
     // null when every line names a product of the store and a quantity above 0, else the refusal.
     const badLine = (products, storeId) => {
