@@ -672,6 +672,12 @@ private slots:
         QCOMPARE(queue().getFailedCount(), 0);
         const QString faulted = text(f[0]["path"]);
         QCOMPARE(count(faulted, "POST"), posts);
+        // The look-ups ask as the lists are read: the categories of the store, the stock moves of every period.
+        for (const Json &r : backend.requests(QStringLiteral("productCategory")))
+            if (r["method"] == "GET")
+                QCOMPARE(text(r["query"]["storeId"]), QString::fromLatin1(demo::kStoreId));
+        for (const Json &r : backend.requests(QStringLiteral("stock/getStockHistoryByProductIdVariantId")))
+            QCOMPARE(text(r["query"]["period"]), QStringLiteral("overall"));
         const Json after = backend.state();
         auto named = [](const Json &list, const char *key, const QString &name) {
             int n = 0;
