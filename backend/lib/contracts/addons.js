@@ -25,10 +25,12 @@ const charge = t.obj({
 }, { required: ['name', 'value', 'type', 'enabled', 'autoApply', 'applyAccordingToCustomerType', 'customerTypes'], closed: true });
 
 const layout = t.obj(Object.fromEntries(SECTIONS.map((k) => [k, n(t.int)])), { required: SECTIONS, closed: true });
+// The settings the body names replace the stored ones; the others stay (the settings screen sends only the
+// customer types and the section order it manages, not nulls over the switches it does not hold).
 const cartSettingsBody = t.obj({
     showDiscount: n(t.bool), enableGST: n(t.bool), showItemImage: t.bool, customerTypes: t.arr(t.enum(...CUSTOMER_TYPES)),
     defaultCustomerType: n(t.str), customerTypeDynamic: t.arr(t.str), orderPageLayout: layout,
-}, { required: ['showDiscount', 'enableGST', 'showItemImage', 'customerTypes', 'defaultCustomerType', 'customerTypeDynamic', 'orderPageLayout'], closed: true });
+}, { closed: true, extra: { minProperties: 1 } });
 
 const storeQuery = t.obj({ storeId: t.str }, { required: ['storeId'], closed: true });
 
