@@ -724,7 +724,10 @@ QCoro::Task<std::optional<Json>> SyncQueueService::findCreated(const PendingSync
     switch (kind) {
     case Kind::Category:
         path = ApiRoutes::productCategory;
-        query = {{QStringLiteral("page"), 1}, {QStringLiteral("pageSize"), 500}};
+        query = {{QStringLiteral("page"), 1},
+                 {QStringLiteral("pageSize"), 500},
+                 {QStringLiteral("storeId"), storeId},
+                 {QStringLiteral("selectedMenu"), QStringLiteral("0")}};
         table = "product_categories";
         break;
     case Kind::Unit:
@@ -785,7 +788,10 @@ void SyncQueueService::markInDoubt(const PendingSyncOperation &op)
 
 QCoro::Task<bool> SyncQueueService::stockEntryExists(qint64 productId, std::optional<qint64> variantId)
 {
-    QVariantMap query{{QStringLiteral("productId"), productId}, {QStringLiteral("page"), 1},
+    // Every movement of the product, whenever it was made.
+    QVariantMap query{{QStringLiteral("productId"), productId},
+                      {QStringLiteral("period"), QStringLiteral("overall")},
+                      {QStringLiteral("page"), 1},
                       {QStringLiteral("pageSize"), 1}};
     if (variantId)
         query.insert(QStringLiteral("variantId"), *variantId);

@@ -269,6 +269,7 @@ private slots:
         p.price = 80;
         p.productCategoryId = 4;
         p.unitId = QString("1");
+        p.storeId = QString(demo::kStoreId);
         const BaseResponse plain = run(repo.addProduct(p, QString()));
         QVERIFY2(plain.ok(), qPrintable(plain.message.value_or("")));
         QCOMPARE(Product::fromJson(plain.data).name, p.name);
@@ -404,6 +405,7 @@ private slots:
         payload["id"] = -3;
         payload["name"] = "Offline Biscuits";
         payload["price"] = 30;
+        payload["storeId"] = demo::kStoreId;
         payload["_productImagePath"] = writeFile("main.png").toStdString();
         payload["additionalImages[]"] =
             Json::array({"", "https://cdn.example/a.png", existing.toStdString(),
@@ -430,6 +432,7 @@ private slots:
         Json textId = Json::object();
         textId["id"] = "tmp-1";
         textId["name"] = "Text id";
+        textId["storeId"] = demo::kStoreId;
         run(repo.addProductWithPayload(textId));
         QCOMPARE(lastRequest("product", "POST")["body"]["id"], Json("tmp-1"));
         Json edit = Json::object();
@@ -521,6 +524,7 @@ private slots:
         QCOMPARE(text(q["storeId"]), QString(demo::kStoreId));
         ProductCategory c;
         c.name = QString("Sweets");
+        c.storeId = QString(demo::kStoreId);
         const BaseResponse added = run(repo.addProductCategory(c));
         QVERIFY(added.ok());
         const qint64 id = ProductCategory::fromJson(added.data).id.value();
@@ -640,12 +644,13 @@ private slots:
     void stockWithVariantAndBatchAndHistory()
     {
         Json batch = Json::object();
-        batch["batchId"] = 4;
+        batch["batchData"] = Json::object({{"enableBatchTracking", true}, {"batchId", 4}});
         batch["type"] = "ADD";
         QVERIFY(run(repo.updateStockValue(1, QDateTime::currentDateTime(), -2, 101, batch)).ok());
         const Json body = lastRequest("stock", "POST")["body"];
         QCOMPARE(body["variantId"], Json(101));
-        QCOMPARE(body["batchId"], Json(4));
+        QCOMPARE(body["batchData"]["batchId"], Json(4));
+        QCOMPARE(body["type"], Json("ADD")); // an entry of the batch part replaces the body's
         StockHistoryQuery q;
         q.productId = 1;
         q.period = "today";
@@ -674,10 +679,12 @@ private slots:
         QVERIFY(run(repo.bulkUpdateOrResetStock(false, {2}, 10, "UPDATE", true)).ok());
         QCOMPARE(lastRequest("product/bulkUpdateOrResetStock", "POST")["body"]["productIds"], Json::array({2}));
         InventoryRepo::setSelectedStoreIdProvider([] { return std::optional<QString>(); });
-        QVERIFY(run(repo.bulkDeleteProduct({2, 5}, false)).ok());
+        QCOMPARE(run(repo.bulkDeleteProduct({2, 5}, false)).message, std::optional<QString>("storeId is required"));
         body = lastRequest("product/bulkDeleteProduct", "POST")["body"];
         QCOMPARE(body["storeId"], Json(""));
         QCOMPARE(body["productIds"], Json::array({2, 5}));
+        InventoryRepo::setSelectedStoreIdProvider({});
+        QVERIFY(run(repo.bulkDeleteProduct({2, 5}, false)).ok());
         QCOMPARE(run(repo.getProductById(5)).status, std::optional<bool>(false));
         Json bulk = Json::object();
         bulk["items"] = Json::array({Json::object({{"productId", 6}, {"stockCount", 3}})});

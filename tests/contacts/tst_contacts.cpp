@@ -521,6 +521,7 @@ private Q_SLOTS:
 
         // An edit reads "added" too and sends dates for the server.
         m_c->setNameController(QStringLiteral("Priya S"));
+        m_c->setMobileController(QStringLiteral("9123456780"));
         m_c->setBirthdayController(QStringLiteral("07-05-1990"));
         QVERIFY(await(m_c->saveCustomer(1)));
         QCOMPARE(lastOf(m_backend.requests(QStringLiteral("customer/1")), "PUT")["body"]["birthday"].get<std::string>(),

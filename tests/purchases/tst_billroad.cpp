@@ -279,6 +279,8 @@ private slots:
         QTRY_VERIFY(waitFor(QStringLiteral("parsedBillCard_") + id, 500) && !waitFor(QStringLiteral("billDelete_") + id, 200));
         Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
         QVERIFY(click(QStringLiteral("subRow_Purchase")));
+        // Dated by the bill, the purchase is under the period that holds that day.
+        QVERIFY(click(QStringLiteral("purchasePeriodButton")) && click(QStringLiteral("purchasePeriod_overall")));
         QVERIFY(waitFor(QStringLiteral("purchaseCard_") + QString::number(p["id"].get<qint64>())));
     }
 

@@ -91,7 +91,9 @@ class PurchaseRoadTest : public QObject
         QTest::qWait(200);
         if (!ui.find(QStringLiteral("subRow_Purchase")) && !click(QStringLiteral("menuRow_Purchase")))
             return false;
-        return click(QStringLiteral("subRow_Purchase")) && waitFor(QStringLiteral("purchaseHomeScreen"));
+        // The list keeps to its period (today at first): the seeded purchase of 2024 shows under "Overall".
+        return click(QStringLiteral("subRow_Purchase")) && waitFor(QStringLiteral("purchaseHomeScreen")) &&
+               click(QStringLiteral("purchasePeriodButton")) && click(QStringLiteral("purchasePeriod_overall"));
     }
     // One line through the product search and the line dialog.
     bool addLine(const QString &search, qint64 productId, const QString &qty, const QString &price,

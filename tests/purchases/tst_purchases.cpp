@@ -339,6 +339,8 @@ private slots:
         // A refusal: its message, an empty array.
         request::PurchasePayload b;
         b.supplierId = QStringLiteral("nobody");
+        b.storeId = QString(demo::kStoreId);
+        b.purchaseDate = QStringLiteral("2026-03-05");
         request::PurchaseProduct l;
         l.productId = 2;
         l.quantity = 1;

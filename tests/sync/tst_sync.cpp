@@ -150,11 +150,14 @@ void installFixture()
 AppDatabase &storeDb() { return DatabaseService::database(); }
 SyncQueueService &queue() { return *DatabaseService::syncQueueService(); }
 
+// A product creation is queued with the body the product form builds, which names its store.
 qint64 enqueue(const char *entity, const Json &payload, const char *type, std::optional<qint64> local = {},
                std::optional<qint64> temp = {})
 {
-    return queue().enqueue(QString::fromLatin1(entity), json::dumpText(payload), QString::fromLatin1(type), local,
-                           temp);
+    Json body = payload;
+    if (QLatin1String(type) == QLatin1String("product_create") && body.is_object() && !body.contains("storeId"))
+        body["storeId"] = demo::kStoreId;
+    return queue().enqueue(QString::fromLatin1(entity), json::dumpText(body), QString::fromLatin1(type), local, temp);
 }
 
 std::optional<PendingSyncOperation> operation(qint64 id)
@@ -669,6 +672,12 @@ private slots:
         QCOMPARE(queue().getFailedCount(), 0);
         const QString faulted = text(f[0]["path"]);
         QCOMPARE(count(faulted, "POST"), posts);
+        // The look-ups ask as the lists are read: the categories of the store, the stock moves of every period.
+        for (const Json &r : backend.requests(QStringLiteral("productCategory")))
+            if (r["method"] == "GET")
+                QCOMPARE(text(r["query"]["storeId"]), QString::fromLatin1(demo::kStoreId));
+        for (const Json &r : backend.requests(QStringLiteral("stock/getStockHistoryByProductIdVariantId")))
+            QCOMPARE(text(r["query"]["period"]), QStringLiteral("overall"));
         const Json after = backend.state();
         auto named = [](const Json &list, const char *key, const QString &name) {
             int n = 0;
@@ -1847,7 +1856,7 @@ private slots:
     {
         const qint64 failed = enqueue("product", obj(R"({"name": "X"})"), "product_create", {}, -1);
         PendingSyncOperationsDao(storeDb()).updateStatus(failed, QStringLiteral("Rejected: bad"));
-        enqueue("product", obj(R"({"id": 1})"), "product_edit", 1);
+        enqueue("product", obj(R"({"id": 1, "name": "Masala Chai"})"), "product_edit", 1);
         SyncStatusController c;
         const QVariantMap lists = c.loadOperations();
         const QVariantMap f = lists.value("failed").toList().first().toMap();

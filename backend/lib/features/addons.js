@@ -4,6 +4,7 @@
 
 const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
+const scope = require('../scope');
 
 const CREATED = '2024-04-01T09:30:00.000Z';
 
@@ -39,15 +40,11 @@ function seed() {
     };
 }
 
-function objectBody(ctx) {
-    const body = ctx.body;
-    return body && typeof body === 'object' && !Array.isArray(body) ? body : {};
-}
-
 const num = (v) => (v === undefined || v === null || v === '' ? null : Number(v));
 const int = (v) => { const n = num(v); return n === null || Number.isNaN(n) ? null : Math.trunc(n); };
 const flag = (v) => v === true || v === 'true' || v === 1 || v === '1';
 
+// Form fields are texts (a queued creation's JSON payload too): each becomes its typed value.
 function addonFields(b) {
     const out = {};
     if ('name' in b) out.name = String(b.name);
@@ -60,7 +57,13 @@ function addonFields(b) {
     if ('minQty' in b) out.minQty = int(b.minQty);
     if ('maxQty' in b) out.maxQty = int(b.maxQty);
     if ('addOnCategoryId' in b) out.addOnCategoryId = int(b.addOnCategoryId);
-    if ('additionalPriceCategory' in b) out.additionalPriceCategory = b.additionalPriceCategory || null;
+    if ('additionalPriceCategory' in b) {
+        let prices = b.additionalPriceCategory;
+        if (typeof prices === 'string') {
+            try { prices = prices ? JSON.parse(prices) : null; } catch { prices = null; }
+        }
+        out.additionalPriceCategory = prices && typeof prices === 'object' ? prices : null;
+    }
     return out;
 }
 
@@ -68,17 +71,25 @@ function register(router, { state }) {
     const auth = { auth: true };
     const now = () => new Date().toISOString();
     const live = (list, storeId) => list.filter((x) => x.storeId === storeId && !x.deletedAt);
+    const own = (ctx, record, what) => scope.record(ctx, state, record, what);
     const nextId = (list) => list.reduce((m, x) => Math.max(m, Number(x.id) || 0), 0) + 1;
 
     // ---- add-ons --------------------------------------------------------------------------------
-    router.get('/api/addons/getAddons', (ctx) => ok(live(state.addons, ctx.query.storeId || STORE_ID), 'Add-ons fetched'), auth);
+    router.get('/api/addons/getAddons', (ctx) => {
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        return refused ?? ok(live(state.addons, ctx.query.storeId), 'Add-ons fetched');
+    }, auth);
 
     router.post('/api/addons/add', (ctx) => {
-        const b = objectBody(ctx);
-        if (!b.name || String(b.name).trim() === '') return fail(400, 'Name is required');
+        const b = ctx.body;
+        const refused = scope.store(ctx, state, b.storeId);
+        if (refused) return refused;
+        if (b.name.trim() === '') return fail(400, 'Name is required');
+        if (b.addOnCategoryId && !own(ctx, state.addonCategories.find((c) => c.id === int(b.addOnCategoryId)), 'Category').record)
+            return fail(404, 'Category not found');
         const stock = num(b.stockQty);
         const record = {
-            id: nextId(state.addons), addOnImage: null, storeId: String(b.storeId || STORE_ID), isActive: true,
+            id: nextId(state.addons), addOnImage: null, storeId: b.storeId, isActive: true,
             addOnCategoryId: null, minQty: 1, maxQty: null, displayOrder: null, lowStockAlertQty: null, hsnCode: null,
             additionalPriceCategory: null, isIncludeTax: false, wantToManageStock: false, taxRate: null,
             ...addonFields(b), stockQty: stock, currentStockCount: stock,
@@ -91,9 +102,11 @@ function register(router, { state }) {
 
     // The edit's "stockQty" is a change of stock (in or out).
     router.put('/api/addons/edit', (ctx) => {
-        const b = objectBody(ctx);
-        const record = state.addons.find((a) => String(a.id) === String(b.id) && !a.deletedAt);
-        if (!record) return fail(404, 'Add-on not found');
+        const b = ctx.body;
+        const found = own(ctx, state.addons.find((a) => String(a.id) === String(b.id)), 'Add-on');
+        if (found.reply) return found.reply;
+        const record = found.record;
+        if (String(b.storeId) !== record.storeId) return fail(400, 'An add-on cannot move to another store');
         Object.assign(record, addonFields(b));
         const change = num(b.stockQty);
         if (record.wantToManageStock && change !== null && !Number.isNaN(change)) {
@@ -106,42 +119,47 @@ function register(router, { state }) {
     }, auth);
 
     router.delete('/api/addons/delete/:id', (ctx) => {
-        const record = state.addons.find((a) => String(a.id) === ctx.params.id && !a.deletedAt);
-        if (!record) return fail(404, 'Add-on not found');
-        record.deletedAt = now();
+        const found = own(ctx, state.addons.find((a) => String(a.id) === ctx.params.id), 'Add-on');
+        if (found.reply) return found.reply;
+        found.record.deletedAt = now();
         return ok(null, 'Add-on deleted successfully');
     }, auth);
 
     // ---- add-on categories ----------------------------------------------------------------------
-    router.get('/api/addonCategory/getAddonCategories', (ctx) =>
-        ok(live(state.addonCategories, ctx.query.storeId || STORE_ID), 'Categories fetched'), auth);
+    router.get('/api/addonCategory/getAddonCategories', (ctx) => {
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        return refused ?? ok(live(state.addonCategories, ctx.query.storeId), 'Categories fetched');
+    }, auth);
 
+    // displayOrder and isActive arrive as texts.
     router.post('/api/addonCategory/add', (ctx) => {
-        const b = objectBody(ctx);
-        if (!b.name || String(b.name).trim() === '') return fail(400, 'Name is required');
+        const b = ctx.body;
+        const refused = scope.store(ctx, state, b.storeId);
+        if (refused) return refused;
         const record = {
-            id: nextId(state.addonCategories), name: String(b.name), storeId: String(b.storeId || STORE_ID),
-            displayOrder: int(b.displayOrder) ?? 1, isActive: flag(b.isActive), createdAt: now(), updatedAt: now(), deletedAt: null,
+            id: nextId(state.addonCategories), name: b.name, storeId: b.storeId,
+            displayOrder: Number(b.displayOrder), isActive: b.isActive === 'true', createdAt: now(), updatedAt: now(), deletedAt: null,
         };
         state.addonCategories.push(record);
         return ok(record, 'Category added successfully');
     }, auth);
 
     router.put('/api/addonCategory/edit', (ctx) => {
-        const b = objectBody(ctx);
-        const record = state.addonCategories.find((c) => String(c.id) === String(b.id) && !c.deletedAt);
-        if (!record) return fail(404, 'Category not found');
-        if ('name' in b) record.name = String(b.name);
-        if ('displayOrder' in b) record.displayOrder = int(b.displayOrder) ?? record.displayOrder;
-        if ('isActive' in b) record.isActive = flag(b.isActive);
+        const b = ctx.body;
+        const found = own(ctx, state.addonCategories.find((c) => String(c.id) === String(b.id)), 'Category');
+        if (found.reply) return found.reply;
+        const record = found.record;
+        record.name = b.name;
+        record.displayOrder = Number(b.displayOrder);
+        record.isActive = b.isActive === 'true';
         record.updatedAt = now();
         return ok(record, 'Category edited successfully');
     }, auth);
 
     router.delete('/api/addonCategory/delete/:id', (ctx) => {
-        const record = state.addonCategories.find((c) => String(c.id) === ctx.params.id && !c.deletedAt);
-        if (!record) return fail(404, 'Category not found');
-        record.deletedAt = now();
+        const found = own(ctx, state.addonCategories.find((c) => String(c.id) === ctx.params.id), 'Category');
+        if (found.reply) return found.reply;
+        found.record.deletedAt = now();
         return ok(null, 'Category deleted successfully');
     }, auth);
 
@@ -150,18 +168,23 @@ function register(router, { state }) {
         showDiscount: true, enableGST: true, showItemImage: false, customerTypes: [], defaultCustomerType: 'PICKUP',
         customerTypeDynamic: [], otherCharges: null, orderPageLayout: null,
     });
+    // The reply is the settings record itself, beside the envelope's status and message.
     router.get('/api/cart-settings/:storeId', (ctx) => {
+        const refused = scope.store(ctx, state, ctx.params.storeId);
+        if (refused) return refused;
         const stored = state.cartSettings[ctx.params.storeId];
-        return { status: 200, body: { ...defaultSettings(), ...(stored || {}), message: 'Cart settings fetched' } };
+        return { status: 200, body: { ...defaultSettings(), ...(stored || {}), status: true, message: 'Cart settings fetched' } };
     }, auth);
     router.put('/api/cart-settings/:storeId', (ctx) => {
-        const b = objectBody(ctx);
+        const refused = scope.store(ctx, state, ctx.params.storeId);
+        if (refused) return refused;
         const current = state.cartSettings[ctx.params.storeId] || {};
-        state.cartSettings[ctx.params.storeId] = { ...current, ...b };
-        return { status: 200, body: { ...defaultSettings(), ...state.cartSettings[ctx.params.storeId], message: 'Settings updated' } };
+        state.cartSettings[ctx.params.storeId] = { ...current, ...ctx.body };
+        return { status: 200, body: { ...defaultSettings(), ...state.cartSettings[ctx.params.storeId], status: true, message: 'Settings updated' } };
     }, auth);
 
     // ---- other charges --------------------------------------------------------------------------
+    // A charge sent without "isTaxable" bears no tax.
     const chargeOf = (storeId, b, base = {}) => {
         const out = { ...base, storeId };
         for (const k of ['name', 'value', 'type', 'enabled', 'autoApply', 'applyAccordingToCustomerType', 'customerTypes', 'taxRate', 'isTaxable'])
@@ -170,11 +193,20 @@ function register(router, { state }) {
         out.updatedAt = now();
         return out;
     };
-    router.get('/api/cart-settings/:storeId/other-charges', (ctx) =>
-        ok(state.storeOtherCharges.filter((c) => c.storeId === ctx.params.storeId), 'Other charges fetched'), auth);
+    const chargeIn = (ctx) => {
+        const refused = scope.store(ctx, state, ctx.params.storeId);
+        if (refused) return { reply: refused };
+        const i = state.storeOtherCharges.findIndex((c) => c.id === ctx.params.id && c.storeId === ctx.params.storeId);
+        return i < 0 ? { reply: fail(404, 'Other charge not found') } : { index: i };
+    };
+    router.get('/api/cart-settings/:storeId/other-charges', (ctx) => {
+        const refused = scope.store(ctx, state, ctx.params.storeId);
+        return refused ?? ok(state.storeOtherCharges.filter((c) => c.storeId === ctx.params.storeId), 'Other charges fetched');
+    }, auth);
     router.post('/api/cart-settings/:storeId/other-charges', (ctx) => {
-        const b = objectBody(ctx);
-        if (!b.name || typeof b.value !== 'number') return fail(400, 'Name and value are required');
+        const refused = scope.store(ctx, state, ctx.params.storeId);
+        if (refused) return refused;
+        const b = ctx.body;
         const id = `oc-${Date.now()}-${state.storeOtherCharges.length + 1}`;
         const record = chargeOf(ctx.params.storeId, b, { id, type: 'fixed', enabled: true, autoApply: false,
             applyAccordingToCustomerType: false, customerTypes: [], createdAt: now() });
@@ -182,30 +214,37 @@ function register(router, { state }) {
         return ok(record, 'Other charge created');
     }, auth);
     router.put('/api/cart-settings/:storeId/other-charges/:id', (ctx) => {
-        const i = state.storeOtherCharges.findIndex((c) => c.id === ctx.params.id && c.storeId === ctx.params.storeId);
-        if (i < 0) return fail(404, 'Other charge not found');
-        state.storeOtherCharges[i] = chargeOf(ctx.params.storeId, objectBody(ctx), state.storeOtherCharges[i]);
-        return ok(state.storeOtherCharges[i], 'Other charge updated');
+        const found = chargeIn(ctx);
+        if (found.reply) return found.reply;
+        const { taxRate, isTaxable, ...kept } = state.storeOtherCharges[found.index];
+        state.storeOtherCharges[found.index] = chargeOf(ctx.params.storeId, ctx.body, kept);
+        return ok(state.storeOtherCharges[found.index], 'Other charge updated');
     }, auth);
     router.delete('/api/cart-settings/:storeId/other-charges/:id', (ctx) => {
-        const i = state.storeOtherCharges.findIndex((c) => c.id === ctx.params.id && c.storeId === ctx.params.storeId);
-        if (i < 0) return fail(404, 'Other charge not found');
-        state.storeOtherCharges.splice(i, 1);
+        const found = chargeIn(ctx);
+        if (found.reply) return found.reply;
+        state.storeOtherCharges.splice(found.index, 1);
         return ok(null, 'Other charge deleted');
     }, auth);
     router.patch('/api/cart-settings/:storeId/other-charges/:id/status', (ctx) => {
-        const c = state.storeOtherCharges.find((x) => x.id === ctx.params.id && x.storeId === ctx.params.storeId);
-        if (!c) return fail(404, 'Other charge not found');
-        c.enabled = objectBody(ctx).enabled === true;
+        const found = chargeIn(ctx);
+        if (found.reply) return found.reply;
+        const c = state.storeOtherCharges[found.index];
+        c.enabled = ctx.body.enabled;
+        c.updatedAt = now();
         return ok(c, 'Status updated');
     }, auth);
 
     // ---- loyalty --------------------------------------------------------------------------------
-    router.get('/api/loyaltyDiscount/getAllDiscount', (ctx) =>
-        ok({ discounts: live(state.loyaltyDiscounts, ctx.query.storeId || STORE_ID) }, 'Discounts fetched'), auth);
+    router.get('/api/loyaltyDiscount/getAllDiscount', (ctx) => {
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        return refused ?? ok({ discounts: live(state.loyaltyDiscounts, ctx.query.storeId) }, 'Discounts fetched');
+    }, auth);
     router.get('/api/loyaltyDiscount/getDiscount', (ctx) => {
-        const total = Number(ctx.query.grandTotal || 0);
-        const schemes = live(state.loyaltyDiscounts, ctx.query.storeId || STORE_ID).filter((d) => d.status === 'ACTIVE');
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
+        const total = Number(ctx.query.grandTotal);
+        const schemes = live(state.loyaltyDiscounts, ctx.query.storeId).filter((d) => d.status === 'ACTIVE');
         const applies = schemes.filter((d) => total >= Number(d.minimumAmountForDiscount || 0));
         let amount = 0;
         for (const d of applies) {

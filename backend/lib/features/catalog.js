@@ -5,6 +5,8 @@
 
 const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
+const scope = require('../scope');
+const { periodRange, within } = require('../period');
 const { readSheet } = require('../xlsx');
 
 const CREATED = '2024-04-01T09:30:00.000Z';
@@ -214,9 +216,9 @@ function seed() {
 
 // --- reading request bodies -------------------------------------------------------------------------
 
+// The schema of each route guarantees an object body where one is read.
 function objectBody(ctx) {
-    const body = ctx.body;
-    return body && typeof body === 'object' && !Array.isArray(body) ? body : {};
+    return ctx.body ?? {};
 }
 
 const NUMBER_KEYS = ['price', 'mrp', 'unit', 'currentStockCount', 'taxRate', 'purchasePrice', 'lowStockAlertQty'];
@@ -237,7 +239,7 @@ function typedFields(body) {
         if (typeof out[key] === 'string') out[key] = /^-?\d+$/.test(out[key].trim()) ? Number(out[key]) : null;
     }
     for (const key of FLAG_KEYS) {
-        if (typeof out[key] === 'string') out[key] = out[key] === 'true' || out[key] === '1';
+        if (typeof out[key] === 'string' && out[key] !== '') out[key] = out[key] === 'true' || out[key] === '1';
     }
     for (const key of JSON_KEYS) {
         if (typeof out[key] === 'string') {
@@ -248,8 +250,8 @@ function typedFields(body) {
 }
 
 function validProductFields(fields) {
-    if (typeof fields.name !== 'string' || fields.name.trim() === '') return 'Product name is required';
-    if (fields.price != null && (typeof fields.price !== 'number' || fields.price < 0)) return 'Price must be a number of 0 or more';
+    if (fields.name.trim() === '') return 'Product name is required';
+    if (fields.price != null && fields.price < 0) return 'Price must be a number of 0 or more';
     return null;
 }
 
@@ -274,9 +276,10 @@ function productOut(state, p) {
     };
 }
 
+// page and pageSize: texts of whole numbers (the schemas see to it).
 function page(list, pageValue, pageSizeValue) {
-    const pageSize = Math.max(1, Math.min(500, Number.parseInt(pageSizeValue, 10) || 20));
-    const current = Math.max(1, Number.parseInt(pageValue, 10) || 1);
+    const pageSize = Math.max(1, Math.min(500, Number(pageSizeValue ?? 20)));
+    const current = Math.max(1, Number(pageValue ?? 1));
     const totalPages = Math.max(1, Math.ceil(list.length / pageSize));
     return {
         totalItems: list.length,
@@ -330,6 +333,8 @@ function productFields(state, body, existing) {
         'additionalPrice', 'canOverallDiscountApply', 'hideFromMainMenu', 'isIncludeTax', 'lowStockAlertQty', 'isPerishable',
         'shelfLife', 'requiresSerialNumber', 'allowBatchSelection', 'warrantyPeriodMonths', 'warrantyType', 'trackIMEI',
         'trackMACAddress', 'serialNumberFormat', 'batchTrackingEnabled', 'purchasePrice'];
+    // A flag sent as null (or "" in a form) keeps its stored value or default.
+    for (const key of FLAG_KEYS) if (fields[key] === null || fields[key] === '') delete fields[key];
     for (const key of keys) if (key in fields) out[key] = fields[key];
     if ('tags' in fields) out.tags = typeof fields.tags === 'string' ? fields.tags : '';
     if (out.unitId != null) out.unitId = String(out.unitId);
@@ -374,17 +379,28 @@ function stockEntry(state, { productId, variantId, addonId, stockCount, type, cu
 
 function register(router, { state }) {
     const auth = { auth: true };
+    // Records of the session's stores only: {record} or {reply} (404).
+    const own = (ctx, record, what) => scope.record(ctx, state, record, what);
+    const productOf = (ctx, id) => own(ctx, findProduct(state, id), 'Product');
+    const variantOf = (ctx, id) => {
+        const found = findVariant(state, id);
+        const p = own(ctx, found?.product, 'Variant');
+        return p.reply ? p : { record: found };
+    };
+    const ofStore = (list, storeId) => list.filter((x) => String(x.storeId) === String(storeId));
+    const mine = (ctx, list) => {
+        const ids = scope.storeIds(ctx, state);
+        return list.filter((x) => ids.has(String(x.storeId)));
+    };
 
     // Products: the specific paths first, then the ones with an id.
     router.get('/api/product/getProductById/:id', (ctx) => {
-        const p = findProduct(state, ctx.params.id);
-        return p ? ok(productOut(state, p), 'Product fetched') : fail(404, 'Product not found');
+        const p = productOf(ctx, ctx.params.id);
+        return p.reply ?? ok(productOut(state, p.record), 'Product fetched');
     }, auth);
     router.post('/api/product/getProductsByIds', (ctx) => {
-        const ids = objectBody(ctx)['ids[]'];
-        if (!Array.isArray(ids)) return fail(400, 'ids[] must be a list');
-        const wanted = new Set(ids.map(Number));
-        return ok(live(state.products).filter((p) => wanted.has(p.id)).map((p) => productOut(state, p)), 'Products fetched');
+        const wanted = new Set(ctx.body['ids[]'].map(Number));
+        return ok(mine(ctx, live(state.products)).filter((p) => wanted.has(p.id)).map((p) => productOut(state, p)), 'Products fetched');
     }, auth);
     router.get('/api/product/searchSuperCatalog', (ctx) => {
         const q = String(ctx.query.searchQuery ?? '').toLowerCase();
@@ -392,34 +408,30 @@ function register(router, { state }) {
         return ok(page(found, ctx.query.page, ctx.query.pageSize), 'Catalogue fetched');
     }, auth);
     router.put('/api/product/changeFav/:id', (ctx) => {
-        const p = findProduct(state, ctx.params.id);
-        if (!p) return fail(404, 'Product not found');
-        const flag = objectBody(ctx).isFavorite;
-        if (typeof flag !== 'boolean') return fail(400, 'isFavorite must be true or false');
-        p.isFavorite = flag;
-        return ok(productOut(state, p), 'Favourite updated');
+        const found = productOf(ctx, ctx.params.id);
+        if (found.reply) return found.reply;
+        found.record.isFavorite = ctx.body.isFavorite;
+        return ok(productOut(state, found.record), 'Favourite updated');
     }, auth);
     router.put('/api/product/changeSortOrder/:id', (ctx) => {
-        const p = findProduct(state, ctx.params.id);
-        if (!p) return fail(404, 'Product not found');
-        const order = objectBody(ctx).sortOrder;
-        if (!Number.isInteger(order)) return fail(400, 'sortOrder must be a whole number');
-        p.sortOrder = order;
+        const found = productOf(ctx, ctx.params.id);
+        if (found.reply) return found.reply;
+        found.record.sortOrder = ctx.body.sortOrder;
         return ok(null, 'Sort order updated');
     }, auth);
     router.post('/api/product/changeOutOfStock/:id', (ctx) => {
-        const p = findProduct(state, ctx.params.id);
-        if (!p) return fail(404, 'Product not found');
-        const flag = objectBody(ctx).isOutOfStock;
-        if (typeof flag !== 'boolean') return fail(400, 'isOutOfStock must be true or false');
-        p.isOutOfStock = flag;
+        const found = productOf(ctx, ctx.params.id);
+        if (found.reply) return found.reply;
+        found.record.isOutOfStock = ctx.body.isOutOfStock;
         return ok(null, 'Stock status updated');
     }, auth);
     router.post('/api/product/bulkDeleteProduct', (ctx) => {
-        const body = objectBody(ctx);
-        const ids = new Set((Array.isArray(body.productIds) ? body.productIds : []).map(Number));
+        const body = ctx.body;
+        const refused = scope.store(ctx, state, body.storeId);
+        if (refused) return refused;
+        const ids = new Set(body.productIds);
         let count = 0;
-        for (const p of live(state.products)) {
+        for (const p of ofStore(live(state.products), body.storeId)) {
             if (body.isDeleteAll === true || ids.has(p.id)) {
                 p.deletedAt = now();
                 count += 1;
@@ -428,10 +440,12 @@ function register(router, { state }) {
         return ok({ deleted: count }, 'Products deleted');
     }, auth);
     router.post('/api/product/bulkUpdateOrResetStock', (ctx) => {
-        const body = objectBody(ctx);
-        if (typeof body.stockValue !== 'number') return fail(400, 'stockValue must be a number');
-        const ids = new Set((Array.isArray(body.productIds) ? body.productIds : []).map(Number));
-        for (const p of live(state.products)) {
+        const body = ctx.body;
+        const refused = scope.store(ctx, state, body.storeId);
+        if (refused) return refused;
+        if (body.isSelectAll !== true && !body.productIds) return fail(400, 'productIds are required when isSelectAll is false');
+        const ids = new Set(body.productIds ?? []);
+        for (const p of ofStore(live(state.products), body.storeId)) {
             if (body.isSelectAll !== true && !ids.has(p.id)) continue;
             // "reset" sets the stock to the value, "change" moves it by the value.
             const reset = String(body.type ?? '').toUpperCase() === 'RESET';
@@ -440,14 +454,20 @@ function register(router, { state }) {
         }
         return ok(null, 'Stock updated');
     }, auth);
-    router.post('/api/product/getLowStockAlertProducts', () => ok(
-        live(state.products).filter((p) => p.wantToManageStock && p.isProductWiseStock
-            && p.currentStockCount < (p.lowStockAlertQty ?? 0)).map((p) => productOut(state, p)), 'Low stock products'), auth);
+    // The products whose stock is below their alert level, and how many they are.
+    router.post('/api/product/getLowStockAlertProducts', (ctx) => {
+        const refused = scope.store(ctx, state, ctx.body.storeId);
+        if (refused) return refused;
+        const low = ofStore(live(state.products), ctx.body.storeId).filter((p) => p.wantToManageStock && p.isProductWiseStock
+            && p.currentStockCount < (p.lowStockAlertQty ?? 0)).map((p) => productOut(state, p));
+        return ok({ products: low, lowStockAlert: low.length }, 'Low stock products');
+    }, auth);
 
     router.get('/api/product', (ctx) => {
         const q = ctx.query;
-        let list = live(state.products);
-        if (q.storeId && q.storeId !== STORE_ID) list = [];
+        const refused = scope.store(ctx, state, q.storeId);
+        if (refused) return refused;
+        let list = ofStore(live(state.products), q.storeId);
         if (q.productCategoryId && q.productCategoryId !== '0') list = list.filter((p) => String(p.productCategoryId) === String(q.productCategoryId));
         if (q.keyword) {
             const k = String(q.keyword).toLowerCase();
@@ -461,11 +481,14 @@ function register(router, { state }) {
         return ok(answer, 'Products fetched');
     }, auth);
     router.post('/api/product', (ctx) => {
+        const refused = scope.store(ctx, state, ctx.body.storeId);
+        if (refused) return refused;
         const fields = productFields(state, objectBody(ctx), null);
         const problem = validProductFields(fields);
         if (problem) return fail(400, problem);
         const id = state.nextId('products');
-        const product = { ...baseProduct(id, fields.name, 0, {}), ...fields, id, productCategoryId: fields.productCategoryId ?? 1 };
+        const product = { ...baseProduct(id, fields.name, 0, {}), ...fields, id, storeId: ctx.body.storeId,
+            productCategoryId: fields.productCategoryId ?? 1 };
         if (ctx.body?.productImage && typeof ctx.body.productImage === 'object') product.productImage = `uploads/product/${id}/${ctx.body.productImage.filename}`;
         saveVariants(state, product, typedFields(objectBody(ctx)).variants);
         product.haveVariant = product.variants.length > 0 || Boolean(product.haveVariant);
@@ -473,8 +496,10 @@ function register(router, { state }) {
         return ok(productOut(state, product), 'Product added successfully');
     }, auth);
     router.put('/api/product/:id', (ctx) => {
-        const p = findProduct(state, ctx.params.id);
-        if (!p) return fail(404, 'Product not found');
+        const found = productOf(ctx, ctx.params.id);
+        if (found.reply) return found.reply;
+        const p = found.record;
+        if (ctx.body.storeId && ctx.body.storeId !== p.storeId) return fail(400, 'A product cannot move to another store');
         const fields = productFields(state, objectBody(ctx), p);
         const problem = validProductFields(fields);
         if (problem) return fail(400, problem);
@@ -484,18 +509,19 @@ function register(router, { state }) {
         return ok(productOut(state, p), 'Product updated successfully');
     }, auth);
     router.delete('/api/product/:id', (ctx) => {
-        const p = findProduct(state, ctx.params.id);
-        if (!p) return fail(404, 'Product not found');
-        p.deletedAt = now();
+        const found = productOf(ctx, ctx.params.id);
+        if (found.reply) return found.reply;
+        found.record.deletedAt = now();
         return ok(null, 'Product deleted successfully');
     }, auth);
 
     // Variants
     router.post('/api/variant', (ctx) => {
-        const body = objectBody(ctx);
-        const p = findProduct(state, body.productId);
-        if (!p) return fail(404, 'Product not found');
-        if (typeof body.name !== 'string' || !body.name.trim()) return fail(400, 'Variant name is required');
+        const body = ctx.body;
+        const found = productOf(ctx, body.productId);
+        if (found.reply) return found.reply;
+        const p = found.record;
+        if (!body.name.trim()) return fail(400, 'Variant name is required');
         const id = Math.max(0, ...state.products.flatMap((x) => x.variants.map((v) => v.id))) + 1;
         const v = variantFields(state, body, p.id, id);
         p.variants.push(v);
@@ -503,198 +529,260 @@ function register(router, { state }) {
         return ok({ ...v, unitDetails: unitOf(state, v.unitId) }, 'Variant added successfully');
     }, auth);
     router.put('/api/variant/:id', (ctx) => {
-        const found = findVariant(state, ctx.params.id);
-        if (!found) return fail(404, 'Variant not found');
+        const mineFound = variantOf(ctx, ctx.params.id);
+        if (mineFound.reply) return mineFound.reply;
+        const found = mineFound.record;
         const updated = variantFields(state, { ...found.variant, ...objectBody(ctx) }, found.product.id, found.variant.id);
         Object.assign(found.variant, updated, { createdAt: found.variant.createdAt });
         return ok({ ...found.variant, unitDetails: unitOf(state, found.variant.unitId) }, 'Variant updated successfully');
     }, auth);
     router.delete('/api/variant/:id', (ctx) => {
-        const found = findVariant(state, ctx.params.id);
-        if (!found) return fail(404, 'Variant not found');
+        const mineFound = variantOf(ctx, ctx.params.id);
+        if (mineFound.reply) return mineFound.reply;
+        const found = mineFound.record;
         found.product.variants = found.product.variants.filter((v) => v !== found.variant);
         return ok(null, 'Variant deleted successfully');
     }, auth);
 
     // Categories
     router.get('/api/productCategory', (ctx) => {
-        const list = live(state.categories).map((c) => ({
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
+        const list = ofStore(live(state.categories), ctx.query.storeId).map((c) => ({
             ...c, productCount: live(state.products).filter((p) => p.productCategoryId === c.id).length,
         }));
         return ok(page(list, ctx.query.page, ctx.query.pageSize), 'Categories fetched');
     }, auth);
     router.post('/api/productCategory', (ctx) => {
-        const body = objectBody(ctx);
-        if (typeof body.name !== 'string' || !body.name.trim()) return fail(400, 'Category name is required');
-        const category = { ...categoryRecord([body.name.trim()], state.nextId('categories') - 1), createdAt: now(), updatedAt: now() };
-        if (Array.isArray(body.additionalPriceCategories)) category.additionalPriceCategories = body.additionalPriceCategories.map(String);
+        const body = ctx.body;
+        const refused = scope.store(ctx, state, body.storeId);
+        if (refused) return refused;
+        if (!body.name.trim()) return fail(400, 'Category name is required');
+        const category = { ...categoryRecord([body.name.trim()], state.nextId('categories') - 1), storeId: body.storeId,
+            createdAt: now(), updatedAt: now() };
+        if (body.additionalPriceCategories) category.additionalPriceCategories = body.additionalPriceCategories;
         state.categories.push(category);
         return ok(category, 'Category added successfully');
     }, auth);
     router.put('/api/productCategory/:id', (ctx) => {
-        const c = live(state.categories).find((x) => x.id === Number(ctx.params.id));
-        if (!c) return fail(404, 'Category not found');
-        const name = objectBody(ctx).name;
-        if (typeof name !== 'string' || !name.trim()) return fail(400, 'Category name is required');
+        const found = own(ctx, state.categories.find((x) => x.id === Number(ctx.params.id)), 'Category');
+        if (found.reply) return found.reply;
+        const c = found.record;
+        const name = ctx.body.name;
+        if (!name.trim()) return fail(400, 'Category name is required');
         c.name = name.trim();
         c.updatedAt = now();
         return ok(c, 'Category updated successfully');
     }, auth);
     router.delete('/api/productCategory/:id', (ctx) => {
-        const c = live(state.categories).find((x) => x.id === Number(ctx.params.id));
-        if (!c) return fail(404, 'Category not found');
-        c.deletedAt = now();
+        const found = own(ctx, state.categories.find((x) => x.id === Number(ctx.params.id)), 'Category');
+        if (found.reply) return found.reply;
+        found.record.deletedAt = now();
         return ok(null, 'Category deleted successfully');
     }, auth);
 
     // Units
-    router.get('/api/unit/store', (ctx) => ok(page(state.units.filter((u) => !ctx.query.storeId || u.storeId === ctx.query.storeId),
-        ctx.query.page, ctx.query.pageSize).data, 'Units fetched'), auth);
+    router.get('/api/unit/store', (ctx) => {
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
+        return ok(page(ofStore(state.units, ctx.query.storeId), ctx.query.page, ctx.query.pageSize).data, 'Units fetched');
+    }, auth);
+    // The store's units of the same kind as the product's (or its variant's) unit.
     router.get('/api/unit/compatible', (ctx) => {
-        const p = findProduct(state, ctx.query.productId);
-        if (!p) return fail(404, 'Product not found');
-        const own = unitOf(state, p.unitId);
-        const list = own ? state.units.filter((u) => u.category === own.category) : [];
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
+        const found = productOf(ctx, ctx.query.productId);
+        if (found.reply) return found.reply;
+        const variant = ctx.query.variantId ? found.record.variants.find((v) => v.id === Number(ctx.query.variantId)) : null;
+        if (ctx.query.variantId && !variant) return fail(404, 'Variant not found');
+        const unit = unitOf(state, (variant ?? found.record).unitId);
+        const list = unit ? ofStore(state.units, ctx.query.storeId).filter((u) => u.category === unit.category) : [];
         return ok(list, 'Compatible units');
     }, auth);
     router.get('/api/unit/convert', (ctx) => {
         const quantity = Number(ctx.query.quantity);
-        const byName = (name) => state.units.find((u) => u.unit_name.toLowerCase() === String(name ?? '').toLowerCase());
+        const units = mine(ctx, state.units);
+        const byName = (name) => units.find((u) => u.unit_name.toLowerCase() === name.toLowerCase());
         const from = byName(ctx.query.fromUnit);
         const to = byName(ctx.query.toUnit);
-        if (!from || !to || Number.isNaN(quantity)) return fail(400, 'Unknown unit or quantity');
+        if (!from || !to) return fail(400, 'Unknown unit');
         if (from.category !== to.category) return fail(400, 'Units are not compatible');
         const base = (u) => (u.base_unit_id ? u.unit * (unitOf(state, u.base_unit_id)?.unit ?? 1) : u.unit);
         return ok({ quantity, fromUnit: from.unit_name, toUnit: to.unit_name, result: (quantity * base(from)) / base(to) }, 'Converted');
     }, auth);
     router.post('/api/unit', (ctx) => {
-        const body = objectBody(ctx);
-        if (typeof body.unit_name !== 'string' || !body.unit_name.trim()) return fail(400, 'Unit name is required');
+        const body = ctx.body;
+        const refused = scope.store(ctx, state, body.storeId);
+        if (refused) return refused;
+        if (!body.unit_name.trim()) return fail(400, 'Unit name is required');
         const factor = Number(body.unit);
         if (!(factor > 0)) return fail(400, 'Unit factor must be above 0');
         const unit = unitRecord([state.nextId('units'), body.unit_name.trim(), factor, body.category ?? null, body.base_unit_id ?? null]);
-        unit.storeId = typeof body.storeId === 'string' ? body.storeId : STORE_ID;
+        unit.storeId = body.storeId;
         state.units.push(unit);
         return ok(unit, 'Unit added successfully');
     }, auth);
     router.put('/api/unit/:id', (ctx) => {
-        const u = state.units.find((x) => x.id === String(ctx.params.id));
-        if (!u) return fail(404, 'Unit not found');
-        const body = objectBody(ctx);
-        if (typeof body.unit_name === 'string' && body.unit_name.trim()) u.unit_name = body.unit_name.trim();
-        if (body.unit != null) {
-            const factor = Number(body.unit);
-            if (!(factor > 0)) return fail(400, 'Unit factor must be above 0');
-            u.unit = factor;
-        }
+        const found = own(ctx, state.units.find((x) => x.id === String(ctx.params.id)), 'Unit');
+        if (found.reply) return found.reply;
+        const u = found.record;
+        const body = ctx.body;
+        const factor = Number(body.unit);
+        if (!(factor > 0)) return fail(400, 'Unit factor must be above 0');
+        if (body.unit_name.trim()) u.unit_name = body.unit_name.trim();
+        u.unit = factor;
         if ('category' in body) u.category = body.category === '' ? null : body.category;
         if ('base_unit_id' in body) u.base_unit_id = body.base_unit_id;
         u.updatedAt = now();
         return ok(u, 'Unit updated successfully');
     }, auth);
     router.delete('/api/unit/:id', (ctx) => {
-        const index = state.units.findIndex((x) => x.id === String(ctx.params.id));
-        if (index < 0) return fail(404, 'Unit not found');
-        state.units.splice(index, 1);
+        const found = own(ctx, state.units.find((x) => x.id === String(ctx.params.id)), 'Unit');
+        if (found.reply) return found.reply;
+        state.units.splice(state.units.indexOf(found.record), 1);
         return ok(null, 'Unit deleted successfully');
     }, auth);
 
     // Price categories
-    router.get('/api/additionalPriceCategory/getall', (ctx) => ok(live(state.priceCategories)
-        .filter((c) => !ctx.query.storeId || c.storeId === ctx.query.storeId), 'Price categories fetched'), auth);
+    router.get('/api/additionalPriceCategory/getall', (ctx) => {
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
+        return ok(ofStore(live(state.priceCategories), ctx.query.storeId), 'Price categories fetched');
+    }, auth);
     router.post('/api/additionalPriceCategory/add', (ctx) => {
-        const body = objectBody(ctx);
-        if (typeof body.name !== 'string' || !body.name.trim()) return fail(400, 'Name is required');
+        const body = ctx.body;
+        const refused = scope.store(ctx, state, body.storeId);
+        if (refused) return refused;
+        if (!body.name.trim()) return fail(400, 'Name is required');
         const record = {
             id: state.nextId('priceCategories'), name: body.name.trim(), discription: body.discription ?? null, status: 'ACTIVE',
-            storeId: typeof body.storeId === 'string' ? body.storeId : STORE_ID, createdAt: now(), updatedAt: now(), deletedAt: null,
+            storeId: body.storeId, createdAt: now(), updatedAt: now(), deletedAt: null,
         };
         state.priceCategories.push(record);
         return ok(record, 'Price category added');
     }, auth);
     router.put('/api/additionalPriceCategory/edit', (ctx) => {
-        const body = objectBody(ctx);
-        const record = live(state.priceCategories).find((c) => c.id === Number(body.id));
-        if (!record) return fail(404, 'Price category not found');
-        if (body.status != null && !['ACTIVE', 'INACTIVE'].includes(body.status)) return fail(400, 'Status must be ACTIVE or INACTIVE');
+        const body = ctx.body;
+        const refused = scope.store(ctx, state, body.storeId);
+        if (refused) return refused;
+        const found = own(ctx, ofStore(state.priceCategories, body.storeId).find((c) => c.id === Number(body.id)), 'Price category');
+        if (found.reply) return found.reply;
+        const record = found.record;
         for (const key of ['name', 'discription', 'status']) if (typeof body[key] === 'string') record[key] = body[key];
         record.updatedAt = now();
         return ok(record, 'Price category updated');
     }, auth);
     router.delete('/api/additionalPriceCategory/delete', (ctx) => {
-        const record = live(state.priceCategories).find((c) => c.id === Number(ctx.query.id));
-        if (!record) return fail(404, 'Price category not found');
-        record.deletedAt = now();
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
+        const found = own(ctx, ofStore(state.priceCategories, ctx.query.storeId).find((c) => c.id === Number(ctx.query.id)), 'Price category');
+        if (found.reply) return found.reply;
+        found.record.deletedAt = now();
         return ok(null, 'Price category deleted');
     }, auth);
 
     // GST and HSN
     router.get('/api/gst', () => ok(state.gstRates, 'GST rates fetched'), auth);
     router.get('/api/hsn', (ctx) => {
-        const q = String(ctx.query.ch ?? '').toLowerCase();
+        const q = ctx.query.ch.toLowerCase();
         const found = state.hsnCodes.filter((h) => h.hsnCode.startsWith(q) || h.hsnDescription.toLowerCase().includes(q));
         return ok(page(found, ctx.query.page, ctx.query.pageSize), 'HSN codes fetched');
     }, auth);
 
     // Stock
     router.post('/api/stock', (ctx) => {
-        const body = objectBody(ctx);
-        if (typeof body.stockCount !== 'number' || body.stockCount < 0) return fail(400, 'stockCount must be a number of 0 or more');
-        if (!['ADD', 'REMOVE'].includes(body.type)) return fail(400, 'type must be ADD or REMOVE');
+        const body = ctx.body;
+        const refused = scope.store(ctx, state, body.storeId);
+        if (refused) return refused;
+        if (body.stockCount < 0) return fail(400, 'stockCount must be 0 or more');
+        const found = productOf(ctx, body.productId);
+        if (found.reply) return found.reply;
+        if (String(found.record.storeId) !== String(body.storeId)) return fail(404, 'Product not found');
         const sign = body.type === 'REMOVE' ? -1 : 1;
         let current;
-        if (body.variantId != null) {
-            const found = findVariant(state, body.variantId);
-            if (!found) return fail(404, 'Variant not found');
-            found.variant.currentStockCount += sign * body.stockCount;
-            current = found.variant.currentStockCount;
+        if (body.variantId !== undefined) {
+            const v = found.record.variants.find((x) => x.id === body.variantId && !x.deletedAt);
+            if (!v) return fail(404, 'Variant not found');
+            v.currentStockCount += sign * body.stockCount;
+            current = v.currentStockCount;
         } else {
-            const p = findProduct(state, body.productId);
-            if (!p) return fail(404, 'Product not found');
-            p.currentStockCount += sign * body.stockCount;
-            current = p.currentStockCount;
+            const batch = body.batchData;
+            if (batch?.batchId !== undefined) {
+                const b = state.batches.find((x) => x.id === batch.batchId && x.productId === found.record.id);
+                if (!b) return fail(404, 'Batch not found');
+                if (b.availableQuantity + sign * body.stockCount < 0) return fail(400, 'The batch holds less than that');
+                b.availableQuantity += sign * body.stockCount;
+                b.history.push({ id: b.history.length + 1, type: sign > 0 ? 'ADDED' : 'REMOVED', quantity: body.stockCount, orderId: null, createdAt: now() });
+            } else if (batch && sign > 0 && body.stockCount > 0) {
+                const id = state.nextId('batches');
+                state.batches.push({
+                    id, batchNumber: batch.batchNumber ?? `B${id}`, productId: found.record.id, variantId: null, addonId: null,
+                    expiryDate: batch.expiryDate ?? null, manufacturingDate: batch.manufacturingDate ?? null,
+                    purchasePrice: batch.purchasePrice ?? null, initialQuantity: body.stockCount, availableQuantity: body.stockCount,
+                    reservedQuantity: 0, soldQuantity: 0, storeId: body.storeId,
+                    history: [{ id: 1, type: 'CREATED', quantity: body.stockCount, orderId: null, createdAt: now() }],
+                });
+            }
+            found.record.currentStockCount += sign * body.stockCount;
+            current = found.record.currentStockCount;
         }
-        stockEntry(state, { productId: Number(body.productId), variantId: body.variantId, stockCount: body.stockCount, type: body.type, current });
+        stockEntry(state, { productId: found.record.id, variantId: body.variantId, stockCount: body.stockCount, type: body.type, current });
         return ok({ currentStockCount: current }, 'Stock updated');
     }, auth);
     router.post('/api/stock/update-bulk', (ctx) => {
-        const body = objectBody(ctx);
-        const items = body.items;
+        const body = ctx.body;
+        if (body.storeId !== undefined) {
+            const refused = scope.store(ctx, state, body.storeId);
+            if (refused) return refused;
+        }
+        const products = mine(ctx, live(state.products));
         // The variant form: "stockDataMap" {"<productId>-<variantId>": {stockCount, ...}} adds each count.
-        if (body.stockDataMap && typeof body.stockDataMap === 'object' && !Array.isArray(body.stockDataMap)) {
+        if (body.stockDataMap) {
             let changed = 0;
             for (const [key, entry] of Object.entries(body.stockDataMap)) {
                 const [productId, variantId] = key.split('-').map(Number);
-                const found = Number.isInteger(variantId) ? findVariant(state, variantId) : null;
-                const count = Number(entry?.stockCount);
-                if (!found || !Number.isFinite(count)) continue;
-                found.variant.currentStockCount += count;
-                stockEntry(state, { productId, variantId, stockCount: Math.abs(count), type: count < 0 ? 'REMOVE' : 'ADD', current: found.variant.currentStockCount });
+                const v = products.find((p) => p.id === productId)?.variants.find((x) => x.id === variantId && !x.deletedAt);
+                if (!v) return fail(404, `Variant ${key} not found`);
+                v.currentStockCount += entry.stockCount;
+                stockEntry(state, { productId, variantId, stockCount: Math.abs(entry.stockCount), type: entry.stockCount < 0 ? 'REMOVE' : 'ADD', current: v.currentStockCount });
                 changed += 1;
             }
             return ok({ updated: changed }, 'Stock updated');
         }
-        if (!Array.isArray(items)) return fail(400, 'items must be a list');
         let updated = 0;
-        for (const item of items) {
-            const p = findProduct(state, item?.productId);
-            if (!p || typeof item.stockCount !== 'number') continue;
+        for (const item of body.items) {
+            const p = products.find((x) => x.id === item.productId);
+            if (!p) return fail(404, `Product ${item.productId} not found`);
             p.currentStockCount = item.stockCount;
             updated += 1;
         }
         return ok({ updated }, 'Stock updated');
     }, auth);
+    // A product's (or a variant's, or an add-on's) movements, newest first, within the period or the dates.
     router.get('/api/stock/getStockHistoryByProductIdVariantId', (ctx) => {
         const q = ctx.query;
+        if (q.productId) {
+            const found = productOf(ctx, q.productId);
+            if (found.reply) return found.reply;
+        }
+        if (q.addonId) {
+            const found = own(ctx, (state.addons ?? []).find((a) => a.id === Number(q.addonId)), 'Add-on');
+            if (found.reply) return found.reply;
+        }
+        if (!q.productId && !q.addonId) return fail(400, 'productId or addonId is required');
+        const range = periodRange(q.period, q.startDate, q.endDate);
+        if (!range) return fail(400, `Unknown period ${q.period}`);
         const rows = state.stockHistory.filter((r) => (!q.productId || String(r.productId) === q.productId)
-            && (!q.variantId || String(r.variantId) === q.variantId) && (!q.addonId || String(r.addonId) === q.addonId));
+            && (!q.variantId || String(r.variantId) === q.variantId) && (!q.addonId || String(r.addonId) === q.addonId)
+            && within(range, r.stockAddedOn));
         return ok(page([...rows].reverse(), q.page, q.pageSize), 'Stock history fetched');
     }, auth);
 
     // Spreadsheet upload: the rows of "Sheet1" under its header row become products.
     router.post('/api/bulkupload', (ctx) => {
-        const body = objectBody(ctx);
-        if (!body.file || typeof body.file !== 'object') return fail(400, 'A spreadsheet file is required');
+        const body = ctx.body;
+        const refused = scope.store(ctx, state, body.storeId);
+        if (refused) return refused;
         if (!/\.xlsx$/i.test(body.file.filename)) return fail(400, 'Only xlsx files are accepted');
         let sheet;
         try {
@@ -714,7 +802,7 @@ function register(router, { state }) {
             const num = (i) => (i >= 0 && row[i] !== '' && Number.isFinite(Number(row[i])) ? Number(row[i]) : null);
             const id = state.nextId('products');
             const product = baseProduct(id, name, 0, {
-                mrp: num(at.mrp) ?? 0, price: num(at.price) ?? num(at.mrp) ?? 0, taxRate: num(at.tax) ?? 0,
+                storeId: body.storeId, mrp: num(at.mrp) ?? 0, price: num(at.price) ?? num(at.mrp) ?? 0, taxRate: num(at.tax) ?? 0,
                 barcode: at.barcode >= 0 && row[at.barcode] ? String(row[at.barcode]) : null,
                 hsnCode: at.hsn >= 0 && row[at.hsn] ? String(row[at.hsn]) : '', createdAt: now(), updatedAt: now(),
             });
@@ -727,29 +815,36 @@ function register(router, { state }) {
 
     // Bulk price and tax updates (the client pulls the catalogue after each).
     router.post('/api/product/bulkUpdatePrices', (ctx) => {
-        const body = objectBody(ctx);
+        const body = ctx.body;
+        const refused = scope.store(ctx, state, body.storeId);
+        if (refused) return refused;
         const scoped = body.applyToAll || body.isSelectAll || body.isSelectAllVariants;
-        const hasAdjust = typeof body.adjustPercent === 'number' || typeof body.adjustAmount === 'number';
-        if (typeof body.adjustPercent === 'number' && typeof body.adjustAmount === 'number') return fail(400, 'Use only one of adjustPercent or adjustAmount');
-        if (!scoped && (!Array.isArray(body.items) || body.items.length === 0)) return fail(400, 'items[] cannot be empty');
-        if (!scoped && body.items.length > 500) return fail(400, 'Maximum 500 items allowed in one request');
-        const fields = hasAdjust ? (Array.isArray(body.adjustFields) ? body.adjustFields : ['price', 'mrp']) : [];
+        const hasAdjust = body.adjustPercent !== undefined || body.adjustAmount !== undefined;
+        const hasAbsolute = ['price', 'mrp', 'purchasePrice'].some((k) => body[k] !== undefined);
+        if (body.adjustPercent !== undefined && body.adjustAmount !== undefined) return fail(400, 'Use only one of adjustPercent or adjustAmount');
+        if (scoped && body.items) return fail(400, 'Do not send items with applyToAll/isSelectAll/isSelectAllVariants');
+        if (!scoped && !body.items) return fail(400, 'items[] cannot be empty');
+        if (hasAdjust && hasAbsolute) return fail(400, 'Do not mix adjustPercent/adjustAmount with absolute price fields');
+        if (!hasAdjust && scoped && !hasAbsolute) return fail(400, 'Provide at least one applicable price field for each selected scope');
+        if (!hasAdjust && !scoped && body.items.some((i) => !['price', 'mrp', 'purchasePrice'].some((k) => i[k] !== undefined)))
+            return fail(400, 'Each item must include at least one of price, mrp, purchasePrice, additionalPrice');
+        const fields = hasAdjust ? (body.adjustFields ?? ['price', 'mrp']) : [];
         const round2 = (x) => Math.round(x * 100) / 100;
         const change = (record, values) => {
             for (const f of ['price', 'mrp', 'purchasePrice']) {
                 if (hasAdjust) {
                     if (!fields.includes(f)) continue;
                     const old = Number(record[f]) || 0;
-                    record[f] = round2(typeof body.adjustPercent === 'number' ? old + (old * body.adjustPercent) / 100 : old + body.adjustAmount);
+                    record[f] = round2(body.adjustPercent !== undefined ? old + (old * body.adjustPercent) / 100 : old + body.adjustAmount);
                     if (record[f] < 0) record[f] = 0;
-                } else if (typeof values[f] === 'number') {
+                } else if (values[f] !== undefined) {
                     record[f] = values[f];
                 }
             }
             record.updatedAt = now();
         };
         let updated = 0;
-        const products = live(state.products);
+        const products = ofStore(live(state.products), body.storeId);
         if (scoped) {
             for (const p of products) {
                 if (body.applyToAll || body.isSelectAll) { change(p, body); updated += 1; }
@@ -757,11 +852,11 @@ function register(router, { state }) {
             }
         } else {
             for (const item of body.items) {
-                const p = findProduct(state, item?.productId);
-                if (!p) continue;
-                if (item.variantId !== undefined && item.variantId !== null) {
-                    const v = p.variants.find((x) => x.id === Number(item.variantId));
-                    if (!v) continue;
+                const p = products.find((x) => x.id === item.productId);
+                if (!p) return fail(404, `Product ${item.productId} not found`);
+                if (item.variantId !== undefined) {
+                    const v = p.variants.find((x) => x.id === item.variantId && !x.deletedAt);
+                    if (!v) return fail(404, `Variant ${item.variantId} not found`);
                     change(v, item);
                 } else {
                     change(p, item);
@@ -774,11 +869,15 @@ function register(router, { state }) {
         return ok({ updated }, `Prices updated for ${updated} items`);
     }, auth);
     router.post('/api/product/bulkTaxUpdate', (ctx) => {
-        const body = objectBody(ctx);
-        if (typeof body.isSelectAll !== 'boolean') return fail(400, 'isSelectAll must be a boolean');
-        if (typeof body.taxRate !== 'number' || body.taxRate < 0 || body.taxRate > 100) return fail(400, 'taxRate must be between 0 and 100');
-        if (!body.isSelectAll && (!Array.isArray(body.productIds) || body.productIds.length === 0)) return fail(400, 'productIds are required when isSelectAll is false');
-        const targets = body.isSelectAll ? live(state.products) : body.productIds.map((id) => findProduct(state, id)).filter(Boolean);
+        const body = ctx.body;
+        const refused = scope.store(ctx, state, body.storeId);
+        if (refused) return refused;
+        if (body.taxRate < 0 || body.taxRate > 100) return fail(400, 'taxRate must be between 0 and 100');
+        if (!body.isSelectAll && !body.productIds?.length) return fail(400, 'productIds are required when isSelectAll is false');
+        const products = ofStore(live(state.products), body.storeId);
+        const targets = body.isSelectAll ? products : body.productIds.map((id) => products.find((p) => p.id === id));
+        const missing = body.isSelectAll ? -1 : targets.indexOf(undefined);
+        if (missing >= 0) return fail(404, `Product ${body.productIds[missing]} not found`);
         const round2 = (x) => Math.round(x * 100) / 100;
         for (const p of targets) {
             if (body.convertMrpPriceToExclusive && p.isIncludeTax && Number(p.taxRate) > 0) {
@@ -803,9 +902,13 @@ function register(router, { state }) {
 
     // Batches
     router.post('/api/batch/create', (ctx) => {
-        const body = objectBody(ctx);
-        if (!Number.isInteger(body.productId) || !findProduct(state, body.productId)) return fail(404, 'Product not found');
-        if (typeof body.initialQuantity !== 'number' || body.initialQuantity <= 0) return fail(400, 'initialQuantity must be above 0');
+        const body = ctx.body;
+        const refused = scope.store(ctx, state, body.storeId);
+        if (refused) return refused;
+        const found = productOf(ctx, body.productId);
+        if (found.reply) return found.reply;
+        if (body.variantId !== undefined && !found.record.variants.some((v) => v.id === body.variantId)) return fail(404, 'Variant not found');
+        if (body.initialQuantity <= 0) return fail(400, 'initialQuantity must be above 0');
         const batch = {
             id: state.nextId('batches'), batchNumber: body.batchNumber ?? `B${state.nextId('batches')}`, productId: body.productId,
             variantId: body.variantId ?? null, addonId: null, expiryDate: body.expiryDate ?? null, manufacturingDate: body.manufacturingDate ?? null,
@@ -818,18 +921,24 @@ function register(router, { state }) {
     }, auth);
     router.get('/api/batch/byProduct', (ctx) => {
         const q = ctx.query;
-        const list = state.batches.filter((b) => String(b.productId) === q.productId && (!q.variantId || String(b.variantId) === q.variantId)
+        const refused = scope.store(ctx, state, q.storeId);
+        if (refused) return refused;
+        const found = productOf(ctx, q.productId);
+        if (found.reply) return found.reply;
+        const list = ofStore(state.batches, q.storeId).filter((b) => String(b.productId) === q.productId && (!q.variantId || String(b.variantId) === q.variantId)
             && (q.includeEmpty === 'true' || b.availableQuantity > 0)).map(({ history, ...b }) => b);
         return ok(list, 'Batches fetched');
     }, auth);
     router.get('/api/batch/expiring', (ctx) => {
-        const limit = Date.now() + (Number(ctx.query.days) || 30) * 24 * 3600 * 1000;
-        const list = state.batches.filter((b) => b.expiryDate && Date.parse(b.expiryDate) < limit).map(({ history, ...b }) => b);
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
+        const limit = Date.now() + Number(ctx.query.days) * 24 * 3600 * 1000;
+        const list = ofStore(state.batches, ctx.query.storeId).filter((b) => b.expiryDate && Date.parse(b.expiryDate) < limit).map(({ history, ...b }) => b);
         return ok(list, 'Expiring batches');
     }, auth);
     router.get('/api/batch/:id/history', (ctx) => {
-        const b = state.batches.find((x) => x.id === Number(ctx.params.id));
-        return b ? ok(b.history, 'Batch history') : fail(404, 'Batch not found');
+        const b = own(ctx, state.batches.find((x) => x.id === Number(ctx.params.id)), 'Batch');
+        return b.reply ?? ok(b.record.history, 'Batch history');
     }, auth);
 }
 

@@ -5,6 +5,7 @@
 
 const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
+const scope = require('../scope');
 
 const CREATED = '2024-01-15T09:30:00.000Z';
 
@@ -24,15 +25,14 @@ function seed() {
             customer(4, 'Vikram Singh', '9123456783', { createdAt: '2024-03-01T10:00:00.000Z' }),
         ],
         customerDues: [
-            { id: 1, customerId: 2, orderId: 103, amount: 400, type: 'ORDER', note: 'Bill B-103', paymentMethod: 'CREDIT',
-                billNo: 'B-103', createdAt: '2024-04-02T11:00:00.000Z', forDate: '2024-04-02' },
+            // Balances entered by hand: the seeded bills were paid at the counter, so none of them is owed.
+            { id: 1, customerId: 2, orderId: null, amount: 400, type: 'DUE', note: 'Old balance', paymentMethod: 'CASH',
+                billNo: null, createdAt: '2024-04-02T11:00:00.000Z', forDate: '2024-04-02' },
             { id: 2, customerId: 2, orderId: null, amount: -150, type: 'PAYMENT', note: 'Part payment', paymentMethod: 'CASH',
                 billNo: null, createdAt: '2024-04-05T11:00:00.000Z', forDate: '2024-04-05' },
             { id: 3, customerId: 3, orderId: null, amount: -80, type: 'PAYMENT', note: 'Advance', paymentMethod: 'UPI',
                 billNo: null, createdAt: '2024-04-06T11:00:00.000Z', forDate: '2024-04-06' },
         ],
-        // Bills of the demo orders that belong to a customer.
-        customerOrderIds: { 2: [101, 103], 1: [105] },
         suppliers: [
             { id: 'sup-1', name: 'Fresh Farms Traders', mobile: '9988776655', email: 'sales@freshfarms.example',
                 companyName: 'Fresh Farms Pvt Ltd', gst: '29ABCDE1234F1Z5', pan: 'ABCDE1234F', addressLine1: 'APMC Yard',
@@ -58,33 +58,35 @@ function seed() {
             };
 }
 
-const body = (ctx) => (ctx.body && typeof ctx.body === 'object' && !Array.isArray(ctx.body) ? ctx.body : {});
-const num = (v) => (v === undefined || v === null || v === '' ? null : Number(v));
+// Query values that may come empty: a number or nothing.
+const num = (v) => (v === undefined || v === '' ? null : Number(v));
 const round2 = (v) => Math.round(v * 100) / 100;
 const text = (v) => (typeof v === 'string' ? v : '');
-
-function checkStore(ctx, storeId) {
-    if (storeId !== STORE_ID) return fail(404, 'Store not found');
-    return null;
-}
 
 function customerDue(state, id) {
     return round2(state.customerDues.filter((d) => d.customerId === id).reduce((s, d) => s + Number(d.amount), 0));
 }
 
-function customerView(state, c) {
-    const orders = state.customerOrderIds[c.id] ?? [];
-    return { ...c, dueAmount: customerDue(state, c.id), orderCount: orders.length };
+// A customer's bills: the store's orders that name the customer, by id or by mobile number.
+function ordersOf(state, c) {
+    return (state.orders ?? []).filter((o) => !o.deletedAt && o.storeId === c.storeId
+        && (o.customerId === c.id || (c.mobile && [o.customerPhone, o.customerMobile, o.mobile].includes(c.mobile))));
 }
 
-function liveCustomers(state) {
-    return state.customers.filter((c) => !c.deletedAt).map((c) => customerView(state, c));
+function customerView(state, c) {
+    return { ...c, dueAmount: customerDue(state, c.id), orderCount: ordersOf(state, c).length };
+}
+
+function liveCustomers(state, storeId) {
+    return state.customers.filter((c) => !c.deletedAt && c.storeId === storeId).map((c) => customerView(state, c));
 }
 
 function dueView(state, d) {
     const order = d.orderId ? (state.orders ?? []).find((o) => o.id === d.orderId) ?? null : null;
+    const customer = state.customers.find((c) => c.id === d.customerId);
     const { forDate, ...rest } = d;
-    return { ...rest, storeId: STORE_ID, paymentId: null, updatedAt: d.createdAt, deletedAt: null, orderModel: order };
+    return { ...rest, storeId: customer?.storeId ?? STORE_ID, paymentId: null, updatedAt: d.updatedAt ?? d.createdAt,
+        deletedAt: null, orderModel: order };
 }
 
 function sortCustomers(list, sortingId) {
@@ -99,9 +101,10 @@ function sortCustomers(list, sortingId) {
     return by ? [...list].sort(by) : list;
 }
 
+// page and pageSize: texts of whole numbers (the schemas see to it).
 function pageOf(list, page, pageSize) {
-    const p = Math.max(1, Number(page) || 1);
-    const size = Math.max(1, Number(pageSize) || 10);
+    const p = Math.max(1, Number(page ?? 1));
+    const size = Math.max(1, Number(pageSize ?? 10));
     const totalPages = Math.max(1, Math.ceil(list.length / size));
     return { page: p, size, totalPages, rows: list.slice((p - 1) * size, p * size) };
 }
@@ -113,13 +116,34 @@ function supplierView(state, s) {
 
 function register(router, { state }) {
     const auth = { auth: true };
+    const own = (ctx, record, what) => scope.record(ctx, state, record, what);
+    const userName = (ctx) => {
+        const { userKind, userId } = ctx.session;
+        const user = (userKind === 'staff' ? state.staff : state.owners).find((u) => u.id === userId);
+        return user?.name ?? null;
+    };
+    const customerOf = (ctx, id) => own(ctx, state.customers.find((c) => c.id === Number(id)), 'Customer');
+    // A due entry through its customer.
+    const dueOf = (ctx, id) => {
+        const d = state.customerDues.find((x) => x.id === Number(id));
+        const c = own(ctx, d && state.customers.find((x) => x.id === d.customerId), 'Due entry');
+        return c.reply ? c : { record: d, customer: c.record };
+    };
+    // The customer of a ledger read, who must be of the query's store.
+    const ledgerCustomer = (ctx) => {
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return { reply: refused };
+        const c = customerOf(ctx, ctx.query.customerId);
+        if (c.reply) return c;
+        return c.record.storeId === ctx.query.storeId ? c : { reply: fail(404, 'Customer not found') };
+    };
 
     // --- customers -------------------------------------------------------------------------
     router.get('/api/customer', (ctx) => {
         const q = ctx.query;
-        const bad = checkStore(ctx, q.storeId);
+        const bad = scope.store(ctx, state, q.storeId);
         if (bad) return bad;
-        let list = liveCustomers(state);
+        let list = liveCustomers(state, q.storeId);
         const keyword = text(q.keyword).toLowerCase();
         if (keyword) list = list.filter((c) => c.name.toLowerCase().includes(keyword) || c.mobile.includes(keyword));
         if (q.dueType === 'toCollect') list = list.filter((c) => c.dueAmount > 0);
@@ -137,17 +161,17 @@ function register(router, { state }) {
     }, auth);
 
     router.get('/api/customer/searchCustomer', (ctx) => {
-        const bad = checkStore(ctx, ctx.query.storeId);
+        const bad = scope.store(ctx, state, ctx.query.storeId);
         if (bad) return bad;
-        const word = text(ctx.query.keyWord).toLowerCase();
-        const found = word ? liveCustomers(state).filter((c) => c.name.toLowerCase().includes(word) || c.mobile.includes(word)) : [];
+        const word = ctx.query.keyWord.toLowerCase();
+        const found = word ? liveCustomers(state, ctx.query.storeId).filter((c) => c.name.toLowerCase().includes(word) || c.mobile.includes(word)) : [];
         return ok(found, 'Customers found');
     }, auth);
 
     router.get('/api/customer/exportCustomerData', (ctx) => {
-        const bad = checkStore(ctx, ctx.query.storeId);
+        const bad = scope.store(ctx, state, ctx.query.storeId);
         if (bad) return bad;
-        return ok(`uploads/exports/customers-${STORE_ID}.xlsx`, 'Export ready');
+        return ok(`uploads/exports/customers-${ctx.query.storeId}.xlsx`, 'Export ready');
     }, auth);
 
     // Both ledger reads are paged (page, pageSize; newest first).
@@ -155,91 +179,108 @@ function register(router, { state }) {
         .sort((a, b) => (a.createdAt < b.createdAt ? 1 : a.createdAt > b.createdAt ? -1 : b.id - a.id));
 
     router.get('/api/customer/dueTransactionsByCustomerId', (ctx) => {
-        const id = Number(ctx.query.customerId);
-        const { rows } = pageOf(state.customerDues.filter((d) => d.customerId === id), ctx.query.page, ctx.query.pageSize);
+        const c = ledgerCustomer(ctx);
+        if (c.reply) return c.reply;
+        const { rows } = pageOf(ledgerOf(c.record.id), ctx.query.page, ctx.query.pageSize);
         return ok(rows.map((d) => dueView(state, d)), 'Dues fetched');
     }, auth);
 
     router.get('/api/customer/getDueTransactions', (ctx) => {
-        const { page, totalPages, rows } = pageOf(ledgerOf(Number(ctx.query.customerId)), ctx.query.page, ctx.query.pageSize);
+        const c = ledgerCustomer(ctx);
+        if (c.reply) return c.reply;
+        const { page, totalPages, rows } = pageOf(ledgerOf(c.record.id), ctx.query.page, ctx.query.pageSize);
         const grouped = {};
         for (const d of rows) (grouped[d.forDate ?? d.createdAt.slice(0, 10)] ??= []).push(dueView(state, d));
         return ok({ data: grouped, currentPage: page, totalPages }, 'Dues fetched');
     }, auth);
 
     router.get('/api/customer/dueReminderMessage', (ctx) => {
-        const c = liveCustomers(state).find((x) => x.id === Number(ctx.query.customerId));
-        if (!c) return fail(404, 'Customer not found');
+        const found = ledgerCustomer(ctx);
+        if (found.reply) return found.reply;
+        const c = customerView(state, found.record);
         const msg = c.dueAmount > 0 ? `Dear ${c.name}, your due at Kiravo Demo Mart is Rs ${c.dueAmount.toFixed(2)}.` : '';
         return ok({ text: msg }, 'Reminder ready');
     }, auth);
 
     router.post('/api/customer/updateCustomerDue', (ctx) => {
-        const b = body(ctx);
-        const customerId = Number(b.customerId);
-        if (!state.customers.some((c) => c.id === customerId && !c.deletedAt)) return fail(404, 'Customer not found');
-        if (typeof b.amount !== 'number' || !Number.isFinite(b.amount)) return fail(400, 'amount must be a number');
+        const b = ctx.body;
+        const refused = scope.store(ctx, state, b.storeId);
+        if (refused) return refused;
+        const c = customerOf(ctx, b.customerId);
+        if (c.reply) return c.reply;
+        if (c.record.storeId !== b.storeId) return fail(404, 'Customer not found');
         const id = state.nextId('customerDues');
-        const forDate = text(b.forDate) || new Date().toISOString().slice(0, 10);
-        state.customerDues.push({ id, customerId, orderId: null, amount: b.amount, type: b.amount < 0 ? 'PAYMENT' : 'DUE',
-            note: text(b.note), paymentMethod: 'CASH', billNo: null, createdAt: `${forDate}T12:00:00.000Z`, forDate });
+        const forDate = b.forDate;
+        state.customerDues.push({ id, customerId: c.record.id, orderId: null, amount: b.amount, type: b.amount < 0 ? 'PAYMENT' : 'DUE',
+            note: b.note, paymentMethod: 'CASH', billNo: null, createdAt: `${forDate}T12:00:00.000Z`, forDate });
         return ok({ id }, 'Due updated');
     }, auth);
 
     router.patch('/api/customer/updateCustomerDue/:id', (ctx) => {
-        const d = state.customerDues.find((x) => x.id === Number(ctx.params.id));
-        if (!d) return fail(404, 'Due entry not found');
-        const b = body(ctx);
-        if (typeof b.amount === 'number') d.amount = b.amount;
-        if (typeof b.note === 'string') d.note = b.note;
-        if (typeof b.forDate === 'string' && b.forDate) {
-            d.forDate = b.forDate;
-            d.createdAt = `${b.forDate}T12:00:00.000Z`;
-        }
+        const found = dueOf(ctx, ctx.params.id);
+        if (found.reply) return found.reply;
+        const d = found.record;
+        const b = ctx.body;
+        if (found.customer.storeId !== b.storeId) return fail(404, 'Due entry not found');
+        if (d.orderId) return fail(400, 'The due of a bill changes with the bill');
+        d.amount = b.amount;
+        d.type = b.amount < 0 ? 'PAYMENT' : 'DUE';
+        d.note = b.note;
+        d.forDate = b.forDate;
+        d.createdAt = `${b.forDate}T12:00:00.000Z`;
         return ok({ id: d.id }, 'Due entry updated');
     }, auth);
 
     router.delete('/api/customer/deleteCustomerDue/:id', (ctx) => {
-        const i = state.customerDues.findIndex((x) => x.id === Number(ctx.params.id));
-        if (i < 0) return fail(404, 'Due entry not found');
-        state.customerDues.splice(i, 1);
+        const found = dueOf(ctx, ctx.params.id);
+        if (found.reply) return found.reply;
+        if (found.record.orderId) return fail(400, 'The due of a bill changes with the bill');
+        state.customerDues.splice(state.customerDues.indexOf(found.record), 1);
         return ok(null, 'Due entry deleted');
     }, auth);
 
     router.post('/api/customer', (ctx) => {
-        const b = body(ctx);
-        if (b.storeId !== STORE_ID) return fail(404, 'Store not found');
-        if (!text(b.name).trim() || !/^\d{10}$/.test(text(b.mobile))) return fail(400, 'Name and a 10 digit mobile are required');
-        if (state.customers.some((c) => !c.deletedAt && c.mobile === b.mobile)) return fail(409, 'Customer already exists');
+        const b = ctx.body;
+        const refused = scope.store(ctx, state, b.storeId);
+        if (refused) return refused;
+        if (!b.name.trim() || !/^\d{10}$/.test(b.mobile)) return fail(400, 'Name and a 10 digit mobile are required');
+        if (state.customers.some((c) => !c.deletedAt && c.storeId === b.storeId && c.mobile === b.mobile)) return fail(409, 'Customer already exists');
         const id = state.nextId('customers');
         const c = { id, name: b.name, mobile: b.mobile, email: text(b.email) || null, addressLine1: text(b.addressLine1),
-            addressLine2: null, gstNumber: text(b.gstNumber) || null, storeId: STORE_ID, createdAt: new Date().toISOString(),
-            updatedAt: null, deletedAt: null, createdByName: 'owner', editedByName: null, birthday: b.birthday ?? null,
+            addressLine2: null, gstNumber: text(b.gstNumber) || null, storeId: b.storeId, createdAt: new Date().toISOString(),
+            updatedAt: null, deletedAt: null, createdByName: userName(ctx), editedByName: null, birthday: b.birthday ?? null,
             gender: b.gender ?? null, anniversary: b.anniversary ?? null, lastOrderTimeAgo: null };
         state.customers.push(c);
         return ok(customerView(state, c), 'Customer added');
     }, auth);
 
     router.get('/api/customer/:id', (ctx) => {
-        const c = liveCustomers(state).find((x) => x.id === Number(ctx.params.id));
-        return c ? ok(c, 'Customer fetched') : fail(404, 'Customer not found');
+        const c = customerOf(ctx, ctx.params.id);
+        return c.reply ?? ok(customerView(state, c.record), 'Customer fetched');
     }, auth);
 
     router.put('/api/customer/:id', (ctx) => {
-        const c = state.customers.find((x) => x.id === Number(ctx.params.id) && !x.deletedAt);
-        if (!c) return fail(404, 'Customer not found');
-        const b = body(ctx);
+        const found = customerOf(ctx, ctx.params.id);
+        if (found.reply) return found.reply;
+        const c = found.record;
+        const b = ctx.body;
+        if (b.storeId !== c.storeId) return fail(400, 'A customer cannot move to another store');
+        if (!b.name.trim() || !/^\d{10}$/.test(b.mobile)) return fail(400, 'Name and a 10 digit mobile are required');
+        if (state.customers.some((x) => x !== c && !x.deletedAt && x.storeId === c.storeId && x.mobile === b.mobile)) {
+            return fail(409, 'Another customer has this mobile number');
+        }
         for (const key of ['name', 'mobile', 'addressLine1', 'email', 'gstNumber', 'birthday', 'gender', 'anniversary']) {
             if (key in b) c[key] = b[key];
         }
-        c.editedByName = 'owner';
+        c.editedByName = userName(ctx);
         c.updatedAt = new Date().toISOString();
         return ok(customerView(state, c), 'Customer updated');
     }, auth);
 
     router.delete('/api/customer/:id', (ctx) => {
-        const c = state.customers.find((x) => x.id === Number(ctx.params.id) && !x.deletedAt);
-        if (!c) return fail(404, 'Customer not found');
+        const found = customerOf(ctx, ctx.params.id);
+        if (found.reply) return found.reply;
+        const c = found.record;
         if (customerDue(state, c.id) !== 0) return fail(400, 'Customer has pending dues');
         c.deletedAt = new Date().toISOString();
         return ok(null, 'Customer deleted');
@@ -253,10 +294,9 @@ function register(router, { state }) {
             const other = router.routes.find((r) => r.method === 'GET' && r.pattern === ORDERS_PATH && r.handler !== customerOrders);
             return other ? other.handler(ctx) : fail(404, 'Not found');
         }
-        if (q.storeId !== STORE_ID) return fail(404, 'Store not found');
-        const ids = state.customerOrderIds[Number(q.customerId)] ?? [];
-        const list = (state.orders ?? []).filter((o) => ids.includes(o.id) && !o.deletedAt)
-            .sort((a, b) => (a.createdAt < b.createdAt ? 1 : -1));
+        const c = ledgerCustomer(ctx);
+        if (c.reply) return c.reply;
+        const list = ordersOf(state, c.record).sort((a, b) => (a.createdAt < b.createdAt ? 1 : -1));
         const { page, totalPages, rows } = pageOf(list, q.page, q.pageSize);
         const data = {};
         for (const o of rows) (data[o.forDate] ??= []).push(o);
@@ -265,14 +305,22 @@ function register(router, { state }) {
     router.get(ORDERS_PATH, customerOrders, auth);
 
     // --- suppliers -------------------------------------------------------------------------
-    const liveSuppliers = () => state.suppliers.filter((s) => !s.deletedAt);
-    const supplierOf = (id) => liveSuppliers().find((s) => s.id === id);
+    const supplierOf = (ctx, id) => own(ctx, state.suppliers.find((s) => s.id === id), 'Supplier');
+    const supplierDueOf = (ctx, id) => {
+        const due = state.supplierDues.find((x) => x.id === Number(id) && !x.deletedAt);
+        return own(ctx, due, 'Due entry');
+    };
+    // "dd-MM-yyyy" as "yyyy-MM-dd".
+    const isoDay = (text) => {
+        const [d, m, y] = text.split('-');
+        return `${y}-${m}-${d}`;
+    };
 
     router.get('/api/suppliers/getSuppliersByStoreId', (ctx) => {
         const q = ctx.query;
-        const bad = checkStore(ctx, q.storeId);
+        const bad = scope.store(ctx, state, q.storeId);
         if (bad) return bad;
-        let list = liveSuppliers().map((s) => supplierView(state, s));
+        let list = state.suppliers.filter((s) => !s.deletedAt && s.storeId === q.storeId).map((s) => supplierView(state, s));
         const keyword = text(q.keyword).toLowerCase();
         if (keyword) list = list.filter((s) => s.name.toLowerCase().includes(keyword) || s.mobile.includes(keyword));
         list.sort((a, b) => a.name.localeCompare(b.name));
@@ -282,47 +330,57 @@ function register(router, { state }) {
     }, auth);
 
     router.get('/api/suppliers/getSupplierById', (ctx) => {
-        const s = supplierOf(text(ctx.query.supplierId));
-        return s ? ok(supplierView(state, s), 'Supplier fetched') : fail(404, 'Supplier not found');
+        const s = supplierOf(ctx, ctx.query.supplierId);
+        return s.reply ?? ok(supplierView(state, s.record), 'Supplier fetched');
     }, auth);
 
     router.post('/api/suppliers/addSupplier', (ctx) => {
-        const b = body(ctx);
-        if (b.storeId !== STORE_ID) return fail(404, 'Store not found');
-        if (!text(b.name).trim() || !/^\d{10}$/.test(text(b.mobile))) return fail(400, 'Name and a 10 digit mobile are required');
+        const b = ctx.body;
+        const refused = scope.store(ctx, state, b.storeId);
+        if (refused) return refused;
+        if (!b.name.trim() || !/^\d{10}$/.test(b.mobile)) return fail(400, 'Name and a 10 digit mobile are required');
         const id = `sup-${state.suppliers.length + 1}`;
         const now = new Date().toISOString();
         const s = { ...b, id, purchaseAmount: 0, purchaseCount: 0, createdAt: now, updatedAt: now };
         state.suppliers.push(s);
-        const opening = Number(b.openingBalance) || 0;
+        const opening = b.openingBalance ?? 0;
         if (opening !== 0) {
-            state.supplierDues.push({ id: state.nextId('supplierDues'), supplierId: id, storeId: STORE_ID, amount: opening,
+            state.supplierDues.push({ id: state.nextId('supplierDues'), supplierId: id, storeId: b.storeId, amount: opening,
                 type: opening < 0 ? 'DEBIT' : 'CREDIT', purchaseId: null, paymentMethod: 'OPENING_BALANCE',
                 remark: 'Opening balance', attachment: null, dueDate: now.slice(0, 10), createdAt: now, updatedAt: now, deletedAt: null });
         }
         return ok(supplierView(state, s), 'Supplier added');
     }, auth);
 
+    // The opening balance is an entry of the ledger; an edit of it moves that entry.
     router.put('/api/suppliers/editSupplier', (ctx) => {
-        const s = supplierOf(text(ctx.query.supplierId));
-        if (!s) return fail(404, 'Supplier not found');
-        const b = body(ctx);
-        for (const [k, v] of Object.entries(b)) if (k !== 'id' && k !== 'storeId') s[k] = v;
+        const found = supplierOf(ctx, ctx.query.supplierId);
+        if (found.reply) return found.reply;
+        const s = found.record;
+        const b = ctx.body;
+        if (!b.name.trim() || !/^\d{10}$/.test(b.mobile)) return fail(400, 'Name and a 10 digit mobile are required');
+        for (const [k, v] of Object.entries(b)) s[k] = v;
         s.updatedAt = new Date().toISOString();
+        const opening = state.supplierDues.find((d) => d.supplierId === s.id && d.paymentMethod === 'OPENING_BALANCE' && !d.deletedAt);
+        if (opening && b.openingBalance != null) {
+            opening.amount = b.openingBalance;
+            opening.type = b.openingBalance < 0 ? 'DEBIT' : 'CREDIT';
+            opening.updatedAt = s.updatedAt;
+        }
         return ok(supplierView(state, s), 'Supplier updated');
     }, auth);
 
     router.delete('/api/suppliers/deleteSupplier', (ctx) => {
-        const s = supplierOf(text(ctx.query.supplierId));
-        if (!s) return fail(404, 'Supplier not found');
-        s.deletedAt = new Date().toISOString();
+        const found = supplierOf(ctx, ctx.query.supplierId);
+        if (found.reply) return found.reply;
+        found.record.deletedAt = new Date().toISOString();
         return ok(null, 'Supplier deleted');
     }, auth);
 
     router.get('/api/suppliers/getSupplierDues', (ctx) => {
-        const id = text(ctx.query.supplierId);
-        if (!supplierOf(id)) return fail(404, 'Supplier not found');
-        const entries = state.supplierDues.filter((d) => d.supplierId === id && !d.deletedAt)
+        const found = supplierOf(ctx, ctx.query.supplierId);
+        if (found.reply) return found.reply;
+        const entries = state.supplierDues.filter((d) => d.supplierId === found.record.id && !d.deletedAt)
             .sort((a, b) => (a.createdAt < b.createdAt ? 1 : -1));
         const data = {};
         for (const d of entries) {
@@ -333,34 +391,38 @@ function register(router, { state }) {
     }, auth);
 
     router.post('/api/suppliers/createSupplierDue', (ctx) => {
-        const b = body(ctx);
-        if (!supplierOf(text(b.supplierId))) return fail(404, 'Supplier not found');
-        if (typeof b.amount !== 'number' || !Number.isFinite(b.amount)) return fail(400, 'amount must be a number');
+        const b = ctx.body;
+        const refused = scope.store(ctx, state, b.storeId);
+        if (refused) return refused;
+        const found = supplierOf(ctx, b.supplierId);
+        if (found.reply) return found.reply;
+        if (found.record.storeId !== b.storeId) return fail(404, 'Supplier not found');
         const now = new Date().toISOString();
-        const [d, m, y] = text(b.dueDate).split('-');
         const id = state.nextId('supplierDues');
-        state.supplierDues.push({ id, supplierId: b.supplierId, storeId: STORE_ID, amount: b.amount,
+        state.supplierDues.push({ id, supplierId: b.supplierId, storeId: b.storeId, amount: b.amount,
             type: Object.is(b.amount, -0) || b.amount < 0 ? 'DEBIT' : 'CREDIT', purchaseId: null,
-            paymentMethod: text(b.paymentMethod) || 'CASH', remark: text(b.remark) || null, attachment: text(b.attachment) || null,
-            dueDate: y && m && d ? `${y}-${m}-${d}` : now.slice(0, 10), createdAt: now, updatedAt: now, deletedAt: null });
+            paymentMethod: b.paymentMethod, remark: b.remark || null, attachment: b.attachment || null,
+            dueDate: isoDay(b.dueDate), createdAt: now, updatedAt: now, deletedAt: null });
         return ok({ id }, 'Due added');
     }, auth);
 
     router.put('/api/suppliers/updateSupplierDue/:id', (ctx) => {
-        const due = state.supplierDues.find((x) => x.id === Number(ctx.params.id) && !x.deletedAt);
-        if (!due) return fail(404, 'Due entry not found');
+        const found = supplierDueOf(ctx, ctx.params.id);
+        if (found.reply) return found.reply;
+        const due = found.record;
         if (due.paymentMethod === 'OPENING_BALANCE') return fail(400, 'Opening balance cannot be edited');
-        const b = body(ctx);
-        if (typeof b.amount === 'number') due.amount = b.amount;
-        for (const key of ['paymentMethod', 'type', 'remark', 'attachment']) if (typeof b[key] === 'string') due[key] = b[key] || null;
-        due.updatedAt = new Date().toISOString();
+        if (due.purchaseId) return fail(400, 'The due of a purchase changes with the purchase');
+        const b = ctx.body;
+        Object.assign(due, { amount: b.amount, paymentMethod: b.paymentMethod, type: b.type, dueDate: isoDay(b.dueDate),
+            remark: b.remark || null, attachment: b.attachment || null, updatedAt: new Date().toISOString() });
         return ok({ id: due.id }, 'Due updated');
     }, auth);
 
     router.delete('/api/suppliers/deleteSupplierDue/:id', (ctx) => {
-        const due = state.supplierDues.find((x) => x.id === Number(ctx.params.id) && !x.deletedAt);
-        if (!due) return fail(404, 'Due entry not found');
-        due.deletedAt = new Date().toISOString();
+        const found = supplierDueOf(ctx, ctx.params.id);
+        if (found.reply) return found.reply;
+        if (found.record.purchaseId) return fail(400, 'The due of a purchase changes with the purchase');
+        found.record.deletedAt = new Date().toISOString();
         return ok(null, 'Due deleted');
     }, auth);
 }

@@ -36,6 +36,9 @@ const ORDER_DEFS = [
     [107, -1, 'ONLINE_PICKUP', 'Accepted', 'CASH', [[8, 'Cookies', 60, 1, 5]]],
 ];
 
+// The demo customers' bills (the rest are walk-in sales): order id -> [customer id, name, mobile].
+const ORDER_CUSTOMERS = { 101: [2, 'Rahul Gupta', '9123456781'], 103: [2, 'Rahul Gupta', '9123456781'], 105: [1, 'Priya Sharma', '9123456780'] };
+
 function buildOrders() {
     let lineId = 1;
     return ORDER_DEFS.map(([id, offset, customerType, status, paymentMethod, lines]) => {
@@ -47,7 +50,8 @@ function buildOrders() {
             id, storeId: STORE_ID, billNo: `B-${id}`, invoiceId: invoiceIdOf(id), customerType, status, paymentMethod,
             paymentStatus: status === 'COMPLETED' || status === 'DELIVERED' ? 'PAID' : 'PENDING',
             itemTotal, tax, totalTax: tax, grandTotal: +(itemTotal + tax).toFixed(2), discount: 0,
-            amountCollected: 0, tableNo: customerType === 'DINE_IN' ? 4 : 0, customerName: 'Walk-in', customerPhone: '',
+            amountCollected: 0, tableNo: customerType === 'DINE_IN' ? 4 : 0, customerId: ORDER_CUSTOMERS[id]?.[0] ?? null,
+            customerName: ORDER_CUSTOMERS[id]?.[1] ?? 'Walk-in', customerPhone: ORDER_CUSTOMERS[id]?.[2] ?? '',
             createdByName: 'Asha Verma', createdAt: created, updatedAt: created, deletedAt: null,
             forDate: ymd(day(offset)), orderProducts, kotNos: [], orderStatusHistory: [],
             // The web shop's orders carry their own order type.

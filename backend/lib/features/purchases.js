@@ -6,6 +6,8 @@
 
 const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
+const scope = require('../scope');
+const { periodRange, within } = require('../period');
 
 // An upload is recorded with its bytes (not enumerable: the state's JSON leaves them out), so the asset host
 // serves the file back at its address.
@@ -60,25 +62,42 @@ function likeness(text, candidate) {
 }
 
 function objectBody(ctx) {
-    const body = ctx.body;
-    return body && typeof body === 'object' && !Array.isArray(body) ? body : {};
+    return ctx.body ?? {};
 }
 
 function register(router, { state, live }) {
     const auth = { auth: true };
     const now = () => new Date().toISOString();
-    const storeOf = (ctx) => ctx.query.storeId || STORE_ID;
-    const supplierOf = (id) => (state.suppliers || []).find((s) => s.id === id) ?? null;
+    const storeOf = (ctx) => ctx.query.storeId;
+    const supplierOf = (id, storeId) => (state.suppliers || []).find((s) => s.id === id && !s.deletedAt
+        && (storeId === undefined || s.storeId === storeId)) ?? null;
+    const own = (ctx, record, what) => scope.record(ctx, state, record, what);
+    const userName = (ctx) => {
+        const { userKind, userId } = ctx.session;
+        const user = (userKind === 'staff' ? state.staff : state.owners).find((u) => u.id === userId);
+        return user?.name ?? null;
+    };
+    const supplierDue = (id) => Math.round((state.supplierDues || []).filter((d) => d.supplierId === id && !d.deletedAt)
+        .reduce((sum, d) => sum + d.amount, 0) * 100) / 100;
     const withSupplier = (p) => {
         const s = supplierOf(p.supplierId);
         return { ...p, supplier: s ? { id: s.id, name: s.name, mobile: s.mobile, storeId: s.storeId, email: s.email ?? null,
             remark: s.remark ?? null, companyName: s.companyName ?? null, pan: s.pan ?? null, billAddress: s.billAddress ?? null,
             status: s.status ?? null, gst: s.gst ?? null, addressLine1: s.addressLine1 ?? null, addressLine2: s.addressLine2 ?? null,
             pincode: s.pincode ?? null, city: s.city ?? null, state: s.state ?? null, profileImg: null,
-            dueAmount: s.dueAmount ?? null, createdAt: s.createdAt ?? null, updatedAt: s.updatedAt ?? null, deletedAt: null } : null };
+            dueAmount: supplierDue(s.id), createdAt: s.createdAt ?? null, updatedAt: s.updatedAt ?? null, deletedAt: null } : null };
     };
-    const validLines = (products) => Array.isArray(products) && products.every((l) => l && typeof l === 'object'
-        && Number.isInteger(l.productId) && Number.isInteger(l.quantity) && l.quantity > 0);
+    // null when every line names a product of the store and a quantity above 0, else the refusal.
+    const badLine = (products, storeId) => {
+        const at = products.findIndex((l) => l.quantity <= 0);
+        if (at >= 0) return fail(400, `The quantity of line ${at + 1} must be above 0`);
+        for (const l of products) {
+            const p = state.products.find((x) => x.id === l.productId && !x.deletedAt && x.storeId === storeId);
+            if (!p) return fail(404, `Product ${l.productId} not found`);
+            if (l.variantId && !p.variants.some((v) => v.id === l.variantId && !v.deletedAt)) return fail(404, `Variant ${l.variantId} not found`);
+        }
+        return null;
+    };
 
     // Stock of each line moves by its quantity (a variant line moves its variant).
     function moveStock(lines, sign, purchaseId) {
@@ -111,11 +130,8 @@ function register(router, { state, live }) {
         for (const k of ['batchNumber', 'expiryDate', 'manufacturingDate', 'serialNumbers']) if (l[k] !== undefined) out[k] = l[k];
         return out;
     }
-    function amountOf(body, lines) {
-        const sum = lines.reduce((s, l) => s + (typeof l.totalPrice === 'number' ? l.totalPrice : 0), 0);
-        const charges = (body.otherCharges || []).reduce((s, c) => s + (Number(c.amount) || 0), 0);
-        return lines.length ? sum + charges - (Number(body.discount) || 0) : Number(body.totalItemsAmount) || 0;
-    }
+    // The purchase's amount is the figure the form sends as "totalItemsAmount", as sent.
+    const amountOf = (body) => body.totalItemsAmount;
     function bookDue(purchase, delta) {
         if (!purchase.supplierId || !state.supplierDues || delta === 0) return;
         state.supplierDues.push({ id: state.nextId('supplierDues'), supplierId: purchase.supplierId, storeId: purchase.storeId,
@@ -123,24 +139,32 @@ function register(router, { state, live }) {
             remark: 'Purchase due', attachment: null, dueDate: purchase.purchaseDate, createdAt: now(), updatedAt: now(), deletedAt: null });
     }
 
+    // The refusal of a purchase body, or null.
+    const refusal = (ctx, body) => {
+        const refused = scope.store(ctx, state, body.storeId);
+        if (refused) return refused;
+        if (body.products.length === 0) return fail(400, 'The purchase has no lines');
+        if (!supplierOf(body.supplierId, body.storeId)) return fail(400, 'Invalid supplier');
+        return badLine(body.products, body.storeId);
+    };
+
     router.post('/api/purchase', (ctx) => {
-        const body = objectBody(ctx);
-        if (!validLines(body.products)) return fail(400, 'Every line needs a product and a whole quantity above 0');
-        if (typeof body.supplierId !== 'string' || !supplierOf(body.supplierId)) return fail(400, 'Invalid supplier');
-        return ok(withSupplier(createFrom(body)), 'Purchase created successfully');
+        const body = ctx.body;
+        return refusal(ctx, body) ?? ok(withSupplier(createFrom(ctx, body)), 'Purchase created successfully');
     }, auth);
 
-    function createFrom(body) {
+    function createFrom(ctx, body) {
         const lines = body.products.map(lineOut);
-        const p = { id: state.nextId('purchases'), storeId: body.storeId || STORE_ID, supplierId: body.supplierId,
-            amount: amountOf(body, lines), amountPaid: Number(body.amountPaid) || 0, discount: Number(body.discount) || 0,
-            discountValue: body.discountValue ?? null, discountType: body.discountType ?? 'amount', items: lines,
-            otherCharges: Array.isArray(body.otherCharges) ? body.otherCharges : [], paymentMode: body.paymentMode ?? 'CASH',
-            remark: body.remark ?? '', purchaseDate: body.purchaseDate ?? now().slice(0, 10),
+        const by = ctx.session.userId;
+        const p = { id: state.nextId('purchases'), storeId: body.storeId, supplierId: body.supplierId,
+            amount: amountOf(body), amountPaid: body.amountPaid, discount: body.discount,
+            discountValue: body.discountValue, discountType: body.discountType, items: lines,
+            otherCharges: body.otherCharges, paymentMode: body.paymentMode,
+            remark: body.remark, purchaseDate: body.purchaseDate,
             originalInvoiceNumber: body.originalInvoiceNumber ?? null, purchaseInvoiceNumber: body.purchaseInvoiceNumber ?? null,
-            attachment: body.attachment ?? null, referenceNo: null, createdById: 1, createdByName: 'owner', editedById: null,
-            editedByName: null, createdAt: now(), updatedAt: now(), deletedAt: null,
-            itemTotal: String(body.itemTotal ?? body.totalItemsAmount ?? 0), totalTax: String(body.totalTax ?? body.totalTaxAmount ?? 0) };
+            attachment: body.attachment ?? null, referenceNo: null, createdById: Number.isInteger(by) ? by : null,
+            createdByName: userName(ctx), editedById: null, editedByName: null, createdAt: now(), updatedAt: now(), deletedAt: null,
+            itemTotal: String(body.itemTotal ?? body.totalItemsAmount), totalTax: String(body.totalTax ?? body.totalTaxAmount) };
         state.purchases.push(p);
         moveStock(lines, 1, p.id);
         bookDue(p, p.amount - p.amountPaid);
@@ -148,27 +172,43 @@ function register(router, { state, live }) {
     }
 
     router.put('/api/purchase/edit', (ctx) => {
-        const body = objectBody(ctx);
-        const p = state.purchases.find((x) => String(x.id) === String(body.purchaseId) && !x.deletedAt);
-        if (!p) return fail(404, 'Purchase not found');
-        if (!validLines(body.products)) return fail(400, 'Every line needs a product and a whole quantity above 0');
+        const body = ctx.body;
+        const found = own(ctx, state.purchases.find((x) => String(x.id) === body.purchaseId), 'Purchase');
+        if (found.reply) return found.reply;
+        const p = found.record;
+        if (body.storeId !== p.storeId) return fail(400, 'A purchase cannot move to another store');
+        const refused = refusal(ctx, body);
+        if (refused) return refused;
         const lines = body.products.map(lineOut);
         moveStock(p.items, -1, p.id);
         moveStock(lines, 1, p.id);
-        const before = p.amount - p.amountPaid;
-        Object.assign(p, { supplierId: body.supplierId || p.supplierId, items: lines, amount: amountOf(body, lines),
-            amountPaid: Number(body.amountPaid) || 0, discount: Number(body.discount) || 0, discountValue: body.discountValue ?? null,
-            discountType: body.discountType ?? p.discountType, otherCharges: body.otherCharges || [], paymentMode: body.paymentMode ?? p.paymentMode,
-            remark: body.remark ?? p.remark, purchaseDate: body.purchaseDate ?? p.purchaseDate,
-            originalInvoiceNumber: body.originalInvoiceNumber ?? null, purchaseInvoiceNumber: body.purchaseInvoiceNumber ?? null,
-            attachment: body.attachment ?? null, totalTax: String(body.totalTaxAmount ?? p.totalTax),
-            editedById: 1, editedByName: 'owner', updatedAt: now() });
-        bookDue(p, (p.amount - p.amountPaid) - before);
+        const before = { supplierId: p.supplierId, due: p.amount - p.amountPaid };
+        const by = ctx.session.userId;
+        Object.assign(p, { supplierId: body.supplierId, items: lines, amount: amountOf(body),
+            amountPaid: body.amountPaid, discount: body.discount, discountValue: body.discountValue,
+            discountType: body.discountType, otherCharges: body.otherCharges, paymentMode: body.paymentMode,
+            remark: body.remark, purchaseDate: body.purchaseDate,
+            originalInvoiceNumber: body.originalInvoiceNumber, purchaseInvoiceNumber: body.purchaseInvoiceNumber,
+            attachment: body.attachment, totalTax: String(body.totalTax ?? body.totalTaxAmount),
+            itemTotal: String(body.itemTotal ?? p.itemTotal), editedById: Number.isInteger(by) ? by : null, editedByName: userName(ctx),
+            updatedAt: now() });
+        // A change of supplier moves the whole due to the new one.
+        if (before.supplierId !== p.supplierId) {
+            bookDue({ ...p, supplierId: before.supplierId }, -before.due);
+            bookDue(p, p.amount - p.amountPaid);
+        } else {
+            bookDue(p, (p.amount - p.amountPaid) - before.due);
+        }
         return ok(withSupplier(p), 'Purchase updated successfully');
     }, auth);
 
     // ---- supplier bill reading ------------------------------------------------------------------
-    const billOf = (ctx) => state.parsedBills.find((b) => String(b.id) === ctx.params.id && b.storeId === storeOf(ctx) && !b.deletedAt);
+    // The bill of the path in the query's store: {record} or {reply}.
+    const billOf = (ctx) => {
+        const refused = scope.store(ctx, state, storeOf(ctx));
+        if (refused) return { reply: refused };
+        return own(ctx, state.parsedBills.find((b) => String(b.id) === ctx.params.id && b.storeId === storeOf(ctx)), 'Parsed bill');
+    };
     const tell = (storeId, event, data) => { if (live()) live().emit(event, data, `store_${storeId}`); };
     // Pending, then processing, then completed (or failed), each step told to the store's room.
     function read(bill) {
@@ -194,9 +234,12 @@ function register(router, { state, live }) {
     }
 
     router.post('/api/purchase/upload-purchase-ai', (ctx) => {
-        const body = objectBody(ctx);
+        const body = ctx.body;
         const storeId = storeOf(ctx);
-        const files = Object.entries(body).filter(([k, v]) => /^files\[\d+\]$/.test(k) && v && typeof v === 'object' && typeof v.filename === 'string')
+        const refused = scope.store(ctx, state, storeId);
+        if (refused) return refused;
+        if (body.storeId !== storeId) return fail(400, 'The form and the address name different stores');
+        const files = Object.entries(body).filter(([k]) => /^files\[\d+\]$/.test(k))
             .sort(([a], [b]) => Number(/\d+/.exec(a)[0]) - Number(/\d+/.exec(b)[0]));
         if (files.length === 0) return fail(400, 'No files uploaded');
         const made = files.map(([, f]) => {
@@ -213,10 +256,12 @@ function register(router, { state, live }) {
     }, auth);
 
     router.get('/api/purchase/parsed-bills', (ctx) => {
-        const page = Math.max(1, Number(ctx.query.page) || 1);
-        const limit = Math.max(1, Math.min(100, Number(ctx.query.limit) || 20));
-        const keyword = String(ctx.query.keyword || '').toLowerCase();
-        const status = String(ctx.query.status || '').toUpperCase();
+        const refused = scope.store(ctx, state, storeOf(ctx));
+        if (refused) return refused;
+        const page = Math.max(1, Number(ctx.query.page));
+        const limit = Math.max(1, Math.min(100, Number(ctx.query.limit)));
+        const keyword = (ctx.query.keyword ?? '').toLowerCase();
+        const status = ctx.query.status ?? '';
         const list = state.parsedBills.filter((b) => b.storeId === storeOf(ctx) && !b.deletedAt)
             .filter((b) => !status || b.status === status)
             .filter((b) => !keyword || [b.fileName, b.parsedData && b.parsedData.invoice_number].some((t) => String(t || '').toLowerCase().includes(keyword)))
@@ -226,8 +271,10 @@ function register(router, { state, live }) {
     }, auth);
 
     router.get('/api/purchase/similar-products', (ctx) => {
-        const limit = Math.max(1, Number(ctx.query.limit) || 3);
-        const found = state.products.filter((p) => !p.deletedAt)
+        const refused = scope.store(ctx, state, storeOf(ctx));
+        if (refused) return refused;
+        const limit = Math.max(1, Number(ctx.query.limit));
+        const found = state.products.filter((p) => !p.deletedAt && p.storeId === storeOf(ctx))
             .map((p) => ({ p, score: likeness(ctx.query.itemName, p.name) }))
             .filter((x) => x.score > 0).sort((a, b) => b.score - a.score).slice(0, limit)
             .map(({ p, score }) => ({ productId: p.id, variantId: null, productName: p.name, variantName: null,
@@ -236,26 +283,32 @@ function register(router, { state, live }) {
     }, auth);
 
     router.get('/api/purchase/parsed-bills/:id/smart-suggestions', (ctx) => {
-        const bill = billOf(ctx);
-        if (!bill) return fail(404, 'Parsed bill not found');
-        const limit = Math.max(1, Number(ctx.query.limit) || 8);
-        const suggestions = state.products.filter((p) => !p.deletedAt)
+        const found = billOf(ctx);
+        if (found.reply) return found.reply;
+        const bill = found.record;
+        const limit = Math.max(1, Number(ctx.query.limit));
+        const suggestions = state.products.filter((p) => !p.deletedAt && p.storeId === bill.storeId)
             .map((p) => ({ p, score: likeness(ctx.query.itemName, p.name) }))
             .filter((x) => x.score > 0).sort((a, b) => b.score - a.score).slice(0, limit)
             .map(({ p, score }) => ({ productId: p.id, variantId: null, productName: p.name, variantName: null,
                 confidence: Math.round(score * 90), reasons: ['name_similarity', 'supplier_history'], matching: { name: score } }));
-        return ok({ billId: String(bill.id), itemName: String(ctx.query.itemName || ''), supplierId: String(ctx.query.supplierId || ''),
+        return ok({ billId: String(bill.id), itemName: ctx.query.itemName, supplierId: ctx.query.supplierId,
             suggestions }, 'Smart suggestions');
     }, auth);
 
     router.post('/api/purchase/mapping-feedback', (ctx) => {
-        const body = objectBody(ctx);
-        state.mappingFeedback.push({ ...body, storeId: storeOf(ctx), receivedAt: now() });
+        const refused = scope.store(ctx, state, storeOf(ctx));
+        if (refused) return refused;
+        const bill = state.parsedBills.find((b) => String(b.id) === ctx.body.billId && b.storeId === storeOf(ctx) && !b.deletedAt);
+        if (!bill) return fail(404, 'Parsed bill not found');
+        state.mappingFeedback.push({ ...ctx.body, storeId: storeOf(ctx), receivedAt: now() });
         return ok(null, 'Mapping feedback recorded successfully');
     }, auth);
 
     router.post('/api/suppliers/similar-suppliers', (ctx) => {
-        const data = objectBody(ctx).supplierData || {};
+        const refused = scope.store(ctx, state, storeOf(ctx));
+        if (refused) return refused;
+        const data = ctx.body.supplierData;
         const gst = String(data.gst || data.gstin || data.gstIn || '').toUpperCase();
         const name = data.name || data.companyName || data.company_name || '';
         const found = (state.suppliers || []).filter((s) => s.storeId === storeOf(ctx) && !s.deletedAt).map((s) => {
@@ -263,19 +316,20 @@ function register(router, { state, live }) {
             const nameScore = likeness(name, s.name);
             return { id: s.id, name: s.name, mobile: s.mobile, gst: s.gst ?? null, nameMatch: nameScore >= 0.99, gstMatch,
                 confidence: Math.round((gstMatch ? 0.6 + 0.32 * nameScore : 0.8 * nameScore) * 1000) / 1000 };
-        }).filter((s) => s.confidence > 0).sort((a, b) => b.confidence - a.confidence).slice(0, Number(objectBody(ctx).limit) || 3);
+        }).filter((s) => s.confidence > 0).sort((a, b) => b.confidence - a.confidence).slice(0, Math.max(1, ctx.body.limit));
         return ok(found, 'Similar suppliers found');
     }, auth);
 
     router.get('/api/purchase/parsed-bills/:id', (ctx) => {
-        const bill = billOf(ctx);
-        return bill ? ok(bill, 'Parsed bill') : fail(404, 'Parsed bill not found');
+        const found = billOf(ctx);
+        return found.reply ?? ok(found.record, 'Parsed bill');
     }, auth);
 
     router.put('/api/purchase/parsed-bills/:id', (ctx) => {
-        const bill = billOf(ctx);
-        if (!bill) return fail(404, 'Parsed bill not found');
-        const changes = objectBody(ctx);
+        const found = billOf(ctx);
+        if (found.reply) return found.reply;
+        const bill = found.record;
+        const changes = ctx.body;
         if (changes.parsedData && typeof changes.parsedData === 'object')
             bill.parsedData = { ...(bill.parsedData || {}), ...changes.parsedData };
         bill.userEdits = changes;
@@ -284,16 +338,18 @@ function register(router, { state, live }) {
     }, auth);
 
     router.delete('/api/purchase/parsed-bills/:id', (ctx) => {
-        const bill = billOf(ctx);
-        if (!bill) return fail(404, 'Parsed bill not found');
+        const found = billOf(ctx);
+        if (found.reply) return found.reply;
+        const bill = found.record;
         if (bill.status === 'APPROVED' || bill.status === 'PROCESSING') return fail(400, 'This bill cannot be deleted now');
         bill.deletedAt = now();
         return ok(null, 'Bill deleted successfully');
     }, auth);
 
     router.post('/api/purchase/parsed-bills/:id/retry', (ctx) => {
-        const bill = billOf(ctx);
-        if (!bill) return fail(404, 'Parsed bill not found');
+        const found = billOf(ctx);
+        if (found.reply) return found.reply;
+        const bill = found.record;
         if (bill.status !== 'FAILED') return fail(400, 'Only a failed bill can be retried');
         Object.assign(bill, { status: 'PENDING', errorMessage: null, updatedAt: now() });
         read(bill);
@@ -301,39 +357,50 @@ function register(router, { state, live }) {
     }, auth);
 
     router.post('/api/purchase/parsed-bills/:id/approve', (ctx) => {
-        const bill = billOf(ctx);
-        if (!bill) return fail(404, 'Parsed bill not found');
+        const found = billOf(ctx);
+        if (found.reply) return found.reply;
+        const bill = found.record;
         if (bill.status === 'APPROVED') return fail(400, 'This bill has already been approved');
         if (bill.status !== 'COMPLETED') return fail(400, 'Only a completed bill can be approved');
-        const body = objectBody(ctx);
-        if (!Array.isArray(body.products) || body.products.length === 0) return fail(400, 'The purchase has no lines');
-        const unmapped = body.products.findIndex((l) => !l || !Number.isInteger(l.productId) || l.productId <= 0);
+        const body = ctx.body;
+        if (body.storeId !== bill.storeId) return fail(400, 'The purchase and the bill name different stores');
+        const unmapped = body.products.findIndex((l) => l.productId <= 0);
         if (unmapped >= 0) return fail(400, `Product ID is required for item at index ${unmapped}`);
-        if (!validLines(body.products)) return fail(400, 'Every line needs a product and a whole quantity above 0');
-        if (typeof body.supplierId !== 'string' || !supplierOf(body.supplierId)) return fail(400, 'Supplier not found');
-        const p = createFrom({ ...body, attachment: body.attachment ?? bill.filePath });
+        if (body.supplierId && !supplierOf(body.supplierId, body.storeId)) return fail(400, 'Supplier not found');
+        const refused = refusal(ctx, body);
+        if (refused) return refused;
+        const p = createFrom(ctx, { ...body, attachment: body.attachment ?? bill.filePath });
         Object.assign(bill, { status: 'APPROVED', purchaseId: p.id, updatedAt: now() });
         return ok({ purchase: withSupplier(p), bill }, 'Purchase created successfully');
     }, auth);
 
     router.get('/api/purchase/:id', (ctx) => {
-        const p = state.purchases.find((x) => String(x.id) === ctx.params.id && !x.deletedAt);
-        return p ? ok(withSupplier(p), 'Purchase') : fail(404, 'Purchase not found');
+        const found = own(ctx, state.purchases.find((x) => String(x.id) === ctx.params.id), 'Purchase');
+        return found.reply ?? ok(withSupplier(found.record), 'Purchase');
     }, auth);
 
+    // Deleting a purchase takes its stock back out and its due off the supplier.
     router.delete('/api/purchase/:id', (ctx) => {
-        const p = state.purchases.find((x) => String(x.id) === ctx.params.id && !x.deletedAt);
-        if (!p) return fail(404, 'Purchase not found');
+        const found = own(ctx, state.purchases.find((x) => String(x.id) === ctx.params.id), 'Purchase');
+        if (found.reply) return found.reply;
+        const p = found.record;
         p.deletedAt = now();
         moveStock(p.items, -1, p.id);
+        bookDue(p, -(p.amount - p.amountPaid));
         return ok(null, 'Purchase deleted successfully');
     }, auth);
 
+    // The store's purchases of the period (by purchase date), newest first, grouped by day; the period's
+    // count and amount are over every page.
     router.get('/api/purchase', (ctx) => {
-        const keyword = String(ctx.query.keyword || '').toLowerCase();
-        const page = Math.max(1, Number(ctx.query.page) || 1);
-        const size = Math.max(1, Math.min(100, Number(ctx.query.pageSize) || 20));
-        const list = state.purchases.filter((p) => p.storeId === storeOf(ctx) && !p.deletedAt).map(withSupplier)
+        const refused = scope.store(ctx, state, storeOf(ctx));
+        if (refused) return refused;
+        const keyword = (ctx.query.keyword ?? '').toLowerCase();
+        const range = periodRange(ctx.query.period);
+        const page = Math.max(1, Number(ctx.query.page));
+        const size = Math.max(1, Math.min(100, Number(ctx.query.pageSize)));
+        const list = state.purchases.filter((p) => p.storeId === storeOf(ctx) && !p.deletedAt && within(range, p.purchaseDate))
+            .map(withSupplier)
             .filter((p) => !keyword || [p.supplier && p.supplier.name, p.purchaseInvoiceNumber, p.originalInvoiceNumber, String(p.id)]
                 .some((t) => String(t || '').toLowerCase().includes(keyword)))
             .sort((a, b) => String(b.purchaseDate).localeCompare(String(a.purchaseDate)) || b.id - a.id);

@@ -6,6 +6,7 @@
 const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
 const { SERIAL_PRODUCT_ID } = require('./catalog');
+const scope = require('../scope');
 
 const CREATED = '2024-04-01T09:30:00.000Z';
 
@@ -19,11 +20,6 @@ function seed() {
     return { serialNumbers };
 }
 
-function objectBody(ctx) {
-    const body = ctx.body;
-    return body && typeof body === 'object' && !Array.isArray(body) ? body : {};
-}
-
 function serialOut(s, state) {
     const batch = s.batchId ? state.batches.find((b) => b.id === s.batchId) : null;
     return { ...s, batch: batch ? { id: batch.id, batchNumber: batch.batchNumber } : null };
@@ -32,38 +28,57 @@ function serialOut(s, state) {
 function register(router, { state }) {
     const auth = { auth: true };
     const now = () => new Date().toISOString();
-    const serialById = (id) => state.serialNumbers.find((s) => s.id === Number(id));
     const available = (s) => s.status === 'AVAILABLE';
+    const own = (ctx, record, what) => scope.record(ctx, state, record, what);
+    const productOf = (ctx, id) => own(ctx, state.products.find((p) => p.id === Number(id)), 'Product');
+    const serialOf = (ctx, id) => own(ctx, state.serialNumbers.find((s) => s.id === Number(id)), 'Serial number');
+    const batchOf = (ctx, id) => own(ctx, state.batches.find((b) => b.id === Number(id)), 'Batch');
 
+    // The product's batches that still hold stock (a variant's when one is named).
     const availableBatches = (ctx) => {
-        const productId = Number(ctx.params.productId);
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
+        const found = productOf(ctx, ctx.params.productId);
+        if (found.reply) return found.reply;
         const variantId = ctx.params.variantId === undefined ? null : Number(ctx.params.variantId);
-        const list = state.batches.filter((b) => b.productId === productId && (variantId === null || b.variantId === variantId)
-            && b.availableQuantity > 0).map(({ history, ...b }) => b);
+        const list = state.batches.filter((b) => b.productId === found.record.id && b.storeId === ctx.query.storeId
+            && (variantId === null || b.variantId === variantId) && b.availableQuantity > 0).map(({ history, ...b }) => b);
         return ok(list, 'Available batches');
     };
     router.get('/api/batch-selection/available/:productId', availableBatches, auth);
     router.get('/api/batch-selection/available/:productId/:variantId', availableBatches, auth);
 
     router.get('/api/serial-numbers/available/product/:productId', (ctx) => {
-        const productId = Number(ctx.params.productId);
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
+        const found = productOf(ctx, ctx.params.productId);
+        if (found.reply) return found.reply;
         const variantId = ctx.query.variantId ? Number(ctx.query.variantId) : null;
-        const list = state.serialNumbers.filter((s) => s.productId === productId && available(s) && !s.batchId
-            && (variantId === null || s.variantId === variantId)).map((s) => ({ id: s.id, serialNumber: s.serialNumber }));
+        const list = state.serialNumbers.filter((s) => s.productId === found.record.id && s.storeId === ctx.query.storeId
+            && available(s) && !s.batchId && (variantId === null || s.variantId === variantId))
+            .map((s) => ({ id: s.id, serialNumber: s.serialNumber }));
         return ok(list, 'Available serial numbers');
     }, auth);
     router.get('/api/serial-numbers/available/batch/:batchId', (ctx) => {
-        const batchId = Number(ctx.params.batchId);
-        const list = state.serialNumbers.filter((s) => s.batchId === batchId && available(s))
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
+        const batch = batchOf(ctx, ctx.params.batchId);
+        if (batch.reply) return batch.reply;
+        const list = state.serialNumbers.filter((s) => s.batchId === batch.record.id && available(s))
             .map((s) => ({ id: s.id, serialNumber: s.serialNumber }));
         return ok(list, 'Available serial numbers');
     }, auth);
     router.post('/api/serial-numbers/validate', (ctx) => {
-        const body = objectBody(ctx);
-        if (typeof body.serialNumber !== 'string' || !Number.isInteger(body.productId)) return fail(400, 'validation failed: serialNumber and productId are required');
-        const s = state.serialNumbers.find((x) => x.serialNumber === body.serialNumber && x.productId === body.productId);
+        const body = ctx.body;
+        const found = productOf(ctx, body.productId);
+        if (found.reply) return found.reply;
+        const s = state.serialNumbers.find((x) => x.serialNumber === body.serialNumber && x.productId === body.productId
+            && x.storeId === found.record.storeId);
         if (!s) return ok({ isValid: false, belongsToBatch: false, message: 'Serial number not found for this product' }, 'Validated');
         if (!available(s)) return ok({ isValid: false, belongsToBatch: false, message: 'Serial number is not available' }, 'Validated');
+        if (body.variantId !== undefined && s.variantId !== null && s.variantId !== body.variantId) {
+            return ok({ isValid: false, belongsToBatch: false, message: 'Serial number belongs to another variant' }, 'Validated');
+        }
         const batch = s.batchId ? state.batches.find((b) => b.id === s.batchId) : null;
         return ok({
             isValid: true,
@@ -73,71 +88,84 @@ function register(router, { state }) {
     }, auth);
 
     router.get('/api/serial-numbers/by-product', (ctx) => {
-        const productId = Number(ctx.query.productId);
-        return ok(state.serialNumbers.filter((s) => s.productId === productId).map((s) => serialOut(s, state)), 'Serial numbers');
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
+        const found = productOf(ctx, ctx.query.productId);
+        if (found.reply) return found.reply;
+        return ok(state.serialNumbers.filter((s) => s.productId === found.record.id && s.storeId === ctx.query.storeId)
+            .map((s) => serialOut(s, state)), 'Serial numbers');
     }, auth);
     router.post('/api/serial-numbers/create-manual', (ctx) => {
-        const body = objectBody(ctx);
-        if (typeof body.serialNumber !== 'string' || !body.serialNumber.trim()) return fail(400, 'serialNumber is required');
-        if (!Number.isInteger(body.productId)) return fail(400, 'productId is required');
-        if (state.serialNumbers.some((s) => s.serialNumber === body.serialNumber && s.storeId === (body.storeId ?? STORE_ID))) {
+        const body = ctx.body;
+        const refused = scope.store(ctx, state, body.storeId);
+        if (refused) return refused;
+        const found = productOf(ctx, body.productId);
+        if (found.reply) return found.reply;
+        if (!body.serialNumber.trim()) return fail(400, 'serialNumber is required');
+        if (state.serialNumbers.some((s) => s.serialNumber === body.serialNumber && s.storeId === body.storeId)) {
             return fail(409, 'Serial number already exists');
         }
         const s = {
-            id: state.nextId('serialNumbers'), serialNumber: body.serialNumber, productId: body.productId, variantId: body.variantId ?? null,
-            batchId: null, storeId: body.storeId ?? STORE_ID, status: 'AVAILABLE', imei: body.imei ?? null, macAddress: body.macAddress ?? null,
+            id: state.nextId('serialNumbers'), serialNumber: body.serialNumber, productId: body.productId, variantId: null,
+            batchId: null, storeId: body.storeId, status: 'AVAILABLE', imei: body.imei ?? null, macAddress: body.macAddress ?? null,
             purchasePrice: body.purchasePrice ?? null, createdAt: now(), updatedAt: now(),
         };
         state.serialNumbers.push(s);
         return ok(serialOut(s, state), 'Serial number created');
     }, auth);
     router.post('/api/serial-numbers/bulk-generate', (ctx) => {
-        const body = objectBody(ctx);
-        if (typeof body.prefix !== 'string' || !Number.isInteger(body.count) || body.count < 1) return fail(400, 'prefix and count are required');
+        const body = ctx.body;
+        const refused = scope.store(ctx, state, body.storeId);
+        if (refused) return refused;
+        const found = productOf(ctx, body.productId);
+        if (found.reply) return found.reply;
+        if (body.count < 1) return fail(400, 'count must be 1 or more');
         const created = [];
         const errors = [];
         for (let i = 1; i <= body.count; i += 1) {
             const serialNumber = `${body.prefix}${String(i).padStart(4, '0')}`;
-            if (state.serialNumbers.some((s) => s.serialNumber === serialNumber)) {
+            if (state.serialNumbers.some((s) => s.serialNumber === serialNumber && s.storeId === body.storeId)) {
                 errors.push({ serialNumber, message: 'already exists' });
                 continue;
             }
             const s = {
                 id: state.nextId('serialNumbers'), serialNumber, productId: body.productId, variantId: null, batchId: null,
-                storeId: body.storeId ?? STORE_ID, status: 'AVAILABLE', createdAt: now(), updatedAt: now(),
+                storeId: body.storeId, status: 'AVAILABLE', imei: null, macAddress: null, purchasePrice: null,
+                createdAt: now(), updatedAt: now(),
             };
             state.serialNumbers.push(s);
-            created.push(s);
+            created.push(serialOut(s, state));
         }
         return ok({ created, createdCount: created.length, failedCount: errors.length, errors }, 'Serial numbers generated');
     }, auth);
     router.delete('/api/serial-numbers/delete/:id', (ctx) => {
-        const i = state.serialNumbers.findIndex((s) => s.id === Number(ctx.params.id));
-        if (i < 0) return fail(404, 'Serial number not found');
-        state.serialNumbers.splice(i, 1);
+        const found = serialOf(ctx, ctx.params.id);
+        if (found.reply) return found.reply;
+        state.serialNumbers.splice(state.serialNumbers.indexOf(found.record), 1);
         return ok(null, 'Serial number deleted');
     }, auth);
     router.post('/api/serial-numbers/link-batch', (ctx) => {
-        const { serialId, batchId } = objectBody(ctx);
-        const s = serialById(serialId);
-        if (!s) return fail(404, 'Serial number not found');
-        if (!state.batches.some((b) => b.id === batchId)) return fail(404, 'Batch not found');
-        s.batchId = batchId;
-        s.updatedAt = now();
-        return ok(serialOut(s, state), 'Serial number linked');
+        const s = serialOf(ctx, ctx.body.serialId);
+        if (s.reply) return s.reply;
+        const batch = batchOf(ctx, ctx.body.batchId);
+        if (batch.reply) return batch.reply;
+        if (batch.record.productId !== s.record.productId) return fail(400, 'The batch is of another product');
+        s.record.batchId = batch.record.id;
+        s.record.updatedAt = now();
+        return ok(serialOut(s.record, state), 'Serial number linked');
     }, auth);
     router.post('/api/serial-numbers/unlink-batch', (ctx) => {
-        const s = serialById(objectBody(ctx).serialId);
-        if (!s) return fail(404, 'Serial number not found');
-        s.batchId = null;
-        s.updatedAt = now();
-        return ok(serialOut(s, state), 'Serial number unlinked');
+        const s = serialOf(ctx, ctx.body.serialId);
+        if (s.reply) return s.reply;
+        s.record.batchId = null;
+        s.record.updatedAt = now();
+        return ok(serialOut(s.record, state), 'Serial number unlinked');
     }, auth);
     router.delete('/api/batch/delete/:id', (ctx) => {
-        const i = state.batches.findIndex((b) => b.id === Number(ctx.params.id));
-        if (i < 0) return fail(404, 'Batch not found');
-        state.batches.splice(i, 1);
-        for (const s of state.serialNumbers) if (s.batchId === Number(ctx.params.id)) s.batchId = null;
+        const batch = batchOf(ctx, ctx.params.id);
+        if (batch.reply) return batch.reply;
+        state.batches.splice(state.batches.indexOf(batch.record), 1);
+        for (const s of state.serialNumbers) if (s.batchId === batch.record.id) s.batchId = null;
         return ok(null, 'Batch deleted');
     }, auth);
 }

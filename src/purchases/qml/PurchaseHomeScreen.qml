@@ -73,7 +73,8 @@ Page {
                 id: periodMenu
                 Repeater {
                     model: screen.range ? screen.range.periodKeys.length : 0
-                    MenuItem { text: LocalString.tr(screen.range.periodLabels[index], LocalString.revision)
+                    MenuItem { objectName: "purchasePeriod_" + screen.range.periodKeys[index]
+                        text: LocalString.tr(screen.range.periodLabels[index], LocalString.revision)
                         onTriggered: { screen.range.setSelectedPeriod(index); screen.purchase.refresh() } }
                 }
             }

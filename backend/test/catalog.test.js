@@ -1,0 +1,138 @@
+'use strict';
+// The catalogue, stock, add-on, purchase and contact routes against a running stand-in: whose records a
+// session may touch, and the figures the stand-in computes from its own data.
+
+const { test, before, after, beforeEach } = require('node:test');
+const assert = require('node:assert');
+const { spawn } = require('node:child_process');
+const path = require('node:path');
+const { periodRange } = require('../lib/period');
+
+const STORE = 'demo-store-1';
+let server;
+let base;
+
+before(async () => {
+    server = spawn(process.execPath, [path.join(__dirname, '..', 'server.js'), '--rest-port', '0', '--socket-port', '0'],
+        { stdio: ['ignore', 'pipe', 'pipe'] });
+    server.stderr.resume();
+    base = await new Promise((resolve, reject) => {
+        let out = '';
+        server.stdout.on('data', (chunk) => {
+            out += chunk;
+            const line = out.split('\n').find((l) => l.includes('"listening"'));
+            if (line) resolve(`http://127.0.0.1:${JSON.parse(line).restPort}`);
+        });
+        server.once('exit', (code) => reject(new Error(`stand-in exited with ${code}`)));
+    });
+});
+
+after(() => server?.kill());
+
+async function call(method, url, body, token) {
+    const headers = { 'content-type': 'application/json' };
+    if (token) headers.authorization = `Bearer ${token}`;
+    const reply = await fetch(base + url, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
+    return { status: reply.status, body: await reply.json() };
+}
+
+async function signIn(mobile) {
+    const reply = await call('POST', '/api/auth/validateOtp', { mobile, otp: '123456', deviceToken: 'test' });
+    assert.strictEqual(reply.status, 200, JSON.stringify(reply.body));
+    return reply.body.data.token;
+}
+
+let owner;
+let stranger;
+beforeEach(async () => {
+    await call('POST', '/__control/reset');
+    owner = await signIn('9876543210');
+    stranger = await signIn('9000000009'); // a new owner without stores
+});
+
+// One request per route group that names the demo store or one of its records.
+const OWN = [
+    ['GET', `/api/product?storeId=${STORE}&page=1&pageSize=5`],
+    ['GET', '/api/product/getProductById/4'],
+    ['PUT', '/api/product/changeFav/4', { isFavorite: true }],
+    ['DELETE', '/api/variant/101'],
+    ['GET', `/api/unit/store?storeId=${STORE}&page=1&pageSize=100`],
+    ['GET', `/api/batch/byProduct?storeId=${STORE}&productId=352&includeEmpty=false`],
+    ['GET', `/api/serial-numbers/by-product?productId=358&storeId=${STORE}`],
+    ['GET', `/api/addons/getAddons?storeId=${STORE}`],
+    ['GET', `/api/cart-settings/${STORE}/other-charges`],
+    ['GET', '/api/purchase/41'],
+    ['GET', `/api/purchase?storeId=${STORE}&page=1&pageSize=20`],
+    ['GET', '/api/customer/2'],
+    ['GET', '/api/suppliers/getSupplierById?supplierId=sup-1'],
+];
+
+test('records of a store the session does not hold are not found', async () => {
+    for (const [method, url, body] of OWN) {
+        const mine = await call(method, url, body, owner);
+        assert.strictEqual(mine.status, 200, `${method} ${url}: ${JSON.stringify(mine.body)}`);
+        await call('POST', '/__control/reset');
+        owner = await signIn('9876543210');
+        stranger = await signIn('9000000009');
+        const theirs = await call(method, url, body, stranger);
+        assert.strictEqual(theirs.status, 404, `${method} ${url} for a stranger: ${JSON.stringify(theirs.body)}`);
+    }
+});
+
+test('a store id left empty is refused as missing', async () => {
+    for (const url of [`/api/product?storeId=&page=1&pageSize=5`, `/api/customer?storeId=&page=1&pageSize=20`,
+        '/api/purchase?storeId=&page=1&pageSize=20']) {
+        const reply = await call('GET', url, undefined, owner);
+        assert.strictEqual(reply.status, 400, url);
+        assert.strictEqual(reply.body.message, 'storeId is required');
+    }
+});
+
+function purchase(extra = {}) {
+    return {
+        supplierId: 'sup-2', totalItemsAmount: 500, itemsAmount: 500, totalTaxAmount: 25, amountPaid: 100, totalItems: 1,
+        discount: 0, discountValue: null, discountType: 'amount',
+        products: [{ productName: 'Salted Peanuts 200 g', productId: 2, variantId: null, quantity: 10, taxRate: '5.0', mrp: 45,
+            purchasePrice: 45, totalPrice: 472.5, hsn_sac: null }],
+        otherCharges: [{ name: 'Freight', amount: 27.5 }], paymentMode: 'CASH', remark: '', purchaseDate: '2026-01-05',
+        originalInvoiceNumber: null, purchaseInvoiceNumber: null, attachment: null, storeId: STORE, referenceNo: null,
+        additionalImages: null, itemTotal: 500, totalTax: 25, ...extra,
+    };
+}
+
+test('a purchase keeps the amount it was sent and books the rest as the supplier due', async () => {
+    const made = await call('POST', '/api/purchase', purchase(), owner);
+    assert.strictEqual(made.status, 200, JSON.stringify(made.body));
+    assert.strictEqual(made.body.data.amount, 500); // not the lines' 472.5 plus the charge
+    const supplier = await call('GET', '/api/suppliers/getSupplierById?supplierId=sup-2', undefined, owner);
+    assert.strictEqual(supplier.body.data.dueAmount, 500 + 400); // the opening balance and this purchase
+    const edited = await call('PUT', '/api/purchase/edit', { ...purchase({ totalItemsAmount: 600, itemsAmount: 600 }),
+        purchaseId: String(made.body.data.id) }, owner);
+    assert.strictEqual(edited.body.data.amount, 600);
+    assert.strictEqual((await call('GET', '/api/suppliers/getSupplierById?supplierId=sup-2', undefined, owner)).body.data.dueAmount, 1000);
+    await call('DELETE', `/api/purchase/${made.body.data.id}`, undefined, owner);
+    assert.strictEqual((await call('GET', '/api/suppliers/getSupplierById?supplierId=sup-2', undefined, owner)).body.data.dueAmount, 500);
+});
+
+test('the purchase list keeps to its period', async () => {
+    const [from] = periodRange('lastWeek');
+    await call('POST', '/api/purchase', purchase({ purchaseDate: from }), owner);
+    const list = async (period) => (await call('GET', `/api/purchase?storeId=${STORE}&page=1&pageSize=20${period ? `&period=${period}` : ''}`,
+        undefined, owner)).body.data;
+    const week = await list('lastWeek');
+    assert.deepStrictEqual(Object.keys(week.data), [from]);
+    assert.deepStrictEqual([week.totalPeriodCount, week.totalPeriodAmount], [1, 500]);
+    const all = await list('');
+    assert.strictEqual(all.totalPeriodCount, 2); // the seeded one of 2024 too
+    assert.strictEqual((await list('today')).totalPeriodCount, 0);
+});
+
+test('a customer\'s bills are the orders that name the customer', async () => {
+    const orders = async (id) => (await call('GET',
+        `/api/order/getOrderDateWise?storeId=${STORE}&page=1&pageSize=20&customerId=${id}`, undefined, owner)).body.data.data;
+    const ids = (data) => Object.values(data).flat().map((o) => o.id).sort();
+    assert.deepStrictEqual(ids(await orders(2)), [101, 103]);
+    assert.deepStrictEqual(ids(await orders(3)), []);
+    const customer = await call('GET', '/api/customer/2', undefined, owner);
+    assert.strictEqual(customer.body.data.orderCount, 2);
+});
