@@ -138,7 +138,7 @@ private Q_SLOTS:
         QTest::newRow("probe") << "GET" << "generate_204" << 204 << 0;
         QTest::newRow("probe head") << "HEAD" << "generate_204" << 204 << 0;
         QTest::newRow("speed test") << "GET" << "uploads/speedtest/100KB.bin" << 200 << 102400;
-        QTest::newRow("store logo") << "GET" << "uploads/store/demo-store-1/logo.png" << 200 << -1;
+        QTest::newRow("store logo") << "GET" << "uploads/store/3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11/logo.png" << 200 << -1;
         QTest::newRow("banner") << "GET" << "uploads/banner/festive.png" << 200 << -1;
         QTest::newRow("uploaded product photo") << "GET" << "uploads/product/7/photo.jpg" << 200 << -1;
         QTest::newRow("video still") << "GET" << "vi/abc123/hqdefault.jpg" << 200 << -1;

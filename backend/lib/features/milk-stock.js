@@ -1,8 +1,7 @@
 'use strict';
 // Milk stock under "distribution/": returns (request, factory decisions, transit, arrival, quality check
 // with its ledger effect, closing), partner-to-partner transfers, the crate policy, ledgers, movements,
-// aging, pending counts and factory crate stock, milk batches, near-expiry batches and wastage; and the
-// shared file upload ("uploadFiles"), whose addresses the asset host serves. The owner is the factory;
+// aging, pending counts and factory crate stock, milk batches, near-expiry batches and wastage. The owner is the factory;
 // the staff member is distributor 1 and sees only its own records.
 
 const { ok, fail } = require('../http');
@@ -64,19 +63,6 @@ function register(router, { state }) {
     const nameOf = (id) => (partnerOf(id) || {}).name || null;
     const int = (v) => (typeof v === 'number' && Number.isInteger(v) ? v : /^-?\d+$/.test(String(v ?? '').trim()) ? Number(v) : null);
     const factoryOnly = (ctx) => (isStaff(ctx) ? fail(403, 'Only the factory can do this') : null);
-
-    // --- file upload --------------------------------------------------------------------------
-    let uploads = 0;
-    router.post('/api/uploadFiles', (ctx) => {
-        const files = Object.values(objectBody(ctx)).filter((v) => v && typeof v === 'object' && 'filename' in v);
-        if (!files.length) return fail(400, 'No file received');
-        const data = files.map((f) => {
-            uploads += 1;
-            const safe = String(f.filename).replace(/[^A-Za-z0-9._-]/g, '_').slice(-60) || 'file';
-            return { path: `uploads/returns/${uploads}-${safe}`, size: f.size, contentType: f.contentType };
-        });
-        return ok(data, 'Uploaded');
-    }, auth);
 
     // --- returns ------------------------------------------------------------------------------
     const REASONS = ['DAMAGE', 'EXPIRY', 'QUALITY', 'OVER_SUPPLY'];

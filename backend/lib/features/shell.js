@@ -1,7 +1,7 @@
 'use strict';
-// Home figures, the sales of a day by payment category, and the help-and-support data that carries the
-// announced Windows version (the banners come from the store module). Loaded before store.js, so these
-// answers win over its simpler stand-ins for the same paths.
+// Home figures and the sales of a day by payment category (the banners come from the store module, the
+// help data with the announced versions from help.js). Loaded before store.js, so these answers win over
+// its simpler stand-ins for the same paths.
 
 const { ok, fail } = require('../http');
 
@@ -20,14 +20,6 @@ function seed() {
             { name: 'UPI', amount: 4200 },
             { name: 'Card', amount: 800 },
         ],
-        helpAndSupport: {
-            windowsAppVersion: '2.0.7',
-            windowsForceUpdate: false,
-            windowsAppLink: '',
-            releaseMessage: '',
-            faqs: [{ id: 1, page: null, question: 'How do I add a product?', answer: 'Open Inventory and tap Add Product.' }],
-            videos: [],
-        },
     };
 }
 
@@ -56,8 +48,6 @@ function register(router, { state }) {
         const total = payments.reduce((sum, p) => sum + p.amount, 0);
         return ok({ from: day, to: day, totalAmountCollected: total, paymentsData: payments }, 'Payment categories');
     }, { auth: true });
-
-    router.get('/api/faq/getHelpAndSupport', () => ok(state.helpAndSupport, 'Help and support'), { auth: true });
 }
 
 module.exports = { register, seed };
