@@ -104,8 +104,14 @@ function loginData(state, viewer, tokens) {
     return data;
 }
 
+function mobileError(mobile) {
+    return /^\d{6,15}$/.test(mobile) ? null : fail(400, 'Please enter a valid mobile number');
+}
+
 function sendOtp(state) {
     return (ctx) => {
+        const error = mobileError(ctx.body.mobile);
+        if (error) return error;
         state.otpRequests.push({ mobile: ctx.body.mobile, at: new Date().toISOString() });
         return ok(null, 'OTP sent successfully');
     };
@@ -114,6 +120,8 @@ function sendOtp(state) {
 function validateOtp(state) {
     return (ctx) => {
         const { mobile, otp, deviceToken = '' } = ctx.body;
+        const error = mobileError(mobile);
+        if (error) return error;
         if (otp !== devOtp()) return fail(400, 'Invalid OTP');
 
         let viewer = accountByMobile(state, mobile);

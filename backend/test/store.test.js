@@ -158,9 +158,9 @@ test('refusals answer as HTTP errors, or as 200 with "status": false on the rout
     }
     // A route whose client takes every 2xx as success keeps the HTTP error.
     const login = await signIn('9876543210');
-    const bank = await call('POST', '/api/banks/addBank',
-        { bankName: null, accountNo: '12', ifsc: 'SBIN0001234', storeId: await storeOf(login) }, login.token);
-    assert.strictEqual(bank.status, 400);
+    const delivery = await call('POST', '/api/storeSetting/updateDeliveryCharge',
+        { storeId: await storeOf(login), selfDeliveryCharge: 'abc' }, login.token);
+    assert.deepStrictEqual([delivery.status, delivery.body.status], [400, false]);
 });
 
 async function storeOf(login) {

@@ -349,8 +349,14 @@ class StoreBackendTest : public QObject
         Json body = Json::object();
         body["mobile"] = mobile;
         body["otp"] = json::ss(TestBackend::devOtp());
+        body["deviceToken"] = "";
         HttpResponse reply = await(BaseService().postData(body, "auth/validateOtp", false));
         const Json data = reply.body()["data"];
+        // What the login saves (the owner id is sent again by the store sign-up).
+        const Json staff = data.contains("staffData") ? data["staffData"] : Json();
+        const Json &ids = staff.is_object() ? staff : data;
+        Preferences::shared().setInt("OWNER_ID", (staff.is_object() ? ids["ownerId"] : ids["id"]).get<qint64>());
+        Preferences::shared().setInt("USER_ID", ids["id"].get<qint64>());
         SessionManager s;
         s.saveToken(json::qs(data["token"].get<std::string>()));
         s.saveRefreshToken(json::qs(data["refreshToken"].get<std::string>()));
@@ -591,9 +597,13 @@ private Q_SLOTS:
         QCOMPARE(backend.state()["stores"][0]["status"], Json("Inactive"));
 
         // Settings-family calls: a body saying "status": false is a failure.
+        const Json contact{{"firstName", "Asha"}, {"lastName", ""}, {"email", "asha@example.com"},
+                           {"mobileNumber", "9876543210"}, {"message", "hi"}, {"sourceType", "Mobile App"},
+                           {"latitude", "560001"}, {"longitude", ""}, {"mapAddress", "MG Road"},
+                           {"appointmentDateTime", "2026-01-05T10:30:00"}};
         QVERIFY(backend.queueAnswer("faq/contact-us", 200, Json{{"status", false}, {"message", "no"}}));
-        QVERIFY(!await(SettingRepo().requestContactUs(Json{{"message", "hi"}})).ok());
-        QVERIFY(await(SettingRepo().requestContactUs(Json{{"message", "hi"}})).ok());
+        QVERIFY(!await(SettingRepo().requestContactUs(contact)).ok());
+        QVERIFY(await(SettingRepo().requestContactUs(contact)).ok());
         QVERIFY(await(SettingRepo().getHelpAndSupport()).ok());
         QVERIFY(backend.requests("faq/getHelpAndSupport").back()["query"].empty());
         QVERIFY(await(SettingRepo().getHelpAndSupport(QString("billing"))).ok());

@@ -3,7 +3,8 @@
 const { t, nullable } = require('../schema');
 const { store, staffData, roles } = require('./shared/records');
 
-const mobile = t.text({ pattern: '^\\d{10}$' });
+// The number as the client formats it (a foreign prefix can leave fewer digits): digits only.
+const mobile = t.text({ pattern: '^\\d+$' });
 
 const loginData = t.obj({
     mobile: t.str, isRegistered: t.bool, haveAnyStore: t.bool, type: t.enum(...roles), id: t.int, token: t.nonEmpty,
@@ -19,7 +20,7 @@ module.exports = {
     'POST /api/auth/validateOtp': {
         op: 'validateOtp',
         body: t.obj({ mobile, otp: t.text({ pattern: '^\\d{6}$' }), deviceToken: t.str },
-            { required: ['mobile', 'otp', 'deviceToken'], closed: true }),
+            { required: ['mobile', 'otp'], closed: true }),
         data: loginData,
     },
     'POST /api/auth/refreshToken': {
@@ -36,7 +37,8 @@ module.exports = {
     },
     'POST /api/auth/getRelatedStores': {
         op: 'getRelatedStore',
-        body: t.obj({ mobile }, { required: ['mobile'], closed: true }),
+        // The store list sends the saved number, empty when none is saved.
+        body: t.obj({ mobile: t.text({ pattern: '^\\d*$' }) }, { required: ['mobile'], closed: true }),
         data: t.arr(store),
     },
     'POST /api/auth/set-default-store': {

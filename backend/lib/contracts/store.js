@@ -64,7 +64,7 @@ module.exports = {
         op: 'bulkSoftDeleteStoreData',
         body: t.obj({
             storeId: t.uuid, startDate: day, endDate: day,
-            types: t.arr(t.enum('EXPENSES', 'ORDERS', 'PURCHASES', 'VENDALO_ORDERS'), { minItems: 1, uniqueItems: true }),
+            types: t.arr(t.enum('EXPENSES', 'ORDERS', 'PURCHASES', 'VENDALO_ORDERS'), { uniqueItems: true }),
             resetKotAndBillSerial: t.bool,
         }, { required: ['storeId', 'startDate', 'endDate', 'types', 'resetKotAndBillSerial'], closed: true }),
     },
@@ -91,8 +91,9 @@ module.exports = {
     'POST /api/storeSetting/updateDeliveryCharge': {
         op: 'updateDeliverySettings',
         body: t.obj({
-            storeId: t.uuid, freeDeliveryAbove: numText, selfDeliveryCharge: numText, extraChargesAboveKM: numText,
-            extraChargesAboveValue: numText, isDeliveryEnable: t.bool,
+            // The amounts as typed: the server refuses a text that is no number.
+            storeId: t.uuid, freeDeliveryAbove: t.str, selfDeliveryCharge: t.str, extraChargesAboveKM: t.str,
+            extraChargesAboveValue: t.str, isDeliveryEnable: t.bool,
         }, { required: ['storeId'], closed: true }),
         data: settingsMap,
     },

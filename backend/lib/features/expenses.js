@@ -232,12 +232,9 @@ function register(router, { state }) {
         return ok(state.ownerBanks.filter((b) => b.storeId === ctx.query.storeId && !b.deletedAt), 'Banks');
     }, { auth: true, bodyStatus: true });
 
-    const IFSC = /^[A-Z]{4}0[A-Z0-9]{6}$/;
     const bankFields = (body) => {
-        if (!/^\d{9,18}$/.test(body.accountNo)) return { error: fail(400, 'Please enter a valid account number') };
-        if (!IFSC.test(body.ifsc.toUpperCase())) return { error: fail(400, 'Please enter a valid IFSC code') };
         const known = state.bankDirectory.find((b) => b.bankName === body.bankName);
-        return { accountNo: body.accountNo, ifsc: body.ifsc.toUpperCase(), bankname: body.bankName ?? null, bankId: known ? String(known.id) : null };
+        return { accountNo: body.accountNo, ifsc: body.ifsc, bankname: body.bankName ?? null, bankId: known ? String(known.id) : null };
     };
 
     router.post('/api/banks/addBank', (ctx) => {
@@ -245,7 +242,6 @@ function register(router, { state }) {
         const refused = scope.store(ctx, state, body.storeId);
         if (refused) return refused;
         const fields = bankFields(body);
-        if (fields.error) return fields.error;
         const b = { id: state.nextId('ownerBanks'), ...fields, isVerified: false, storeId: body.storeId,
                     createdAt: now(), updatedAt: now(), deletedAt: null };
         state.ownerBanks.push(b);
@@ -258,7 +254,6 @@ function register(router, { state }) {
         if (found.reply) return found.reply;
         if (body.storeId !== found.record.storeId) return fail(400, 'The bank account belongs to another store');
         const fields = bankFields(body);
-        if (fields.error) return fields.error;
         Object.assign(found.record, fields, { updatedAt: now() });
         return ok(found.record, 'Bank updated');
     }, auth);

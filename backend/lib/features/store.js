@@ -221,6 +221,7 @@ function register(router, { state }) {
         const body = ctx.body;
         const refused = own(ctx, body.storeId);
         if (refused) return refused;
+        if (body.types.length === 0) return fail(400, 'Select the data to delete');
         if (body.startDate > body.endDate) return fail(400, 'Invalid date range');
         const inRange = (at) => {
             const day = String(at ?? '').slice(0, 10);
@@ -319,9 +320,11 @@ function register(router, { state }) {
         const refused = own(ctx, body.storeId);
         if (refused) return refused;
         const current = state.storeSettings[body.storeId] ?? settingsFor(body.storeId);
-        for (const key of ['freeDeliveryAbove', 'selfDeliveryCharge', 'extraChargesAboveKM', 'extraChargesAboveValue']) {
-            if (key in body) current[key] = Number(body[key]);
+        const amounts = ['freeDeliveryAbove', 'selfDeliveryCharge', 'extraChargesAboveKM', 'extraChargesAboveValue'];
+        for (const key of amounts) {
+            if (key in body && !/^\d+(\.\d+)?$/.test(body[key].trim())) return fail(400, `${key} must be a number`);
         }
+        for (const key of amounts) if (key in body) current[key] = Number(body[key]);
         if ('isDeliveryEnable' in body) current.isDeliveryEnable = body.isDeliveryEnable;
         state.storeSettings[body.storeId] = current;
         return ok(current, 'Delivery charges updated successfully');
