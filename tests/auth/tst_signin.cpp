@@ -678,6 +678,7 @@ private Q_SLOTS:
     {
         FakeClock clock;
         Clock::install(&clock);
+        MetaDataController::reportContext() = [] { return LocationReportContext{demo::kOwnerId, QStringLiteral("OWNER")}; };
         MetaDataController c;
         c.setPositionSource(std::make_unique<FixedPosition>(GeoPoint{1, 2}));
         QSignalSpy sent(&c, &MetaDataController::reportSent);
