@@ -1,8 +1,9 @@
 // A new mobile number through the whole application's window, against the stand-in backend: it signs in
 // by typing, fills the store sign-up form (name, address, a business category picked in its dialog,
 // e-mail) and submits; the welcome screen opens, "add later" takes it into the new store, whose shell
-// works on the session the sign-up gave (no "Session Expired"); there it attaches a PDF bill to a purchase,
-// and "Open PDF" opens the uploaded bill, byte for byte the file that was picked.
+// works on the session the sign-up gave (no "Session Expired"); there, with its access token run out, it
+// attaches a PDF bill to a purchase (the upload refreshes the token and goes again), and "Open PDF" opens
+// the uploaded bill, byte for byte the file that was picked.
 
 #include "Await.h"
 #include "TestBackend.h"
@@ -141,6 +142,10 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(pdf);
         }
+        // The access token has run out by the time the bill goes up: the upload refreshes it and is sent
+        // again with a form built anew.
+        const size_t refreshes = backend.requests(QStringLiteral("auth/refreshToken")).size();
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/expireToken"), Json{{"all", true}}).status, 200);
         QVERIFY(click(QStringLiteral("billBar")));
         QQuickItem *pick = waitFor(QStringLiteral("pickFile"));
         QVERIFY(pick);
@@ -152,6 +157,8 @@ private slots:
         QVERIFY(dialog);
         QMetaObject::invokeMethod(dialog, "fileChosen", Q_ARG(QVariant, QUrl::fromLocalFile(bill).toString()));
         QTRY_COMPARE_WITH_TIMEOUT(ui.textOf(QStringLiteral("billBarText")), QStringLiteral("Open PDF"), 10000);
+        QVERIFY(backend.requests(QStringLiteral("auth/refreshToken")).size() > refreshes);
+        QCOMPARE(int(backend.requests(QStringLiteral("uploadFiles")).size()), 2);
 
         QVERIFY(click(QStringLiteral("billBar")));
         QTRY_COMPARE(opened.size(), 1);
