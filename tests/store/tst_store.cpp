@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -638,6 +639,36 @@ private Q_SLOTS:
         QCOMPARE(body["userId"], Json(1));
         QCOMPARE(body["type"], Json("OWNER"));
         QCOMPARE(body["isEnable"], Json(true));
+    }
+
+    // A refusal of the server reaches the user whether it comes as an HTTP error or as a 200 whose body says
+    // "status": false: the store's status switch goes back, the deletion reports the server's message.
+    void refusalsReachTheUserEitherWay_data()
+    {
+        QTest::addColumn<QString>("refusals");
+        QTest::newRow("as HTTP errors") << "http";
+        QTest::newRow("as status false") << "status";
+    }
+
+    void refusalsReachTheUserEitherWay()
+    {
+        QFETCH(QString, refusals);
+        QCOMPARE(backend.control("POST", "/__control/settings", Json{{"refusals", json::ss(refusals)}}).status, 200);
+        auto restore = qScopeGuard([this] { backend.control("POST", "/__control/settings", Json{{"refusals", "http"}}); });
+        signIn(demo::kOwnerMobile);
+        freshController();
+        await(store->initializeStores());
+        QVERIFY(store->isStoreActive());
+        const QString notMine = QStringLiteral("0b1e6f0e-2c7d-4f43-9a55-6d3c1e2f4a70");
+        toasts.clear();
+        store->updateStoreStatus(false, notMine);
+        QTRY_VERIFY(!toasts.isEmpty() && !store->isStatusUpdating());
+        QCOMPARE(toasts.last(), QString("Store not found"));
+        QVERIFY(store->isStoreActive());
+        const BaseResponse deleted = await(StoreRepo().deleteStoreData(notMine));
+        QVERIFY(!deleted.ok());
+        QCOMPARE(deleted.message.value_or(QString()), QString("Store not found"));
+        QCOMPARE(backend.state()["stores"][0]["status"], Json("Active"));
     }
 
     void registrationNeedsCategory()
