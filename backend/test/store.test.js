@@ -190,3 +190,30 @@ test('another owner\'s store and records are not found', async () => {
     // The demo owner still sees its own.
     assert.strictEqual((await call('DELETE', '/api/expense/1', undefined, demo.token)).status, 200);
 });
+
+test('expense figures come from the store\'s own expenses: today, the period, the categories and the insights', async () => {
+    const login = await signIn('9000000003');
+    const created = await post('/api/store/createStoreAndOwner', login.token, signUpForm(login));
+    const token = created.body.authToken;
+    const storeId = created.body.data.id;
+    const category = await call('POST', '/api/expenseCategory', { name: 'Milk', storeId }, token);
+    assert.strictEqual(category.status, 200, JSON.stringify(category.body));
+    const id = category.body.data.expenseCategoryId;
+    const today = new Date().toISOString().slice(0, 10);
+    for (const [amount, day] of [[120, today], [80, today], [500, '2020-01-05']]) {
+        const added = await call('POST', '/api/expense', { name: 'Milk', amount, note: '', expenseCategoryId: id, type: 'DEBIT',
+            storeId, expenseAddedOn: `${day} 09:00:00` }, token);
+        assert.strictEqual(added.status, 200, JSON.stringify(added.body));
+    }
+    const q = `storeId=${storeId}&page=1&pageSize=50&period=today&startDate=&endDate=&expenseMoreThan=&expenseLowerThan=&sortingId=3&expenseCategoryId=&keyword=`;
+    const list = (await call('GET', `/api/expense/getExpenseDateWise?${q}`, undefined, token)).body.data;
+    assert.deepStrictEqual([list.todayTotalExpense, list.totalExpenseForPeriod], [200, 200]);
+    assert.deepStrictEqual(list.data[today].map((e) => e.amount), [120, 80]);
+    const over = (await call('GET', `/api/expense/getExpenseDateWise?${q.replace('period=today', 'period=overall')}`, undefined, token)).body.data;
+    assert.strictEqual(over.totalExpenseForPeriod, 700);
+    const categories = (await call('GET', `/api/expense/getExpenseCategoryWise?page=1&pageSize=100&storeId=${storeId}`, undefined, token)).body;
+    assert.deepStrictEqual([categories.totalExpense, categories.data[0].totalAmount, categories.data[0].count], [700, 700, 3]);
+    const insights = (await call('GET', `/api/expense/insights?storeId=${storeId}&period=overall&startDate=&endDate=`, undefined, token)).body.data;
+    assert.deepStrictEqual(insights.summary, { totalTransactions: 3, totalAmount: 700, averageExpense: 700 / 3,
+        highestExpense: 500, lowestExpense: 80, medianExpense: 120 });
+});

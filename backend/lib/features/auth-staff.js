@@ -7,6 +7,7 @@ const { ok, fail } = require('../http');
 const { storesOf } = require('../store');
 const scope = require('../scope');
 const { STORE_ID } = require('../demo');
+const { periodDays } = require('../period');
 
 const PAGE_SIZE = 10;
 const CREATED = '2024-04-01T09:30:00.000Z';
@@ -29,14 +30,13 @@ function ordersOf(state, memberId) {
     return state.staffOrders.filter((o) => o.assignStaffId === memberId);
 }
 
-// The orders of the period: between the two days when both are given, else all.
+// The orders of the asked period (its two days, else its key; all for none or "overall").
 function inPeriod(orders, query = {}) {
-    const from = String(query.startDate ?? '').slice(0, 10);
-    const to = String(query.endDate ?? '').slice(0, 10);
-    if (!from || !to) return orders;
+    const days = periodDays(query.period, query.startDate, query.endDate);
+    if (!days) return orders;
     return orders.filter((o) => {
         const day = String(o.createdAt).slice(0, 10);
-        return day >= from && day <= to;
+        return day >= days[0] && day <= days[1];
     });
 }
 
