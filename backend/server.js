@@ -90,7 +90,15 @@ function createApp({ state, router, control, contract, log }) {
         }
         const refused = contract.checkRequest(found.route, ctx);
         if (refused) return refused;
-        return contract.checkReply(found.route, await found.route.handler(ctx));
+        return asBodyStatus(found.route, contract.checkReply(found.route, await found.route.handler(ctx)));
+    }
+
+    // With the setting "refusals": "status", a route whose client reads the body's "status" answers its
+    // refusals (4xx, not 401) as 200 with "status": false, as the real server does for some of them.
+    function asBodyStatus(route, reply) {
+        const refusal = reply.status >= 400 && reply.status < 500 && reply.status !== 401 && reply.body?.status === false;
+        if (!refusal || !route.options.bodyStatus || control.settings.refusals !== 'status') return reply;
+        return { ...reply, status: 200 };
     }
 
     // A write that carries an "Idempotency-Key" header is done once: a repeat with the same key, method
@@ -183,7 +191,7 @@ async function main() {
     live = createLive(socketServer, state);
     // Violations always reach stderr: the test harness fails a test whose backend logged one.
     const contract = createContract({ mode: options.contract, log: (line) => process.stderr.write(`backend: ${line}\n`) });
-    const control = createControl({ state, live, contract, router, settings: { idempotency: options.idempotency } });
+    const control = createControl({ state, live, contract, router, settings: { idempotency: options.idempotency, refusals: 'http' } });
     const restServer = http.createServer(createApp({ state, router, control, contract, log }));
     // Keep idle keep-alive connections longer than a client's pause between requests (node's 5 s default
     // closes them under a client that is about to reuse them).

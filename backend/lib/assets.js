@@ -69,7 +69,17 @@ function pngFor(path, size = 64) {
     ]);
 }
 
-// `state` (optional): the uploads kept with their bytes are served at their addresses.
+// Records an upload with its bytes (not enumerable: the state's JSON leaves them out), so the asset host
+// serves the file back at its address.
+function keepUpload(state, path, file) {
+    const entry = { path, size: file.size, contentType: file.contentType };
+    Object.defineProperty(entry, 'content', { value: file.content, enumerable: false });
+    state.uploads.push(entry);
+    return entry;
+}
+
+// `state` (optional): the uploads kept with their bytes are served at their addresses, at the host root
+// and under "/api/" (where the client fetches documents).
 function createAssets(state = null) {
     const images = new Map();
     const speedTest = Buffer.alloc(SPEED_TEST_BYTES, 0x5a);
@@ -86,7 +96,8 @@ function createAssets(state = null) {
         if (path === '/uploads/speedtest/100KB.bin') {
             return { status: 200, body: speedTest, headers: { 'content-type': 'application/octet-stream' } };
         }
-        const kept = state && Array.isArray(state.uploads) && state.uploads.find((u) => `/${u.path}` === path && u.content);
+        const kept = state && Array.isArray(state.uploads)
+            && state.uploads.find((u) => u.content && (`/${u.path}` === path || `/api/${u.path}` === path));
         if (kept) {
             return { status: 200, body: kept.content, headers: { 'content-type': kept.contentType || 'application/octet-stream' } };
         }
@@ -100,4 +111,4 @@ function createAssets(state = null) {
     return { answer };
 }
 
-module.exports = { createAssets, pngFor };
+module.exports = { createAssets, pngFor, keepUpload };

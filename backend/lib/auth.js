@@ -1,6 +1,8 @@
 'use strict';
 // Sign-in with a one-time password, sessions (opaque access and refresh tokens), store choice.
 // The one-time password is the setting KIRAVO_DEV_OTP (default below); it is never logged.
+// An access token lives `sessionSettings.accessTokenSeconds` (15 minutes unless the control path says
+// otherwise); the refresh token stays valid until sign-out. The bodies are the contract's (contracts/auth.js).
 
 const crypto = require('node:crypto');
 const { ok, fail } = require('./http');
@@ -8,27 +10,15 @@ const { storeRecord, storesOf, staffRecord } = require('./store');
 
 const DEFAULT_DEV_OTP = '123456';
 
+// Kept across resets: the control path's settings change them.
+const sessionSettings = { accessTokenSeconds: 15 * 60 };
+
 function devOtp() {
     return process.env.KIRAVO_DEV_OTP || DEFAULT_DEV_OTP;
 }
 
 function newToken() {
     return crypto.randomBytes(24).toString('base64url');
-}
-
-function objectBody(ctx) {
-    const body = ctx.body;
-    return body && typeof body === 'object' && !Array.isArray(body) ? body : {};
-}
-
-function cleanMobile(value) {
-    return typeof value === 'string' ? value.replace(/\s+/g, '') : '';
-}
-
-function mobileError(mobile) {
-    if (!mobile) return fail(400, 'Mobile number is required');
-    if (!/^\d{6,15}$/.test(mobile)) return fail(400, 'Please enter a valid mobile number');
-    return null;
 }
 
 // {userKind, userId, account} of the account with this mobile number, or null.
@@ -62,6 +52,7 @@ function issueSession(state, viewer, extra = {}) {
         storeId,
         refreshToken,
         deviceToken: extra.deviceToken ?? '',
+        expiresAt: Date.now() + sessionSettings.accessTokenSeconds * 1000,
         expired: false,
     });
     if (!state.refreshTokens.has(refreshToken)) {
@@ -70,17 +61,21 @@ function issueSession(state, viewer, extra = {}) {
     return { token, refreshToken };
 }
 
+function live(session) {
+    return Boolean(session) && !session.expired && Date.now() < session.expiresAt;
+}
+
 // The valid session of an access token, or null.
 function sessionForToken(state, token) {
     const session = state.sessions.get(token);
-    return session && !session.expired ? session : null;
+    return live(session) ? session : null;
 }
 
 // {session} for a valid bearer token, otherwise {reply} with the 401 answer.
 function authenticate(state, authorization) {
     const match = /^Bearer\s+(.+)$/i.exec(authorization ?? '');
     const session = match ? state.sessions.get(match[1].trim()) : undefined;
-    if (session && !session.expired) return { session };
+    if (live(session)) return { session };
     return { reply: { status: 401, body: { status: false, message: 'Unauthorized', canRefresh: Boolean(session) } } };
 }
 
@@ -109,23 +104,25 @@ function loginData(state, viewer, tokens) {
     return data;
 }
 
+function mobileError(mobile) {
+    return /^\d{6,15}$/.test(mobile) ? null : fail(400, 'Please enter a valid mobile number');
+}
+
 function sendOtp(state) {
     return (ctx) => {
-        const mobile = cleanMobile(objectBody(ctx).mobile);
-        const error = mobileError(mobile);
+        const error = mobileError(ctx.body.mobile);
         if (error) return error;
-        state.otpRequests.push({ mobile, at: new Date().toISOString() });
+        state.otpRequests.push({ mobile: ctx.body.mobile, at: new Date().toISOString() });
         return ok(null, 'OTP sent successfully');
     };
 }
 
 function validateOtp(state) {
     return (ctx) => {
-        const body = objectBody(ctx);
-        const mobile = cleanMobile(body.mobile);
+        const { mobile, otp, deviceToken = '' } = ctx.body;
         const error = mobileError(mobile);
         if (error) return error;
-        if (String(body.otp ?? '') !== devOtp()) return fail(400, 'Invalid OTP');
+        if (otp !== devOtp()) return fail(400, 'Invalid OTP');
 
         let viewer = accountByMobile(state, mobile);
         if (!viewer) {
@@ -146,7 +143,6 @@ function validateOtp(state) {
             state.owners.push(owner);
             viewer = { userKind: 'owner', userId: owner.id, account: owner };
         }
-        const deviceToken = typeof body.deviceToken === 'string' ? body.deviceToken : '';
         viewer.account.deviceToken = deviceToken;
         const tokens = issueSession(state, viewer, { deviceToken });
         return ok(loginData(state, viewer, tokens), 'Login successful');
@@ -155,13 +151,14 @@ function validateOtp(state) {
 
 function refreshToken(state) {
     return (ctx) => {
-        const given = objectBody(ctx).refreshToken;
-        if (typeof given !== 'string' || !given) return fail(400, 'Refresh token is required');
+        const given = ctx.body.refreshToken;
         const entry = state.refreshTokens.get(given);
         if (!entry || entry.expired) {
             return { status: 401, body: { status: false, message: 'Invalid refresh token', canRefresh: false } };
         }
-        const { token } = issueSession(state, entry, { refreshToken: given });
+        // The new access token keeps the store the refresh token's last session worked in.
+        const last = [...state.sessions.values()].filter((s) => s.refreshToken === given).pop();
+        const { token } = issueSession(state, entry, { refreshToken: given, storeId: last?.storeId, deviceToken: last?.deviceToken });
         return ok({ accessToken: token, refreshToken: given }, 'Token refreshed');
     };
 }
@@ -169,20 +166,17 @@ function refreshToken(state) {
 function logout(state) {
     return (ctx) => {
         for (const [token, session] of state.sessions) {
-            if (session === ctx.session) state.sessions.delete(token);
+            if (session.refreshToken === ctx.session.refreshToken) state.sessions.delete(token);
         }
         state.refreshTokens.delete(ctx.session.refreshToken);
-        const given = objectBody(ctx).refreshToken;
-        if (typeof given === 'string') state.refreshTokens.delete(given);
+        if (ctx.body.refreshToken) state.refreshTokens.delete(ctx.body.refreshToken);
         return ok(null, 'Logged out successfully');
     };
 }
 
 function relatedStores(state) {
     return (ctx) => {
-        const mobile = cleanMobile(objectBody(ctx).mobile ?? ctx.query.mobile);
-        if (!mobile) return fail(400, 'Mobile number is required');
-        const viewer = accountByMobile(state, mobile);
+        const viewer = accountByMobile(state, ctx.body.mobile);
         const stores = viewer ? storesOf(state, viewer).map((s) => storeRecord(state, s, viewer)) : [];
         return ok(stores, 'Stores fetched successfully');
     };
@@ -190,25 +184,31 @@ function relatedStores(state) {
 
 function setDefaultStore(state) {
     return (ctx) => {
-        const storeId = objectBody(ctx).storeId;
         const viewer = { userKind: ctx.session.userKind, userId: ctx.session.userId };
+        const { storeId, token } = ctx.body;
+        const refresh = state.refreshTokens.get(token);
+        if (!refresh || refresh.expired || refresh.userId !== viewer.userId || refresh.userKind !== viewer.userKind) {
+            return fail(400, 'Session Time Out! ');
+        }
         const store = storesOf(state, viewer).find((s) => s.id === storeId);
         if (!store) return fail(404, 'Store not found');
         const account = accountOf(state, viewer);
         if (account) account.defaultStoreId = store.id;
-        const tokens = issueSession(state, viewer, { storeId: store.id, deviceToken: ctx.session.deviceToken });
+        const tokens = issueSession(state, viewer, {
+            storeId: store.id, deviceToken: ctx.session.deviceToken, refreshToken: token,
+        });
         return ok({ authToken: tokens.token, refreshToken: tokens.refreshToken }, 'Default store updated');
     };
 }
 
 function register(router, { state }) {
-    router.post('/api/auth/sendOtp', sendOtp(state));
-    router.post('/api/auth/validateOtp', validateOtp(state));
+    // `bodyStatus`: the client reads the body's "status", so a refusal may come as a 200 (control settings).
+    router.post('/api/auth/sendOtp', sendOtp(state), { bodyStatus: true });
+    router.post('/api/auth/validateOtp', validateOtp(state), { bodyStatus: true });
     router.post('/api/auth/refreshToken', refreshToken(state));
-    router.post('/api/auth/logout', logout(state), { auth: true });
-    router.post('/api/auth/getRelatedStores', relatedStores(state));
-    router.get('/api/auth/getRelatedStores', relatedStores(state));
-    router.post('/api/auth/set-default-store', setDefaultStore(state), { auth: true });
+    router.post('/api/auth/logout', logout(state), { auth: true, bodyStatus: true });
+    router.post('/api/auth/getRelatedStores', relatedStores(state), { bodyStatus: true });
+    router.post('/api/auth/set-default-store', setDefaultStore(state), { auth: true, bodyStatus: true });
 }
 
-module.exports = { register, authenticate, sessionForToken, expireToken };
+module.exports = { register, authenticate, sessionForToken, expireToken, issueSession, sessionSettings };

@@ -5,7 +5,7 @@
 // fault ("drop", a status, a delay): a reply lost after the server committed.
 // The settings ("idempotency": "honour" or "ignore") are the server's own: a reset keeps them.
 
-const { expireToken } = require('./auth');
+const { expireToken, sessionSettings } = require('./auth');
 
 function badRequest(error) {
     return { status: 400, body: { ok: false, error } };
@@ -54,7 +54,7 @@ function queuedAnswer(answer) {
     };
 }
 
-function createControl({ state, live, contract, router, settings = { idempotency: 'ignore' } }) {
+function createControl({ state, live, contract, router, settings = { idempotency: 'ignore', refusals: 'http' } }) {
     let queue = new Map(); // path -> [answer], first in first out
     let requests = [];
 
@@ -210,6 +210,16 @@ function createControl({ state, live, contract, router, settings = { idempotency
                 if (!contract.MODES.includes(body.contract)) return badRequest(`"contract" must be one of ${contract.MODES.join(', ')}`);
                 contract.settings.mode = body.contract;
             }
+            if ('refusals' in body) {
+                if (body.refusals !== 'http' && body.refusals !== 'status') return badRequest('"refusals" must be "http" or "status"');
+                settings.refusals = body.refusals;
+            }
+            if ('accessTokenSeconds' in body) {
+                if (!Number.isInteger(body.accessTokenSeconds) || body.accessTokenSeconds < 1) {
+                    return badRequest('"accessTokenSeconds" must be a positive whole number');
+                }
+                sessionSettings.accessTokenSeconds = body.accessTokenSeconds;
+            }
             if ('expectViolations' in body) {
                 if (typeof body.expectViolations !== 'boolean') return badRequest('"expectViolations" must be true or false');
                 contract.settings.expectViolations = body.expectViolations;
@@ -231,7 +241,8 @@ function createControl({ state, live, contract, router, settings = { idempotency
     };
 
     function currentSettings() {
-        return { ...settings, contract: contract.settings.mode, expectViolations: contract.settings.expectViolations };
+        return { ...settings, contract: contract.settings.mode, expectViolations: contract.settings.expectViolations,
+            accessTokenSeconds: sessionSettings.accessTokenSeconds };
     }
 
     async function handle(ctx) {

@@ -4,8 +4,8 @@
 
 const CREATED = '2024-04-01T09:30:00.000Z';
 
-// KIRAVO_DEMO_STORE_ID gives the demo store another id (a UUID for the paths that want one).
-const STORE_ID = process.env.KIRAVO_DEMO_STORE_ID || 'demo-store-1';
+// The demo store's id: a UUID, as the server gives every store.
+const STORE_ID = '3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11';
 
 const allRights = { add: true, edit: true, delete: true, view: true };
 const viewOnly = { add: false, edit: false, delete: false, view: true };
@@ -56,7 +56,7 @@ function seed() {
                 ownerId: 1,
                 name: 'Kiravo Demo Mart',
                 bannerImage: '',
-                logo: 'uploads/store/demo-store-1/logo.png',
+                logo: `uploads/store/${STORE_ID}/logo.png`,
                 regId: 'KRV1001',
                 email: 'store@example.com',
                 mobile: '9876543210',

@@ -230,6 +230,21 @@ QCoro::Task<> MetaDataController::updateUserPrivateData()
 {
     // The controller may go (sign-out, store switch) while the location is looked up.
     QPointer<MetaDataController> self = this;
+    // The report names the selected store's owner: it waits for a store to be chosen (the desktop shell
+    // starts it before the store list has arrived) and is not sent without one.
+    const auto ownerKnown = [] {
+        const auto &fn = reportContext();
+        return fn && fn().storeOwnerId.has_value();
+    };
+    for (int waited = 0; !ownerKnown(); waited += kStoreWaitStepMs) {
+        if (waited >= kStoreWaitMs) {
+            qWarning().noquote() << "⚠️ Location report not sent: no store selected";
+            co_return;
+        }
+        co_await Clock::sleep(kStoreWaitStepMs);
+        if (!self)
+            co_return;
+    }
     Json body;
     try {
         const QString deviceToken = SessionManager().getDeviceToken().value_or(QString());

@@ -54,6 +54,9 @@ class MetaDataController : public QObject
     Q_OBJECT
 public:
     static constexpr int kDelayMs = 10'000;
+    // How long a report waits for a selected store, checking at each step.
+    static constexpr int kStoreWaitMs = 30'000;
+    static constexpr int kStoreWaitStepMs = 500;
 
     // Run settings: the reverse-geocoding service (Nominatim API root) and the IP-location service
     // (answers {"lat", "lon"}; only an https address is asked). Empty disables the step. Defaults come

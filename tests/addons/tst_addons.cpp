@@ -778,7 +778,7 @@ private Q_SLOTS:
         run(c->fetchAllAddOns());
         QVERIFY(!c->allAddOnList().isEmpty());
         const AddOn master = c->allAddOnList().first();
-        Json product = obj(R"({"id": 9100, "name": "Pav Bhaji", "price": 80, "mrp": 80, "storeId": "demo-store-1",
+        Json product = obj(R"({"id": 9100, "name": "Pav Bhaji", "price": 80, "mrp": 80, "storeId": "3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11",
                                "addons": [{"id": 0, "name": "Old name", "price": 1}]})");
         product["addons"][0]["id"] = *master.id;
         DatabaseService::localProductRepository().saveProduct(Product::fromJson(product));
@@ -931,7 +931,7 @@ private Q_SLOTS:
         QFETCH(QString, operation);
         QFETCH(QString, failure);
         AddonMasterDao dao(DatabaseService::database());
-        dao.saveAddonFromApi(obj(R"({"id":2,"name":"Gift Wrap","storeId":"demo-store-1","price":20})"));
+        dao.saveAddonFromApi(obj(R"({"id":2,"name":"Gift Wrap","storeId":"3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11","price":20})"));
         DatabaseService::database().customStatement(QStringLiteral(
             "CREATE TRIGGER queue_full BEFORE INSERT ON pending_sync_operations BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         offline = true;
@@ -969,7 +969,7 @@ private Q_SLOTS:
     // A pulled record without "currentStockCount" replaces the stock the device held.
     void pullReplacesStock()
     {
-        AddonMasterDao(DatabaseService::database()).saveAddonFromApi(obj(R"({"id":2,"name":"Gift Wrap","storeId":"demo-store-1","currentStockCount":99,"stockQty":99})"));
+        AddonMasterDao(DatabaseService::database()).saveAddonFromApi(obj(R"({"id":2,"name":"Gift Wrap","storeId":"3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11","currentStockCount":99,"stockQty":99})"));
         QVERIFY(backend.queueAnswer("addons/getAddons", 200, obj(R"({"status":true,"data":[{"id":2,"name":"Gift Wrap","price":20,"stockQty":4,"wantToManageStock":true}]})")));
         run(DatabaseService::addonSyncService().syncAddonsManually());
         QCOMPARE(AddonMasterDao(DatabaseService::database()).getAddonByServerId(2)->currentStockCount, std::optional<double>(4));

@@ -27,6 +27,7 @@
 #include "ui/Utils.h"
 
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -617,28 +618,67 @@ private Q_SLOTS:
         QCOMPARE(m_geo.count("GET", "/reverse"), 1);
     }
 
-    void reportWithoutPositionStoreOrToken()
+    void reportWithoutPositionOrToken()
     {
         Preferences::shared().remove("DEVICE_TOKEN");
         m_geo.answer("/reverse", {500, "busy"});
-        MetaDataController::reportContext() = nullptr;
+        MetaDataController::reportContext() = [] { return LocationReportContext{demo::kOwnerId, QStringLiteral("OWNER")}; };
         MetaDataController c;
         c.setPositionSource(std::make_unique<FixedPosition>(std::nullopt));
         QSignalSpy sent(&c, &MetaDataController::reportSent);
         await(c.updateUserPrivateData());
         QCOMPARE(sent.count(), 1);
         const Json body = sent.first().first().value<Json>();
-        QVERIFY(body["userId"].is_null());
+        QCOMPARE(body["userId"], Json(demo::kOwnerId));
         QCOMPARE(json::lenient::toString(body, "lastLocationLat"), QStringLiteral("0.0"));
         QCOMPARE(json::lenient::toString(body, "lastLocationLong"), QStringLiteral("0.0"));
         QCOMPARE(json::lenient::toString(body, "deviceToken"), QString());
         QVERIFY(json::lenient::toString(body, "lastLoginAddress").contains(R"("street":null)"));
     }
 
+    // The desktop shell starts the report before the store list has arrived: the report names the
+    // store's owner, so it waits for the store, and without one it sends nothing at all.
+    void reportWaitsForTheSelectedStore()
+    {
+        FakeClock clock;
+        Clock::install(&clock);
+        auto restore = qScopeGuard([] { Clock::install(nullptr); });
+        std::optional<qint64> owner;
+        MetaDataController::reportContext() = [&owner] { return LocationReportContext{owner, QStringLiteral("OWNER")}; };
+        const auto reports = [&] { return int(m_backend.requests("auth/updateUserPrivateData").size()); };
+        const int before = reports();
+        MetaDataController first;
+        first.setPositionSource(std::make_unique<FixedPosition>(GeoPoint{1, 2}));
+        QSignalSpy sent(&first, &MetaDataController::reportSent);
+        first.startUpdateUserPrivateData();
+        clock.advance(5000);
+        QCoreApplication::processEvents();
+        QCOMPARE(sent.count(), 0);
+        owner = demo::kOwnerId; // the store list arrives
+        clock.advance(MetaDataController::kStoreWaitStepMs);
+        QTRY_COMPARE(sent.count(), 1);
+        QCOMPARE(sent.first().first().value<Json>()["userId"], Json(demo::kOwnerId));
+        QTRY_COMPARE(reports(), before + 1);
+
+        owner.reset();
+        MetaDataController second;
+        second.setPositionSource(std::make_unique<FixedPosition>(GeoPoint{1, 2}));
+        QSignalSpy none(&second, &MetaDataController::reportSent);
+        second.startUpdateUserPrivateData();
+        for (int waited = 0; waited <= MetaDataController::kStoreWaitMs; waited += MetaDataController::kStoreWaitStepMs) {
+            clock.advance(MetaDataController::kStoreWaitStepMs);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(none.count(), 0);
+        QCOMPARE(reports(), before + 1);
+        MetaDataController::reportContext() = nullptr;
+    }
+
     void delayedStartWaitsTenSeconds()
     {
         FakeClock clock;
         Clock::install(&clock);
+        MetaDataController::reportContext() = [] { return LocationReportContext{demo::kOwnerId, QStringLiteral("OWNER")}; };
         MetaDataController c;
         c.setPositionSource(std::make_unique<FixedPosition>(GeoPoint{1, 2}));
         QSignalSpy sent(&c, &MetaDataController::reportSent);

@@ -109,7 +109,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, refusal);
         BulkPriceRequest r;
-        std::optional<QString> store = QStringLiteral("demo-store-1");
+        std::optional<QString> store = QStringLiteral("3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11");
         Json expected;
         switch (kind) {
         case 0: r.items = lines(500); break;
@@ -121,13 +121,13 @@ private slots:
             r.isSelectAll = true;
             r.adjustPercent = -5;
             r.adjustFields = QStringList{" price ", "mrp", "price", "stock"};
-            expected = parsed("{\"isSelectAll\":true,\"adjustPercent\":-5.0,\"adjustFields\":[\"price\",\"mrp\"],\"storeId\":\"demo-store-1\"}");
+            expected = parsed("{\"isSelectAll\":true,\"adjustPercent\":-5.0,\"adjustFields\":[\"price\",\"mrp\"],\"storeId\":\"3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11\"}");
             break;
         case 6:
             r.items = {BulkPriceUpdateItem{1, 10, 5.0, {}, {}}, BulkPriceUpdateItem{2, {}, 7.0, {}, {}},
                        BulkPriceUpdateItem{1, 10, 9.0, 12.0, {}}};
             expected = parsed("{\"items\":[{\"productId\":1,\"variantId\":10,\"price\":9.0,\"mrp\":12.0},"
-                              "{\"productId\":2,\"price\":7.0}],\"storeId\":\"demo-store-1\"}");
+                              "{\"productId\":2,\"price\":7.0}],\"storeId\":\"3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11\"}");
             break;
         case 7:
             store = QString();
@@ -138,7 +138,7 @@ private slots:
         case 9:
             r.isSelectAll = true;
             r.mrp = 150;
-            expected = parsed("{\"isSelectAll\":true,\"mrp\":150.0,\"storeId\":\"demo-store-1\"}");
+            expected = parsed("{\"isSelectAll\":true,\"mrp\":150.0,\"storeId\":\"3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11\"}");
             break;
         case 10: r.items = {BulkPriceUpdateItem{1, {}, {}, {}, {}}}; break;
         case 11: break;

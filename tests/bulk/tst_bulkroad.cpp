@@ -265,7 +265,7 @@ private slots:
         QVERIFY(press(QStringLiteral("bulkConvertSwitch")));
         QVERIFY(press(QStringLiteral("bulkApplyTax")));
         QTRY_COMPARE_WITH_TIMEOUT(backend.requests(QStringLiteral("product/bulkTaxUpdate")).size(), size_t(1), 20000);
-        Json expected = Json::parse("{\"isSelectAll\":true,\"storeId\":\"demo-store-1\",\"taxStatus\":true,\"taxRate\":12,"
+        Json expected = Json::parse("{\"isSelectAll\":true,\"storeId\":\"3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11\",\"taxStatus\":true,\"taxRate\":12,"
                                     "\"isIncludeTax\":true,\"convertMrpPriceToExclusive\":true}");
         QCOMPARE(backend.requests(QStringLiteral("product/bulkTaxUpdate")).back()["body"], expected);
         QVERIFY(press(QStringLiteral("doneButton"), 60000));

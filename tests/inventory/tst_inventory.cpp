@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(queue().getPendingCount(), 0);
 
         // On the server already: the delete alone is queued, the variant work it makes moot goes.
-        Product onServer = Product::fromJson(obj(R"({"id": 5, "name": "Tea", "storeId": "demo-store-1"})"));
+        Product onServer = Product::fromJson(obj(R"({"id": 5, "name": "Tea", "storeId": "3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11"})"));
         DatabaseService::localProductRepository().saveProduct(onServer);
         const auto added = run(c->addVariant(obj(R"({"productId": 5, "name": "Tea Cup", "price": 8})")));
         QVERIFY(added.queued);
@@ -257,7 +257,7 @@ private slots:
     {
         auto c = make();
         offline = true;
-        Product p = Product::fromJson(obj(R"({"id": 5, "name": "Tea", "storeId": "demo-store-1"})"));
+        Product p = Product::fromJson(obj(R"({"id": 5, "name": "Tea", "storeId": "3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11"})"));
         DatabaseService::localProductRepository().saveProduct(p);
         const auto r = run(c->changeFavorite(true, p));
         QVERIFY(r.queued);
@@ -285,7 +285,7 @@ private slots:
         QFETCH(QString, operation);
         QFETCH(QString, failure);
         DatabaseService::localProductRepository().saveProduct(
-            Product::fromJson(obj(R"({"id": 5, "name": "Tea", "storeId": "demo-store-1"})")));
+            Product::fromJson(obj(R"({"id": 5, "name": "Tea", "storeId": "3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11"})")));
         storeDb().customStatement(QStringLiteral("CREATE TRIGGER queue_full BEFORE INSERT ON pending_sync_operations "
                                                  "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         auto c = make();

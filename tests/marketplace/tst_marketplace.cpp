@@ -46,7 +46,7 @@ Json orderJson()
 
 Json connectionJson(const char *status = "active", const char *integrationStatus = "active", int integrationId = 1)
 {
-    Json c = parsed(R"({"id":1,"storeId":"demo-store-1","connectionId":"seller-9","integrationId":1,
+    Json c = parsed(R"({"id":1,"storeId":"3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11","connectionId":"seller-9","integrationId":1,
         "createdAt":"2026-01-05T10:30:00.000Z","updatedAt":"2026-01-05T10:30:00.000Z","deletedAt":null,
         "integrationLink":{"id":1,"name":"Vendalo","type":"marketplace","logo":"l.png",
             "createdAt":"2026-01-05T10:30:00.000Z","updatedAt":"2026-01-05T10:30:00.000Z"}})");
@@ -771,7 +771,7 @@ private Q_SLOTS:
         QCOMPARE(json::dumpText(backend.requests("document/create").back()["body"]),
                  QString(R"({"mobileNumber":"9876543210","businessName":"Kiravo Demo Mart","address":"12 MG Road",)"
                          R"("email":"mart@example.com","businessType":"Proprietorship","requestedDocuments":"GST,Udyam",)"
-                         R"("name":"Asha ","storeId":"demo-store-1"})"));
+                         R"("name":"Asha ","storeId":"3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11"})"));
 
         QVERIFY(backend.queueAnswer("document/create", 400, Json{{"status", false}, {"message", "storeId is required"}}));
         QVERIFY(!await(doc->createDocumentRequest()));

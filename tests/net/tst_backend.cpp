@@ -138,7 +138,7 @@ private Q_SLOTS:
         QTest::newRow("probe") << "GET" << "generate_204" << 204 << 0;
         QTest::newRow("probe head") << "HEAD" << "generate_204" << 204 << 0;
         QTest::newRow("speed test") << "GET" << "uploads/speedtest/100KB.bin" << 200 << 102400;
-        QTest::newRow("store logo") << "GET" << "uploads/store/demo-store-1/logo.png" << 200 << -1;
+        QTest::newRow("store logo") << "GET" << "uploads/store/3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11/logo.png" << 200 << -1;
         QTest::newRow("banner") << "GET" << "uploads/banner/festive.png" << 200 << -1;
         QTest::newRow("uploaded product photo") << "GET" << "uploads/product/7/photo.jpg" << 200 << -1;
         QTest::newRow("video still") << "GET" << "vi/abc123/hqdefault.jpg" << 200 << -1;
@@ -180,9 +180,10 @@ private Q_SLOTS:
                                << "STAFF" << true << true;
         QTest::newRow("new number") << "9000000001" << otp << 200 << "Login successful"
                                     << "OWNER" << false << false;
-        QTest::newRow("wrong otp") << demo::kOwnerMobile << otp + "9" << 400 << "Invalid OTP"
-                                   << "" << false << false;
-        QTest::newRow("no mobile") << "" << otp << 400 << "Mobile number is required"
+        QTest::newRow("wrong otp") << demo::kOwnerMobile << (otp == "000000" ? "111111" : "000000") << 400
+                                   << "Invalid OTP" << "" << false << false;
+        // Outside the contract: refused before the sign-in runs.
+        QTest::newRow("no mobile") << "" << otp << 422 << "validateOtp: /mobile must match pattern \"^\\d+$\""
                                    << "" << false << false;
     }
 
@@ -193,14 +194,18 @@ private Q_SLOTS:
         QFETCH(int, httpStatus);
         QFETCH(QString, message);
 
+        if (httpStatus == 422)
+            QVERIFY(m_backend.expectViolations());
         const Http sent = post("auth/sendOtp", Json{{"mobile", json::ss(mobile)}, {"signature_id", ""}});
-        QCOMPARE(sent.status, mobile.isEmpty() ? 400 : 200);
+        QCOMPARE(sent.status, mobile.isEmpty() ? 422 : 200);
         QCOMPARE_JSON(at(sent.body, "status"), !mobile.isEmpty());
 
         const Http reply =
             post("auth/validateOtp",
                  Json{{"mobile", json::ss(mobile)}, {"otp", json::ss(otp)}, {"deviceToken", "Windows_test"}});
         QCOMPARE(reply.status, httpStatus);
+        if (httpStatus == 422)
+            QVERIFY(m_backend.expectViolations(false));
         QVERIFY2(reply.body.is_object(), reply.raw.constData());
         QCOMPARE(text(reply.body, "message"), message);
         const Json &data = at(reply.body, "data");
@@ -263,7 +268,9 @@ private Q_SLOTS:
         const QString fresh = text(at(refreshed.body, "data"), "accessToken");
         QVERIFY(!fresh.isEmpty() && fresh != token);
 
-        const Http logout = post("auth/logout", Json{{"refreshToken", json::ss(refresh)}}, bearer(fresh));
+        const Json signOut{{"userId", demo::kOwnerId}, {"type", "OWNER"}, {"deviceToken", ""},
+                           {"refreshToken", json::ss(refresh)}, {"isEnable", true}};
+        const Http logout = post("auth/logout", signOut, bearer(fresh));
         QCOMPARE(logout.status, 200);
         QCOMPARE_JSON(at(logout.body, "status"), true);
 
@@ -369,7 +376,8 @@ private Q_SLOTS:
             QCOMPARE(served.status, 500);
             QCOMPARE(text(served.body, "message"), QStringLiteral("broken"));
         }
-        QCOMPARE(send("GET", m_backend.apiUrl("auth/getRelatedStores?mobile=9876543210")).status, 200);
+        // Spent: the GET reaches the router, which serves the path by POST only.
+        QCOMPARE(send("GET", m_backend.apiUrl("auth/getRelatedStores?mobile=9876543210")).status, 405);
     }
 
     void queuedDelayOutlastsClientTimeout()

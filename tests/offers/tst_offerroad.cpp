@@ -32,7 +32,7 @@ using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
 
 namespace {
-const char *kUuid = "3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11";
+const char *kUuid = kiravo::test::demo::kStoreId;
 
 template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::move(task)); }
 void run(QCoro::Task<> task) { kiravo::test::await(std::move(task)); }
@@ -103,7 +103,6 @@ class OfferRoadTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("KIRAVO_DEMO_STORE_ID", kUuid);
         isolateHome();
         QVERIFY(backend.start());
         // A catalogue larger than the list's first page (60): "Masala Chai" sorts after 130 bulk products.
@@ -563,7 +562,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("valueType");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("store not a uuid") << "demo-store-1" << "A" << "5" << "PERCENT" << "Please select a valid 36-char UUID store id";
+        QTest::newRow("store not a uuid") << "store-1" << "A" << "5" << "PERCENT" << "Please select a valid 36-char UUID store id";
         QTest::newRow("name of blanks") << kUuid << "   " << "5" << "PERCENT" << "Offer name is required";
         QTest::newRow("value 0") << kUuid << "A" << "0" << "PERCENT" << "Enter valid discount value";
         QTest::newRow("value negative") << kUuid << "A" << "-5" << "FLAT" << "Enter valid discount value";

@@ -228,7 +228,7 @@ private slots:
         const OrderModel first = OrderModel::fromJson(j("{'id': 4, 'grandTotal': 250, 'billNo': 'B-4',"
 "            'status': 'COMPLETED', 'customerGSTIN': ' 29ABC ', 'otherCharges': [{'name': 'Packing', 'amount': 10}],"
 "            'orderProducts': [{'id': 1, 'productName': 'tea', 'quantity': 2, 'price': 40}],"
-"            'store': {'id': 'demo-store-1', 'name': 'Mart', 'store_setting': {'autoPrint': true, 'adminPin': '1234'}},"
+"            'store': {'id': '3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11', 'name': 'Mart', 'store_setting': {'autoPrint': true, 'adminPin': '1234'}},"
 "            'shippingAddress': {'id': 1, 'latitude': 12, 'longitude': 77.5, 'customer_name': 'A', 'address': 'x',"
 "                'address_2': 'y', 'city': 'c', 'pincode': '5', 'state': 's', 'country': 'IN', 'isDefault': true,"
 "                'phone': '9', 'createdAt': '2024-04-01T09:30:00Z', 'updatedAt': '2024-04-01T09:30:00'}}"));

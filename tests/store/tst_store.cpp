@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -349,8 +350,14 @@ class StoreBackendTest : public QObject
         Json body = Json::object();
         body["mobile"] = mobile;
         body["otp"] = json::ss(TestBackend::devOtp());
+        body["deviceToken"] = "";
         HttpResponse reply = await(BaseService().postData(body, "auth/validateOtp", false));
         const Json data = reply.body()["data"];
+        // What the login saves (the owner id is sent again by the store sign-up).
+        const Json staff = data.contains("staffData") ? data["staffData"] : Json();
+        const Json &ids = staff.is_object() ? staff : data;
+        Preferences::shared().setInt("OWNER_ID", (staff.is_object() ? ids["ownerId"] : ids["id"]).get<qint64>());
+        Preferences::shared().setInt("USER_ID", ids["id"].get<qint64>());
         SessionManager s;
         s.saveToken(json::qs(data["token"].get<std::string>()));
         s.saveRefreshToken(json::qs(data["refreshToken"].get<std::string>()));
@@ -591,9 +598,13 @@ private Q_SLOTS:
         QCOMPARE(backend.state()["stores"][0]["status"], Json("Inactive"));
 
         // Settings-family calls: a body saying "status": false is a failure.
+        const Json contact{{"firstName", "Asha"}, {"lastName", ""}, {"email", "asha@example.com"},
+                           {"mobileNumber", "9876543210"}, {"message", "hi"}, {"sourceType", "Mobile App"},
+                           {"latitude", "560001"}, {"longitude", ""}, {"mapAddress", "MG Road"},
+                           {"appointmentDateTime", "2026-01-05T10:30:00"}};
         QVERIFY(backend.queueAnswer("faq/contact-us", 200, Json{{"status", false}, {"message", "no"}}));
-        QVERIFY(!await(SettingRepo().requestContactUs(Json{{"message", "hi"}})).ok());
-        QVERIFY(await(SettingRepo().requestContactUs(Json{{"message", "hi"}})).ok());
+        QVERIFY(!await(SettingRepo().requestContactUs(contact)).ok());
+        QVERIFY(await(SettingRepo().requestContactUs(contact)).ok());
         QVERIFY(await(SettingRepo().getHelpAndSupport()).ok());
         QVERIFY(backend.requests("faq/getHelpAndSupport").back()["query"].empty());
         QVERIFY(await(SettingRepo().getHelpAndSupport(QString("billing"))).ok());
@@ -628,6 +639,36 @@ private Q_SLOTS:
         QCOMPARE(body["userId"], Json(1));
         QCOMPARE(body["type"], Json("OWNER"));
         QCOMPARE(body["isEnable"], Json(true));
+    }
+
+    // A refusal of the server reaches the user whether it comes as an HTTP error or as a 200 whose body says
+    // "status": false: the store's status switch goes back, the deletion reports the server's message.
+    void refusalsReachTheUserEitherWay_data()
+    {
+        QTest::addColumn<QString>("refusals");
+        QTest::newRow("as HTTP errors") << "http";
+        QTest::newRow("as status false") << "status";
+    }
+
+    void refusalsReachTheUserEitherWay()
+    {
+        QFETCH(QString, refusals);
+        QCOMPARE(backend.control("POST", "/__control/settings", Json{{"refusals", json::ss(refusals)}}).status, 200);
+        auto restore = qScopeGuard([this] { backend.control("POST", "/__control/settings", Json{{"refusals", "http"}}); });
+        signIn(demo::kOwnerMobile);
+        freshController();
+        await(store->initializeStores());
+        QVERIFY(store->isStoreActive());
+        const QString notMine = QStringLiteral("0b1e6f0e-2c7d-4f43-9a55-6d3c1e2f4a70");
+        toasts.clear();
+        store->updateStoreStatus(false, notMine);
+        QTRY_VERIFY(!toasts.isEmpty() && !store->isStatusUpdating());
+        QCOMPARE(toasts.last(), QString("Store not found"));
+        QVERIFY(store->isStoreActive());
+        const BaseResponse deleted = await(StoreRepo().deleteStoreData(notMine));
+        QVERIFY(!deleted.ok());
+        QCOMPARE(deleted.message.value_or(QString()), QString("Store not found"));
+        QCOMPARE(backend.state()["stores"][0]["status"], Json("Active"));
     }
 
     void registrationNeedsCategory()

@@ -323,6 +323,7 @@ QString TestBackend::signInToken(const QString &mobile)
     Json body = Json::object();
     body["mobile"] = mobile.toStdString();
     body["otp"] = devOtp().toStdString();
+    body["deviceToken"] = "";
     try {
         const HttpResponse r = await(BaseService().postData(body, QStringLiteral("auth/validateOtp"), false));
         const Json token = r.body()["data"]["token"];

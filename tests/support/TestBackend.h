@@ -27,7 +27,7 @@ inline constexpr const char *kOwnerMobile = "9876543210";
 inline constexpr qint64 kOwnerId = 1;
 inline constexpr const char *kStaffMobile = "9876543211";
 inline constexpr qint64 kStaffId = 7;
-inline constexpr const char *kStoreId = "demo-store-1";
+inline constexpr const char *kStoreId = "3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11";
 inline constexpr const char *kStoreName = "Kiravo Demo Mart";
 } // namespace demo
 

@@ -742,7 +742,7 @@ private slots:
         unit["id"] = json::ss(uuid);
         answer["body"] = envelope(true, "Unit added successfully", unit);
         QVERIFY(backend.queue(answer));
-        enqueue("unit", obj(R"({"unit_name": "Tray", "unit": "30", "storeId": "demo-store-1"})"), "unit_create", {}, -3);
+        enqueue("unit", obj(R"({"unit_name": "Tray", "unit": "30", "storeId": "3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11"})"), "unit_create", {}, -3);
         enqueue("product", obj(R"({"id": -31, "name": "Egg Tray", "price": 180, "unitId": -3,
                                    "variants": [{"id": -32, "productId": -31, "name": "Brown", "price": 200, "unitId": -3}]})"),
                 "product_create", {}, -31);
@@ -1441,7 +1441,7 @@ private slots:
     void signInPullsTheWholeCatalogueOnce()
     {
         DatabaseService::localProductRepository().saveProduct(
-            Product::fromJson(obj(R"({"id": 1, "name": "From a list page", "storeId": "demo-store-1"})")));
+            Product::fromJson(obj(R"({"id": 1, "name": "From a list page", "storeId": "3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11"})")));
         run(AuthController::hooks().initializeSyncService());
         QTRY_VERIFY_WITH_TIMEOUT(SyncMetadataDao(storeDb()).hasCompletedFullPull(), 90000);
         QStringList served;
@@ -1487,7 +1487,7 @@ private slots:
                                         .set("sync_status", QStringLiteral("in_progress")));
         }
         DatabaseService::localProductRepository().saveProduct(
-            Product::fromJson(obj(R"({"id": 1, "name": "Half a catalogue", "storeId": "demo-store-1"})")));
+            Product::fromJson(obj(R"({"id": 1, "name": "Half a catalogue", "storeId": "3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11"})")));
         // The next start: the same store file opened again.
         run(DatabaseService::close());
         run(DatabaseService::initialize());
@@ -1517,7 +1517,7 @@ private slots:
         // Offline work and a stale product made before the pull.
         enqueue("product", obj(R"({"productId": 9, "isFavorite": true})"), "product_change_fav", 9);
         DatabaseService::localProductRepository().saveProduct(
-            Product::fromJson(obj(R"({"id": 99999, "name": "Gone", "storeId": "demo-store-1"})")));
+            Product::fromJson(obj(R"({"id": 99999, "name": "Gone", "storeId": "3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11"})")));
         addOns->addOns = obj(R"([{"id": 1, "name": "Cheese", "storeId": ""}])");
         FakeClock clock;
         Clock::install(&clock);
@@ -1533,7 +1533,7 @@ private slots:
         QCOMPARE(count("product"), pages);
         QCOMPARE(progress.size(), pages + 1);
         QCOMPARE(progress.last(), std::make_tuple(pages, pages, total));
-        QCOMPARE(Preferences::shared().getInt("product_totalPage_demo-store-1_cat0_priceCat0").value_or(0),
+        QCOMPARE(Preferences::shared().getInt("product_totalPage_3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11_cat0_priceCat0").value_or(0),
                  (total + 59) / 60);
         QCOMPARE(ProductDao(storeDb()).getProductCount(std::nullopt, std::nullopt, demo::kStoreId), total);
         QVERIFY(!ProductDao(storeDb()).getProductByServerId(99999));
@@ -1601,7 +1601,7 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(QByteArray, body);
         DatabaseService::localProductRepository().saveProduct(
-            Product::fromJson(obj(R"({"id": 77, "name": "Kept", "storeId": "demo-store-1"})")));
+            Product::fromJson(obj(R"({"id": 77, "name": "Kept", "storeId": "3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11"})")));
         Json answer = obj(R"({"path": "/api/product", "method": "GET"})");
         answer["status"] = status;
         answer["delayMs"] = delayMs;

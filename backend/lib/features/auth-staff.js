@@ -1,17 +1,16 @@
 'use strict';
 // Staff of a store (list with paging, search, sort and order-count bounds; add, edit, block, unblock,
-// delete) and the device location report.
+// delete) and the device location report. Bodies and queries are the contract's (contracts/staff.js); the
+// store and the member must be the session's.
 
 const { ok, fail } = require('../http');
 const { storesOf } = require('../store');
+const scope = require('../scope');
+const { STORE_ID } = require('../demo');
+const { periodDays } = require('../period');
 
 const PAGE_SIZE = 10;
 const CREATED = '2024-04-01T09:30:00.000Z';
-
-function objectBody(ctx) {
-    const body = ctx.body;
-    return body && typeof body === 'object' && !Array.isArray(body) ? body : {};
-}
 
 function viewerOf(ctx) {
     return { userKind: ctx.session.userKind, userId: ctx.session.userId };
@@ -31,8 +30,18 @@ function ordersOf(state, memberId) {
     return state.staffOrders.filter((o) => o.assignStaffId === memberId);
 }
 
-function listRecord(state, member) {
-    const orders = ordersOf(state, member.id);
+// The orders of the asked period (its two days, else its key; all for none or "overall").
+function inPeriod(orders, query = {}) {
+    const days = periodDays(query.period, query.startDate, query.endDate);
+    if (!days) return orders;
+    return orders.filter((o) => {
+        const day = String(o.createdAt).slice(0, 10);
+        return day >= days[0] && day <= days[1];
+    });
+}
+
+function listRecord(state, member, query) {
+    const orders = inPeriod(ordersOf(state, member.id), query);
     return {
         id: member.id,
         name: member.name,
@@ -82,13 +91,14 @@ function bound(text) {
 function listStaff(state) {
     return (ctx) => {
         const storeId = ctx.query.storeId;
-        if (!storeId || !visibleStore(state, ctx, storeId)) return fail(403, 'Store not found');
+        const refused = scope.store(ctx, state, storeId);
+        if (refused) return refused;
         const keyword = String(ctx.query.keyword ?? '').trim().toLowerCase();
         const more = bound(ctx.query.orderMoreThen);
         const less = bound(ctx.query.orderLessThen);
         let rows = state.staff
             .filter((s) => s.storeId === storeId && !s.deletedAt)
-            .map((s) => listRecord(state, s))
+            .map((s) => listRecord(state, s, ctx.query))
             .filter((r) => !keyword || String(r.name ?? '').toLowerCase().includes(keyword) || String(r.mobile ?? '').includes(keyword))
             .filter((r) => (more === null || r.totalOrders > more) && (less === null || r.totalOrders < less));
         rows.sort(SORTS[ctx.query.sortingId] ?? SORTS[1]);
@@ -99,22 +109,18 @@ function listStaff(state) {
     };
 }
 
-// The fields of an add or edit body, or {error}.
+// The fields of an add or edit body (its shape is the contract's), or {error}.
 function readStaffBody(body) {
-    const name = typeof body.name === 'string' ? body.name.trim() : '';
-    const mobile = typeof body.mobile === 'string' ? body.mobile.trim() : '';
+    const name = body.name.trim();
     if (!name) return { error: 'Name is required' };
-    if (!/^\d{10}$/.test(mobile)) return { error: 'Please enter a valid mobile number' };
-    const type = body.type === 'MANAGER' ? 'MANAGER' : body.type === 'STAFF' ? 'STAFF' : null;
-    if (!type) return { error: 'Type must be STAFF or MANAGER' };
-    let rights = {};
+    let rights;
     try {
-        rights = typeof body.assignedPermissions === 'string' ? JSON.parse(body.assignedPermissions) : {};
+        rights = JSON.parse(body.assignedPermissions);
     } catch {
         return { error: 'Invalid permissions' };
     }
     if (!rights || typeof rights !== 'object' || Array.isArray(rights)) return { error: 'Invalid permissions' };
-    return { name, mobile, type, rights, print: body.isEnablePrintNotification === true };
+    return { name, mobile: body.mobile, type: body.type, rights, print: body.isEnablePrintNotification === true };
 }
 
 function mobileTaken(state, mobile, exceptId) {
@@ -126,9 +132,11 @@ function mobileTaken(state, mobile, exceptId) {
 
 function addStaff(state) {
     return (ctx) => {
-        const body = objectBody(ctx);
+        const body = ctx.body;
+        const refused = scope.store(ctx, state, body.storeId);
+        if (refused) return refused;
         const store = visibleStore(state, ctx, body.storeId);
-        if (!store) return fail(403, 'Store not found');
+        if (body.ownerId !== store.ownerId) return fail(400, 'Owner does not match the store');
         const fields = readStaffBody(body);
         if (fields.error) return fail(400, fields.error);
         if (mobileTaken(state, fields.mobile)) return fail(409, 'Mobile number already registered');
@@ -158,7 +166,8 @@ function editStaff(state) {
     return (ctx) => {
         const member = memberOf(state, ctx, ctx.params.id);
         if (!member) return fail(404, 'Staff not found');
-        const fields = readStaffBody(objectBody(ctx));
+        if (ctx.body.storeId !== member.storeId) return fail(400, 'The member works in another store');
+        const fields = readStaffBody(ctx.body);
         if (fields.error) return fail(400, fields.error);
         if (mobileTaken(state, fields.mobile, member.id)) return fail(409, 'Mobile number already registered');
         Object.assign(member, {
@@ -192,10 +201,17 @@ function deleteStaff(state) {
     };
 }
 
+// The report names the owner of a store the session may use.
+function ownerOfSession(state, ctx, ownerId) {
+    const stores = storesOf(state, scope.viewerOf(ctx));
+    return stores.some((s) => s.ownerId === ownerId) ? null : fail(404, 'User not found');
+}
+
 function locationReport(state) {
     return (ctx) => {
-        const body = objectBody(ctx);
-        state.locationReports.push({ ...body, receivedAt: new Date().toISOString() });
+        const refused = ownerOfSession(state, ctx, ctx.body.userId);
+        if (refused) return refused;
+        state.locationReports.push({ ...ctx.body, receivedAt: new Date().toISOString() });
         return ok(null, 'User data updated successfully');
     };
 }
@@ -204,7 +220,7 @@ function seed() {
     const order = (id, day, amount) => ({
         id,
         orderId: `ORD${1000 + id}`,
-        storeId: 'demo-store-1',
+        storeId: STORE_ID,
         assignStaffId: 7,
         customerName: 'Walk-in',
         orderType: 'PICKUP',
@@ -221,12 +237,13 @@ function seed() {
 }
 
 function register(router, { state }) {
-    router.get('/api/staff/getAllStaffData', listStaff(state), { auth: true });
-    router.post('/api/staff', addStaff(state), { auth: true });
-    router.put('/api/staff/:id', editStaff(state), { auth: true });
-    router.delete('/api/staff/blockStaff/:id', setStatus(state, 'BLOCKED', 'Staff blocked successfully'), { auth: true });
-    router.delete('/api/staff/unBlockStaff/:id', setStatus(state, 'ACTIVE', 'Staff unblocked successfully'), { auth: true });
-    router.delete('/api/staff/:id', deleteStaff(state), { auth: true });
+    const reads = { auth: true, bodyStatus: true };
+    router.get('/api/staff/getAllStaffData', listStaff(state), reads);
+    router.post('/api/staff', addStaff(state), reads);
+    router.put('/api/staff/:id', editStaff(state), reads);
+    router.delete('/api/staff/blockStaff/:id', setStatus(state, 'BLOCKED', 'Staff blocked successfully'), reads);
+    router.delete('/api/staff/unBlockStaff/:id', setStatus(state, 'ACTIVE', 'Staff unblocked successfully'), reads);
+    router.delete('/api/staff/:id', deleteStaff(state), reads);
     router.post('/api/auth/updateUserPrivateData', locationReport(state), { auth: true });
 }
 

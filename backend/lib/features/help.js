@@ -1,7 +1,6 @@
 'use strict';
 // Help and support data with question and video FAQs, page-specific FAQs by "referencePage", and the
-// announced application versions (the same Windows values the shell module serves). Loaded before
-// shell.js, so this answer wins for the same path.
+// announced application versions.
 
 const { ok } = require('../http');
 
@@ -34,7 +33,7 @@ function seed() {
 
 function register(router, { state }) {
     router.get('/api/faq/getHelpAndSupport', (ctx) => {
-        const page = typeof ctx.query.referencePage === 'string' ? ctx.query.referencePage : '';
+        const page = ctx.query.referencePage ?? '';
         const data = { ...state.helpData };
         if (page && state.pageFaqs[page]) data.textFaq = state.pageFaqs[page];
         return ok(data, 'Help and support');

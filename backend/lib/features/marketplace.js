@@ -3,18 +3,19 @@
 // a demo connection and a few demo orders for the demo store.
 
 const { ok, fail } = require('../http');
+const { STORE_ID } = require('../demo');
 
 function seed() {
     const now = '2026-01-05T10:30:00.000Z';
     const line = (id, orderId, name, quantity, price) => ({ id, orderId, name, quantity, price, vendaloProductId: 900 + id });
     const order = (id, orderId, status, lines, extra = {}) => ({
-        id, storeId: 'demo-store-1', orderId, orderValue: lines.reduce((s, l) => s + l.quantity * l.price, 0),
+        id, storeId: STORE_ID, orderId, orderValue: lines.reduce((s, l) => s + l.quantity * l.price, 0),
         packagingChrgs: 10, discountAmount: 0, orderNoOnionTxt: '', orderNoGarlicTxt: '', orderInstructions: '',
         customerName: 'Ravi Kumar, 98450 12345', status, createdAt: now, updatedAt: now, orderProducts: lines, ...extra,
     });
     return {
         marketplaceConnections: [{
-            id: 1, storeId: 'demo-store-1', connectionId: 'demo-seller-1', connectionStatus: 'active', integrationId: 1,
+            id: 1, storeId: STORE_ID, connectionId: 'demo-seller-1', connectionStatus: 'active', integrationId: 1,
             createdAt: now, updatedAt: now, deletedAt: null,
             integrationLink: { id: 1, name: 'Vendalo', type: 'marketplace', status: 'active', logo: 'uploads/vendalo.png',
                 config: {}, createdAt: now, updatedAt: now, deletedAt: null },

@@ -1,9 +1,8 @@
 'use strict';
 // Milk stock under "distribution/": returns (request, factory decisions, transit, arrival, quality check
 // with its ledger effect, closing), partner-to-partner transfers, the crate policy, ledgers, movements,
-// aging, pending counts and factory crate stock, milk batches, near-expiry batches and wastage; and the
-// shared file upload ("uploadFiles"), whose addresses the asset host serves. The owner is the factory;
-// a partner user (a staff member bound to a partner) sees only its own records.
+// aging, pending counts and factory crate stock, milk batches, near-expiry batches and wastage. The owner is the
+// factory; a partner user (a staff member bound to a partner) sees only its own records.
 
 const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
@@ -65,19 +64,6 @@ function register(router, { state }) {
     const nameOf = (id) => (partnerOf(id) || {}).name || null;
     const int = (v) => (typeof v === 'number' && Number.isInteger(v) ? v : /^-?\d+$/.test(String(v ?? '').trim()) ? Number(v) : null);
     const factoryOnly = (ctx) => (ownPartner(ctx) !== null ? fail(403, 'Only the factory can do this') : null);
-
-    // --- file upload --------------------------------------------------------------------------
-    let uploads = 0;
-    router.post('/api/uploadFiles', (ctx) => {
-        const files = Object.values(objectBody(ctx)).filter((v) => v && typeof v === 'object' && 'filename' in v);
-        if (!files.length) return fail(400, 'No file received');
-        const data = files.map((f) => {
-            uploads += 1;
-            const safe = String(f.filename).replace(/[^A-Za-z0-9._-]/g, '_').slice(-60) || 'file';
-            return { path: `uploads/returns/${uploads}-${safe}`, size: f.size, contentType: f.contentType };
-        });
-        return ok(data, 'Uploaded');
-    }, auth);
 
     // --- returns ------------------------------------------------------------------------------
     const returnOut = (r) => ({ ...r, partnerName: nameOf(r.partnerId) });

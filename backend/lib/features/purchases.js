@@ -410,19 +410,6 @@ function register(router, { state, live }) {
         return ok({ totalPages: Math.max(1, Math.ceil(list.length / size)), currentPage: page, totalPeriodCount: list.length,
             totalPeriodAmount: list.reduce((s, p) => s + (Number(p.amount) || 0), 0), data }, 'Purchases');
     }, auth);
-
-    router.post('/api/uploadFiles', (ctx) => {
-        const body = objectBody(ctx);
-        const files = Object.entries(body).filter(([, v]) => v && typeof v === 'object' && typeof v.filename === 'string');
-        if (files.length === 0) return fail(400, 'No file');
-        const data = files.map(([, f]) => {
-            const safe = f.filename.replace(/[^A-Za-z0-9._-]/g, '_');
-            const path = `uploads/${state.uploads.length + 1}-${safe}`;
-            keepUpload(state, path, f);
-            return { path };
-        });
-        return ok(data, 'Uploaded');
-    }, auth);
 }
 
 module.exports = { register, seed };

@@ -1,10 +1,15 @@
 'use strict';
 // The store profile: editing and sign-up, status and opening hours, business categories, service types,
-// deletions, the store settings map, delivery charges, small store features and AI images.
+// deletions, the store settings map, delivery charges, small store features and AI images. Bodies and
+// queries are the contract's (contracts/store.js); every store and record must be the session's.
 
+const crypto = require('node:crypto');
 const { ok, fail } = require('../http');
 const { storeRecord, storesOf } = require('../store');
 const { STORE_ID } = require('../demo');
+const { issueSession } = require('../auth');
+const { keepUpload } = require('../assets');
+const scope = require('../scope');
 
 const CREATED = '2024-04-01T09:30:00.000Z';
 
@@ -21,50 +26,8 @@ function seed() {
             { id: 4, parentId: 'p2', name: 'Restaurant', image: null },
             { id: 5, parentId: 'p2', name: 'Cafe', image: null },
         ].map((c) => ({ ...c, createdAt: CREATED, updatedAt: CREATED, deletedAt: null })),
-        storeSettings: {
-            [STORE_ID]: {
-                storeId: STORE_ID,
-                billNoPrefix: 'KRV',
-                storeBillSerial: 1,
-                billNoLabel: 'Bill No',
-                enableBillNo: true,
-                kotNoLabel: 'KOT No',
-                kotNoPrefix: 'K',
-                kotNoSerial: 1,
-                enableKotNo: true,
-                printerBeepNumber: 1,
-                paperSize: '80mm',
-                autoPrint: false,
-                footerText: 'Thank you, visit again!',
-                showLogoUrl: true,
-                enablePoweredByKiravo: true,
-                defaultInvoiceFormat: 'classic',
-                onlineStoreViewType: 'list',
-                enableAdminPin: false,
-                adminPin: '',
-                enableTableOrdering: false,
-                isDeliveryEnable: true,
-                freeDeliveryAbove: 500,
-                selfDeliveryCharge: 40,
-                extraChargesAboveKM: 5,
-                extraChargesAboveValue: 10,
-                tax: 18,
-                taxId: '4',
-                gst: { id: '4', gst_name: 'GST 18%', gst_alt_name: 'GST18', gst_value: 18 },
-                enableCashOnDelivery: true,
-                enableOnlinePayment: false,
-            },
-        },
-        serviceTypes: [
-            { id: 1, name: 'Delivery', value: 'DELIVERY', shippingAddress: true, description: 'Home delivery',
-              fields: [{ key: 'address', hint: 'Delivery address', icon: 'home', name: 'Address', type: 'text' }],
-              storeId: STORE_ID, isActive: true, createdAt: CREATED, updatedAt: CREATED },
-            { id: 2, name: 'Pickup', value: 'PICKUP', shippingAddress: false, description: 'Pick up at the store',
-              fields: [], storeId: STORE_ID, isActive: true, createdAt: CREATED, updatedAt: CREATED },
-            { id: 3, name: 'Dine In', value: 'DINE_IN', shippingAddress: false, description: 'Eat at the store',
-              fields: [{ key: 'tableNo', hint: 'Table number', icon: 'table', name: 'Table', type: 'number' }],
-              storeId: STORE_ID, isActive: false, createdAt: CREATED, updatedAt: CREATED },
-        ],
+        storeSettings: { [STORE_ID]: { ...settingsFor(STORE_ID), billNoPrefix: 'KRV' } },
+        serviceTypes: serviceTypesFor(STORE_ID, CREATED),
         banners: [
             { id: 1, name: 'Festive offers', mediaLink: 'uploads/banner/festive.png', mediaType: 'image', onClick: '',
               status: 'Active', createdAt: CREATED, updatedAt: CREATED, deletedAt: null },
@@ -76,9 +39,54 @@ function seed() {
     };
 }
 
-function objectBody(ctx) {
-    const body = ctx.body;
-    return body && typeof body === 'object' && !Array.isArray(body) ? body : {};
+// The settings map a new store starts with.
+function settingsFor(storeId) {
+    return {
+        storeId,
+        billNoPrefix: '',
+        storeBillSerial: 1,
+        billNoLabel: 'Bill No',
+        enableBillNo: true,
+        kotNoLabel: 'KOT No',
+        kotNoPrefix: 'K',
+        kotNoSerial: 1,
+        enableKotNo: true,
+        printerBeepNumber: 1,
+        paperSize: '80mm',
+        autoPrint: false,
+        footerText: 'Thank you, visit again!',
+        showLogoUrl: true,
+        enablePoweredByKiravo: true,
+        defaultInvoiceFormat: 'classic',
+        onlineStoreViewType: 'list',
+        enableAdminPin: false,
+        adminPin: '',
+        enableTableOrdering: false,
+        isDeliveryEnable: true,
+        freeDeliveryAbove: 500,
+        selfDeliveryCharge: 40,
+        extraChargesAboveKM: 5,
+        extraChargesAboveValue: 10,
+        tax: 18,
+        taxId: '4',
+        gst: { id: '4', gst_name: 'GST 18%', gst_alt_name: 'GST18', gst_value: 18 },
+        enableCashOnDelivery: true,
+        enableOnlinePayment: false,
+    };
+}
+
+// The service types every store has.
+function serviceTypesFor(storeId, at, firstId = 1) {
+    return [
+        { id: firstId, name: 'Delivery', value: 'DELIVERY', shippingAddress: true, description: 'Home delivery',
+          fields: [{ key: 'address', hint: 'Delivery address', icon: 'home', name: 'Address', type: 'text' }],
+          storeId, isActive: true, createdAt: at, updatedAt: at },
+        { id: firstId + 1, name: 'Pickup', value: 'PICKUP', shippingAddress: false, description: 'Pick up at the store',
+          fields: [], storeId, isActive: true, createdAt: at, updatedAt: at },
+        { id: firstId + 2, name: 'Dine In', value: 'DINE_IN', shippingAddress: false, description: 'Eat at the store',
+          fields: [{ key: 'tableNo', hint: 'Table number', icon: 'table', name: 'Table', type: 'number' }],
+          storeId, isActive: false, createdAt: at, updatedAt: at },
+    ];
 }
 
 function viewerOf(ctx) {
@@ -99,214 +107,275 @@ function fieldValue(value) {
     return t === '' || t === 'null' ? null : t;
 }
 
-function fileName(body, key) {
-    const part = body[key];
-    return part && typeof part === 'object' && part.filename ? part.filename : null;
-}
-
-const TIME = /^([01]\d|2[0-3]):[0-5]\d$/;
-
-function applyStoreFields(store, body) {
-    const texts = ['name', 'email', 'address', 'websiteUrl', 'gstNumber', 'fssaiNumber', 'mobile', 'businessType',
-        'addressLat', 'addressLng', 'mapAddress', 'description'];
+// The editable store fields of a store form (texts; "" is none), and its logo and banner files, kept
+// with their bytes so the asset host serves them.
+function applyStoreFields(state, store, body) {
+    const texts = ['name', 'email', 'address', 'gstNumber', 'fssaiNumber', 'mobile', 'addressLat', 'addressLng',
+        'mapAddress', 'description'];
     for (const key of texts) if (key in body) store[key] = fieldValue(body[key]);
-    if ('categoryId' in body) {
-        const id = Number(fieldValue(body.categoryId));
-        if (Number.isInteger(id)) store.categoryId = id;
+    if ('storeWebsite' in body) store.websiteUrl = fieldValue(body.storeWebsite);
+    if ('categoryId' in body) store.categoryId = Number(body.categoryId);
+    for (const key of ['isServiceProvider', 'enableGST', 'disableOrderSound']) {
+        if (key in body) store[key] = body[key] === 'true';
     }
-    for (const key of ['isServiceProvider', 'enableGST', 'disableOrderSound', 'vendaloEnabled']) {
-        if (key in body) store[key] = text(body[key]) === 'true';
+    for (const key of ['logo', 'bannerImage']) {
+        const file = body[key];
+        if (!file) continue;
+        const safe = file.filename.replace(/[^A-Za-z0-9._-]/g, '_').slice(-80) || 'image';
+        store[key] = `uploads/store/${store.id}/${state.uploads.length + 1}-${safe}`;
+        keepUpload(state, store[key], file);
     }
-    const logo = fileName(body, 'logo');
-    if (logo) store.logo = `uploads/store/${store.id}/${logo}`;
-    const banner = fileName(body, 'bannerImage');
-    if (banner) store.bannerImage = `uploads/store/${store.id}/${banner}`;
     store.updatedAt = new Date().toISOString();
 }
 
+const EMAIL = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
+
 function register(router, { state }) {
+    const auth = { auth: true };
+    // The client reads the body's "status": a refusal may come as a 200 (control settings).
+    const reads = { auth: true, bodyStatus: true };
+    const own = (ctx, storeId) => scope.store(ctx, state, storeId);
+
     // ---- store editing and sign-up -------------------------------------------------------------
     router.post('/api/store/createStoreAndOwner', (ctx) => {
-        const body = objectBody(ctx);
-        const name = fieldValue(body.name);
-        if (!name) return fail(400, 'Store name is required');
+        const body = ctx.body;
         const viewer = viewerOf(ctx);
         if (viewer.userKind !== 'owner') return fail(403, 'Only an owner can create a store');
+        if (Number(body.ownerId) !== viewer.userId) return fail(403, 'Owner does not match the session');
+        const name = fieldValue(body.name);
+        if (!name || !name.trim()) return fail(400, 'Store name is required');
+        const email = fieldValue(body.email)?.replace(/\s+/g, '');
+        if (email && !EMAIL.test(email)) return fail(400, 'Please enter a valid email');
+        if (!state.storeCategories.some((c) => c.id === Number(body.categoryId))) return fail(400, 'Store category not found');
         const owner = state.owners.find((o) => o.id === viewer.userId);
-        const count = storesOf(state, viewer).length;
-        if (owner && count >= (owner.storeLimit ?? 2)) return fail(400, 'Store limit reached');
+        if (storesOf(state, viewer).length >= (owner?.storeLimit ?? 2)) return fail(400, 'Store limit reached');
         const now = new Date().toISOString();
+        const number = 1000 + state.stores.length + 1;
         const store = {
-            id: `store-${1000 + state.stores.length + 1}`,
-            storeId: 1000 + state.stores.length + 1,
+            id: crypto.randomUUID(),
+            storeId: number,
             ownerId: viewer.userId,
             name,
-            bannerImage: '', logo: '', regId: null, email: null, mobile: owner?.mobile ?? null,
-            isEmailVerified: false, isMobileVerified: true, categoryId: 1, address: null,
+            bannerImage: '', logo: '', regId: `KRV${number}`, email: null, mobile: owner?.mobile ?? null,
+            isEmailVerified: false, isMobileVerified: true, categoryId: Number(body.categoryId), address: null,
             addressLat: null, addressLng: null, mapAddress: null, gstNumber: null, fssaiNumber: null,
             businessType: null, websiteUrl: null, isServiceProvider: false, vendaloEnabled: false,
             disableOrderSound: false, enableGST: false, status: 'Active', openingTime: '09:00', closingTime: '21:00',
             createdAt: now, updatedAt: now, deletedAt: null,
         };
-        applyStoreFields(store, body);
+        applyStoreFields(state, store, body);
         state.stores.push(store);
+        state.storeSettings[store.id] = settingsFor(store.id);
+        const firstType = state.serviceTypes.reduce((m, t) => Math.max(m, t.id), 0) + 1;
+        state.serviceTypes.push(...serviceTypesFor(store.id, now, firstType));
         if (owner) {
             owner.isRegistered = true;
-            owner.name = owner.name ?? name;
+            owner.name = owner.name ?? fieldValue(body.ownerName) ?? name;
+            owner.defaultStoreId = store.id;
         }
+        // A session in the new store, on the refresh token the user signed in with.
+        const tokens = issueSession(state, viewer, {
+            storeId: store.id, refreshToken: ctx.session.refreshToken, deviceToken: ctx.session.deviceToken,
+        });
         return {
             status: 200,
             body: { status: true, message: 'Store created successfully', data: storeRecord(state, store, viewer),
-                authToken: `created-${store.id}`, refreshToken: ctx.session.refreshToken },
+                authToken: tokens.token, refreshToken: tokens.refreshToken },
         };
-    }, { auth: true });
+    }, reads);
 
     router.post('/api/store/updateStoreStatus', (ctx) => {
-        const body = objectBody(ctx);
-        const store = ownStore(state, ctx, body.storeId);
-        if (!store) return fail(404, 'Store not found');
-        if (body.status !== 'Active' && body.status !== 'Inactive') return fail(400, 'Status must be Active or Inactive');
-        store.status = body.status;
+        const body = ctx.body;
+        const refused = own(ctx, body.storeId);
+        if (refused) return refused;
+        ownStore(state, ctx, body.storeId).status = body.status;
         return ok([1], `Store is now ${body.status === 'Active' ? 'online' : 'offline'}`);
-    }, { auth: true });
+    }, reads);
 
     router.post('/api/store/updateStoreTiming', (ctx) => {
-        const body = objectBody(ctx);
+        const body = ctx.body;
+        const refused = own(ctx, body.storeId);
+        if (refused) return refused;
         const store = ownStore(state, ctx, body.storeId);
-        if (!store) return fail(404, 'Store not found');
-        for (const key of ['openTime', 'closeTime']) {
-            if (key in body && !TIME.test(text(body[key]))) return fail(400, `${key} must be HH:mm`);
-        }
         if ('openTime' in body) store.openingTime = body.openTime;
         if ('closeTime' in body) store.closingTime = body.closeTime;
         return ok([1], 'Store timing updated');
-    }, { auth: true });
+    }, auth);
 
     router.get('/api/store/shop-settings/:storeId', (ctx) => {
-        if (!ownStore(state, ctx, ctx.params.storeId)) return fail(404, 'Store not found');
+        const refused = own(ctx, ctx.params.storeId);
+        if (refused) return refused;
         return ok(state.serviceTypes.filter((t) => t.storeId === ctx.params.storeId), 'Shop settings fetched');
-    }, { auth: true });
+    }, reads);
 
     router.patch('/api/store/shop-settings/:id/toggle', (ctx) => {
-        const type = state.serviceTypes.find((t) => String(t.id) === ctx.params.id);
-        if (!type || !ownStore(state, ctx, type.storeId)) return fail(404, 'Service type not found');
+        const found = scope.record(ctx, state, state.serviceTypes.find((t) => String(t.id) === ctx.params.id), 'Service type');
+        if (found.reply) return found.reply;
+        const type = found.record;
         type.isActive = !type.isActive;
         type.updatedAt = new Date().toISOString();
         return ok(type, `${type.name} ${type.isActive ? 'enabled' : 'disabled'}`);
-    }, { auth: true });
+    }, reads);
 
     router.post('/api/store/data/bulk-soft-delete', (ctx) => {
-        const body = objectBody(ctx);
-        if (!ownStore(state, ctx, body.storeId)) return fail(404, 'Store not found');
-        if (!Array.isArray(body.types) || body.types.length === 0) return fail(400, 'Select the data to delete');
-        if (!body.startDate || !body.endDate) return fail(400, 'Start and end dates are required');
+        const body = ctx.body;
+        const refused = own(ctx, body.storeId);
+        if (refused) return refused;
+        if (body.types.length === 0) return fail(400, 'Select the data to delete');
+        if (body.startDate > body.endDate) return fail(400, 'Invalid date range');
+        const inRange = (at) => {
+            const day = String(at ?? '').slice(0, 10);
+            return day >= body.startDate && day <= body.endDate;
+        };
+        const now = new Date().toISOString();
+        const collections = { EXPENSES: ['expenses', 'expenseAddedOn'], ORDERS: ['orders', 'createdAt'],
+            PURCHASES: ['purchases', 'purchaseDate'], VENDALO_ORDERS: ['marketplaceOrders', 'createdAt'] };
+        const deleted = {};
+        for (const type of body.types) {
+            const [collection, dateKey] = collections[type];
+            const rows = (state[collection] ?? []).filter((r) => r.storeId === body.storeId && !r.deletedAt && inRange(r[dateKey]));
+            for (const row of rows) row.deletedAt = now;
+            deleted[type] = rows.length;
+        }
         state.bulkDeletions.push({ storeId: body.storeId, startDate: body.startDate, endDate: body.endDate,
-            types: body.types, resetKotAndBillSerial: body.resetKotAndBillSerial === true });
-        if (body.resetKotAndBillSerial === true && state.storeSettings[body.storeId]) {
+            types: body.types, resetKotAndBillSerial: body.resetKotAndBillSerial });
+        if (body.resetKotAndBillSerial && state.storeSettings[body.storeId]) {
             state.storeSettings[body.storeId].storeBillSerial = 1;
             state.storeSettings[body.storeId].kotNoSerial = 1;
         }
-        return ok({ deleted: body.types }, 'Data deleted successfully');
-    }, { auth: true });
+        return ok({ deleted }, 'Data deleted successfully');
+    }, reads);
 
     // Editing ("store/<id>", multipart) and deletion of one store.
     router.post('/api/store/:id', (ctx) => {
+        const refused = own(ctx, ctx.params.id);
+        if (refused) return refused;
         const store = ownStore(state, ctx, ctx.params.id);
-        if (!store) return fail(404, 'Store not found');
-        const body = objectBody(ctx);
+        const body = ctx.body;
         if ('name' in body && !fieldValue(body.name)) return fail(400, 'Store name is required');
-        const email = fieldValue(body.email);
-        if (email && !/^[^\s@]+@[^\s@]+\.[^\s@]+$/.test(email)) return fail(400, 'Please enter a valid email');
-        applyStoreFields(store, body);
+        const email = fieldValue(body.email)?.replace(/\s+/g, '');
+        if (email && !EMAIL.test(email)) return fail(400, 'Please enter a valid email');
+        if ('categoryId' in body && !state.storeCategories.some((c) => c.id === Number(body.categoryId))) {
+            return fail(400, 'Store category not found');
+        }
+        applyStoreFields(state, store, body);
+        const settings = state.storeSettings[store.id];
+        if (settings && 'tax' in body && body.tax !== '') settings.tax = Number(body.tax);
+        if (settings && 'taxId' in body && body.taxId !== '') settings.taxId = body.taxId;
         return { status: 200, body: { status: true, message: 'Store updated successfully',
             data: storeRecord(state, store, viewerOf(ctx)) } };
-    }, { auth: true });
+    }, reads);
 
     router.delete('/api/store/:id', (ctx) => {
-        const store = ownStore(state, ctx, ctx.params.id);
-        if (!store) return fail(404, 'Store not found');
-        store.deletedAt = new Date().toISOString();
+        const refused = own(ctx, ctx.params.id);
+        if (refused) return refused;
+        if (ctx.session.userKind !== 'owner') return fail(403, 'Only the owner can delete the store');
+        ownStore(state, ctx, ctx.params.id).deletedAt = new Date().toISOString();
         return ok(null, 'Store deleted successfully');
-    }, { auth: true });
+    }, reads);
 
     router.post('/api/auth/deleteData', (ctx) => {
-        const ownerId = Number(objectBody(ctx).ownerId);
+        const ownerId = ctx.body.ownerId;
         if (ctx.session.userKind !== 'owner' || ownerId !== ctx.session.userId) return fail(403, 'Not allowed');
         const now = new Date().toISOString();
         for (const store of state.stores) if (store.ownerId === ownerId) store.deletedAt = now;
         return ok(null, 'Account deleted successfully');
-    }, { auth: true });
+    }, reads);
 
     // ---- business categories -------------------------------------------------------------------
-    router.get('/api/storeCategory/parentCategory', () => {
-        const list = state.storeParentCategories;
-        return ok({ totalItems: list.length, data: list, totalPages: 1, currentPage: 1 }, 'Parent categories fetched');
-    }, { auth: true });
+    const page = (list, query) => {
+        const number = Number(query.page ?? 1);
+        const size = Number(query.pageSize ?? 300);
+        return { totalItems: list.length, data: list.slice((number - 1) * size, number * size),
+            totalPages: Math.max(1, Math.ceil(list.length / size)), currentPage: number };
+    };
+    router.get('/api/storeCategory/parentCategory', (ctx) =>
+        ok(page(state.storeParentCategories.filter((c) => !c.deletedAt), ctx.query), 'Parent categories fetched'), reads);
 
     router.get('/api/storeCategory', (ctx) => {
-        const parentId = ctx.query.parentId;
+        const parentId = ctx.query.parentId ?? '';
+        const all = parentId === '' || parentId === '0';
+        if (!all && !state.storeParentCategories.some((p) => p.id === parentId)) return fail(404, 'Parent category not found');
         const list = state.storeCategories
-            .filter((c) => !parentId || parentId === 'null' || parentId === '0' || c.parentId === parentId)
+            .filter((c) => !c.deletedAt && (all || c.parentId === parentId))
             .map(({ parentId: _p, ...c }) => c);
-        return ok({ totalItems: list.length, data: list, totalPages: 1, currentPage: 1 }, 'Categories fetched');
-    }, { auth: true });
+        return ok(page(list, ctx.query), 'Categories fetched');
+    }, reads);
 
     // ---- store settings -----------------------------------------------------------------------
     router.get('/api/storeSetting', (ctx) => {
         const storeId = ctx.query.storeId;
-        if (!ownStore(state, ctx, storeId)) return fail(404, 'Store not found');
-        return ok(state.storeSettings[storeId] ?? { storeId }, 'Store settings fetched');
-    }, { auth: true });
+        const refused = own(ctx, storeId);
+        if (refused) return refused;
+        const staffId = ctx.query.staffId ?? '';
+        if (staffId !== '' && (ctx.session.userKind !== 'staff' || Number(staffId) !== ctx.session.userId)) {
+            return fail(403, 'Staff id does not match the session');
+        }
+        return ok(state.storeSettings[storeId] ?? settingsFor(storeId), 'Store settings fetched');
+    }, auth);
 
     // "storeSetting/update/:storeId" and "getAllInvoiceFormats" are served by invoices.js.
     router.post('/api/storeSetting/updateDeliveryCharge', (ctx) => {
-        const body = objectBody(ctx);
-        const storeId = body.storeId;
-        if (!ownStore(state, ctx, storeId)) return fail(404, 'Store not found');
-        const current = state.storeSettings[storeId] ?? { storeId };
-        for (const key of ['freeDeliveryAbove', 'selfDeliveryCharge', 'extraChargesAboveKM', 'extraChargesAboveValue']) {
-            if (!(key in body)) continue;
-            const n = Number(body[key]);
-            if (body[key] === '' || !Number.isFinite(n) || n < 0) return fail(400, `${key} must be a number`);
-            current[key] = n;
+        const body = ctx.body;
+        const refused = own(ctx, body.storeId);
+        if (refused) return refused;
+        const current = state.storeSettings[body.storeId] ?? settingsFor(body.storeId);
+        const amounts = ['freeDeliveryAbove', 'selfDeliveryCharge', 'extraChargesAboveKM', 'extraChargesAboveValue'];
+        for (const key of amounts) {
+            if (key in body && !/^\d+(\.\d+)?$/.test(body[key].trim())) return fail(400, `${key} must be a number`);
         }
-        if ('isDeliveryEnable' in body) current.isDeliveryEnable = body.isDeliveryEnable === true || body.isDeliveryEnable === 'true';
-        state.storeSettings[storeId] = current;
+        for (const key of amounts) if (key in body) current[key] = Number(body[key]);
+        if ('isDeliveryEnable' in body) current.isDeliveryEnable = body.isDeliveryEnable;
+        state.storeSettings[body.storeId] = current;
         return ok(current, 'Delivery charges updated successfully');
-    }, { auth: true });
+    }, auth);
 
-    router.get('/api/promotionalSetting', (ctx) =>
-        ok(state.promotionalSettings[ctx.query.storeId] ?? null, 'Promotional settings fetched'), { auth: true });
+    router.get('/api/promotionalSetting', (ctx) => {
+        const refused = own(ctx, ctx.query.storeId);
+        if (refused) return refused;
+        return ok(state.promotionalSettings[ctx.query.storeId] ?? null, 'Promotional settings fetched');
+    }, auth);
     router.post('/api/promotionalSetting', (ctx) => {
-        const body = objectBody(ctx);
-        const storeId = text(body.storeId);
-        state.promotionalSettings[storeId] = { ...(state.promotionalSettings[storeId] ?? {}), ...body };
-        return ok(state.promotionalSettings[storeId], 'Promotional settings saved');
-    }, { auth: true });
+        const body = ctx.body;
+        const refused = own(ctx, body.storeId);
+        if (refused) return refused;
+        const current = { storeId: body.storeId, ...(state.promotionalSettings[body.storeId] ?? {}) };
+        for (const key of ['businessCardText', 'businessCardShareText', 'promotionTitle', 'promotionDescription', 'promotionShareText']) {
+            if (key in body) current[key] = body[key];
+        }
+        const image = body.businessCardImage;
+        if (image && typeof image === 'object') {
+            const safe = image.filename.replace(/[^A-Za-z0-9._-]/g, '_').slice(-80) || 'qr.png';
+            current.businessCardImage = `uploads/promotional/${body.storeId}/${state.uploads.length + 1}-${safe}`;
+            keepUpload(state, current.businessCardImage, image);
+        } else if (typeof image === 'string' && image !== '') {
+            current.businessCardImage = image;
+        }
+        current.updatedAt = new Date().toISOString();
+        state.promotionalSettings[body.storeId] = current;
+        return ok(current, 'Promotional settings saved');
+    }, auth);
 
     router.get('/api/gallery/getAllBusinessGallery', () =>
-        ok([{ id: 1, image: 'uploads/gallery/card1.png', name: 'Classic card' }], 'Gallery fetched'), { auth: true });
-
-    router.get('/api/faq/getHelpAndSupport', (ctx) =>
-        ok([{ id: 1, page: ctx.query.referencePage ?? null, question: 'How do I add a product?',
-            answer: 'Open Inventory and tap Add Product.' }]), { auth: true });
+        ok([{ id: 1, image: 'uploads/gallery/card1.png', categoryId: null, createdAt: CREATED, updatedAt: CREATED, deletedAt: null }],
+            'Gallery fetched'), auth);
 
     router.post('/api/faq/contact-us', (ctx) => {
-        const body = objectBody(ctx);
-        if (!body.message) return fail(400, 'Message is required');
-        state.contactRequests.push(body);
+        const body = ctx.body;
+        if (!body.firstName.trim() || !body.mobileNumber.trim()) return fail(400, 'Name and mobile number are required');
+        state.contactRequests.push({ ...body, storeIds: [...scope.storeIds(ctx, state)], at: new Date().toISOString() });
         return ok(null, 'We will get back to you soon');
-    }, { auth: true });
+    }, auth);
 
     router.post('/api/helper/scan-qr', (ctx) => {
-        const name = fileName(objectBody(ctx), 'file');
-        if (!name) return fail(400, 'No file');
-        if (name.includes('noqr')) return ok(null, 'No QR code found');
+        const name = ctx.body.file.filename;
+        if (name.includes('noqr')) return fail(400, 'No QR code found');
         return ok('upi://pay?pa=demo@upi&pn=Kiravo%20Demo%20Mart', 'QR decoded');
-    }, { auth: true });
+    }, reads);
+
+    router.get('/api/banner', () => ok(state.banners.filter((b) => !b.deletedAt && b.status === 'Active'), 'Banners fetched'), reads);
 
     // ---- borrowed by the home screen and the cart ----------------------------------------------
-    router.get('/api/banner', () => ok(state.banners, 'Banners fetched'), { auth: true });
     router.get('/api/tables/calculateTableCharges', (ctx) => ok({
         tableNo: text(ctx.query.tableNo), storeId: text(ctx.query.storeId), tableChargesType: 'FIXED',
         tableCharges: '0', tableChargesTaxRate: null, inTime: null, outTime: null,
@@ -314,9 +383,8 @@ function register(router, { state }) {
 
     // ---- AI images -----------------------------------------------------------------------------
     router.post('/api/ai/generate-image', (ctx) => {
-        const body = objectBody(ctx);
-        const type = text(body.type);
-        if (!['store_banner', 'store_logo', 'product_image', 'product_thumbnail'].includes(type)) return fail(400, 'Unknown image type');
+        const body = ctx.body;
+        const type = body.type;
         state.aiImages.push(body);
         // One transparent pixel as a PNG, base64.
         const png = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==';

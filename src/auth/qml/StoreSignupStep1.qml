@@ -273,21 +273,21 @@ Rectangle {
                 validator: v => v.length === 0 ? LocalString.tr("name_req", LocalString.revision) : ""
             }
             MyTextField {
-                id: address; width: parent.width; isRequired: true; maxLines: 5
+                id: address; objectName: "storeAddressField"; width: parent.width; isRequired: true; maxLines: 5
                 name: LocalString.tr("st_add", LocalString.revision); hintText: LocalString.tr("enter_st_add", LocalString.revision)
                 text: root.store ? root.store.addressController : ""
                 onEdited: v => root.store.addressController = v
                 validator: v => v.length === 0 ? LocalString.tr("add_req", LocalString.revision) : ""
             }
             MyTextField {
-                id: category; width: parent.width; isRequired: true; readOnly: true
+                id: category; objectName: "storeCategoryField"; width: parent.width; isRequired: true; readOnly: true
                 name: LocalString.tr("st_cat", LocalString.revision)
                 text: root.categoryName
                 validator: v => v.length === 0 ? LocalString.tr("cat_req", LocalString.revision) : ""
                 onTapped: root.pickCategory()
             }
             MyTextField {
-                id: email; width: parent.width; isRequired: true
+                id: email; objectName: "storeEmailField"; width: parent.width; isRequired: true
                 name: LocalString.tr("email", LocalString.revision); hintText: LocalString.tr("enter_email", LocalString.revision)
                 text: root.store ? root.store.emailController : ""
                 onEdited: v => root.store.emailController = v
