@@ -8,7 +8,7 @@ const { spawn } = require('node:child_process');
 const path = require('node:path');
 const { periodRange } = require('../lib/period');
 
-const STORE = 'demo-store-1';
+const { STORE_ID: STORE } = require('../lib/demo');
 let server;
 let base;
 

@@ -124,7 +124,7 @@ test('a trip owes the partner\'s own price, crates returned at a stop go back on
 });
 
 test('a partner lists the transfers it sends or receives, not the whole store\'s', async () => {
-    const q = 'storeId=demo-store-1&page=1&limit=20';
+    const q = `storeId=${require('../lib/demo').STORE_ID}&page=1&limit=20`;
     const whole = await call('GET', `/api/distribution/transfers?${q}`, undefined, staff);
     assert.strictEqual(whole.status, 403);
     for (const side of ['senderPartnerId', 'recipientPartnerId']) {

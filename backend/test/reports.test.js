@@ -50,7 +50,7 @@ async function signIn(mobile) {
 const pad = (n) => String(n).padStart(2, '0');
 const ymd = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
 const today = ymd(new Date());
-const STORE = 'demo-store-1';
+const { STORE_ID: STORE } = require('../lib/demo');
 
 const get = async (token, route, query) => {
     const reply = await call('GET', `${route}?${new URLSearchParams({ storeId: STORE, ...query })}`, undefined, token);
