@@ -1,5 +1,7 @@
 #include "appointments/AppointmentModels.h"
 
+#include "i18n/LocalString.h"
+
 #include "store/StoreModels.h"
 
 #include <QDebug>
@@ -422,7 +424,7 @@ QString Appointment::paymentSummary() const
     QStringList parts;
     for (const BookingPayment &p : *bookingPayments)
         if (p.amountPaid > 0 && !p.deletedAt)
-            parts << p.paymentMethod.toUpper() + QStringLiteral(" (") + QString::number(p.amountPaid, 'f', 2) + QLatin1Char(')');
+            parts << LocalString::instance().codeText(p.paymentMethod, p.paymentMethod.toUpper()) + QStringLiteral(" (") + QString::number(p.amountPaid, 'f', 2) + QLatin1Char(')');
     return parts.join(QStringLiteral(" + "));
 }
 

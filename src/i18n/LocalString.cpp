@@ -1,5 +1,7 @@
 #include "i18n/LocalString.h"
 
+#include <QHash>
+
 #include <QFile>
 #include <QJSEngine>
 #include <QJsonDocument>
@@ -104,6 +106,29 @@ QString LocalString::text(const QString &key) const
 QString LocalString::tr(const QString &key, int) const
 {
     return text(key);
+}
+
+QString LocalString::codeText(const QString &code, const QString &english, int) const
+{
+    static const QHash<QString, QString> kKeys{
+        {QStringLiteral("CASH"), QStringLiteral("cash")},
+        {QStringLiteral("CARD"), QStringLiteral("card")},
+        {QStringLiteral("UPI"), QStringLiteral("upi")},
+        {QStringLiteral("CREDIT"), QStringLiteral("credit")},
+        {QStringLiteral("CHEQUE"), QStringLiteral("cheque")},
+        {QStringLiteral("DINE_IN"), QStringLiteral("dine_in")},
+        {QStringLiteral("TAKE_AWAY"), QStringLiteral("take_away")},
+        {QStringLiteral("PICKUP"), QStringLiteral("appt_type_PICKUP")},
+        {QStringLiteral("DELIVERY"), QStringLiteral("appt_type_DELIVERY")},
+        {QStringLiteral("ONLINE_DELIVERY"), QStringLiteral("code_online_delivery")},
+        {QStringLiteral("ONLINE_PICKUP"), QStringLiteral("code_online_pickup")},
+    };
+    const QString key = kKeys.value(code.trimmed().toUpper().replace(QLatin1Char(' '), QLatin1Char('_')));
+    if (key.isEmpty())
+        return english;
+    const QString shown = text(key);
+    auto plain = [](QString t) { return t.replace(QLatin1Char('_'), QLatin1Char(' ')).simplified().toLower(); };
+    return shown.isEmpty() || plain(shown) == plain(english) ? english : shown;
 }
 
 QString LocalString::trFill(const QString &key, const QString &value, int) const

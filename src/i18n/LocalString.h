@@ -51,6 +51,9 @@ public:
     // `revision` is ignored; QML passes LocalString.revision so its binding re-evaluates.
     Q_INVOKABLE QString tr(const QString &key, int revision = 0) const;
     Q_INVOKABLE QString trFill(const QString &key, const QString &value, int revision = 0) const;
+    // The shown name of a code the server sends (a payment method, an order type: "CASH", "ONLINE_DELIVERY"):
+    // the table's text when the language in force words it otherwise, else `english`, the caller's own form.
+    Q_INVOKABLE QString codeText(const QString &code, const QString &english, int revision = 0) const;
 
     const Tables &tables() const { return m_tables; }
     QString locale() const { return m_locale; }

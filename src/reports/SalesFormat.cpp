@@ -121,7 +121,7 @@ QString SalesFormat::typeName(const QString &key)
     for (QString &w : words)
         if (!w.isEmpty())
             w[0] = w[0].toUpper();
-    return words.join(QLatin1Char(' '));
+    return LocalString::instance().codeText(key, words.join(QLatin1Char(' ')));
 }
 
 QColor SalesFormat::tileColor(int index, int count)

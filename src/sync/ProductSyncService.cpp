@@ -189,8 +189,9 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
                 break;
             }
         }
-        // The pages must hold what the first one announced, or the replace would drop the rest.
-        if (!error && announcedItems && *announcedItems != fetched) {
+        // The pages must hold at least what the first one announced, or the replace would drop the rest (more is a
+        // product added while the pages were read).
+        if (!error && announcedItems && fetched < *announcedItems) {
             error = QStringLiteral("Sync stopped: the server counted %1 products but its pages held %2; the "
                                    "catalogue was left as it was")
                         .arg(*announcedItems)

@@ -433,6 +433,8 @@ private slots:
         const Json rights{{"order", all}, {"kot", all},
                           {"appointment", Json{{"add", false}, {"edit", false}, {"delete", false}, {"view", true}}}};
         QVERIFY(await(BaseService().putData(Json{{"name", "Ravi Kumar"}, {"mobile", demo::kStaffMobile}, {"type", "STAFF"},
+                                                 {"ownerId", demo::kOwnerId}, {"storeId", demo::kStoreId},
+                                                 {"isEnablePrintNotification", false},
                                                  {"assignedPermissions", json::ss(json::dumpText(rights))}},
                                             QStringLiteral("staff/7")))
                     .statusCode == 200);

@@ -180,7 +180,9 @@ class BookingWindowTest : public QObject
         QNetworkRequest request(QUrl(backend.apiUrl(QStringLiteral("product"))));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         request.setRawHeader("Authorization", "Bearer " + TestBackend::signInToken().toUtf8());
-        QNetworkReply *reply = net.post(request, json::dump(fields));
+        Json body = fields;
+        body["storeId"] = demo::kStoreId;
+        QNetworkReply *reply = net.post(request, json::dump(body));
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();

@@ -506,6 +506,11 @@ const char *const kAllKeys[] = {
     "md_series_pending", "md_series_capacity", "md_series_fulfilled", "md_series_commission",
     // a number field's refusal of a typed key
     "tf_one_decimal_point", "tf_decimal_places", "tf_too_many_digits", "tf_digits_only",
+    // the driver settlement's methods and references
+    "mt_settlement_method", "mt_select_settlement_method", "mt_transaction_id", "mt_enter_transaction_id",
+    "mt_utr_reference", "mt_enter_utr_reference", "mt_reference_required",
+    // order types the server names by code
+    "code_online_delivery", "code_online_pickup",
 };
 // clang-format on
 
@@ -572,8 +577,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3348));
-        QCOMPARE(allKeys().size(), 3348);
+        QCOMPARE(std::size(kAllKeys), size_t(3357));
+        QCOMPARE(allKeys().size(), 3357);
     }
 
     void membership_data()
@@ -581,9 +586,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3347;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3340;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3343;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3356;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3349;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3352;
     }
     void membership()
     {
@@ -607,7 +612,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3338);
+        QCOMPARE(shared, 3347);
     }
 
     void fixedTexts_data()

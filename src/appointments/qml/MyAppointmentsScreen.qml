@@ -241,7 +241,7 @@ Page {
                         Rectangle {
                             required property var modelData
                             width: parent.width; height: 48; radius: 8; color: "#F8F9FA"
-                            Text { textFormat: Text.PlainText; x: 8; y: 6; text: modelData.paymentMethod || "" }
+                            Text { textFormat: Text.PlainText; x: 8; y: 6; text: LocalString.codeText(modelData.paymentMethod || "", modelData.paymentMethod || "", LocalString.revision) }
                             Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 8; y: 6; text: (modelData.percentage !== undefined ? modelData.percentage : 0) + "%"; color: "#0E7CF4" }
                             Text { textFormat: Text.PlainText; x: 8; y: 26; text: AppointmentScreens.money(modelData.amount); color: "#495057" }
                         }

@@ -234,7 +234,7 @@ Rectangle {
                         Column {
                             anchors.centerIn: parent
                             visible: typeof modelData === "object"
-                            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: String(modelData && modelData.name ? modelData.name : "").toUpperCase(); color: "white"; font.pixelSize: 11; fontSizeMode: Text.HorizontalFit }
+                            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.codeText(modelData && modelData.name ? String(modelData.name) : "", String(modelData && modelData.name ? modelData.name : "").toUpperCase(), LocalString.revision); color: "white"; font.pixelSize: 11; fontSizeMode: Text.HorizontalFit }
                             Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "₹" + (modelData && modelData.amount !== undefined ? Number(modelData.amount).toFixed(2) : ""); color: "white"; font.bold: true; font.pixelSize: 12 }
                         }
                     }
