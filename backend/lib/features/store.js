@@ -311,10 +311,6 @@ function register(router, { state }) {
         ok({ storeId: ctx.query.storeId, totalSales: 0, totalOrders: 0 }, 'Home data'), { auth: true });
     router.get('/api/sales/getPaymentCategory', () =>
         ok([{ method: 'CASH', amount: 0 }, { method: 'UPI', amount: 0 }], 'Payment categories'), { auth: true });
-    router.get('/api/tables/calculateTableCharges', (ctx) => ok({
-        tableNo: text(ctx.query.tableNo), storeId: text(ctx.query.storeId), tableChargesType: 'FIXED',
-        tableCharges: '0', tableChargesTaxRate: null, inTime: null, outTime: null,
-    }, 'Table charges'));
 
     // ---- AI images -----------------------------------------------------------------------------
     router.post('/api/ai/generate-image', (ctx) => {
