@@ -80,7 +80,8 @@ function checkOrderFigures(body, { discountable = () => true } = {}) {
     return null;
 }
 
-// The figures the server keeps with an order: the item totals (before tax), the charges' totals.
+// The figures the server keeps with an order: the item totals (before tax and before the bill discount), the
+// charges' totals.
 function orderTotals(body) {
     const lines = Array.isArray(body.items) ? body.items : [];
     let taxable = 0, nonTaxable = 0;
@@ -91,6 +92,7 @@ function orderTotals(body) {
     const charges = Array.isArray(body.otherCharges) ? body.otherCharges : [];
     return {
         itemTotal: round2(taxable + nonTaxable), taxableItemTotal: round2(taxable), nonTaxableItemTotal: round2(nonTaxable),
+        itemTotalBeforeBillDiscount: round2(taxable + nonTaxable),
         totalOtherCharges: round2(charges.reduce((s, c) => s + num(c.baseAmount), 0)),
         totalOtherChargesTax: round2(charges.reduce((s, c) => s + num(c.taxAmount), 0)),
         taxableOtherCharges: round2(charges.filter((c) => c.isTaxable === true).reduce((s, c) => s + num(c.baseAmount), 0)),

@@ -353,12 +353,10 @@ Json CartController::buildOrderBody() const
     const bool covered = (ok ? collected : 0.0) + 0.005 >= grandTotal();
     b["paymentStatus"] = json::ss(covered ? paymentStatus() : QStringLiteral("PENDING"));
     b["paymentSplit"] = splitList(paymentMethod(), m_paymentSplit);
-    // One meaning for every reader of the order: "grandTotal" (and "roundedGrandTotal") is this bill's
-    // rounded total without the previous due, which travels in "previousDue"; "roundOff" is the amount
-    // taken off by rounding (the unrounded total − the rounded one).
-    const double bill = round2(grandTotal() - dueAmount());
-    b["grandTotal"] = bill;
-    b["roundedGrandTotal"] = bill;
+    // The cashier's round-off, which the server cannot work out: "grandTotal" is this bill's rounded total
+    // without the previous due (that travels in "previousDue"), "roundOff" the amount taken off by rounding
+    // (the unrounded total − the rounded one). The server keeps the rounded total as "roundedGrandTotal".
+    b["grandTotal"] = round2(grandTotal() - dueAmount());
     b["roundOff"] = roundOffAmount();
     return b;
 }
@@ -448,7 +446,6 @@ Json CartController::buildEditBody() const
     b["paymentSplit"] = splitList(paymentMethod(), m_paymentSplit);
     // The totals in the order body's meaning (buildOrderBody).
     b["grandTotal"] = round2(grandTotal() - dueAmount());
-    b["roundedGrandTotal"] = b["grandTotal"];
     b["roundOff"] = roundOffAmount();
     return b;
 }

@@ -496,11 +496,19 @@ private slots:
         QCOMPARE(model.createdByName.value_or(QString()), QStringLiteral("Asha Verma"));
 
         // An edit keeps the creator and the order's own date; its lines keep their ids.
-        Json edit = Json::object();
+        // The order's body in its edit form, with its first line only.
+        Json edit = sent;
+        for (const char *key : {"tableNo", "paymentStatus"})
+            edit.erase(key);
+        edit["id"] = id;
         edit["orderId"] = id;
-        edit["items"] = Json::array({sent["items"][0]});
-        edit["items"][0]["orderProductId"] = o["orderProducts"][0]["id"];
-        edit["forDate"] = sent["forDate"];
+        edit["kotIds"] = Json::array();
+        edit["amountCollected"] = json::ss(QString::number(sent["amountCollected"].get<double>(), 'f', 2));
+        Json first = sent["items"][0];
+        first.erase("name");
+        first.erase("description");
+        first["orderProductId"] = o["orderProducts"][0]["id"];
+        edit["items"] = Json::array({first});
         QVERIFY(run(BaseService().postData(edit, QStringLiteral("order/editOrder"), true)).statusCode == 200);
         const Json after = run(BaseService().getData(QStringLiteral("order/getOrderById/%1").arg(id), true)).body()["data"];
         QCOMPARE(text(after["createdByName"]), QStringLiteral("Asha Verma"));

@@ -8,6 +8,7 @@
 
 #include "../printing/LoopbackPrinter.h"
 #include "Await.h"
+#include "OrderBodies.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "WindowDriver.h"
@@ -313,23 +314,13 @@ private slots:
     // paper shows what was paid and no due.
     void settledBillPrintsNoDue()
     {
-        Json body = Json::object();
-        body["storeId"] = demo::kStoreId;
+        Json body = orderbodies::order({orderbodies::line(2, QStringLiteral("Thali"), 1, 300)});
         body["customerType"] = "DINE_IN";
         body["customerName"] = "Ravi Kumar";
         body["customerPhone"] = "9876500022";
         body["tableId"] = 3;
         body["tableNo"] = 3;
-        body["paymentMethod"] = "CASH";
-        body["paymentStatus"] = "PENDING";
-        body["status"] = "COMPLETED";
-        body["amountCollected"] = 0;
-        body["previousDue"] = 0;
-        body["grandTotal"] = 300;
-        body["roundedGrandTotal"] = 300;
-        body["roundOff"] = 0;
-        body["itemTotal"] = 300;
-        body["items"] = Json::array({Json{{"name", "Thali"}, {"productId", 2}, {"quantity", 1}, {"price", 300}}});
+        orderbodies::collect(body, 0);
         QCOMPARE(run(BaseService().postData(body, "order/createOrder/new", true)).statusCode, 200);
         openBoard();
         QVERIFY(drive.click(QStringLiteral("tableRefresh")));
@@ -363,26 +354,34 @@ private slots:
     // uses 4 a piece, so a third piece is refused and nothing is sent.
     void kotRaiseChecksAddOnStock()
     {
+        // Made by the cart with the add-on in its order form, then updated with the add-on record itself,
+        // which carries its stock.
+        Json line = orderbodies::kotLine(2, QStringLiteral("Salted Peanuts 200 g"), 2, 44.8);
+        line["pricePerUnit"] = 40;
+        line["addOns"] = Json::array({Json{{"addonId", 2}, {"name", "Gift Wrap"}, {"price", 20}, {"quantity", 4}}});
+        const HttpResponse made = run(BaseService().postData(orderbodies::kot(2, {line}), "kot/create", true));
+        QCOMPARE(made.statusCode, 200);
         Json item = Json::object();
         item["name"] = "Salted Peanuts 200 g";
         item["quantity"] = "2";
         item["productId"] = "2";
         item["variantId"] = nullptr;
+        item["pricePerUnit"] = "40";
         item["price"] = "44.8";
-        item["pricePerUnit"] = 40;
-        item["totalAmount"] = "89.6";
-        item["unit"] = 1;
-        item["unitName"] = "PCS";
         item["remark"] = "";
         item["addOns"] = Json::array({Json{{"id", 2}, {"name", "Gift Wrap"}, {"price", 20}, {"selectedQuantity", 4},
                                            {"wantToManageStock", true}, {"currentStockCount", 10}}});
-        Json kot = Json::object();
-        kot["storeId"] = demo::kStoreId;
-        kot["tableNo"] = 2;
-        kot["tableName"] = "2";
-        kot["createdByName"] = "Asha";
-        kot["kotItems"] = Json::array({item});
-        QCOMPARE(run(BaseService().postData(kot, "kot/create", true)).statusCode, 200);
+        item["unit"] = 1;
+        item["unitName"] = "PCS";
+        item["totalAmount"] = "89.6";
+        Json update = Json::object();
+        update["storeId"] = demo::kStoreId;
+        update["kotNo"] = made.body()["data"]["kotNo"];
+        update["tableNo"] = 2;
+        update["remarks"] = "";
+        update["kotItems"] = json::dumpText(Json::array({item})).toStdString();
+        const qint64 kotId = made.body()["data"]["id"].get<qint64>();
+        QCOMPARE(run(BaseService().putData(update, QStringLiteral("kot/update/%1").arg(kotId))).statusCode, 200);
         openBoard();
         QVERIFY(drive.click(QStringLiteral("tableRefresh")));
         QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("2")).contains(QStringLiteral("OCCUPIED")), 20000);
@@ -402,15 +401,12 @@ private slots:
     // shows. Assign Table offers free tables only; a merged bill shows its tables.
     void orderScreensShowThePayableFigure()
     {
-        // A merged bill of tables 4, 5 and 6 made on table 4.
-        Json merged = Json::object();
-        merged["storeId"] = demo::kStoreId;
-        merged["customerType"] = "PICKUP";
-        merged["tableNo"] = 4;
-        merged["grandTotal"] = 120;
-        merged["amountCollected"] = 120;
-        merged["mergedTableContext"] = Json{{"mainTableId", 4}, {"mergedTableIds", Json::array({4, 5, 6})}};
-        merged["items"] = Json::array({Json{{"name", "Thali"}, {"productId", 2}, {"quantity", 1}, {"price", 120}}});
+        // A merged bill of tables 5 and 6 made on table 5.
+        Json group{{"storeId", kiravo::test::demo::kStoreId}, {"mainTableId", 5}, {"tableIds", Json::array({5, 6})}};
+        QCOMPARE(run(BaseService().postData(group, "tables/merge", true)).statusCode, 200);
+        Json merged = orderbodies::order({orderbodies::line(2, QStringLiteral("Thali"), 1, 120)});
+        merged["tableId"] = 5;
+        merged["tableNo"] = 5;
         const Json mergedOrder = run(BaseService().postData(merged, "order/createOrder/new", true)).body()["data"];
 
         openBoard();
@@ -478,7 +474,7 @@ private slots:
         QVERIFY(block);
         QVERIFY(textsOf(block).contains(QStringLiteral("Merged Tables:")));
         QVERIFY(textsOf(block).contains(QStringLiteral("Merged Bill")));
-        QCOMPARE(textsOf(visibleItem(block, QStringLiteral("mergedTableNames"))), QStringLiteral("5, 6"));
+        QCOMPARE(textsOf(visibleItem(block, QStringLiteral("mergedTableNames"))), QStringLiteral("6"));
     }
 
     // A failed step leaves a picture of the window beside the test's output.

@@ -7,6 +7,9 @@ const storeId = t.nonEmpty;
 const TABLE_TYPES = ['NORMAL', 'VIP', 'PRIVATE', 'STANDING', 'OUTDOOR', 'BAR', 'TEMP'];
 const CHARGE_TYPES = ['FIXED', 'HOURLY'];
 const STATUSES = ['available', 'occupied', 'pending', 'new_order', 'reserved', 'unavailable'];
+// The table form's type and charge type: one of the vocabulary, or the empty text when the form holds none.
+const formType = t.enum('', ...TABLE_TYPES);
+const formChargeType = t.enum('', ...CHARGE_TYPES);
 // The tax rate as typed in the table form: a number text or nothing.
 const rateText = t.text({ pattern: '^\\s*(\\d+(\\.\\d*)?)?\\s*$' });
 
@@ -31,8 +34,8 @@ module.exports = {
     'POST /api/tables/create': {
         op: 'createTable',
         body: t.obj({
-            storeId, tableNo: n(t.int), tableCharges: n(t.num), tableType: t.enum(...TABLE_TYPES),
-            tableChargesType: t.enum(...CHARGE_TYPES), tableChargesTaxRate: rateText, tableCapacity: n(t.int),
+            storeId, tableNo: n(t.int), tableCharges: n(t.num), tableType: formType,
+            tableChargesType: formChargeType, tableChargesTaxRate: rateText, tableCapacity: n(t.int),
             tableName: n(t.nonEmpty), tableCategoryId: n(t.nonEmpty),
         }, { required: ['storeId', 'tableNo', 'tableCharges', 'tableType', 'tableChargesType', 'tableChargesTaxRate', 'tableCapacity', 'tableName', 'tableCategoryId'], closed: true }),
         data: table,
@@ -47,16 +50,17 @@ module.exports = {
         body: t.obj({ storeId, numberOfTables: t.int }, { required: ['storeId', 'numberOfTables'], closed: true }),
         data: t.arr(table),
     },
-    // The table form ("storeId" and eight settings) and marking a table free ("storeId", "tableStatus"
-    // "available" and four nulls) share the path.
+    // The table form ("storeId" and eight settings; "tableStatus" only when the availability switch changed it,
+    // so that a status the server set stays) and marking a table free ("storeId", "tableStatus" "available"
+    // and four nulls) share the path.
     'PUT /api/tables/edit/:id': {
         op: 'editTable',
         body: t.obj({
-            storeId, tableCharges: t.num, tableName: t.str, tableType: t.enum(...TABLE_TYPES),
-            tableChargesType: t.enum(...CHARGE_TYPES), tableCapacity: t.int, tableStatus: t.enum('available', 'unavailable'),
+            storeId, tableCharges: t.num, tableName: t.str, tableType: formType,
+            tableChargesType: formChargeType, tableCapacity: t.int, tableStatus: t.enum('available', 'unavailable'),
             tableChargesTaxRate: rateText, tableCategoryId: n(t.nonEmpty),
             reservedOn: t.null, lastOrderId: t.null, assignedStaffId: t.null, assignedStaffName: t.null,
-        }, { required: ['storeId', 'tableStatus'], closed: true }),
+        }, { required: ['storeId'], closed: true }),
         data: table,
     },
     'DELETE /api/tables/delete/:id': {

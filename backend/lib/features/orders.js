@@ -421,6 +421,13 @@ function register(router, { state }) {
             createdAt: new Date().toISOString(), forDate: dayOf(order) });
     };
 
+    // A bill made on a merged table names the group's tables.
+    const mergedContext = (order) => {
+        const table = (state.tables ?? []).find((x) => order.tableId != null && x.id === Number(order.tableId) && !x.deletedAt);
+        if (table?.mergeGroup) order.mergedTableContext = { mainTableId: table.mergeGroup.mainTableId,
+            mergedTableIds: [...table.mergeGroup.mergedTableIds] };
+    };
+
     const discountable = (line) => catalogueItem(state, line).product?.canOverallDiscountApply !== false;
     const kotIdsOf = (value) => (typeof value === 'string' && value ? value.split('$').map(Number) : []);
 
@@ -445,6 +452,7 @@ function register(router, { state }) {
         for (const k of state.kots) if (kotIds.includes(k.id) && k.storeId === order.storeId) { k.kotStatus = 'COMPLETED'; k.orderId = id; order.kotNos.push(k.kotNo); }
         sellTracked(order.orderProducts);
         moveStock(order.orderProducts, 1);
+        mergedContext(order);
         state.orders.push(order);
         bookDue(order);
         return ok({ ...order, orderId: id }, 'Order created successfully');

@@ -170,8 +170,9 @@ function register(router, { state }) {
         if (b.storeId !== t.storeId) return fail(404, 'Table not found');
         // Marking a table free settles what ran on it.
         if (b.tableStatus === 'available' && 'lastOrderId' in b && b.lastOrderId === null) settle(state, t);
-        for (const key of ['tableName', 'tableType', 'tableChargesType', 'tableStatus'])
-            if (key in b && (b[key] === null || typeof b[key] === 'string')) t[key] = b[key] === '' && key === 'tableName' ? null : b[key];
+        if ('tableName' in b) t.tableName = b.tableName === '' ? null : b.tableName;
+        // An empty type in the form keeps the table's own.
+        for (const key of ['tableType', 'tableChargesType', 'tableStatus']) if (b[key]) t[key] = b[key];
         if ('tableCharges' in b) t.tableCharges = numberOr(b.tableCharges, 0);
         if ('tableChargesTaxRate' in b) t.tableChargesTaxRate = numberOr(b.tableChargesTaxRate, 0);
         if ('tableCapacity' in b) t.tableCapacity = intOrNull(b.tableCapacity);
