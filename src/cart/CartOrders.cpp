@@ -1665,7 +1665,17 @@ QCoro::Task<bool> CartController::switchOrderToTableDineIn(bool needToMakeTableP
 
 QCoro::Task<double> CartController::tablecharges(QString tableId, QString storeId, qint64 tableNo)
 {
+    // A table's charge belongs to the sale on that table: a page of another table (one still open behind the
+    // board, or one whose answer comes after the sale moved on) does not charge this sale.
+    const auto onThisTable = [this, tableId] {
+        return m_selectedTable.id && QString::number(*m_selectedTable.id) == tableId;
+    };
+    if (!onThisTable())
+        co_return 0.0;
+    QPointer<CartController> self(this);
     const TableChargesResponse r = co_await StoreRepo().calculateTableCharges(storeId, tableNo, tableId);
+    if (!self || !onThisTable())
+        co_return 0.0;
     if (!r.status)
         throw std::runtime_error(r.message.toStdString());
     double charge = textNumber(r.data.tableCharges);

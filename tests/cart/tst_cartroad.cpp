@@ -518,6 +518,54 @@ private slots:
         QCOMPARE(after["itemTotal"].get<double>(), 80.0);
     }
 
+    // What a bill leaves its customer owing, as the server books it: a credit sale owes the bill, a part
+    // payment the rest; an earlier due collected with the bill is paid off, one not collected stays.
+    void customerOwesWhatTheBillLeaves_data()
+    {
+        QTest::addColumn<QString>("mobile");
+        QTest::addColumn<double>("previousDue"); // the due the counter shows for the customer
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<double>("collected");   // -1: what the counter proposes
+        QTest::addColumn<double>("dueAfter");
+        // The bill: 2 × 40 at 12 % = 89.60.
+        QTest::newRow("credit sale, new customer") << "9876500031" << 0.0 << "CREDIT" << -1.0 << 89.6;
+        QTest::newRow("part payment") << "9876500032" << 0.0 << "CASH" << 50.0 << 39.6;
+        QTest::newRow("old due paid with the bill") << "9123456781" << 250.0 << "CASH" << -1.0 << 0.0;
+        QTest::newRow("old due left standing") << "9123456781" << 250.0 << "UPI" << 89.6 << 250.0;
+        QTest::newRow("credit on an old due") << "9123456781" << 250.0 << "CREDIT" << -1.0 << 339.6;
+    }
+    void customerOwesWhatTheBillLeaves()
+    {
+        QFETCH(QString, mobile);
+        QFETCH(double, previousDue);
+        QFETCH(QString, method);
+        QFETCH(double, collected);
+        QFETCH(double, dueAfter);
+        QVERIFY(run(cart->addItem(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 2, {})));
+        cart->setCustomerNameController(QStringLiteral("Counter Customer"));
+        cart->setCustomerMobileController(mobile);
+        cart->setDueAmount(previousDue);
+        cart->setPaymentMethod(method);
+        cart->setIsAmountCollected(method != QLatin1String("CREDIT"));
+        run(cart->calculateGrandTotal(collected < 0 ? std::nullopt : std::optional<double>(collected)));
+        QCOMPARE(cart->grandTotal(), 89.6 + previousDue);
+        // The cashier agrees to a bill that is not paid in full.
+        QMetaObject::Connection answer = connect(cart, &CartController::confirmationQuestionChanged, cart, [this] {
+            if (!cart->confirmationQuestion().isEmpty())
+                QTimer::singleShot(0, cart, [this] { cart->answerConfirmation(true); });
+        });
+        const auto disconnect = qScopeGuard([&] { QObject::disconnect(answer); });
+        run(cart->createOrderButtonTap(true, 3));
+        QCOMPARE(requests("order/createOrder/new").size(), size_t(1));
+        const Json order = backend.state()["orders"].back();
+        QCOMPARE(order["grandTotal"].get<double>(), 89.6);
+        QVERIFY(order["customerId"].is_number_integer());
+        const HttpResponse c = run(BaseService().getData(QStringLiteral("customer/%1").arg(order["customerId"].get<qint64>()), true));
+        QCOMPARE(text(c.body()["data"]["mobile"]), mobile);
+        QCOMPARE(c.body()["data"]["dueAmount"].get<double>(), dueAfter);
+        settleReloads();
+    }
+
     // A 2xx answer whose body says "status": false is no order: no stock moves, nothing prints.
     void refusedOrderMovesNothing()
     {

@@ -14,6 +14,7 @@
 #include "WindowDriver.h"
 #include "app/Application.h"
 #include "core/Navigator.h"
+#include "cart/CartController.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "db/DatabaseService.h"
@@ -395,6 +396,81 @@ private slots:
         QCOMPARE(sentTo(QStringLiteral("kot/update")), updates);
         QTRY_COMPARE_WITH_TIMEOUT(textsOf(drive.find(QStringLiteral("stepQuantity"))), QStringLiteral("2"), 5000);
         drive.key(Qt::Key_Escape);
+    }
+
+    // A table's charge is billed as its record says: a fixed ₹50 taxed at its 5 %, and ₹100 an hour for
+    // every hour begun since the table's first running KOT, taxed at 12 %.
+    void tableChargeBilledAtItsRate()
+    {
+        const auto addTable = [&](qint64 no, const char *type, double charge, const char *rate) {
+            Json t{{"storeId", demo::kStoreId}, {"tableNo", no}, {"tableCharges", charge}, {"tableType", "NORMAL"},
+                   {"tableChargesType", type}, {"tableChargesTaxRate", rate}, {"tableCapacity", 4},
+                   {"tableName", nullptr}, {"tableCategoryId", "1"}};
+            const HttpResponse r = run(BaseService().postData(t, "tables/create", true));
+            return r.body()["data"]["id"].get<qint64>();
+        };
+        const qint64 fixed = addTable(21, "FIXED", 50, "5");
+        const qint64 hourly = addTable(22, "HOURLY", 100, "12");
+        // A cola on each; table 22's KOT was sent 2 h 20 min ago: three hours begun.
+        QCOMPARE(run(BaseService().postData(orderbodies::kot(21, {orderbodies::kotLine(5, QStringLiteral("Cola 750 ml"), 1, 51.2)}),
+                                            "kot/create", true)).statusCode, 200);
+        const HttpResponse kot = run(BaseService().postData(
+            orderbodies::kot(22, {orderbodies::kotLine(5, QStringLiteral("Cola 750 ml"), 1, 51.2)}), "kot/create", true));
+        const QString started = QDateTime::currentDateTimeUtc().addSecs(-(2 * 3600 + 20 * 60)).toString(Qt::ISODateWithMs);
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                 Json{{"collection", "kots"}, {"id", kot.body()["data"]["id"]},
+                                      {"fields", {{"createdAt", started.toStdString()}}}}).status, 200);
+
+        struct Case
+        {
+            qint64 id;
+            QString tile;
+            double charge, rate, chargeTax;
+        };
+        for (const Case &c : {Case{fixed, QStringLiteral("21"), 50, 5, 2.5}, Case{hourly, QStringLiteral("22"), 300, 12, 36}}) {
+            openBoard();
+            QVERIFY(drive.click(QStringLiteral("tableRefresh")));
+            QVERIFY(drive.waitFor(QStringLiteral("tableTile_") + c.tile));
+            // The bill from the table's KOT view.
+            QVERIFY(tapTile(c.tile, QStringLiteral("kotPanel")));
+            QVERIFY(drive.click(QStringLiteral("createBillButton")));
+            QVERIFY(drive.waitFor(QStringLiteral("tableBillingHost")));
+            QVERIFY(line(QStringLiteral("lineName_0")));
+            // The cart takes the table's charge and its tax into its totals.
+            CartController *cart = Registry::instance().tryFind<CartController>();
+            QVERIFY(cart);
+            QTRY_COMPARE_WITH_TIMEOUT(cart->tableChargesTax(), c.chargeTax, 10000);
+            QCOMPARE(cart->tableCharges(), c.charge);
+            const size_t before = backend.requests("order/createOrder/new").size();
+            QVERIFY(drive.click(QStringLiteral("orderButton_3"))); // CREATE
+            QTRY_COMPARE_WITH_TIMEOUT(backend.requests("order/createOrder/new").size(), before + 1, 20000);
+            const Json bill = backend.requests("order/createOrder/new").back()["body"];
+            QCOMPARE(bill["tableCharges"].get<double>(), c.charge);
+            QCOMPARE(bill["tableChargesTaxRate"].get<double>(), c.rate);
+            QCOMPARE(bill["tableChargesTax"].get<double>(), c.chargeTax);
+            // The server took the bill: its figures add up with the charge.
+            QTRY_COMPARE_WITH_TIMEOUT(ordersOn(c.id).size(), 1, 10000);
+            QCOMPARE(ordersOn(c.id).first()["tableChargesTax"].get<double>(), c.chargeTax);
+            QVERIFY(drive.closeInvoice());
+            for (int i = 0; i < 3 && !drive.find(QStringLiteral("cartTableScreen")); ++i) {
+                drive.key(Qt::Key_Escape);
+                QTest::qWait(300);
+            }
+            closeBillingIfOpen();
+        }
+
+        // The next sale, at the counter: no table, so no table's charge, whatever page the last table left.
+        openBoard();
+        const size_t asked = sentTo(QStringLiteral("tables/calculateTableCharges"));
+        QVERIFY(drive.click(QStringLiteral("pickUpTile")));
+        QVERIFY(drive.waitFor(QStringLiteral("tableBillingHost")));
+        QVERIFY(drive.click(productCard(QStringLiteral("Salted Peanuts 200 g"))));
+        QVERIFY(line(QStringLiteral("lineName_0")));
+        QTRY_VERIFY2_WITH_TIMEOUT(textsOf(drive.find(QStringLiteral("grandTotalChip"))).contains(QStringLiteral("44.80")),
+                                  qPrintable(textsOf(drive.find(QStringLiteral("grandTotalChip")))), 10000);
+        QCOMPARE(sentTo(QStringLiteral("tables/calculateTableCharges")), asked);
+        QCOMPARE(Registry::instance().tryFind<CartController>()->tableCharges(), 0.0);
+        closeBillingIfOpen();
     }
 
     // A counter sale of ₹44.80 rounded to ₹45: the order list and the details go by the ₹45 the bill
