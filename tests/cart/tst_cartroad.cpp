@@ -566,6 +566,43 @@ private slots:
         settleReloads();
     }
 
+    // A cart held for Rahul while he owed ₹250; he pays it off with another bill; the held cart restored
+    // asks for no ₹250 again: the due is what the server holds now.
+    void heldCartTakesTheDueOfNow()
+    {
+        const auto rahul = [&] {
+            return run(BaseService().getData(QStringLiteral("customer/2"), true)).body()["data"]["dueAmount"].get<double>();
+        };
+        QCOMPARE(rahul(), 250.0);
+        QVERIFY(run(cart->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 1, {})));
+        cart->setCustomerNameController(QStringLiteral("Rahul Gupta"));
+        cart->setCustomerMobileController(QStringLiteral("9123456781"));
+        cart->setDueAmount(250);
+        run(cart->holdCurrentCart(QStringLiteral("Rahul")));
+        const QString heldId = cart->heldCarts().first().id;
+        QVERIFY(cart->cartItems().isEmpty());
+
+        // The other bill collects the bill and the ₹250.
+        QVERIFY(run(cart->addItem(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 2, {})));
+        cart->setCustomerNameController(QStringLiteral("Rahul Gupta"));
+        cart->setCustomerMobileController(QStringLiteral("9123456781"));
+        cart->setDueAmount(250);
+        run(cart->calculateGrandTotal());
+        QCOMPARE(cart->amountCollected(), 339.6);
+        run(cart->createOrderButtonTap(true, 3));
+        QCOMPARE(rahul(), 0.0);
+        settleReloads();
+
+        run(cart->restoreHeldCartById(heldId));
+        QCOMPARE(cart->cartItems().size(), 1);
+        QCOMPARE(cart->customerMobileController(), QStringLiteral("9123456781"));
+        QCOMPARE(cart->dueAmount(), 0.0);
+        run(cart->calculateGrandTotal());
+        QCOMPARE(cart->grandTotal(), 51.2);
+        run(cart->clearCart());
+        run(cart->deleteHeldCartById(heldId));
+    }
+
     // A 2xx answer whose body says "status": false is no order: no stock moves, nothing prints.
     void refusedOrderMovesNothing()
     {
