@@ -30,12 +30,12 @@ function seededLine(products, id, orderId, productId, variantId, quantity) {
     const variant = variantId == null ? null : product.variants.find((v) => v.id === variantId);
     const rate = Number(product.taxRate) || 0;
     const shelf = Number((variant ?? product).price);
-    const price = product.isIncludeTax ? shelf / (1 + rate / 100) : shelf;
+    const price = round2(product.isIncludeTax ? shelf / (1 + rate / 100) : shelf);
     const tax = round2(price * quantity * rate / 100);
     return {
         id, orderId, productId, productName: product.name, variantId, variantName: variant ? variant.name : null,
-        unit: 1, unitName: 'PCS', unitId: String((variant ?? product).unitId ?? product.unitId), price: round2(price),
-        pricePerUnit: round2(price), quantity, taxRate: rate, tax, lineTotal: round2(price * quantity + tax),
+        unit: 1, unitName: 'PCS', unitId: String((variant ?? product).unitId ?? product.unitId), price,
+        pricePerUnit: price, quantity, taxRate: rate, tax, lineTotal: round2(price * quantity + tax),
         mrp: Number((variant ?? product).mrp), discount: 0, discountType: 'amount', hsn: product.hsnCode, addOnItems: [],
         createdAt: null, updatedAt: null,
     };
