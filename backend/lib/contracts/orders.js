@@ -67,7 +67,8 @@ const createBody = t.obj({
 }, { required: ['items', ...FIGURES, 'status', 'paymentStatus', 'forDate'], closed: true });
 
 const editBody = t.obj({
-    items: t.arr(editLine), ...orderCommon, amountCollected: t.numText,
+    // The amount-collected field's text as typed (empty when the cashier cleared it: nothing collected).
+    items: t.arr(editLine), ...orderCommon, amountCollected: t.text({ pattern: '^(-?\\d+(\\.\\d+)?)?$' }),
     kotIds: t.anyOf(t.text({ pattern: '^(\\d+(\\$\\d+)*)?$' }), t.arr(t.any, { maxItems: 0 })),
 }, { required: ['items', ...FIGURES, 'id', 'orderId', 'status', 'forDate'], closed: true });
 
@@ -84,10 +85,12 @@ const order = t.obj({
 }, { required: ['id', 'storeId', 'billNo', 'grandTotal', 'createdAt', 'forDate', 'orderProducts'] });
 const created = { ...order, properties: { ...order.properties, orderId: t.int }, required: [...order.required, 'orderId'] };
 
-const dayText = t.text({ pattern: '^\\d{4}-\\d{2}-\\d{2}' });
+// A day ("2026-12-19", a time may follow), or nothing when the range is open.
+const dayText = t.text({ pattern: '^(\\d{4}-\\d{2}-\\d{2}.*)?$' });
+// The store's bills (or web orders) of a period; a customer's history asks with "customerId".
 const listQuery = t.obj({
     storeId, page: t.intText, pageSize: t.intText, startDate: dayText, endDate: dayText, customerType: t.str,
-    includeOnline: t.boolText, status: t.str, paymentMethod: t.str,
+    includeOnline: t.boolText, status: t.str, paymentMethod: t.str, customerId: t.intText,
 }, { required: ['storeId'], closed: true });
 const totals = {
     billingOrders: t.num, onlineOrders: t.num, billingOrdersCount: t.int, onlineOrdersCount: t.int,
@@ -113,7 +116,7 @@ module.exports = {
             data: t.obj({}, { extra: { additionalProperties: t.arr(order) } }),
             dateWiseTotal: t.obj({}, { extra: { additionalProperties: t.num } }),
             currentPage: t.int, totalPages: t.int, ...totals,
-        }, { required: ['data', 'dateWiseTotal', 'currentPage', 'totalPages'] }),
+        }, { required: ['data', 'currentPage', 'totalPages'] }),
     },
     'GET /api/order/getOrderById/:id': { op: 'getOrderById', data: order },
     'GET /api/order/getOrdersDateWiseBillingAndOnlineTotal': {

@@ -272,6 +272,7 @@ function register(router, { state }) {
         if (q.customerType && q.customerType !== 'ONLINE') list = list.filter((o) => o.customerType === q.customerType);
         if (q.status) list = list.filter((o) => String(o.status).toLowerCase() === String(q.status).toLowerCase());
         if (q.paymentMethod) list = list.filter((o) => String(o.paymentMethod).toLowerCase() === String(q.paymentMethod).toLowerCase());
+        if (q.customerId) list = list.filter((o) => Number(o.customerId) === Number(q.customerId));
         list.sort((a, b) => (a.createdAt < b.createdAt ? 1 : -1));
         const page = Math.max(1, Number(q.page) || 1);
         const pageSize = Math.max(1, Number(q.pageSize) || 10);
