@@ -85,7 +85,7 @@ function buildOrders() {
 }
 
 // The server gives every order the id of its invoice document.
-const invoiceIdOf = (id) => `inv-${STORE_ID}-${id}`;
+const invoiceIdOf = (id, storeId = STORE_ID) => `inv-${storeId}-${id}`;
 
 // The ticket items of an order's lines.
 function kotItemsOf(order) {
@@ -441,7 +441,7 @@ function register(router, { state }) {
         if (wrong) return fail(400, `The order's figures do not add up: ${wrong}`);
         const id = Math.max(0, ...state.orders.map((o) => o.id)) + 1;
         const now = new Date();
-        const order = { ...b, id, storeId: b.storeId, billNo: `B-${id}`, invoiceId: invoiceIdOf(id),
+        const order = { ...b, id, storeId: b.storeId, billNo: `B-${id}`, invoiceId: invoiceIdOf(id, b.storeId),
             ...orderTotals(b), createdAt: now.toISOString(), updatedAt: now.toISOString(), deletedAt: null,
             forDate: b.forDate || ymd(now), createdByName: userName(state, ctx.session),
             orderProducts: orderLines(id, b.items), orderStatusHistory: [], kotNos: [] };
@@ -524,7 +524,7 @@ function register(router, { state }) {
         const now = new Date();
         const { items, paymentMode, ...rest } = b;
         const order = { ...rest, id, storeId: b.storeId, customerType: 'APPOINTMENT', paymentMethod: paymentMode,
-            billNo: `B-${id}`, invoiceId: invoiceIdOf(id), amountCollected: Number(b.amountCollected) || 0,
+            billNo: `B-${id}`, invoiceId: invoiceIdOf(id, b.storeId), amountCollected: Number(b.amountCollected) || 0,
             ...orderTotals(b), createdAt: now.toISOString(), updatedAt: now.toISOString(), forDate: ymd(now),
             deletedAt: null, orderProducts: orderLines(id, items), orderStatusHistory: [], kotNos: [],
             createdByName: userName(state, ctx.session) };
