@@ -147,6 +147,16 @@ function createControl({ state, live, contract, router, settings = { idempotency
             Object.assign(store, body);
             return { status: 200, body: { ok: true, store } };
         },
+        // {"collection", "id", "fields"}: sets fields of one record, as a change made on the server by another
+        // device (a kitchen voiding a ticket).
+        'POST /__control/record': (ctx) => {
+            const body = ctx.body && typeof ctx.body === 'object' && !Array.isArray(ctx.body) ? ctx.body : {};
+            const list = Array.isArray(state[body.collection]) ? state[body.collection] : null;
+            const record = list && list.find((r) => String(r.id) === String(body.id));
+            if (!record || !body.fields || typeof body.fields !== 'object') return { status: 404, body: { ok: false, error: 'no such record' } };
+            Object.assign(record, body.fields);
+            return { status: 200, body: { ok: true, record } };
+        },
         'POST /__control/reset': () => {
             queue = new Map();
             requests = [];

@@ -3,7 +3,9 @@
 
 #include "cart/CartController.h"
 
+#include "auth/CustomerRepo.h"
 #include "catalog/UnitHelper.h"
+#include "contacts/CustomerModel.h"
 #include "core/BoxStore.h"
 #include "core/Clock.h"
 #include "core/Registry.h"
@@ -11,6 +13,7 @@
 #include "inventory/InventoryController.h"
 
 #include <QDebug>
+#include <QPointer>
 
 namespace {
 const QString kBox = QStringLiteral("hold_carts");
@@ -26,6 +29,27 @@ QString idOf(const Json &cart)
 {
     return cart.is_object() && cart.contains("id") && cart["id"].is_string() ? json::qs(cart["id"].get<std::string>())
                                                                                 : QString();
+}
+
+// What the customer of this mobile number owes now, as the server keeps it (0 for a number it does not know);
+// none when the server cannot be asked.
+QCoro::Task<std::optional<double>> currentDueOf(QString mobile)
+{
+    try {
+        CustomerRepo repo;
+        const BaseResponse r = co_await repo.searchCustomer(mobile);
+        if (!r.ok() || !r.data.is_array())
+            co_return std::nullopt;
+        for (const Json &item : r.data) {
+            const CustomerModel c = CustomerModel::fromJson(item);
+            if (c.mobile.value_or(QString()).trimmed() == mobile)
+                co_return c.due();
+        }
+        co_return 0.0;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ Customer due not read: " + QString::fromUtf8(e.what());
+        co_return std::nullopt;
+    }
 }
 
 std::optional<QDateTime> createdOf(const Json &cart)
@@ -288,6 +312,16 @@ QCoro::Task<> CartController::restoreHeldCartById(QString id)
         setProductDiscount(*c.productDiscount);
     if (c.previousDue && *c.previousDue > 0)
         setDueAmount(*c.previousDue);
+    // The parked due is what the customer owed when the cart was held: what the server holds now counts, so a
+    // due paid since is not charged again (and one run up since is).
+    if (const QString mobile = customerMobileController().trimmed(); mobile.size() == 10) {
+        QPointer<CartController> self(this);
+        const std::optional<double> due = co_await currentDueOf(mobile);
+        if (!self)
+            co_return;
+        if (due)
+            setDueAmount(*due);
+    }
     if (c.extraCharges && !c.extraCharges->isEmpty()) {
         m_extraCharges.clear();
         for (const ExtraCharge &e : *c.extraCharges)

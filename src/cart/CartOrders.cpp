@@ -353,12 +353,10 @@ Json CartController::buildOrderBody() const
     const bool covered = (ok ? collected : 0.0) + 0.005 >= grandTotal();
     b["paymentStatus"] = json::ss(covered ? paymentStatus() : QStringLiteral("PENDING"));
     b["paymentSplit"] = splitList(paymentMethod(), m_paymentSplit);
-    // One meaning for every reader of the order: "grandTotal" (and "roundedGrandTotal") is this bill's
-    // rounded total without the previous due, which travels in "previousDue"; "roundOff" is the amount
-    // taken off by rounding (the unrounded total − the rounded one).
-    const double bill = round2(grandTotal() - dueAmount());
-    b["grandTotal"] = bill;
-    b["roundedGrandTotal"] = bill;
+    // The cashier's round-off, which the server cannot work out: "grandTotal" is this bill's rounded total
+    // without the previous due (that travels in "previousDue"), "roundOff" the amount taken off by rounding
+    // (the unrounded total − the rounded one). The server keeps the rounded total as "roundedGrandTotal".
+    b["grandTotal"] = round2(grandTotal() - dueAmount());
     b["roundOff"] = roundOffAmount();
     return b;
 }
@@ -448,7 +446,6 @@ Json CartController::buildEditBody() const
     b["paymentSplit"] = splitList(paymentMethod(), m_paymentSplit);
     // The totals in the order body's meaning (buildOrderBody).
     b["grandTotal"] = round2(grandTotal() - dueAmount());
-    b["roundedGrandTotal"] = b["grandTotal"];
     b["roundOff"] = roundOffAmount();
     return b;
 }
@@ -1668,7 +1665,17 @@ QCoro::Task<bool> CartController::switchOrderToTableDineIn(bool needToMakeTableP
 
 QCoro::Task<double> CartController::tablecharges(QString tableId, QString storeId, qint64 tableNo)
 {
+    // A table's charge belongs to the sale on that table: a page of another table (one still open behind the
+    // board, or one whose answer comes after the sale moved on) does not charge this sale.
+    const auto onThisTable = [this, tableId] {
+        return m_selectedTable.id && QString::number(*m_selectedTable.id) == tableId;
+    };
+    if (!onThisTable())
+        co_return 0.0;
+    QPointer<CartController> self(this);
     const TableChargesResponse r = co_await StoreRepo().calculateTableCharges(storeId, tableNo, tableId);
+    if (!self || !onThisTable())
+        co_return 0.0;
     if (!r.status)
         throw std::runtime_error(r.message.toStdString());
     double charge = textNumber(r.data.tableCharges);

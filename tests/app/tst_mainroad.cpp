@@ -11,6 +11,7 @@
 
 #include "../printing/LoopbackPrinter.h"
 #include "Await.h"
+#include "OrderBodies.h"
 #include "Render.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
@@ -755,26 +756,14 @@ private slots:
     // ₹101 as paid in full.
     void paymentUpdateTakesThePrintedTotal()
     {
-        Json line = Json::object();
-        line["productId"] = 2;
-        line["name"] = "Salted Peanuts 200 g";
-        line["quantity"] = 2;
-        line["price"] = 44.9;
-        line["taxRate"] = 12;
-        Json order = Json::object();
-        order["items"] = Json::array({line});
-        order["storeId"] = demo::kStoreId;
-        order["customerType"] = "PICKUP";
-        order["orderType"] = "ORDER";
+        // ₹100.60 rounded up to ₹101 at the other counter.
+        Json order = orderbodies::order({orderbodies::line(2, QStringLiteral("Salted Peanuts 200 g"), 2, 44.91, 12)});
         order["status"] = "PENDING";
-        order["paymentStatus"] = "PENDING";
-        order["paymentMethod"] = "CASH";
         order["customerName"] = "Kavya Rao";
         order["customerPhone"] = "9123456782";
-        order["amountCollected"] = 0;
-        order["grandTotal"] = 100.6;
-        order["roundedGrandTotal"] = 101;
-        order["forDate"] = json::ss(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+        order["grandTotal"] = 101;
+        order["roundOff"] = -0.4;
+        orderbodies::collect(order, 0);
         QCOMPARE(run(BaseService().postData(order, "order/createOrder/new", true)).statusCode, 200);
         const qint64 id = backend.state()["orders"].back()["id"].get<qint64>();
 

@@ -496,11 +496,19 @@ private slots:
         QCOMPARE(model.createdByName.value_or(QString()), QStringLiteral("Asha Verma"));
 
         // An edit keeps the creator and the order's own date; its lines keep their ids.
-        Json edit = Json::object();
+        // The order's body in its edit form, with its first line only.
+        Json edit = sent;
+        for (const char *key : {"tableNo", "paymentStatus"})
+            edit.erase(key);
+        edit["id"] = id;
         edit["orderId"] = id;
-        edit["items"] = Json::array({sent["items"][0]});
-        edit["items"][0]["orderProductId"] = o["orderProducts"][0]["id"];
-        edit["forDate"] = sent["forDate"];
+        edit["kotIds"] = Json::array();
+        edit["amountCollected"] = json::ss(QString::number(sent["amountCollected"].get<double>(), 'f', 2));
+        Json first = sent["items"][0];
+        first.erase("name");
+        first.erase("description");
+        first["orderProductId"] = o["orderProducts"][0]["id"];
+        edit["items"] = Json::array({first});
         QVERIFY(run(BaseService().postData(edit, QStringLiteral("order/editOrder"), true)).statusCode == 200);
         const Json after = run(BaseService().getData(QStringLiteral("order/getOrderById/%1").arg(id), true)).body()["data"];
         QCOMPARE(text(after["createdByName"]), QStringLiteral("Asha Verma"));
@@ -508,6 +516,91 @@ private slots:
         QCOMPARE(after["orderProducts"].size(), size_t(1));
         QCOMPARE(after["orderProducts"][0]["id"], o["orderProducts"][0]["id"]);
         QCOMPARE(after["itemTotal"].get<double>(), 80.0);
+    }
+
+    // What a bill leaves its customer owing, as the server books it: a credit sale owes the bill, a part
+    // payment the rest; an earlier due collected with the bill is paid off, one not collected stays.
+    void customerOwesWhatTheBillLeaves_data()
+    {
+        QTest::addColumn<QString>("mobile");
+        QTest::addColumn<double>("previousDue"); // the due the counter shows for the customer
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<double>("collected");   // -1: what the counter proposes
+        QTest::addColumn<double>("dueAfter");
+        // The bill: 2 × 40 at 12 % = 89.60.
+        QTest::newRow("credit sale, new customer") << "9876500031" << 0.0 << "CREDIT" << -1.0 << 89.6;
+        QTest::newRow("part payment") << "9876500032" << 0.0 << "CASH" << 50.0 << 39.6;
+        QTest::newRow("old due paid with the bill") << "9123456781" << 250.0 << "CASH" << -1.0 << 0.0;
+        QTest::newRow("old due left standing") << "9123456781" << 250.0 << "UPI" << 89.6 << 250.0;
+        QTest::newRow("credit on an old due") << "9123456781" << 250.0 << "CREDIT" << -1.0 << 339.6;
+    }
+    void customerOwesWhatTheBillLeaves()
+    {
+        QFETCH(QString, mobile);
+        QFETCH(double, previousDue);
+        QFETCH(QString, method);
+        QFETCH(double, collected);
+        QFETCH(double, dueAfter);
+        QVERIFY(run(cart->addItem(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 2, {})));
+        cart->setCustomerNameController(QStringLiteral("Counter Customer"));
+        cart->setCustomerMobileController(mobile);
+        cart->setDueAmount(previousDue);
+        cart->setPaymentMethod(method);
+        cart->setIsAmountCollected(method != QLatin1String("CREDIT"));
+        run(cart->calculateGrandTotal(collected < 0 ? std::nullopt : std::optional<double>(collected)));
+        QCOMPARE(cart->grandTotal(), 89.6 + previousDue);
+        // The cashier agrees to a bill that is not paid in full.
+        QMetaObject::Connection answer = connect(cart, &CartController::confirmationQuestionChanged, cart, [this] {
+            if (!cart->confirmationQuestion().isEmpty())
+                QTimer::singleShot(0, cart, [this] { cart->answerConfirmation(true); });
+        });
+        const auto disconnect = qScopeGuard([&] { QObject::disconnect(answer); });
+        run(cart->createOrderButtonTap(true, 3));
+        QCOMPARE(requests("order/createOrder/new").size(), size_t(1));
+        const Json order = backend.state()["orders"].back();
+        QCOMPARE(order["grandTotal"].get<double>(), 89.6);
+        QVERIFY(order["customerId"].is_number_integer());
+        const HttpResponse c = run(BaseService().getData(QStringLiteral("customer/%1").arg(order["customerId"].get<qint64>()), true));
+        QCOMPARE(text(c.body()["data"]["mobile"]), mobile);
+        QCOMPARE(c.body()["data"]["dueAmount"].get<double>(), dueAfter);
+        settleReloads();
+    }
+
+    // A cart held for Rahul while he owed ₹250; he pays it off with another bill; the held cart restored
+    // asks for no ₹250 again: the due is what the server holds now.
+    void heldCartTakesTheDueOfNow()
+    {
+        const auto rahul = [&] {
+            return run(BaseService().getData(QStringLiteral("customer/2"), true)).body()["data"]["dueAmount"].get<double>();
+        };
+        QCOMPARE(rahul(), 250.0);
+        QVERIFY(run(cart->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 1, {})));
+        cart->setCustomerNameController(QStringLiteral("Rahul Gupta"));
+        cart->setCustomerMobileController(QStringLiteral("9123456781"));
+        cart->setDueAmount(250);
+        run(cart->holdCurrentCart(QStringLiteral("Rahul")));
+        const QString heldId = cart->heldCarts().first().id;
+        QVERIFY(cart->cartItems().isEmpty());
+
+        // The other bill collects the bill and the ₹250.
+        QVERIFY(run(cart->addItem(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 2, {})));
+        cart->setCustomerNameController(QStringLiteral("Rahul Gupta"));
+        cart->setCustomerMobileController(QStringLiteral("9123456781"));
+        cart->setDueAmount(250);
+        run(cart->calculateGrandTotal());
+        QCOMPARE(cart->amountCollected(), 339.6);
+        run(cart->createOrderButtonTap(true, 3));
+        QCOMPARE(rahul(), 0.0);
+        settleReloads();
+
+        run(cart->restoreHeldCartById(heldId));
+        QCOMPARE(cart->cartItems().size(), 1);
+        QCOMPARE(cart->customerMobileController(), QStringLiteral("9123456781"));
+        QCOMPARE(cart->dueAmount(), 0.0);
+        run(cart->calculateGrandTotal());
+        QCOMPARE(cart->grandTotal(), 51.2);
+        run(cart->clearCart());
+        run(cart->deleteHeldCartById(heldId));
     }
 
     // A 2xx answer whose body says "status": false is no order: no stock moves, nothing prints.

@@ -706,13 +706,14 @@ private slots:
         list = run(repo.getStoreTables(QString("1")));
         QCOMPARE(text(lastRequest(QString("tables/getAll/") + demo::kStoreId, "GET")["query"]["tableCategoryId"]),
                  QString("1"));
-        const BulkTableResponse made = run(repo.createTableByCount(2, 1));
+        const BulkTableResponse made = run(repo.createTableByCount(2, Json("1"))); // a category id is text
         QVERIFY(made.status);
         QCOMPARE(made.data.size(), 2);
         Json edit = Json::object();
-        edit["capacity"] = 6;
+        edit["storeId"] = demo::kStoreId;
+        edit["tableCapacity"] = 6;
         QVERIFY(run(repo.editTable(made.data[0], edit)).ok());
-        QVERIFY(run(repo.assignTable(made.data[0], Json::object({{"staffId", 1}}))).ok());
+        QVERIFY(run(repo.assignTable(made.data[0], Json::object({{"storeId", demo::kStoreId}, {"staffId", 1}}))).ok());
         QVERIFY(run(repo.mergeTables(made.data[0].id.value(), demo::kStoreId,
                                      Json::array({*made.data[0].id, *made.data[1].id}))).ok());
         QVERIFY(run(repo.unmergeTables(nullptr, made.data[0].id.value(), demo::kStoreId)).ok());

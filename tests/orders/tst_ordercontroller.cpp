@@ -266,7 +266,7 @@ private slots:
         QTest::addColumn<int>("splitParts");
         QTest::newRow("paid in full") << 100.0 << "CASH" << "PAID" << 0;
         QTest::newRow("short") << 99.99 << "CASH" << "PENDING" << 0;
-        QTest::newRow("split") << 150.0 << "Cash + Upi" << "PAID" << 2;
+        QTest::newRow("split") << 150.0 << "CASH + UPI" << "PAID" << 2;
     }
     void paymentUpdateBody()
     {

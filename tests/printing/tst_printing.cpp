@@ -2221,7 +2221,7 @@ private slots:
         const auto shares = run(manager->getPrinterItemsByKotId(501));
         QVERIFY(shares.has_value());
         QCOMPARE(shares->size(), 1);
-        QCOMPARE(shares->at(0).items->at(0).productName.value(), QStringLiteral("Coffee Powder"));
+        QCOMPARE(shares->at(0).items->at(0).productName.value(), QStringLiteral("Salted Peanuts 200 g"));
         QCOMPARE(shares->at(0).kotDetails->displayKotNos(), QStringLiteral("K-1"));
         backend.queueAnswer("printer/getPrinterItemsByOrderId", 200, Json::parse(R"({"data":{"printerId":3}})"));
         const auto one = run(manager->getPrinterItemsByOrderId(102));

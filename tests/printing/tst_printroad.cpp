@@ -7,6 +7,7 @@
 
 #include "LoopbackPrinter.h"
 #include "Await.h"
+#include "OrderBodies.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "WindowDriver.h"
@@ -372,9 +373,7 @@ private slots:
         QVERIFY(run(BaseService().postData(p, "printer/addPrinter", true)).statusCode == 200);
         run(manager->loadSavedPrinters(true));
         QCOMPARE(manager->savedPrinterList().size(), 2);
-        Json kot = Json::object();
-        kot["storeId"] = demo::kStoreId;
-        kot["kotItems"] = Json::array({Json{{"name", "Masala Chai"}, {"quantity", 2}}});
+        const Json kot = orderbodies::kot(1, {orderbodies::kotLine(1, QStringLiteral("Masala Chai"), 2, 120)});
         const HttpResponse made = run(BaseService().postData(kot, "kot/create", true));
         QCOMPARE(made.statusCode, 200);
         const qint64 kotId = made.body()["data"]["id"].get<qint64>();

@@ -8,11 +8,13 @@
 
 #include "../printing/LoopbackPrinter.h"
 #include "Await.h"
+#include "OrderBodies.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "WindowDriver.h"
 #include "app/Application.h"
 #include "core/Navigator.h"
+#include "cart/CartController.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "db/DatabaseService.h"
@@ -313,23 +315,13 @@ private slots:
     // paper shows what was paid and no due.
     void settledBillPrintsNoDue()
     {
-        Json body = Json::object();
-        body["storeId"] = demo::kStoreId;
+        Json body = orderbodies::order({orderbodies::line(2, QStringLiteral("Thali"), 1, 300)});
         body["customerType"] = "DINE_IN";
         body["customerName"] = "Ravi Kumar";
         body["customerPhone"] = "9876500022";
         body["tableId"] = 3;
         body["tableNo"] = 3;
-        body["paymentMethod"] = "CASH";
-        body["paymentStatus"] = "PENDING";
-        body["status"] = "COMPLETED";
-        body["amountCollected"] = 0;
-        body["previousDue"] = 0;
-        body["grandTotal"] = 300;
-        body["roundedGrandTotal"] = 300;
-        body["roundOff"] = 0;
-        body["itemTotal"] = 300;
-        body["items"] = Json::array({Json{{"name", "Thali"}, {"productId", 2}, {"quantity", 1}, {"price", 300}}});
+        orderbodies::collect(body, 0);
         QCOMPARE(run(BaseService().postData(body, "order/createOrder/new", true)).statusCode, 200);
         openBoard();
         QVERIFY(drive.click(QStringLiteral("tableRefresh")));
@@ -363,26 +355,34 @@ private slots:
     // uses 4 a piece, so a third piece is refused and nothing is sent.
     void kotRaiseChecksAddOnStock()
     {
+        // Made by the cart with the add-on in its order form, then updated with the add-on record itself,
+        // which carries its stock.
+        Json line = orderbodies::kotLine(2, QStringLiteral("Salted Peanuts 200 g"), 2, 44.8);
+        line["pricePerUnit"] = 40;
+        line["addOns"] = Json::array({Json{{"addonId", 2}, {"name", "Gift Wrap"}, {"price", 20}, {"quantity", 4}}});
+        const HttpResponse made = run(BaseService().postData(orderbodies::kot(2, {line}), "kot/create", true));
+        QCOMPARE(made.statusCode, 200);
         Json item = Json::object();
         item["name"] = "Salted Peanuts 200 g";
         item["quantity"] = "2";
         item["productId"] = "2";
         item["variantId"] = nullptr;
+        item["pricePerUnit"] = "40";
         item["price"] = "44.8";
-        item["pricePerUnit"] = 40;
-        item["totalAmount"] = "89.6";
-        item["unit"] = 1;
-        item["unitName"] = "PCS";
         item["remark"] = "";
         item["addOns"] = Json::array({Json{{"id", 2}, {"name", "Gift Wrap"}, {"price", 20}, {"selectedQuantity", 4},
                                            {"wantToManageStock", true}, {"currentStockCount", 10}}});
-        Json kot = Json::object();
-        kot["storeId"] = demo::kStoreId;
-        kot["tableNo"] = 2;
-        kot["tableName"] = "2";
-        kot["createdByName"] = "Asha";
-        kot["kotItems"] = Json::array({item});
-        QCOMPARE(run(BaseService().postData(kot, "kot/create", true)).statusCode, 200);
+        item["unit"] = 1;
+        item["unitName"] = "PCS";
+        item["totalAmount"] = "89.6";
+        Json update = Json::object();
+        update["storeId"] = demo::kStoreId;
+        update["kotNo"] = made.body()["data"]["kotNo"];
+        update["tableNo"] = 2;
+        update["remarks"] = "";
+        update["kotItems"] = json::dumpText(Json::array({item})).toStdString();
+        const qint64 kotId = made.body()["data"]["id"].get<qint64>();
+        QCOMPARE(run(BaseService().putData(update, QStringLiteral("kot/update/%1").arg(kotId))).statusCode, 200);
         openBoard();
         QVERIFY(drive.click(QStringLiteral("tableRefresh")));
         QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("2")).contains(QStringLiteral("OCCUPIED")), 20000);
@@ -398,19 +398,91 @@ private slots:
         drive.key(Qt::Key_Escape);
     }
 
+    // A table's charge is billed as its record says: a fixed ₹50 taxed at its 5 %, and ₹100 an hour for
+    // every hour begun since the table's first running KOT, taxed at 12 %.
+    void tableChargeBilledAtItsRate()
+    {
+        const auto addTable = [&](qint64 no, const char *type, double charge, const char *rate) {
+            Json t{{"storeId", demo::kStoreId}, {"tableNo", no}, {"tableCharges", charge}, {"tableType", "NORMAL"},
+                   {"tableChargesType", type}, {"tableChargesTaxRate", rate}, {"tableCapacity", 4},
+                   {"tableName", nullptr}, {"tableCategoryId", "1"}};
+            const HttpResponse r = run(BaseService().postData(t, "tables/create", true));
+            return r.body()["data"]["id"].get<qint64>();
+        };
+        const qint64 fixed = addTable(21, "FIXED", 50, "5");
+        const qint64 hourly = addTable(22, "HOURLY", 100, "12");
+        // A cola on each; table 22's KOT was sent 2 h 20 min ago: three hours begun.
+        QCOMPARE(run(BaseService().postData(orderbodies::kot(21, {orderbodies::kotLine(5, QStringLiteral("Cola 750 ml"), 1, 51.2)}),
+                                            "kot/create", true)).statusCode, 200);
+        const HttpResponse kot = run(BaseService().postData(
+            orderbodies::kot(22, {orderbodies::kotLine(5, QStringLiteral("Cola 750 ml"), 1, 51.2)}), "kot/create", true));
+        const QString started = QDateTime::currentDateTimeUtc().addSecs(-(2 * 3600 + 20 * 60)).toString(Qt::ISODateWithMs);
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                 Json{{"collection", "kots"}, {"id", kot.body()["data"]["id"]},
+                                      {"fields", {{"createdAt", started.toStdString()}}}}).status, 200);
+
+        struct Case
+        {
+            qint64 id;
+            QString tile;
+            double charge, rate, chargeTax;
+        };
+        for (const Case &c : {Case{fixed, QStringLiteral("21"), 50, 5, 2.5}, Case{hourly, QStringLiteral("22"), 300, 12, 36}}) {
+            openBoard();
+            QVERIFY(drive.click(QStringLiteral("tableRefresh")));
+            QVERIFY(drive.waitFor(QStringLiteral("tableTile_") + c.tile));
+            // The bill from the table's KOT view.
+            QVERIFY(tapTile(c.tile, QStringLiteral("kotPanel")));
+            QVERIFY(drive.click(QStringLiteral("createBillButton")));
+            QVERIFY(drive.waitFor(QStringLiteral("tableBillingHost")));
+            QVERIFY(line(QStringLiteral("lineName_0")));
+            // The cart takes the table's charge and its tax into its totals.
+            CartController *cart = Registry::instance().tryFind<CartController>();
+            QVERIFY(cart);
+            QTRY_COMPARE_WITH_TIMEOUT(cart->tableChargesTax(), c.chargeTax, 10000);
+            QCOMPARE(cart->tableCharges(), c.charge);
+            const size_t before = backend.requests("order/createOrder/new").size();
+            QVERIFY(drive.click(QStringLiteral("orderButton_3"))); // CREATE
+            QTRY_COMPARE_WITH_TIMEOUT(backend.requests("order/createOrder/new").size(), before + 1, 20000);
+            const Json bill = backend.requests("order/createOrder/new").back()["body"];
+            QCOMPARE(bill["tableCharges"].get<double>(), c.charge);
+            QCOMPARE(bill["tableChargesTaxRate"].get<double>(), c.rate);
+            QCOMPARE(bill["tableChargesTax"].get<double>(), c.chargeTax);
+            // The server took the bill: its figures add up with the charge.
+            QTRY_COMPARE_WITH_TIMEOUT(ordersOn(c.id).size(), 1, 10000);
+            QCOMPARE(ordersOn(c.id).first()["tableChargesTax"].get<double>(), c.chargeTax);
+            QVERIFY(drive.closeInvoice());
+            for (int i = 0; i < 3 && !drive.find(QStringLiteral("cartTableScreen")); ++i) {
+                drive.key(Qt::Key_Escape);
+                QTest::qWait(300);
+            }
+            closeBillingIfOpen();
+        }
+
+        // The next sale, at the counter: no table, so no table's charge, whatever page the last table left.
+        openBoard();
+        const size_t asked = sentTo(QStringLiteral("tables/calculateTableCharges"));
+        QVERIFY(drive.click(QStringLiteral("pickUpTile")));
+        QVERIFY(drive.waitFor(QStringLiteral("tableBillingHost")));
+        QVERIFY(drive.click(productCard(QStringLiteral("Salted Peanuts 200 g"))));
+        QVERIFY(line(QStringLiteral("lineName_0")));
+        QTRY_VERIFY2_WITH_TIMEOUT(textsOf(drive.find(QStringLiteral("grandTotalChip"))).contains(QStringLiteral("44.80")),
+                                  qPrintable(textsOf(drive.find(QStringLiteral("grandTotalChip")))), 10000);
+        QCOMPARE(sentTo(QStringLiteral("tables/calculateTableCharges")), asked);
+        QCOMPARE(Registry::instance().tryFind<CartController>()->tableCharges(), 0.0);
+        closeBillingIfOpen();
+    }
+
     // A counter sale of ₹44.80 rounded to ₹45: the order list and the details go by the ₹45 the bill
     // shows. Assign Table offers free tables only; a merged bill shows its tables.
     void orderScreensShowThePayableFigure()
     {
-        // A merged bill of tables 4, 5 and 6 made on table 4.
-        Json merged = Json::object();
-        merged["storeId"] = demo::kStoreId;
-        merged["customerType"] = "PICKUP";
-        merged["tableNo"] = 4;
-        merged["grandTotal"] = 120;
-        merged["amountCollected"] = 120;
-        merged["mergedTableContext"] = Json{{"mainTableId", 4}, {"mergedTableIds", Json::array({4, 5, 6})}};
-        merged["items"] = Json::array({Json{{"name", "Thali"}, {"productId", 2}, {"quantity", 1}, {"price", 120}}});
+        // A merged bill of tables 5 and 6 made on table 5.
+        Json group{{"storeId", kiravo::test::demo::kStoreId}, {"mainTableId", 5}, {"tableIds", Json::array({5, 6})}};
+        QCOMPARE(run(BaseService().postData(group, "tables/merge", true)).statusCode, 200);
+        Json merged = orderbodies::order({orderbodies::line(2, QStringLiteral("Thali"), 1, 120)});
+        merged["tableId"] = 5;
+        merged["tableNo"] = 5;
         const Json mergedOrder = run(BaseService().postData(merged, "order/createOrder/new", true)).body()["data"];
 
         openBoard();
@@ -478,7 +550,7 @@ private slots:
         QVERIFY(block);
         QVERIFY(textsOf(block).contains(QStringLiteral("Merged Tables:")));
         QVERIFY(textsOf(block).contains(QStringLiteral("Merged Bill")));
-        QCOMPARE(textsOf(visibleItem(block, QStringLiteral("mergedTableNames"))), QStringLiteral("5, 6"));
+        QCOMPARE(textsOf(visibleItem(block, QStringLiteral("mergedTableNames"))), QStringLiteral("6"));
     }
 
     // A failed step leaves a picture of the window beside the test's output.

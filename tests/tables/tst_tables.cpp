@@ -3,6 +3,7 @@
 // the KOT panel's stepper, and a whole dine-in service from the first KOT to the freed table.
 
 #include "Await.h"
+#include "OrderBodies.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
@@ -99,32 +100,20 @@ class TablesTest : public QObject
     // A KOT on table `no` with one line, as the billing page sends it.
     qint64 sendKot(qint64 tableNo, qint64 productId, const QString &name, int quantity, double price)
     {
-        Json line = obj(QStringLiteral(R"({"name":"%1","quantity":"%2","productId":"%3","variantId":null,"price":"%4",
-                                           "pricePerUnit":"%4","totalAmount":"%5","remark":"","addOns":[],"isVoid":false})")
-                            .arg(name)
-                            .arg(quantity)
-                            .arg(productId)
-                            .arg(price)
-                            .arg(price * quantity));
-        Json body = Json::object();
-        body["storeId"] = demo::kStoreId;
-        body["tableNo"] = tableNo;
-        body["createdByName"] = "Asha";
-        body["kotItems"] = Json::array({line});
+        const Json body = orderbodies::kot(tableNo, {orderbodies::kotLine(productId, name, quantity, price)});
         const HttpResponse r = run(BaseService().postData(body, "kot/create", true));
         return r.body()["data"]["id"].get<qint64>();
     }
     // A dine-in bill made on a table and waiting for payment.
     qint64 makeBill(qint64 tableId, qint64 tableNo, double grandTotal, const QString &customer = {})
     {
-        Json body = obj(QStringLiteral(R"({"storeId":"%1","customerType":"DINE_IN","status":"PENDING","paymentStatus":"PENDING",
-            "tableId":%2,"tableNo":%3,"grandTotal":%4,"itemTotalBeforeBillDiscount":%4,"customerName":"%5","customerPhone":"",
-            "amountCollected":0,"items":[{"productId":5,"name":"Cola","quantity":1,"price":%4}]})")
-                            .arg(demo::kStoreId)
-                            .arg(tableId)
-                            .arg(tableNo)
-                            .arg(grandTotal)
-                            .arg(customer));
+        Json body = orderbodies::order({orderbodies::line(5, QStringLiteral("Cola"), 1, grandTotal)});
+        body["customerType"] = "DINE_IN";
+        body["status"] = "PENDING";
+        body["tableId"] = tableId;
+        body["tableNo"] = tableNo;
+        body["customerName"] = customer.toStdString();
+        orderbodies::collect(body, 0);
         const HttpResponse r = run(BaseService().postData(body, "order/createOrder/new", true));
         return r.body()["data"]["id"].get<qint64>();
     }
@@ -729,10 +718,10 @@ private slots:
         QVERIFY(board->submitLineEdit(0, 0, "3", "less ice"));
         const qint64 firstKot = *table(1).pendingKots[0].id, secondKot = *table(1).pendingKots[1].id;
         QTRY_COMPARE(backend.requests("kot/update/" + QString::number(firstKot)).size(), size_t(1));
-        Json voidIt = Json::object();
-        voidIt["kotStatus"] = "VOID";
-        voidIt["remarks"] = "Guest changed their mind";
-        QCOMPARE(run(BaseService().putData(voidIt, "kot/update/" + QString::number(secondKot))).statusCode, 200);
+        // The kitchen voids the second.
+        const Json voidIt{{"collection", "kots"}, {"id", secondKot},
+                          {"fields", {{"kotStatus", "VOID"}, {"remarks", "Guest changed their mind"}}}};
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"), voidIt).status, 200);
         reload();
         const BulkTables running = table(1);
         QCOMPARE(running.pendingKots[0].kotItems->first().quantity, QStringLiteral("3"));

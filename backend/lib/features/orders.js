@@ -4,6 +4,8 @@
 
 const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
+const scope = require('../scope');
+const { checkOrderFigures, orderTotals } = require('../order-figures');
 
 function day(offset) {
     const d = new Date();
@@ -17,43 +19,66 @@ function ymd(d) {
     return `${d.getFullYear()}-${p(d.getMonth() + 1)}-${p(d.getDate())}`;
 }
 
-function line(id, orderId, productId, name, price, quantity, taxRate) {
+// The seeded orders sell products of the demo catalogue at its prices (a price that includes tax is split
+// into its value and its tax), so their figures agree with their lines.
+const { seed: catalogSeed } = require('./catalog');
+
+const round2 = (v) => Math.round((Number(v) + Number.EPSILON) * 100) / 100;
+
+function seededLine(products, id, orderId, productId, variantId, quantity) {
+    const product = products.find((p) => p.id === productId);
+    const variant = variantId == null ? null : product.variants.find((v) => v.id === variantId);
+    const rate = Number(product.taxRate) || 0;
+    const shelf = Number((variant ?? product).price);
+    const price = round2(product.isIncludeTax ? shelf / (1 + rate / 100) : shelf);
+    const tax = round2(price * quantity * rate / 100);
     return {
-        id, orderId, productId, productName: name, variantId: null, variantName: null, unit: 1, unitName: 'PCS',
-        unitId: '3', price, pricePerUnit: price, quantity, taxRate, tax: +(price * quantity * taxRate / 100).toFixed(2),
-        discount: 0, discountType: 'amount', hsn: '0902', addOnItems: [], createdAt: null, updatedAt: null,
+        id, orderId, productId, productName: product.name, variantId, variantName: variant ? variant.name : null,
+        unit: 1, unitName: 'PCS', unitId: String((variant ?? product).unitId ?? product.unitId), price,
+        pricePerUnit: price, quantity, taxRate: rate, tax, lineTotal: round2(price * quantity + tax),
+        mrp: Number((variant ?? product).mrp), discount: 0, discountType: 'amount', hsn: product.hsnCode, addOnItems: [],
+        createdAt: null, updatedAt: null,
     };
 }
 
-// id, offset in days, customer type, status, payment method, lines
+// id, offset in days, customer type, status, payment method, customer (name, mobile), lines (product, variant, quantity)
 const ORDER_DEFS = [
-    [101, 0, 'PICKUP', 'COMPLETED', 'CASH', [[1, 'Green Tea', 120, 2, 5]]],
-    [102, 0, 'DINE_IN', 'PENDING', 'UPI', [[2, 'Coffee Powder', 250, 1, 5], [3, 'Potato Chips', 20, 3, 12]]],
-    [103, -1, 'DELIVERY', 'DELIVERED', 'CARD', [[4, 'Curd', 45, 2, 0]]],
-    [104, -1, 'PICKUP', 'CANCELLED', 'CASH', [[5, 'Paneer', 90, 1, 0]]],
-    [105, -2, 'RETAIL', 'COMPLETED', 'CASH', [[6, 'Toor Dal', 160, 1, 5]]],
-    [106, 0, 'ONLINE_DELIVERY', 'Pending', 'UPI', [[7, 'Milk Bread', 40, 2, 5]]],
-    [107, -1, 'ONLINE_PICKUP', 'Accepted', 'CASH', [[8, 'Cookies', 60, 1, 5]]],
+    [101, 0, 'PICKUP', 'COMPLETED', 'CASH', ['Rahul Gupta', '9123456781'], [[1, 101, 2]]],
+    [102, 0, 'DINE_IN', 'PENDING', 'UPI', null, [[2, null, 3], [5, null, 1]]],
+    [103, -1, 'DELIVERY', 'DELIVERED', 'CARD', ['Rahul Gupta', '9123456781'], [[4, null, 2]]],
+    [104, -1, 'PICKUP', 'CANCELLED', 'CASH', null, [[3, 301, 1]]],
+    [105, -2, 'RETAIL', 'COMPLETED', 'CASH', ['Priya Sharma', '9123456780'], [[6, null, 1]]],
+    [106, 0, 'ONLINE_DELIVERY', 'Pending', 'UPI', null, [[3, 302, 2]]],
+    [107, -1, 'ONLINE_PICKUP', 'Accepted', 'CASH', null, [[1, 102, 1]]],
 ];
+const CUSTOMER_IDS = { '9123456781': 2, '9123456780': 1 };
 
 // The demo customers' bills (the rest are walk-in sales): order id -> [customer id, name, mobile].
-const ORDER_CUSTOMERS = { 101: [2, 'Rahul Gupta', '9123456781'], 103: [2, 'Rahul Gupta', '9123456781'], 105: [1, 'Priya Sharma', '9123456780'] };
-
 function buildOrders() {
+    const products = catalogSeed().products;
     let lineId = 1;
-    return ORDER_DEFS.map(([id, offset, customerType, status, paymentMethod, lines]) => {
-        const orderProducts = lines.map(([productId, name, price, qty, rate]) => line(lineId++, id, productId, name, price, qty, rate));
-        const itemTotal = orderProducts.reduce((s, l) => s + l.price * l.quantity, 0);
-        const tax = orderProducts.reduce((s, l) => s + l.tax, 0);
+    return ORDER_DEFS.map(([id, offset, customerType, status, paymentMethod, customer, lines]) => {
+        const orderProducts = lines.map(([productId, variantId, qty]) => seededLine(products, lineId++, id, productId, variantId, qty));
+        const itemTotal = round2(orderProducts.reduce((s, l) => s + l.price * l.quantity, 0));
+        const taxable = round2(orderProducts.filter((l) => l.taxRate > 0).reduce((s, l) => s + l.price * l.quantity, 0));
+        const tax = round2(orderProducts.reduce((s, l) => s + l.tax, 0));
+        const grandTotal = round2(itemTotal + tax);
+        const paid = status === 'COMPLETED' || status === 'DELIVERED';
         const created = day(offset).toISOString();
         return {
             id, storeId: STORE_ID, billNo: `B-${id}`, invoiceId: invoiceIdOf(id), customerType, status, paymentMethod,
-            paymentStatus: status === 'COMPLETED' || status === 'DELIVERED' ? 'PAID' : 'PENDING',
-            itemTotal, tax, totalTax: tax, grandTotal: +(itemTotal + tax).toFixed(2), discount: 0,
-            amountCollected: 0, tableNo: customerType === 'DINE_IN' ? 4 : 0, customerId: ORDER_CUSTOMERS[id]?.[0] ?? null,
-            customerName: ORDER_CUSTOMERS[id]?.[1] ?? 'Walk-in', customerPhone: ORDER_CUSTOMERS[id]?.[2] ?? '',
+            paymentStatus: paid ? 'PAID' : 'PENDING', paymentSplit: [],
+            itemTotal, taxableItemTotal: taxable, nonTaxableItemTotal: round2(itemTotal - taxable), tax, totalTax: tax,
+            cgstAmount: round2(tax / 2), sgstAmount: round2(tax - round2(tax / 2)), igstAmount: 0,
+            grandTotal, roundedGrandTotal: grandTotal, roundOff: 0, discount: 0, discountType: 'amount', discountValue: 0,
+            otherCharges: [], totalOtherCharges: 0, totalOtherChargesTax: 0, taxableOtherCharges: 0,
+            tableCharges: 0, tableChargesTax: 0, tableChargesTaxRate: 0, previousDue: 0,
+            amountCollected: paid ? grandTotal : 0, tableNo: customerType === 'DINE_IN' ? 4 : 0,
+            tableId: customerType === 'DINE_IN' ? 4 : null,
+            customerName: customer ? customer[0] : 'Walk-in', customerPhone: customer ? customer[1] : '',
+            customerId: customer ? CUSTOMER_IDS[customer[1]] : null, customerGSTIN: '',
             createdByName: 'Asha Verma', createdAt: created, updatedAt: created, deletedAt: null,
-            forDate: ymd(day(offset)), orderProducts, kotNos: [], orderStatusHistory: [],
+            forDate: ymd(day(offset)), orderProducts, kotNos: customerType === 'DINE_IN' ? ['K-1'] : [], orderStatusHistory: [],
             // The web shop's orders carry their own order type.
             ...(customerType.startsWith('ONLINE') ? { orderType: 'WEB' } : {}),
         };
@@ -61,7 +86,17 @@ function buildOrders() {
 }
 
 // The server gives every order the id of its invoice document.
-const invoiceIdOf = (id) => `inv-${STORE_ID}-${id}`;
+const invoiceIdOf = (id, storeId = STORE_ID) => `inv-${storeId}-${id}`;
+
+// The ticket items of an order's lines.
+function kotItemsOf(order) {
+    return order.orderProducts.map((l) => ({
+        name: l.variantName ? `${l.productName} (${l.variantName})` : l.productName, quantity: String(l.quantity),
+        productId: String(l.productId), variantId: l.variantId == null ? null : String(l.variantId),
+        price: String(round2(l.price + l.tax / l.quantity)), pricePerUnit: String(l.pricePerUnit),
+        totalAmount: String(l.lineTotal), unit: 1, unitName: l.unitName, remark: '', addOns: [],
+    }));
+}
 
 function seed() {
     return {
@@ -71,17 +106,11 @@ function seed() {
                 id: 501, storeId: STORE_ID, kotNo: 'K-1', tableNo: 4, remarks: '', kotStatus: 'PENDING',
                 createdByName: 'Asha Verma', orderId: 102, tableId: 4, isRunning: true,
                 createdAt: day(0).toISOString(), updatedAt: day(0).toISOString(), deletedAt: null,
-                kotItems: JSON.stringify([{ name: 'Coffee Powder', quantity: 1, productId: 2, price: 250, totalAmount: 250 }]),
+                kotItems: JSON.stringify(kotItemsOf(buildOrders().find((o) => o.id === 102))),
             },
         ],
         bookings: [],
-        otherCharges: {},
     };
-}
-
-function objectBody(ctx) {
-    const body = ctx.body;
-    return body && typeof body === 'object' && !Array.isArray(body) ? body : {};
 }
 
 const isOnline = (o) => String(o.customerType ?? '').startsWith('ONLINE') || o.customerType === 'APPOINTMENT';
@@ -181,18 +210,66 @@ function figures(state) {
     };
 }
 
+// The catalogue record a line sells: its product and, for a variant line, its variant.
+function catalogueItem(state, line) {
+    const product = (state.products ?? []).find((p) => p.id === Number(line.productId) && !p.deletedAt) ?? null;
+    const variant = product && line.variantId != null ? (product.variants ?? []).find((v) => v.id === Number(line.variantId)) ?? null : null;
+    return { product, variant };
+}
+
+// How much of its product's stock a line takes: its pieces, or its measure for a measured line (quantity 1 and
+// the measure in "unit", in the line's unit, turned into the product's unit).
+function soldAmount(state, line, product) {
+    const quantity = Number(line.quantity) || 0;
+    const unit = Number(line.unit);
+    if (!(quantity === 1 && Number.isFinite(unit) && unit > 0 && unit !== 1)) return quantity;
+    const units = state.units ?? [];
+    const factor = (u) => Number(u?.unit) || 1;
+    const lineUnit = units.find((u) => String(u.unit_name ?? '').toLowerCase() === String(line.unitName ?? '').toLowerCase());
+    const productUnit = units.find((u) => String(u.id) === String(product.unitId));
+    return lineUnit && productUnit ? unit * factor(lineUnit) / factor(productUnit) : unit;
+}
+
+function storeFigures(list, start, end) {
+    const today = ymd(day(0));
+    const yesterday = ymd(day(-1));
+    const between = list.filter((o) => inRange(o, start, end));
+    const billing = between.filter((o) => !isOnline(o));
+    const online = between.filter(isOnline);
+    return {
+        todaySales: sum(list.filter((o) => dayOf(o) === today)),
+        yesterdaySales: sum(list.filter((o) => dayOf(o) === yesterday)),
+        allTimeSales: sum(list),
+        betweenDateSales: sum(between),
+        billingOrders: sum(billing),
+        onlineOrders: sum(online),
+        onlineOrdersCount: online.length,
+        todayOrdersCount: list.filter((o) => dayOf(o) === today).length,
+        yesterdayOrdersCount: list.filter((o) => dayOf(o) === yesterday).length,
+        allTimeOrdersCount: list.length,
+        betweenDateOrdersCount: between.length,
+        billingOrdersCount: billing.length,
+    };
+}
+
 function register(router, { state }) {
     const auth = { auth: true };
+    const ofStore = (storeId) => live(state).filter((o) => o.storeId === storeId);
+    // The order of a by-id path, when it belongs to one of the user's stores.
+    const orderById = (ctx, id) => scope.record(ctx, state, live(state).find((x) => x.id === Number(id)), 'Order');
 
     router.get('/api/order/getOrderDateWise', (ctx) => {
         const q = ctx.query;
-        if (q.storeId !== STORE_ID) return fail(404, 'Store not found');
-        const includeOnline = String(q.includeOnline) === 'true';
-        let list = live(state).filter((o) => inRange(o, q.startDate, q.endDate));
+        const refused = scope.store(ctx, state, q.storeId);
+        if (refused) return refused;
+        const includeOnline = q.includeOnline === 'true';
+        const all = ofStore(q.storeId);
+        let list = all.filter((o) => inRange(o, q.startDate, q.endDate));
         list = list.filter((o) => (includeOnline ? isOnline(o) : !isOnline(o)));
         if (q.customerType && q.customerType !== 'ONLINE') list = list.filter((o) => o.customerType === q.customerType);
         if (q.status) list = list.filter((o) => String(o.status).toLowerCase() === String(q.status).toLowerCase());
         if (q.paymentMethod) list = list.filter((o) => String(o.paymentMethod).toLowerCase() === String(q.paymentMethod).toLowerCase());
+        if (q.customerId) list = list.filter((o) => Number(o.customerId) === Number(q.customerId));
         list.sort((a, b) => (a.createdAt < b.createdAt ? 1 : -1));
         const page = Math.max(1, Number(q.page) || 1);
         const pageSize = Math.max(1, Number(q.pageSize) || 10);
@@ -203,16 +280,18 @@ function register(router, { state }) {
             (data[dayOf(o)] ??= []).push(o);
         }
         for (const o of list) dateWiseTotal[dayOf(o)] = +((dateWiseTotal[dayOf(o)] ?? 0) + Number(o.grandTotal ?? 0)).toFixed(2);
-        return ok({ ...figures(state), data, dateWiseTotal, currentPage: page, totalPages }, 'Orders fetched');
+        return ok({ ...storeFigures(all, q.startDate, q.endDate), data, dateWiseTotal, currentPage: page, totalPages }, 'Orders fetched');
     }, auth);
 
     router.get('/api/order/getOrderById/:id', (ctx) => {
-        const o = live(state).find((x) => x.id === Number(ctx.params.id));
-        return o ? ok(o, 'Order fetched') : fail(404, 'Order not found');
+        const found = orderById(ctx, ctx.params.id);
+        return found.reply ?? ok(found.record, 'Order fetched');
     }, auth);
 
     router.get('/api/order/getOrdersDateWiseBillingAndOnlineTotal', (ctx) => {
-        const list = live(state).filter((o) => inRange(o, ctx.query.startDate, ctx.query.endDate));
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
+        const list = ofStore(ctx.query.storeId).filter((o) => inRange(o, ctx.query.startDate, ctx.query.endDate));
         const billing = list.filter((o) => !isOnline(o));
         const online = list.filter(isOnline);
         return ok({ billingOrders: sum(billing), onlineOrders: sum(online), billingOrdersCount: billing.length,
@@ -220,35 +299,36 @@ function register(router, { state }) {
     }, auth);
 
     router.get('/api/order/searchOrderbyBillNumber', (ctx) => {
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
         // Bills whose number contains the typed text (any letter case), newest first.
-        const typed = String(ctx.query.billNumber ?? '').toLowerCase();
-        const found = typed ? live(state).filter((o) => String(o.billNo ?? '').toLowerCase().includes(typed)) : [];
+        const typed = ctx.query.billNumber.toLowerCase();
+        const found = typed ? ofStore(ctx.query.storeId).filter((o) => String(o.billNo ?? '').toLowerCase().includes(typed)) : [];
         found.sort((a, b) => (a.createdAt < b.createdAt ? 1 : -1));
         return ok(found.map((o) => ({ id: o.id, grandTotal: o.grandTotal, billNo: o.billNo, createdAt: o.createdAt,
             updatedAt: o.updatedAt, itemCount: (o.orderProducts ?? []).length })), 'Orders fetched');
     }, auth);
 
     router.delete('/api/order/deleteOrder/:id', (ctx) => {
-        const o = live(state).find((x) => x.id === Number(ctx.params.id));
-        if (!o) return fail(404, 'Order not found');
-        o.deletedAt = new Date().toISOString();
+        const found = orderById(ctx, ctx.params.id);
+        if (found.reply) return found.reply;
+        found.record.deletedAt = new Date().toISOString();
         return ok(null, 'Order deleted successfully');
     }, auth);
 
     router.post('/api/order/deleteBulkOrders', (ctx) => {
-        const text = objectBody(ctx).orders;
-        if (typeof text !== 'string' || !text.trim()) return fail(400, 'orders must be a text of ids');
-        const ids = new Set(text.split(',').map((s) => Number(s.trim())));
+        const ids = new Set(ctx.body.orders.split(',').map(Number));
+        const mine = scope.storeIds(ctx, state);
         let n = 0;
-        for (const o of live(state)) if (ids.has(o.id)) { o.deletedAt = new Date().toISOString(); n += 1; }
+        for (const o of live(state)) if (ids.has(o.id) && mine.has(String(o.storeId))) { o.deletedAt = new Date().toISOString(); n += 1; }
         return ok({ deleted: n }, `${n} order(s) deleted`);
     }, auth);
 
     router.post('/api/order/changeOrderStatus/:id', (ctx) => {
-        const o = live(state).find((x) => x.id === Number(ctx.params.id));
-        if (!o) return fail(404, 'Order not found');
-        const b = objectBody(ctx);
-        if (typeof b.status !== 'string' || !b.status) return fail(400, 'status is required');
+        const found = orderById(ctx, ctx.params.id);
+        if (found.reply) return found.reply;
+        const o = found.record;
+        const b = ctx.body;
         o.status = b.status;
         o.updatedAt = new Date().toISOString();
         for (const k of ['paymentStatus', 'paymentMethod', 'paymentSplit']) if (k in b) o[k] = b[k];
@@ -265,15 +345,19 @@ function register(router, { state }) {
         let next = Math.max(orderId * 100, ...items.map((it) => Number(it.orderProductId) || 0)) + 1;
         return items.map((it) => orderLine(orderId, it, it.orderProductId != null ? Number(it.orderProductId) : next++));
     };
-    const orderLine = (orderId, it, id) => ({
-        ...it, mrp: it.mrp ?? catalogueMrp(state, it),
-        id, orderId, productId: it.productId ?? null, productName: it.name ?? null,
-        variantId: it.variantId ?? null, quantity: it.quantity ?? 0, unit: it.unit ?? 1, unitName: it.unitName ?? null,
-        unitId: it.unitId ?? null, price: it.price ?? 0, pricePerUnit: it.pricePerUnit ?? it.price ?? 0,
-        tax: it.tax ?? 0, taxRate: it.taxRate ?? 0, discount: it.discount ?? 0, discountType: it.discountType ?? 'amount',
-        hsn: it.hsn ?? null, remark: it.remark ?? null, addOnItems: it.addons ?? [], batchId: it.batchId ?? null,
-        batchNumber: it.batchNumber ?? null, serialNumbers: it.serialNumbers ?? null, createdAt: null, updatedAt: null,
-    });
+    const orderLine = (orderId, it, id) => {
+        const { variant } = catalogueItem(state, it);
+        return {
+            ...it, mrp: it.mrp ?? catalogueMrp(state, it),
+            id, orderId, productId: it.productId ?? null, productName: it.name ?? catalogueItem(state, it).product?.name ?? null,
+            variantId: it.variantId ?? null, variantName: variant ? variant.name : null, quantity: it.quantity ?? 0,
+            unit: it.unit ?? 1, unitName: it.unitName ?? null,
+            unitId: it.unitId ?? null, price: it.price ?? 0, pricePerUnit: it.pricePerUnit ?? it.price ?? 0,
+            tax: it.tax ?? 0, taxRate: it.taxRate ?? 0, discount: it.discount ?? 0, discountType: it.discountType ?? 'amount',
+            hsn: it.hsn ?? null, remark: it.remark ?? null, addOnItems: it.addons ?? [], batchId: it.batchId ?? null,
+            batchNumber: it.batchNumber ?? null, serialNumbers: it.serialNumbers ?? null, createdAt: null, updatedAt: null,
+        };
+    };
 
     // A sold line's serial numbers are no longer on offer, and its batch holds that much less.
     const sellTracked = (lines) => {
@@ -290,132 +374,223 @@ function register(router, { state }) {
         }
     };
 
+    // The catalogue's stock of the sold lines goes down (a negative amount puts it back).
+    const moveStock = (lines, sign) => {
+        for (const l of lines) {
+            const { product, variant } = catalogueItem(state, l);
+            if (!product || product.wantToManageStock === false) continue;
+            const amount = sign * soldAmount(state, l, product);
+            const holder = variant && product.isProductWiseStock === false ? variant : product;
+            holder.currentStockCount = round2((Number(holder.currentStockCount) || 0) - amount);
+        }
+    };
+
+    // The customer of a bill, found by mobile number in the store, or added when new.
+    const customerOf = (storeId, name, phone) => {
+        if (!/^\d{10}$/.test(phone)) return null;
+        state.customers ??= [];
+        let c = state.customers.find((x) => !x.deletedAt && x.mobile === phone && (x.storeId ?? storeId) === storeId);
+        if (!c) {
+            const at = new Date().toISOString();
+            c = { id: state.nextId('customers'), name: name || phone, mobile: phone, email: null, addressLine1: '',
+                addressLine2: null, gstNumber: null, storeId, createdAt: at, updatedAt: null, deletedAt: null,
+                createdByName: null, editedByName: null, birthday: null, gender: null, anniversary: null,
+                lastOrderTimeAgo: null };
+            state.customers.push(c);
+        }
+        return c;
+    };
+
+    // What the bill leaves the customer owing (its total less what was collected; an amount collected beyond the
+    // bill pays the earlier due) is booked on the customer's ledger, and the bill is listed under the customer.
+    const bookDue = (order, settlementDiscount = 0) => {
+        state.customerDues ??= [];
+        state.customerDues = state.customerDues.filter((d) => !(d.orderId === order.id && d.type === 'ORDER'));
+        const c = customerOf(order.storeId, String(order.customerName ?? '').trim(), String(order.customerPhone ?? '').trim());
+        if (!c) return;
+        order.customerId = c.id;
+        state.customerOrderIds ??= {};
+        const ids = (state.customerOrderIds[c.id] ??= []);
+        if (!ids.includes(order.id)) ids.push(order.id);
+        const due = round2(Number(order.grandTotal) - settlementDiscount - Number(order.amountCollected));
+        if (Math.abs(due) < 0.005) return;
+        state.customerDues.push({ id: state.nextId('customerDues'), customerId: c.id, orderId: order.id, amount: due,
+            type: 'ORDER', note: `Bill ${order.billNo}`, paymentMethod: order.paymentMethod, billNo: order.billNo,
+            createdAt: new Date().toISOString(), forDate: dayOf(order) });
+    };
+
+    // A bill made on a merged table names the group's tables.
+    const mergedContext = (order) => {
+        const table = (state.tables ?? []).find((x) => order.tableId != null && x.id === Number(order.tableId) && !x.deletedAt);
+        if (table?.mergeGroup) order.mergedTableContext = { mainTableId: table.mergeGroup.mainTableId,
+            mergedTableIds: [...table.mergeGroup.mergedTableIds] };
+    };
+
+    const discountable = (line) => catalogueItem(state, line).product?.canOverallDiscountApply !== false;
+    const kotIdsOf = (value) => (typeof value === 'string' && value ? value.split('$').map(Number) : []);
+
     router.post('/api/order/createOrder/new', (ctx) => {
-        const b = objectBody(ctx);
-        const items = Array.isArray(b.items) ? b.items : b.orderProducts;
-        if (!Array.isArray(items) || !items.length) return fail(400, 'items are required');
+        const b = ctx.body;
+        const refused = scope.store(ctx, state, b.storeId);
+        if (refused) return refused;
+        if (!b.items.length) return fail(400, 'items are required');
+        const wrong = checkOrderFigures(b, { discountable });
+        if (wrong) return fail(400, `The order's figures do not add up: ${wrong}`);
         const id = Math.max(0, ...state.orders.map((o) => o.id)) + 1;
         const now = new Date();
-        const order = { ...b, id, storeId: b.storeId ?? STORE_ID, billNo: `B-${id}`, invoiceId: invoiceIdOf(id),
-            status: b.status ?? 'COMPLETED',
-            createdAt: now.toISOString(), updatedAt: now.toISOString(), deletedAt: null,
-            forDate: typeof b.forDate === 'string' && b.forDate ? b.forDate : ymd(now),
-            createdByName: userName(state, ctx.session) ?? b.createdByName ?? null,
-            orderProducts: Array.isArray(b.items) ? orderLines(id, b.items) : b.orderProducts,
-            orderStatusHistory: [], kotNos: [] };
+        const order = { ...b, id, storeId: b.storeId, billNo: `B-${id}`, invoiceId: invoiceIdOf(id, b.storeId),
+            ...orderTotals(b), createdAt: now.toISOString(), updatedAt: now.toISOString(), deletedAt: null,
+            forDate: b.forDate || ymd(now), createdByName: userName(state, ctx.session),
+            orderProducts: orderLines(id, b.items), orderStatusHistory: [], kotNos: [] };
         delete order.items;
+        delete order.orderId;
         withServerFigures(order);
         // Tickets billed with the order are done.
-        const kotIds = typeof b.kotIds === 'string' && b.kotIds ? b.kotIds.split('$').map(Number) : [];
-        for (const k of state.kots) if (kotIds.includes(k.id)) { k.kotStatus = 'COMPLETED'; k.orderId = id; }
-        sellTracked(order.orderProducts ?? []);
+        const kotIds = kotIdsOf(b.kotIds);
+        for (const k of state.kots) if (kotIds.includes(k.id) && k.storeId === order.storeId) { k.kotStatus = 'COMPLETED'; k.orderId = id; order.kotNos.push(k.kotNo); }
+        sellTracked(order.orderProducts);
+        moveStock(order.orderProducts, 1);
+        mergedContext(order);
         state.orders.push(order);
+        bookDue(order);
         return ok({ ...order, orderId: id }, 'Order created successfully');
     }, auth);
 
     router.post('/api/order/editOrder', (ctx) => {
-        const b = objectBody(ctx);
-        const o = live(state).find((x) => x.id === Number(b.orderId ?? b.id));
-        if (!o) return fail(404, 'Order not found', { orderId: b.orderId ?? b.id ?? null });
+        const b = ctx.body;
+        const refused = scope.store(ctx, state, b.storeId);
+        if (refused) return refused;
+        const found = orderById(ctx, b.orderId ?? b.id);
+        if (found.reply) return found.reply;
+        const o = found.record;
         const { items, ...rest } = b;
-        Object.assign(o, rest, { id: o.id, createdAt: o.createdAt, createdByName: o.createdByName,
-            editedByName: userName(state, ctx.session) ?? o.editedByName ?? null, updatedAt: new Date().toISOString() });
-        if (Array.isArray(items)) o.orderProducts = orderLines(o.id, items);
-        if (!(typeof b.forDate === 'string' && b.forDate)) o.forDate = o.forDate ?? ymd(new Date(o.createdAt));
-        // Figures of the old lines give way to the new ones.
-        if (Array.isArray(items)) for (const k of ['itemTotal', 'taxableItemTotal', 'nonTaxableItemTotal']) if (!(k in b)) delete o[k];
-        if (Array.isArray(b.otherCharges)) for (const k of ['totalOtherCharges', 'totalOtherChargesTax', 'taxableOtherCharges']) if (!(k in b)) delete o[k];
-        if ('grandTotal' in b || 'roundOff' in b) if (!('roundedGrandTotal' in b)) delete o.roundedGrandTotal;
+        // The old lines' stock comes back before the new lines take theirs.
+        moveStock(o.orderProducts ?? [], -1);
+        Object.assign(o, rest, { id: o.id, storeId: o.storeId, createdAt: o.createdAt, createdByName: o.createdByName,
+            editedByName: userName(state, ctx.session) ?? o.editedByName ?? null, updatedAt: new Date().toISOString(),
+            amountCollected: Number(b.amountCollected), ...orderTotals(b) });
+        delete o.orderId;
+        // A line taken down to nothing leaves the bill.
+        o.orderProducts = orderLines(o.id, items.filter((it) => Number(it.quantity) > 0));
+        moveStock(o.orderProducts, 1);
+        delete o.roundedGrandTotal;
         withServerFigures(o);
         // Tickets added to a waiting table bill are billed with it.
-        const kotIds = typeof b.kotIds === 'string' && b.kotIds ? b.kotIds.split('$').map(Number) : [];
-        for (const k of state.kots) if (kotIds.includes(k.id)) { k.kotStatus = 'COMPLETED'; k.orderId = o.id; }
+        const kotIds = kotIdsOf(b.kotIds);
+        for (const k of state.kots) if (kotIds.includes(k.id) && k.storeId === o.storeId) { k.kotStatus = 'COMPLETED'; k.orderId = o.id; }
+        bookDue(o);
         return ok(o, 'Order edited successfully');
     }, auth);
 
     router.post('/api/order/markTablePaid', (ctx) => {
-        const b = objectBody(ctx);
-        if (b.tableId == null) return fail(400, 'tableId is required');
+        const b = ctx.body;
+        const refused = scope.store(ctx, state, b.storeId);
+        if (refused) return refused;
+        const table = (state.tables ?? []).find((x) => x.id === b.tableId && !x.deletedAt);
+        if (!table || table.storeId !== b.storeId) return fail(404, 'Table not found');
         // The table's running tickets are settled with it.
         for (const k of state.kots)
-            if ((Number(k.tableId) === Number(b.tableId) || (b.tableNo != null && Number(k.tableNo) === Number(b.tableNo)))
-                && !k.settled) {
+            if (k.storeId === b.storeId && !k.settled
+                && (Number(k.tableId) === b.tableId || (b.tableNo != null && k.tableId == null && Number(k.tableNo) === b.tableNo))) {
                 if (String(k.kotStatus).toUpperCase() === 'PENDING') k.kotStatus = 'COMPLETED';
                 k.settled = true;
             }
-        const order = live(state).find((o) => o.id === Number(b.orderId));
-        if (order) Object.assign(order, { paymentStatus: 'PAID', status: 'COMPLETED', paymentMethod: b.paymentMethod, tableSettled: true,
-            amountCollected: typeof b.amountCollected === 'number' ? b.amountCollected : order.amountCollected,
-            discount: typeof b.discount === 'number' && b.discount ? b.discount : order.discount,
-            paymentSplit: Array.isArray(b.paymentSplit) ? b.paymentSplit : order.paymentSplit });
+        const order = live(state).find((o) => o.id === b.orderId && o.storeId === b.storeId);
+        if (order) {
+            Object.assign(order, { paymentStatus: 'PAID', status: 'COMPLETED', paymentMethod: b.paymentMethod, tableSettled: true,
+                amountCollected: b.amountCollected, discount: b.discount ? b.discount : order.discount, paymentSplit: b.paymentSplit });
+            // What the settlement gives as discount is not owed.
+            bookDue(order, b.discount);
+        }
         return ok(b, 'Table marked paid');
     }, auth);
     router.post('/api/order/switchOrderToTableDineIn', (ctx) => {
-        const b = objectBody(ctx);
-        const o = live(state).find((x) => x.id === Number(b.orderId));
-        if (!o) return fail(404, 'Order not found');
-        o.customerType = 'DINE_IN';
-        if (b.tableNo != null) o.tableNo = Number(b.tableNo);
+        const found = orderById(ctx, ctx.body.orderId);
+        if (found.reply) return found.reply;
+        const o = found.record;
+        const table = (state.tables ?? []).find((x) => x.id === ctx.body.tableId && !x.deletedAt && x.storeId === o.storeId);
+        if (!table) return fail(404, 'Table not found');
+        Object.assign(o, { customerType: 'DINE_IN', tableNo: ctx.body.tableNo, tableId: table.id, tableSettled: false });
         return ok(o, 'Order moved to the table');
     }, auth);
     router.post('/api/order/createOrderFromAppointment', (ctx) => {
+        const b = ctx.body;
+        const refused = scope.store(ctx, state, b.storeId);
+        if (refused) return refused;
         const id = Math.max(0, ...state.orders.map((o) => o.id)) + 1;
         const now = new Date();
-        const order = { ...objectBody(ctx), id, storeId: STORE_ID, customerType: 'APPOINTMENT', billNo: `B-${id}`, invoiceId: invoiceIdOf(id),
-            createdAt: now.toISOString(), forDate: ymd(now), deletedAt: null, orderProducts: [], orderStatusHistory: [] };
+        const { items, paymentMode, ...rest } = b;
+        const order = { ...rest, id, storeId: b.storeId, customerType: 'APPOINTMENT', paymentMethod: paymentMode,
+            billNo: `B-${id}`, invoiceId: invoiceIdOf(id, b.storeId), amountCollected: Number(b.amountCollected) || 0,
+            ...orderTotals(b), createdAt: now.toISOString(), updatedAt: now.toISOString(), forDate: ymd(now),
+            deletedAt: null, orderProducts: orderLines(id, items), orderStatusHistory: [], kotNos: [],
+            createdByName: userName(state, ctx.session) };
+        order.grandTotal = round2(order.itemTotal - Number(b.discount ?? 0) + order.totalOtherCharges + Number(b.tax ?? 0));
+        withServerFigures(order);
+        moveStock(order.orderProducts, 1);
         state.orders.push(order);
+        bookDue(order);
         const booking = (state.appointments || []).find((a) => String(a.id) === String(order.appointmentId));
         if (booking) booking.status = 'completed';
         return ok(order, 'Order created from appointment');
     }, auth);
 
-    // Cart settings: the store's extra-charge definitions
-    router.get('/api/cart-settings', (ctx) => {
-        const storeId = String(ctx.query.storeId ?? STORE_ID);
-        return ok({ storeId, otherCharges: state.otherCharges[storeId] ?? [] }, 'Cart settings fetched');
-    }, auth);
-    router.post('/api/cart-settings', (ctx) => {
-        const b = objectBody(ctx);
-        const storeId = String(b.storeId ?? STORE_ID);
-        if (!Array.isArray(b.otherCharges)) return fail(400, 'otherCharges must be a list');
-        state.otherCharges[storeId] = b.otherCharges;
-        return ok({ storeId, otherCharges: b.otherCharges }, 'Cart settings saved');
-    }, auth);
-
     // Kitchen order tickets
+    const kotById = (ctx, id) => scope.record(ctx, state, state.kots.find((x) => x.id === Number(id)), 'KOT');
     router.get('/api/kot/getKotList/:storeId', (ctx) => {
+        const refused = scope.store(ctx, state, ctx.params.storeId);
+        if (refused) return refused;
         const list = state.kots.filter((k) => k.storeId === ctx.params.storeId && !k.deletedAt);
         const pageSize = Number(ctx.query.pageSize) || 10;
-        return ok({ totalItems: list.length, data: list.slice(0, pageSize), totalPages: 1, currentPage: 1 }, 'KOTs fetched');
+        const page = Math.max(1, Number(ctx.query.page) || 1);
+        return ok({ totalItems: list.length, data: list.slice((page - 1) * pageSize, page * pageSize),
+            totalPages: Math.max(1, Math.ceil(list.length / pageSize)), currentPage: page }, 'KOTs fetched');
     }, auth);
     router.post('/api/kot/create', (ctx) => {
-        const b = objectBody(ctx);
+        const b = ctx.body;
+        const refused = scope.store(ctx, state, b.storeId);
+        if (refused) return refused;
         const id = Math.max(500, ...state.kots.map((k) => k.id)) + 1;
-        const kot = { ...b, id, storeId: b.storeId ?? STORE_ID, kotNo: `K-${id - 500}`, kotStatus: 'PENDING',
-            kotItems: typeof b.kotItems === 'string' ? b.kotItems : JSON.stringify(b.kotItems ?? []),
-            createdAt: new Date().toISOString(), deletedAt: null };
+        // The ticket runs on the table of its number (or name) in the store.
+        const table = (state.tables ?? []).find((x) => !x.deletedAt && x.storeId === b.storeId
+            && (b.tableNo != null ? x.tableNo === b.tableNo : b.tableName && (x.tableName || String(x.tableNo)) === b.tableName));
+        const now = new Date().toISOString();
+        const kot = { ...b, id, storeId: b.storeId, kotNo: `K-${id - 500}`, kotStatus: 'PENDING', tableId: table ? table.id : null,
+            orderId: null, isRunning: true, kotItems: JSON.stringify(b.kotItems), createdByName: userName(state, ctx.session),
+            createdAt: now, updatedAt: now, deletedAt: null };
         state.kots.push(kot);
         return ok(kot, 'KOT created');
     }, auth);
     router.put('/api/kot/update/:id', (ctx) => {
-        const k = state.kots.find((x) => x.id === Number(ctx.params.id));
-        if (!k) return fail(404, 'KOT not found');
-        const b = objectBody(ctx);
+        const found = kotById(ctx, ctx.params.id);
+        if (found.reply) return found.reply;
+        const k = found.record;
+        const b = ctx.body;
+        let items;
+        try {
+            items = JSON.parse(b.kotItems);
+        } catch {
+            items = null;
+        }
+        if (!Array.isArray(items) || items.some((i) => !i || typeof i !== 'object' || Array.isArray(i)))
+            return fail(400, 'kotItems must be the text of a list of items');
         // A ticket keeps its table when the update leaves it out.
-        Object.assign(k, b, { id: k.id, tableNo: b.tableNo ?? k.tableNo, tableId: b.tableId ?? k.tableId ?? null });
-        if (Array.isArray(b.kotItems)) k.kotItems = JSON.stringify(b.kotItems);
+        Object.assign(k, { remarks: b.remarks ?? k.remarks, tableNo: b.tableNo ?? k.tableNo, kotItems: b.kotItems,
+            updatedAt: new Date().toISOString() });
         return ok(k, 'KOT updated');
     }, auth);
     router.delete('/api/kot/deleteItemFromKot/:id', (ctx) => {
-        const k = state.kots.find((x) => x.id === Number(ctx.params.id));
-        if (!k) return fail(404, 'KOT not found');
-        const b = objectBody(ctx);
+        const found = kotById(ctx, ctx.params.id);
+        if (found.reply) return found.reply;
+        const k = found.record;
+        const b = ctx.body;
         const items = JSON.parse(k.kotItems || '[]');
-        const idx = items.findIndex((i) => Number(i.productId) === Number(b.productId)
-            && (b.variantId == null || Number(i.variantId) === Number(b.variantId)));
+        const idx = items.findIndex((i) => Number(i.productId) === b.productId
+            && (b.variantId == null ? i.variantId == null : Number(i.variantId) === b.variantId));
         if (idx < 0) return fail(404, 'Item not found in KOT');
         items.splice(idx, 1);
         k.kotItems = JSON.stringify(items);
+        k.updatedAt = new Date().toISOString();
         return ok(k, 'Item removed from KOT');
     }, auth);
 }

@@ -376,10 +376,6 @@ function register(router, { state }) {
     router.get('/api/banner', () => ok(state.banners.filter((b) => !b.deletedAt && b.status === 'Active'), 'Banners fetched'), reads);
 
     // ---- borrowed by the home screen and the cart ----------------------------------------------
-    router.get('/api/tables/calculateTableCharges', (ctx) => ok({
-        tableNo: text(ctx.query.tableNo), storeId: text(ctx.query.storeId), tableChargesType: 'FIXED',
-        tableCharges: '0', tableChargesTaxRate: null, inTime: null, outTime: null,
-    }, 'Table charges'));
 
     // ---- AI images -----------------------------------------------------------------------------
     router.post('/api/ai/generate-image', (ctx) => {

@@ -4,11 +4,12 @@
 // dine-in bill not yet settled "pending"; "reserved", "unavailable" and "new_order" are kept as stored.
 
 const { STORE_ID } = require('../demo');
+const scope = require('../scope');
 
 const ok = (data, message) => ({ status: 200, body: { status: true, message, data } });
 const fail = (status, message, data = null) => ({ status, body: { status: false, message, data } });
-const objectBody = (ctx) => (ctx.body && typeof ctx.body === 'object' && !Array.isArray(ctx.body) ? ctx.body : {});
 const now = () => new Date().toISOString();
+const round2 = (v) => Math.round((Number(v) + Number.EPSILON) * 100) / 100;
 
 const table = (id, tableNo, tableCategoryId, tableCapacity, extra = {}) => ({
     id, tableNo, tableName: null, tableStatus: 'available', tableCharges: 0, tableChargesType: 'FIXED',
@@ -82,6 +83,16 @@ function settle(state, t) {
     Object.assign(t, { assignedStaffId: null, assignedStaffName: null, reservedOn: null, updatedAt: now() });
 }
 
+// The payable charge of a table's current occupancy: a fixed charge as set, an hourly one for every hour begun
+// since the first running ticket (one hour when nothing runs yet).
+function chargesOf(state, t, at = new Date()) {
+    const rate = Number(t.tableCharges) || 0;
+    const started = kotsOf(state, t).filter((k) => upper(k.kotStatus) !== 'VOID').map((k) => k.createdAt).filter(Boolean).sort()[0] ?? null;
+    if (upper(t.tableChargesType) !== 'HOURLY') return { charge: rate, inTime: started, outTime: null };
+    const hours = started ? Math.max(1, Math.ceil((at - new Date(started)) / 3600000)) : 1;
+    return { charge: round2(rate * hours), inTime: started, outTime: at.toISOString() };
+}
+
 const intOrNull = (v) => (Number.isInteger(v) ? v : null);
 const numberOr = (v, d) => (v === '' || v == null || Number.isNaN(Number(v)) ? d : Number(v));
 
@@ -89,6 +100,8 @@ function register(router, { state }) {
     const auth = { auth: true };
     const live = () => state.tables.filter((t) => !t.deletedAt);
     const byId = (id) => live().find((t) => t.id === Number(id));
+    // The table of a by-id path, when it belongs to one of the user's stores.
+    const tableById = (ctx, id) => scope.record(ctx, state, byId(id), 'Table');
     const nextNo = (storeId) => Math.max(0, ...live().filter((t) => t.storeId === storeId).map((t) => t.tableNo ?? 0)) + 1;
     const add = (fields) => {
         const t = table(state.nextId('tables'), null, null, null, { createdAt: now(), updatedAt: now(), ...fields });
@@ -97,15 +110,19 @@ function register(router, { state }) {
     };
 
     router.get('/api/tables/getAll/:storeId', (ctx) => {
+        const refused = scope.store(ctx, state, ctx.params.storeId);
+        if (refused) return refused;
         let list = live().filter((t) => t.storeId === ctx.params.storeId);
         if (ctx.query.tableCategoryId) list = list.filter((t) => String(t.tableCategoryId) === String(ctx.query.tableCategoryId));
         return ok(list.map((t) => view(state, t)), 'Tables fetched successfully');
     }, auth);
 
     router.post('/api/tables/create', (ctx) => {
-        const b = objectBody(ctx);
-        const storeId = String(b.storeId ?? STORE_ID);
-        if (b.tableNo != null && (!Number.isInteger(b.tableNo) || b.tableNo < 0)) return fail(400, 'tableNo must be a whole number from 0');
+        const b = ctx.body;
+        const storeId = b.storeId;
+        const refused = scope.store(ctx, state, storeId);
+        if (refused) return refused;
+        if (b.tableNo != null && b.tableNo < 0) return fail(400, 'tableNo must be a whole number from 0');
         if (live().some((t) => t.storeId === storeId && t.tableNo === b.tableNo)) return fail(409, `Table ${b.tableNo} already exists`);
         // A table without a number gets the next one.
         const t = add({
@@ -119,9 +136,11 @@ function register(router, { state }) {
 
     // The server numbers bulk tables after the store's highest number.
     router.post('/api/tables/createByCount/:storeId', (ctx) => {
-        const { tableCount, tableCategoryId } = objectBody(ctx);
-        if (!Number.isInteger(tableCount) || tableCount < 1 || tableCount > 200) return fail(400, 'tableCount must be from 1 to 200', []);
+        const { tableCount, tableCategoryId } = ctx.body;
         const storeId = ctx.params.storeId;
+        const refused = scope.store(ctx, state, storeId);
+        if (refused) return refused;
+        if (tableCount < 1 || tableCount > 200) return fail(400, 'tableCount must be from 1 to 200', []);
         const made = [];
         for (let i = 0; i < tableCount; i += 1)
             made.push(add({ storeId, tableNo: nextNo(storeId), tableCategoryId: tableCategoryId == null ? null : String(tableCategoryId) }));
@@ -129,9 +148,12 @@ function register(router, { state }) {
     }, auth);
 
     router.post('/api/tables/createTempTables', (ctx) => {
-        const b = objectBody(ctx);
-        const storeId = String(b.storeId ?? STORE_ID);
-        const count = Number.isInteger(b.numberOfTables) && b.numberOfTables > 0 ? b.numberOfTables : 1;
+        const b = ctx.body;
+        const storeId = b.storeId;
+        const refused = scope.store(ctx, state, storeId);
+        if (refused) return refused;
+        if (b.numberOfTables < 1 || b.numberOfTables > 50) return fail(400, 'numberOfTables must be from 1 to 50', []);
+        const count = b.numberOfTables;
         const made = [];
         for (let i = 0; i < count; i += 1) {
             const tableNo = nextNo(storeId);
@@ -141,14 +163,16 @@ function register(router, { state }) {
     }, auth);
 
     router.put('/api/tables/edit/:id', (ctx) => {
-        const t = byId(ctx.params.id);
-        if (!t) return fail(404, 'Table not found');
-        const b = objectBody(ctx);
-        if ('tableStatus' in b && !['available', 'unavailable'].includes(b.tableStatus)) return fail(400, 'tableStatus must be available or unavailable');
+        const found = tableById(ctx, ctx.params.id);
+        if (found.reply) return found.reply;
+        const t = found.record;
+        const b = ctx.body;
+        if (b.storeId !== t.storeId) return fail(404, 'Table not found');
         // Marking a table free settles what ran on it.
         if (b.tableStatus === 'available' && 'lastOrderId' in b && b.lastOrderId === null) settle(state, t);
-        for (const key of ['tableName', 'tableType', 'tableChargesType', 'tableStatus'])
-            if (key in b && (b[key] === null || typeof b[key] === 'string')) t[key] = b[key] === '' && key === 'tableName' ? null : b[key];
+        if ('tableName' in b) t.tableName = b.tableName === '' ? null : b.tableName;
+        // An empty type in the form keeps the table's own.
+        for (const key of ['tableType', 'tableChargesType', 'tableStatus']) if (b[key]) t[key] = b[key];
         if ('tableCharges' in b) t.tableCharges = numberOr(b.tableCharges, 0);
         if ('tableChargesTaxRate' in b) t.tableChargesTaxRate = numberOr(b.tableChargesTaxRate, 0);
         if ('tableCapacity' in b) t.tableCapacity = intOrNull(b.tableCapacity);
@@ -158,29 +182,34 @@ function register(router, { state }) {
     }, auth);
 
     router.delete('/api/tables/delete/:id', (ctx) => {
-        const t = byId(ctx.params.id);
-        if (!t) return fail(404, 'Table not found', []);
+        const found = tableById(ctx, ctx.params.id);
+        if (found.reply) return found.reply;
+        const t = found.record;
+        if (ctx.body.storeId !== t.storeId) return fail(404, 'Table not found');
         if (kotsOf(state, t).some((k) => upper(k.kotStatus) !== 'VOID') || openOrderOf(state, t)) return fail(409, 'Table has a running order');
         t.deletedAt = now();
         return ok(null, 'Table deleted successfully');
     }, auth);
 
     router.post('/api/tables/assignTable/:id', (ctx) => {
-        const t = byId(ctx.params.id);
-        if (!t) return fail(404, 'Table not found');
-        const { staffId } = objectBody(ctx);
-        if (!Number.isInteger(staffId) || staffId <= 0) return fail(400, 'staffId is required');
+        const found = tableById(ctx, ctx.params.id);
+        if (found.reply) return found.reply;
+        const t = found.record;
+        const { staffId, storeId } = ctx.body;
+        if (storeId !== t.storeId) return fail(404, 'Table not found');
+        if (staffId <= 0) return fail(400, 'staffId is required');
         const member = (state.staff ?? []).find((s) => s.id === staffId && !s.deletedAt);
         Object.assign(t, { assignedStaffId: staffId, assignedStaffName: member ? member.name : `Staff ${staffId}`, updatedAt: now() });
         return ok(view(state, t), 'Staff assigned successfully');
     }, auth);
 
     router.post('/api/tables/merge', (ctx) => {
-        const { mainTableId, tableIds } = objectBody(ctx);
-        if (!Array.isArray(tableIds) || tableIds.length < 2) return fail(400, 'Select at least two tables');
+        const { mainTableId, tableIds, storeId } = ctx.body;
+        const refused = scope.store(ctx, state, storeId);
+        if (refused) return refused;
         if (!tableIds.includes(mainTableId)) return fail(400, 'mainTableId must be one of tableIds');
         const group = tableIds.map(byId);
-        if (group.some((t) => !t)) return fail(404, 'Table not found');
+        if (group.some((t) => !t || t.storeId !== storeId)) return fail(404, 'Table not found');
         for (const t of group) {
             const v = view(state, t);
             if (t.mergeGroup) return fail(409, `Table ${tableText(t)} is already merged`);
@@ -193,8 +222,11 @@ function register(router, { state }) {
     }, auth);
 
     router.post('/api/tables/unmerge', (ctx) => {
-        const { groupId, mainTableId } = objectBody(ctx);
-        const members = live().filter((t) => t.mergeGroup && (groupId != null ? t.mergeGroup.id === groupId : t.mergeGroup.mainTableId === mainTableId));
+        const { groupId, mainTableId, storeId } = ctx.body;
+        const refused = scope.store(ctx, state, storeId);
+        if (refused) return refused;
+        if (groupId == null && mainTableId == null) return fail(400, 'groupId or mainTableId is required');
+        const members = live().filter((t) => t.mergeGroup && t.storeId === storeId && (groupId != null ? t.mergeGroup.id === groupId : t.mergeGroup.mainTableId === mainTableId));
         if (!members.length) return fail(404, 'Merge group not found');
         // The merged tables lose what ran on them; the main table keeps its tickets.
         for (const t of members) {
@@ -206,11 +238,12 @@ function register(router, { state }) {
 
     // Moves the running tickets and bill of one table to a free one.
     router.post('/api/kot/moveTable', (ctx) => {
-        const b = objectBody(ctx);
-        if (!Number.isInteger(b.tableNo) || !Number.isInteger(b.newTableNo)) return fail(400, 'Table numbers required');
+        const b = ctx.body;
+        const refused = scope.store(ctx, state, b.storeId);
+        if (refused) return refused;
         const from = byId(b.tableId);
         const to = byId(b.newTableId);
-        if (!from || !to) return fail(404, 'Table not found');
+        if (!from || !to || from.storeId !== b.storeId || to.storeId !== b.storeId) return fail(404, 'Table not found');
         if (view(state, to).tableStatus !== 'available') return fail(409, 'The new table is not available');
         for (const k of kotsOf(state, from)) Object.assign(k, { tableId: to.id, tableNo: to.tableNo, tableName: tableText(to) });
         const order = openOrderOf(state, from);
@@ -220,14 +253,31 @@ function register(router, { state }) {
         return ok(null, 'Table moved successfully');
     }, auth);
 
+    // The payable charge of a table now, with its tax rate.
+    router.get('/api/tables/calculateTableCharges', (ctx) => {
+        const q = ctx.query;
+        const refused = scope.store(ctx, state, q.storeId);
+        if (refused) return refused;
+        const t = byId(q.tableId);
+        if (!t || t.storeId !== q.storeId || String(t.tableNo) !== String(Number(q.tableNo))) return fail(404, 'Table not found');
+        const { charge, inTime, outTime } = chargesOf(state, t);
+        const rate = Number(t.tableChargesTaxRate) || 0;
+        return ok({ tableNo: String(t.tableNo), storeId: t.storeId, tableChargesType: upper(t.tableChargesType) === 'HOURLY' ? 'HOURLY' : 'FIXED',
+            tableCharges: String(charge), tableChargesTaxRate: rate > 0 ? String(rate) : null, inTime, outTime }, 'Table charges');
+    }, auth);
+
     // Table categories
     const categories = (storeId) => state.tableCategories.filter((c) => c.storeId === storeId && !c.deletedAt);
-    router.get('/api/tableCategory', (ctx) => ok(categories(String(ctx.query.storeId ?? '')), 'Table categories fetched'), auth);
+    const categoryById = (ctx, id) => scope.record(ctx, state, state.tableCategories.find((x) => x.id === id), 'Table category');
+    router.get('/api/tableCategory', (ctx) => scope.store(ctx, state, ctx.query.storeId)
+        ?? ok(categories(ctx.query.storeId), 'Table categories fetched'), auth);
     router.post('/api/tableCategory', (ctx) => {
-        const b = objectBody(ctx);
-        const name = typeof b.name === 'string' ? b.name.trim() : '';
+        const b = ctx.body;
+        const name = b.name.trim();
         if (!name) return fail(400, 'name is required');
-        const storeId = String(b.storeId ?? '');
+        const storeId = b.storeId;
+        const refused = scope.store(ctx, state, storeId);
+        if (refused) return refused;
         if (categories(storeId).some((c) => c.name.toLowerCase() === name.toLowerCase())) return fail(409, 'A category with this name already exists');
         const c = { id: String(state.nextTableCategoryId++), name, description: typeof b.description === 'string' ? b.description : null,
             storeId, createdAt: now(), updatedAt: now() };
@@ -235,17 +285,23 @@ function register(router, { state }) {
         return ok(c, 'Table category created');
     }, auth);
     router.put('/api/tableCategory/:id', (ctx) => {
-        const c = state.tableCategories.find((x) => x.id === ctx.params.id && !x.deletedAt);
-        if (!c) return fail(404, 'Table category not found');
-        const b = objectBody(ctx);
-        const name = typeof b.name === 'string' ? b.name.trim() : '';
+        const found = categoryById(ctx, ctx.params.id);
+        if (found.reply) return found.reply;
+        const c = found.record;
+        const b = ctx.body;
+        if (b.storeId !== c.storeId) return fail(404, 'Table category not found');
+        const name = b.name.trim();
         if (!name) return fail(400, 'name is required');
+        if (categories(c.storeId).some((x) => x.id !== c.id && x.name.toLowerCase() === name.toLowerCase()))
+            return fail(409, 'A category with this name already exists');
         Object.assign(c, { name, description: typeof b.description === 'string' ? b.description : null, updatedAt: now() });
         return ok(c, 'Table category updated');
     }, auth);
     router.delete('/api/tableCategory/:id', (ctx) => {
-        const c = state.tableCategories.find((x) => x.id === ctx.params.id && !x.deletedAt);
-        if (!c) return fail(404, 'Table category not found');
+        const found = categoryById(ctx, ctx.params.id);
+        if (found.reply) return found.reply;
+        const c = found.record;
+        if (ctx.body.storeId !== c.storeId) return fail(404, 'Table category not found');
         c.deletedAt = now();
         for (const t of live()) if (t.tableCategoryId === c.id) t.tableCategoryId = null;
         return ok(null, 'Table category deleted');

@@ -1,0 +1,230 @@
+'use strict';
+// Orders and tables against a running stand-in: the figures an order must add up to, what a bill does to
+// stock and to its customer's due, table charges from the table record, and whose records a request may touch.
+
+const { test, before, after, beforeEach } = require('node:test');
+const assert = require('node:assert');
+const { spawn } = require('node:child_process');
+const path = require('node:path');
+
+let server;
+let base;
+let token;
+
+before(async () => {
+    server = spawn(process.execPath, [path.join(__dirname, '..', 'server.js'), '--rest-port', '0', '--socket-port', '0'],
+        { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, KIRAVO_DEV_OTP: '123456' } });
+    server.stderr.resume();
+    base = await new Promise((resolve, reject) => {
+        let out = '';
+        server.stdout.on('data', (chunk) => {
+            out += chunk;
+            const line = out.split('\n').find((l) => l.includes('"listening"'));
+            if (line) resolve(`http://127.0.0.1:${JSON.parse(line).restPort}`);
+        });
+        server.once('exit', (code) => reject(new Error(`stand-in exited with ${code}`)));
+    });
+});
+
+after(() => server?.kill());
+
+async function call(method, url, body, auth = true) {
+    const headers = { 'content-type': 'application/json' };
+    if (auth) headers.authorization = `Bearer ${token}`;
+    const reply = await fetch(base + url, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
+    return { status: reply.status, body: await reply.json() };
+}
+
+beforeEach(async () => {
+    await call('POST', '/__control/reset', {}, false);
+    token = (await call('POST', '/api/auth/validateOtp', { mobile: '9876543210', otp: '123456' }, false)).body.data.token;
+});
+
+const STORE = 'demo-store-1';
+const round2 = (v) => Math.round((v + 1e-9) * 100) / 100;
+
+// A counted line as the cart sends it.
+function line(productId, name, quantity, price, taxRate, extra = {}) {
+    const tax = round2(price * quantity * taxRate / 100);
+    return {
+        name, productId, variantId: null, quantity, price, pricePerUnit: price, discount: 0, discountType: 'amount', tax,
+        remark: null, taxId: null, description: '', taxRate, hsn: null, unitName: 'PCS', unit: 1, unitId: null,
+        addons: [], extraFields: '[]', lineTax: null, lineTotal: round2(price * quantity + tax), batchId: null,
+        batchNumber: null, expiryDate: null, manufacturingDate: null, serialNumbers: null, ...extra,
+    };
+}
+
+// A bill of these lines with figures that add up, paid in full unless `extra` says otherwise.
+function order(items, extra = {}) {
+    const tax = round2(items.reduce((s, l) => s + l.tax, 0));
+    const grandTotal = round2(items.reduce((s, l) => s + l.lineTotal, 0));
+    return {
+        items, discount: 0, discountType: 'amount', discountValue: 0, tax, storeId: STORE, paymentMethod: 'CASH',
+        customerType: 'PICKUP', orderType: 'ORDER', customerName: '', customerPhone: '', amountCollected: grandTotal,
+        previousDue: 0, remarks: '', forDate: '2026-12-19 10:00:00.000', kotIds: '', otherCharges: [], tableCharges: 0,
+        tableChargesTax: 0, pax: 1, tableChargesTaxRate: 0, tableId: null, cgstAmount: round2(tax / 2),
+        sgstAmount: round2(tax - round2(tax / 2)), igstAmount: 0, gstNumber: '', tableNo: null, orderId: null, id: null,
+        assignedStaffName: null, assignedStaffId: null, addressLine1: '', status: 'COMPLETED', birthday: '',
+        paymentStatus: 'PAID', paymentSplit: [], grandTotal, roundOff: 0, ...extra,
+    };
+}
+
+const state = async () => (await call('GET', '/__control/state', undefined, false)).body;
+const product = (s, id) => s.products.find((p) => p.id === id);
+const dueOf = async (id) => (await call('GET', `/api/customer/${id}`)).body.data.dueAmount;
+
+test('an order whose figures do not add up is refused, naming the first figure that is off', async () => {
+    const good = order([line(2, 'Salted Peanuts 200 g', 2, 40, 12), line(5, 'Cola 750 ml', 1, 40, 28)]);
+    const cases = [
+        ['a line tax', (b) => { b.items[0].tax = 9; }, /^The order's figures do not add up: items\/0\/tax is 9/],
+        ['a line total', (b) => { b.items[1].lineTotal = 60; b.items[1].tax = round2(b.items[1].lineTotal / 1.28 * 0.28); }, /items\/1\/(tax|lineTotal)/],
+        ['the tax', (b) => { b.tax = 21; b.cgstAmount = 10.5; b.sgstAmount = 10.5; }, /: tax is 21,/],
+        ['the halves of the tax', (b) => { b.cgstAmount += 0.5; }, /: cgstAmount is/],
+        ['the bill discount', (b) => { b.discountValue = 10; }, /: discount is 0, amount 10/],
+        ['the grand total', (b) => { b.grandTotal += 1; }, /: grandTotal is 141.8, the bill makes 140.8/],
+        ['a charge tax', (b) => { b.otherCharges = [{ name: 'Packing', value: 20, baseAmount: 20, isTaxable: true, taxRate: 18,
+            taxAmount: 3, totalAmount: 23, discountPortion: 0, type: 'fixed' }]; }, /otherCharges\/0\/taxAmount is 3/],
+        ['a table charge tax', (b) => { b.tableCharges = 50; b.tableChargesTaxRate = 5; b.tableChargesTax = 0; }, /: tableChargesTax is 0/],
+    ];
+    for (const [what, spoil, message] of cases) {
+        const body = structuredClone(good);
+        spoil(body);
+        const r = await call('POST', '/api/order/createOrder/new', body);
+        assert.strictEqual(r.status, 400, what);
+        assert.strictEqual(r.body.status, false, what);
+        assert.match(r.body.message, message, what);
+    }
+    assert.strictEqual((await state()).orders.length, 7, 'nothing was kept');
+
+    // The same bill with a taxed charge, a table charge, a bill discount shared over lines and charge, and round-off.
+    const full = structuredClone(good);
+    full.otherCharges = [{ name: 'Packing', value: 20, baseAmount: 20, isTaxable: true, taxRate: 18, taxAmount: 3.6,
+        totalAmount: 23.6, discountPortion: 0, type: 'fixed' }];
+    full.tableCharges = 50; full.tableChargesTaxRate = 5; full.tableChargesTax = 2.5;
+    full.discountType = 'percentage'; full.discountValue = 10; full.discount = 12;
+    // Items 120, charge 20: discount base 140, share 1 − 12/140.
+    const share = 1 - 12 / 140;
+    full.tax = round2((9.6 + 11.2 + 3.6) * share + 2.5);
+    full.cgstAmount = round2(full.tax / 2); full.sgstAmount = round2(full.tax - full.cgstAmount);
+    const total = 120 - 12 + 20 + 50 + full.tax;
+    full.grandTotal = Math.round(total); full.roundOff = round2(total - full.grandTotal);
+    full.amountCollected = full.grandTotal;
+    const r = await call('POST', '/api/order/createOrder/new', full);
+    assert.strictEqual(r.status, 200, r.body.message);
+    assert.strictEqual(r.body.data.itemTotal, 120);
+    assert.strictEqual(r.body.data.roundedGrandTotal, full.grandTotal);
+    assert.strictEqual(r.body.data.totalOtherChargesTax, 3.6);
+});
+
+test('a bill lowers the catalogue stock of its products and variants', async () => {
+    const before = await state();
+    const chai = line(1, 'Masala Chai (250 g)', 3, 114.29, 5, { variantId: 101 });
+    const r = await call('POST', '/api/order/createOrder/new', order([line(2, 'Salted Peanuts 200 g', 2, 40, 12), chai]));
+    assert.strictEqual(r.status, 200, r.body.message);
+    const after = await state();
+    assert.strictEqual(product(after, 2).currentStockCount, product(before, 2).currentStockCount - 2);
+    const variant = (s) => product(s, 1).variants.find((v) => v.id === 101).currentStockCount;
+    assert.strictEqual(variant(after), variant(before) - 3);
+    // An edit gives back the old lines' stock and takes the new ones'.
+    const edit = { ...order([line(2, 'Salted Peanuts 200 g', 5, 40, 12)]), id: r.body.data.id, orderId: r.body.data.id,
+        kotIds: [], amountCollected: '224.00' };
+    delete edit.tableNo; delete edit.paymentStatus;
+    for (const l of edit.items) { delete l.name; delete l.description; }
+    assert.strictEqual((await call('POST', '/api/order/editOrder', edit)).status, 200);
+    const edited = await state();
+    assert.strictEqual(product(edited, 2).currentStockCount, product(before, 2).currentStockCount - 5);
+    assert.strictEqual(variant(edited), variant(before));
+});
+
+test("a bill books what it leaves unpaid on its customer's due, found by mobile or added", async () => {
+    const peanuts = () => [line(2, 'Salted Peanuts 200 g', 2, 40, 12)]; // 89.60
+    // Rahul owes 250: a credit bill adds to it, a bill collected with the old due pays it off.
+    const credit = await call('POST', '/api/order/createOrder/new', order(peanuts(), {
+        customerName: 'Rahul Gupta', customerPhone: '9123456781', paymentMethod: 'CREDIT', amountCollected: 0,
+        paymentStatus: 'PENDING', previousDue: 250 }));
+    assert.strictEqual(credit.status, 200, credit.body.message);
+    assert.strictEqual(credit.body.data.customerId, 2);
+    assert.strictEqual(await dueOf(2), 339.6);
+    const payOff = await call('POST', '/api/order/createOrder/new', order(peanuts(), {
+        customerName: 'Rahul Gupta', customerPhone: '9123456781', amountCollected: 429.2, previousDue: 339.6 }));
+    assert.strictEqual(payOff.status, 200);
+    assert.strictEqual(await dueOf(2), 0);
+    // A new number: the customer is added with the bill's name and owes the rest.
+    const part = await call('POST', '/api/order/createOrder/new', order(peanuts(), {
+        customerName: 'Meera Iyer', customerPhone: '9876500099', amountCollected: 50, paymentStatus: 'PENDING' }));
+    const meera = (await state()).customers.find((c) => c.mobile === '9876500099');
+    assert.strictEqual(meera.name, 'Meera Iyer');
+    assert.strictEqual(part.body.data.customerId, meera.id);
+    assert.strictEqual(await dueOf(meera.id), 39.6);
+    assert.ok((await state()).customerOrderIds[meera.id].includes(part.body.data.id));
+    // Settled at the table later with the rest collected: the bill's due is booked again, not twice.
+    const settle = await call('POST', '/api/order/markTablePaid', { tableId: 1, tableNo: 1, paymentMethod: 'CASH',
+        paymentSplit: [], orderId: part.body.data.id, storeId: STORE, amountCollected: 89.6, discount: 0, grandTotal: 89.6 });
+    assert.strictEqual(settle.status, 200);
+    assert.strictEqual(await dueOf(meera.id), 0);
+});
+
+test('a table charge comes from the table record: fixed as set, hourly for every hour begun', async () => {
+    const charge = async (tableId, tableNo) => (await call('GET',
+        `/api/tables/calculateTableCharges?storeId=${STORE}&tableNo=${tableNo}&tableId=${tableId}`)).body;
+    const fixed = await charge(4, 4);
+    assert.deepStrictEqual([fixed.data.tableChargesType, fixed.data.tableCharges, fixed.data.tableChargesTaxRate], ['FIXED', '50', '5']);
+    assert.deepStrictEqual([(await charge(1, 1)).data.tableCharges, (await charge(1, 1)).data.tableChargesTaxRate], ['0', null]);
+    // Table 5: ₹100 an hour, its first running KOT sent 2 h 10 min ago.
+    const kot = await call('POST', '/api/kot/create', { storeId: STORE, kotNo: '77', tableNo: 5, tableName: '5', remarks: '',
+        kotItems: [{ name: 'Cola 750 ml', quantity: '1', productId: '5', price: '51.2', totalAmount: '51.2' }] });
+    assert.strictEqual(kot.status, 200, kot.body.message);
+    assert.strictEqual(kot.body.data.tableId, 5);
+    await call('POST', '/__control/record', { collection: 'kots', id: kot.body.data.id,
+        fields: { createdAt: new Date(Date.now() - 130 * 60000).toISOString() } }, false);
+    const hourly = await charge(5, 5);
+    assert.deepStrictEqual([hourly.data.tableChargesType, hourly.data.tableCharges], ['HOURLY', '300']);
+    assert.ok(hourly.data.inTime);
+    assert.strictEqual((await charge(5, 6)).status, false, 'the number must be the table\'s');
+});
+
+test("a request touches only its user's stores: another store's records are not found, a missing store is refused", async () => {
+    await call('POST', '/__control/record', { collection: 'orders', id: 101, fields: { storeId: 'store-of-someone-else' } }, false);
+    await call('POST', '/__control/record', { collection: 'tables', id: 2, fields: { storeId: 'store-of-someone-else' } }, false);
+    const cases = [
+        ['GET', '/api/order/getOrderById/101', undefined, 404],
+        ['DELETE', '/api/order/deleteOrder/101', undefined, 404],
+        ['POST', '/api/order/changeOrderStatus/101', { status: 'COMPLETED' }, 404],
+        ['GET', '/api/order/getOrderDateWise?storeId=store-of-someone-else', undefined, 404],
+        ['GET', '/api/kot/getKotList/store-of-someone-else', undefined, 404],
+        ['PUT', '/api/tables/edit/2', { storeId: STORE, tableStatus: 'available' }, 404],
+        ['POST', '/api/tables/assignTable/2', { storeId: STORE, staffId: 7 }, 404],
+        ['GET', '/api/tables/getAll/store-of-someone-else', undefined, 404],
+        ['GET', '/api/tableCategory?storeId=store-of-someone-else', undefined, 404],
+        ['POST', '/api/order/createOrder/new', order([line(2, 'Salted Peanuts 200 g', 1, 40, 12)], { storeId: 'store-of-someone-else' }), 404],
+    ];
+    for (const [method, url, body, status] of cases) {
+        const r = await call(method, url, body);
+        assert.strictEqual(r.status, status, `${method} ${url}: ${r.body.message}`);
+        assert.strictEqual(r.body.status, false);
+    }
+    // The list of the own store leaves the other store's bill out, in its rows and in its totals.
+    const list = (await call('GET', `/api/order/getOrderDateWise?storeId=${STORE}&pageSize=50`)).body.data;
+    const ids = Object.values(list.data).flat().map((o) => o.id);
+    assert.ok(!ids.includes(101));
+    const all = (await state()).orders.filter((o) => o.storeId === STORE && !o.customerType.startsWith('ONLINE'));
+    assert.strictEqual(list.billingOrdersCount, all.length);
+    assert.strictEqual(list.billingOrders, round2(all.reduce((s, o) => s + o.grandTotal, 0)));
+});
+
+test('the seeded orders sell catalogue products at catalogue prices, and their totals add up', async () => {
+    const s = await state();
+    for (const o of s.orders) {
+        for (const l of o.orderProducts) {
+            const p = product(s, l.productId);
+            assert.ok(p, `order ${o.id}: product ${l.productId}`);
+            assert.strictEqual(l.productName, p.name);
+            if (l.variantId != null) assert.ok(p.variants.some((v) => v.id === l.variantId));
+        }
+        const lines = o.orderProducts.reduce((sum, l) => sum + l.lineTotal, 0);
+        assert.strictEqual(o.grandTotal, round2(lines), `order ${o.id}`);
+        assert.strictEqual(o.tax, round2(o.orderProducts.reduce((sum, l) => sum + l.tax, 0)));
+    }
+    const kot = JSON.parse(s.kots.find((k) => k.id === 501).kotItems);
+    assert.deepStrictEqual(kot.map((i) => i.name), s.orders.find((o) => o.id === 102).orderProducts.map((l) => l.productName));
+});
