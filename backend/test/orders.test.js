@@ -40,7 +40,7 @@ beforeEach(async () => {
     token = (await call('POST', '/api/auth/validateOtp', { mobile: '9876543210', otp: '123456' }, false)).body.data.token;
 });
 
-const STORE = 'demo-store-1';
+const { STORE_ID: STORE } = require('../lib/demo');
 const round2 = (v) => Math.round((v + 1e-9) * 100) / 100;
 
 // A counted line as the cart sends it.

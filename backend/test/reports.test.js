@@ -7,6 +7,7 @@ const { test, before, after, beforeEach } = require('node:test');
 const assert = require('node:assert');
 const { spawn } = require('node:child_process');
 const path = require('node:path');
+const { billOf } = require('./bodies');
 
 let server;
 let base;
@@ -73,10 +74,8 @@ async function todayFigures(token, extra = {}) {
     };
 }
 
-const sale = (extra = {}) => ({
-    storeId: STORE, customerType: 'PICKUP', paymentMethod: 'UPI', grandTotal: 210.5, status: 'COMPLETED',
-    items: [{ productId: 2, name: 'Salted Peanuts 200 g', price: 40, quantity: 5, tax: 10.5, taxRate: 5 }], ...extra,
-});
+// A one-line bill of ₹210.50 paid by UPI, or of `grandTotal` when given.
+const sale = (extra = {}) => billOf(210.5, { paymentMethod: 'UPI', ...extra });
 
 test('a sale moves every figure of today by its bill, a cancelled one moves none', async () => {
     const token = await signIn('9876543210');
@@ -100,7 +99,7 @@ test('a sale moves every figure of today by its bill, a cancelled one moves none
     // The sold product and its category carry the line.
     const products = await get(token, '/api/sales/calculateProductWiseQuantitySoldToday', { startDate: today, endDate: today, page: '1', pageSize: '300' });
     const peanuts = products.productData.find((r) => r.productId === 2 && r.variantId === null);
-    assert.ok(peanuts.soldCount >= 5);
+    assert.ok(peanuts.soldCount >= 1);
     const categories = await get(token, '/api/sales/getSalesByCategory', { startDate: today, endDate: today });
     assert.ok(categories.find((c) => c.categoryName === 'Snacks').products.some((p) => p.id === 2));
 });
