@@ -17,6 +17,7 @@
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
 #include "milk/UserAccess.h"
+#include "net/BaseService.h"
 
 #include <QApplication>
 #include <QDate>
@@ -135,6 +136,9 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("webRootPage"), 30000));
         QTRY_VERIFY_WITH_TIMEOUT(Registry::instance().tryFind<UserAccessController>()
                                      && !Registry::instance().tryFind<UserAccessController>()->isLoading(), 15000);
+        // Yesterday's two delivered runs, short by 29.5 L and 50 L: the figures the report is built from.
+        const auto seeded = kiravo::test::await(BaseService().postData(Json::object(), QStringLiteral("distribution/stand-in/seed-history"), true));
+        QCOMPARE(seeded.statusCode, 200);
     }
 
     void theLeakageReportShowsRoutesAndPartners()

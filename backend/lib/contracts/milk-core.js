@@ -88,8 +88,7 @@ module.exports = {
         data: t.obj({ enabled: t.bool }, { required: ['enabled'] }) },
     'GET /api/distribution/config': { op: 'getDistributionConfig', query: t.obj({ storeId: t.nonEmpty }, { closed: true }), data: config },
     'PUT /api/distribution/config': { op: 'updateDistributionConfig',
-        body: t.obj({ storeId: t.nonEmpty, metadata: t.obj({ shiftCutoffs: metadata.properties.shiftCutoffs, posInventorySyncEnabled: t.bool },
-            { closed: true, extra: { minProperties: 1 } }) }, { required: ['storeId', 'metadata'], closed: true }),
+        body: t.obj({ storeId: t.nonEmpty, metadata: { ...metadata, minProperties: 1 } }, { required: ['storeId', 'metadata'], closed: true }),
         data: t.obj({ storeId: t.str, metadata }, { required: ['storeId', 'metadata'] }) },
 
     'GET /api/distribution/territories': { op: 'getTerritories', query: none, data: t.arr(territory) },

@@ -7,7 +7,7 @@
 
 const zlib = require('node:zlib');
 const { ok, fail } = require('../http');
-const scope = require('../scope');
+const owned = require('../scope');
 const milk = require('../milk-access');
 const figures = require('../milk-figures');
 
@@ -106,7 +106,7 @@ function register(router, { state }) {
         return who.factory ? null : who.partnerId;
     };
     const factoryView = (ctx, what) => milk.factoryOnly(state, ctx, `Only the factory can see ${what}`)
-        || scope.store(ctx, state, ctx.query.storeId);
+        || owned.store(ctx, state, ctx.query.storeId);
     const partnerOf = (id) => partners().find((p) => String(p.id) === String(id));
     // A partner user may ask for their own partner only.
     const partnerRefusal = (ctx, asked) => {
@@ -235,7 +235,7 @@ function register(router, { state }) {
 
     router.get('/api/distribution/dashboard/partner', (ctx) => {
         const q = ctx.query;
-        const refused = scope.store(ctx, state, q.storeId) || partnerRefusal(ctx, q.partnerId);
+        const refused = owned.store(ctx, state, q.storeId) || partnerRefusal(ctx, q.partnerId);
         if (refused) return refused;
         const id = boundPartner(ctx) ?? (q.partnerId ? Number(q.partnerId) : null);
         if (id === null) return fail(400, 'partnerId is required');
@@ -332,7 +332,7 @@ function register(router, { state }) {
     }, auth);
 
     router.get('/api/distribution/reports/partner', (ctx) => {
-        const refused = scope.store(ctx, state, ctx.query.storeId) || partnerRefusal(ctx, ctx.query.partnerId);
+        const refused = owned.store(ctx, state, ctx.query.storeId) || partnerRefusal(ctx, ctx.query.partnerId);
         if (refused) return refused;
         const id = Number(ctx.query.partnerId);
         const p = partnerOf(id);

@@ -49,6 +49,32 @@ function register(router, { state }) {
     const get = (path, handler) => router.get(`/api/distribution/${path}`, (ctx) => factoryOnly(ctx) || handler(ctx), auth);
     const post = (path, handler) => router.post(`/api/distribution/${path}`, (ctx) => factoryOnly(ctx) || handler(ctx), auth);
 
+    // A week's delivered history for the figures: yesterday's North Loop (partner 1, 29.5 L short) and River
+    // Side (partner 2, 50 L short) runs, done and settled.
+    router.post('/api/distribution/stand-in/seed-history', (ctx) => {
+        const refused = factoryOnly(ctx);
+        if (refused) return refused;
+        const date = day(-1);
+        const at = `${date}T06:00:00.000Z`;
+        for (const [routeId, name, partnerId, sent, got] of [['R90', 'North Loop', 1, 1200, 1170.5], ['R91', 'River Side', 2, 800, 750]]) {
+            if ((state.milkDispatches || []).some((x) => x.id === `DSP-H-${routeId}`)) continue;
+            if (!state.milkRoutes.some((r) => r.id === routeId)) {
+                state.milkRoutes.push({ id: routeId, name, territoryId: null, shift: 'MORNING', status: 'ACTIVE', operatingDays: [],
+                                        distance: 18.5, expectedTime: 90, createdAt: at, updatedAt: at });
+            }
+            const id = `DSP-H-${routeId}`;
+            const price = milk.partnerPrice(state, partnerId, 3, 302) ?? 0;
+            state.milkDispatches.push({ id, storeId: state.stores[0].id, routeId, shift: 'MORNING', date, deliveryMode: 'FACTORY_DELIVERY',
+                vehicleId: 1, driverId: 1, status: 'COMPLETED', totalQuantity: sent, items: [{ id: `${id}-1`, demandId: null, partnerId,
+                    productId: 3, variantId: 302, quantity: sent, crateQuantity: 0, unit: 'L', sequence: 1, status: 'DELIVERED',
+                    createdAt: at, updatedAt: at }], createdAt: at, updatedAt: at });
+            state.milkDeliveries.push({ id: `DL-${id}-1`, dispatchId: id, dispatchItemId: `${id}-1`, partnerId, productId: 3, variantId: 302,
+                sequence: 1, quantityDispatched: sent, quantityDelivered: got, status: 'PARTIAL', cratesReturned: 0, failureReason: null,
+                unitPrice: price, expectedAmount: figures.round2(got * price), cash: null, createdAt: at, updatedAt: at });
+        }
+        return ok({ dispatchIds: ['DSP-H-R90', 'DSP-H-R91'] });
+    }, { auth: true });
+
     // --- the leakage report -------------------------------------------------------------------------
     get('reports/leakage', (ctx) => {
         const q = ctx.query;
