@@ -416,6 +416,9 @@ private Q_SLOTS:
         for (const char *file : {"milk-leakage.js", "milk-analytics.js", "milk-core.js", "milk-trips.js"})
             server += quotedTexts(QStringLiteral(KIRAVO_SOURCE_DIR "/backend/lib/features/") + QString::fromLatin1(file));
         server << QStringLiteral("Van door open") << QStringLiteral("Period locked"); // sent by the steps above
+        // The server's codes and the catalogue's product name, shown as sent.
+        server << QStringLiteral("SUMMARY") << QStringLiteral("DETAILED") << QStringLiteral("TREND") << QStringLiteral("ROOT_CAUSE")
+               << QStringLiteral("Toned Milk");
         QStringList english;
         // The screen itself (the side menu's milk entries are the menu's own texts) and any open popup.
         auto check = [&](const QString &what, const QString &screen) {

@@ -18,6 +18,7 @@
 #include "i18n/LocalString.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/UserAccess.h"
+#include "net/BaseService.h"
 
 #include <QApplication>
 #include <QDir>
@@ -151,6 +152,9 @@ private Q_SLOTS:
         window->resize(QSize(1366, 768));
         QTRY_COMPARE(window->size(), QSize(1366, 768));
         signIn(demo::kOwnerMobile);
+        // Yesterday's two delivered runs (five partners, two drivers, two stops short, part paid): the figures.
+        const auto seeded = kiravo::test::await(BaseService().postData(Json::object(), QStringLiteral("distribution/stand-in/seed-history"), true));
+        QCOMPARE(seeded.statusCode, 200);
     }
 
     // Cards, timeline, charts, gauge and the table, sorted by a heading.
@@ -348,9 +352,9 @@ private Q_SLOTS:
         QVERIFY(shownText(QStringLiteral("#1"), 20000));
         snap(QStringLiteral("factory"));
         QVERIFY(shownText(QStringLiteral("#5")));
-        QVERIFY(shownText(QStringLiteral("2.60%")));
-        for (const char *chip : {"0 delayed", "3 delayed", "4 delayed"})
-            QVERIFY(shownText(QString::fromLatin1(chip)));
+        // 79.5 L short and 35 L written off of 2000 L dispatched; each driver left one stop short.
+        QVERIFY(shownText(QStringLiteral("5.73%")));
+        QVERIFY(shownText(QStringLiteral("1 delayed")));
         snap(QStringLiteral("factory"));
 
         const bool reached = openMilk(QStringLiteral("Reports"), QStringLiteral("Partner Performance"), QStringLiteral("partnerPerformanceReportScreen"));
@@ -376,7 +380,7 @@ private Q_SLOTS:
         toastGone();
         QVERIFY(driver.chooseLanguage(QStringLiteral("hi_IN")));
         QStringList server;
-        for (const char *file : {"milk-analytics.js", "milk-core.js", "milk-trips.js", "milk-demand.js"})
+        for (const char *file : {"milk-analytics.js", "milk-core.js", "milk-trips.js", "milk-demand.js", "milk-leakage.js"})
             server += quotedTexts(QStringLiteral(KIRAVO_SOURCE_DIR "/backend/lib/features/") + QString::fromLatin1(file));
         QStringList english;
         // The screen itself (the side menu's milk entries are the menu's own texts) and any open popup.

@@ -60,7 +60,7 @@ function partnerSeed() {
         ...out[20], id, name, partnerType, parentPartnerId, phone: `98100${String(10000 + id).slice(1)}`, address: `Sector ${id}`,
         code: `P${String(id).padStart(3, '0')}`, creditLimit: 20000, crateLimit: 0, currentBalance: 0, availableCredit: 20000,
         status: 'ACTIVE' });
-    out.push(extra(46, 'Infotech Park Canteen', 'CORPORATE', null), extra(47, 'Gupta General Store', 'RETAILER', 21));
+    out.push(extra(46, 'Infotech Park Canteen', 'CORPORATE', null), extra(47, 'Kapoor General Store', 'RETAILER', 21));
     return out;
 }
 

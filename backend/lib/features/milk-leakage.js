@@ -49,30 +49,41 @@ function register(router, { state }) {
     const get = (path, handler) => router.get(`/api/distribution/${path}`, (ctx) => factoryOnly(ctx) || handler(ctx), auth);
     const post = (path, handler) => router.post(`/api/distribution/${path}`, (ctx) => factoryOnly(ctx) || handler(ctx), auth);
 
-    // A week's delivered history for the figures: yesterday's North Loop (partner 1, 29.5 L short) and River
-    // Side (partner 2, 50 L short) runs, done and settled.
+    // A week's delivered history for the figures: yesterday's North Loop run (driver 1; partners 1, 11 and 12,
+    // partner 11 29.5 L short) and River Side run (driver 2; partners 2 and 21, partner 2 50 L short), done; partner 1
+    // paid in full, partner 2 in part.
     router.post('/api/distribution/stand-in/seed-history', (ctx) => {
         const refused = factoryOnly(ctx);
         if (refused) return refused;
         const date = day(-1);
         const at = `${date}T06:00:00.000Z`;
-        for (const [routeId, name, partnerId, sent, got] of [['R90', 'North Loop', 1, 1200, 1170.5], ['R91', 'River Side', 2, 800, 750]]) {
-            if ((state.milkDispatches || []).some((x) => x.id === `DSP-H-${routeId}`)) continue;
+        const runs = [
+            ['R90', 'North Loop', 1, [[1, 600, 600, 'all'], [11, 300, 270.5, null], [12, 300, 300, null]]],
+            ['R91', 'River Side', 2, [[2, 500, 450, 20000], [21, 300, 300, null]]],
+        ];
+        for (const [routeId, name, driverId, stops] of runs) {
+            const id = `DSP-H-${routeId}`;
+            if ((state.milkDispatches || []).some((x) => x.id === id)) continue;
             if (!state.milkRoutes.some((r) => r.id === routeId)) {
                 state.milkRoutes.push({ id: routeId, name, territoryId: null, shift: 'MORNING', status: 'ACTIVE', operatingDays: [],
                                         distance: 18.5, expectedTime: 90, createdAt: at, updatedAt: at });
             }
-            const id = `DSP-H-${routeId}`;
-            const price = milk.partnerPrice(state, partnerId, 3, 302) ?? 0;
+            const items = stops.map(([partnerId, sent], n) => ({ id: `${id}-${n + 1}`, demandId: null, partnerId, productId: 3,
+                variantId: 302, quantity: sent, crateQuantity: 0, unit: 'L', sequence: n + 1, status: 'DELIVERED', createdAt: at, updatedAt: at }));
             state.milkDispatches.push({ id, storeId: state.stores[0].id, routeId, shift: 'MORNING', date, deliveryMode: 'FACTORY_DELIVERY',
-                vehicleId: 1, driverId: 1, status: 'COMPLETED', totalQuantity: sent, items: [{ id: `${id}-1`, demandId: null, partnerId,
-                    productId: 3, variantId: 302, quantity: sent, crateQuantity: 0, unit: 'L', sequence: 1, status: 'DELIVERED',
-                    createdAt: at, updatedAt: at }], createdAt: at, updatedAt: at });
-            state.milkDeliveries.push({ id: `DL-${id}-1`, dispatchId: id, dispatchItemId: `${id}-1`, partnerId, productId: 3, variantId: 302,
-                sequence: 1, quantityDispatched: sent, quantityDelivered: got, status: 'PARTIAL', cratesReturned: 0, failureReason: null,
-                unitPrice: price, expectedAmount: figures.round2(got * price), cash: null, createdAt: at, updatedAt: at });
+                vehicleId: 1, driverId, status: 'COMPLETED', totalQuantity: items.reduce((t, i) => t + i.quantity, 0), items,
+                createdAt: at, updatedAt: at });
+            stops.forEach(([partnerId, sent, got, paid], n) => {
+                const price = milk.partnerPrice(state, partnerId, 3, 302) ?? 0;
+                const expectedAmount = figures.round2(got * price);
+                state.milkDeliveries.push({ id: `DL-${id}-${n + 1}`, dispatchId: id, dispatchItemId: `${id}-${n + 1}`, partnerId,
+                    productId: 3, variantId: 302, sequence: n + 1, quantityDispatched: sent, quantityDelivered: got,
+                    status: got < sent ? 'PARTIAL' : 'DELIVERED', cratesReturned: 0, failureReason: null, unitPrice: price, expectedAmount,
+                    cash: paid === null ? null : { amountCollected: paid === 'all' ? expectedAmount : paid, paymentMethod: 'CASH' },
+                    createdAt: at, updatedAt: at });
+            });
         }
-        return ok({ dispatchIds: ['DSP-H-R90', 'DSP-H-R91'] });
+        return ok({ dispatchIds: runs.map(([routeId]) => `DSP-H-${routeId}`) });
     }, { auth: true });
 
     // --- the leakage report -------------------------------------------------------------------------
@@ -175,7 +186,7 @@ function register(router, { state }) {
             ],
             recentAlerts: alerts.slice().reverse().map((e) => ({
                 id: e.id, type: 'THRESHOLD', priority: e.severity === 'CRITICAL' ? 'HIGH' : 'MEDIUM',
-                title: `${e.eventType.replace(/_/g, ' ').toLowerCase()} of ${e.quantity} ${e.unit}`, description: e.description,
+                title: e.description || e.eventType, description: e.rootCause,
                 entityType: e.routeId ? 'ROUTE' : e.partnerId ? 'PARTNER' : 'STORE', entityId: e.routeId || (e.partnerId ? String(e.partnerId) : null),
                 entityName: e.routeName || e.partnerName || null, acknowledged: false, resolved: false, createdAt: e.reportedAt })),
         });
@@ -192,12 +203,11 @@ function register(router, { state }) {
         const first = dailyTrends.slice(0, half).reduce((s, p) => s + p.value, 0);
         const second = dailyTrends.slice(half).reduce((s, p) => s + p.value, 0);
         const leakageByType = byKey((e) => e.eventType);
-        const top = Object.entries(leakageByType).sort((a, b) => b[1] - a[1])[0];
         return ok({
             timePeriod: q.period || 'custom', dailyTrends, weeklyTrends: [],
             leakageByType, leakageByEntity: byKey((e) => e.routeId || (e.partnerId ? String(e.partnerId) : null)),
             trendDirection: second > first ? 'INCREASING' : second < first ? 'DECREASING' : 'STABLE',
-            insights: top ? [`${top[0].replace(/_/g, ' ').toLowerCase()} costs the most (₹${top[1]})`] : [],
+            insights: [...new Set(events.map((e) => e.rootCause).filter(Boolean))],
         });
     });
     get('analytics/leakage/predictive', () => ok({
@@ -222,7 +232,7 @@ function register(router, { state }) {
         for (const [type, part] of figures.group(events, (e) => e.eventType)) {
             const half = Date.now() - 7 * DAY;
             const late = part.filter((e) => Date.parse(e.reportedAt) >= half).length;
-            primaryCauses[type] = { cause: part.find((e) => e.rootCause)?.rootCause || type.replace(/_/g, ' ').toLowerCase(),
+            primaryCauses[type] = { cause: part.find((e) => e.rootCause)?.rootCause || type,
                 impactValue: figures.round2(part.reduce((s, e) => s + value(e), 0)), frequency: part.length,
                 trend: late > part.length - late ? 'INCREASING' : late < part.length - late ? 'DECREASING' : 'STABLE' };
         }
@@ -240,7 +250,7 @@ function register(router, { state }) {
             mostAffectedProducts: scopeOf ? [] : withStats(entities(events.filter((e) => e.productId), (e) => e.productId,
                 (id) => products(id), dispatched)),
             recommendations: Object.entries(primaryCauses).sort((a, b) => b[1].impactValue - a[1].impactValue).slice(0, 3)
-                .map(([type, c]) => ({ title: `Reduce ${type.replace(/_/g, ' ').toLowerCase()}`, description: c.cause,
+                .map(([, c]) => ({ title: c.cause, description: null,
                     priority: c.impactValue >= 1000 ? 'HIGH' : 'MEDIUM', expectedImpact: 10, implementationSteps: [] })),
         });
     });
