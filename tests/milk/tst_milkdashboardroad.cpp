@@ -361,15 +361,16 @@ private Q_SLOTS:
         if (!reached)
             snap(QStringLiteral("performance-menu"));
         QVERIFY(reached);
-        const char *health[] = {"green", "yellow", "yellow", "red", "red"};
-        const char *colour[] = {"#4caf50", "#ff9800", "#ff9800", "#f44336", "#f44336"};
+        // Partner 1 owes 90 % of its limit; partner 2 was left short yesterday; 3 to 5 had nothing due.
+        const char *health[] = {"yellow", "red", "green", "green", "green"};
+        const char *colour[] = {"#ff9800", "#f44336", "#4caf50", "#4caf50", "#4caf50"};
         for (int i = 0; i < 5; ++i) {
             QQuickItem *card = waitFor(QStringLiteral("partnerCard_%1").arg(i));
             QVERIFY(card);
             QCOMPARE(card->property("health").toString(), QString::fromLatin1(health[i]));
             QCOMPARE(card->property("colour").toString().toLower(), QString::fromLatin1(colour[i]));
         }
-        QVERIFY(shownText(QStringLiteral("₹1200.00")));
+        QVERIFY(shownText(QStringLiteral("₹900.00")));
         snap(QStringLiteral("performance"));
     }
 

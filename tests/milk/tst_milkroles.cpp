@@ -79,6 +79,7 @@ private Q_SLOTS:
         // No partner scope for a user who may view every demand.
         QVERIFY(!demandsSent().empty());
         QVERIFY(!demandsSent().back().contains("partnerId") || demandsSent().back()["partnerId"] == "0");
+        toastGone();
         signOut();
     }
 

@@ -349,17 +349,28 @@ function register(router, { state }) {
         });
     }, auth);
 
+    // Every partner of the store over the range: deliveries made in full (on time), its debt against its limit,
+    // litres received and the charges of the range.
     router.get('/api/distribution/reports/partner-performance', (ctx) => {
         const refused = factoryView(ctx, 'the partner performance');
         if (refused) return refused;
-        const type = ctx.query.partnerType ? String(ctx.query.partnerType) : '';
-        const metrics = [[98.5, 40, 1200], [95, 70, 5400.5], [85, 60, 800], [79.9, 20, 15000], [88, 90.1, 22000]];
+        const q = ctx.query;
+        const type = q.partnerType ? String(q.partnerType) : '';
+        const rows = figures.lines(state, q.startDate, q.endDate).filter((r) => r.settled);
         return ok({
-            partners: partners().filter((p) => !type || p.partnerType === type).slice(0, 5).map((p, i) => ({
-                partnerId: p.id, partnerName: p.name, partnerType: p.partnerType, phone: p.phone,
-                metrics: { onTimePercentage: metrics[i][0], creditUtilization: metrics[i][1], totalOutstanding: metrics[i][2],
-                           totalReceived: 400, totalDeliveries: 30, debitsInPeriod: 2, creditLimit: p.creditLimit },
-            })),
+            partners: partners().filter((p) => p.storeId === q.storeId && (!type || p.partnerType === type)).map((p) => {
+                const mine = rows.filter((r) => r.item.partnerId === p.id);
+                const full = mine.filter((r) => r.delivered >= r.dispatched).length;
+                const limit = figures.number(p.creditLimit);
+                const balance = figures.number(p.currentBalance);
+                const debits = ((state.milkLedger || {})[p.id] || []).filter((e) => e.direction === 'DEBIT'
+                    && figures.within(e.createdAt, q.startDate, q.endDate)).length;
+                return { partnerId: p.id, partnerName: p.name, partnerType: p.partnerType, phone: p.phone,
+                         metrics: { onTimePercentage: mine.length ? figures.pct(full, mine.length) : 100,
+                                    creditUtilization: figures.pct(balance, limit), totalOutstanding: balance,
+                                    totalReceived: figures.sum(mine, 'delivered'), totalDeliveries: mine.length,
+                                    debitsInPeriod: debits, creditLimit: limit } };
+            }),
         });
     }, auth);
 }
