@@ -1,6 +1,5 @@
-// What the milk roles see of the demands, through the window only, against the stand-in: the factory's admin
-// sees every partner's demands; an agent sees its own partner's alone and raises one for it, priced at the
-// agent's own price.
+// What the milk roles see of the demands through the window, against the stand-in: an agent reaches the demands
+// and sees its own partner's alone, with no way to raise one; the factory's admin sees every partner's.
 #include "Await.h"
 #include "MilkRoad.h"
 #include "TestBackend.h"
@@ -9,10 +8,15 @@
 #include "app/Application.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "db/DatabaseService.h"
+#include "db/daos/PendingSyncOperationsDao.h"
 #include "milk/UserAccess.h"
-#include "net/BaseService.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -38,6 +42,23 @@ private:
     {
         return openMilkScreen(QStringLiteral("Daily operations"), QStringLiteral("Demands"), QStringLiteral("demandsListScreen"));
     }
+    QNetworkAccessManager network;
+    // A request of the fixture's own, outside the window.
+    Json api(const QByteArray &verb, const QString &path, const Json &body, const QString &token)
+    {
+        QNetworkRequest request(QUrl(backend.apiUrl(path)));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        if (!token.isEmpty())
+            request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        QNetworkReply *reply = network.sendCustomRequest(request, verb, json::dump(body));
+        QEventLoop loop;
+        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec();
+        const Json out = json::parse(reply->readAll());
+        reply->deleteLater();
+        return out;
+    }
     Json demandsSent()
     {
         Json out = Json::array();
@@ -61,58 +82,57 @@ private Q_SLOTS:
         window->showNormal();
         window->resize(QSize(1366, 768));
         QTRY_COMPARE(window->size(), QSize(1366, 768));
+        // Approved demands of partners 2 and 25, and Toned Milk 1 l assigned to agent 21 at its own price.
+        const Json signedIn = api("POST", QStringLiteral("auth/validateOtp"),
+                                  Json{{"mobile", demo::kOwnerMobile}, {"otp", json::ss(TestBackend::devOtp())}}, {});
+        const QString owner = json::qs(signedIn["data"]["token"].get<std::string>());
+        QVERIFY(api("POST", QStringLiteral("distribution/stand-in/seed-trips"), Json::object(), owner).value("status", false));
+        QVERIFY(api("PUT", QStringLiteral("distribution/partners/21/assigned-products"),
+                    Json{{"assignedProducts", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"effectivePrice", 58}}})}}, owner)
+                    .value("status", false));
+        // The factory raises agent 21's demand for tomorrow (D9003), priced at the agent's own price.
+        const Json made = api("POST", QStringLiteral("distribution/demands"),
+                              Json{{"partnerId", 21}, {"date", json::ss(QDate::currentDate().addDays(1).toString(Qt::ISODate))},
+                                   {"shift", "MORNING"}, {"sourceType", "MANUAL"}, {"notes", nullptr}, {"paymentMode", "CASH"},
+                                   {"products", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"requestedQuantity", 2},
+                                                                  {"quantity", 2}, {"unit", "L"}, {"unitPrice", 58}, {"lineTotal", nullptr}}})}},
+                              owner);
+        QVERIFY2(made.value("status", false), made.dump().c_str());
+        QCOMPARE(made["data"]["id"], Json("D9003"));
+        QCOMPARE(made["data"]["estimatedTotal"], Json(116));
+    }
+
+    // The agent reaches the demands from the menu and sees its own partner's alone; an agent raises none.
+    void anAgentSeesOnlyItsOwn()
+    {
+        signIn(kAgentMobile);
+        QCOMPARE(Registry::instance().tryFind<UserAccessController>()->userAccess().partnerId.value_or(0), qint64(21));
+        QVERIFY(openDemands());
+        QVERIFY(waitFor(QStringLiteral("demand_D9003")));
+        QVERIFY(!shown(QStringLiteral("demand_D9001")) && !shown(QStringLiteral("demand_D9002")));
+        QCOMPARE(demandsSent().back()["partnerId"], Json("21"));
+        QVERIFY(!shown(QStringLiteral("addDemandButton")));
+        snap(QStringLiteral("agent"));
+        // The catalogue pull after the first sign-in ends before the agent leaves.
+        QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::isDatabaseInitialized()
+                                     && SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull(), 60000);
+        toastGone();
+        signOut();
     }
 
     void theAdminSeesEveryPartnersDemands()
     {
         signIn(kAdminMobile);
         QCOMPARE(Registry::instance().tryFind<UserAccessController>()->accessLevel().value_or(QString()), QStringLiteral("ADMIN"));
-        // Approved demands of partners 2 and 25, and Toned Milk 1 l assigned to agent 21 at its own price.
-        QCOMPARE(await(BaseService().postData(Json::object(), QStringLiteral("distribution/stand-in/seed-trips"), true)).statusCode, 200);
-        QCOMPARE(await(BaseService().putData(Json{{"assignedProducts", Json::array({Json{{"productId", 3}, {"variantId", 302},
-                                                                                         {"effectivePrice", 58}}})}},
-                                             QStringLiteral("distribution/partners/21/assigned-products"))).statusCode, 200);
         QVERIFY(openDemands());
         QVERIFY(waitFor(QStringLiteral("demand_D9001")));
         QVERIFY(waitFor(QStringLiteral("demand_D9002")));
+        QVERIFY(waitFor(QStringLiteral("demand_D9003"))); // the agent's
+        QVERIFY(shown(QStringLiteral("addDemandButton")));
         snap(QStringLiteral("admin"));
         // No partner scope for a user who may view every demand.
         QVERIFY(!demandsSent().empty());
         QVERIFY(!demandsSent().back().contains("partnerId") || demandsSent().back()["partnerId"] == "0");
-        toastGone();
-        signOut();
-    }
-
-    void anAgentSeesAndRaisesOnlyItsOwn()
-    {
-        signIn(kAgentMobile);
-        QCOMPARE(Registry::instance().tryFind<UserAccessController>()->userAccess().partnerId.value_or(0), qint64(21));
-        QVERIFY(openDemands());
-        QVERIFY(waitFor(QStringLiteral("milkListEmpty")));
-        QVERIFY(!shown(QStringLiteral("demand_D9001")) && !shown(QStringLiteral("demand_D9002")));
-        QCOMPARE(demandsSent().back()["partnerId"], Json("21"));
-        QVERIFY(clickName(shown(QStringLiteral("addDemandButton")) ? QStringLiteral("addDemandButton")
-                                                                    : QStringLiteral("milkListEmptyAction")));
-        QVERIFY(waitFor(QStringLiteral("demandCreateScreen")));
-        QVERIFY(clickName(QStringLiteral("demandDateTomorrow")));
-        QVERIFY(clickName(QStringLiteral("demandAddProduct")));
-        QVERIFY(clickName(QStringLiteral("catalogueItem_3_302")));
-        QVERIFY(typeInto(QStringLiteral("demandSheetQuantity"), QStringLiteral("2"), true));
-        QVERIFY(typeInto(QStringLiteral("demandSheetUnit"), QStringLiteral("L"), true));
-        QVERIFY(clickName(QStringLiteral("demandSheetSubmit")));
-        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("demandSheetSubmit")), 5000);
-        QVERIFY(toastShown(QStringLiteral("Estimated total: ₹116.00")));
-        toastGone();
-        QVERIFY(clickName(QStringLiteral("saveDemand")));
-        QVERIFY(waitFor(QStringLiteral("demand_D9003")));
-        snap(QStringLiteral("agent"));
-        Json made;
-        for (const Json &d : backend.state()["milkDemands"])
-            if (d["id"] == "D9003")
-                made = d;
-        QCOMPARE(made["partnerId"], Json(21));
-        QCOMPARE(made["estimatedTotal"], Json(116));
-        QVERIFY(!shown(QStringLiteral("demand_D9001")));
     }
 
     void cleanupTestCase() { engine.reset(); }
