@@ -92,3 +92,15 @@ test('the factory sees every demand, a partner user its own, a driver none', asy
     const approve = await call('PUT', `/api/distribution/demands/${made.body.data.id}/approve`, { status: 'APPROVED' }, agent);
     assert.strictEqual(approve.status, 403);
 });
+
+test('another owner reaches none of the milk records of the demo store', async () => {
+    const stranger = await signIn('9000000001');
+    for (const url of ['/api/distribution/partners/1', '/api/distribution/vehicles/1', '/api/distribution/drivers/1',
+        '/api/distribution/config?storeId=demo-store-1', '/api/distribution/pricing/plans?storeId=demo-store-1']) {
+        const reply = await call('GET', url, undefined, stranger);
+        assert.strictEqual(reply.status, 404, url);
+        assert.strictEqual(reply.body.status, false, url);
+    }
+    const owner = await signIn('9876543210');
+    assert.strictEqual((await call('GET', '/api/distribution/partners/1', undefined, owner)).status, 200);
+});

@@ -112,6 +112,11 @@ function register(router, { state }) {
     const auth = { auth: true };
     const now = () => new Date().toISOString();
     const storeOf = (ctx) => (ctx.session && ctx.session.storeId) || STORE_ID;
+    // The record of the path's id when it belongs to one of the user's stores.
+    const ours = (ctx, rows) => {
+        const found = rows.find((x) => String(x.id) === ctx.params.id);
+        return found && !scope.record(ctx, state, found).reply ? found : null;
+    };
     const may = (ctx, right, what) => milk.needs(state, ctx, right, `You do not have permission to ${what}`);
     const configOf = (storeId) => {
         let c = state.milkConfigs.find((x) => x.storeId === storeId);
@@ -274,7 +279,7 @@ function register(router, { state }) {
     router.get('/api/distribution/vehicles', (ctx) => list(state.milkVehicles.filter((v) =>
         (!ctx.query.status || v.status === ctx.query.status) && (!ctx.query.vehicleType || v.vehicleType === ctx.query.vehicleType))), auth);
     router.get('/api/distribution/vehicles/:id', (ctx) => {
-        const v = state.milkVehicles.find((x) => String(x.id) === ctx.params.id);
+        const v = ours(ctx, state.milkVehicles);
         return v ? ok(v) : fail(404, 'Vehicle not found');
     }, auth);
     const vehicleFields = ['vehicleNumber', 'vehicleType', 'capacity', 'status', 'driverId', 'ownership', 'metadata'];
@@ -291,7 +296,7 @@ function register(router, { state }) {
     router.put('/api/distribution/vehicles/:id', (ctx) => {
         const refused = may(ctx, 'canManageVehicles', 'manage vehicles');
         if (refused) return refused;
-        const v = state.milkVehicles.find((x) => String(x.id) === ctx.params.id);
+        const v = ours(ctx, state.milkVehicles);
         if (!v) return fail(404, 'Vehicle not found');
         const body = objectBody(ctx);
         for (const key of vehicleFields) if (key in body) v[key] = body[key];
@@ -306,7 +311,7 @@ function register(router, { state }) {
     router.get('/api/distribution/drivers', (ctx) => list(state.milkDrivers.filter((d) =>
         (!ctx.query.status || d.status === ctx.query.status) && (!ctx.query.ownership || d.ownership === ctx.query.ownership))), auth);
     router.get('/api/distribution/drivers/:id', (ctx) => {
-        const d = state.milkDrivers.find((x) => String(x.id) === ctx.params.id);
+        const d = ours(ctx, state.milkDrivers);
         return d ? ok(d) : fail(404, 'Driver not found');
     }, auth);
     const driverFields = ['name', 'phone', 'licenseNumber', 'ownership', 'parentPartnerId', 'metadata', 'status'];
@@ -328,7 +333,7 @@ function register(router, { state }) {
     router.put('/api/distribution/drivers/:id', (ctx) => {
         const refused = may(ctx, 'canManageDrivers', 'manage drivers');
         if (refused) return refused;
-        const d = state.milkDrivers.find((x) => String(x.id) === ctx.params.id);
+        const d = ours(ctx, state.milkDrivers);
         if (!d) return fail(404, 'Driver not found');
         const body = objectBody(ctx);
         for (const key of driverFields) if (key in body) d[key] = body[key];
@@ -349,7 +354,7 @@ function register(router, { state }) {
         const totalPages = Math.max(1, Math.ceil(rows.length / limit));
         return ok({ data: rows.slice((page - 1) * limit, page * limit), currentPage: page, totalPages, total: rows.length });
     }, auth);
-    const partnerOf = (ctx) => state.milkPartners.find((p) => String(p.id) === ctx.params.id);
+    const partnerOf = (ctx) => ours(ctx, state.milkPartners);
     router.get('/api/distribution/partners/:id', (ctx) => {
         const p = partnerOf(ctx);
         return p ? ok(p) : fail(404, 'Partner not found');

@@ -7,6 +7,7 @@
 const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
 const milk = require('../milk-access');
+const scope = require('../scope');
 
 const PAGE = 20;
 
@@ -85,7 +86,7 @@ function register(router, { state }) {
             && (!from || d.date >= from) && (!to || d.date <= to));
     };
     const demandOf = (ctx) => {
-        const d = state.milkDemands.find((x) => x.id === ctx.params.id);
+        const d = state.milkDemands.find((x) => x.id === ctx.params.id && !scope.record(ctx, state, x).reply);
         const bound = boundPartner(ctx);
         return d && (bound === undefined || d.partnerId === bound) ? d : null;
     };
@@ -289,7 +290,8 @@ function register(router, { state }) {
     };
     const manageSubscriptions = (ctx) => milk.needs(state, ctx, 'canManageSubscriptions',
         'You do not have permission to manage subscriptions');
-    const subscriptionOf = (ctx) => state.milkSubscriptions.find((x) => String(x.id) === ctx.params.id);
+    const subscriptionOf = (ctx) => state.milkSubscriptions.find((x) => String(x.id) === ctx.params.id
+        && !scope.record(ctx, state, x).reply);
     router.get('/api/distribution/subscriptions', (ctx) => {
         const q = ctx.query;
         const direct = ['CORPORATE_CONSUMER', 'SOCIETY_HOSTEL'];
