@@ -141,38 +141,53 @@ function register(router, { state }) {
 
     const ownerDashboard = (q) => {
         const { shown, ds, shift } = scope(q);
-        const fulfilled = (t) => ds.filter((d) => partnerOf(d.partnerId)?.partnerType === t && ['APPROVED', 'DISPATCHED', 'DELIVERED'].includes(d.status))
+        const open = (d) => ['CREATED', 'READY_FOR_APPROVAL'].includes(d.status);
+        const fulfilled = (t) => ds.filter((d) => partnerOf(d.partnerId)?.partnerType === t && ['APPROVED', 'DISPATCHED', 'FULFILLED'].includes(d.status))
             .reduce((s, d) => s + number(d.totalQuantity), 0);
-        const pending = (t) => ds.filter((d) => partnerOf(d.partnerId)?.partnerType === t && d.status === 'PENDING')
+        const pending = (t) => ds.filter((d) => partnerOf(d.partnerId)?.partnerType === t && open(d))
             .reduce((s, d) => s + number(d.totalQuantity), 0);
+        // Revenue: what the deliveries owe at each partner's price, by dispatch day and shift.
+        const keep = new Set(shown.map((p) => p.id));
+        const delivered = figures.lines(state, q.startDate, q.endDate).filter((r) => keep.has(r.item.partnerId)
+            && (!shift || shift === 'ALL' || r.dispatch.shift === shift));
+        const revenueOf = (rows) => figures.sum(rows, 'expected');
         const types = [...new Set(shown.map((p) => p.partnerType))];
-        const trend = days(7).map((date, i) => {
+        const trend = days(7).map((date) => {
             const point = { date };
-            if (shift !== 'EVENING') point.morningRevenue = 12000 + i * 850;
-            if (shift !== 'MORNING') point.eveningRevenue = 8000 + i * 420;
+            const on = delivered.filter((r) => r.dispatch.date === date);
+            if (shift !== 'EVENING') point.morningRevenue = revenueOf(on.filter((r) => r.dispatch.shift === 'MORNING'));
+            if (shift !== 'MORNING') point.eveningRevenue = revenueOf(on.filter((r) => r.dispatch.shift === 'EVENING'));
             return point;
         });
+        const lastWeek = revenueOf(figures.lines(state, days(14)[0], days(8)[0]).filter((r) => keep.has(r.item.partnerId)));
+        // The change against the week before, "+12.5%"; "0%" without a week before.
+        const signed = (now, before) => (before ? `${now >= before ? '+' : ''}${figures.pct(now - before, before)}%` : '0%');
+        const weekRevenue = trend.reduce((s, p) => s + (p.morningRevenue || 0) + (p.eveningRevenue || 0), 0);
+        const best = trend.reduce((b, p) => ((p.morningRevenue || 0) + (p.eveningRevenue || 0) > (b.total ?? -1)
+            ? { date: p.date, total: (p.morningRevenue || 0) + (p.eveningRevenue || 0) } : b), {});
         const money = figures.cash(state, q.startDate, q.endDate);
         const collected = money.collected;
         const expected = money.expected;
-        const rows = shown.slice(0, 12).map((p, i) => ({
-            partnerId: String(p.id), partnerName: p.name, partnerType: p.partnerType,
-            revenue: rupees(150000 - i * 9850.5), deliveryRate: `${(99.5 - i * 1.7).toFixed(1)}%`,
-            commission: rupees(4500 - i * 210), creditUsed: rupees(p.currentBalance), status: p.status,
-            actions: ['view', 'edit'],
-        }));
+        const byPartner = figures.group(delivered, (r) => r.item.partnerId);
+        const rateOf = (rows) => figures.pct(figures.sum(rows, 'delivered'), figures.sum(rows, 'dispatched'));
+        const rows = shown.map((p) => {
+            const mine = byPartner.get(p.id) || [];
+            return { partnerId: String(p.id), partnerName: p.name, partnerType: p.partnerType, revenue: rupees(revenueOf(mine)),
+                     deliveryRate: `${(mine.length ? rateOf(mine) : 0).toFixed(1)}%`, commission: rupees(0),
+                     creditUsed: rupees(p.currentBalance), status: p.status, actions: ['view', 'edit'] };
+        });
         return {
             summary: {
                 revenueCards: [
-                    { title: 'Total Revenue', value: rupees(trend.reduce((s, p) => s + (p.morningRevenue || 0) + (p.eveningRevenue || 0), 0)), change: '+8.5%', changeType: 'positive', period: 'This week', icon: 'trending_up', color: '#4CAF50' },
+                    { title: 'Total Revenue', value: rupees(weekRevenue), change: signed(weekRevenue, lastWeek), changeType: weekRevenue >= lastWeek ? 'positive' : 'negative', period: 'This week', icon: 'trending_up', color: '#4CAF50' },
                 ],
                 operationalCards: [
                     { title: 'Partners', value: shown.length, change: `${shown.filter((p) => p.status === 'ACTIVE').length} active`, changeType: 'neutral', period: 'Now', icon: 'group', color: '#2196F3' },
-                    { title: 'Demands', value: ds.length, change: `${ds.filter((d) => d.status === 'PENDING').length} pending`, changeType: ds.some((d) => d.status === 'PENDING') ? 'warning' : 'neutral', period: period(q), icon: 'pending', color: '#FF9800' },
+                    { title: 'Demands', value: ds.length, change: `${ds.filter(open).length} pending`, changeType: ds.some(open) ? 'warning' : 'neutral', period: period(q), icon: 'pending', color: '#FF9800' },
                     { title: 'Dispatches', value: dispatches().length, change: '0', changeType: 'neutral', period: period(q), icon: 'route', color: '#9C27B0' },
                 ],
                 financialCards: [
-                    { title: 'Cash Collected', value: rupees(collected), change: '-2.1%', changeType: 'negative', period: period(q), icon: 'payments', color: '#F44336' },
+                    { title: 'Cash Collected', value: rupees(collected), change: `${figures.pct(collected, expected)}%`, changeType: collected < expected ? 'negative' : 'positive', period: period(q), icon: 'payments', color: '#F44336' },
                 ],
             },
             activities: {
@@ -203,7 +218,8 @@ function register(router, { state }) {
             },
             charts: {
                 revenueTrend: { chartType: 'line', title: 'Revenue Trend', period: 'Last 7 days', data: trend,
-                                metrics: { averageDaily: '₹18,250', growthRate: '+5.2%', bestDay: days(1)[0] } },
+                                metrics: { averageDaily: rupees(weekRevenue / 7), growthRate: signed(weekRevenue, lastWeek),
+                                           ...(best.total ? { bestDay: best.date } : {}) } },
                 demandByPartnerType: { chartType: 'bar', title: 'Demand by Partner Type', period: period(q),
                                        data: types.map((t) => ({ partnerType: t, fulfilledDemand: fulfilled(t), pendingDemand: pending(t), totalDemand: fulfilled(t) + pending(t) })) },
                 routeEfficiency: { chartType: 'heatmap', title: 'Route Efficiency', period: 'This week',
@@ -220,7 +236,8 @@ function register(router, { state }) {
                     title: 'Partner Performance', period: period(q),
                     columns: ['Partner', 'Type', 'Revenue', 'Delivery Rate', 'Commission', 'Credit Used', 'Status', 'Actions'],
                     data: rows,
-                    summary: { totalPartners: shown.length, activePartners: shown.filter((p) => p.status === 'ACTIVE').length, avgDeliveryRate: 92.5, totalRevenue: rupees(1250000) },
+                    summary: { totalPartners: shown.length, activePartners: shown.filter((p) => p.status === 'ACTIVE').length,
+                               avgDeliveryRate: delivered.length ? rateOf(delivered) : 0, totalRevenue: rupees(revenueOf(delivered)) },
                     filters: {},
                 },
             },
