@@ -407,6 +407,8 @@ QCoro::Task<milk::Page> demandPage(std::shared_ptr<MilkDistributionRepo> repo, J
 DemandController::DemandController(QObject *parent)
     : MilkMasterController(parent), m_list(makeList("id")), m_selected(new MilkRecordSlot(this))
 {
+    if (m_access)
+        connect(m_access, &MilkAccessSource::accessChanged, this, &DemandController::accessChanged);
     m_list->setClearOnRefresh(true);
     m_list->setTransform(readDemand);
     m_list->setLoader([this](int page) {

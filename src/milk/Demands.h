@@ -66,6 +66,10 @@ class DemandController : public MilkMasterController
     Q_PROPERTY(QVariantMap summaryData READ summaryData NOTIFY summaryChanged)
     Q_PROPERTY(QVariantMap credit READ credit NOTIFY creditChanged)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
+    // The user's rights, followed as the access record loads or changes (a sign-in after another).
+    Q_PROPERTY(bool mayCreate READ canCreate NOTIFY accessChanged)
+    Q_PROPERTY(bool mayApprove READ canApprove NOTIFY accessChanged)
+    Q_PROPERTY(bool mayViewAll READ canViewAll NOTIFY accessChanged)
     // The assigned-product catalogue of `cataloguePartner`.
     Q_PROPERTY(QVariantList catalogue READ catalogue NOTIFY catalogueChanged)
     Q_PROPERTY(qint64 cataloguePartner READ cataloguePartner NOTIFY catalogueChanged)
@@ -138,6 +142,7 @@ public:
     Q_INVOKABLE QVariantList lineBodies(const QVariantList &lines) const;
 
 Q_SIGNALS:
+    void accessChanged();
     void summaryChanged();
     void creditChanged();
     void isSavingChanged();

@@ -146,8 +146,7 @@ SubscriptionController::SubscriptionController(QObject *parent)
             args["status"] = json::ss(selectedStatus());
         if (given(selectedFrequency()))
             args["frequency"] = json::ss(selectedFrequency());
-        if (selectedProductId() != 0)
-            args["productId"] = selectedProductId();
+        args["productId"] = selectedProductId(); // always, 0 too (no filter)
         args["page"] = page;
         return subscriptionPage(m_repo, args, page);
     });

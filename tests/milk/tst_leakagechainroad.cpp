@@ -17,6 +17,7 @@
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
 #include "milk/UserAccess.h"
+#include "net/BaseService.h"
 
 #include <QApplication>
 #include <QDate>
@@ -135,6 +136,9 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("webRootPage"), 30000));
         QTRY_VERIFY_WITH_TIMEOUT(Registry::instance().tryFind<UserAccessController>()
                                      && !Registry::instance().tryFind<UserAccessController>()->isLoading(), 15000);
+        // Yesterday's two delivered runs, short by 29.5 L and 50 L: the figures the report is built from.
+        const auto seeded = kiravo::test::await(BaseService().postData(Json::object(), QStringLiteral("distribution/stand-in/seed-history"), true));
+        QCOMPARE(seeded.statusCode, 200);
     }
 
     void theLeakageReportShowsRoutesAndPartners()
@@ -412,6 +416,9 @@ private Q_SLOTS:
         for (const char *file : {"milk-leakage.js", "milk-analytics.js", "milk-core.js", "milk-trips.js"})
             server += quotedTexts(QStringLiteral(KIRAVO_SOURCE_DIR "/backend/lib/features/") + QString::fromLatin1(file));
         server << QStringLiteral("Van door open") << QStringLiteral("Period locked"); // sent by the steps above
+        // The server's codes and the catalogue's product name, shown as sent.
+        server << QStringLiteral("SUMMARY") << QStringLiteral("DETAILED") << QStringLiteral("TREND") << QStringLiteral("ROOT_CAUSE")
+               << QStringLiteral("Toned Milk");
         QStringList english;
         // The screen itself (the side menu's milk entries are the menu's own texts) and any open popup.
         auto check = [&](const QString &what, const QString &screen) {

@@ -334,6 +334,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, args);
         QFETCH(QString, line);
         QFETCH(QByteArray, body);
+        // The rows carry placeholder values the server refuses: only the wire form is looked at here.
+        QVERIFY(backend().expectViolations(true));
         MilkDistributionRepo repo;
         // The rows pass placeholder maps through unchanged: the stand-in refuses many of them on purpose.
         QVERIFY(backend().expectViolations(true));
@@ -475,7 +477,7 @@ private Q_SLOTS:
             << false << QByteArray() << false;
         QTest::newRow("same-origin redirect followed")
             << "distribution/dashboard/owner/export/pdf"
-            << QByteArray(R"({"status":302,"bodyText":"","headers":{"Location":"/api/distribution/dashboard/owner/export/excel"}})")
+            << QByteArray(R"({"status":302,"bodyText":"","headers":{"Location":"/api/distribution/dashboard/owner/export/excel?storeId=@STORE@"}})")
             << true << QByteArray("PK") << true;
         QTest::newRow("cut mid-body") << "distribution/dashboard/owner/export/pdf"
                                       << QByteArray(R"({"status":200,"bodyText":"%PDF-1.4 half","headers":{"Content-Length":"1000","Connection":"close"}})")
@@ -491,7 +493,7 @@ private Q_SLOTS:
         const QString folder = MilkDistributionRepo::downloadsFolder();
         QDir(folder).removeRecursively();
         if (!queued.isEmpty()) {
-            Json answer = json::parse(queued.replace("@PORT@", QByteArray::number(backend().restPort())));
+            Json answer = json::parse(queued.replace("@PORT@", QByteArray::number(backend().restPort())).replace("@STORE@", demo::kStoreId));
             answer["path"] = json::ss(TestBackend::absolutePath(path));
             QVERIFY(backend().queue(answer));
         }
@@ -500,7 +502,7 @@ private Q_SLOTS:
         QString file;
         bool raised = false;
         try {
-            file = await(repo.downloadFile(path, "report.bin", [&](double f) { fractions << f; }, {{"storeId", "s 1"}}));
+            file = await(repo.downloadFile(path, "report.bin", [&](double f) { fractions << f; }, {{"storeId", demo::kStoreId}}));
         } catch (const std::runtime_error &) {
             raised = true;
         }
@@ -520,13 +522,13 @@ private Q_SLOTS:
     void exportNamesItsFileAndNeverThrows()
     {
         MilkDistributionRepo repo;
-        const auto path = await(repo.exportOwnerDashboard("PDF", Json{{"storeId", "s1"}, {"shift", "ALL"}}));
+        const auto path = await(repo.exportOwnerDashboard("PDF", Json{{"storeId", demo::kStoreId}, {"shift", "ALL"}}));
         QVERIFY(path);
         QVERIFY(QFileInfo(*path).fileName().startsWith("owner-dashboard-"));
         QVERIFY(path->endsWith(".pdf"));
-        QCOMPARE(lastRequest().query, QStringList{"storeId=s1"});
+        QCOMPARE(lastRequest().query, QStringList{QStringLiteral("storeId=") + demo::kStoreId});
         QVERIFY(backend().queueRawAnswer("distribution/dashboard/owner/export/excel", 503, "down"));
-        QVERIFY(!await(repo.exportOwnerDashboard("excel", Json{{"storeId", "s1"}})));
+        QVERIFY(!await(repo.exportOwnerDashboard("excel", Json{{"storeId", demo::kStoreId}})));
     }
 };
 
@@ -1066,11 +1068,12 @@ private Q_SLOTS:
 
         RouteController routes;
         QVERIFY(await(routes.createRoute(Json{{"name", "City 1"}, {"territoryId", json::ss(parent)}, {"shift", "MORNING"},
-                                              {"status", "ACTIVE"}, {"operatingDays", {"MONDAY"}}})));
+                                              {"status", "ACTIVE"}, {"operatingDays", {"MONDAY"}}, {"distance", nullptr},
+                                              {"expectedTime", nullptr}})));
         QCOMPARE(routes.list()->count(), 1);
         const QString routeId = routes.list()->idOf(routes.list()->rows().front());
-        // Stops with sequences 3, none, 1 come ordered none, 1, 3.
-        for (const auto &[partner, seq] : std::vector<std::pair<int, Json>>{{1, 3}, {2, nullptr}, {25, 1}}) {
+        // Stops with sequences 3, 0, 1 come ordered 0, 1, 3.
+        for (const auto &[partner, seq] : std::vector<std::pair<int, Json>>{{1, 3}, {2, 0}, {25, 1}}) {
             Json body{{"partnerId", partner}, {"sequence", seq}};
             QVERIFY(await(routes.createRouteStop(routeId, body)));
         }
@@ -1133,14 +1136,16 @@ private Q_SLOTS:
         QCOMPARE(partners.list()->count(), 40);
         QCOMPARE(partners.list()->rows().back()["partnerType"], Json("AGENT"));
         await(partners.getPartners());
-        QCOMPARE(partners.list()->count(), 45);
+        QCOMPARE(partners.list()->count(), 47);
         QVERIFY(!partners.list()->hasMore());
     }
 
     void agentHoldsNoCrates()
     {
         PartnerController partners;
-        QVERIFY(await(partners.createPartner(Json{{"name", "New agent"}, {"partnerType", "AGENT"}, {"crateLimit", 50}})));
+        QVERIFY(await(partners.createPartner(Json{{"name", "New agent"}, {"phone", "9810012345"}, {"email", nullptr}, {"address", "Sector 9"},
+                                                  {"gstNumber", nullptr}, {"partnerType", "AGENT"}, {"status", "ACTIVE"},
+                                                  {"creditLimit", 5000}, {"crateLimit", 50}, {"code", nullptr}})));
         const Json all = backend().requests("distribution/partners");
         Json sent;
         for (const Json &r : all)

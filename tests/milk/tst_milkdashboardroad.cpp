@@ -18,6 +18,7 @@
 #include "i18n/LocalString.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/UserAccess.h"
+#include "net/BaseService.h"
 
 #include <QApplication>
 #include <QDir>
@@ -151,6 +152,9 @@ private Q_SLOTS:
         window->resize(QSize(1366, 768));
         QTRY_COMPARE(window->size(), QSize(1366, 768));
         signIn(demo::kOwnerMobile);
+        // Yesterday's two delivered runs (five partners, two drivers, two stops short, part paid): the figures.
+        const auto seeded = kiravo::test::await(BaseService().postData(Json::object(), QStringLiteral("distribution/stand-in/seed-history"), true));
+        QCOMPARE(seeded.statusCode, 200);
     }
 
     // Cards, timeline, charts, gauge and the table, sorted by a heading.
@@ -348,24 +352,25 @@ private Q_SLOTS:
         QVERIFY(shownText(QStringLiteral("#1"), 20000));
         snap(QStringLiteral("factory"));
         QVERIFY(shownText(QStringLiteral("#5")));
-        QVERIFY(shownText(QStringLiteral("2.60%")));
-        for (const char *chip : {"0 delayed", "3 delayed", "4 delayed"})
-            QVERIFY(shownText(QString::fromLatin1(chip)));
+        // 79.5 L short and 35 L written off of 2000 L dispatched; each driver left one stop short.
+        QVERIFY(shownText(QStringLiteral("5.73%")));
+        QVERIFY(shownText(QStringLiteral("1 delayed")));
         snap(QStringLiteral("factory"));
 
         const bool reached = openMilk(QStringLiteral("Reports"), QStringLiteral("Partner Performance"), QStringLiteral("partnerPerformanceReportScreen"));
         if (!reached)
             snap(QStringLiteral("performance-menu"));
         QVERIFY(reached);
-        const char *health[] = {"green", "yellow", "yellow", "red", "red"};
-        const char *colour[] = {"#4caf50", "#ff9800", "#ff9800", "#f44336", "#f44336"};
+        // Partner 1 owes 90 % of its limit; partner 2 was left short yesterday; 3 to 5 had nothing due.
+        const char *health[] = {"yellow", "red", "green", "green", "green"};
+        const char *colour[] = {"#ff9800", "#f44336", "#4caf50", "#4caf50", "#4caf50"};
         for (int i = 0; i < 5; ++i) {
             QQuickItem *card = waitFor(QStringLiteral("partnerCard_%1").arg(i));
             QVERIFY(card);
             QCOMPARE(card->property("health").toString(), QString::fromLatin1(health[i]));
             QCOMPARE(card->property("colour").toString().toLower(), QString::fromLatin1(colour[i]));
         }
-        QVERIFY(shownText(QStringLiteral("₹1200.00")));
+        QVERIFY(shownText(QStringLiteral("₹900.00")));
         snap(QStringLiteral("performance"));
     }
 
@@ -376,7 +381,7 @@ private Q_SLOTS:
         toastGone();
         QVERIFY(driver.chooseLanguage(QStringLiteral("hi_IN")));
         QStringList server;
-        for (const char *file : {"milk-analytics.js", "milk-core.js", "milk-trips.js", "milk-demand.js"})
+        for (const char *file : {"milk-analytics.js", "milk-core.js", "milk-trips.js", "milk-demand.js", "milk-leakage.js"})
             server += quotedTexts(QStringLiteral(KIRAVO_SOURCE_DIR "/backend/lib/features/") + QString::fromLatin1(file));
         QStringList english;
         // The screen itself (the side menu's milk entries are the menu's own texts) and any open popup.

@@ -15,6 +15,7 @@
 #include "net/SessionManager.h"
 
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 using kiravo::test::TestBackend;
@@ -343,6 +344,23 @@ private Q_SLOTS:
     {
         QVERIFY(backend().reset());
         Registry::instance().remove<DemandController>(true);
+    }
+
+    // The rights the screens bind to follow the access record: a controller built while the record of an agent
+    // (a new sign-in) still loads tells when it arrives.
+    void rightsFollowTheAccessRecord()
+    {
+        signIn("9876543217");
+        Registry::instance().remove<UserAccessController>(true);
+        auto *access = Registry::instance().put(std::make_unique<UserAccessController>(), true);
+        DemandController c;
+        QSignalSpy told(&c, SIGNAL(accessChanged()));
+        QCOMPARE(c.property("mayCreate").toBool(), false);
+        QTRY_VERIFY_WITH_TIMEOUT(access->userAccess().partnerId.has_value(), 10000);
+        QVERIFY(told.count() > 0);
+        QCOMPARE(c.property("mayCreate").toBool(), true);
+        QCOMPARE(c.property("mayViewAll").toBool(), false);
+        QCOMPARE(c.property("mayApprove").toBool(), false);
     }
 
     // The owner raises a demand for partner 1 (limit 1000, balance 900): on credit it is refused before

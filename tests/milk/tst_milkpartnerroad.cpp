@@ -160,7 +160,7 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("partner_1")));
         QCOMPARE(textOf(QStringLiteral("partnerCreditLimit_1")), QStringLiteral("Credit Limit: ₹1000.00"));
         QCOMPARE(textOf(QStringLiteral("partnerOutstanding_1")), QStringLiteral("Outstanding: ₹900.00"));
-        // 45 partners, 20 a page: the agents past the first page come in as the list is scrolled.
+        // 47 partners, 20 a page: the agents past the first page come in as the list is scrolled.
         // Each scroll to the end asks for the next page once the one before has come.
         QQuickItem *last = nullptr;
         for (int i = 0; i < 12 && !last; ++i) {
@@ -199,15 +199,15 @@ private Q_SLOTS:
         QTRY_COMPARE(int(sent(QStringLiteral("/api/distribution/partners"), "POST").size()), 1);
         QTest::qWait(500);
         QCOMPARE(int(sent(QStringLiteral("/api/distribution/partners"), "POST").size()), 1);
-        m_created = 46;
+        m_created = 48; // after the 47 seeded partners
         QCOMPARE(partner(m_created)["name"], Json("Gupta Milk Agency"));
         toastGone();
 
         // Found by the search, opened, edited: two factory products assigned, one by id, one picked.
         QVERIFY(typeInto(QStringLiteral("partnerSearch"), QStringLiteral("Gupta")));
-        QVERIFY(waitFor(QStringLiteral("partner_46")));
+        QVERIFY(waitFor(QStringLiteral("partner_48")));
         QTRY_VERIFY(!driver.find(QStringLiteral("partner_1")));
-        QVERIFY(clickName(QStringLiteral("partner_46")));
+        QVERIFY(clickName(QStringLiteral("partner_48")));
         QVERIFY(waitFor(QStringLiteral("partnerDetailScreen")));
         QTRY_COMPARE(textOf(QStringLiteral("partnerField_Name")), QStringLiteral("Gupta Milk Agency"));
         QCOMPARE(textOf(QStringLiteral("partnerField_Type")), QStringLiteral("DISTRIBUTOR"));
@@ -232,7 +232,7 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("pickerVariant_302")));
         QVERIFY(clickName(QStringLiteral("pickerUse")));
         QVERIFY(waitFor(QStringLiteral("assigned_3_302")));
-        const Json puts = sent(QStringLiteral("/api/distribution/partners/46/assigned-products"), "PUT");
+        const Json puts = sent(QStringLiteral("/api/distribution/partners/48/assigned-products"), "PUT");
         QCOMPARE(int(puts.size()), 2);
         const Json expected = Json::parse(R"({"assignedProducts":[{"productId":3,"variantId":301},{"productId":3,"variantId":302}]})");
         QCOMPARE(QString::fromStdString(bodyOf(puts.at(1)).dump()), QString::fromStdString(expected.dump()));
@@ -241,11 +241,11 @@ private Q_SLOTS:
         // Saved unchanged: the update keeps the record and goes to this partner only.
         QVERIFY(clickName(QStringLiteral("savePartner")));
         QVERIFY(waitFor(QStringLiteral("partnerDetailScreen")));
-        QTRY_COMPARE(int(sent(QStringLiteral("/api/distribution/partners/46"), "PUT").size()), 1);
-        const Json update = bodyOf(sent(QStringLiteral("/api/distribution/partners/46"), "PUT").at(0));
+        QTRY_COMPARE(int(sent(QStringLiteral("/api/distribution/partners/48"), "PUT").size()), 1);
+        const Json update = bodyOf(sent(QStringLiteral("/api/distribution/partners/48"), "PUT").at(0));
         QCOMPARE(update["creditLimit"], Json(25000.0));
         QCOMPARE(update["name"], Json("Gupta Milk Agency"));
-        QCOMPARE(backend.state()["milkAssigned"]["46"].size(), size_t(2));
+        QCOMPARE(backend.state()["milkAssigned"]["48"].size(), size_t(2));
     }
 
     void anAgentBodyKeepsItsTypes()

@@ -343,7 +343,11 @@ class MilkStockRoadTest : public QObject
         const auto assigned = kiravo::test::await(BaseService().putData(
             Json{{"assignedProducts", Json::array({Json{{"productId", 3}}})}}, QStringLiteral("distribution/partners/1/assigned-products")));
         QCOMPARE(assigned.statusCode, 200);
-        const auto limit = kiravo::test::await(BaseService().putData(Json{{"creditLimit", 500}}, QStringLiteral("distribution/partners/2")));
+        const auto limit = kiravo::test::await(BaseService().putData(
+            Json{{"name", "Partner 02 Distributors"}, {"phone", "981000002"}, {"email", nullptr}, {"address", "Sector 2"},
+                 {"gstNumber", nullptr}, {"partnerType", "DISTRIBUTOR"}, {"status", "ACTIVE"}, {"creditLimit", 500},
+                 {"crateLimit", 100}, {"code", "P002"}},
+            QStringLiteral("distribution/partners/2")));
         QCOMPARE(limit.statusCode, 200);
     }
     Json lastBody(const QString &path, const char *method)

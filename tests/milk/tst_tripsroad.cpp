@@ -283,7 +283,8 @@ private Q_SLOTS:
         QVERIFY(api("PUT", QStringLiteral("distribution/config"), Json{{"storeId", demo::kStoreId}, {"metadata", Json{{"kept", "yes"}}}}, owner)
                     .value("status", false));
         const Json created = api("POST", QStringLiteral("distribution/demands"),
-                                 Json{{"partnerId", 1}, {"date", json::ss(tomorrow)}, {"shift", "MORNING"}, {"paymentMode", "CASH"},
+                                 Json{{"partnerId", 1}, {"date", json::ss(tomorrow)}, {"shift", "MORNING"}, {"sourceType", "MANUAL"},
+                                      {"notes", nullptr}, {"paymentMode", "CASH"},
                                       {"products", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"requestedQuantity", 20},
                                                                      {"unit", "L"}, {"unitPrice", 54}}})}},
                                  staff);

@@ -1,11 +1,15 @@
 'use strict';
 // Milk analytics under "distribution/": the comprehensive owner and partner dashboards, the owner
 // dashboard's exports (a real PDF, a gzip-compressed CSV sent without a length, a real workbook), the
-// factory dashboard, the partner dashboard and the partner performance report. Counts of partners,
-// demands, dispatches and cash come from the stand-in's own milk records; the rest is canned.
+// factory dashboard, the partner dashboard and the partner performance report. Counts of partners, demands,
+// dispatches, litres and cash come from the stand-in's own milk records (cash at each partner's price); the
+// owner views are the factory's (owner and admin); a partner user sees their own partner's figures.
 
 const zlib = require('node:zlib');
 const { ok, fail } = require('../http');
+const owned = require('../scope');
+const milk = require('../milk-access');
+const figures = require('../milk-figures');
 
 const list = (v) => (v === undefined || v === null ? [] : Array.isArray(v) ? v.map(String) : [String(v)]);
 const number = (v) => (Number.isFinite(Number(v)) ? Number(v) : 0);
@@ -96,9 +100,23 @@ function register(router, { state }) {
     const demands = () => state.milkDemands || [];
     const dispatches = () => state.milkDispatches || [];
     const deliveries = () => state.milkDeliveries || [];
-    // The user's own partner (the demo staff member is partner 1's distributor); null for the owner.
-    const boundPartner = (ctx) => (ctx.session && ctx.session.userKind === 'staff' ? 1 : null);
+    // The partner a partner user acts for; null for the factory's users.
+    const boundPartner = (ctx) => {
+        const who = milk.accessOf(state, ctx);
+        return who.factory ? null : who.partnerId;
+    };
+    const factoryView = (ctx, what) => milk.factoryOnly(state, ctx, `Only the factory can see ${what}`)
+        || owned.store(ctx, state, ctx.query.storeId);
     const partnerOf = (id) => partners().find((p) => String(p.id) === String(id));
+    // A partner user may ask for their own partner only.
+    const partnerRefusal = (ctx, asked) => {
+        const bound = boundPartner(ctx);
+        if (bound === null && milk.accessOf(state, ctx).factory) return null;
+        if (bound === null || (asked !== undefined && Number(asked) !== bound)) {
+            return milk.refusal('You can only see your own partner');
+        }
+        return null;
+    };
 
     // The partners and demands the owner's filters leave.
     const scope = (q) => {
@@ -110,7 +128,6 @@ function register(router, { state }) {
         const ds = demands().filter((d) => keep.has(d.partnerId) && (!shift || d.shift === shift));
         return { shown, ds, shift, type };
     };
-    const cashCollected = () => deliveries().reduce((s, d) => s + (d.cash ? number(d.cash.amountCollected) : 0), 0);
     const days = (n) => {
         const out = [];
         for (let i = n - 1; i >= 0; i--) {
@@ -124,37 +141,53 @@ function register(router, { state }) {
 
     const ownerDashboard = (q) => {
         const { shown, ds, shift } = scope(q);
-        const fulfilled = (t) => ds.filter((d) => partnerOf(d.partnerId)?.partnerType === t && ['APPROVED', 'DISPATCHED', 'DELIVERED'].includes(d.status))
+        const open = (d) => ['CREATED', 'READY_FOR_APPROVAL'].includes(d.status);
+        const fulfilled = (t) => ds.filter((d) => partnerOf(d.partnerId)?.partnerType === t && ['APPROVED', 'DISPATCHED', 'FULFILLED'].includes(d.status))
             .reduce((s, d) => s + number(d.totalQuantity), 0);
-        const pending = (t) => ds.filter((d) => partnerOf(d.partnerId)?.partnerType === t && d.status === 'PENDING')
+        const pending = (t) => ds.filter((d) => partnerOf(d.partnerId)?.partnerType === t && open(d))
             .reduce((s, d) => s + number(d.totalQuantity), 0);
+        // Revenue: what the deliveries owe at each partner's price, by dispatch day and shift.
+        const keep = new Set(shown.map((p) => p.id));
+        const delivered = figures.lines(state, q.startDate, q.endDate).filter((r) => keep.has(r.item.partnerId)
+            && (!shift || shift === 'ALL' || r.dispatch.shift === shift));
+        const revenueOf = (rows) => figures.sum(rows, 'expected');
         const types = [...new Set(shown.map((p) => p.partnerType))];
-        const trend = days(7).map((date, i) => {
+        const trend = days(7).map((date) => {
             const point = { date };
-            if (shift !== 'EVENING') point.morningRevenue = 12000 + i * 850;
-            if (shift !== 'MORNING') point.eveningRevenue = 8000 + i * 420;
+            const on = delivered.filter((r) => r.dispatch.date === date);
+            if (shift !== 'EVENING') point.morningRevenue = revenueOf(on.filter((r) => r.dispatch.shift === 'MORNING'));
+            if (shift !== 'MORNING') point.eveningRevenue = revenueOf(on.filter((r) => r.dispatch.shift === 'EVENING'));
             return point;
         });
-        const collected = cashCollected() + 84500;
-        const expected = 96500 + cashCollected();
-        const rows = shown.slice(0, 12).map((p, i) => ({
-            partnerId: String(p.id), partnerName: p.name, partnerType: p.partnerType,
-            revenue: rupees(150000 - i * 9850.5), deliveryRate: `${(99.5 - i * 1.7).toFixed(1)}%`,
-            commission: rupees(4500 - i * 210), creditUsed: rupees(p.currentBalance), status: p.status,
-            actions: ['view', 'edit'],
-        }));
+        const lastWeek = revenueOf(figures.lines(state, days(14)[0], days(8)[0]).filter((r) => keep.has(r.item.partnerId)));
+        // The change against the week before, "+12.5%"; "0%" without a week before.
+        const signed = (now, before) => (before ? `${now >= before ? '+' : ''}${figures.pct(now - before, before)}%` : '0%');
+        const weekRevenue = trend.reduce((s, p) => s + (p.morningRevenue || 0) + (p.eveningRevenue || 0), 0);
+        const best = trend.reduce((b, p) => ((p.morningRevenue || 0) + (p.eveningRevenue || 0) > (b.total ?? -1)
+            ? { date: p.date, total: (p.morningRevenue || 0) + (p.eveningRevenue || 0) } : b), {});
+        const money = figures.cash(state, q.startDate, q.endDate);
+        const collected = money.collected;
+        const expected = money.expected;
+        const byPartner = figures.group(delivered, (r) => r.item.partnerId);
+        const rateOf = (rows) => figures.pct(figures.sum(rows, 'delivered'), figures.sum(rows, 'dispatched'));
+        const rows = shown.map((p) => {
+            const mine = byPartner.get(p.id) || [];
+            return { partnerId: String(p.id), partnerName: p.name, partnerType: p.partnerType, revenue: rupees(revenueOf(mine)),
+                     deliveryRate: `${(mine.length ? rateOf(mine) : 0).toFixed(1)}%`, commission: rupees(0),
+                     creditUsed: rupees(p.currentBalance), status: p.status, actions: ['view', 'edit'] };
+        });
         return {
             summary: {
                 revenueCards: [
-                    { title: 'Total Revenue', value: rupees(trend.reduce((s, p) => s + (p.morningRevenue || 0) + (p.eveningRevenue || 0), 0)), change: '+8.5%', changeType: 'positive', period: 'This week', icon: 'trending_up', color: '#4CAF50' },
+                    { title: 'Total Revenue', value: rupees(weekRevenue), change: signed(weekRevenue, lastWeek), changeType: weekRevenue >= lastWeek ? 'positive' : 'negative', period: 'This week', icon: 'trending_up', color: '#4CAF50' },
                 ],
                 operationalCards: [
                     { title: 'Partners', value: shown.length, change: `${shown.filter((p) => p.status === 'ACTIVE').length} active`, changeType: 'neutral', period: 'Now', icon: 'group', color: '#2196F3' },
-                    { title: 'Demands', value: ds.length, change: `${ds.filter((d) => d.status === 'PENDING').length} pending`, changeType: ds.some((d) => d.status === 'PENDING') ? 'warning' : 'neutral', period: period(q), icon: 'pending', color: '#FF9800' },
+                    { title: 'Demands', value: ds.length, change: `${ds.filter(open).length} pending`, changeType: ds.some(open) ? 'warning' : 'neutral', period: period(q), icon: 'pending', color: '#FF9800' },
                     { title: 'Dispatches', value: dispatches().length, change: '0', changeType: 'neutral', period: period(q), icon: 'route', color: '#9C27B0' },
                 ],
                 financialCards: [
-                    { title: 'Cash Collected', value: rupees(collected), change: '-2.1%', changeType: 'negative', period: period(q), icon: 'payments', color: '#F44336' },
+                    { title: 'Cash Collected', value: rupees(collected), change: `${figures.pct(collected, expected)}%`, changeType: collected < expected ? 'negative' : 'positive', period: period(q), icon: 'payments', color: '#F44336' },
                 ],
             },
             activities: {
@@ -185,14 +218,17 @@ function register(router, { state }) {
             },
             charts: {
                 revenueTrend: { chartType: 'line', title: 'Revenue Trend', period: 'Last 7 days', data: trend,
-                                metrics: { averageDaily: '₹18,250', growthRate: '+5.2%', bestDay: days(1)[0] } },
+                                metrics: { averageDaily: rupees(weekRevenue / 7), growthRate: signed(weekRevenue, lastWeek),
+                                           ...(best.total ? { bestDay: best.date } : {}) } },
                 demandByPartnerType: { chartType: 'bar', title: 'Demand by Partner Type', period: period(q),
                                        data: types.map((t) => ({ partnerType: t, fulfilledDemand: fulfilled(t), pendingDemand: pending(t), totalDemand: fulfilled(t) + pending(t) })) },
                 routeEfficiency: { chartType: 'heatmap', title: 'Route Efficiency', period: 'This week',
                                    data: [{ routeId: 'R1', routeName: 'North Loop', days: { mon: { efficiency: 92, issues: 1 } } }] },
                 cashCollection: { chartType: 'gauge', title: 'Cash Collection', period: period(q),
-                                  currentValue: Math.round((collected / expected) * 1000) / 10, targetValue: 90, status: 'warning',
-                                  breakdown: { amountToCollect: rupees(expected - collected), collected: rupees(collected), pending: rupees(expected - collected - 2000), overdue: rupees(2000), totalExpected: rupees(expected) } },
+                                  currentValue: expected ? Math.round((collected / expected) * 1000) / 10 : 0, targetValue: 90,
+                                  status: !expected || collected / expected >= 0.9 ? 'good' : 'warning',
+                                  breakdown: { amountToCollect: rupees(Math.max(0, expected - collected)), collected: rupees(collected),
+                                               pending: rupees(Math.max(0, expected - collected)), overdue: rupees(0), totalExpected: rupees(expected) } },
                 stockExpiry: { chartType: 'timeline', title: 'Stock Expiry', period: 'Next 3 days', alerts: [], summary: {} },
             },
             tables: {
@@ -200,7 +236,8 @@ function register(router, { state }) {
                     title: 'Partner Performance', period: period(q),
                     columns: ['Partner', 'Type', 'Revenue', 'Delivery Rate', 'Commission', 'Credit Used', 'Status', 'Actions'],
                     data: rows,
-                    summary: { totalPartners: shown.length, activePartners: shown.filter((p) => p.status === 'ACTIVE').length, avgDeliveryRate: 92.5, totalRevenue: rupees(1250000) },
+                    summary: { totalPartners: shown.length, activePartners: shown.filter((p) => p.status === 'ACTIVE').length,
+                               avgDeliveryRate: delivered.length ? rateOf(delivered) : 0, totalRevenue: rupees(revenueOf(delivered)) },
                     filters: {},
                 },
             },
@@ -208,12 +245,15 @@ function register(router, { state }) {
     };
 
     router.get('/api/distribution/dashboard/owner', (ctx) => {
-        if (boundPartner(ctx) !== null) return fail(403, 'Only the factory can see the owner dashboard');
+        const refused = factoryView(ctx, 'the owner dashboard');
+        if (refused) return refused;
         return ok(ownerDashboard(ctx.query));
     }, auth);
 
     router.get('/api/distribution/dashboard/partner', (ctx) => {
         const q = ctx.query;
+        const refused = owned.store(ctx, state, q.storeId) || partnerRefusal(ctx, q.partnerId);
+        if (refused) return refused;
         const id = boundPartner(ctx) ?? (q.partnerId ? Number(q.partnerId) : null);
         if (id === null) return fail(400, 'partnerId is required');
         const p = partnerOf(id);
@@ -254,39 +294,64 @@ function register(router, { state }) {
         const litres = (p) => ds.filter((d) => d.partnerId === p.id).reduce((s, d) => s + number(d.totalQuantity), 0);
         return [['partner', 'litres', 'partnerType', 'status'], ...shown.map((p) => [p.name, litres(p), p.partnerType, p.status])];
     };
-    router.get('/api/distribution/dashboard/owner/export/pdf', (ctx) => ({
+    const exportRoute = (path, answer) => router.get(`/api/distribution/dashboard/owner/export/${path}`, (ctx) => {
+        const refused = factoryView(ctx, 'the owner dashboard');
+        return refused || answer(ctx);
+    }, auth);
+    exportRoute('pdf', (ctx) => ({
         status: 200,
         text: pdf(['Owner Dashboard', period(ctx.query), `Shift: ${ctx.query.shift || 'ALL'}  Type: ${ctx.query.partnerType || 'ALL'}`,
                    ...exportRows(ctx.query).slice(1).map((r) => r.join('  '))]),
         headers: { 'content-type': 'application/pdf' },
-    }), auth);
-    router.get('/api/distribution/dashboard/owner/export/csv', (ctx) => ({
+    }));
+    exportRoute('csv', (ctx) => ({
         status: 200,
         text: zlib.gzipSync(Buffer.from(csvRows(ctx.query).map((r) => r.map(csvCell).join(',')).join('\n') + '\n')),
         headers: { 'content-type': 'text/csv', 'content-encoding': 'gzip' },
-    }), auth);
-    router.get('/api/distribution/dashboard/owner/export/excel', (ctx) => ({
+    }));
+    exportRoute('excel', (ctx) => ({
         status: 200, text: workbook(exportRows(ctx.query)),
         headers: { 'content-type': 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet' },
-    }), auth);
+    }));
 
     // --- reports ---------------------------------------------------------------------------------
-    router.get('/api/distribution/reports/factory', () => {
-        const litres = demands().reduce((s, d) => s + number(d.totalQuantity), 0);
+    // Litres dispatched, delivered, short and wasted in the range; what the partners owe; litres per route,
+    // partner and driver.
+    router.get('/api/distribution/reports/factory', (ctx) => {
+        const q = ctx.query;
+        const refused = factoryView(ctx, 'the factory dashboard');
+        if (refused) return refused;
+        const rows = figures.lines(state, q.startDate, q.endDate);
+        const dispatched = figures.sum(rows, 'dispatched');
+        const delivered = figures.sum(rows, 'delivered');
+        const missing = figures.sum(rows, 'lost');
+        const wasted = figures.round2((state.milkWastage || []).filter((w) => figures.within(w.processedAt, q.startDate, q.endDate))
+            .reduce((s, w) => s + figures.number(w.quantity), 0));
+        const routeName = (id) => ((state.milkRoutes || []).find((r) => r.id === id) || {}).name || id;
+        const byRoute = figures.group(rows, (r) => r.dispatch.routeId);
+        const byPartner = figures.group(rows, (r) => r.item.partnerId);
+        const byDriver = figures.group(rows, (r) => r.dispatch.driverId);
         return ok({
-            summary: { totalLitresDispatched: 1250.5 + litres, totalLitresDelivered: 1198 + litres, totalLitresMissing: 32.5,
-                       totalLitresWasted: '20', leakagePercentage: 2.6, paymentOutstanding: 45250.75 },
-            routeProfitability: [{ routeName: 'North Loop', totalQuantity: 640.5 }, { routeName: 'East Market', totalQuantity: 410 }, { routeName: 'City Centre', totalQuantity: 200 }],
-            partnerRanking: partners().slice(0, 5).map((p, i) => ({ partnerName: p.name, partnerType: p.partnerType, totalReceived: 400 - i * 55.5 })),
-            driverAccountability: [{ driverName: 'Ravi Kumar', phone: '9811100001', delayedStops: 0 },
-                                   { driverName: 'Amit Singh', phone: '9811100002', delayedStops: 3 },
-                                   { driverName: 'Suresh Yadav', phone: '9811100003', delayedStops: 4 }],
+            summary: { totalLitresDispatched: dispatched, totalLitresDelivered: delivered, totalLitresMissing: missing,
+                       totalLitresWasted: wasted, leakagePercentage: figures.pct(missing + wasted, dispatched),
+                       paymentOutstanding: figures.round2(partners().reduce((s, p) => s + Math.max(0, figures.number(p.currentBalance)), 0)) },
+            routeProfitability: [...byRoute].map(([id, r]) => ({ routeName: routeName(id), totalQuantity: figures.sum(r, 'dispatched') }))
+                .sort((a, b) => b.totalQuantity - a.totalQuantity),
+            partnerRanking: [...byPartner].map(([id, r]) => ({ partnerName: (partnerOf(id) || {}).name || `Partner ${id}`,
+                partnerType: (partnerOf(id) || {}).partnerType || null, totalReceived: figures.sum(r, 'delivered') }))
+                .sort((a, b) => b.totalReceived - a.totalReceived),
+            driverAccountability: [...byDriver].map(([id, r]) => {
+                const d = (state.milkDrivers || []).find((x) => x.id === id) || {};
+                return { driverName: d.name || `Driver ${id}`, phone: d.phone ?? null,
+                         delayedStops: r.filter((x) => x.delivery && ['PARTIAL', 'FAILED'].includes(x.delivery.status)).length };
+            }),
         });
     }, auth);
 
     router.get('/api/distribution/reports/partner', (ctx) => {
-        const id = boundPartner(ctx) ?? (ctx.query.partnerId ? Number(ctx.query.partnerId) : null);
-        if (id === null) return fail(400, 'partnerId is required');
+        const refused = owned.store(ctx, state, ctx.query.storeId) || partnerRefusal(ctx, ctx.query.partnerId);
+        if (refused) return refused;
+        const id = Number(ctx.query.partnerId);
         const p = partnerOf(id);
         if (!p) return fail(404, 'Partner not found');
         const tomorrow = new Date();
@@ -301,15 +366,28 @@ function register(router, { state }) {
         });
     }, auth);
 
+    // Every partner of the store over the range: deliveries made in full (on time), its debt against its limit,
+    // litres received and the charges of the range.
     router.get('/api/distribution/reports/partner-performance', (ctx) => {
-        const type = ctx.query.partnerType ? String(ctx.query.partnerType) : '';
-        const metrics = [[98.5, 40, 1200], [95, 70, 5400.5], [85, 60, 800], [79.9, 20, 15000], [88, 90.1, 22000]];
+        const refused = factoryView(ctx, 'the partner performance');
+        if (refused) return refused;
+        const q = ctx.query;
+        const type = q.partnerType ? String(q.partnerType) : '';
+        const rows = figures.lines(state, q.startDate, q.endDate).filter((r) => r.settled);
         return ok({
-            partners: partners().filter((p) => !type || p.partnerType === type).slice(0, 5).map((p, i) => ({
-                partnerId: p.id, partnerName: p.name, partnerType: p.partnerType, phone: p.phone,
-                metrics: { onTimePercentage: metrics[i][0], creditUtilization: metrics[i][1], totalOutstanding: metrics[i][2],
-                           totalReceived: 400, totalDeliveries: 30, debitsInPeriod: 2, creditLimit: p.creditLimit },
-            })),
+            partners: partners().filter((p) => p.storeId === q.storeId && (!type || p.partnerType === type)).map((p) => {
+                const mine = rows.filter((r) => r.item.partnerId === p.id);
+                const full = mine.filter((r) => r.delivered >= r.dispatched).length;
+                const limit = figures.number(p.creditLimit);
+                const balance = figures.number(p.currentBalance);
+                const debits = ((state.milkLedger || {})[p.id] || []).filter((e) => e.direction === 'DEBIT'
+                    && figures.within(e.createdAt, q.startDate, q.endDate)).length;
+                return { partnerId: p.id, partnerName: p.name, partnerType: p.partnerType, phone: p.phone,
+                         metrics: { onTimePercentage: mine.length ? figures.pct(full, mine.length) : 100,
+                                    creditUtilization: figures.pct(balance, limit), totalOutstanding: balance,
+                                    totalReceived: figures.sum(mine, 'delivered'), totalDeliveries: mine.length,
+                                    debitsInPeriod: debits, creditLimit: limit } };
+            }),
         });
     }, auth);
 }

@@ -1,24 +1,42 @@
 'use strict';
 // Milk distribution under "distribution/": the user's access record, the module switch and the store's
 // configuration, territories, routes with their stops, vehicles, drivers and partners (pages of 20),
-// and the owner-dashboard exports. The owner is the factory owner; the staff member is a distributor.
+// and the milk users: the store owner is the factory owner; one staff member for each other access level
+// (backend/README.md lists their mobile numbers). Writes need the user's right for the record.
 
 const { ok, fail } = require('../http');
-const { STORE_ID } = require('../demo');
+const { STORE_ID, seed: demoSeed } = require('../demo');
+const scope = require('../scope');
+const milk = require('../milk-access');
 
 const CREATED = '2024-04-01T09:30:00.000Z';
 const PAGE = 20;
 
-const ALL_RIGHTS = {
-    canManagePartners: true, canManageTerritories: true, canManageRoutes: true, canCreateDemands: true,
-    canApproveDemands: true, canViewAllDemands: true, canManageSubscriptions: true, canManageDrivers: true,
-    canManageVehicles: true,
-};
-const DISTRIBUTOR_RIGHTS = {
-    canManagePartners: false, canManageTerritories: false, canManageRoutes: false, canCreateDemands: true,
-    canApproveDemands: false, canViewAllDemands: false, canManageSubscriptions: false, canManageDrivers: false,
-    canManageVehicles: false,
-};
+// The milk users beside the owner: [id, name, mobile, access level, partner id, driver id].
+const MILK_USERS = [
+    [7, 'Ravi Kumar', '9876543211', 'DISTRIBUTOR', 1, null],
+    [8, 'Vikram Singh', '9876543212', 'DISTRIBUTOR', 2, null],
+    [9, 'Neha Gupta', '9876543213', 'ADMIN', null, null],
+    [10, 'Pooja Mehta', '9876543214', 'BOOTH', 11, null],
+    [11, 'Arjun Rao', '9876543215', 'CORPORATE', 46, null],
+    [12, 'Kiran Shah', '9876543216', 'RETAILER', 47, null],
+    [13, 'Sunil Yadav', '9876543217', 'AGENT', 21, null],
+    [14, 'Mohan Lal', '9876543218', 'DRIVER', null, 1],
+];
+
+function staffSeed() {
+    const staff = demoSeed().staff;
+    const template = staff[0];
+    for (const [id, name, mobile, level, partnerId, driverId] of MILK_USERS) {
+        let member = staff.find((m) => m.id === id);
+        if (!member) {
+            member = { ...structuredClone(template), id, name, mobile };
+            staff.push(member);
+        }
+        Object.assign(member, { milkAccessLevel: level, milkPartnerId: partnerId, milkDriverId: driverId });
+    }
+    return staff;
+}
 
 function partnerSeed() {
     // Distributors and booths first; the agents start past the first page.
@@ -37,11 +55,18 @@ function partnerSeed() {
     }
     // The demo distributor's own partner runs close to its limit.
     Object.assign(out[0], { creditLimit: 1000, currentBalance: 900, availableCredit: 100 });
+    // A corporate buyer and a retailer under agent 21, past the agents.
+    const extra = (id, name, partnerType, parentPartnerId) => ({
+        ...out[20], id, name, partnerType, parentPartnerId, phone: `98100${String(10000 + id).slice(1)}`, address: `Sector ${id}`,
+        code: `P${String(id).padStart(3, '0')}`, creditLimit: 20000, crateLimit: 0, currentBalance: 0, availableCredit: 20000,
+        status: 'ACTIVE' });
+    out.push(extra(46, 'Infotech Park Canteen', 'CORPORATE', null), extra(47, 'Kapoor General Store', 'RETAILER', 21));
     return out;
 }
 
 function seed() {
     return {
+        staff: staffSeed(),
         milkConfigs: [
             { storeId: STORE_ID, enabled: true, metadata: { posInventorySyncEnabled: true } },
         ],
@@ -87,6 +112,12 @@ function register(router, { state }) {
     const auth = { auth: true };
     const now = () => new Date().toISOString();
     const storeOf = (ctx) => (ctx.session && ctx.session.storeId) || STORE_ID;
+    // The record of the path's id when it belongs to one of the user's stores.
+    const ours = (ctx, rows) => {
+        const found = rows.find((x) => String(x.id) === ctx.params.id);
+        return found && !scope.record(ctx, state, found).reply ? found : null;
+    };
+    const may = (ctx, right, what) => milk.needs(state, ctx, right, `You do not have permission to ${what}`);
     const configOf = (storeId) => {
         let c = state.milkConfigs.find((x) => x.storeId === storeId);
         if (!c) {
@@ -100,30 +131,27 @@ function register(router, { state }) {
 
     // --- access and configuration ----------------------------------------------------------
     router.get('/api/distribution/getUserAccess', (ctx) => {
-        const kind = ctx.session && ctx.session.userKind;
-        if (kind === 'staff') {
-            const member = (state.staff || []).find((m) => m.id === ctx.session.userId);
-            const partnerId = member && member.milkPartnerId ? member.milkPartnerId : 1;
-            const partner = state.milkPartners.find((p) => p.id === partnerId);
-            return ok({ userType: 'STAFF', accessLevel: 'DISTRIBUTOR', partnerId, partnerName: partner ? partner.name : null,
-                        permissions: DISTRIBUTOR_RIGHTS });
-        }
-        return ok({ userType: 'OWNER', accessLevel: 'FACTORY_OWNER', partnerId: null, partnerName: null, permissions: ALL_RIGHTS });
+        const { userType, accessLevel, partnerId, partnerName, permissions } = milk.accessOf(state, ctx);
+        return ok({ userType, accessLevel, partnerId, partnerName, permissions });
     }, auth);
 
     router.get('/api/distribution/config/check', (ctx) => ok({ enabled: configOf(storeOf(ctx)).enabled }), auth);
 
     router.get('/api/distribution/config', (ctx) => {
-        const c = configOf(ctx.query.storeId || storeOf(ctx));
+        const storeId = ctx.query.storeId ?? storeOf(ctx);
+        const refused = scope.store(ctx, state, storeId);
+        if (refused) return refused;
+        const c = configOf(storeId);
         return ok({ storeId: c.storeId, enabled: c.enabled, metadata: c.metadata });
     }, auth);
 
-    // The metadata is replaced whole: a caller that sends part of it loses the rest.
+    // The metadata is replaced whole: a caller that sends part of it loses the rest. The factory's users only.
     router.put('/api/distribution/config', (ctx) => {
         const body = objectBody(ctx);
-        if (!body.storeId) return fail(400, 'storeId is required');
-        if (!body.metadata || typeof body.metadata !== 'object') return fail(400, 'metadata must be an object');
-        const c = configOf(String(body.storeId));
+        const refused = milk.factoryOnly(state, ctx, 'You do not have permission to change the configuration')
+            || scope.store(ctx, state, body.storeId);
+        if (refused) return refused;
+        const c = configOf(body.storeId);
         c.metadata = body.metadata;
         return ok({ storeId: c.storeId, metadata: c.metadata }, 'Configuration saved');
     }, auth);
@@ -135,8 +163,9 @@ function register(router, { state }) {
     };
     router.get('/api/distribution/territories', () => ok(state.milkTerritories.map(territoryOut)), auth);
     router.post('/api/distribution/territories', (ctx) => {
+        const refused = may(ctx, 'canManageTerritories', 'manage territories');
+        if (refused) return refused;
         const body = objectBody(ctx);
-        if (!body.name || !body.type) return fail(400, 'name and type are required');
         const t = { id: `T${nextId(state.milkTerritories.map((x) => ({ id: Number(x.id.slice(1)) })))}`,
                     name: String(body.name), type: String(body.type), parentId: body.parentId ? String(body.parentId) : null,
                     description: body.description ?? null, code: body.code ?? null, status: body.status || 'ACTIVE',
@@ -146,6 +175,8 @@ function register(router, { state }) {
         return ok(territoryOut(t), 'Territory created successfully');
     }, auth);
     router.put('/api/distribution/territories/:id', (ctx) => {
+        const refused = may(ctx, 'canManageTerritories', 'manage territories');
+        if (refused) return refused;
         const t = state.milkTerritories.find((x) => x.id === ctx.params.id);
         if (!t) return fail(404, 'Territory not found');
         const body = objectBody(ctx);
@@ -155,6 +186,8 @@ function register(router, { state }) {
         return ok(territoryOut(t), 'Territory updated successfully');
     }, auth);
     router.delete('/api/distribution/territories/:id', (ctx) => {
+        const refused = may(ctx, 'canManageTerritories', 'manage territories');
+        if (refused) return refused;
         const gone = new Set([ctx.params.id]);
         let grew = true;
         while (grew) {
@@ -187,15 +220,19 @@ function register(router, { state }) {
         return r ? ok(routeOut(r)) : fail(404, 'Route not found');
     }, auth);
     const routeFields = ['name', 'territoryId', 'shift', 'status', 'operatingDays', 'distance', 'expectedTime'];
+    const manageRoutes = (ctx) => may(ctx, 'canManageRoutes', 'manage routes');
     router.post('/api/distribution/routes', (ctx) => {
+        const refused = manageRoutes(ctx);
+        if (refused) return refused;
         const body = objectBody(ctx);
-        if (!body.name || !body.territoryId) return fail(400, 'name and territoryId are required');
         const r = { id: `R${state.milkRoutes.length + 1}`, createdAt: now(), updatedAt: now() };
         for (const key of routeFields) r[key] = body[key] ?? null;
         state.milkRoutes.push(r);
         return ok(routeOut(r), 'Route created successfully');
     }, auth);
     router.put('/api/distribution/routes/:id', (ctx) => {
+        const refused = manageRoutes(ctx);
+        if (refused) return refused;
         const r = state.milkRoutes.find((x) => x.id === ctx.params.id);
         if (!r) return fail(404, 'Route not found');
         const body = objectBody(ctx);
@@ -208,17 +245,21 @@ function register(router, { state }) {
         return ok(stopsOf(ctx.params.id));
     }, auth);
     router.post('/api/distribution/routes/:id/stops', (ctx) => {
+        const refused = manageRoutes(ctx);
+        if (refused) return refused;
         if (!state.milkRoutes.some((x) => x.id === ctx.params.id)) return fail(404, 'Route not found');
         const body = objectBody(ctx);
-        const partnerId = Number(body.partnerId);
+        const partnerId = body.partnerId;
         if (!state.milkPartners.some((p) => p.id === partnerId)) return fail(400, 'Partner not found');
         const s = { id: `S${state.milkRouteStops.reduce((m, x) => Math.max(m, Number(x.id.slice(1))), 0) + 1}`,
-                    routeId: ctx.params.id, partnerId, sequence: Number(body.sequence) || 0,
+                    routeId: ctx.params.id, partnerId, sequence: body.sequence,
                     distance: body.distance ?? null, expectedTime: body.expectedTime ?? null, createdAt: now(), updatedAt: now() };
         state.milkRouteStops.push(s);
         return ok(stopOut(s), 'Route stop created successfully');
     }, auth);
     router.put('/api/distribution/routes/:id/stops/:stopId', (ctx) => {
+        const refused = manageRoutes(ctx);
+        if (refused) return refused;
         const s = state.milkRouteStops.find((x) => x.id === ctx.params.stopId && x.routeId === ctx.params.id);
         if (!s) return fail(404, 'Route stop not found');
         const body = objectBody(ctx);
@@ -227,6 +268,8 @@ function register(router, { state }) {
         return ok(stopOut(s), 'Route stop updated successfully');
     }, auth);
     router.delete('/api/distribution/routes/:id/stops/:stopId', (ctx) => {
+        const refused = manageRoutes(ctx);
+        if (refused) return refused;
         const before = state.milkRouteStops.length;
         state.milkRouteStops = state.milkRouteStops.filter((x) => !(x.id === ctx.params.stopId && x.routeId === ctx.params.id));
         return before === state.milkRouteStops.length ? fail(404, 'Route stop not found') : ok(null, 'Route stop deleted successfully');
@@ -236,21 +279,24 @@ function register(router, { state }) {
     router.get('/api/distribution/vehicles', (ctx) => list(state.milkVehicles.filter((v) =>
         (!ctx.query.status || v.status === ctx.query.status) && (!ctx.query.vehicleType || v.vehicleType === ctx.query.vehicleType))), auth);
     router.get('/api/distribution/vehicles/:id', (ctx) => {
-        const v = state.milkVehicles.find((x) => String(x.id) === ctx.params.id);
+        const v = ours(ctx, state.milkVehicles);
         return v ? ok(v) : fail(404, 'Vehicle not found');
     }, auth);
     const vehicleFields = ['vehicleNumber', 'vehicleType', 'capacity', 'status', 'driverId', 'ownership', 'metadata'];
     router.post('/api/distribution/vehicles', (ctx) => {
+        const refused = may(ctx, 'canManageVehicles', 'manage vehicles');
+        if (refused) return refused;
         const body = objectBody(ctx);
-        if (!body.vehicleNumber) return fail(400, 'vehicleNumber is required');
-        const v = { id: nextId(state.milkVehicles), storeId: STORE_ID, createdAt: now(), updatedAt: now() };
+        const v = { id: nextId(state.milkVehicles), storeId: storeOf(ctx), createdAt: now(), updatedAt: now() };
         for (const key of vehicleFields) v[key] = body[key] ?? null;
         v.status = v.status || 'AVAILABLE';
         state.milkVehicles.push(v);
         return ok(v, 'Vehicle created successfully');
     }, auth);
     router.put('/api/distribution/vehicles/:id', (ctx) => {
-        const v = state.milkVehicles.find((x) => String(x.id) === ctx.params.id);
+        const refused = may(ctx, 'canManageVehicles', 'manage vehicles');
+        if (refused) return refused;
+        const v = ours(ctx, state.milkVehicles);
         if (!v) return fail(404, 'Vehicle not found');
         const body = objectBody(ctx);
         for (const key of vehicleFields) if (key in body) v[key] = body[key];
@@ -259,14 +305,13 @@ function register(router, { state }) {
     }, auth);
     router.get('/api/distribution/drivers/available', (ctx) => {
         const { date, shift } = ctx.query;
-        if (!date || !shift) return fail(400, 'date and shift are required');
         const booked = new Set(state.milkDriverBookings.filter((b) => b.date === date && b.shift === shift).map((b) => b.driverId));
         return ok(state.milkDrivers.filter((d) => d.status === 'ACTIVE' && !booked.has(d.id)));
     }, auth);
     router.get('/api/distribution/drivers', (ctx) => list(state.milkDrivers.filter((d) =>
         (!ctx.query.status || d.status === ctx.query.status) && (!ctx.query.ownership || d.ownership === ctx.query.ownership))), auth);
     router.get('/api/distribution/drivers/:id', (ctx) => {
-        const d = state.milkDrivers.find((x) => String(x.id) === ctx.params.id);
+        const d = ours(ctx, state.milkDrivers);
         return d ? ok(d) : fail(404, 'Driver not found');
     }, auth);
     const driverFields = ['name', 'phone', 'licenseNumber', 'ownership', 'parentPartnerId', 'metadata', 'status'];
@@ -275,9 +320,10 @@ function register(router, { state }) {
         return { id: String(id), name: t ? t.name : '' };
     });
     router.post('/api/distribution/drivers', (ctx) => {
+        const refused = may(ctx, 'canManageDrivers', 'manage drivers');
+        if (refused) return refused;
         const body = objectBody(ctx);
-        if (!body.name || !body.phone) return fail(400, 'name and phone are required');
-        const d = { id: nextId(state.milkDrivers), storeId: STORE_ID, createdAt: now(), updatedAt: now() };
+        const d = { id: nextId(state.milkDrivers), storeId: storeOf(ctx), createdAt: now(), updatedAt: now() };
         for (const key of driverFields) d[key] = body[key] ?? null;
         d.status = d.status || 'ACTIVE';
         d.territories = territoriesOf(body.territoryIds);
@@ -285,7 +331,9 @@ function register(router, { state }) {
         return ok(d, 'Driver created successfully');
     }, auth);
     router.put('/api/distribution/drivers/:id', (ctx) => {
-        const d = state.milkDrivers.find((x) => String(x.id) === ctx.params.id);
+        const refused = may(ctx, 'canManageDrivers', 'manage drivers');
+        if (refused) return refused;
+        const d = ours(ctx, state.milkDrivers);
         if (!d) return fail(404, 'Driver not found');
         const body = objectBody(ctx);
         for (const key of driverFields) if (key in body) d[key] = body[key];
@@ -301,22 +349,24 @@ function register(router, { state }) {
         const rows = state.milkPartners.filter((p) => (!q.type || p.partnerType === q.type)
             && (!q.status || p.status === q.status) && (!q.ownership || p.ownershipModel === q.ownership)
             && (!search || p.name.toLowerCase().includes(search) || String(p.phone).includes(search)));
-        const page = Math.max(1, Number.parseInt(q.page, 10) || 1);
-        const limit = Math.max(1, Number.parseInt(q.limit, 10) || PAGE);
+        const page = Number(q.page);
+        const limit = Number(q.limit) || PAGE;
         const totalPages = Math.max(1, Math.ceil(rows.length / limit));
         return ok({ data: rows.slice((page - 1) * limit, page * limit), currentPage: page, totalPages, total: rows.length });
     }, auth);
-    const partnerOf = (ctx) => state.milkPartners.find((p) => String(p.id) === ctx.params.id);
+    const partnerOf = (ctx) => ours(ctx, state.milkPartners);
     router.get('/api/distribution/partners/:id', (ctx) => {
         const p = partnerOf(ctx);
         return p ? ok(p) : fail(404, 'Partner not found');
     }, auth);
     const partnerFields = ['name', 'phone', 'email', 'address', 'gstNumber', 'partnerType', 'creditLimit', 'crateLimit', 'status',
         'ownershipModel', 'parentPartnerId', 'code'];
+    const managePartners = (ctx) => may(ctx, 'canManagePartners', 'manage partners');
     router.post('/api/distribution/partners', (ctx) => {
+        const refused = managePartners(ctx);
+        if (refused) return refused;
         const body = objectBody(ctx);
-        if (!body.name || !body.partnerType) return fail(400, 'name and partnerType are required');
-        const p = { id: nextId(state.milkPartners), storeId: STORE_ID, currentBalance: 0, createdAt: now(), updatedAt: now() };
+        const p = { id: nextId(state.milkPartners), storeId: storeOf(ctx), currentBalance: 0, createdAt: now(), updatedAt: now() };
         for (const key of partnerFields) p[key] = body[key] ?? null;
         p.status = p.status || 'ACTIVE';
         p.availableCredit = Number(p.creditLimit) || 0;
@@ -326,6 +376,8 @@ function register(router, { state }) {
         return ok(p, 'Partner created successfully');
     }, auth);
     router.put('/api/distribution/partners/:id', (ctx) => {
+        const refused = managePartners(ctx);
+        if (refused) return refused;
         const p = partnerOf(ctx);
         if (!p) return fail(404, 'Partner not found');
         const body = objectBody(ctx);
@@ -334,12 +386,16 @@ function register(router, { state }) {
         return ok(p, 'Partner updated successfully');
     }, auth);
     router.delete('/api/distribution/partners/:id', (ctx) => {
+        const refused = managePartners(ctx);
+        if (refused) return refused;
         const p = partnerOf(ctx);
         if (!p) return fail(404, 'Partner not found');
         state.milkPartners = state.milkPartners.filter((x) => x !== p);
         return ok(null, 'Partner deleted successfully');
     }, auth);
     router.get('/api/distribution/partners/:id/credit', (ctx) => {
+        const refused = ctx.query.storeId !== undefined ? scope.store(ctx, state, ctx.query.storeId) : null;
+        if (refused) return refused;
         const p = partnerOf(ctx);
         if (!p) return fail(404, 'Partner not found');
         const limit = Number(p.creditLimit) || 0;
@@ -353,12 +409,14 @@ function register(router, { state }) {
         return ok({ entries, totalOutstanding: p.currentBalance });
     }, auth);
     router.post('/api/distribution/partners/:id/ledger/payment', (ctx) => {
+        const refused = managePartners(ctx);
+        if (refused) return refused;
         const p = partnerOf(ctx);
         if (!p) return fail(404, 'Partner not found');
         const body = objectBody(ctx);
         // A payment received is positive and lowers the balance; a charge is sent negative and raises it.
-        const amount = Number(body.amount);
-        if (typeof body.amount !== 'number' || !Number.isFinite(amount) || amount === 0) return fail(400, 'amount must be a number other than 0');
+        const amount = body.amount;
+        if (amount === 0) return fail(400, 'amount must be a number other than 0');
         p.currentBalance = Math.round((p.currentBalance - amount) * 100) / 100;
         p.availableCredit = (Number(p.creditLimit) || 0) - p.currentBalance;
         (state.milkLedger[p.id] = state.milkLedger[p.id] || []).unshift({
@@ -379,6 +437,8 @@ function register(router, { state }) {
         return ok(state.milkPolicies[p.id] || { grnMode: 'AUTO', invoiceTiming: 'IMMEDIATE', canCreateDemand: true });
     }, auth);
     router.put('/api/distribution/partners/:id/policy', (ctx) => {
+        const refused = managePartners(ctx);
+        if (refused) return refused;
         const p = partnerOf(ctx);
         if (!p) return fail(404, 'Partner not found');
         state.milkPolicies[p.id] = objectBody(ctx);
@@ -404,10 +464,12 @@ function register(router, { state }) {
         return p ? ok({ assignedProducts: state.milkAssigned[p.id] || [] }) : fail(404, 'Partner not found');
     }, auth);
     router.put('/api/distribution/partners/:id/assigned-products', (ctx) => {
+        const refused = managePartners(ctx);
+        if (refused) return refused;
         const p = partnerOf(ctx);
         if (!p) return fail(404, 'Partner not found');
         const body = objectBody(ctx);
-        state.milkAssigned[p.id] = Array.isArray(body.assignedProducts) ? body.assignedProducts : [];
+        state.milkAssigned[p.id] = body.assignedProducts;
         return ok({ assignedProducts: state.milkAssigned[p.id] }, 'Assigned products updated');
     }, auth);
 }

@@ -1,10 +1,13 @@
 'use strict';
 // Milk distribution under "distribution/": the partners' daily demands (one per partner, date and shift;
 // submission closes at the store's shift cut-off), and the customers' standing subscriptions
-// (pricing is milk-pricing.js).
+// (pricing is milk-pricing.js). A user who may not view all demands sees and acts on their own partner's
+// demands only; lines are priced at the partner's own price.
 
 const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
+const milk = require('../milk-access');
+const scope = require('../scope');
 
 const PAGE = 20;
 
@@ -31,8 +34,13 @@ function register(router, { state }) {
     const storeOf = (ctx) => (ctx.session && ctx.session.storeId) || STORE_ID;
     const number = (v) => (Number.isFinite(Number(v)) ? Number(v) : 0);
     const partnerOf = (id) => state.milkPartners.find((p) => String(p.id) === String(id));
-    // The user's own partner (the demo staff member is partner 1's distributor); null for the owner.
-    const boundPartner = (ctx) => (ctx.session && ctx.session.userKind === 'staff' ? 1 : null);
+    // The partner a user without the view-all right is bound to (undefined for the others; null: bound, no partner).
+    const boundPartner = (ctx) => {
+        const who = milk.accessOf(state, ctx);
+        return who.permissions.canViewAllDemands ? undefined : who.partnerId;
+    };
+    const viewRefusal = () => milk.refusal('You do not have permission to view these demands');
+    const partnerPrice = (partnerId, productId, variantId) => milk.partnerPrice(state, partnerId, productId, variantId);
 
     // --- demands ---------------------------------------------------------------------------
     const productOf = (id) => (state.products || []).find((p) => String(p.id) === String(id));
@@ -51,10 +59,10 @@ function register(router, { state }) {
         d.estimatedTotal = d.products.reduce((s, l) => s + number(l.requestedQuantity) * number(l.unitPrice), 0);
         d.products.forEach((l) => { l.lineTotal = number(l.requestedQuantity) * number(l.unitPrice); });
     };
-    const linesOf = (products) => (Array.isArray(products) ? products : []).map((l) => ({
-        productId: l.productId ?? null, variantId: l.variantId ?? null,
-        requestedQuantity: number(l.requestedQuantity ?? l.quantity), approvedQuantity: null,
-        unit: l.unit ?? null, unitPrice: l.unitPrice ?? null, lineTotal: null,
+    const linesOf = (partnerId, products) => products.map((l) => ({
+        productId: l.productId, variantId: l.variantId ?? null,
+        requestedQuantity: l.requestedQuantity, approvedQuantity: null,
+        unit: l.unit ?? null, unitPrice: partnerPrice(partnerId, l.productId, l.variantId), lineTotal: null,
     }));
     const dateWindow = (q) => {
         if (q.dateFilter) {
@@ -65,19 +73,22 @@ function register(router, { state }) {
         }
         return [q.dateFrom || null, q.dateTo || null];
     };
+    // The demands a list or summary covers, or {reply} when the user may not see them.
     const scoped = (ctx) => {
         const q = ctx.query;
         const bound = boundPartner(ctx);
+        const asked = q.partnerId !== undefined && Number(q.partnerId) !== 0 ? Number(q.partnerId) : null;
+        if (bound === null || (bound !== undefined && asked !== null && asked !== bound)) return { reply: viewRefusal() };
+        const partnerId = bound !== undefined ? bound : asked;
         const [from, to] = dateWindow(q);
-        return state.milkDemands.filter((d) => (bound === null || d.partnerId === bound)
-            && (!q.partnerId || String(d.partnerId) === String(q.partnerId))
+        return state.milkDemands.filter((d) => (partnerId === null || d.partnerId === partnerId)
             && (!q.status || d.status === q.status) && (!q.shift || d.shift === q.shift)
             && (!from || d.date >= from) && (!to || d.date <= to));
     };
     const demandOf = (ctx) => {
-        const d = state.milkDemands.find((x) => x.id === ctx.params.id);
+        const d = state.milkDemands.find((x) => x.id === ctx.params.id && !scope.record(ctx, state, x).reply);
         const bound = boundPartner(ctx);
-        return d && (bound === null || d.partnerId === bound) ? d : null;
+        return d && (bound === undefined || d.partnerId === bound) ? d : null;
     };
     // The instant submission closes for a demand, or null (the rules of the app's own check).
     const cutoffOf = (d, storeId) => {
@@ -99,8 +110,14 @@ function register(router, { state }) {
         return null;
     };
 
+    const modeOf = (body) => (body.paymentMode ? body.paymentMode.trim().toUpperCase() : null);
+    const approverOf = (ctx) => (ctx.session.userKind === 'owner'
+        ? (state.owners || []).find((o) => o.id === ctx.session.userId)
+        : (state.staff || []).find((m) => m.id === ctx.session.userId));
+
     router.get('/api/distribution/demands/summary', (ctx) => {
         const rows = scoped(ctx);
+        if (rows.reply) return rows.reply;
         const byStatus = new Map();
         const byShift = new Map();
         let requested = 0;
@@ -123,15 +140,20 @@ function register(router, { state }) {
         const count = (status) => rows.filter((d) => d.status === status).length;
         return ok({ totalCount: rows.length, totalRequested: requested, totalApproved: approved,
                     totalEstimatedRequestedAmount: estRequested, totalEstimatedApprovedAmount: estApproved,
+                    estimatedRequestedAmount: estRequested, estimatedApprovedAmount: estApproved,
                     pendingApprovalCount: count('READY_FOR_APPROVAL'), approvedCount: count('APPROVED'),
                     createdCount: count('CREATED'), rejectedCount: count('REJECTED'), cancelledCount: count('CANCELLED'),
                     byStatus: [...byStatus.values()], byShift: [...byShift.values()] });
     }, auth);
 
     router.get('/api/distribution/demands', (ctx) => {
-        const rows = scoped(ctx).sort((a, b) => (a.date === b.date ? b.id.localeCompare(a.id) : b.date.localeCompare(a.date)));
-        const page = Math.max(1, Number.parseInt(ctx.query.page, 10) || 1);
-        const limit = Math.max(1, Number.parseInt(ctx.query.limit, 10) || PAGE);
+        const found = scoped(ctx);
+        if (found.reply) return found.reply;
+        const search = String(ctx.query.search || '').toLowerCase();
+        const rows = found.filter((d) => !search || d.id.toLowerCase().includes(search)
+            || String((partnerOf(d.partnerId) || {}).name || '').toLowerCase().includes(search)).sort((a, b) => (a.date === b.date ? b.id.localeCompare(a.id) : b.date.localeCompare(a.date)));
+        const page = Number(ctx.query.page);
+        const limit = Number(ctx.query.limit) || PAGE;
         const totalPages = Math.max(1, Math.ceil(rows.length / limit));
         return ok({ data: rows.slice((page - 1) * limit, page * limit).map(demandOut), currentPage: page, totalPages,
                     total: rows.length });
@@ -143,22 +165,21 @@ function register(router, { state }) {
     }, auth);
 
     router.post('/api/distribution/demands', (ctx) => {
+        const refused = milk.needs(state, ctx, 'canCreateDemands', 'You do not have permission to create demands');
+        if (refused) return refused;
         const body = objectBody(ctx);
         const bound = boundPartner(ctx);
-        const partnerId = Number(body.partnerId);
-        if (!Number.isInteger(partnerId) || !partnerOf(partnerId)) return fail(400, 'partnerId is required');
-        if (bound !== null && partnerId !== bound) return fail(403, 'You can only create demands for your own partner');
-        if (!/^\d{4}-\d{2}-\d{2}$/.test(String(body.date || ''))) return fail(400, 'date must be yyyy-MM-dd');
-        if (!['MORNING', 'EVENING'].includes(body.shift)) return fail(400, 'shift must be MORNING or EVENING');
-        const products = linesOf(body.products);
-        if (!products.length || products.some((l) => !(l.requestedQuantity > 0))) return fail(400, 'products are required');
+        const partnerId = body.partnerId;
+        if (!partnerOf(partnerId)) return fail(400, 'Partner not found');
+        if (bound !== undefined && partnerId !== bound) return milk.refusal('You can only create demands for your own partner');
+        const products = linesOf(partnerId, body.products);
         const existing = state.milkDemands.find((d) => d.partnerId === partnerId && d.date === body.date && d.shift === body.shift
             && d.status !== 'CANCELLED');
         if (existing) {
             return fail(409, 'A demand already exists for this partner, date and shift',
                 { errorCode: 'DUPLICATE_DEMAND', existingDemandId: existing.id });
         }
-        const mode = body.paymentMode ? String(body.paymentMode).toUpperCase() : null;
+        const mode = modeOf(body);
         const d = { id: `D${String(nextId(state.milkDemands.map((x) => ({ id: Number(x.id.slice(1)) })))).padStart(4, '0')}`,
                     partnerId, date: body.date, shift: body.shift, sourceType: body.sourceType || 'MANUAL',
                     status: 'CREATED', notes: body.notes ?? null, products, metadata: mode ? { paymentMode: mode } : null,
@@ -177,13 +198,13 @@ function register(router, { state }) {
         if (!d) return fail(404, 'Demand not found');
         if (d.status !== 'CREATED') return fail(400, 'Only CREATED demands can be edited');
         const body = objectBody(ctx);
-        if ('products' in body) {
-            const products = linesOf(body.products);
-            if (!products.length) return fail(400, 'products are required');
-            d.products = products;
-        }
+        if (body.partnerId !== d.partnerId) return fail(400, 'The partner of a demand cannot change');
+        d.products = linesOf(d.partnerId, body.products);
         for (const key of ['date', 'shift', 'notes', 'sourceType']) if (key in body) d[key] = body[key];
-        if ('paymentMode' in body) d.metadata = { ...(d.metadata || {}), paymentMode: body.paymentMode };
+        const { paymentMode, ...rest } = d.metadata || {};
+        void paymentMode;
+        const mode = modeOf(body);
+        d.metadata = mode ? { ...rest, paymentMode: mode } : (Object.keys(rest).length ? rest : null);
         totals(d);
         d.updatedAt = now();
         return ok(demandOut(d), 'Demand updated successfully');
@@ -203,21 +224,20 @@ function register(router, { state }) {
     }, auth);
 
     router.put('/api/distribution/demands/:id/approve', (ctx) => {
-        if (boundPartner(ctx) !== null) return fail(403, 'You do not have permission to approve demands');
+        const refused = milk.needs(state, ctx, 'canApproveDemands', 'You do not have permission to approve demands');
+        if (refused) return refused;
         const d = demandOf(ctx);
         if (!d) return fail(404, 'Demand not found');
         if (d.status !== 'READY_FOR_APPROVAL') return fail(400, 'Only READY_FOR_APPROVAL demands can be approved');
         const body = objectBody(ctx);
         const decision = body.status;
-        if (!['APPROVED', 'REJECTED', 'MODIFIED'].includes(decision)) return fail(400, 'status must be APPROVED, REJECTED or MODIFIED');
-        if (decision === 'REJECTED' && body.reason !== undefined && typeof body.reason !== 'string') return fail(400, 'reason must be text');
         const approvedQuantities = [];
         if (decision === 'MODIFIED') {
-            const entries = Array.isArray(body.approvedQuantities) ? body.approvedQuantities : [];
+            const entries = body.approvedQuantities;
             for (const e of entries) {
                 const line = d.products.find((l) => l.productId === e.productId && (l.variantId ?? null) === (e.variantId ?? null));
                 if (!line) return fail(400, `Product ${e.productId} is not on this demand`);
-                if (!(Number(e.quantity) >= 0) || Number(e.quantity) > line.requestedQuantity) {
+                if (e.quantity > line.requestedQuantity) {
                     return fail(400, 'Approved quantity cannot exceed requested quantity');
                 }
             }
@@ -230,11 +250,11 @@ function register(router, { state }) {
         } else if (decision === 'APPROVED') {
             d.products.forEach((l) => { l.approvedQuantity = l.requestedQuantity; });
         }
-        const owner = (state.owners || [])[0];
+        const owner = approverOf(ctx);
         d.approval = { id: nextId(state.milkDemands.filter((x) => x.approval).map((x) => x.approval)), status: decision,
                        reason: decision === 'REJECTED' ? (body.reason || null) : null,
                        approvedQuantities: decision === 'MODIFIED' ? approvedQuantities : null,
-                       approver: owner ? { id: owner.id, name: owner.name || 'Owner', email: owner.email || null } : null,
+                       approver: owner ? { id: owner.id, name: owner.name, email: owner.email ?? null } : null,
                        approvedAt: now() };
         d.status = decision === 'REJECTED' ? 'REJECTED' : 'APPROVED';
         if (body.amountCollectedAtCreation !== undefined) {
@@ -256,7 +276,7 @@ function register(router, { state }) {
     router.delete('/api/distribution/demands/:id', (ctx) => {
         const d = demandOf(ctx);
         if (!d) return fail(404, 'Demand not found');
-        if (boundPartner(ctx) !== null && !['CREATED', 'CANCELLED'].includes(d.status)) {
+        if (boundPartner(ctx) !== undefined && !['CREATED', 'CANCELLED'].includes(d.status)) {
             return fail(400, 'Only CREATED or CANCELLED demands can be deleted');
         }
         state.milkDemands = state.milkDemands.filter((x) => x !== d);
@@ -268,14 +288,19 @@ function register(router, { state }) {
         (state.milkSubscriptionHistory[s.id] = state.milkSubscriptionHistory[s.id] || []).unshift({ action, status: s.status,
             note: note || null, createdAt: now() });
     };
-    const subscriptionOf = (ctx) => state.milkSubscriptions.find((x) => String(x.id) === ctx.params.id);
+    const manageSubscriptions = (ctx) => milk.needs(state, ctx, 'canManageSubscriptions',
+        'You do not have permission to manage subscriptions');
+    const subscriptionOf = (ctx) => state.milkSubscriptions.find((x) => String(x.id) === ctx.params.id
+        && !scope.record(ctx, state, x).reply);
     router.get('/api/distribution/subscriptions', (ctx) => {
         const q = ctx.query;
-        const rows = state.milkSubscriptions.filter((s) => (!q.customerType || s.customerType === q.customerType)
+        const direct = ['CORPORATE_CONSUMER', 'SOCIETY_HOSTEL'];
+        const rows = state.milkSubscriptions.filter((s) => (!q.customerType || s.customerType === q.customerType
+                || (q.customerType === 'CUSTOMER' && direct.includes(s.customerType)))
             && (!q.status || s.status === q.status) && (!q.frequency || s.frequency === q.frequency)
-            && (!q.productId || String(s.productId) === String(q.productId)));
-        const page = Math.max(1, Number.parseInt(q.page, 10) || 1);
-        const limit = Math.max(1, Number.parseInt(q.limit, 10) || PAGE);
+            && (!Number(q.productId) || String(s.productId) === String(q.productId)));
+        const page = Number(q.page);
+        const limit = Number(q.limit) || PAGE;
         return ok({ data: rows.slice((page - 1) * limit, page * limit), currentPage: page,
                     totalPages: Math.max(1, Math.ceil(rows.length / limit)), total: rows.length });
     }, auth);
@@ -288,10 +313,10 @@ function register(router, { state }) {
         return s ? ok({ history: state.milkSubscriptionHistory[s.id] || [] }) : fail(404, 'Subscription not found');
     }, auth);
     router.post('/api/distribution/subscriptions', (ctx) => {
+        const refused = manageSubscriptions(ctx);
+        if (refused) return refused;
         const body = objectBody(ctx);
-        if (!['DAILY', 'WEEKLY', 'MONTHLY', 'ALTERNATE_DAYS', 'CUSTOM'].includes(body.frequency)) return fail(400, 'frequency is required');
-        if (!Number.isInteger(body.productId)) return fail(400, 'productId is required');
-        if (!(Number(body.quantity) > 0)) return fail(400, 'quantity must be above 0');
+        if (body.customerType === 'PARTNER' && !partnerOf(body.customerId)) return fail(400, 'Partner not found');
         const customer = body.customerType === 'PARTNER' ? partnerOf(body.customerId) : null;
         const product = productOf(body.productId);
         const s = { id: nextId(state.milkSubscriptions), ...body,
@@ -303,6 +328,8 @@ function register(router, { state }) {
     }, auth);
     for (const [word, status, from] of [['activate', 'ACTIVE', 'SUSPENDED'], ['suspend', 'SUSPENDED', 'ACTIVE']]) {
         router.put(`/api/distribution/subscriptions/:id/${word}`, (ctx) => {
+            const refused = manageSubscriptions(ctx);
+            if (refused) return refused;
             const s = subscriptionOf(ctx);
             if (!s) return fail(404, 'Subscription not found');
             if (s.status !== from) return fail(400, `Only ${from} subscriptions can be ${word === 'activate' ? 'activated' : 'suspended'}`);
@@ -313,6 +340,8 @@ function register(router, { state }) {
         }, auth);
     }
     router.delete('/api/distribution/subscriptions/:id', (ctx) => {
+        const refused = manageSubscriptions(ctx);
+        if (refused) return refused;
         const s = subscriptionOf(ctx);
         if (!s) return fail(404, 'Subscription not found');
         state.milkSubscriptions = state.milkSubscriptions.filter((x) => x !== s);

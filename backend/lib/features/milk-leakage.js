@@ -2,24 +2,19 @@
 // Milk leakage and the distributor chain under "distribution/": the leakage report, reported leakage
 // events (list and report), the leakage analyses (dashboard, trends, predictions, root causes) and report
 // generation; the chain hierarchy, chain performance, the commission calculation and the profit sharing
-// calculation. Figures are canned around the stand-in's partners; events and generated reports are kept.
-// Factory side only: the staff member (a distributor) is refused.
+// calculation. The leakage report comes from the dispatches and deliveries, the analyses from the reported
+// events; predictions and the chain figures are canned around the stand-in's partners. Factory side only.
 
 const { ok, fail } = require('../http');
+const scope = require('../scope');
+const milk = require('../milk-access');
+const figures = require('../milk-figures');
 
 const DAY = 24 * 3600 * 1000;
-const EVENT_TYPES = ['PRODUCTION_LOSS', 'TRANSIT_LOSS', 'DELIVERY_SHORTAGE', 'QUALITY_ISSUE', 'RETURN_LOSS'];
-const SEVERITIES = ['LOW', 'MEDIUM', 'HIGH', 'CRITICAL'];
-const UNITS = ['LITERS', 'KG', 'PACKETS'];
-const REPORT_TYPES = ['SUMMARY', 'DETAILED', 'TREND', 'ROOT_CAUSE'];
 const PERIODS = { '7d': 7, '30d': 30, '90d': 90 };
 
 function day(offsetDays) {
     return new Date(Date.now() + offsetDays * DAY).toISOString().slice(0, 10);
-}
-
-function isDate(text) {
-    return typeof text === 'string' && /^\d{4}-\d{2}-\d{2}$/.test(text) && !Number.isNaN(Date.parse(text));
 }
 
 function seed() {
@@ -49,29 +44,73 @@ function objectBody(ctx) {
 
 function register(router, { state }) {
     const auth = { auth: true };
-    const isStaff = (ctx) => ctx.session && ctx.session.userKind === 'staff';
-    const factoryOnly = (ctx) => (isStaff(ctx) ? fail(403, 'Only the factory can see this') : null);
+    const factoryOnly = (ctx) => milk.factoryOnly(state, ctx, 'Only the factory can see this');
     const partnerName = (id) => ((state.milkPartners || []).find((p) => p.id === id) || {}).name || `Partner ${id}`;
     const get = (path, handler) => router.get(`/api/distribution/${path}`, (ctx) => factoryOnly(ctx) || handler(ctx), auth);
     const post = (path, handler) => router.post(`/api/distribution/${path}`, (ctx) => factoryOnly(ctx) || handler(ctx), auth);
 
+    // A week's delivered history for the figures: yesterday's North Loop run (driver 1; partners 1, 11 and 12,
+    // partner 11 29.5 L short) and River Side run (driver 2; partners 2 and 21, partner 2 50 L short), done; partner 1
+    // paid in full, partner 2 in part.
+    router.post('/api/distribution/stand-in/seed-history', (ctx) => {
+        const refused = factoryOnly(ctx);
+        if (refused) return refused;
+        const date = day(-1);
+        const at = `${date}T06:00:00.000Z`;
+        const runs = [
+            ['R90', 'North Loop', 1, [[1, 600, 600, 'all'], [11, 300, 270.5, null], [12, 300, 300, null]]],
+            ['R91', 'River Side', 2, [[2, 500, 450, 20000], [21, 300, 300, null]]],
+        ];
+        for (const [routeId, name, driverId, stops] of runs) {
+            const id = `DSP-H-${routeId}`;
+            if ((state.milkDispatches || []).some((x) => x.id === id)) continue;
+            if (!state.milkRoutes.some((r) => r.id === routeId)) {
+                state.milkRoutes.push({ id: routeId, name, territoryId: null, shift: 'MORNING', status: 'ACTIVE', operatingDays: [],
+                                        distance: 18.5, expectedTime: 90, createdAt: at, updatedAt: at });
+            }
+            const items = stops.map(([partnerId, sent], n) => ({ id: `${id}-${n + 1}`, demandId: null, partnerId, productId: 3,
+                variantId: 302, quantity: sent, crateQuantity: 0, unit: 'L', sequence: n + 1, status: 'DELIVERED', createdAt: at, updatedAt: at }));
+            state.milkDispatches.push({ id, storeId: state.stores[0].id, routeId, shift: 'MORNING', date, deliveryMode: 'FACTORY_DELIVERY',
+                vehicleId: 1, driverId, status: 'COMPLETED', totalQuantity: items.reduce((t, i) => t + i.quantity, 0), items,
+                createdAt: at, updatedAt: at });
+            stops.forEach(([partnerId, sent, got, paid], n) => {
+                const price = milk.partnerPrice(state, partnerId, 3, 302) ?? 0;
+                const expectedAmount = figures.round2(got * price);
+                state.milkDeliveries.push({ id: `DL-${id}-${n + 1}`, dispatchId: id, dispatchItemId: `${id}-${n + 1}`, partnerId,
+                    productId: 3, variantId: 302, sequence: n + 1, quantityDispatched: sent, quantityDelivered: got,
+                    status: got < sent ? 'PARTIAL' : 'DELIVERED', cratesReturned: 0, failureReason: null, unitPrice: price, expectedAmount,
+                    cash: paid === null ? null : { amountCollected: paid === 'all' ? expectedAmount : paid, paymentMethod: 'CASH' },
+                    createdAt: at, updatedAt: at });
+            });
+        }
+        return ok({ dispatchIds: runs.map(([routeId]) => `DSP-H-${routeId}`) });
+    }, { auth: true });
+
     // --- the leakage report -------------------------------------------------------------------------
     get('reports/leakage', (ctx) => {
         const q = ctx.query;
-        if (!q.storeId) return fail(400, 'storeId is required');
-        if (!isDate(q.startDate) || !isDate(q.endDate)) return fail(400, 'startDate and endDate are required');
-        const byRoute = [
-            { routeId: 'R90', routeName: 'North Loop', dispatched: 1200, delivered: 1150.5, returned: 20, leakage: 29.5, leakagePercentage: 2.46 },
-            { routeId: 'R91', routeName: 'River Side', dispatched: 800, delivered: 740, returned: 10, leakage: 50, leakagePercentage: 6.25 },
-        ].filter((r) => !q.routeId || r.routeId === q.routeId);
-        const byPartner = [1, 2].map((id, i) => ({ partnerId: id, partnerName: partnerName(id), partnerType: 'DISTRIBUTOR',
-            dispatched: 600, delivered: 580, returned: 5, leakage: i ? 35 : 15, leakagePercentage: i ? 5.83 : 2.5 }))
-            .filter((p) => !q.partnerId || String(p.partnerId) === String(q.partnerId));
-        const sum = (key) => byRoute.reduce((s, r) => s + r[key], 0);
-        const totalDispatched = sum('dispatched');
+        const refused = scope.store(ctx, state, q.storeId);
+        if (refused) return refused;
+        if (q.startDate > q.endDate) return fail(400, 'startDate lies after endDate');
+        const rows = figures.lines(state, q.startDate, q.endDate).filter((r) => (!q.routeId || r.dispatch.routeId === q.routeId)
+            && (!q.partnerId || r.item.partnerId === Number(q.partnerId)));
+        const flow = (part, partnerId) => {
+            const dispatched = figures.sum(part, 'dispatched');
+            const delivered = figures.sum(part, 'delivered');
+            const back = figures.round2(figures.returned(state, q.startDate, q.endDate, partnerId));
+            const leakage = figures.round2(Math.max(0, figures.sum(part, 'lost') - back));
+            return { dispatched, delivered, returned: back, leakage, leakagePercentage: figures.pct(leakage, dispatched) };
+        };
+        const routeName = (id) => ((state.milkRoutes || []).find((r) => r.id === id) || {}).name || null;
+        const byRoute = [...figures.group(rows, (r) => r.dispatch.routeId)].map(([routeId, part]) => ({
+            routeId, routeName: routeName(routeId), ...flow(part, undefined) }));
+        const byPartner = [...figures.group(rows, (r) => r.item.partnerId)].map(([partnerId, part]) => ({
+            partnerId, partnerName: partnerName(partnerId),
+            partnerType: ((state.milkPartners || []).find((p) => p.id === partnerId) || {}).partnerType || null, ...flow(part, partnerId) }));
+        const summary = flow(rows, undefined);
         return ok({
-            summary: { totalDispatched, totalDelivered: sum('delivered'), totalReturned: sum('returned'), totalLeakage: sum('leakage'),
-                       leakagePercentage: totalDispatched ? Math.round((sum('leakage') / totalDispatched) * 10000) / 100 : 0 },
+            summary: { totalDispatched: summary.dispatched, totalDelivered: summary.delivered, totalReturned: summary.returned,
+                       totalLeakage: summary.leakage, leakagePercentage: summary.leakagePercentage },
             byRoute, byPartner,
         });
     });
@@ -85,14 +124,12 @@ function register(router, { state }) {
             && (!q.endDate || (e.reportedAt || '').slice(0, 10) <= q.endDate));
         return ok({ data: rows.slice().reverse(), total: rows.length });
     });
+    const reporterOf = (ctx) => (ctx.session.userKind === 'owner'
+        ? ((state.owners || []).find((o) => o.id === ctx.session.userId) || {}).name
+        : ((state.staff || []).find((m) => m.id === ctx.session.userId) || {}).name) || null;
     post('leakage/events', (ctx) => {
         const b = objectBody(ctx);
-        if (!EVENT_TYPES.includes(b.eventType)) return fail(400, 'Unknown event type');
-        if (!SEVERITIES.includes(b.severity)) return fail(400, 'Unknown severity');
-        if (typeof b.quantity !== 'number' || !(b.quantity > 0)) return fail(400, 'quantity must be above 0');
-        if (b.unit !== undefined && !UNITS.includes(b.unit)) return fail(400, 'Unknown unit');
-        for (const key of ['productId', 'batchId', 'partnerId', 'driverId'])
-            if (b[key] !== undefined && !Number.isInteger(b[key])) return fail(400, `${key} must be a whole number`);
+        if (b.partnerId !== undefined && !(state.milkPartners || []).some((p) => p.id === b.partnerId)) return fail(400, 'Partner not found');
         const text = (v) => (typeof v === 'string' && v.trim() ? v.trim() : null);
         const now = new Date().toISOString();
         const event = {
@@ -101,8 +138,9 @@ function register(router, { state }) {
             description: text(b.investigationNotes), rootCause: text(b.rootCause), productId: b.productId ?? null,
             batchId: b.batchId ?? null, dispatchId: text(b.dispatchId), deliveryId: text(b.deliveryId),
             partnerId: b.partnerId ?? null, partnerName: b.partnerId ? partnerName(b.partnerId) : null,
-            routeId: text(b.routeId), routeName: null, driverId: b.driverId ?? null, driverName: null,
-            status: 'REPORTED', reportedBy: 'Owner', reportedAt: now, investigationNotes: text(b.investigationNotes),
+            routeId: text(b.routeId), routeName: ((state.milkRoutes || []).find((r) => r.id === b.routeId) || {}).name || null,
+            driverId: b.driverId ?? null, driverName: ((state.milkDrivers || []).find((d) => d.id === b.driverId) || {}).name || null,
+            status: 'REPORTED', reportedBy: reporterOf(ctx), reportedAt: now, investigationNotes: text(b.investigationNotes),
             photoUrl: null, metadata: text(b.correctiveAction) ? { correctiveAction: text(b.correctiveAction) } : null,
             createdAt: now,
         };
@@ -111,42 +149,65 @@ function register(router, { state }) {
     });
 
     // --- analyses ----------------------------------------------------------------------------------
+    // The events reported in the last `days` days (today included).
+    const recent = (days) => state.milkLeakageEvents.filter((e) => (e.reportedAt || '').slice(0, 10) >= day(1 - days));
+    const value = (e) => figures.number(e.value);
+    const daily = (events, from, span) => Array.from({ length: span }, (_, i) => {
+        const date = new Date(Date.parse(from) + i * DAY).toISOString().slice(0, 10);
+        return { date, value: figures.round2(events.filter((e) => (e.reportedAt || '').slice(0, 10) === date).reduce((s, e) => s + value(e), 0)) };
+    }).map((p, i, all) => {
+        const window = all.slice(Math.max(0, i - 6), i + 1);
+        const movingAverage = figures.round2(window.reduce((s, x) => s + x.value, 0) / window.length);
+        return { ...p, movingAverage, isAnomaly: movingAverage > 0 && p.value > 2 * movingAverage };
+    });
+    const entities = (events, idOf, nameOf, dispatched) => [...figures.group(events, idOf)].map(([id, part]) => {
+        const litres = part.reduce((s, e) => s + figures.number(e.quantity), 0);
+        return { entityId: String(id), entityName: nameOf(id, part), leakageValue: figures.round2(part.reduce((s, e) => s + value(e), 0)),
+                 leakageRate: figures.pct(litres, dispatched), incidentCount: part.length };
+    }).sort((a, b) => b.leakageValue - a.leakageValue);
+    const dispatchedSince = (days) => figures.sum(figures.lines(state, day(1 - days), day(0)), 'dispatched');
+    const open = (e) => !['RESOLVED', 'CLOSED'].includes(e.status);
     get('analytics/leakage/dashboard', (ctx) => {
         const days = PERIODS[ctx.query.timePeriod];
-        if (!days) return fail(400, 'timePeriod must be 7d, 30d or 90d');
-        const scale = days / 7;
+        const events = recent(days);
+        const dispatched = dispatchedSince(days);
+        const litres = events.reduce((s, e) => s + figures.number(e.quantity), 0);
+        const alerts = events.filter((e) => open(e) && ['HIGH', 'CRITICAL'].includes(e.severity));
+        const total = figures.round2(events.reduce((s, e) => s + value(e), 0));
         return ok({
-            totalLeakageValue: Math.round(4850.75 * scale * 100) / 100, leakageRate: 3.18, activeAlerts: 3,
-            predictedRisk: days >= 90 ? 'HIGH' : 'MEDIUM',
-            trendData: Array.from({ length: 7 }, (_, i) => ({ date: day(i - 6), value: 500 + i * 40, movingAverage: 560, isAnomaly: i === 5 })),
+            totalLeakageValue: total, leakageRate: figures.pct(litres, dispatched), activeAlerts: alerts.length,
+            predictedRisk: alerts.some((e) => e.severity === 'CRITICAL') ? 'HIGH' : alerts.length ? 'MEDIUM' : 'LOW',
+            trendData: daily(events, day(1 - Math.min(days, 31)), Math.min(days, 31)),
             topRiskFactors: [
-                { type: 'ROUTE', entityId: 'R91', entityName: 'River Side', leakageValue: 2800, leakageRate: 6.25, incidentCount: 4 },
-                { type: 'DRIVER', entityId: '1', entityName: 'Ramesh', leakageValue: 1200.5, leakageRate: 3.1, incidentCount: 2 },
+                ...entities(events.filter((e) => e.routeId), (e) => e.routeId, (id, part) => part[0].routeName || id, dispatched)
+                    .map((x) => ({ type: 'ROUTE', ...x })),
+                ...entities(events.filter((e) => e.driverId), (e) => e.driverId, (id, part) => part[0].driverName || `Driver ${id}`, dispatched)
+                    .map((x) => ({ type: 'DRIVER', ...x })),
             ],
-            recentAlerts: [
-                { id: 'A1', type: 'THRESHOLD', priority: 'HIGH', title: 'River Side above 5%', description: 'Leakage 6.25% this week',
-                  entityType: 'ROUTE', entityId: 'R91', entityName: 'River Side', acknowledged: false, resolved: false, createdAt: day(-1) },
-                { id: 'A2', type: 'ANOMALY', priority: 'medium', title: 'Unusual day', description: 'Leakage spike two days ago',
-                  entityType: 'STORE', entityId: null, entityName: null, acknowledged: false, resolved: false, createdAt: day(-2) },
-            ],
+            recentAlerts: alerts.slice().reverse().map((e) => ({
+                id: e.id, type: 'THRESHOLD', priority: e.severity === 'CRITICAL' ? 'HIGH' : 'MEDIUM',
+                title: e.description || e.eventType, description: e.rootCause,
+                entityType: e.routeId ? 'ROUTE' : e.partnerId ? 'PARTNER' : 'STORE', entityId: e.routeId || (e.partnerId ? String(e.partnerId) : null),
+                entityName: e.routeName || e.partnerName || null, acknowledged: false, resolved: false, createdAt: e.reportedAt })),
         });
     });
     get('analytics/leakage/trends', (ctx) => {
         const q = ctx.query;
-        if (!isDate(q.startDate) || !isDate(q.endDate)) return fail(400, 'startDate and endDate are required');
         if (q.startDate > q.endDate) return fail(400, 'startDate lies after endDate');
-        const span = Math.min(Math.round((Date.parse(q.endDate) - Date.parse(q.startDate)) / DAY) + 1, 31);
-        const start = Date.parse(q.startDate);
-        const dailyTrends = Array.from({ length: span }, (_, i) => ({
-            date: new Date(start + i * DAY).toISOString().slice(0, 10), value: 300 + ((i * 53) % 200),
-            movingAverage: 380, isAnomaly: i % 6 === 4,
-        }));
+        const span = Math.min(Math.round((Date.parse(q.endDate) - Date.parse(q.startDate)) / DAY) + 1, 366);
+        const events = state.milkLeakageEvents.filter((e) => figures.within(e.reportedAt, q.startDate, q.endDate));
+        const dailyTrends = daily(events, q.startDate, span);
+        const byKey = (keyOf) => Object.fromEntries([...figures.group(events, keyOf)]
+            .map(([k, part]) => [k, figures.round2(part.reduce((s, e) => s + value(e), 0))]));
+        const half = Math.floor(dailyTrends.length / 2);
+        const first = dailyTrends.slice(0, half).reduce((s, p) => s + p.value, 0);
+        const second = dailyTrends.slice(half).reduce((s, p) => s + p.value, 0);
+        const leakageByType = byKey((e) => e.eventType);
         return ok({
             timePeriod: q.period || 'custom', dailyTrends, weeklyTrends: [],
-            leakageByType: { TRANSIT_LOSS: '1250.50', QUALITY_ISSUE: 2200, RETURN_LOSS: 310 },
-            leakageByEntity: { R90: 700, R91: 2800 },
-            trendDirection: 'INCREASING',
-            insights: ['River Side loses twice the average', 'Losses peak on Mondays'],
+            leakageByType, leakageByEntity: byKey((e) => e.routeId || (e.partnerId ? String(e.partnerId) : null)),
+            trendDirection: second > first ? 'INCREASING' : second < first ? 'DECREASING' : 'STABLE',
+            insights: [...new Set(events.map((e) => e.rootCause).filter(Boolean))],
         });
     });
     get('analytics/leakage/predictive', () => ok({
@@ -164,29 +225,37 @@ function register(router, { state }) {
         ],
     }));
     get('analytics/leakage/root-cause', (ctx) => {
-        const scope = ctx.query.scope;
-        if (scope !== undefined && scope !== 'route' && scope !== 'partner') return fail(400, 'scope must be route or partner');
-        const entity = (id, name, value, rate, count) => ({ entityId: id, entityName: name, leakageValue: value, leakageRate: rate, incidentCount: count, statistics: null });
+        const scopeOf = ctx.query.scope;
+        const events = state.milkLeakageEvents;
+        const dispatched = dispatchedSince(90);
+        const primaryCauses = {};
+        for (const [type, part] of figures.group(events, (e) => e.eventType)) {
+            const half = Date.now() - 7 * DAY;
+            const late = part.filter((e) => Date.parse(e.reportedAt) >= half).length;
+            primaryCauses[type] = { cause: part.find((e) => e.rootCause)?.rootCause || type,
+                impactValue: figures.round2(part.reduce((s, e) => s + value(e), 0)), frequency: part.length,
+                trend: late > part.length - late ? 'INCREASING' : late < part.length - late ? 'DECREASING' : 'STABLE' };
+        }
+        const withStats = (rows) => rows.map((x) => ({ ...x, statistics: null }));
+        const products = (id) => ((state.products || []).find((p) => p.id === id) || {}).name || `Product ${id}`;
         return ok({
-            analysisScope: scope || 'overall',
-            primaryCauses: {
-                'Transit damage': { cause: 'Crates shifting in the van', impactValue: 2800, frequency: 6, trend: 'INCREASING' },
-                'Spoilage': { cause: 'Cold chain gaps', impactValue: 1500.5, frequency: 3, trend: 'DECREASING' },
-            },
-            mostAffectedRoutes: scope === 'partner' ? [] : [entity('R91', 'River Side', 2800, 6.25, 4), entity('R90', 'North Loop', 700, 2.46, 1)],
-            mostAffectedPartners: scope === 'route' ? [] : [entity('2', partnerName(2), 1925, 5.83, 3)],
-            mostAffectedDrivers: scope ? [] : [entity('1', 'Ramesh', 1200.5, 3.1, 2)],
-            mostAffectedProducts: scope ? [] : [entity('3', 'Toned Milk', 3500, 4.1, 7)],
-            recommendations: [
-                { title: 'Strap every crate', description: 'Loose crates cause most transit losses', priority: 'HIGH',
-                  expectedImpact: 12.5, implementationSteps: ['Buy straps', 'Train the loaders'] },
-            ],
+            analysisScope: scopeOf || 'overall',
+            primaryCauses,
+            mostAffectedRoutes: scopeOf === 'partner' ? [] : withStats(entities(events.filter((e) => e.routeId), (e) => e.routeId,
+                (id, part) => part[0].routeName || id, dispatched)),
+            mostAffectedPartners: scopeOf === 'route' ? [] : withStats(entities(events.filter((e) => e.partnerId), (e) => e.partnerId,
+                (id) => partnerName(id), dispatched)),
+            mostAffectedDrivers: scopeOf ? [] : withStats(entities(events.filter((e) => e.driverId), (e) => e.driverId,
+                (id, part) => part[0].driverName || `Driver ${id}`, dispatched)),
+            mostAffectedProducts: scopeOf ? [] : withStats(entities(events.filter((e) => e.productId), (e) => e.productId,
+                (id) => products(id), dispatched)),
+            recommendations: Object.entries(primaryCauses).sort((a, b) => b[1].impactValue - a[1].impactValue).slice(0, 3)
+                .map(([, c]) => ({ title: c.cause, description: null,
+                    priority: c.impactValue >= 1000 ? 'HIGH' : 'MEDIUM', expectedImpact: 10, implementationSteps: [] })),
         });
     });
     post('analytics/leakage/generate-report', (ctx) => {
         const b = objectBody(ctx);
-        if (!REPORT_TYPES.includes(b.reportType)) return fail(400, 'Unknown report type');
-        if (!isDate(b.startDate) || !isDate(b.endDate)) return fail(400, 'startDate and endDate must be yyyy-MM-dd');
         if (b.startDate > b.endDate) return fail(400, 'startDate lies after endDate');
         const reportId = `LR-${String(state.milkLeakageReports.length + 1001)}`;
         state.milkLeakageReports.push({ reportId, ...b, createdAt: new Date().toISOString() });
@@ -210,10 +279,7 @@ function register(router, { state }) {
                           inactivePartners: 1, networkDepth: 3, networkBreadth: 2 },
         });
     });
-    get('chains/performance', (ctx) => {
-        const q = ctx.query;
-        for (const key of ['startDate', 'endDate'])
-            if (q[key] !== undefined && !isDate(q[key])) return fail(400, `${key} must be yyyy-MM-dd`);
+    get('chains/performance', () => {
         return ok({
             networkRevenue: 452300.5, commissionFlow: 31661, profitDistribution: 13569, performanceScore: 78.4,
             performanceByLevel: {
@@ -232,15 +298,12 @@ function register(router, { state }) {
     });
     post('commissions/calculate', (ctx) => {
         const b = objectBody(ctx);
-        if (!isDate(b.startDate) || !isDate(b.endDate)) return fail(400, 'startDate and endDate must be yyyy-MM-dd');
         if (b.startDate > b.endDate) return fail(400, 'startDate lies after endDate');
         state.milkCommissionRuns.push({ startDate: b.startDate, endDate: b.endDate });
         return ok({ partnersCalculated: 5 }, 'Commissions calculated');
     });
     post('profit-sharing/calculate', (ctx) => {
         const b = objectBody(ctx);
-        if (typeof b.period !== 'string' || !b.period.trim()) return fail(400, 'period is required');
-        if (typeof b.profitPool !== 'number' || !(b.profitPool >= 0)) return fail(400, 'profitPool must be a number');
         const pool = b.profitPool;
         const available = Math.round(pool * 0.9 * 100) / 100;
         const share = (id, level, pct, status) => ({ partnerId: id, partnerName: partnerName(id), level,

@@ -5,9 +5,10 @@
 
 const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
+const scope = require('../scope');
+const milk = require('../milk-access');
 
 const CREATED = '2024-04-01T09:30:00.000Z';
-const RULE_TYPES = ['PARTNER_SPECIFIC', 'PARTNER_TYPE', 'SHIFT', 'VOLUME', 'BASE'];
 
 function seed() {
     return {
@@ -37,7 +38,6 @@ function register(router, { state }) {
     const auth = { auth: true };
     const now = () => new Date().toISOString();
     const nextId = (rows) => rows.reduce((m, r) => Math.max(m, Number(r.id) || 0), 0) + 1;
-    const storeOf = (ctx) => (ctx.session && ctx.session.storeId) || STORE_ID;
     const number = (v) => (v !== null && v !== undefined && v !== '' && Number.isFinite(Number(v)) ? Number(v) : null);
     const productOf = (id) => (state.products || []).find((p) => String(p.id) === String(id));
     const partnerOf = (id) => (state.milkPartners || []).find((p) => String(p.id) === String(id));
@@ -56,37 +56,48 @@ function register(router, { state }) {
     };
     const planOut = (p) => ({ ...p, rules: state.milkPricingRules.filter((r) => r.pricingPlanId === p.id).map(ruleOut) });
 
-    router.get('/api/distribution/pricing/plans', (ctx) => ok(state.milkPricingPlans
-        .filter((p) => !ctx.query.status || p.status === ctx.query.status).map(planOut)), auth);
+    // The factory sets the prices; a write needs a store of the user's.
+    const writer = (ctx, storeId) => milk.factoryOnly(state, ctx, 'You do not have permission to manage pricing')
+        || scope.store(ctx, state, storeId);
+    router.get('/api/distribution/pricing/plans', (ctx) => {
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
+        return ok(state.milkPricingPlans.filter((p) => p.storeId === ctx.query.storeId
+            && (!ctx.query.status || p.status === ctx.query.status)).map(planOut));
+    }, auth);
     router.get('/api/distribution/pricing/plans/:id', (ctx) => {
-        const p = planOf(ctx.params.id);
-        return p ? ok(planOut(p)) : fail(404, 'Pricing plan not found');
+        const refused = ctx.query.storeId !== undefined ? scope.store(ctx, state, ctx.query.storeId) : null;
+        if (refused) return refused;
+        const found = scope.record(ctx, state, planOf(ctx.params.id), 'Pricing plan');
+        return found.reply || ok(planOut(found.record));
     }, auth);
 
     const planFields = ['planName', 'description', 'status', 'validFrom', 'validTo', 'metadata'];
-    const planRefusal = (b) => {
-        if (typeof b.planName !== 'string' || b.planName === '') return 'planName is required';
-        if (b.status !== undefined && !['ACTIVE', 'INACTIVE'].includes(b.status)) return 'status must be ACTIVE or INACTIVE';
-        if (typeof b.validFrom !== 'string' || !/^\d{4}-\d{2}-\d{2}/.test(b.validFrom)) return 'validFrom is required';
-        return null;
-    };
+    const planRefusal = (b) => (b.validTo && String(b.validTo).slice(0, 10) < String(b.validFrom).slice(0, 10)
+        ? 'validTo lies before validFrom' : null);
     router.post('/api/distribution/pricing/plans', (ctx) => {
         const body = objectBody(ctx);
+        const refused = writer(ctx, body.storeId);
+        if (refused) return refused;
         const refusal = planRefusal(body);
         if (refusal) return fail(400, refusal);
-        const p = { id: nextId(state.milkPricingPlans), storeId: body.storeId || storeOf(ctx), planName: body.planName,
+        const p = { id: nextId(state.milkPricingPlans), storeId: body.storeId, planName: body.planName,
                     description: body.description ?? null, status: body.status || 'ACTIVE', validFrom: body.validFrom,
                     validTo: body.validTo ?? null, metadata: null, createdAt: now(), updatedAt: now() };
         state.milkPricingPlans.push(p);
         return ok(planOut(p), 'Pricing plan created successfully');
     }, auth);
     router.put('/api/distribution/pricing/plans/:id', (ctx) => {
-        const p = planOf(ctx.params.id);
-        if (!p) return fail(404, 'Pricing plan not found');
         const body = objectBody(ctx);
+        const refused = writer(ctx, body.storeId);
+        if (refused) return refused;
+        const found = scope.record(ctx, state, planOf(ctx.params.id), 'Pricing plan');
+        if (found.reply) return found.reply;
+        const p = found.record;
         const refusal = planRefusal({ ...p, ...body });
         if (refusal) return fail(400, refusal);
         for (const key of planFields) if (key in body) p[key] = body[key];
+        if (!('validTo' in body)) p.validTo = p.validTo ?? null;
         p.updatedAt = now();
         return ok(planOut(p), 'Pricing plan updated successfully');
     }, auth);
@@ -94,23 +105,19 @@ function register(router, { state }) {
     const ruleFields = ['ruleType', 'priority', 'productId', 'variantId', 'partnerId', 'partnerType', 'shift', 'minQuantity',
                         'price', 'priceType', 'status', 'validFrom', 'validTo'];
     const ruleRefusal = (b) => {
-        if (!RULE_TYPES.includes(b.ruleType)) return `ruleType must be one of ${RULE_TYPES.join(', ')}`;
-        if (!Number.isInteger(b.priority) || b.priority < 1) return 'priority must be a whole number from 1';
-        if (typeof b.price !== 'number' || b.price < 0) return 'price must be a number';
-        if (!['ABSOLUTE', 'PERCENTAGE'].includes(b.priceType)) return 'priceType must be ABSOLUTE or PERCENTAGE';
-        for (const key of ['productId', 'variantId', 'partnerId'])
-            if (b[key] !== undefined && b[key] !== null && !Number.isInteger(b[key])) return `${key} must be an integer`;
-        if (b.ruleType === 'PARTNER_SPECIFIC' && !partnerOf(b.partnerId)) return 'partnerId is required for a partner rule';
-        if (b.ruleType === 'VOLUME' && !(typeof b.minQuantity === 'number' && b.minQuantity > 0)) return 'minQuantity is required';
+        if (b.ruleType === 'PARTNER_SPECIFIC' && !partnerOf(b.partnerId)) return 'partnerId does not name a partner';
+        if (b.priceType === 'PERCENTAGE' && b.price > 100) return 'A percentage lies between 0 and 100';
         return null;
     };
     router.post('/api/distribution/pricing/rules', (ctx) => {
         const body = objectBody(ctx);
+        const refused = writer(ctx, body.storeId);
+        if (refused) return refused;
         const plan = planOf(body.pricingPlanId);
-        if (!plan) return fail(400, 'pricingPlanId does not name a plan');
+        if (!plan || plan.storeId !== body.storeId) return fail(400, 'pricingPlanId does not name a plan');
         const refusal = ruleRefusal(body);
         if (refusal) return fail(400, refusal);
-        const r = { id: nextId(state.milkPricingRules), storeId: body.storeId || storeOf(ctx), pricingPlanId: plan.id,
+        const r = { id: nextId(state.milkPricingRules), storeId: body.storeId, pricingPlanId: plan.id,
                     createdAt: now(), updatedAt: now() };
         for (const key of ruleFields) r[key] = body[key] ?? null;
         state.milkPricingRules.push(r);
@@ -118,9 +125,12 @@ function register(router, { state }) {
     }, auth);
     // An update is the whole rule: a key left out is emptied, as the server does.
     router.put('/api/distribution/pricing/rules/:id', (ctx) => {
-        const r = state.milkPricingRules.find((x) => String(x.id) === ctx.params.id);
-        if (!r) return fail(404, 'Pricing rule not found');
         const body = objectBody(ctx);
+        const refused = writer(ctx, body.storeId);
+        if (refused) return refused;
+        const found = scope.record(ctx, state, state.milkPricingRules.find((x) => String(x.id) === ctx.params.id), 'Pricing rule');
+        if (found.reply) return found.reply;
+        const r = found.record;
         const refusal = ruleRefusal(body);
         if (refusal) return fail(400, refusal);
         for (const key of ruleFields) r[key] = body[key] ?? null;
@@ -133,17 +143,18 @@ function register(router, { state }) {
     // first; without one the product's own price.
     router.post('/api/distribution/pricing/calculate', (ctx) => {
         const body = objectBody(ctx);
+        const refused = scope.store(ctx, state, body.storeId);
+        if (refused) return refused;
         const product = productOf(body.productId);
-        if (!product) return fail(400, 'productId is required');
-        const quantity = number(body.quantity);
-        if (!(quantity > 0)) return fail(400, 'quantity must be greater than 0');
-        const date = typeof body.date === 'string' ? body.date.slice(0, 10) : now().slice(0, 10);
+        if (!product) return fail(400, 'productId does not name a product');
+        const quantity = body.quantity;
+        const date = body.date.slice(0, 10);
         const variant = (product.variants || []).find((v) => String(v.id) === String(body.variantId));
         const basePrice = number(variant ? variant.price : product.price) || 0;
         const partner = partnerOf(body.partnerId);
         const within = (x) => (!x.validFrom || String(x.validFrom).slice(0, 10) <= date) && (!x.validTo || String(x.validTo).slice(0, 10) >= date);
         const fits = (r) => {
-            if (r.status !== 'ACTIVE' || !within(r)) return false;
+            if (r.storeId !== body.storeId || r.status !== 'ACTIVE' || !within(r)) return false;
             const plan = planOf(r.pricingPlanId);
             if (!plan || plan.status !== 'ACTIVE' || !within(plan)) return false;
             if (r.productId && String(r.productId) !== String(product.id)) return false;

@@ -180,12 +180,12 @@ Page {
             id: actions
             objectName: "demandActions"
             spacing: 10
-            visible: page.d.status === "CREATED" || (page.d.status === "READY_FOR_APPROVAL" && !!page.controller && page.controller.canApprove())
+            visible: page.d.status === "CREATED" || (page.d.status === "READY_FOR_APPROVAL" && !!page.controller && page.controller.mayApprove)
             CustomButtons { objectName: "demandSubmit"; visible: page.d.status === "CREATED"; label: page.t("mdm_submit"); buttonWidth: 160
                             color: page.controller && page.controller.isSaving ? "#9E9E9E" : "#0E7CF4"; onTapped: page.controller.run("submit", page.demandId) }
             CustomButtons { objectName: "demandCancel"; visible: page.d.status === "CREATED"; label: page.t("mdm_cancel"); buttonWidth: 160
                             color: page.controller && page.controller.isSaving ? "#9E9E9E" : "#E53935"; onTapped: page.controller.run("cancel", page.demandId) }
-            CustomButtons { objectName: "demandApprove"; visible: page.d.status === "READY_FOR_APPROVAL" && !!page.controller && page.controller.canApprove()
+            CustomButtons { objectName: "demandApprove"; visible: page.d.status === "READY_FOR_APPROVAL" && !!page.controller && page.controller.mayApprove
                             label: page.t("mdm_approve_reject"); buttonWidth: 200
                             onTapped: Navigator.toNamed("/milkDistribution/demands/approval", { demandId: page.demandId }, false) }
         }

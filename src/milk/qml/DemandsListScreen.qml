@@ -13,7 +13,7 @@ Page {
     readonly property var totals: controller ? controller.summaryTotals : ({})
     readonly property var summary: controller ? controller.summaryData : ({})
     readonly property bool hasSummary: summary && Object.keys(summary).length > 0
-    readonly property bool canShowCreate: !!controller && controller.canCreate()
+    readonly property bool canShowCreate: !!controller && controller.mayCreate
                                           && !(access && String(access.userAccess.accessLevel || "").toUpperCase() === "AGENT")
     property var byShift: []            // set on each summary, never while the screen goes
     property var pendingDemand: null
@@ -155,7 +155,7 @@ Page {
                                  onClicked: { page.pendingDemand = card.d; page.pendingTarget = modelData; confirmBar.ask("status") } }
                     }
                     Button { objectName: "demandDelete_" + card.d.id; text: page.t("mdm_delete")
-                             visible: page.controller && (page.controller.canViewAll() || card.d.status === "CREATED" || card.d.status === "CANCELLED")
+                             visible: page.controller && (page.controller.mayViewAll || card.d.status === "CREATED" || card.d.status === "CANCELLED")
                              onClicked: { page.pendingDemand = card.d; confirmBar.ask("delete") } }
                 }
             }

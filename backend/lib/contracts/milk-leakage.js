@@ -1,0 +1,98 @@
+'use strict';
+// Milk leakage and the distributor chain: the leakage report, leakage events, the leakage analyses and report
+// generation; the chain hierarchy and performance, commissions and profit sharing.
+const { t, nullable } = require('../schema');
+
+const text = nullable(t.str);
+const int = nullable(t.int);
+const num = nullable(t.num);
+const none = t.obj({}, { closed: true });
+const day = t.text({ pattern: '^\\d{4}-\\d{2}-\\d{2}$' });
+const EVENT_TYPES = ['PRODUCTION_LOSS', 'TRANSIT_LOSS', 'DELIVERY_SHORTAGE', 'QUALITY_ISSUE', 'RETURN_LOSS'];
+const SEVERITIES = ['LOW', 'MEDIUM', 'HIGH', 'CRITICAL'];
+const EVENT_STATUS = ['REPORTED', 'INVESTIGATING', 'RESOLVED', 'CLOSED'];
+
+const flow = { dispatched: t.num, delivered: t.num, returned: t.num, leakage: t.num, leakagePercentage: t.num };
+const flowKeys = Object.keys(flow);
+const event = t.obj({ id: t.str, eventType: t.enum(...EVENT_TYPES), severity: t.enum(...SEVERITIES), quantity: t.num,
+    value: num, unit: t.str, description: text, rootCause: text, productId: int, batchId: int, dispatchId: text,
+    deliveryId: text, partnerId: int, partnerName: text, routeId: text, routeName: text, driverId: int, driverName: text,
+    status: t.str, reportedBy: text, reportedAt: t.str, investigationNotes: text, photoUrl: text, metadata: nullable(t.obj()),
+    createdAt: t.str }, { required: ['id', 'eventType', 'severity', 'quantity', 'status', 'reportedAt'] });
+const trendPoint = t.obj({ date: t.str, value: t.num, movingAverage: num, isAnomaly: t.bool }, { required: ['date', 'value'] });
+const entity = t.obj({ entityId: text, entityName: text, leakageValue: t.num, leakageRate: t.num, incidentCount: t.int },
+    { required: ['leakageValue', 'incidentCount'] });
+const node = { $id: 'chainNode', type: 'object', required: ['partnerId', 'partnerName', 'level', 'children'],
+    properties: { partnerId: t.int, partnerName: t.str, partnerType: text, level: t.str, parentPartnerId: int,
+        parentPartnerName: text, commissionRate: num, profitShareRate: num, monthlyTarget: num, currentMonthRevenue: num,
+        status: text, children: t.arr({ $ref: 'chainNode' }) } };
+
+module.exports = {
+    'POST /api/distribution/stand-in/seed-history': { op: 'standInSeedHistory', body: t.nullable(t.obj({}, { closed: true })),
+        data: t.obj({ dispatchIds: t.arr(t.str) }, { required: ['dispatchIds'] }) },
+    'GET /api/distribution/reports/leakage': { op: 'getLeakageReport',
+        query: t.obj({ storeId: t.nonEmpty, startDate: day, endDate: day, routeId: t.nonEmpty, partnerId: t.text({ pattern: '^\\d+$' }) },
+            { required: ['storeId', 'startDate', 'endDate'], closed: true }),
+        data: t.obj({
+            summary: t.obj({ totalDispatched: t.num, totalDelivered: t.num, totalReturned: t.num, totalLeakage: t.num,
+                leakagePercentage: t.num }, { required: ['totalDispatched', 'totalDelivered', 'totalReturned', 'totalLeakage', 'leakagePercentage'] }),
+            byRoute: t.arr(t.obj({ routeId: t.str, routeName: text, ...flow }, { required: ['routeId', ...flowKeys] })),
+            byPartner: t.arr(t.obj({ partnerId: t.int, partnerName: text, partnerType: text, ...flow }, { required: ['partnerId', ...flowKeys] })),
+        }, { required: ['summary', 'byRoute', 'byPartner'] }) },
+    'GET /api/distribution/leakage/events': { op: 'getLeakageEvents',
+        query: t.obj({ status: t.enum(...EVENT_STATUS), severity: t.enum(...SEVERITIES), eventType: t.enum(...EVENT_TYPES),
+            startDate: day, endDate: day }, { closed: true }),
+        data: t.obj({ data: t.arr(event), total: t.int }, { required: ['data'] }) },
+    'POST /api/distribution/leakage/events': { op: 'createLeakageEvent',
+        body: t.obj({ eventType: t.enum(...EVENT_TYPES), severity: t.enum(...SEVERITIES), quantity: { type: 'number', exclusiveMinimum: 0 },
+            unit: t.enum('LITERS', 'KG', 'PACKETS'), value: t.num, rootCause: t.nonEmpty, correctiveAction: t.nonEmpty,
+            productId: t.int, batchId: t.int, partnerId: t.int, routeId: t.nonEmpty, driverId: t.int, dispatchId: t.nonEmpty,
+            deliveryId: t.nonEmpty, investigationNotes: t.nonEmpty },
+        { required: ['eventType', 'severity', 'quantity', 'unit', 'investigationNotes'], closed: true }),
+        data: event },
+    'GET /api/distribution/analytics/leakage/dashboard': { op: 'getLeakageAnalyticsDashboard',
+        query: t.obj({ timePeriod: t.enum('7d', '30d', '90d') }, { required: ['timePeriod'], closed: true }),
+        data: t.obj({ totalLeakageValue: t.num, leakageRate: t.num, activeAlerts: t.int, predictedRisk: t.str,
+            trendData: t.arr(trendPoint), topRiskFactors: t.arr(t.obj({ type: t.str, ...entity.properties })),
+            recentAlerts: t.arr(t.obj({ id: t.str, type: t.str, priority: t.str, title: t.str })) },
+        { required: ['totalLeakageValue', 'leakageRate', 'activeAlerts', 'trendData', 'topRiskFactors', 'recentAlerts'] }) },
+    'GET /api/distribution/analytics/leakage/trends': { op: 'getLeakageTrends',
+        query: t.obj({ startDate: day, endDate: day, period: t.enum('7d', '30d', '90d', '1y', 'custom') },
+            { required: ['startDate', 'endDate'], closed: true }),
+        data: t.obj({ timePeriod: t.str, dailyTrends: t.arr(trendPoint), weeklyTrends: t.arr(trendPoint),
+            leakageByType: t.obj({}, { extra: { additionalProperties: t.num } }), leakageByEntity: t.obj({}, { extra: { additionalProperties: t.num } }),
+            trendDirection: t.str, insights: t.arr(t.str) }, { required: ['timePeriod', 'dailyTrends', 'leakageByType', 'trendDirection'] }) },
+    'GET /api/distribution/analytics/leakage/predictive': { op: 'getPredictiveInsights', query: none,
+        data: t.obj({ currentRiskLevel: t.str, riskScore: t.num, confidenceLevel: t.num,
+            predictions: t.arr(t.obj({ date: t.str, predictedValue: t.num, confidenceMin: t.num, confidenceMax: t.num })),
+            actionableInsights: t.arr(t.obj({ type: t.str, priority: t.str, title: t.str })),
+            riskFactors: t.arr(t.obj({ factor: t.str, contribution: t.num })) },
+        { required: ['currentRiskLevel', 'riskScore', 'predictions', 'actionableInsights', 'riskFactors'] }) },
+    'GET /api/distribution/analytics/leakage/root-cause': { op: 'getRootCauseAnalysis',
+        query: t.obj({ scope: t.enum('route', 'partner') }, { closed: true }),
+        data: t.obj({ analysisScope: t.str, primaryCauses: t.obj(), mostAffectedRoutes: t.arr(entity), mostAffectedPartners: t.arr(entity),
+            mostAffectedDrivers: t.arr(entity), mostAffectedProducts: t.arr(entity), recommendations: t.arr(t.obj({ title: t.str })) },
+        { required: ['analysisScope', 'primaryCauses', 'mostAffectedRoutes', 'mostAffectedPartners', 'recommendations'] }) },
+    'POST /api/distribution/analytics/leakage/generate-report': { op: 'generateLeakageReport',
+        body: t.obj({ reportType: t.enum('SUMMARY', 'DETAILED', 'TREND', 'ROOT_CAUSE'), startDate: day, endDate: day },
+            { required: ['reportType', 'startDate', 'endDate'], closed: true }),
+        data: t.obj({ reportId: t.nonEmpty, status: t.str }, { required: ['reportId'] }) },
+
+    'GET /api/distribution/chains/hierarchy': { op: 'getDistributorHierarchy', query: none,
+        data: t.obj({ factoryId: t.str, factoryName: t.str, nodes: t.arr(node),
+            statistics: t.obj(Object.fromEntries(['totalPartners', 'totalDistributors', 'totalBooths', 'totalSubBooths', 'activePartners',
+                'inactivePartners', 'networkDepth', 'networkBreadth'].map((k) => [k, t.int]))) },
+        { required: ['factoryId', 'factoryName', 'nodes', 'statistics'] }) },
+    'GET /api/distribution/chains/performance': { op: 'getChainPerformance',
+        query: t.obj({ startDate: day, endDate: day }, { closed: true }),
+        data: t.obj({ networkRevenue: t.num, performanceByLevel: t.obj(), partnerMetrics: t.arr(t.obj({ partnerId: t.int, partnerName: t.str })),
+            revenueFlow: t.obj(), trends: t.arr(t.obj({ date: t.str })) }, { required: ['revenueFlow', 'performanceByLevel', 'partnerMetrics', 'trends'] }) },
+    'POST /api/distribution/commissions/calculate': { op: 'calculateCommissions',
+        body: t.obj({ startDate: day, endDate: day }, { required: ['startDate', 'endDate'], closed: true }) },
+    'POST /api/distribution/profit-sharing/calculate': { op: 'calculateProfitSharing',
+        body: t.obj({ period: t.text({ pattern: '\\S' }), profitPool: { type: 'number', minimum: 0 }, startDate: day, endDate: day },
+            { required: ['period', 'profitPool'], closed: true }),
+        data: t.obj({ totalProfitPool: t.num, availableForDistribution: t.num, distributionByLevel: t.obj(),
+            distributions: t.arr(t.obj({ partnerId: t.int, partnerName: t.str, shareAmount: t.num })), history: t.arr(t.obj()),
+            rules: t.obj() }, { required: ['rules', 'distributions', 'distributionByLevel', 'history'] }) },
+};

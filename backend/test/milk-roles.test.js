@@ -1,0 +1,106 @@
+'use strict';
+// The milk users: each role's access record, the rights checked on writes, and whose demands each sees.
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert');
+const { spawn } = require('node:child_process');
+const path = require('node:path');
+
+let server;
+let base;
+
+before(async () => {
+    server = spawn(process.execPath, [path.join(__dirname, '..', 'server.js'), '--rest-port', '0', '--socket-port', '0'],
+        { stdio: ['ignore', 'pipe', 'pipe'] });
+    server.stderr.resume();
+    base = await new Promise((resolve, reject) => {
+        let out = '';
+        server.stdout.on('data', (chunk) => {
+            out += chunk;
+            const line = out.split('\n').find((l) => l.includes('"listening"'));
+            if (line) resolve(`http://127.0.0.1:${JSON.parse(line).restPort}`);
+        });
+        server.once('exit', (code) => reject(new Error(`stand-in exited with ${code}`)));
+    });
+});
+
+after(() => server?.kill());
+
+async function call(method, url, body, token) {
+    const headers = { 'content-type': 'application/json' };
+    if (token) headers.authorization = `Bearer ${token}`;
+    const reply = await fetch(base + url, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
+    return { status: reply.status, body: await reply.json() };
+}
+
+async function signIn(mobile) {
+    const reply = await call('POST', '/api/auth/validateOtp', { mobile, otp: process.env.KIRAVO_DEV_OTP || '123456' });
+    return reply.body.data.token || reply.body.data.accessToken;
+}
+
+// mobile, access level, partner, rights held.
+const ROLES = [
+    ['9876543210', 'FACTORY_OWNER', null, 9],
+    ['9876543211', 'DISTRIBUTOR', 1, 1],
+    ['9876543212', 'DISTRIBUTOR', 2, 1],
+    ['9876543213', 'ADMIN', null, 9],
+    ['9876543214', 'BOOTH', 11, 1],
+    ['9876543215', 'CORPORATE', 46, 1],
+    ['9876543216', 'RETAILER', 47, 1],
+    ['9876543217', 'AGENT', 21, 1],
+    ['9876543218', 'DRIVER', null, 0],
+];
+
+test('every milk role signs in with its own access record', async () => {
+    for (const [mobile, level, partnerId, rights] of ROLES) {
+        const token = await signIn(mobile);
+        const { body } = await call('GET', '/api/distribution/getUserAccess', undefined, token);
+        assert.strictEqual(body.data.accessLevel, level, mobile);
+        assert.strictEqual(body.data.partnerId, partnerId, mobile);
+        assert.strictEqual(Object.values(body.data.permissions).filter(Boolean).length, rights, mobile);
+    }
+});
+
+test('a write without its right is refused with status false', async () => {
+    const body = { name: 'North', type: 'REGION', status: 'ACTIVE', description: null, code: null };
+    for (const [mobile, level] of ROLES) {
+        const reply = await call('POST', '/api/distribution/territories', body, await signIn(mobile));
+        const allowed = level === 'FACTORY_OWNER' || level === 'ADMIN';
+        assert.strictEqual(reply.status, allowed ? 200 : 403, mobile);
+        assert.strictEqual(reply.body.status, allowed, mobile);
+    }
+});
+
+test('the factory sees every demand, a partner user its own, a driver none', async () => {
+    await call('POST', '/__control/reset');
+    const owner = await signIn('9876543210');
+    await call('POST', '/api/distribution/stand-in/seed-trips', {}, owner); // demands of partners 2 and 25
+    const agent = await signIn('9876543217');
+    const line = { productId: 3, variantId: 302, requestedQuantity: 2, quantity: 2, unit: 'L', unitPrice: 1, lineTotal: null };
+    const made = await call('POST', '/api/distribution/demands', { partnerId: 21, date: '2030-01-01', shift: 'MORNING',
+        sourceType: 'MANUAL', notes: null, products: [line], paymentMode: 'CASH' }, agent);
+    assert.strictEqual(made.body.status, true, made.body.message);
+    // Priced at the partner's own price, not the one the client sent.
+    assert.strictEqual(made.body.data.products[0].unitPrice, 54);
+    const list = async (token, query = '') => call('GET', `/api/distribution/demands?page=1&limit=20${query}`, undefined, token);
+    const ids = (reply) => reply.body.data.data.map((d) => d.partnerId).sort((a, b) => a - b);
+    assert.deepStrictEqual(ids(await list(await signIn('9876543213'))), [2, 21, 25]);
+    assert.deepStrictEqual(ids(await list(agent)), [21]);
+    assert.deepStrictEqual(ids(await list(agent, '&partnerId=21')), [21]);
+    assert.strictEqual((await list(agent, '&partnerId=2')).status, 403);
+    assert.strictEqual((await list(await signIn('9876543218'))).status, 403);
+    const approve = await call('PUT', `/api/distribution/demands/${made.body.data.id}/approve`, { status: 'APPROVED' }, agent);
+    assert.strictEqual(approve.status, 403);
+});
+
+test('another owner reaches none of the milk records of the demo store', async () => {
+    const stranger = await signIn('9000000001');
+    for (const url of ['/api/distribution/partners/1', '/api/distribution/vehicles/1', '/api/distribution/drivers/1',
+        '/api/distribution/config?storeId=demo-store-1', '/api/distribution/pricing/plans?storeId=demo-store-1']) {
+        const reply = await call('GET', url, undefined, stranger);
+        assert.strictEqual(reply.status, 404, url);
+        assert.strictEqual(reply.body.status, false, url);
+    }
+    const owner = await signIn('9876543210');
+    assert.strictEqual((await call('GET', '/api/distribution/partners/1', undefined, owner)).status, 200);
+});
