@@ -146,6 +146,9 @@ function validateOtp(state) {
             state.owners.push(owner);
             viewer = { userKind: 'owner', userId: owner.id, account: owner };
         }
+        if (viewer.userKind === 'staff' && viewer.account.status === 'BLOCKED') {
+            return fail(403, 'Your account has been blocked. Please contact the store owner.');
+        }
         const deviceToken = typeof body.deviceToken === 'string' ? body.deviceToken : '';
         viewer.account.deviceToken = deviceToken;
         const tokens = issueSession(state, viewer, { deviceToken });
