@@ -56,7 +56,9 @@ function requestScope(ctx, state, route) {
     if (!ctx.session) return null;
     const given = requestStoreIds(ctx, route);
     if (!given.length) return null;
-    const mine = storeIds(ctx, state);
+    // A store is named by its id or by its number (the store's `storeId`, which a few operations send).
+    const viewer = viewerOf(ctx);
+    const mine = new Set(storesOf(state, viewer).flatMap((s) => (s.storeId === undefined ? [s.id] : [s.id, String(s.storeId)])));
     for (const value of given) {
         if (value === null || value === '' || (typeof value === 'string' && value.trim() === '')) {
             return fail(400, 'storeId is required');

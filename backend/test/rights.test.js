@@ -127,6 +127,9 @@ test('a storeId must name one of the user\'s stores', async () => {
             assert.strictEqual(reply.body.status, false);
         }
         assert.strictEqual((await call('GET', `/api/tables/getAll/${STORE}`, undefined, token)).status, 200);
+        // The store's number names it too.
+        assert.strictEqual((await call('GET', '/api/getAllInvoiceFormats?storeId=1001', undefined, token)).status, 200);
+        assert.strictEqual((await call('GET', '/api/getAllInvoiceFormats?storeId=1002', undefined, token)).status, 404);
     }
 });
 

@@ -496,7 +496,7 @@ private Q_SLOTS:
         QString file;
         bool raised = false;
         try {
-            file = await(repo.downloadFile(path, "report.bin", [&](double f) { fractions << f; }, {{"storeId", "s 1"}}));
+            file = await(repo.downloadFile(path, "report.bin", [&](double f) { fractions << f; }, {{"storeId", demo::kStoreId}}));
         } catch (const std::runtime_error &) {
             raised = true;
         }
@@ -516,13 +516,13 @@ private Q_SLOTS:
     void exportNamesItsFileAndNeverThrows()
     {
         MilkDistributionRepo repo;
-        const auto path = await(repo.exportOwnerDashboard("PDF", Json{{"storeId", "s1"}, {"shift", "ALL"}}));
+        const auto path = await(repo.exportOwnerDashboard("PDF", Json{{"storeId", demo::kStoreId}, {"shift", "ALL"}}));
         QVERIFY(path);
         QVERIFY(QFileInfo(*path).fileName().startsWith("owner-dashboard-"));
         QVERIFY(path->endsWith(".pdf"));
-        QCOMPARE(lastRequest().query, QStringList{"storeId=s1"});
+        QCOMPARE(lastRequest().query, QStringList{QStringLiteral("storeId=") + demo::kStoreId});
         QVERIFY(backend().queueRawAnswer("distribution/dashboard/owner/export/excel", 503, "down"));
-        QVERIFY(!await(repo.exportOwnerDashboard("excel", Json{{"storeId", "s1"}})));
+        QVERIFY(!await(repo.exportOwnerDashboard("excel", Json{{"storeId", demo::kStoreId}})));
     }
 };
 
