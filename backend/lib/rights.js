@@ -194,8 +194,6 @@ const RULES = {
     'POST /api/tables/createByCount/:storeId': need('tables', 'add'),
     'PUT /api/tables/edit/:id': need('tables', 'edit'),
     'DELETE /api/tables/delete/:id': need('tables', 'delete'),
-    'POST /api/tables/merge': need('tables', 'edit'),
-    'POST /api/tables/unmerge': need('tables', 'edit'),
     'POST /api/tableCategory': need('tables', 'add'),
     'PUT /api/tableCategory/:id': need('tables', 'edit'),
     'DELETE /api/tableCategory/:id': need('tables', 'delete'),
