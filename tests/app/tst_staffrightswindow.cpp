@@ -17,6 +17,7 @@
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
+#include "expenses/ExpenseController.h"
 #include "i18n/LocalString.h"
 #include "net/SessionManager.h"
 #include "printing/PrinterManagerController.h"
@@ -76,7 +77,8 @@ class StaffRightsWindowTest : public QObject
     }
 
     // The screen, made in a window with a `go()` that takes the action as a tap would.
-    std::unique_ptr<QQuickView> showScreen(const QByteArray &screen, const QByteArray &action, QQuickItem **root)
+    std::unique_ptr<QQuickView> showScreen(const QByteArray &screen, const QByteArray &action, QQuickItem **root,
+                                           const QByteArray &fill = "anchors.fill: parent")
     {
         QQmlEngine *engine = kiravo::test::screenEngine();
         engine->clearComponentCache();
@@ -85,7 +87,7 @@ class StaffRightsWindowTest : public QObject
         view->resize(1280, 800);
         QQmlComponent component(engine);
         // A row of a list is found as a user finds it, by its name on the screen.
-        component.setData("import QtQuick\nimport Kiravo\nItem { " + screen + " { id: s; anchors.fill: parent }\n"
+        component.setData("import QtQuick\nimport Kiravo\nItem { " + screen + " { id: s; " + fill + " }\n"
                               " function findRow(item, name) { if (item.objectName === name) return item;"
                               " for (let i = 0; i < item.children.length; ++i) { const r = findRow(item.children[i], name);"
                               " if (r) return r } return null }\n"
@@ -220,6 +222,29 @@ private Q_SLOTS:
         QVERIFY2(again.message.value_or(QString()).contains("blocked"), qPrintable(again.message.value_or(QString())));
         const auto open = backend.control("GET", "/api/customer?storeId=demo-store-1&page=1", Json(), staffToken);
         QCOMPARE(open.status, 403);
+    }
+
+    // Without a chosen store the expense form sends nothing: the user reads why and the form stays open.
+    // (Last: the store seam of the expenses stays empty.)
+    void withoutAStoreAnExpenseIsNotSent()
+    {
+        ExpenseController::setStoreProvider([] { return QVariantMap(); });
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        QQuickItem *root = nullptr;
+        auto view = showScreen("ExpenseFormDialog", "s.expense.expenseNameController = \"Rent\";"
+                                                    " s.expense.amountController = \"500\"; s.open()",
+                               &root, "expense: ExpenseScreens.expenseController()");
+        QVERIFY(view && root);
+        const size_t before = backend.requests("expense").size();
+        QVERIFY(QMetaObject::invokeMethod(root, "go"));
+        QQuickItem *submit = nullptr;
+        QTRY_VERIFY((submit = findItem(view->contentItem(), QStringLiteral("submitExpense"))) && submit->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(submit, "tapped"));
+        QTRY_VERIFY(toasts.count() > 0);
+        QCOMPARE(toasts.last().at(0).toString(), QStringLiteral("Please select a store to continue"));
+        QVERIFY(findItem(view->contentItem(), QStringLiteral("expenseFormDialog")) || root->findChild<QObject *>("expenseFormDialog"));
+        QVERIFY(root->findChild<QObject *>("expenseFormDialog")->property("opened").toBool());
+        QCOMPARE(backend.requests("expense").size(), before);
     }
 };
 
