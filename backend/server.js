@@ -17,6 +17,8 @@ const { createControl } = require('./lib/control');
 const { createLive } = require('./lib/live');
 const { createAssets } = require('./lib/assets');
 const auth = require('./lib/auth');
+const rights = require('./lib/rights');
+const scope = require('./lib/scope');
 const { createContract, MODES } = require('./lib/contract');
 const { seed, STORE_ID } = require('./lib/demo');
 
@@ -87,6 +89,8 @@ function createApp({ state, router, control, contract, log }) {
             const result = auth.authenticate(state, ctx.headers.authorization);
             if (result.reply) return result.reply;
             ctx.session = result.session;
+            const denied = rights.refusal(state, ctx, found.route) ?? scope.requestScope(ctx, state, found.route);
+            if (denied) return denied;
         }
         const refused = contract.checkRequest(found.route, ctx);
         if (refused) return refused;

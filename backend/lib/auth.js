@@ -143,6 +143,9 @@ function validateOtp(state) {
             state.owners.push(owner);
             viewer = { userKind: 'owner', userId: owner.id, account: owner };
         }
+        if (viewer.userKind === 'staff' && viewer.account.status === 'BLOCKED') {
+            return fail(403, 'Your account has been blocked. Please contact the store owner.');
+        }
         viewer.account.deviceToken = deviceToken;
         const tokens = issueSession(state, viewer, { deviceToken });
         return ok(loginData(state, viewer, tokens), 'Login successful');

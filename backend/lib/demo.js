@@ -7,8 +7,23 @@ const CREATED = '2024-04-01T09:30:00.000Z';
 // The demo store's id: a UUID, as the server gives every store.
 const STORE_ID = '3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11';
 
-const allRights = { add: true, edit: true, delete: true, view: true };
-const viewOnly = { add: false, edit: false, delete: false, view: true };
+// The rights a new staff member starts with, module by module: [view, edit, delete, add].
+const STAFF_DEFAULTS = {
+    order: 'y--y', onlineorder: 'y--y', kot: 'y--y', pickupbill: 'y--y', deliverybill: 'y--y', sale: '---y',
+    invoice: 'y--y', expense: 'y--y', report: '----', product: 'y---', category: '----', contacts: 'y---',
+    setting: '----', tables: '----', notification: '----', support: '----', bookingPrinter: '----',
+    supplier: '----', purchase: '----', appointment: '----', salesSummary: '----', store: 'y---', staff: 'y---',
+    printerSetting: 'y---', invoiceSetting: 'y---', businessCard: '----', promotion: '----',
+    businessTools: '----', website: 'y---', collectRatings: 'y---',
+};
+
+function staffDefaults() {
+    const out = {};
+    for (const [module, flags] of Object.entries(STAFF_DEFAULTS)) {
+        out[module] = { view: flags[0] === 'y', edit: flags[1] === 'y', delete: flags[2] === 'y', add: flags[3] === 'y' };
+    }
+    return out;
+}
 
 function seed() {
     return {
@@ -37,13 +52,8 @@ function seed() {
                 storeId: STORE_ID,
                 type: 'STAFF',
                 deviceToken: '',
-                assignedPermissions: {
-                    order: allRights,
-                    kot: allRights,
-                    product: viewOnly,
-                    setting: { add: false, edit: false, delete: false, view: false },
-                    store: viewOnly,
-                },
+                assignedPermissions: staffDefaults(),
+                status: 'ACTIVE',
                 createdAt: CREATED,
                 updatedAt: CREATED,
                 deletedAt: null,

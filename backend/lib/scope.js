@@ -33,4 +33,39 @@ function record(ctx, state, found, what = 'Record') {
     return { record: found };
 }
 
-module.exports = { store, record, storeIds, viewerOf };
+// Routes whose ":id" names a store.
+const STORE_PATHS = new Set(['POST /api/store/:id', 'DELETE /api/store/:id']);
+
+// The storeId values a request carries: its query, its body's top level and its path.
+function requestStoreIds(ctx, route) {
+    const out = [];
+    const add = (value) => {
+        if (value === undefined) return;
+        for (const one of Array.isArray(value) ? value : [value]) out.push(one);
+    };
+    add(ctx.query?.storeId);
+    if (ctx.body && typeof ctx.body === 'object' && !Array.isArray(ctx.body)) add(ctx.body.storeId);
+    add(ctx.params?.storeId);
+    if (route && STORE_PATHS.has(`${route.method} ${route.pattern}`)) add(ctx.params?.id);
+    return out;
+}
+
+// The central check of a signed-in request: every storeId it carries names one of the user's stores
+// (404 otherwise, 400 for an empty one). A route that needs a store it was not given checks that itself.
+function requestScope(ctx, state, route) {
+    if (!ctx.session) return null;
+    const given = requestStoreIds(ctx, route);
+    if (!given.length) return null;
+    // A store is named by its id or by its number (the store's `storeId`, which a few operations send).
+    const viewer = viewerOf(ctx);
+    const mine = new Set(storesOf(state, viewer).flatMap((s) => (s.storeId === undefined ? [s.id] : [s.id, String(s.storeId)])));
+    for (const value of given) {
+        if (value === null || value === '' || (typeof value === 'string' && value.trim() === '')) {
+            return fail(400, 'storeId is required');
+        }
+        if (typeof value === 'object' || !mine.has(String(value))) return fail(404, 'Store not found');
+    }
+    return null;
+}
+
+module.exports = { store, record, storeIds, viewerOf, requestScope, requestStoreIds };

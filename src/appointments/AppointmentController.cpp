@@ -11,6 +11,7 @@
 #include "invoices/InvoiceController.h"
 #include "catalog/UnitHelper.h"
 #include "net/FileUploadRepo.h"
+#include "net/SessionManager.h"
 #include "orders/OrderCharges.h"
 #include "orders/OrderController.h"
 #include "orders/OrderRepo.h"
@@ -150,9 +151,9 @@ CartController *AppointmentController::cart() const { return Registry::instance(
 
 QString AppointmentController::selectedStoreId() const
 {
-    if (auto *store = Registry::instance().tryFind<StoreController>())
+    if (auto *store = Registry::instance().tryFind<StoreController>(); store && !store->selectedStoreId().isEmpty())
         return store->selectedStoreId();
-    return {};
+    return SessionManager().getSelectedStoreId().value_or(QString());
 }
 
 // ---- lists ---------------------------------------------------------------------------------------

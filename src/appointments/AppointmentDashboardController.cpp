@@ -1,6 +1,7 @@
 #include "appointments/AppointmentDashboardController.h"
 
 #include "core/Registry.h"
+#include "net/SessionManager.h"
 #include "store/StoreController.h"
 
 #include <QCoreApplication>
@@ -40,9 +41,9 @@ void AppointmentDashboardController::setDateRangeFilter(const QString &start, co
 
 QString AppointmentDashboardController::storeId() const
 {
-    if (auto *store = Registry::instance().tryFind<StoreController>())
+    if (auto *store = Registry::instance().tryFind<StoreController>(); store && !store->selectedStoreId().isEmpty())
         return store->selectedStoreId();
-    return {};
+    return SessionManager().getSelectedStoreId().value_or(QString());
 }
 
 void AppointmentDashboardController::refresh()

@@ -513,6 +513,11 @@ void DiscountController::onInit()
 
 QCoro::Task<> DiscountController::getAllDiscount()
 {
+    // Before a store is chosen there are no schemes to load (and nothing to tell the user).
+    if (InventoryRepo::selectedStoreId().value_or(QString()).isEmpty()) {
+        qInfo().noquote() << "Loyalty schemes: no store selected yet";
+        co_return;
+    }
     m_all = co_await m_repo->getAllDiscountData(InventoryRepo::selectedStoreId().value_or(QString()));
     Q_EMIT allDiscountsChanged();
     if (m_all.status)

@@ -102,6 +102,10 @@ QCoro::Task<> VendaloController::getAllConnectionsByStoreId()
     QString storeId = SessionManager().getSelectedStoreId().value_or(QString());
     if (storeId.isEmpty())
         storeId = selectedStoreId();
+    if (storeId.isEmpty()) {
+        qInfo().noquote() << "🔗 Marketplace connections: no store selected yet";
+        co_return;
+    }
     qInfo().noquote() << "🔗 Marketplace connections of store" << storeId;
     const quint64 writesBefore = m_connectionWrites;
     const BaseResponse r = co_await m_repo.getAllConnection(storeId);

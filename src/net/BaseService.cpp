@@ -5,6 +5,7 @@
 #include "core/DeviceInfo.h"
 #include "core/Mask.h"
 #include "core/Preferences.h"
+#include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
 #include "net/ErrorLogger.h"
 #include "net/SessionExpiry.h"
@@ -39,6 +40,7 @@ struct BaseService::Request
     QPointer<CancelToken> cancel;
     QString sentToken;
     QByteArray idempotencyKey; // taken at the first send; a retry repeats it
+    std::optional<Json> formFields; // multipart: the text fields, read by the store check
 };
 
 namespace {
@@ -392,8 +394,56 @@ private:
 };
 } // namespace
 
+namespace {
+// The paths that end with the store's id.
+bool endsWithStoreId(const QString &path)
+{
+    static const QStringList routes{ApiRoutes::getAllTables, ApiRoutes::createTablesByCount, ApiRoutes::getCartSettings,
+                                    ApiRoutes::getAllConnections, ApiRoutes::getShopSettings,
+                                    ApiRoutes::updateStoreSetting, ApiRoutes::editOwnerAndStore};
+    if (path == ApiRoutes::getKotList)
+        return true;
+    for (const QString &route : routes)
+        if (path == route + u'/' || path.startsWith(route + QStringLiteral("//")))
+            return true;
+    return false;
+}
+
+bool blankStore(const Json &value)
+{
+    if (value.is_null())
+        return true;
+    const QString text = fieldText(value).trimmed();
+    return text.isEmpty() || text == QLatin1String("null");
+}
+
+// A request that names a store without one: an empty "storeId" in its query, its JSON body or its form,
+// or an empty store segment in its path.
+bool namesNoStore(const BaseService::Request &req)
+{
+    if (req.query.contains(QStringLiteral("storeId")) && blankStore(json::fromVariant(req.query.value("storeId"))))
+        return true;
+    for (const std::optional<Json> *fields : {&req.body, &req.formFields})
+        if (*fields && (*fields)->is_object() && (*fields)->contains("storeId") && blankStore((**fields)["storeId"]))
+            return true;
+    return endsWithStoreId(req.path);
+}
+} // namespace
+
 QCoro::Task<HttpResponse> BaseService::send(std::shared_ptr<Request> req)
 {
+    // Never sent without its store: it fails at once as the server refuses it, with the reason.
+    if (namesNoStore(*req)) {
+        RequestFailure failure;
+        failure.kind = RequestFailure::Kind::BadStatus;
+        failure.hasResponse = true;
+        failure.statusCode = 400;
+        failure.bodyForm = RequestFailure::BodyForm::Json;
+        failure.description = LocalString::instance().tr(QStringLiteral("sel_sto_to_cont"));
+        failure.jsonBody = Json{{"status", false}, {"message", json::ss(failure.description)}, {"data", nullptr}};
+        qWarning().noquote() << "⛔ Not sent without a store: " + QString::fromLatin1(req->method) + u' ' + req->path;
+        throw HttpError(failure);
+    }
     QUrl url(ApiRoutes::baseUrl() + req->path);
     if (!req->query.isEmpty()) {
         QUrlQuery q(url);
@@ -755,6 +805,7 @@ QCoro::Task<HttpResponse> BaseService::postMultiPartData(const Json &fields, con
 {
     prefs();
     auto req = multipartRequest("POST", path, [fields, files] { return buildForm(fields, files, false); });
+    req->formFields = fields;
     try {
         co_return co_await send(req);
     } catch (const HttpError &e) {
@@ -769,6 +820,7 @@ QCoro::Task<std::optional<HttpResponse>> BaseService::putMultiPartData(const Jso
     prefs();
     buildForm(fields, files, true); // an unreadable file fails here, before anything is sent
     auto req = multipartRequest("PUT", path, [fields, files] { return buildForm(fields, files, true); });
+    req->formFields = fields;
     try {
         co_return co_await send(req);
     } catch (const HttpError &e) {
@@ -789,6 +841,7 @@ QCoro::Task<HttpResponse> BaseService::putMultiPartData2(const Json &fields, con
 {
     prefs();
     auto req = multipartRequest("PUT", path, [fields] { return buildForm(fields, {}, false); });
+    req->formFields = fields;
     try {
         HttpResponse r = co_await send(req);
         qInfo().noquote() << "response: " + mask::secretsInText(json::dumpText(r.body()));

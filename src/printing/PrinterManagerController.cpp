@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "net/SessionManager.h"
 #include "net/OutsideHosts.h"
 #include "printing/PrinterController.h"
 #include "printing/PrinterManagarRepo.h"
@@ -321,6 +322,11 @@ void PrinterManagerController::setConnectionStatus(const std::optional<QString> 
 
 QCoro::Task<> PrinterManagerController::loadSavedPrinters(bool silent)
 {
+    // The saved printers are the store's: without one there is nothing to ask for, and the list stays.
+    if (SessionManager().getSelectedStoreId().value_or(QString()).isEmpty()) {
+        qInfo().noquote() << "🖨️ Saved printers: no store selected";
+        co_return;
+    }
     if (!silent)
         setIsLoading(true);
     const QPointer<PrinterManagerController> self(this);

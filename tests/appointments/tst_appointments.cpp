@@ -112,6 +112,7 @@ class AppointmentsTest : public QObject
         body["otp"] = json::ss(TestBackend::devOtp());
         HttpResponse reply = await(BaseService().postData(body, "auth/validateOtp", false));
         SessionManager().saveToken(json::qs(reply.body()["data"]["token"].get<std::string>()));
+        SessionManager().setSelectedStoreId(QString::fromLatin1(demo::kStoreId));
     }
 
     void addLine(qint64 id, const QString &name, double price)

@@ -265,6 +265,7 @@ private slots:
     void addProductJsonAndMultipart()
     {
         Product p;
+        p.storeId = QString(demo::kStoreId);
         p.name = QString("Jaggery 1 kg");
         p.price = 80;
         p.productCategoryId = 4;
@@ -308,6 +309,7 @@ private slots:
         QFETCH(QString, message);
         QVERIFY(backend.queueRawAnswer("product", status, raw, 0, "POST"));
         Product p;
+        p.storeId = QString(demo::kStoreId);
         p.name = QString("X");
         const BaseResponse r = run(repo.addProduct(p, QString()));
         QVERIFY(!r.ok());
@@ -459,6 +461,7 @@ private slots:
     {
         Unreachable away(backend);
         Product p;
+        p.storeId = QString(demo::kStoreId);
         p.id = 2;
         p.name = QString("Peanuts");
         Variants v;
@@ -475,7 +478,9 @@ private slots:
         QVERIFY(networkRaised(raised(repo.editProductWithPayload(2, Json::object()))));
         QVERIFY(networkRaised(raised(repo.addVariantWithPayload(Json::object()))));
         QVERIFY(networkRaised(raised(repo.editVariantWithPayload(2, Json::object()))));
-        QVERIFY(networkRaised(raised(repo.addProductCategory(ProductCategory{}))));
+        ProductCategory category;
+        category.storeId = QString(demo::kStoreId);
+        QVERIFY(networkRaised(raised(repo.addProductCategory(category))));
         QVERIFY(networkRaised(raised(repo.editCategory(1, "x"))));
         QVERIFY(networkRaised(raised(repo.deleteCategory(1))));
         QVERIFY(networkRaised(raised(repo.addUnit("Box", "12", demo::kStoreId, "", ""))));
@@ -523,6 +528,7 @@ private slots:
         QCOMPARE(text(q["selectedMenu"]), QString("0"));
         QCOMPARE(text(q["storeId"]), QString(demo::kStoreId));
         ProductCategory c;
+        c.storeId = QString(demo::kStoreId);
         c.name = QString("Sweets");
         c.storeId = QString(demo::kStoreId);
         const BaseResponse added = run(repo.addProductCategory(c));
@@ -678,10 +684,17 @@ private slots:
                  qPrintable(text(body["stockAddedOn"])));
         QVERIFY(run(repo.bulkUpdateOrResetStock(false, {2}, 10, "UPDATE", true)).ok());
         QCOMPARE(lastRequest("product/bulkUpdateOrResetStock", "POST")["body"]["productIds"], Json::array({2}));
+        // Without a selected store nothing is sent: the deletion fails with the reason.
         InventoryRepo::setSelectedStoreIdProvider([] { return std::optional<QString>(); });
-        QCOMPARE(run(repo.bulkDeleteProduct({2, 5}, false)).message, std::optional<QString>("storeId is required"));
+        const size_t sent = backend.requests("product/bulkDeleteProduct").size();
+        const BaseResponse unsent = run(repo.bulkDeleteProduct({2, 5}, false));
+        QVERIFY(!unsent.ok());
+        QCOMPARE(unsent.message.value_or(QString()), QStringLiteral("Please select a store to continue"));
+        QCOMPARE(backend.requests("product/bulkDeleteProduct").size(), sent);
+        InventoryRepo::setSelectedStoreIdProvider({});
+        QVERIFY(run(repo.bulkDeleteProduct({2, 5}, false)).ok());
         body = lastRequest("product/bulkDeleteProduct", "POST")["body"];
-        QCOMPARE(body["storeId"], Json(""));
+        QCOMPARE(body["storeId"], Json(demo::kStoreId));
         QCOMPARE(body["productIds"], Json::array({2, 5}));
         InventoryRepo::setSelectedStoreIdProvider({});
         QVERIFY(run(repo.bulkDeleteProduct({2, 5}, false)).ok());

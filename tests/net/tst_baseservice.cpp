@@ -387,6 +387,53 @@ private Q_SLOTS:
         QCOMPARE(backend.requests("probe/408b").size(), size_t(2));
     }
 
+    // A request that names the store without one never leaves: it fails at once as a refusal with the reason,
+    // whatever the way of sending; a store given, it goes.
+    void noRequestWithoutItsStore_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("storeId");
+        for (const char *store : {"", " ", "demo-store-1"}) {
+            for (const char *call : {"query", "body", "form", "path", "kot path", "path before a suffix"})
+                QTest::addRow("%s, store \"%s\"", call, store) << call << store;
+        }
+    }
+    void noRequestWithoutItsStore()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, storeId);
+        saveTokens("tok", "ref");
+        const bool given = !storeId.trimmed().isEmpty();
+        const QString id = storeId.trimmed();
+        const QString path = call == "query"  ? QStringLiteral("probe/list")
+                             : call == "body" ? QStringLiteral("probe/create")
+                             : call == "form" ? QStringLiteral("probe/upload")
+                             : call == "path" ? ApiRoutes::getAllTables + u'/' + id
+                             : call == "kot path" ? ApiRoutes::getKotList + id
+                                                  : ApiRoutes::otherCharges + u'/' + id + QStringLiteral("/other-charges");
+        backend.queueAnswer(path, 200, answer(true, "ok"));
+        std::optional<RequestFailure> failure;
+        if (call == "query") {
+            failure = failureOf(BaseService().getData(path, true, {{"storeId", storeId}, {"page", 1}}));
+        } else if (call == "body") {
+            failure = failureOf(BaseService().postData(Json{{"storeId", json::ss(storeId)}, {"name", "x"}}, path, true));
+        } else if (call == "form") {
+            failure = failureOf(BaseService().postMultiPartData(Json{{"storeId", json::ss(storeId)}}, path));
+        } else {
+            failure = failureOf(BaseService().getData(path, true));
+        }
+        if (given) {
+            QVERIFY(!failure);
+            QCOMPARE(backend.requests(path).size(), size_t(1));
+            return;
+        }
+        QVERIFY(failure);
+        QCOMPARE(failure->statusCode, 400);
+        QCOMPARE(requestErrorMessage(*failure), QStringLiteral("Please select a store to continue"));
+        QCOMPARE(backend.requests().size(), size_t(0));
+        QCOMPARE(SessionManager().getToken().value_or(""), QStringLiteral("tok"));
+    }
+
     void retryFailureAfterRefreshKeepsSession()
     {
         saveTokens("old", "ref-1");

@@ -338,6 +338,7 @@ private slots:
         QCOMPARE(stored::PurchaseData::fromJson(r.data).id.value_or(0), qint64(41));
         // A refusal: its message, an empty array.
         request::PurchasePayload b;
+        b.storeId = QString::fromLatin1(demo::kStoreId);
         b.supplierId = QStringLiteral("nobody");
         b.storeId = QString(demo::kStoreId);
         b.purchaseDate = QStringLiteral("2026-03-05");

@@ -225,7 +225,8 @@ private Q_SLOTS:
         // Every entry is listed; the rights decide the pages.
         QCOMPARE(home->menuOptions().last().toMap().value("title").toString(), QStringLiteral("Logout"));
         QCOMPARE(entry(home, "Dashboard").value("denied").toBool(), dashboardDenied);
-        QCOMPARE(entry(home, "Expense").value("denied").toBool(), who == QLatin1String("staff"));
+        QCOMPARE(entry(home, "Reports").value("denied").toBool(), who == QLatin1String("staff"));
+        QVERIFY(!entry(home, "Expense").value("denied").toBool());
         QVERIFY(!entry(home, "Orders").value("denied").toBool());
 
         home->setSelectedBottomIndex(4);

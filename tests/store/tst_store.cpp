@@ -438,7 +438,9 @@ private Q_SLOTS:
         QCOMPARE(TavoConfig::instance().userType(), QString("STAFF"));
         await(store->initializeStores());
         QCOMPARE(TavoConfig::instance().userType(), QString("STAFF"));
-        QVERIFY(Utils::checkForPermission("order", "edit"));
+        // The default rights of a new staff member: orders are viewed and added, not edited.
+        QVERIFY(Utils::checkForPermission("order", "add"));
+        QVERIFY(!Utils::checkForPermission("order", "edit"));
         QVERIFY(!Utils::checkForPermission("setting", "view"));
         QVERIFY(await(store->fetchStoreSettings(demo::kStoreId)));
         const Json query = backend.requests("storeSetting").back()["query"];

@@ -185,7 +185,8 @@ QString TestBackend::absolutePath(const QString &path)
     return path.startsWith(u'/') ? path : QStringLiteral("/api/") + path;
 }
 
-TestBackend::Reply TestBackend::control(const QByteArray &verb, const QString &path, const Json &body)
+TestBackend::Reply TestBackend::control(const QByteArray &verb, const QString &path, const Json &body,
+                                        const QString &bearer)
 {
     Reply result;
     if (!isRunning()) {
@@ -194,6 +195,8 @@ TestBackend::Reply TestBackend::control(const QByteArray &verb, const QString &p
     }
     QNetworkRequest request(QUrl(hostUrl() + path.mid(path.startsWith(u'/') ? 1 : 0)));
     request.setTransferTimeout(kControlTimeoutMs);
+    if (!bearer.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
     QByteArray payload;
     if (!body.is_null()) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));

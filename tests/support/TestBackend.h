@@ -97,8 +97,9 @@ public:
     bool disconnectSockets();
     Json state(); // the in-memory records
 
-    // One control-path request: `path` like "/__control/reset"; a null body sends none.
-    Reply control(const QByteArray &verb, const QString &path, const Json &body = nullptr);
+    // One control-path request: `path` like "/__control/reset"; a null body sends none. With `bearer` the
+    // request carries that session token (a direct request to "/api/..." as that user).
+    Reply control(const QByteArray &verb, const QString &path, const Json &body = nullptr, const QString &bearer = {});
 
     // "/api/x" for a path relative to the REST prefix, the path itself when it starts with "/".
     static QString absolutePath(const QString &path);
