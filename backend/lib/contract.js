@@ -8,7 +8,8 @@
 //
 // `query` and `body` describe what arrives (query values and multipart fields are texts, so their schemas are
 // texts with patterns); `data` the reply's `data` on a 2xx whose body says `"status": true`. A key left out is
-// not checked. Every JSON reply is checked for the envelope {status, message, data}.
+// not checked. Every JSON reply is checked for the envelope {status, message, data}, except where the
+// operation answers a bare body (`envelope: false`): then `data` is the whole 2xx body.
 //
 // Modes: "strict" (a request violation answers 422 with the operation and the field named; a reply violation
 // is the stand-in's own fault, a 500), "warn" (logged, the request goes on), "off".
@@ -69,7 +70,8 @@ function createContract({ mode = 'strict', dir = path.join(__dirname, 'contracts
                 throw new Error(`${spec.file}: ${key} ${name}: ${error.message}`);
             }
         };
-        compiled.set(key, { op: spec.op ?? key, query: part('query'), body: part('body'), data: part('data') });
+        compiled.set(key, { op: spec.op ?? key, query: part('query'), body: part('body'), data: part('data'),
+            envelope: spec.envelope !== false });
     }
 
     const settings = { mode, expectViolations: false };
@@ -109,9 +111,17 @@ function createContract({ mode = 'strict', dir = path.join(__dirname, 'contracts
         if (settings.mode === 'off' || reply.body === undefined) return reply;
         const spec = compiled.get(`${route.method} ${route.pattern}`);
         const op = spec?.op ?? `${route.method} ${route.pattern}`;
+        const success = reply.status >= 200 && reply.status < 300;
+        if (spec && !spec.envelope && success) {
+            const error = run(spec.data, reply.body);
+            if (!error) return reply;
+            record(op, 'reply', 'body', error);
+            if (settings.mode !== 'strict') return reply;
+            return { status: 500, body: { status: false, message: `stand-in reply of ${op}: ${error.message}`, data: null } };
+        }
         let error = run(envelope, reply.body);
         let where = 'envelope';
-        if (!error && spec?.data && reply.status >= 200 && reply.status < 300 && reply.body.status === true) {
+        if (!error && spec?.data && success && reply.body.status === true) {
             error = run(spec.data, reply.body.data ?? null);
             where = 'data';
         }
