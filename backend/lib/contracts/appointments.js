@@ -17,7 +17,7 @@ const item = t.obj({
     unitName: text, unit: t.num, unitId: text, addons: t.arr(t.obj({})), batchId: nullable(t.int), batchNumber: text,
     serialNumbers: nullable(t.arr(t.str)),
 }, { required: ['name', 'productId', 'quantity', 'price'], closed: true });
-const split = t.obj({ paymentMethod: t.nonEmpty, amount: t.num, remarks: t.str }, { required: ['paymentMethod', 'amount'], closed: true });
+const split = t.obj({ paymentMethod: t.nonEmpty, amount: t.num, remarks: nullable(t.str) }, { required: ['paymentMethod', 'amount'], closed: true });
 
 // The booking body; the edit has the same keys but "storeId".
 const bookingKeys = {
