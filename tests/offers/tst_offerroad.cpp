@@ -180,6 +180,10 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("conditionCard_1")));
         QVERIFY(choose(QStringLiteral("conditionType"), QStringLiteral("Bill Amount")));
         QVERIFY(waitForText(QStringLiteral("Minimum value (e.g. 500)"), false));
+        // Saved before the amount is typed: refused here, nothing sent.
+        QVERIFY(clickName(QStringLiteral("offerSaveButton")));
+        QVERIFY(toastShown(QStringLiteral("Enter a value for every amount, quantity and time condition")));
+        QCOMPARE(received("POST", "discount-offers").size(), posts);
         QVERIFY(typeInto(QStringLiteral("conditionValueInput"), QStringLiteral("500")));
         // Condition 2: Saturday and Sunday.
         QVERIFY(clickName(QStringLiteral("conditionsSectionAdd")));
@@ -589,6 +593,39 @@ private Q_SLOTS:
         QCOMPARE(toasts.first().first().toString(), toast);
         QCOMPARE(backend.requests(QStringLiteral("discount-offers")).size(), before);
         DiscountCenterController::setStoreIdProvider([] { return QString::fromLatin1(kUuid); });
+    }
+
+    // A condition that compares (amount, quantity, time) is not sent without its value: a type change
+    // leaves an empty list, which the server refuses.
+    void comparedConditionNeedsAValue_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("amount, nothing typed") << "BILL_AMOUNT" << QString();
+        QTest::newRow("quantity, blanks typed") << "QUANTITY" << "   ";
+        QTest::newRow("time, none picked") << "TIME" << QString();
+    }
+    void comparedConditionNeedsAValue()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, typed);
+        DiscountCenterController c;
+        c.setNameController(QStringLiteral("Evening"));
+        c.setValueController(QStringLiteral("5"));
+        c.addConditionDraft();
+        c.addConditionDraft();
+        c.setConditionType(1, type);
+        if (!typed.isNull())
+            c.applyConditionInput(1, typed, QStringLiteral(">="));
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        const size_t before = backend.requests(QStringLiteral("discount-offers")).size();
+        QVERIFY(!run(c.createOffer()));
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.first().first().toString(), QStringLiteral("Enter a value for every amount, quantity and time condition"));
+        QCOMPARE(backend.requests(QStringLiteral("discount-offers")).size(), before);
+        // With the value given, the offer goes.
+        c.applyConditionInput(1, type == QLatin1String("TIME") ? QStringLiteral("18:00:00") : QStringLiteral("2"), QStringLiteral(">="));
+        QVERIFY(run(c.createOffer()));
     }
 
     // The created id from either reply shape (the PUTs go to it); no id skips the two PUTs.
