@@ -771,7 +771,7 @@ private Q_SLOTS:
         QCOMPARE(json::dumpText(backend.requests("document/create").back()["body"]),
                  QString(R"({"mobileNumber":"9876543210","businessName":"Kiravo Demo Mart","address":"12 MG Road",)"
                          R"("email":"mart@example.com","businessType":"Proprietorship","requestedDocuments":"GST,Udyam",)"
-                         R"("name":"Asha ","storeId":"demo-store-1"})"));
+                         R"("name":"Asha ","storeId":")" + QString(demo::kStoreId) + R"("})"));
 
         QVERIFY(backend.queueAnswer("document/create", 400, Json{{"status", false}, {"message", "storeId is required"}}));
         QVERIFY(!await(doc->createDocumentRequest()));
