@@ -26,6 +26,17 @@ function printerFrom(body, id, now) {
     return p;
 }
 
+// A ticket line's numbers as the share gives them (lines arrive with numbers as text, too).
+function number(v) {
+    if (v === null || v === undefined || v === '') return null;
+    const n = Number(v);
+    return Number.isFinite(n) ? n : null;
+}
+function whole(v) {
+    const n = number(v);
+    return n === null ? null : Math.trunc(n);
+}
+
 function kotShare(state, kot) {
     const printer = state.printers.find((p) => p.storeId === kot.storeId && (p.assignedOperations ?? []).includes('KOT'));
     let items = Array.isArray(kot.kotItems) ? kot.kotItems : [];
@@ -36,13 +47,14 @@ function kotShare(state, kot) {
         printerId: printer ? printer.id : null, name: printer?.name ?? null, type: printer?.type ?? null,
         address: printer?.address ?? null, paperSize: printer?.paperSize ?? null,
         items: items.map((i) => ({
-            productId: i.productId ?? 0, productName: i.name ?? null, variantId: i.variantId ?? 0, variantName: null,
-            quantity: i.quantity == null ? null : Math.trunc(Number(i.quantity)) || 0, unit: i.unit ?? null, unitName: i.unitName ?? null, addons: i.addOns ?? [],
+            productId: whole(i.productId) ?? 0, productName: i.name ?? null, variantId: whole(i.variantId) ?? 0, variantName: null,
+            quantity: whole(i.quantity), unit: number(i.unit), unitName: i.unitName ?? null,
+            addons: (i.addOns ?? i.addons ?? []).filter((a) => a && typeof a === 'object').map((a) => ({ ...a, name: a.name ?? null, quantity: whole(a.quantity) })),
             remark: i.remark ?? null, productCategoryId: 0,
         })),
         kotDetails: {
             kotId: kot.id, kotNo: kot.kotNo, tableNo: kot.tableNo == null ? null : String(kot.tableNo),
-            tableId: kot.tableId ?? null, remarks: kot.remarks ?? '', createdAt: kot.createdAt,
+            tableId: whole(kot.tableId), remarks: kot.remarks ?? '', createdAt: kot.createdAt,
             createdByName: kot.createdByName ?? null,
         },
     };
