@@ -628,6 +628,33 @@ private Q_SLOTS:
         QVERIFY(run(c.createOffer()));
     }
 
+    // A coupon edited and deleted through the controller: the update carries its offer, the list follows.
+    void couponEditAndDelete()
+    {
+        DiscountCenterController c;
+        run(c.fetchCoupons());
+        Json coupon;
+        for (const Json &row : c.coupons())
+            if (row["code"] == Json("FEST10"))
+                coupon = row;
+        QVERIFY2(coupon.is_object(), c.coupons().dump().c_str());
+        c.loadCouponForEdit(json::toVariant(coupon));
+        c.setCouponCodeController(QStringLiteral(" FEST15 "));
+        c.setCouponExpiryController(QStringLiteral("2027-01-31"));
+        QVERIFY(run(c.saveCoupon()));
+        const QString path = QStringLiteral("discount-coupons/%1").arg(coupon["id"].get<qint64>());
+        QCOMPARE(last(path, "PUT")["body"], (Json{{"store_id", kUuid}, {"discount_id", coupon["discount_id"]}, {"code", "FEST15"},
+                                                 {"expiry_date", "2027-01-31"}}));
+        bool renamed = false;
+        for (const Json &row : c.coupons())
+            renamed = renamed || (row["id"] == coupon["id"] && row["code"] == Json("FEST15"));
+        QVERIFY(renamed);
+        run(c.deleteCoupon(coupon));
+        QCOMPARE(last(path, "DELETE")["method"], Json("DELETE"));
+        for (const Json &row : c.coupons())
+            QVERIFY(row["id"] != coupon["id"]);
+    }
+
     // The created id from either reply shape (the PUTs go to it); no id skips the two PUTs.
     void createdIdShapes_data()
     {
