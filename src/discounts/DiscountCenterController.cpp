@@ -3,6 +3,7 @@
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "store/StoreController.h"
 
 #include <QCoreApplication>
@@ -75,6 +76,16 @@ Json nullableInt(const QString &text)
 }
 
 // A typed text decoded as JSON when it decodes, else the text itself.
+// A comparing condition (">=", "<=") holds one value: a number, or a text that is not blank (a time).
+bool comparedWithoutValue(const Json &c)
+{
+    const Json op = keyOf(c, "operator");
+    if (op != Json(">=") && op != Json("<="))
+        return false;
+    const Json v = keyOf(c, "value");
+    return !v.is_number() && !(v.is_string() && !qs(v.get<std::string>()).trimmed().isEmpty());
+}
+
 Json decodedOrText(const QString &text)
 {
     Json v = json::parse(text.toUtf8());
@@ -294,6 +305,12 @@ QCoro::Task<bool> DiscountCenterController::createOffer()
     if (valueType() == QLatin1String("PERCENT") && value > 100) {
         ToastBus::show(QStringLiteral("A percentage cannot be above 100"));
         co_return false;
+    }
+    for (const Json &c : m_conditions) {
+        if (comparedWithoutValue(c)) {
+            ToastBus::show(LocalString::instance().tr(QStringLiteral("disc_cond_value_req")));
+            co_return false;
+        }
     }
     QPointer<DiscountCenterController> self(this);
     setOfferSaving(true);

@@ -24,6 +24,7 @@
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
+#include "store/StoreController.h"
 
 #include <QApplication>
 #include <QCoroTimer>
@@ -112,7 +113,14 @@ class AppointmentsTest : public QObject
         body["otp"] = json::ss(TestBackend::devOtp());
         HttpResponse reply = await(BaseService().postData(body, "auth/validateOtp", false));
         SessionManager().saveToken(json::qs(reply.body()["data"]["token"].get<std::string>()));
-        SessionManager().setSelectedStoreId(QString::fromLatin1(demo::kStoreId));
+        // The signed-in owner's store, as the server names it, is the selected one.
+        auto *store = Registry::instance().tryFind<StoreController>();
+        if (!store)
+            store = Registry::instance().put(std::make_unique<StoreController>(), true);
+        Store selected;
+        selected.id = json::qs(backend.state()["stores"][0]["id"].get<std::string>());
+        store->setSelectedStoreRecord(selected);
+        SessionManager().setSelectedStoreId(*selected.id);
     }
 
     void addLine(qint64 id, const QString &name, double price)

@@ -516,7 +516,7 @@ private Q_SLOTS:
         QVERIFY(body["signatureImage"].is_object());
         QCOMPARE(body["signatureImage"]["filename"], Json("sig.png"));
         // The reload puts the server's path in place of the local one.
-        QTRY_COMPARE(c.signatureImage(), QString("uploads/settings/3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11/sig.png"));
+        QTRY_COMPARE(c.signatureImage(), QString("uploads/settings/%1/sig.png").arg(demo::kStoreId));
         QCOMPARE(Utils::instance().loadingCount(), 0);
     }
 
@@ -677,7 +677,7 @@ private Q_SLOTS:
         preview.setUrl(InvoiceDocuments::finalInvoiceUrl("0E7CF4", "a5", "classic", "", demo::kStoreId));
         QTRY_VERIFY(holder.pdfError().isNull());
         QVERIFY(preview.localFile().isLocalFile());
-        QCOMPARE(backend.requests("/api/export-pdf").back()["query"]["invoiceId"], Json("sample-3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11"));
+        QCOMPARE(backend.requests("/api/export-pdf").back()["query"]["invoiceId"], Json(std::string("sample-") + demo::kStoreId));
     }
 
     void downloadAndPrint()

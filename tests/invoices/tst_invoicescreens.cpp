@@ -134,7 +134,7 @@ private Q_SLOTS:
         QVERIFY(summaryTexts(root).contains(QStringLiteral("Grand Total=₹1173.00")));
         QCOMPARE(findItem(root, "itemTable")->property("tableData").toMap()["rows"].toList().size(), 5);
         // The preview asks for the store's sample in the stored template.
-        QTRY_VERIFY(holder->invoiceUrl().contains("invoiceId=sample-3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11&slug=classic&format=a4"));
+        QTRY_VERIFY(holder->invoiceUrl().contains(QString("invoiceId=sample-%1&slug=classic&format=a4").arg(demo::kStoreId)));
 
         holder->setAlternateMobileController("9000000001");
         QCOMPARE(findItem(root, "mobileText")->property("text").toString(), QString("9000000001"));

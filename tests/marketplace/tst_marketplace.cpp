@@ -771,7 +771,7 @@ private Q_SLOTS:
         QCOMPARE(json::dumpText(backend.requests("document/create").back()["body"]),
                  QString(R"({"mobileNumber":"9876543210","businessName":"Kiravo Demo Mart","address":"12 MG Road",)"
                          R"("email":"mart@example.com","businessType":"Proprietorship","requestedDocuments":"GST,Udyam",)"
-                         R"("name":"Asha ","storeId":"3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11"})"));
+                         R"("name":"Asha ","storeId":")" + QString(demo::kStoreId) + R"("})"));
 
         QVERIFY(backend.queueAnswer("document/create", 400, Json{{"status", false}, {"message", "storeId is required"}}));
         QVERIFY(!await(doc->createDocumentRequest()));

@@ -179,6 +179,10 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("conditionCard_1")));
         QVERIFY(choose(QStringLiteral("conditionType"), QStringLiteral("Bill Amount")));
         QVERIFY(waitForText(QStringLiteral("Minimum value (e.g. 500)"), false));
+        // Saved before the amount is typed: refused here, nothing sent.
+        QVERIFY(clickName(QStringLiteral("offerSaveButton")));
+        QVERIFY(toastShown(QStringLiteral("Enter a value for every amount, quantity and time condition")));
+        QCOMPARE(received("POST", "discount-offers").size(), posts);
         QVERIFY(typeInto(QStringLiteral("conditionValueInput"), QStringLiteral("500")));
         // Condition 2: Saturday and Sunday.
         QVERIFY(clickName(QStringLiteral("conditionsSectionAdd")));
@@ -588,6 +592,66 @@ private Q_SLOTS:
         QCOMPARE(toasts.first().first().toString(), toast);
         QCOMPARE(backend.requests(QStringLiteral("discount-offers")).size(), before);
         DiscountCenterController::setStoreIdProvider([] { return QString::fromLatin1(kUuid); });
+    }
+
+    // A condition that compares (amount, quantity, time) is not sent without its value: a type change
+    // leaves an empty list, which the server refuses.
+    void comparedConditionNeedsAValue_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("amount, nothing typed") << "BILL_AMOUNT" << QString();
+        QTest::newRow("quantity, blanks typed") << "QUANTITY" << "   ";
+        QTest::newRow("time, none picked") << "TIME" << QString();
+    }
+    void comparedConditionNeedsAValue()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, typed);
+        DiscountCenterController c;
+        c.setNameController(QStringLiteral("Evening"));
+        c.setValueController(QStringLiteral("5"));
+        c.addConditionDraft();
+        c.addConditionDraft();
+        c.setConditionType(1, type);
+        if (!typed.isNull())
+            c.applyConditionInput(1, typed, QStringLiteral(">="));
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        const size_t before = backend.requests(QStringLiteral("discount-offers")).size();
+        QVERIFY(!run(c.createOffer()));
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.first().first().toString(), QStringLiteral("Enter a value for every amount, quantity and time condition"));
+        QCOMPARE(backend.requests(QStringLiteral("discount-offers")).size(), before);
+        // With the value given, the offer goes.
+        c.applyConditionInput(1, type == QLatin1String("TIME") ? QStringLiteral("18:00:00") : QStringLiteral("2"), QStringLiteral(">="));
+        QVERIFY(run(c.createOffer()));
+    }
+
+    // A coupon edited and deleted through the controller: the update carries its offer, the list follows.
+    void couponEditAndDelete()
+    {
+        DiscountCenterController c;
+        run(c.fetchCoupons());
+        Json coupon;
+        for (const Json &row : c.coupons())
+            if (row["code"] == Json("FEST10"))
+                coupon = row;
+        QVERIFY2(coupon.is_object(), c.coupons().dump().c_str());
+        c.loadCouponForEdit(json::toVariant(coupon));
+        c.setCouponCodeController(QStringLiteral(" FEST15 "));
+        c.setCouponExpiryController(QStringLiteral("2027-01-31"));
+        QVERIFY(run(c.saveCoupon()));
+        const QString path = QStringLiteral("discount-coupons/%1").arg(coupon["id"].get<qint64>());
+        QCOMPARE(last(path, "PUT")["body"], (Json{{"store_id", kUuid}, {"discount_id", coupon["discount_id"]}, {"code", "FEST15"},
+                                                 {"expiry_date", "2027-01-31"}}));
+        bool renamed = false;
+        for (const Json &row : c.coupons())
+            renamed = renamed || (row["id"] == coupon["id"] && row["code"] == Json("FEST15"));
+        QVERIFY(renamed);
+        run(c.deleteCoupon(coupon));
+        QCOMPARE(last(path, "DELETE")["method"], Json("DELETE"));
+        for (const Json &row : c.coupons())
+            QVERIFY(row["id"] != coupon["id"]);
     }
 
     // The created id from either reply shape (the PUTs go to it); no id skips the two PUTs.

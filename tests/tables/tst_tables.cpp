@@ -732,7 +732,8 @@ private slots:
         QCOMPARE(board->kotTotal(), 120.0); // 3 × 40, the voided KOT left out
         // The KOT reaches its printer: the server's share of the edited KOT names the line.
         const HttpResponse share = run(BaseService().getData("printer/getPrinterItemsByKotId", true,
-                                                             {{QStringLiteral("kotId"), firstKot}}));
+                                                             {{QStringLiteral("storeId"), QString(demo::kStoreId)},
+                                                              {QStringLiteral("kotId"), firstKot}}));
         QVERIFY2(json::dumpText(share.body()).contains("Cola"), qPrintable(json::dumpText(share.body())));
         // Merge with table 2.
         inventory->startMergeSelection();

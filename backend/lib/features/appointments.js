@@ -7,12 +7,13 @@
 const zlib = require('node:zlib');
 const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
+const scope = require('../scope');
 
 const CREATED = '2024-04-01T09:30:00.000Z';
 const STATUSES = ['pending', 'scheduled', 'completed', 'canceled', 'missed'];
 
-function customer(id, name, mobile) {
-    return { id, name, email: null, mobile, storeId: STORE_ID, deviceToken: null, dueAmount: 0, type: 'WALKIN',
+function customer(id, name, mobile, storeId = STORE_ID) {
+    return { id, name, email: null, mobile, storeId, deviceToken: null, dueAmount: 0, type: 'WALKIN',
         addressLine1: null, addressLine2: null, latitude: null, longitude: null, gstNumber: null, createdById: null,
         createdByName: null, editedById: null, editedByName: null, tags: null, birthday: null, gender: null,
         anniversary: null, createdAt: CREATED, updatedAt: CREATED, deletedAt: null };
@@ -58,11 +59,6 @@ function seed() {
             seedAppointment(5, 'missed', 'Farah Khan', '9812345605', 'PICKUP', -3),
         ],
     };
-}
-
-function objectBody(ctx) {
-    const body = ctx.body;
-    return body && typeof body === 'object' && !Array.isArray(body) ? body : {};
 }
 
 // ---- generated tiles: a solid PNG tinted by the tile's place ------------------------------------------
@@ -127,73 +123,103 @@ function register(router, { state }) {
     const live = () => state.appointments.filter((a) => !a.deletedAt);
     const byId = (id) => live().find((a) => String(a.id) === String(id));
 
+    // The store's live bookings dated within [startDate, endDate] (an empty end is open).
+    const inRange = (q) => live().filter((a) => a.storeId === q.storeId
+        && (!q.startDate || a.appointmentDate >= q.startDate) && (!q.endDate || a.appointmentDate <= q.endDate));
+    const bookingOf = (ctx) => scope.record(ctx, state, byId(ctx.params.id), 'Appointment');
+    const paid = (a) => (a.bookingPayments ?? []).filter((p) => !p.deletedAt).reduce((s, p) => s + (Number(p.amountPaid) || 0), 0);
+    const sum = (list, f) => list.reduce((s, a) => s + (Number(f(a)) || 0), 0);
+
     router.get('/api/appointment/getAll', (ctx) => {
-        const status = String(ctx.query.status || '');
-        const keyword = String(ctx.query.keyword || '').toLowerCase();
-        const start = String(ctx.query.startDate || '');
-        const end = String(ctx.query.endDate || '');
-        const list = live().filter((a) => (!status || a.status === status)
-            && (!start || a.appointmentDate >= start) && (!end || a.appointmentDate <= end)
+        const q = ctx.query;
+        const refused = scope.store(ctx, state, q.storeId);
+        if (refused) return refused;
+        const keyword = (q.keyword ?? '').toLowerCase();
+        const list = inRange(q).filter((a) => a.status === q.status
             && (!keyword || [a.walkin_customer?.name, a.walkin_customer?.mobile, a.referenceId]
                 .some((t) => String(t || '').toLowerCase().includes(keyword))));
         return ok(list, 'Appointments fetched');
     }, auth);
+    // By the public reference, or by the record id (an edit is printed by the id it used).
     router.get('/api/appointment/getAppointmentDetails', (ctx) => {
-        const ref = String(ctx.query.referenceId || '');
-        const a = live().find((x) => x.referenceId === ref || String(x.id) === ref);
-        return a ? ok(a, 'Appointment fetched') : fail(404, 'Appointment not found');
+        const ref = ctx.query.referenceId;
+        const found = scope.record(ctx, state, live().find((x) => x.referenceId === ref) ?? byId(ref), 'Appointment');
+        return found.reply ?? ok(found.record, 'Appointment fetched');
     }, auth);
     router.put('/api/appointment/changeStatus/:id', (ctx) => {
-        const a = byId(ctx.params.id);
-        const status = String(objectBody(ctx).status || '');
-        if (!a) return fail(404, 'Appointment not found');
-        if (!STATUSES.includes(status)) return { status: 200, body: { status: false, message: 'Unknown status', data: null } };
-        a.status = status;
+        const found = bookingOf(ctx);
+        if (found.reply) return found.reply;
+        const a = found.record;
+        a.status = ctx.body.status;
         a.updatedAt = now();
-        return ok(a, `Appointment ${status}`);
+        return ok(a, `Appointment ${a.status}`);
     }, auth);
     router.put('/api/appointment/edit/:id', (ctx) => {
-        const a = byId(ctx.params.id);
-        if (!a) return fail(404, 'Appointment not found');
-        const b = objectBody(ctx);
-        Object.assign(a, fromBody(b, a.id, a.walkin_customer?.id ?? 100 + a.id), { id: a.id, referenceId: a.referenceId,
-            status: a.status, createdAt: a.createdAt, updatedAt: now() });
+        const found = bookingOf(ctx);
+        if (found.reply) return found.reply;
+        const a = found.record;
+        Object.assign(a, fromBody({ ...ctx.body, storeId: a.storeId }, a.id, a.walkin_customer?.id ?? 100 + a.id),
+            { id: a.id, referenceId: a.referenceId, status: a.status, createdAt: a.createdAt, updatedAt: now() });
         return ok(a, 'Appointment updated');
     }, auth);
     router.delete('/api/appointment/delete/:id', (ctx) => {
-        const a = byId(ctx.params.id);
-        if (!a) return fail(404, 'Appointment not found');
-        a.deletedAt = now();
+        const found = bookingOf(ctx);
+        if (found.reply) return found.reply;
+        found.record.deletedAt = now();
         return ok(null, 'Appointment deleted');
     }, auth);
     router.post('/api/appointment/book', (ctx) => {
-        const b = objectBody(ctx);
-        if (!b.customerName || !b.customerMobile) return fail(400, 'customerName and customerMobile are required');
+        const b = ctx.body;
+        const refused = scope.store(ctx, state, b.storeId);
+        if (refused) return refused;
         const id = Math.max(0, ...state.appointments.map((a) => a.id)) + 1;
         const a = { ...fromBody(b, id, 100 + id), id, status: 'pending', referenceId: `APT${1000 + id}`,
             createdAt: now(), updatedAt: now(), deletedAt: null };
         state.appointments.push(a);
         return ok(a, 'Appointment booked');
     }, auth);
-    router.get('/api/appointment/dashboard/stats', () => {
-        const list = live();
-        const gbv = list.reduce((s, a) => s + (Number(a.grandTotal) || 0), 0);
-        const collected = list.reduce((s, a) => s + (Number(a.bookingAmount) || 0), 0);
-        return ok({ gbv: gbv.toFixed(2), collected: collected.toFixed(2), outstanding: (gbv - collected).toFixed(2),
-            tax: '0.00', discounts: '0.00' }, 'Stats fetched');
+    router.get('/api/appointment/dashboard/stats', (ctx) => {
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
+        const list = inRange(ctx.query).filter((a) => a.status !== 'canceled');
+        const gbv = sum(list, (a) => a.grandTotal);
+        const collected = sum(list, paid);
+        return ok({ gbv: gbv.toFixed(2), collected: collected.toFixed(2), outstanding: Math.max(0, gbv - collected).toFixed(2),
+            tax: sum(list, (a) => a.totalTax).toFixed(2), discounts: sum(list, (a) => a.totalDiscount).toFixed(2) }, 'Stats fetched');
     }, auth);
     router.get('/api/appointment/dashboard/analytics', (ctx) => {
-        const list = live();
+        const q = ctx.query;
+        const refused = scope.store(ctx, state, q.storeId);
+        if (refused) return refused;
+        const list = inRange(q);
         const count = (s) => list.filter((a) => a.status === s).length;
         const total = list.length;
+        const byMethod = new Map();
+        for (const a of list) {
+            for (const p of a.bookingPayments ?? []) {
+                if (p.deletedAt || !(Number(p.amountPaid) > 0)) continue;
+                const method = String(p.paymentMethod || 'CASH').toUpperCase();
+                byMethod.set(method, (byMethod.get(method) ?? 0) + Number(p.amountPaid));
+            }
+        }
+        const taken = [...byMethod.values()].reduce((s, v) => s + v, 0);
+        const byStaff = new Map();
+        for (const a of list) {
+            const name = a.assignedStaffName || a.bookedbyName || '';
+            const row = byStaff.get(name) ?? { staffName: name, appointmentCount: 0, totalValue: 0 };
+            row.appointmentCount += 1;
+            row.totalValue += Number(a.grandTotal) || 0;
+            byStaff.set(name, row);
+        }
         return ok({
             conversionFunnel: { total, scheduled: count('scheduled'), completed: count('completed'),
                 canceled: count('canceled'), pending: count('pending'), missed: count('missed') },
             summary: { completionRate: total ? ((count('completed') / total) * 100).toFixed(1) : '0.0',
-                totalRevenue: list.reduce((s, a) => s + (Number(a.grandTotal) || 0), 0).toFixed(2) },
-            paymentDonutChart: [{ paymentMethod: 'CASH', amount: 500, percentage: 100 }],
-            staffUtilization: [{ staffName: 'Owner', appointmentCount: total, totalValue: 500 }],
-            period: { startDate: ctx.query.startDate || '', endDate: ctx.query.endDate || '' },
+                totalRevenue: sum(list.filter((a) => a.status === 'completed'), (a) => a.grandTotal).toFixed(2) },
+            paymentDonutChart: [...byMethod].map(([paymentMethod, amount]) => ({ paymentMethod, amount,
+                percentage: Math.round((amount / taken) * 1000) / 10 })),
+            staffUtilization: [...byStaff.values()],
+            period: { startDate: q.startDate ?? '', endDate: q.endDate ?? '' },
         }, 'Analytics fetched');
     }, auth);
 
@@ -224,21 +250,20 @@ function register(router, { state }) {
         headers: { 'content-type': 'application/json' } }));
 
     function fromBody(b, id, customerId) {
-        const items = Array.isArray(b.productItems) ? b.productItems : [];
-        const total = items.reduce((s, i) => s + (Number(i.price) || 0) * (Number(i.quantity) || 1), 0);
+        const items = b.productItems;
+        const total = items.reduce((s, i) => s + i.price * (i.quantity || 1), 0);
         const booked = Number(b.bookingAmount) || 0;
-        const split = Array.isArray(b.paymentSplit) && b.paymentSplit.length ? b.paymentSplit
-            : [{ paymentMethod: b.paymentMode || 'CASH', amount: booked }];
+        const split = b.paymentSplit?.length ? b.paymentSplit : [{ paymentMethod: b.paymentMode || 'CASH', amount: booked }];
         const hasAddress = b.appointmentType === 'HOME_VISIT' || b.appointmentType === 'DELIVERY';
-        return { storeId: b.storeId || STORE_ID, customerId: String(customerId), appointmentType: b.appointmentType || 'IN_STORE',
+        return { storeId: b.storeId, customerId: String(customerId), appointmentType: b.appointmentType || 'IN_STORE',
             shippingAddressId: hasAddress ? id : null, appointmentDate: b.appointmentDate || '',
             appointmentStartTime: b.appointmentStartTime || '', appointmentEndTime: b.appointmentEndTime ?? null,
             description: b.description || '', duration: null, bookingAmount: booked, paymentStatus: 'PARTIAL',
             paymentMode: b.paymentMode || 'CASH', productItems: JSON.stringify(items), bookedbyName: 'Owner', bookedbyId: 1,
             assignedStaffName: b.assignedStaffName || '', assignedStaffId: Number(b.assignedStaffId) || 0,
-            walkin_customer: customer(customerId, b.customerName, b.customerMobile),
+            walkin_customer: customer(customerId, b.customerName, b.customerMobile, b.storeId),
             shippingAddress: hasAddress ? address(id, b, b.customerName) : null,
-            attachmentUrls: Array.isArray(b.attachmentUrls) ? b.attachmentUrls : [],
+            attachmentUrls: b.attachmentUrls ?? [],
             bookingPayments: split.map((p, i) => ({ id: id * 10 + i, bookingId: String(id), paymentMethod: p.paymentMethod,
                 amountPaid: Number(p.amount) || 0, remarks: p.remarks || '', createdAt: CREATED, updatedAt: CREATED, deletedAt: null })),
             subTotal: total, totalTax: 0, totalDiscount: 0, otherCharges: 0, grandTotal: total };

@@ -4,6 +4,7 @@
 
 const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
+const scope = require('../scope');
 
 const CREATED = '2024-04-01T09:30:00.000Z';
 const DAYS = ['SUNDAY', 'MONDAY', 'TUESDAY', 'WEDNESDAY', 'THURSDAY', 'FRIDAY', 'SATURDAY'];
@@ -27,44 +28,26 @@ function seed() {
     };
 }
 
-function objectBody(ctx) {
-    const body = ctx.body;
-    return body && typeof body === 'object' && !Array.isArray(body) ? body : null;
-}
-
 function page(rows, query) {
-    const pageNo = Math.max(1, Number(query.page) || 1);
-    const limit = Math.max(1, Number(query.limit) || 20);
+    const pageNo = Number(query.page);
+    const limit = Number(query.limit);
     return { rows: rows.slice((pageNo - 1) * limit, pageNo * limit), pagination: { total: rows.length, page: pageNo, limit } };
 }
 
 const OFFER_KEYS = ['name', 'type', 'value_type', 'value', 'max_discount', 'min_order_value', 'priority', 'allow_stacking',
     'exclusive', 'auto_apply', 'is_active', 'start_date', 'end_date', 'start_time', 'end_time', 'usage_limit', 'per_user_limit'];
 
-// A reason the offer body cannot be stored, or null.
-function offerProblem(body) {
-    if (!body) return 'body must be a JSON object';
-    if (typeof body.store_id !== 'string' || !body.store_id) return 'store_id is required';
-    if (typeof body.name !== 'string' || !body.name.trim()) return 'name is required';
-    if (!['ITEM', 'BILL', 'BOGO', 'COUPON'].includes(body.type)) return 'type must be ITEM, BILL, BOGO or COUPON';
-    if (!['PERCENT', 'FLAT'].includes(body.value_type)) return 'value_type must be PERCENT or FLAT';
-    if (typeof body.value !== 'number' || !(body.value > 0)) return 'value must be a number above 0';
-    if (body.value_type === 'PERCENT' && body.value > 100) return 'a percentage cannot be above 100';
-    return null;
-}
-
 function conditionRows(state, list, offerId) {
-    return (Array.isArray(list) ? list : []).map((c) => ({
+    return list.map((c) => ({
         id: state.nextDiscountIds.condition++, discount_id: offerId,
         condition_type: c.condition_type, operator: c.operator, value: c.value,
     }));
 }
 
 function ruleRows(state, list, offerId) {
-    return (Array.isArray(list) ? list : []).map((r) => ({
+    return list.map((r) => ({
         id: state.nextDiscountIds.rule++, discount_id: offerId, buy_qty: r.buy_qty, get_qty: r.get_qty,
-        free_product_id: r.free_product_id === undefined ? null : r.free_product_id,
-        combo_product_ids: Array.isArray(r.combo_product_ids) ? r.combo_product_ids : [],
+        free_product_id: r.free_product_id ?? null, combo_product_ids: r.combo_product_ids ?? [],
     }));
 }
 
@@ -138,19 +121,26 @@ function apply(state, body, storeId, products) {
 
 function register(router, { state }) {
     const auth = { auth: true };
-    const idOf = (ctx) => Number(ctx.params.id);
-    const offerOf = (ctx) => state.discountOffers.find((o) => o.id === idOf(ctx));
+    const mine = (ctx, row) => row && scope.storeIds(ctx, state).has(row.store_id);
+    const found = (ctx, list, what) => {
+        const row = list.find((r) => r.id === Number(ctx.params.id));
+        return mine(ctx, row) ? { record: row } : { reply: fail(404, `${what} not found`) };
+    };
+    const offerOf = (ctx) => found(ctx, state.discountOffers, 'Offer');
+    const refusedStore = (ctx, storeId) => scope.store(ctx, state, storeId);
+    const percentTooHigh = (b) => (b.value_type === 'PERCENT' && b.value > 100 ? fail(400, 'a percentage cannot be above 100') : null);
 
     router.post('/api/discount-offers/apply', (ctx) => {
-        const body = objectBody(ctx);
-        if (!body) return fail(400, 'body must be a JSON object');
-        if (typeof body.store_id !== 'string') return fail(400, 'store_id is required');
-        return ok(apply(state, body, body.store_id, state.products || []), 'Discounts applied');
+        const refused = refusedStore(ctx, ctx.body.store_id);
+        if (refused) return refused;
+        return ok(apply(state, ctx.body, ctx.body.store_id, state.products || []), 'Discounts applied');
     }, auth);
 
     router.get('/api/discount-offers', (ctx) => {
         const q = ctx.query;
-        const search = String(q.search || '').toLowerCase();
+        const refused = refusedStore(ctx, q.store_id);
+        if (refused) return refused;
+        const search = (q.search ?? '').toLowerCase();
         const rows = state.discountOffers.filter((o) => o.store_id === q.store_id
             && (!search || o.name.toLowerCase().includes(search))
             && (!q.type || o.type === q.type)
@@ -161,81 +151,94 @@ function register(router, { state }) {
 
     router.get('/api/discount-offers/:id', (ctx) => {
         const offer = offerOf(ctx);
-        return offer ? ok(offer, 'Offer fetched') : fail(404, 'Offer not found');
+        return offer.reply ?? ok(offer.record, 'Offer fetched');
     }, auth);
 
     router.post('/api/discount-offers', (ctx) => {
-        const body = objectBody(ctx);
-        const problem = offerProblem(body);
-        if (problem) return fail(400, problem);
+        const body = ctx.body;
+        const refused = refusedStore(ctx, body.store_id) ?? percentTooHigh(body);
+        if (refused) return refused;
         const id = state.nextDiscountIds.offer++;
         const offer = { id, store_id: body.store_id, created_at: new Date().toISOString() };
         for (const k of OFFER_KEYS) offer[k] = body[k] === undefined ? null : body[k];
-        offer.discount_offer_conditions = conditionRows(state, body.conditions, id);
-        offer.discount_offer_rules = ruleRows(state, body.rules, id);
+        offer.name = body.name.trim();
+        offer.priority = body.priority ?? 100;
+        for (const k of ['allow_stacking', 'exclusive', 'is_active']) offer[k] = body[k] ?? false;
+        offer.auto_apply = body.auto_apply ?? true;
+        offer.discount_offer_conditions = conditionRows(state, body.conditions ?? [], id);
+        offer.discount_offer_rules = ruleRows(state, body.rules ?? [], id);
         state.discountOffers.push(offer);
         return { status: 201, body: { status: true, message: 'Offer created', data: { offer } } };
     }, auth);
 
     router.put('/api/discount-offers/:id', (ctx) => {
-        const offer = offerOf(ctx);
-        if (!offer) return fail(404, 'Offer not found');
-        const body = objectBody(ctx);
-        const problem = offerProblem(body);
-        if (problem) return fail(400, problem);
-        for (const k of OFFER_KEYS) offer[k] = body[k] === undefined ? null : body[k];
+        const found = offerOf(ctx);
+        if (found.reply) return found.reply;
+        const offer = found.record;
+        const body = ctx.body;
+        // An offer stays with its store.
+        if (body.store_id !== offer.store_id) return fail(404, 'Offer not found');
+        const refused = percentTooHigh(body);
+        if (refused) return refused;
+        for (const k of OFFER_KEYS) if (body[k] !== undefined) offer[k] = body[k];
+        offer.name = body.name.trim();
+        if (body.conditions) offer.discount_offer_conditions = conditionRows(state, body.conditions, offer.id);
+        if (body.rules) offer.discount_offer_rules = ruleRows(state, body.rules, offer.id);
         return ok(offer, 'Offer updated');
     }, auth);
 
     router.put('/api/discount-offers/:id/conditions', (ctx) => {
-        const offer = offerOf(ctx);
-        if (!offer) return fail(404, 'Offer not found');
-        const body = objectBody(ctx);
-        if (!body || !Array.isArray(body.conditions)) return fail(400, 'conditions must be a list');
-        offer.discount_offer_conditions = conditionRows(state, body.conditions, offer.id);
-        return ok(offer.discount_offer_conditions, 'Conditions updated');
+        const found = offerOf(ctx);
+        if (found.reply) return found.reply;
+        found.record.discount_offer_conditions = conditionRows(state, ctx.body.conditions, found.record.id);
+        return ok(found.record.discount_offer_conditions, 'Conditions updated');
     }, auth);
 
     router.put('/api/discount-offers/:id/rules', (ctx) => {
-        const offer = offerOf(ctx);
-        if (!offer) return fail(404, 'Offer not found');
-        const body = objectBody(ctx);
-        if (!body || !Array.isArray(body.rules)) return fail(400, 'rules must be a list');
-        offer.discount_offer_rules = ruleRows(state, body.rules, offer.id);
-        return ok(offer.discount_offer_rules, 'Rules updated');
+        const found = offerOf(ctx);
+        if (found.reply) return found.reply;
+        found.record.discount_offer_rules = ruleRows(state, ctx.body.rules, found.record.id);
+        return ok(found.record.discount_offer_rules, 'Rules updated');
     }, auth);
 
     router.patch('/api/discount-offers/:id/:action', (ctx) => {
-        const offer = offerOf(ctx);
-        if (!offer) return fail(404, 'Offer not found');
         if (ctx.params.action !== 'activate' && ctx.params.action !== 'deactivate') return fail(404, 'Unknown action');
-        offer.is_active = ctx.params.action === 'activate';
-        return ok(offer, offer.is_active ? 'Offer activated' : 'Offer deactivated');
+        const found = offerOf(ctx);
+        if (found.reply) return found.reply;
+        found.record.is_active = ctx.params.action === 'activate';
+        return ok(found.record, found.record.is_active ? 'Offer activated' : 'Offer deactivated');
     }, auth);
 
     router.delete('/api/discount-offers/:id', (ctx) => {
-        const offer = offerOf(ctx);
-        if (!offer) return fail(404, 'Offer not found');
+        const found = offerOf(ctx);
+        if (found.reply) return found.reply;
+        const offer = found.record;
         state.discountOffers = state.discountOffers.filter((o) => o !== offer);
         state.discountCoupons = state.discountCoupons.filter((c) => c.discount_id !== offer.id);
         return ok(null, 'Offer deleted');
     }, auth);
 
+    const codeTaken = (storeId, code, except) => state.discountCoupons.some((c) => c !== except && c.store_id === storeId
+        && c.code.toUpperCase() === code.trim().toUpperCase());
+
     router.post('/api/discount-offers/:id/coupons', (ctx) => {
-        const offer = offerOf(ctx);
-        if (!offer) return fail(404, 'Offer not found');
-        const body = objectBody(ctx);
-        if (!body || typeof body.code !== 'string' || !body.code.trim()) return fail(400, 'code is required');
-        if (state.discountCoupons.some((c) => c.store_id === body.store_id && c.code === body.code)) return fail(409, 'Coupon code already exists');
-        const coupon = { id: state.nextDiscountIds.coupon++, store_id: body.store_id, discount_id: offer.id, code: body.code,
-                         expiry_date: body.expiry_date === undefined ? null : body.expiry_date, created_at: new Date().toISOString() };
+        const found = offerOf(ctx);
+        if (found.reply) return found.reply;
+        const offer = found.record;
+        const body = ctx.body;
+        if (body.store_id !== offer.store_id) return fail(404, 'Offer not found');
+        if (codeTaken(offer.store_id, body.code)) return fail(409, 'Coupon code already exists');
+        const coupon = { id: state.nextDiscountIds.coupon++, store_id: offer.store_id, discount_id: offer.id,
+            code: body.code.trim(), expiry_date: body.expiry_date ?? null, created_at: new Date().toISOString() };
         state.discountCoupons.push(coupon);
         return { status: 201, body: { status: true, message: 'Coupon created', data: coupon } };
     }, auth);
 
     router.get('/api/discount-coupons', (ctx) => {
         const q = ctx.query;
-        const search = String(q.search || '').toLowerCase();
+        const refused = refusedStore(ctx, q.store_id);
+        if (refused) return refused;
+        const search = (q.search ?? '').toLowerCase();
         const rows = state.discountCoupons.filter((c) => c.store_id === q.store_id
             && (!search || c.code.toLowerCase().includes(search))
             && (q.discount_id === undefined || c.discount_id === Number(q.discount_id)));
@@ -243,20 +246,27 @@ function register(router, { state }) {
     }, auth);
 
     router.put('/api/discount-coupons/:id', (ctx) => {
-        const coupon = state.discountCoupons.find((c) => c.id === idOf(ctx));
-        if (!coupon) return fail(404, 'Coupon not found');
-        const body = objectBody(ctx);
-        if (!body || typeof body.code !== 'string' || !body.code.trim()) return fail(400, 'code is required');
-        if (!state.discountOffers.some((o) => o.id === body.discount_id)) return fail(400, 'discount_id must name an offer');
-        Object.assign(coupon, { discount_id: body.discount_id, code: body.code, expiry_date: body.expiry_date === undefined ? null : body.expiry_date });
+        const found = foundCoupon(ctx);
+        if (found.reply) return found.reply;
+        const coupon = found.record;
+        const body = ctx.body;
+        if (body.store_id !== coupon.store_id) return fail(404, 'Coupon not found');
+        if (!state.discountOffers.some((o) => o.id === body.discount_id && o.store_id === coupon.store_id)) {
+            return fail(400, 'discount_id must name an offer of the store');
+        }
+        if (codeTaken(coupon.store_id, body.code, coupon)) return fail(409, 'Coupon code already exists');
+        Object.assign(coupon, { discount_id: body.discount_id, code: body.code.trim(), expiry_date: body.expiry_date ?? null });
         return ok(coupon, 'Coupon updated');
     }, auth);
 
     router.delete('/api/discount-coupons/:id', (ctx) => {
-        const before = state.discountCoupons.length;
-        state.discountCoupons = state.discountCoupons.filter((c) => c.id !== idOf(ctx));
-        return before === state.discountCoupons.length ? fail(404, 'Coupon not found') : ok(null, 'Coupon deleted');
+        const found = foundCoupon(ctx);
+        if (found.reply) return found.reply;
+        state.discountCoupons = state.discountCoupons.filter((c) => c !== found.record);
+        return ok(null, 'Coupon deleted');
     }, auth);
+
+    function foundCoupon(ctx) { return found(ctx, state.discountCoupons, 'Coupon'); }
 }
 
 module.exports = { register, seed };

@@ -21,10 +21,9 @@ function seed() {
     };
 }
 
-function objectBody(ctx) {
-    const body = ctx.body;
-    return body && typeof body === 'object' && !Array.isArray(body) ? body : {};
-}
+// Settings the form carries as decimal text and the server keeps as numbers.
+const NUMBERS = new Set(['kotNoSerial', 'storeBillSerial', 'billHeaderFontSize', 'qrSize', 'billNormalFontSize', 'billHeight']);
+const IMAGES = new Set(['signatureImage', 'paymentQrImage', 'printStoreLogoUrl', 'a4logo']);
 
 // The caller's store named by its id text or by its numeric storeId.
 function ownStore(state, ctx, key) {
@@ -57,19 +56,24 @@ function pdfOf(line) {
 }
 
 function register(router, { state }) {
+    // The templates answer as a bare list, not in the envelope.
     router.get('/api/getAllInvoiceFormats', (ctx) => {
-        if (!ownStore(state, ctx, String(ctx.query.storeId ?? ''))) return fail(404, 'Store not found');
+        if (!ownStore(state, ctx, ctx.query.storeId)) return fail(404, 'Store not found');
         return { status: 200, body: state.invoiceFormats };
     }, { auth: true });
 
+    // Only the keys sent change; an image sent as empty text (nothing picked) keeps the stored one.
     router.post('/api/storeSetting/update/:storeId', (ctx) => {
         const store = ownStore(state, ctx, ctx.params.storeId);
         if (!store) return fail(404, 'Store not found');
+        if (ownStore(state, ctx, ctx.body.storeId) !== store) return fail(400, 'storeId does not match the path');
         const current = state.storeSettings[store.id] ?? { storeId: store.id };
-        for (const [key, value] of Object.entries(objectBody(ctx))) {
+        for (const [key, value] of Object.entries(ctx.body)) {
             if (key === 'storeId') continue;
-            if (value && typeof value === 'object') current[key] = `uploads/settings/${store.id}/${value.filename}`;
-            else if (value === 'true' || value === 'false') current[key] = value === 'true';
+            if (IMAGES.has(key)) {
+                if (typeof value === 'object') current[key] = `uploads/settings/${store.id}/${value.filename}`;
+            } else if (value === 'true' || value === 'false') current[key] = value === 'true';
+            else if (NUMBERS.has(key)) current[key] = Number(value);
             else current[key] = value;
         }
         state.storeSettings[store.id] = current;
@@ -78,9 +82,7 @@ function register(router, { state }) {
 
     const render = (ctx) => {
         const q = ctx.query;
-        for (const key of ['invoiceId', 'slug', 'format', 'color']) {
-            if (typeof q[key] !== 'string' || q[key] === '') return fail(400, `${key} is required`);
-        }
+        if (q.invoiceId === '' || q.slug === '') return fail(400, 'invoiceId and slug are required');
         if (q.invoiceId === 'broken') return { status: 200, text: 'not a pdf', headers: { 'content-type': 'application/pdf' } };
         const text = pdfOf(`invoice ${q.invoiceId} ${q.slug} ${q.format} ${q.color}`);
         return { status: 200, text, headers: { 'content-type': 'application/pdf' } };

@@ -4,6 +4,7 @@
 
 const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
+const scope = require('../scope');
 
 function seed() {
     const now = '2026-01-05T10:30:00.000Z';
@@ -39,91 +40,107 @@ function seed() {
 
 const STATES = { new: ['PLACED'], inProgress: ['ACCEPTED', 'READY'], completed: ['PICKED', 'CANCELLED', 'DECLINED'] };
 
-function text(v) { return typeof v === 'string' ? v : ''; }
-
 function register(router, { state }) {
-    router.get('/api/external/getAllConnectionsByStoreId/:storeId', (ctx) =>
-        ok(state.marketplaceConnections.filter((c) => c.storeId === ctx.params.storeId), 'Connections fetched'),
-    { auth: true });
+    const auth = { auth: true };
+    const orderOf = (ctx, id) => scope.record(ctx, state,
+        state.marketplaceOrders.find((o) => String(o.id) === id), 'Order');
+    const vendaloOf = (storeId) => state.marketplaceConnections.find((x) => x.storeId === storeId && x.integrationId === 1);
+
+    router.get('/api/external/getAllConnectionsByStoreId/:storeId', (ctx) => {
+        const refused = scope.store(ctx, state, ctx.params.storeId);
+        if (refused) return refused;
+        return ok(state.marketplaceConnections.filter((c) => c.storeId === ctx.params.storeId), 'Connections fetched');
+    }, auth);
 
     router.get('/api/external/getAllOrdersByStoreId', (ctx) => {
-        const states = STATES[text(ctx.query.status)];
-        if (!states) return fail(400, 'status must be new, inProgress or completed');
-        const data = state.marketplaceOrders.filter((o) => o.storeId === text(ctx.query.storeId) && states.includes(o.status));
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
+        const states = STATES[ctx.query.status];
+        const data = state.marketplaceOrders.filter((o) => o.storeId === ctx.query.storeId && states.includes(o.status));
         return ok({ totalItems: data.length, totalPages: 1, currentPage: 1, nextPage: null, data }, 'Orders fetched');
-    }, { auth: true });
+    }, auth);
 
+    // By the record id, or by the marketplace's order number.
     router.get('/api/external/getOrderDetailsByOrderId', (ctx) => {
         const id = Number(ctx.query.orderId);
-        const found = state.marketplaceOrders.find((o) => o.id === id || o.orderId === id);
-        return found ? ok(found, 'Order fetched') : fail(404, 'Order not found');
-    }, { auth: true });
+        const found = scope.record(ctx, state, state.marketplaceOrders.find((o) => o.id === id)
+            ?? state.marketplaceOrders.find((o) => o.orderId === id), 'Order');
+        return found.reply ?? ok(found.record, 'Order fetched');
+    }, auth);
 
     router.post('/api/external/changeOrderStatus', (ctx) => {
-        const b = ctx.body || {};
-        const found = state.marketplaceOrders.find((o) => String(o.id) === text(b.orderId));
-        if (!found) return fail(404, 'Order not found');
-        if (!['ACCEPTED', 'READY', 'CANCELLED'].includes(b.status)) return fail(400, 'Unknown status');
-        found.status = b.status;
-        if (Number.isInteger(b.preparationTime)) found.preparationTime = b.preparationTime;
-        return ok(found, 'Order ' + b.status.toLowerCase());
-    }, { auth: true });
+        const b = ctx.body;
+        const found = orderOf(ctx, b.orderId);
+        if (found.reply) return found.reply;
+        found.record.status = b.status;
+        found.record.updatedAt = new Date().toISOString();
+        if (b.status === 'ACCEPTED') found.record.preparationTime = b.preparationTime;
+        return ok(found.record, 'Order ' + b.status.toLowerCase());
+    }, auth);
 
     router.delete('/api/external/deleteOrder/:id', (ctx) => {
-        const before = state.marketplaceOrders.length;
-        state.marketplaceOrders = state.marketplaceOrders.filter((o) => String(o.id) !== ctx.params.id);
-        return before === state.marketplaceOrders.length ? fail(404, 'Order not found') : ok(null, 'Order deleted');
-    }, { auth: true });
+        if (ctx.query.orderId !== ctx.params.id) return fail(400, 'orderId does not match the path');
+        const found = orderOf(ctx, ctx.params.id);
+        if (found.reply) return found.reply;
+        state.marketplaceOrders = state.marketplaceOrders.filter((o) => o !== found.record);
+        return ok(null, 'Order deleted');
+    }, auth);
 
     router.post('/api/external/enableDisableVendalo', (ctx) => {
-        const b = ctx.body || {};
-        const c = state.marketplaceConnections.find((x) => x.storeId === text(b.storeId) && x.connectionId === text(b.connectionId));
+        const b = ctx.body;
+        const refused = scope.store(ctx, state, b.storeId);
+        if (refused) return refused;
+        const c = state.marketplaceConnections.find((x) => x.storeId === b.storeId && x.connectionId === b.connectionId);
         if (!c) return fail(404, 'Connection not found');
-        if (c.integrationLink) c.integrationLink.status = b.enableDisable === true ? 'active' : 'inactive';
-        return ok(c, b.enableDisable === true ? 'Vendalo enabled' : 'Vendalo disabled');
-    }, { auth: true });
+        if (c.integrationLink) c.integrationLink.status = b.enableDisable ? 'active' : 'inactive';
+        c.updatedAt = new Date().toISOString();
+        return ok(c, b.enableDisable ? 'Vendalo enabled' : 'Vendalo disabled');
+    }, auth);
 
     router.post('/api/external/disconnectVendaloIntegration', (ctx) => {
-        const storeId = text((ctx.body || {}).storeId);
-        const c = state.marketplaceConnections.find((x) => x.storeId === storeId && x.integrationId === 1);
+        const refused = scope.store(ctx, state, ctx.body.storeId);
+        if (refused) return refused;
+        const c = vendaloOf(ctx.body.storeId);
         if (!c) return fail(404, 'No Vendalo connection');
         c.connectionStatus = 'disconnected';
+        c.updatedAt = new Date().toISOString();
         return ok(c, 'Disconnected');
-    }, { auth: true });
+    }, auth);
 
+    // The seller id is the text after "seller/" when a whole seller address is given.
     router.post('/api/external/connectWithVendalo', (ctx) => {
-        const b = ctx.body || {};
-        const storeId = text(b.storeId);
-        const id = text(b.vendaloId).replace(/^.*seller\//, '').trim();
-        if (!storeId || !id) return fail(400, 'storeId and vendaloId are required');
+        const b = ctx.body;
+        const refused = scope.store(ctx, state, b.storeId);
+        if (refused) return refused;
+        const id = b.vendaloId.replace(/^.*seller\//, '').trim();
+        if (!id) return fail(400, 'vendaloId is required');
         const now = new Date().toISOString();
-        let c = state.marketplaceConnections.find((x) => x.storeId === storeId && x.integrationId === 1);
+        let c = vendaloOf(b.storeId);
         if (!c) {
-            c = { id: state.marketplaceConnections.length + 1, storeId, integrationId: 1, createdAt: now, deletedAt: null,
+            c = { id: state.marketplaceConnections.length + 1, storeId: b.storeId, integrationId: 1, createdAt: now, deletedAt: null,
                 integrationLink: { id: 1, name: 'Vendalo', type: 'marketplace', status: 'active', logo: 'uploads/vendalo.png',
                     config: {}, createdAt: now, updatedAt: now, deletedAt: null } };
             state.marketplaceConnections.push(c);
         }
         Object.assign(c, { connectionId: id, connectionStatus: 'active', updatedAt: now });
         return ok(c, 'Connected with Vendalo');
-    }, { auth: true });
+    }, auth);
 
     router.get('/api/document/getDocumentPricing', (ctx) => {
-        const page = Math.max(1, Number(ctx.query.page) || 1);
-        const size = Math.max(1, Number(ctx.query.pageSize) || 10);
+        const page = Number(ctx.query.page);
+        const size = Number(ctx.query.pageSize);
         const data = state.documentTypes.slice((page - 1) * size, page * size);
         return ok({ totalItems: state.documentTypes.length, currentPage: page, data }, 'Document pricing');
-    }, { auth: true });
+    }, auth);
 
     router.post('/api/document/create', (ctx) => {
-        const b = ctx.body || {};
-        for (const key of ['mobileNumber', 'businessName', 'email', 'requestedDocuments', 'storeId']) {
-            if (!text(b[key])) return fail(400, key + ' is required');
-        }
-        const request = { id: state.documentRequests.length + 1, ...b };
+        const b = ctx.body;
+        const refused = scope.store(ctx, state, b.storeId);
+        if (refused) return refused;
+        const request = { id: state.documentRequests.length + 1, ...b, createdAt: new Date().toISOString() };
         state.documentRequests.push(request);
         return ok(request, 'Request created');
-    }, { auth: true });
+    }, auth);
 }
 
 module.exports = { register, seed };

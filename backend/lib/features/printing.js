@@ -2,8 +2,9 @@
 // The store's saved printers and the per-printer split of kitchen tickets. Printers live in memory per
 // store; the split names the first saved printer of the store assigned "KOT".
 
-const { ok, fail } = require('../http');
+const { ok } = require('../http');
 const { STORE_ID } = require('../demo');
+const scope = require('../scope');
 
 function seed() {
     return { printers: [], nextPrinterId: 1 };
@@ -20,26 +21,40 @@ function printerFrom(body, id, now) {
     p.createdAt = now;
     p.updatedAt = now;
     p.deletedAt = null;
-    p.assignedOperations = Array.isArray(body.assignedOperations) ? body.assignedOperations : [];
-    p.categories = Array.isArray(body.categories) ? body.categories.map((c) => Number(c)).filter(Number.isInteger) : [];
+    p.assignedOperations = body.assignedOperations ?? [];
+    p.categories = (body.categories ?? []).map(Number);
     return p;
+}
+
+// A ticket line's numbers as the share gives them (lines arrive with numbers as text, too).
+function number(v) {
+    if (v === null || v === undefined || v === '') return null;
+    const n = Number(v);
+    return Number.isFinite(n) ? n : null;
+}
+function whole(v) {
+    const n = number(v);
+    return n === null ? null : Math.trunc(n);
 }
 
 function kotShare(state, kot) {
     const printer = state.printers.find((p) => p.storeId === kot.storeId && (p.assignedOperations ?? []).includes('KOT'));
-    let items = [];
-    try { items = JSON.parse(kot.kotItems ?? '[]'); } catch { items = []; }
+    let items = Array.isArray(kot.kotItems) ? kot.kotItems : [];
+    if (typeof kot.kotItems === 'string') {
+        try { items = JSON.parse(kot.kotItems); } catch { items = []; }
+    }
     return {
         printerId: printer ? printer.id : null, name: printer?.name ?? null, type: printer?.type ?? null,
         address: printer?.address ?? null, paperSize: printer?.paperSize ?? null,
         items: items.map((i) => ({
-            productId: i.productId ?? 0, productName: i.name ?? null, variantId: i.variantId ?? 0, variantName: null,
-            quantity: i.quantity ?? null, unit: i.unit ?? null, unitName: i.unitName ?? null, addons: i.addOns ?? [],
+            productId: whole(i.productId) ?? 0, productName: i.name ?? null, variantId: whole(i.variantId) ?? 0, variantName: null,
+            quantity: whole(i.quantity), unit: number(i.unit), unitName: i.unitName ?? null,
+            addons: (i.addOns ?? i.addons ?? []).filter((a) => a && typeof a === 'object').map((a) => ({ ...a, name: a.name ?? null, quantity: whole(a.quantity) })),
             remark: i.remark ?? null, productCategoryId: 0,
         })),
         kotDetails: {
             kotId: kot.id, kotNo: kot.kotNo, tableNo: kot.tableNo == null ? null : String(kot.tableNo),
-            tableId: kot.tableId ?? null, remarks: kot.remarks ?? '', createdAt: kot.createdAt,
+            tableId: whole(kot.tableId), remarks: kot.remarks ?? '', createdAt: kot.createdAt,
             createdByName: kot.createdByName ?? null,
         },
     };
@@ -47,42 +62,55 @@ function kotShare(state, kot) {
 
 function register(router, { state }) {
     const auth = { auth: true };
+    const printerOf = (ctx) => scope.record(ctx, state, state.printers.find((p) => String(p.id) === ctx.params.id), 'Printer');
+
     router.get('/api/printer/getAllPrinters', (ctx) => {
-        const storeId = String(ctx.query.storeId ?? '');
-        return ok(state.printers.filter((p) => p.storeId === storeId), 'Printers fetched successfully');
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
+        return ok(state.printers.filter((p) => p.storeId === ctx.query.storeId), 'Printers fetched successfully');
     }, auth);
     router.post('/api/printer/addPrinter', (ctx) => {
-        const body = ctx.body ?? {};
-        if (!body.storeId) return fail(400, 'storeId is required');
-        const p = printerFrom(body, state.nextPrinterId++, new Date().toISOString());
+        const refused = scope.store(ctx, state, ctx.body.storeId);
+        if (refused) return refused;
+        const p = printerFrom(ctx.body, state.nextPrinterId++, new Date().toISOString());
         state.printers.push(p);
         return ok(p, 'Printer added');
     }, auth);
     router.put('/api/printer/editPrinter/:id', (ctx) => {
-        const i = state.printers.findIndex((p) => String(p.id) === ctx.params.id);
-        if (i < 0) return fail(404, 'Printer not found');
-        const old = state.printers[i];
-        state.printers[i] = { ...printerFrom(ctx.body ?? {}, old.id, old.createdAt), status: old.status, updatedAt: new Date().toISOString() };
+        const found = printerOf(ctx);
+        if (found.reply) return found.reply;
+        const old = found.record;
+        // A record stays with its store.
+        const refused = scope.store(ctx, state, ctx.body.storeId);
+        if (refused) return refused;
+        const i = state.printers.indexOf(old);
+        state.printers[i] = { ...printerFrom({ ...ctx.body, storeId: old.storeId }, old.id, old.createdAt), status: old.status,
+            updatedAt: new Date().toISOString() };
         return ok(state.printers[i], 'Printer updated');
     }, auth);
     router.delete('/api/printer/deletePrinter/:id', (ctx) => {
-        const i = state.printers.findIndex((p) => String(p.id) === ctx.params.id);
-        if (i < 0) return fail(404, 'Printer not found');
-        state.printers.splice(i, 1);
+        const found = printerOf(ctx);
+        if (found.reply) return found.reply;
+        state.printers.splice(state.printers.indexOf(found.record), 1);
         return ok(null, 'Printer deleted');
     }, auth);
     router.get('/api/printer/getPrinterItemsByKotId', (ctx) => {
-        const kot = (state.kots ?? []).find((k) => String(k.id) === String(ctx.query.kotId));
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
+        const kot = (state.kots ?? []).find((k) => String(k.id) === ctx.query.kotId && k.storeId === ctx.query.storeId);
         return ok(kot ? [kotShare(state, kot)] : [], 'Printer items fetched');
     }, auth);
     router.get('/api/printer/getPrinterItemsByOrderId', (ctx) => {
-        const kots = (state.kots ?? []).filter((k) => String(k.orderId) === String(ctx.query.orderId));
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
+        const storeId = ctx.query.storeId;
+        const kots = (state.kots ?? []).filter((k) => String(k.orderId) === ctx.query.orderId && k.storeId === storeId);
         if (kots.length) return ok(kots.map((k) => kotShare(state, k)), 'Printer items fetched');
         // An order billed without tickets goes to the kitchen printer as one share of its lines.
-        const order = (state.orders ?? []).find((o) => String(o.id) === String(ctx.query.orderId));
+        const order = (state.orders ?? []).find((o) => String(o.id) === ctx.query.orderId && o.storeId === storeId);
         if (!order || !Array.isArray(order.orderProducts) || !order.orderProducts.length) return ok([], 'Printer items fetched');
         const items = order.orderProducts.map((l) => ({ name: l.productName, productId: l.productId, variantId: l.variantId,
-            quantity: String(l.quantity), unit: l.unit, unitName: l.unitName, addOns: l.addOnItems ?? [], remark: l.remark }));
+            quantity: l.quantity, unit: l.unit, unitName: l.unitName, addOns: l.addOnItems ?? [], remark: l.remark }));
         const share = kotShare(state, { id: null, kotNo: null, tableNo: order.tableNo ?? null, tableId: order.tableId ?? null,
             remarks: order.remarks ?? '', createdAt: order.createdAt, createdByName: order.createdByName ?? null,
             storeId: order.storeId, kotItems: JSON.stringify(items) });

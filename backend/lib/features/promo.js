@@ -3,15 +3,11 @@
 // poster ideas and the generation job. A job answers "queued", then "running", then "succeeded" with one
 // image key per poster asked for (served by the stand-in's image host under "uploads/promo/").
 
-const { ok, fail } = require('../http');
+const { ok } = require('../http');
+const scope = require('../scope');
 
 function seed() {
     return { promoJobs: {}, nextPromoJob: 1 };
-}
-
-function objectBody(ctx) {
-    const body = ctx.body;
-    return body && typeof body === 'object' && !Array.isArray(body) ? body : null;
 }
 
 const QUICK_STYLES = [
@@ -36,14 +32,15 @@ function register(router, { state }) {
     const auth = { auth: true };
 
     router.get('/api/promoBuilder/options', (ctx) => {
-        if (!ctx.query.storeId) return fail(400, 'storeId is required');
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
         return ok({ quickStyles: QUICK_STYLES, dailyRecommendations: { themeNames: ['Diwali', 'Holi'] } }, 'Options fetched');
     }, auth);
 
     router.post('/api/promoBuilder/prompt-suggestions', (ctx) => {
-        const body = objectBody(ctx);
-        if (!body || !body.storeId) return fail(400, 'storeId is required');
-        const about = (body.products || []).map((p) => p.name).join(', ') || 'best sellers';
+        const refused = scope.store(ctx, state, ctx.body.storeId);
+        if (refused) return refused;
+        const about = ctx.body.products.map((p) => p.name).join(', ');
         return ok({
             suggestions: [
                 { id: 'bold', title: 'Bold festive', prompt: `A bold festive poster for ${about}` },
@@ -53,18 +50,18 @@ function register(router, { state }) {
     }, auth);
 
     router.post('/api/promoBuilder/generate-background', (ctx) => {
-        const body = objectBody(ctx);
-        if (!body) return fail(400, 'body must be a JSON object');
-        if (!body.storeId) return fail(400, 'storeId is required');
-        const count = Math.min(8, Math.max(1, Number.isInteger(body.numVariants) ? body.numVariants : 1));
+        const body = ctx.body;
+        const refused = scope.store(ctx, state, body.storeId);
+        if (refused) return refused;
         const jobId = `job-${state.nextPromoJob++}`;
-        state.promoJobs[jobId] = { id: jobId, count, polls: 0, body };
+        state.promoJobs[jobId] = { id: jobId, storeId: body.storeId, count: body.numVariants, polls: 0, body };
         return ok({ jobId, status: 'queued' }, 'Generation started');
     }, auth);
 
     router.get('/api/promoBuilder/generate-background/:jobId', (ctx) => {
-        const job = state.promoJobs[ctx.params.jobId];
-        if (!job) return fail(404, 'Job not found');
+        const found = scope.record(ctx, state, state.promoJobs[ctx.params.jobId], 'Job');
+        if (found.reply) return found.reply;
+        const job = found.record;
         job.polls += 1;
         if (job.polls < 2) return ok({ jobId: job.id, status: 'running' }, 'Job status');
         const assets = Array.from({ length: job.count }, (_, i) => ({ imageKey: `uploads/promo/${job.id}_${i + 1}.png` }));
@@ -72,7 +69,8 @@ function register(router, { state }) {
     }, auth);
 
     router.get('/api/promoBuilder/daily-suggestions', (ctx) => {
-        if (!ctx.query.storeId) return fail(400, 'storeId is required');
+        const refused = scope.store(ctx, state, ctx.query.storeId);
+        if (refused) return refused;
         return ok({ date: '2026-12-18', suggestions: DAILY }, 'Suggestions fetched');
     }, auth);
 }
