@@ -60,18 +60,36 @@ function createContract({ mode = 'strict', dir = path.join(__dirname, 'contracts
     addFormats(ajv);
     const envelope = ajv.compile(ENVELOPE);
     const contracts = loadContracts(dir);
+    // Each part is compiled when a request first meets it (compiling every schema at start took seconds of
+    // CPU per stand-in, and every test starts its own); `compileAll` compiles them all (the contract's tests).
     const compiled = new Map();
     for (const [key, spec] of Object.entries(contracts)) {
+        if (spec.reply !== undefined && spec.data !== undefined) throw new Error(`${spec.file}: ${key}: "data" or "reply", not both`);
+        const cache = {};
         const part = (name) => {
             if (spec[name] === undefined) return null;
-            try {
-                return ajv.compile(spec[name]);
-            } catch (error) {
-                throw new Error(`${spec.file}: ${key} ${name}: ${error.message}`);
+            if (!(name in cache)) {
+                try {
+                    cache[name] = ajv.compile(spec[name]);
+                } catch (error) {
+                    throw new Error(`${spec.file}: ${key} ${name}: ${error.message}`);
+                }
             }
+            return cache[name];
         };
-        if (spec.reply !== undefined && spec.data !== undefined) throw new Error(`${spec.file}: ${key}: "data" or "reply", not both`);
-        compiled.set(key, { op: spec.op ?? key, query: part('query'), body: part('body'), data: part('data'), reply: part('reply') });
+        compiled.set(key, {
+            op: spec.op ?? key,
+            get query() { return part('query'); },
+            get body() { return part('body'); },
+            get data() { return part('data'); },
+            get reply() { return part('reply'); },
+        });
+    }
+
+    // Compiles every part now; the first schema ajv refuses throws, naming its file, route and part.
+    function compileAll() {
+        for (const spec of compiled.values()) for (const name of ['query', 'body', 'data', 'reply']) void spec[name];
+        return compiled.size;
     }
 
     const settings = { mode, expectViolations: false };
@@ -142,7 +160,7 @@ function createContract({ mode = 'strict', dir = path.join(__dirname, 'contracts
         return [...compiled.keys()].filter((key) => !routes.has(key));
     }
 
-    return { settings, violations, checkRequest, checkReply, uncovered, orphans, MODES };
+    return { settings, violations, checkRequest, checkReply, uncovered, orphans, compileAll, MODES };
 }
 
 module.exports = { createContract, MODES };

@@ -61,6 +61,11 @@ test('warn lets the request through and records it; off checks nothing', async (
     await settings({ contract: 'strict', expectViolations: false });
 });
 
+test('every schema compiles', () => {
+    const { createContract } = require('../lib/contract');
+    assert.ok(createContract().compileAll() > 400);
+});
+
 test('every contract names a route the stand-in serves', async () => {
     const { orphans } = (await call('GET', '/__control/contract')).body;
     assert.deepStrictEqual(orphans, []);

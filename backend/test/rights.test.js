@@ -10,7 +10,7 @@ const path = require('node:path');
 
 const OWNER = '9876543210';
 const STAFF = '9876543211';
-const STORE = 'demo-store-1';
+const { STORE_ID: STORE } = require('../lib/demo');
 
 let server;
 let base;
@@ -95,8 +95,8 @@ test('the module of a sale follows its customer type', async () => {
     const staff = await signIn(STAFF);
     const grant = async (rights) => {
         const owner = await signIn(OWNER);
-        const edit = await call('PUT', '/api/staff/7', { name: 'Ravi Kumar', mobile: STAFF, type: 'STAFF',
-            assignedPermissions: JSON.stringify(rights) }, owner);
+        const edit = await call('PUT', '/api/staff/7', { name: 'Ravi Kumar', mobile: STAFF, type: 'STAFF', ownerId: 1,
+            storeId: STORE, isEnablePrintNotification: false, assignedPermissions: JSON.stringify(rights) }, owner);
         assert.strictEqual(edit.status, 200, edit.body.message);
     };
     await grant({ order: { add: true }, pickupbill: { add: false }, deliveryBills: { add: true } });

@@ -8,7 +8,7 @@ const assert = require('node:assert');
 const { spawn } = require('node:child_process');
 const path = require('node:path');
 
-const STORE = '5b0c6f0e-3d4a-4e8b-9a51-2f7c9d1e0a11';
+const { STORE_ID: STORE } = require('../lib/demo');
 const FOREIGN = '0f0e0d0c-0b0a-4908-8706-050403020100';
 
 let server;
@@ -17,7 +17,7 @@ let token;
 
 before(async () => {
     server = spawn(process.execPath, [path.join(__dirname, '..', 'server.js'), '--rest-port', '0', '--socket-port', '0'],
-        { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, KIRAVO_DEMO_STORE_ID: STORE } });
+        { stdio: ['ignore', 'pipe', 'pipe'] });
     server.stderr.resume();
     base = await new Promise((resolve, reject) => {
         let out = '';
