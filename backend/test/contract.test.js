@@ -66,7 +66,9 @@ test('every schema compiles', () => {
     assert.ok(createContract().compileAll() > 400);
 });
 
-test('every contract names a route the stand-in serves', async () => {
-    const { orphans } = (await call('GET', '/__control/contract')).body;
+test('every REST route has a contract and every contract names a route', async () => {
+    const { orphans, uncovered } = (await call('GET', '/__control/contract')).body;
     assert.deepStrictEqual(orphans, []);
+    // Every REST route has its contract (the map tiles and geocoder stand-ins are no REST routes).
+    assert.deepStrictEqual(uncovered.filter((key) => key.includes(' /api/')), []);
 });
