@@ -53,6 +53,10 @@ test('each kind of violation is named', () => {
     }
 });
 
+test('a QML type of a lower tier serves every folder', () => {
+    assert.strictEqual(check(tree({ 'core/Strings.h': VM, 'cart/A.cpp': inc('core/Strings.h') })).code, 0);
+});
+
 test('view-model code may use services of other folders without forming a cycle', () => {
     const root = tree({ 'cart/A.h': inc('orders/B.h'), 'orders/B.h': '', 'orders/View.h': VM, 'orders/View.cpp': inc('orders/View.h', 'cart/A.h') });
     assert.strictEqual(check(root).code, 0);
