@@ -2,37 +2,18 @@
 // The catalogue, stock, add-on, purchase and contact routes against a running stand-in: whose records a
 // session may touch, and the figures the stand-in computes from its own data.
 
-const { test, before, after, beforeEach } = require('node:test');
+const { test, beforeEach } = require('node:test');
 const assert = require('node:assert');
-const { spawn } = require('node:child_process');
-const path = require('node:path');
+const { useStandIn } = require('./standin');
 const { periodRange } = require('../lib/period');
 
 const { STORE_ID: STORE } = require('../lib/demo');
-let server;
-let base;
-
-before(async () => {
-    server = spawn(process.execPath, [path.join(__dirname, '..', 'server.js'), '--rest-port', '0', '--socket-port', '0'],
-        { stdio: ['ignore', 'pipe', 'pipe'] });
-    server.stderr.resume();
-    base = await new Promise((resolve, reject) => {
-        let out = '';
-        server.stdout.on('data', (chunk) => {
-            out += chunk;
-            const line = out.split('\n').find((l) => l.includes('"listening"'));
-            if (line) resolve(`http://127.0.0.1:${JSON.parse(line).restPort}`);
-        });
-        server.once('exit', (code) => reject(new Error(`stand-in exited with ${code}`)));
-    });
-});
-
-after(() => server?.kill());
+const standIn = useStandIn();
 
 async function call(method, url, body, token) {
     const headers = { 'content-type': 'application/json' };
     if (token) headers.authorization = `Bearer ${token}`;
-    const reply = await fetch(base + url, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
+    const reply = await fetch(standIn.base + url, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
     return { status: reply.status, body: await reply.json() };
 }
 

@@ -1,35 +1,16 @@
 'use strict';
 // The milk users: each role's access record, the rights checked on writes, and whose demands each sees.
 
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert');
-const { spawn } = require('node:child_process');
-const path = require('node:path');
+const { useStandIn } = require('./standin');
 
-let server;
-let base;
-
-before(async () => {
-    server = spawn(process.execPath, [path.join(__dirname, '..', 'server.js'), '--rest-port', '0', '--socket-port', '0'],
-        { stdio: ['ignore', 'pipe', 'pipe'] });
-    server.stderr.resume();
-    base = await new Promise((resolve, reject) => {
-        let out = '';
-        server.stdout.on('data', (chunk) => {
-            out += chunk;
-            const line = out.split('\n').find((l) => l.includes('"listening"'));
-            if (line) resolve(`http://127.0.0.1:${JSON.parse(line).restPort}`);
-        });
-        server.once('exit', (code) => reject(new Error(`stand-in exited with ${code}`)));
-    });
-});
-
-after(() => server?.kill());
+const standIn = useStandIn();
 
 async function call(method, url, body, token) {
     const headers = { 'content-type': 'application/json' };
     if (token) headers.authorization = `Bearer ${token}`;
-    const reply = await fetch(base + url, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
+    const reply = await fetch(standIn.base + url, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
     return { status: reply.status, body: await reply.json() };
 }
 
