@@ -2,6 +2,7 @@
 // against the stand-in backend: query parameters, paging, grouping, stale answers, the staff form.
 
 #include "Await.h"
+#include "OrderBodies.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
@@ -467,9 +468,7 @@ private Q_SLOTS:
         const auto bill = [&](const char *mobile, double total) {
             const BaseResponse r = await(AuthRepo().validateOtp("Windows_test", mobile, TestBackend::devOtp()));
             SessionManager().saveToken(json::lenient::toString(r.data, "token"));
-            Json body{{"storeId", demo::kStoreId}, {"customerType", "PICKUP"}, {"paymentMethod", "CASH"},
-                      {"grandTotal", total}, {"items", Json::array({Json{{"productId", 2}, {"name", "Salted Peanuts 200 g"},
-                                                                          {"price", total}, {"quantity", 1}}})}};
+            const Json body = orderbodies::order({orderbodies::line(2, QStringLiteral("Salted Peanuts 200 g"), 1, total)});
             return await(BaseService().postData(body, QStringLiteral("order/createOrder/new"), true)).statusCode;
         };
         QCOMPARE(bill(demo::kStaffMobile, 45.5), 200);

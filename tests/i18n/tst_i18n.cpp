@@ -511,6 +511,8 @@ const char *const kAllKeys[] = {
     "mt_utr_reference", "mt_enter_utr_reference", "mt_reference_required",
     // order types the server names by code
     "code_online_delivery", "code_online_pickup",
+    // the discount center's check of a compared condition
+    "disc_cond_value_req",
 };
 // clang-format on
 
@@ -577,8 +579,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3357));
-        QCOMPARE(allKeys().size(), 3357);
+        QCOMPARE(std::size(kAllKeys), size_t(3358));
+        QCOMPARE(allKeys().size(), 3358);
     }
 
     void membership_data()
@@ -586,9 +588,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3356;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3349;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3352;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3357;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3350;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3353;
     }
     void membership()
     {
@@ -612,7 +614,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3347);
+        QCOMPARE(shared, 3348);
     }
 
     void fixedTexts_data()
