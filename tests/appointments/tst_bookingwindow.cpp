@@ -584,7 +584,7 @@ private slots:
         QVERIFY(drive.click(QStringLiteral("apptAction_staff")));
         QVERIFY(drive.waitFor(QStringLiteral("apptStaffDialog"), 5000));
         QTest::qWait(500);
-        QVERIFY(drive.click(QStringLiteral("apptStaffRow")));
+        QVERIFY(drive.click(drive.waitForText(QStringLiteral("Ravi Kumar  9876543211"))));
         QTRY_VERIFY(!drive.find(QStringLiteral("apptStaffDialog")));
         QTRY_COMPARE(shownText(QStringLiteral("apptStaff")), QStringLiteral("Ravi Kumar(9876543211)"));
         // The field opens the list again.
@@ -758,7 +758,7 @@ private slots:
         QVERIFY(drive.click(QStringLiteral("apptAction_staff")));
         QVERIFY(drive.waitFor(QStringLiteral("apptStaffDialog"), 5000));
         QTest::qWait(500);
-        QVERIFY(drive.click(QStringLiteral("apptStaffRow")));
+        QVERIFY(drive.click(drive.waitForText(QStringLiteral("Ravi Kumar  9876543211"))));
         QTRY_COMPARE(shownText(QStringLiteral("apptStaff")), QStringLiteral("Ravi Kumar(9876543211)"));
         QVERIFY(drive.click(QStringLiteral("addAttachmentButton")));
         QTRY_COMPARE(shownText(QStringLiteral("attachmentName")), QStringLiteral("reference-style.png"));

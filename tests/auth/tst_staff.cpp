@@ -373,8 +373,9 @@ private Q_SLOTS:
         QCOMPARE(closed.count(), 1);
         QVERIFY(m_users->nameController().isEmpty());
         QTRY_COMPARE(m_toasts.value(0), QStringLiteral("Staff added successfully"));
-        // The list is reloaded and shows the new manager.
-        QTRY_VERIFY(m_users->member("MANAGER", 8).has_value());
+        // The list is reloaded and shows the new manager (the stand-in's newest staff record).
+        const qint64 added = m_backend.state()["staff"].back()["id"].get<qint64>();
+        QTRY_VERIFY(m_users->member("MANAGER", added).has_value());
     }
 
     void defaultRightsPerType_data()
