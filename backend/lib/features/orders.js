@@ -188,28 +188,6 @@ function sum(list) {
     return +list.reduce((s, o) => s + Number(o.grandTotal ?? 0), 0).toFixed(2);
 }
 
-function figures(state) {
-    const all = live(state);
-    const today = ymd(day(0));
-    const yesterday = ymd(day(-1));
-    const billing = all.filter((o) => !isOnline(o));
-    const online = all.filter(isOnline);
-    return {
-        todaySales: sum(all.filter((o) => dayOf(o) === today)),
-        yesterdaySales: sum(all.filter((o) => dayOf(o) === yesterday)),
-        allTimeSales: sum(all),
-        betweenDateSales: sum(all),
-        billingOrders: sum(billing),
-        onlineOrders: sum(online),
-        onlineOrdersCount: online.length,
-        todayOrdersCount: all.filter((o) => dayOf(o) === today).length,
-        yesterdayOrdersCount: all.filter((o) => dayOf(o) === yesterday).length,
-        allTimeOrdersCount: all.length,
-        betweenDateOrdersCount: all.length,
-        billingOrdersCount: billing.length,
-    };
-}
-
 // The catalogue record a line sells: its product and, for a variant line, its variant.
 function catalogueItem(state, line) {
     const product = (state.products ?? []).find((p) => p.id === Number(line.productId) && !p.deletedAt) ?? null;
@@ -291,7 +269,9 @@ function register(router, { state }) {
     router.get('/api/order/getOrdersDateWiseBillingAndOnlineTotal', (ctx) => {
         const refused = scope.store(ctx, state, ctx.query.storeId);
         if (refused) return refused;
-        const list = ofStore(ctx.query.storeId).filter((o) => inRange(o, ctx.query.startDate, ctx.query.endDate));
+        // What counts as a sale is the reports' rule: cancelled and rejected bills are left out.
+        const { isCancelled } = require('./reports').sales;
+        const list = ofStore(ctx.query.storeId).filter((o) => !isCancelled(o) && inRange(o, ctx.query.startDate, ctx.query.endDate));
         const billing = list.filter((o) => !isOnline(o));
         const online = list.filter(isOnline);
         return ok({ billingOrders: sum(billing), onlineOrders: sum(online), billingOrdersCount: billing.length,
