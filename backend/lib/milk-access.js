@@ -71,4 +71,15 @@ function partnerPrice(state, partnerId, productId, variantId) {
     return known(price) ? Number(price) : null;
 }
 
+// The price a partner owes for a product it asked for: the price on its demand's line (set from the partner's
+// price when the demand was made), else the partner's price now.
+function demandPrice(state, demand, partnerId, productId, variantId) {
+    const line = demand && (demand.products || []).find((l) => String(l.productId) === String(productId)
+        && String(l.variantId ?? '') === String(variantId ?? ''));
+    const price = line ? Number(line.unitPrice) : NaN;
+    if (Number.isFinite(price) && price > 0) return price;
+    return partnerPrice(state, partnerId, productId, variantId);
+}
+
 module.exports.partnerPrice = partnerPrice;
+module.exports.demandPrice = demandPrice;

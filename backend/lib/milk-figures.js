@@ -2,7 +2,7 @@
 // Milk figures from the stand-in's own records: what was dispatched, delivered, returned and lost, per route,
 // partner and driver, over a date range (dispatch dates, yyyy-MM-dd, both ends included).
 
-const { partnerPrice } = require('./milk-access');
+const { demandPrice } = require('./milk-access');
 
 const number = (v) => (v !== null && v !== undefined && Number.isFinite(Number(v)) ? Number(v) : 0);
 const round2 = (v) => Math.round(v * 100) / 100;
@@ -18,7 +18,11 @@ function lines(state, from, to) {
             const dispatched = number(item.quantity);
             const settled = delivery && delivery.quantityDelivered !== null && delivery.quantityDelivered !== undefined;
             const delivered = settled ? number(delivery.quantityDelivered) : 0;
-            const price = partnerPrice(state, item.partnerId, item.productId, item.variantId) ?? 0;
+            // The price the delivery was owed at, else the one its demand sets.
+            const price = delivery && Number.isFinite(Number(delivery.unitPrice)) && delivery.unitPrice !== null
+                ? Number(delivery.unitPrice)
+                : demandPrice(state, (state.milkDemands || []).find((d) => d.id === item.demandId), item.partnerId,
+                              item.productId, item.variantId) ?? 0;
             out.push({ dispatch: x, item, delivery, dispatched, delivered, settled,
                        lost: settled ? Math.max(0, dispatched - delivered) : 0,
                        expected: round2(delivered * price),

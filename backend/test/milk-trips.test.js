@@ -123,6 +123,50 @@ test('a trip owes the partner\'s own price, crates returned at a stop go back on
     assert.deepStrictEqual(moves.map((t) => [t.transactionType, t.quantity]), [['ISSUE', 4], ['RETURN', 4]]);
 });
 
+// Partner 1's own approved demand of a day and shift: the request carries the catalogue's ₹54, the line is
+// priced at the partner's own ₹60.
+async function partnerOneDemand(date, shift) {
+    const made = await call('POST', '/api/distribution/demands', {
+        partnerId: 1, date, shift, sourceType: 'MANUAL', notes: null, paymentMode: 'CASH',
+        products: [{ productId: 3, variantId: 302, requestedQuantity: 20, unit: 'L', unitPrice: 54 }] }, owner);
+    assert.strictEqual(made.status, 200, made.body.message);
+    assert.strictEqual(made.body.data.products[0].unitPrice, 60);
+    const id = made.body.data.id;
+    assert.strictEqual((await call('PUT', `/api/distribution/demands/${id}/submit`, {}, owner)).status, 200);
+    assert.strictEqual((await call('PUT', `/api/distribution/demands/${id}/approve`, { status: 'APPROVED' }, owner)).status, 200);
+}
+
+test('a delivery, a trip\'s cash, the figures and a gate pickup owe the price on the partner\'s demand', async () => {
+    await partnerOneDemand(tomorrow(), 'MORNING');
+    const items = [{ partnerId: 1, productId: 3, variantId: 302, quantity: 20, crateQuantity: 0, unit: 'L' },
+                   ...plan().items];
+    const id = (await call('POST', '/api/distribution/dispatches', plan(0, { items }), owner)).body.data.id;
+    assert.strictEqual((await call('PUT', `/api/distribution/dispatches/${id}/start`, { startOdometer: 100 }, owner)).status, 200);
+    for (const partnerId of [1, 2]) {
+        const r = await call('POST', `/api/distribution/dispatches/${id}/stops/deliver`, { partnerId, items: [] }, owner);
+        assert.strictEqual(r.status, 200, r.body.message);
+    }
+    const s = await state();
+    const owed = s.milkDeliveries.filter((d) => d.dispatchId === id).map((d) => [d.partnerId, d.unitPrice, d.expectedAmount]);
+    assert.deepStrictEqual(owed.sort((a, b) => a[0] - b[0]), [[1, 60, 1200], [2, 60, 2400]]);
+    const trip = (await call('GET', `/api/distribution/trips/${id}/details`, undefined, owner)).body.data;
+    assert.strictEqual(trip.expectedCash, 3600);
+    const { lines } = require('../lib/milk-figures');
+    assert.strictEqual(lines(s).filter((l) => l.dispatch.id === id).reduce((n, l) => n + l.expected, 0), 3600);
+
+    // A gate pickup's expected amount is its demand's too.
+    const d = new Date();
+    d.setDate(d.getDate() + 2);
+    const day = `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+    await partnerOneDemand(day, 'EVENING');
+    const pickup = await call('POST', '/api/distribution/dispatches', {
+        routeId: 'R90', date: day, shift: 'EVENING', vehicleId: null, driverId: null, deliveryMode: 'PARTNER_PICKUP',
+        items: [items[0]] }, owner);
+    assert.strictEqual(pickup.status, 200, pickup.body.message);
+    const gate = (await state()).milkPickups.find((p) => p.dispatchId === pickup.body.data.id);
+    assert.strictEqual(gate.expectedGateAmount, 1200);
+});
+
 test('a partner lists the transfers it sends or receives, not the whole store\'s', async () => {
     const q = `storeId=${require('../lib/demo').STORE_ID}&page=1&limit=20`;
     const whole = await call('GET', `/api/distribution/transfers?${q}`, undefined, staff);

@@ -289,6 +289,8 @@ private Q_SLOTS:
                                                                      {"unit", "L"}, {"unitPrice", 54}}})}},
                                  staff);
         QVERIFY2(created.value("status", false), created.dump().c_str());
+        // The line is priced at partner 1's own price (₹60 a litre), not the ₹54 the request carried.
+        QCOMPARE(created["data"]["products"][0]["unitPrice"], Json(60));
         const QString id = text(created["data"]["id"]);
         QVERIFY(api("PUT", QStringLiteral("distribution/demands/%1/submit").arg(id), Json::object(), staff).value("status", false));
         const Json approved = api("PUT", QStringLiteral("distribution/demands/%1/approve").arg(id), Json{{"status", "APPROVED"}}, owner);
@@ -412,10 +414,10 @@ private Q_SLOTS:
         const QString delivery1 = text(delivery(1)["id"]);
         toastGone();
         QVERIFY(press(QStringLiteral("recordCash_") + delivery1));
-        QVERIFY(typeInto(QStringLiteral("cashAmount"), QStringLiteral("1075")));
+        QVERIFY(typeInto(QStringLiteral("cashAmount"), QStringLiteral("1195")));
         QVERIFY(press(QStringLiteral("confirmCash")));
         QVERIFY(press(QStringLiteral("confirmMismatch")));
-        QTRY_COMPARE_WITH_TIMEOUT(cashOf(1), Json(1075), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(cashOf(1), Json(1195), 10000);
 
         QCOMPARE(text(grn(grnOf(1))["mode"]), QStringLiteral("STRICT"));
 
@@ -644,7 +646,7 @@ private Q_SLOTS:
 
         // The settlement screen follows with the trip's own cash.
         QVERIFY(drive.waitFor(QStringLiteral("driverSettlementScreen")));
-        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("settleAmount"))->property("text").toString(), QStringLiteral("3475.00"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("settleAmount"))->property("text").toString(), QStringLiteral("3595.00"), 10000);
         toastGone();
         // No method chosen yet: the form says so and sends nothing; a bank transfer needs its UTR.
         const QString settlePath = QStringLiteral("/api/distribution/trips/%1/settle").arg(dispatchId);
@@ -661,9 +663,9 @@ private Q_SLOTS:
         snap(QStringLiteral("settle"));
         QVERIFY(press(QStringLiteral("confirmSettlement")));
         QTRY_COMPARE_WITH_TIMEOUT(text(dispatch()["driverSettlementStatus"]), QStringLiteral("SETTLED"), 10000);
-        QCOMPARE(dispatch()["driverSettlementAmount"], Json(3475.0));
+        QCOMPARE(dispatch()["driverSettlementAmount"], Json(3595.0));
         QCOMPARE(lastBody("POST", settlePath),
-                 (Json{{"settlementAmount", 3475.0}, {"settlementType", "BANK_TRANSFER"}, {"referenceNumber", "UTR 4471"}}));
+                 (Json{{"settlementAmount", 3595.0}, {"settlementType", "BANK_TRANSFER"}, {"referenceNumber", "UTR 4471"}}));
         QVERIFY(drive.waitFor(QStringLiteral("settledNote")));
         snap(QStringLiteral("settled"));
     }
@@ -688,7 +690,7 @@ private Q_SLOTS:
         QVERIFY(drive.waitFor(QStringLiteral("cashTrip_") + dispatchId, 10000));
         QCOMPARE(drive.find(QStringLiteral("cashTripDiscrepancy_") + dispatchId)->property("text").toString(), QStringLiteral("Discrepancy: ₹-5.00"));
         QCOMPARE(drive.find(QStringLiteral("cashTripFigures_") + dispatchId)->property("text").toString(),
-                 QStringLiteral("Expected: ₹3480.00 • Collected: ₹3475.00"));
+                 QStringLiteral("Expected: ₹3600.00 • Collected: ₹3595.00"));
         QCOMPARE(drive.find(QStringLiteral("cashTripSettlement_") + dispatchId)->property("text").toString(), QStringLiteral("COMPLETED"));
         QCOMPARE(drive.find(QStringLiteral("cashCard_total_trips_closed"))->property("text").toString(), QStringLiteral("1"));
         QCOMPARE(drive.find(QStringLiteral("cashCard_settlement_rate"))->property("text").toString(), QStringLiteral("100.0%"));
@@ -706,7 +708,8 @@ private Q_SLOTS:
         const QString owner = tokenOf(demo::kOwnerMobile);
         for (const auto &[partner, litres] : {std::pair{1, 20}, std::pair{2, 30}}) {
             const Json demand = api("POST", QStringLiteral("distribution/demands"),
-                                    Json{{"partnerId", partner}, {"date", json::ss(day)}, {"shift", "EVENING"}, {"paymentMode", "CASH"},
+                                    Json{{"partnerId", partner}, {"date", json::ss(day)}, {"shift", "EVENING"}, {"sourceType", "MANUAL"},
+                                         {"notes", nullptr}, {"paymentMode", "CASH"},
                                          {"products", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"requestedQuantity", litres},
                                                                         {"unit", "L"}, {"unitPrice", 54}}})}},
                                     owner);
@@ -821,7 +824,8 @@ private Q_SLOTS:
         signIn(demo::kOwnerMobile);
         QVERIFY(openMilkEntry(QStringLiteral("Pickups")));
         QVERIFY(drive.waitFor(QStringLiteral("pickupQueueScreen")));
-        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("pickupStatus_") + pickupId)->property("text").toString(), QStringLiteral("Acknowledged"), 10000);
+        QVERIFY(drive.waitFor(QStringLiteral("pickupStatus_") + pickupId, 10000));
+        QTRY_COMPARE_WITH_TIMEOUT(drive.find(QStringLiteral("pickupStatus_") + pickupId)->property("text").toString(), QStringLiteral("Acknowledged"), 10000);
         QCOMPARE(drive.find(QStringLiteral("pickupTemp_") + pickupId)->property("text").toString(), QStringLiteral("🌡 Temp: 5.0°C"));
         // The search reaches the server once, after the typing.
         const size_t queued = backend.requests(QStringLiteral("/api/distribution/pickups/queue")).size();

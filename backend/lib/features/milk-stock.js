@@ -8,6 +8,7 @@ const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
 const scope = require('../scope');
 const { partnerOfSession, issueRefusal, recordCrates } = require('../milk-crates');
+const { partnerPrice } = require('../milk-access');
 
 const HOUR = 3600 * 1000;
 const DAY = 24 * HOUR;
@@ -145,7 +146,7 @@ function register(router, { state }) {
     }), auth);
     router.put('/api/distribution/returns/:id/update-transit', move('FACTORY_APPROVAL', 'IN_TRANSIT', 'Marked IN_TRANSIT'), auth);
     router.post('/api/distribution/returns/:id/arrive', move('IN_TRANSIT', 'ARRIVED', 'Marked ARRIVED'), auth);
-    // The accepted milk is credited to the partner at the catalogue price.
+    // The accepted milk is credited to the partner at its own price.
     router.post('/api/distribution/returns/:id/qc', move('ARRIVED', 'LEDGER_ADJUST', 'QC submitted', (r, b) => {
         for (const l of b.items) {
             const item = r.items.find((i) => i.id === l.id);
@@ -157,8 +158,7 @@ function register(router, { state }) {
             const item = r.items.find((i) => i.id === l.id);
             item.quantityAccepted = l.quantityAccepted;
             item.quantityRejected = l.quantityRejected;
-            const p = (state.products || []).find((x) => Number(x.id) === item.productId);
-            credit += item.quantityAccepted * (p && Number(p.price) ? Number(p.price) : 50);
+            credit += item.quantityAccepted * (partnerPrice(state, r.partnerId, item.productId, item.variantId) ?? 0);
         }
         r.metadata.qc = b.qc;
         r.metadata.ledgerSummary = { action: 'CREDIT_NOTE', credit: Math.round(credit * 100) / 100, debit: '0' };

@@ -13,6 +13,7 @@ const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
 const scope = require('../scope');
 const { partnerOfSession, issueRefusal, recordCrates } = require('../milk-crates');
+const milk = require('../milk-access');
 
 const PAGE = 20;
 const pad = (n) => String(n).padStart(2, '0');
@@ -289,11 +290,7 @@ function register(router, { state }) {
             for (const partnerId of new Set(x.items.map((i) => i.partnerId))) {
                 const lines = x.items.filter((i) => i.partnerId === partnerId);
                 const demand = demands.find((d) => d.partnerId === partnerId);
-                const priceOf = (i) => {
-                    const line = ((demand && demand.products) || []).find((l) => l.productId === i.productId
-                        && (l.variantId ?? null) === (i.variantId ?? null));
-                    return line ? number(line.unitPrice) : 0;
-                };
+                const priceOf = (i) => number(milk.demandPrice(state, demand, partnerId, i.productId, i.variantId));
                 state.milkPickups.push({ id: seq(state.milkPickups, 'PK'), dispatchId: id, partnerId, status: 'SCHEDULED',
                                          date: x.date, shift: x.shift,
                                          scheduledTime: `${x.date}T${x.shift === 'EVENING' ? '17' : '06'}:00:00`,
@@ -308,16 +305,9 @@ function register(router, { state }) {
         return ok(dispatchOut(x), 'Dispatch created successfully');
     }, auth);
 
-    // The partner's own price for a dispatched line: the price on its demand, else the catalogue's.
-    const partnerPrice = (i) => {
-        const demand = state.milkDemands.find((d) => d.id === i.demandId);
-        const line = demand && (demand.products || []).find((l) => String(l.productId) === String(i.productId)
-            && String(l.variantId ?? '') === String(i.variantId ?? ''));
-        if (line && number(line.unitPrice) > 0) return number(line.unitPrice);
-        const product = productOf(i.productId);
-        const variant = product && (product.variants || []).find((v) => String(v.id) === String(i.variantId));
-        return number(variant && variant.price) || number(product && product.price);
-    };
+    // What a partner owes a litre of a dispatched line: the price on its demand, else its own price.
+    const linePrice = (i) => number(milk.demandPrice(state, state.milkDemands.find((d) => d.id === i.demandId),
+                                                     i.partnerId, i.productId, i.variantId));
     // Crates a partner gives back against a dispatch.
     const returnCrates = (x, partnerId, quantity) => recordCrates(state, { partnerId, transactionType: 'RETURN', quantity, referenceId: x.id });
     // The crates issued with a dispatch that never left come back to the factory.
@@ -350,7 +340,7 @@ function register(router, { state }) {
         x.startOdometer = body.startOdometer ?? null;
         x.actualStartTime = now();
         x.items.forEach((i) => {
-            const price = partnerPrice(i);
+            const price = linePrice(i);
             state.milkDeliveries.push({ id: `DL-${i.id}`, dispatchId: x.id, dispatchItemId: i.id, partnerId: i.partnerId,
                                         productId: i.productId, variantId: i.variantId, sequence: i.sequence,
                                         quantityDispatched: i.quantity, quantityDelivered: null, status: 'PENDING',
