@@ -645,7 +645,14 @@ private Q_SLOTS:
         auto restore = qScopeGuard([] { Clock::install(nullptr); });
         std::optional<qint64> owner;
         MetaDataController::reportContext() = [&owner] { return LocationReportContext{owner, QStringLiteral("OWNER")}; };
-        const auto reports = [&] { return int(m_backend.requests("auth/updateUserPrivateData").size()); };
+        // This test's reports (its fixed position): another controller may report on the same clock.
+        const auto reports = [&] {
+            int n = 0;
+            for (const Json &r : m_backend.requests("auth/updateUserPrivateData"))
+                n += json::lenient::toString(r["body"], "lastLocationLat") == QLatin1String("1.0")
+                     && json::lenient::toString(r["body"], "lastLocationLong") == QLatin1String("2.0");
+            return n;
+        };
         const int before = reports();
         MetaDataController first;
         first.setPositionSource(std::make_unique<FixedPosition>(GeoPoint{1, 2}));
