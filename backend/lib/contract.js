@@ -32,10 +32,10 @@ function loadContracts(dir) {
     if (!fs.existsSync(dir)) return out;
     for (const file of fs.readdirSync(dir).filter((f) => f.endsWith('.js')).sort()) {
         const table = require(path.join(dir, file));
-        for (const [key, spec] of Object.entries(table)) {
+        for (const [key, entry] of Object.entries(table)) {
             if (!/^(GET|POST|PUT|PATCH|DELETE) \/api\//.test(key)) throw new Error(`${file}: bad contract key "${key}"`);
             if (out[key]) throw new Error(`${file}: contract "${key}" given twice`);
-            out[key] = { ...spec, file };
+            out[key] = { ...entry, file };
         }
     }
     return out;
@@ -63,22 +63,22 @@ function createContract({ mode = 'strict', dir = path.join(__dirname, 'contracts
     // Each part is compiled when a request first meets it (compiling every schema at start took seconds of
     // CPU per stand-in, and every test starts its own); `compileAll` compiles them all (the contract's tests).
     const compiled = new Map();
-    for (const [key, spec] of Object.entries(contracts)) {
-        if (spec.reply !== undefined && spec.data !== undefined) throw new Error(`${spec.file}: ${key}: "data" or "reply", not both`);
+    for (const [key, entry] of Object.entries(contracts)) {
+        if (entry.reply !== undefined && entry.data !== undefined) throw new Error(`${entry.file}: ${key}: "data" or "reply", not both`);
         const cache = {};
         const part = (name) => {
-            if (spec[name] === undefined) return null;
+            if (entry[name] === undefined) return null;
             if (!(name in cache)) {
                 try {
-                    cache[name] = ajv.compile(spec[name]);
+                    cache[name] = ajv.compile(entry[name]);
                 } catch (error) {
-                    throw new Error(`${spec.file}: ${key} ${name}: ${error.message}`);
+                    throw new Error(`${entry.file}: ${key} ${name}: ${error.message}`);
                 }
             }
             return cache[name];
         };
         compiled.set(key, {
-            op: spec.op ?? key,
+            op: entry.op ?? key,
             get query() { return part('query'); },
             get body() { return part('body'); },
             get data() { return part('data'); },
@@ -88,7 +88,7 @@ function createContract({ mode = 'strict', dir = path.join(__dirname, 'contracts
 
     // Compiles every part now; the first schema ajv refuses throws, naming its file, route and part.
     function compileAll() {
-        for (const spec of compiled.values()) for (const name of ['query', 'body', 'data', 'reply']) void spec[name];
+        for (const entry of compiled.values()) for (const name of ['query', 'body', 'data', 'reply']) void entry[name];
         return compiled.size;
     }
 
@@ -112,14 +112,14 @@ function createContract({ mode = 'strict', dir = path.join(__dirname, 'contracts
     // null when the request may go on, else the reply that refuses it.
     function checkRequest(route, ctx) {
         if (settings.mode === 'off') return null;
-        const spec = compiled.get(`${route.method} ${route.pattern}`);
-        if (!spec) return null;
+        const entry = compiled.get(`${route.method} ${route.pattern}`);
+        if (!entry) return null;
         for (const where of ['query', 'body']) {
-            const error = run(spec[where], ctx[where] ?? (where === 'query' ? {} : null));
+            const error = run(entry[where], ctx[where] ?? (where === 'query' ? {} : null));
             if (!error) continue;
-            record(spec.op, 'request', where, error);
+            record(entry.op, 'request', where, error);
             if (settings.mode !== 'strict') return null;
-            return { status: 422, body: { status: false, message: `${spec.op}: ${error.message}`, data: null } };
+            return { status: 422, body: { status: false, message: `${entry.op}: ${error.message}`, data: null } };
         }
         return null;
     }
@@ -127,22 +127,22 @@ function createContract({ mode = 'strict', dir = path.join(__dirname, 'contracts
     // The reply itself, or in strict mode a 500 that names the stand-in's own fault.
     function checkReply(route, reply) {
         if (settings.mode === 'off' || reply.body === undefined) return reply;
-        const spec = compiled.get(`${route.method} ${route.pattern}`);
-        if (!spec) return reply;
+        const entry = compiled.get(`${route.method} ${route.pattern}`);
+        if (!entry) return reply;
         const success = reply.status >= 200 && reply.status < 300;
         let error = null;
         let where = 'envelope';
-        if (spec.reply && success) {
-            error = run(spec.reply, reply.body);
+        if (entry.reply && success) {
+            error = run(entry.reply, reply.body);
             where = 'body';
-        } else if (!spec.reply) {
+        } else if (!entry.reply) {
             error = run(envelope, reply.body);
-            if (!error && spec.data && success && reply.body.status === true) {
-                error = run(spec.data, reply.body.data ?? null);
+            if (!error && entry.data && success && reply.body.status === true) {
+                error = run(entry.data, reply.body.data ?? null);
                 where = 'data';
             }
         }
-        const op = spec.op;
+        const op = entry.op;
         if (!error) return reply;
         record(op, 'reply', where, error);
         if (settings.mode !== 'strict') return reply;

@@ -1,5 +1,5 @@
 'use strict';
-// Small builders for the contracts' JSON Schemas (lib/contracts/), so a schema reads like the Part's table.
+// Small builders for the contracts' JSON Schemas (lib/contracts/), so a schema reads like the operation's own table.
 //
 //   t.obj({ storeId: t.uuid, items: t.arr(t.obj({ quantity: t.int })) }, { required: ['storeId'], closed: true })
 
@@ -28,7 +28,7 @@ const t = {
     nullable,
     enum: (...values) => ({ enum: values }),
     arr: (items, extra = {}) => ({ type: 'array', items, ...extra }),
-    // closed: no key beyond `props` (the Part lists every key); required: the keys that must be there.
+    // closed: no key beyond `props` (the operation lists every key); required: the keys that must be there.
     obj(props = {}, { required = [], closed = false, extra = {} } = {}) {
         const schema = { type: 'object', properties: props, ...extra };
         if (required.length) schema.required = required;

@@ -41,33 +41,7 @@ beforeEach(async () => {
 });
 
 const { STORE_ID: STORE } = require('../lib/demo');
-const round2 = (v) => Math.round((v + 1e-9) * 100) / 100;
-
-// A counted line as the cart sends it.
-function line(productId, name, quantity, price, taxRate, extra = {}) {
-    const tax = round2(price * quantity * taxRate / 100);
-    return {
-        name, productId, variantId: null, quantity, price, pricePerUnit: price, discount: 0, discountType: 'amount', tax,
-        remark: null, taxId: null, description: '', taxRate, hsn: null, unitName: 'PCS', unit: 1, unitId: null,
-        addons: [], extraFields: '[]', lineTax: null, lineTotal: round2(price * quantity + tax), batchId: null,
-        batchNumber: null, expiryDate: null, manufacturingDate: null, serialNumbers: null, ...extra,
-    };
-}
-
-// A bill of these lines with figures that add up, paid in full unless `extra` says otherwise.
-function order(items, extra = {}) {
-    const tax = round2(items.reduce((s, l) => s + l.tax, 0));
-    const grandTotal = round2(items.reduce((s, l) => s + l.lineTotal, 0));
-    return {
-        items, discount: 0, discountType: 'amount', discountValue: 0, tax, storeId: STORE, paymentMethod: 'CASH',
-        customerType: 'PICKUP', orderType: 'ORDER', customerName: '', customerPhone: '', amountCollected: grandTotal,
-        previousDue: 0, remarks: '', forDate: '2026-12-19 10:00:00.000', kotIds: '', otherCharges: [], tableCharges: 0,
-        tableChargesTax: 0, pax: 1, tableChargesTaxRate: 0, tableId: null, cgstAmount: round2(tax / 2),
-        sgstAmount: round2(tax - round2(tax / 2)), igstAmount: 0, gstNumber: '', tableNo: null, orderId: null, id: null,
-        assignedStaffName: null, assignedStaffId: null, addressLine1: '', status: 'COMPLETED', birthday: '',
-        paymentStatus: 'PAID', paymentSplit: [], grandTotal, roundOff: 0, ...extra,
-    };
-}
+const { round2, line, order } = require('./bodies');
 
 const state = async () => (await call('GET', '/__control/state', undefined, false)).body;
 const product = (s, id) => s.products.find((p) => p.id === id);
