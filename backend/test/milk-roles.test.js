@@ -15,7 +15,7 @@ async function call(method, url, body, token) {
 }
 
 async function signIn(mobile) {
-    const reply = await call('POST', '/api/auth/validateOtp', { mobile, otp: process.env.KIRAVO_DEV_OTP || '123456' });
+    const reply = await call('POST', '/api/auth/validateOtp', { mobile, otp: process.env.KIRAVO_DEV_OTP || '123456', deviceToken: 'test' });
     return reply.body.data.token || reply.body.data.accessToken;
 }
 

@@ -22,7 +22,7 @@ async function call(method, url, body, token) {
 
 async function signIn(mobile) {
     await call('POST', '/api/auth/sendOtp', { mobile });
-    const r = await call('POST', '/api/auth/validateOtp', { mobile, otp: process.env.KIRAVO_DEV_OTP || '123456' });
+    const r = await call('POST', '/api/auth/validateOtp', { mobile, otp: process.env.KIRAVO_DEV_OTP || '123456', deviceToken: 'test' });
     return r.body.data.token;
 }
 

@@ -37,7 +37,7 @@ async function call(method, url, body, auth = true) {
 
 beforeEach(async () => {
     await call('POST', '/__control/reset', {}, false);
-    token = (await call('POST', '/api/auth/validateOtp', { mobile: '9876543210', otp: '123456' }, false)).body.data.token;
+    token = (await call('POST', '/api/auth/validateOtp', { mobile: '9876543210', otp: '123456', deviceToken: 'test' }, false)).body.data.token;
 });
 
 const { STORE_ID: STORE } = require('../lib/demo');

@@ -44,7 +44,7 @@ async function call(method, url, body, token) {
 
 async function signIn(mobile) {
     await call('POST', '/api/auth/sendOtp', { mobile });
-    const { body } = await call('POST', '/api/auth/validateOtp', { mobile, otp: process.env.KIRAVO_DEV_OTP || '123456' });
+    const { body } = await call('POST', '/api/auth/validateOtp', { mobile, otp: process.env.KIRAVO_DEV_OTP || '123456', deviceToken: 'test' });
     return body.data.token;
 }
 

@@ -33,7 +33,7 @@ before(async () => {
 
 async function signIn() {
     token = null;
-    const signedIn = await call('POST', '/api/auth/validateOtp', { mobile: '9876543210', otp: process.env.KIRAVO_DEV_OTP || '123456' });
+    const signedIn = await call('POST', '/api/auth/validateOtp', { mobile: '9876543210', otp: process.env.KIRAVO_DEV_OTP || '123456', deviceToken: 'test' });
     token = signedIn.body.data.token;
 }
 

@@ -111,6 +111,7 @@ class AppointmentsTest : public QObject
         Json body = Json::object();
         body["mobile"] = demo::kOwnerMobile;
         body["otp"] = json::ss(TestBackend::devOtp());
+        body["deviceToken"] = "Windows_test";
         HttpResponse reply = await(BaseService().postData(body, "auth/validateOtp", false));
         SessionManager().saveToken(json::qs(reply.body()["data"]["token"].get<std::string>()));
         // The signed-in owner's store, as the server names it, is the selected one.

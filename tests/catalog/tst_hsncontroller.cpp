@@ -132,6 +132,7 @@ private slots:
         Json body = Json::object();
         body["mobile"] = demo::kOwnerMobile;
         body["otp"] = TestBackend::devOtp().toStdString();
+        body["deviceToken"] = "Windows_test";
         const HttpResponse login = run(BaseService().postData(body, QStringLiteral("auth/validateOtp"), false));
         QVERIFY(SessionManager().saveToken(QString::fromStdString(login.body()["data"]["token"].get<std::string>())));
         local = std::make_shared<FakeLocalStore>();
