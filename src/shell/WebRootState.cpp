@@ -9,7 +9,45 @@ void WebRootState::setHome(HomeController *home)
     if (m_home == home)
         return;
     m_home = home;
+    QObject::disconnect(m_menuWatch);
+    m_titles = titlesOf(menu());
+    if (m_home)
+        m_menuWatch = connect(m_home, &HomeController::menuOptionsChanged, this, &WebRootState::followRebuild);
     Q_EMIT homeChanged();
+}
+
+QStringList WebRootState::titlesOf(const QVariantList &menu)
+{
+    QStringList out;
+    out.reserve(menu.size());
+    for (const QVariant &e : menu)
+        out << e.toMap().value(QStringLiteral("title")).toString();
+    return out;
+}
+
+void WebRootState::followRebuild()
+{
+    const QStringList now = titlesOf(menu());
+    if (now == m_titles)
+        return;
+    QHash<int, int> moved; // old index -> new index, for the entries still there
+    for (int i = 0; i < m_titles.size(); ++i)
+        if (const int j = now.indexOf(m_titles.at(i)); j >= 0)
+            moved.insert(i, j);
+    const auto remap = [&](auto &hash) {
+        std::remove_reference_t<decltype(hash)> out;
+        for (auto it = hash.cbegin(); it != hash.cend(); ++it)
+            if (moved.contains(it.key()))
+                out.insert(moved.value(it.key()), it.value());
+        hash = std::move(out);
+    };
+    remap(m_subMenuPages);
+    remap(m_selectedSubMenuIndex);
+    remap(m_selectedNestedPath);
+    remap(m_openSubMenuGroups);
+    m_titles = now;
+    setExpandedMenuIndex(moved.value(expandedMenuIndex(), -1));
+    changed();
 }
 
 QVariantList WebRootState::menu() const { return m_home ? m_home->menuOptions() : QVariantList(); }

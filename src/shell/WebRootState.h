@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -61,10 +62,16 @@ private:
     void forget(int index);
     void select(int index);
     void changed() { setRevision(revision() + 1); }
+    // The menu is rebuilt when rights or milk access arrive and entries come and go: what was remembered per
+    // entry follows the entry's title to its new place.
+    void followRebuild();
+    static QStringList titlesOf(const QVariantList &menu);
 
     QPointer<HomeController> m_home;
     QHash<int, QVariantMap> m_subMenuPages;
     QHash<int, int> m_selectedSubMenuIndex;
     QHash<int, QPair<int, int>> m_selectedNestedPath;
     QHash<int, QSet<int>> m_openSubMenuGroups;
+    QStringList m_titles;
+    QMetaObject::Connection m_menuWatch;
 };

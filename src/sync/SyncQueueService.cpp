@@ -799,6 +799,13 @@ QCoro::Task<bool> SyncQueueService::stockEntryExists(qint64 productId, std::opti
     try {
         const HttpResponse reply = co_await BaseService().getData(ApiRoutes::getStockHistory, true, query);
         answer = reply.body();
+    } catch (const HttpError &e) {
+        // The product (or its variant) was deleted on the server since, by another counter: its stock is moot.
+        if (e.statusCode() == 404)
+            co_return true;
+        throw PassingFailure(QStringLiteral("the look-up of an opening stock that may have been sent failed (%1)")
+                                 .arg(QString::fromUtf8(e.what()))
+                                 .toStdString());
     } catch (const std::exception &e) {
         throw PassingFailure(QStringLiteral("the look-up of an opening stock that may have been sent failed (%1)")
                                  .arg(QString::fromUtf8(e.what()))

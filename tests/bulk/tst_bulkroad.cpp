@@ -474,7 +474,7 @@ private slots:
         QVERIFY(drive.click(drive.waitFor(QStringLiteral("productCard_%1").arg(plan["product"].get<qint64>()), 30000)));
         QVERIFY(drive.click(QStringLiteral("productAction_10")));
         QVERIFY(drive.waitFor(QStringLiteral("barcodeDesigner")));
-        QTRY_COMPARE(drive.waitFor(QStringLiteral("labelFieldCounter"))->property("text").toString(), QStringLiteral("4/4"));
+        QTRY_COMPARE(drive.textOf(QStringLiteral("labelFieldCounter")), QStringLiteral("4/4"));
         for (const Json &item : plan["items"]) {
             QQuickItem *chip = drive.waitFor(QStringLiteral("labelChip_") + text(item));
             QVERIFY(chip);

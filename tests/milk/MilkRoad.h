@@ -36,6 +36,8 @@ protected:
     QQuickItem *root() const { return window->contentItem(); }
     QQuickItem *waitFor(const QString &name, int ms = 15000) const { return driver.waitFor(name, ms); }
     QQuickItem *shown(const QString &name) const { return driver.find(name); }
+    // The item's text, or "" when it never came: a failed comparison, not a crash.
+    QString textOf(const QString &name, int ms = 15000) const { return driver.textOf(name, ms); }
     bool toastShown(const QString &message) const
     {
         return QTest::qWaitFor([&] { return itemWithText(driver.top(), message, true) != nullptr; }, 10000);

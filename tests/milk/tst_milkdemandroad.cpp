@@ -189,7 +189,7 @@ private Q_SLOTS:
         signIn(demo::kStaffMobile);
         QVERIFY(openDemands());
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(QStringLiteral("demandStatus_D0002")), QStringLiteral("APPROVED"), 10000);
-        QCOMPARE(waitFor(QStringLiteral("demandApproved_D0002"))->property("text").toString(), QStringLiteral("Approved: 2.50"));
+        QCOMPARE(textOf(QStringLiteral("demandApproved_D0002")), QStringLiteral("Approved: 2.50"));
         QVERIFY(clickName(QStringLiteral("demandView_D0002")));
         QVERIFY(clickName(QStringLiteral("demandTab_products")));
         QVERIFY(toastShown(QStringLiteral("✔ Approved: 1.50 L")));

@@ -179,7 +179,7 @@ private Q_SLOTS:
         QTRY_COMPARE(now(QStringLiteral("pricingPlanField_Plan Name")), QStringLiteral("Winter Plan"));
         QVERIFY(press(QStringLiteral("pricingRulesAdd")));
         QVERIFY(waitFor(QStringLiteral("pricingRuleCreateScreen")));
-        QTRY_COMPARE(waitFor(QStringLiteral("pricingRulePriority"))->property("text").toString(), QStringLiteral("5"));
+        QTRY_COMPARE(textOf(QStringLiteral("pricingRulePriority")), QStringLiteral("5"));
         QVERIFY(pick(QStringLiteral("pricingRuleType"), QStringLiteral("PARTNER SPECIFIC")));
         QVERIFY(typeInto(QStringLiteral("pricingRulePriority"), QStringLiteral("0"), true));
         QVERIFY(press(QStringLiteral("savePricingRule")));
@@ -255,9 +255,9 @@ private Q_SLOTS:
         QCOMPARE(textOf(QStringLiteral("pricingRuleProduct_0")), QStringLiteral("Product: Full Cream Milk 40 L Can"));
         QVERIFY(press(QStringLiteral("pricingRuleEdit_0")));
         QVERIFY(waitFor(QStringLiteral("pricingRuleCreateScreen")));
-        QTRY_COMPARE_WITH_TIMEOUT(waitFor(QStringLiteral("pricingRulePrice"))->property("text").toString(), QStringLiteral("1800.0"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("pricingRulePrice")), QStringLiteral("1800.0"), 10000);
         QVERIFY(textOf(QStringLiteral("pricingRuleProduct")).endsWith(QStringLiteral("Full Cream Milk 40 L Can")));
-        QCOMPARE(waitFor(QStringLiteral("pricingRuleMinQuantity"))->property("text").toString(), QStringLiteral("10.0"));
+        QCOMPARE(textOf(QStringLiteral("pricingRuleMinQuantity")), QStringLiteral("10.0"));
         QVERIFY(typeInto(QStringLiteral("pricingRulePrice"), QStringLiteral("1750"), true));
         QVERIFY(backend.queue(Json{{"path", "/api/distribution/pricing/rules/2"}, {"method", "PUT"}, {"commit", true}, {"delayMs", 1500},
                                    {"body", {{"status", true}, {"message", "Pricing rule updated successfully"}, {"data", Json::object()}}}}));

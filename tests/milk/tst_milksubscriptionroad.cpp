@@ -78,14 +78,14 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("milkListEmpty")));
         QVERIFY(clickName(QStringLiteral("addSubscriptionButton")));
         QVERIFY(waitFor(QStringLiteral("subscriptionCreateScreen")));
-        QCOMPARE(waitFor(QStringLiteral("subscriptionInfo"))->property("text").toString(),
+        QCOMPARE(textOf(QStringLiteral("subscriptionInfo")),
                  QStringLiteral("DAILY subscriptions will generate demands every day."));
         QVERIFY(typeInto(QStringLiteral("subscriptionCustomerId"), QStringLiteral("7a")));
         QVERIFY(typeInto(QStringLiteral("subscriptionQuantity"), QStringLiteral("0")));
         QVERIFY(clickName(QStringLiteral("saveSubscription")));
-        QTRY_COMPARE(waitFor(QStringLiteral("subscriptionCustomerError"))->property("text").toString(), QStringLiteral("Invalid customer ID"));
-        QCOMPARE(waitFor(QStringLiteral("subscriptionProductError"))->property("text").toString(), QStringLiteral("Product ID is required"));
-        QCOMPARE(waitFor(QStringLiteral("subscriptionQuantityError"))->property("text").toString(), QStringLiteral("Please enter a valid quantity"));
+        QTRY_COMPARE(textOf(QStringLiteral("subscriptionCustomerError")), QStringLiteral("Invalid customer ID"));
+        QCOMPARE(textOf(QStringLiteral("subscriptionProductError")), QStringLiteral("Product ID is required"));
+        QCOMPARE(textOf(QStringLiteral("subscriptionQuantityError")), QStringLiteral("Please enter a valid quantity"));
         // Weekly without a day is stopped before anything goes out.
         QVERIFY(clickName(QStringLiteral("subscriptionType_PARTNER")));
         QVERIFY(clickName(QStringLiteral("subscriptionPartner")));
@@ -113,27 +113,27 @@ private Q_SLOTS:
                  QString::fromStdString(nlohmann::json::parse(expected.dump()).dump()));
         QVERIFY(sent["customerId"].is_number_integer() && sent["productId"].is_number_integer() && sent["dayOfWeek"].is_number_integer());
         QVERIFY(sent["quantity"].is_number_float());
-        QCOMPARE(waitFor(QStringLiteral("subscriptionDay_1"))->property("text").toString(), QStringLiteral("Day of Week: Wednesday"));
-        QCOMPARE(waitFor(QStringLiteral("subscriptionQuantity_1"))->property("text").toString(), QStringLiteral("Quantity: 2.50"));
+        QCOMPARE(textOf(QStringLiteral("subscriptionDay_1")), QStringLiteral("Day of Week: Wednesday"));
+        QCOMPARE(textOf(QStringLiteral("subscriptionQuantity_1")), QStringLiteral("Quantity: 2.50"));
         toastGone();
 
         QVERIFY(clickName(QStringLiteral("subscription_1")));
         QVERIFY(waitFor(QStringLiteral("subscriptionDetailScreen")));
-        QTRY_COMPARE(waitFor(QStringLiteral("subscriptionField_Customer"))->property("text").toString(),
+        QTRY_COMPARE(textOf(QStringLiteral("subscriptionField_Customer")),
                      QStringLiteral("Sharma Dairy Distributors"));
         QVERIFY(clickName(QStringLiteral("subscriptionSuspend")));
         QVERIFY(toastShown(QStringLiteral("Subscription suspended successfully")));
-        QTRY_COMPARE(waitFor(QStringLiteral("subscriptionField_Status"))->property("text").toString(), QStringLiteral("SUSPENDED"));
+        QTRY_COMPARE(textOf(QStringLiteral("subscriptionField_Status")), QStringLiteral("SUSPENDED"));
         toastGone();
         QVERIFY(clickName(QStringLiteral("subscriptionActivate")));
         QVERIFY(toastShown(QStringLiteral("Subscription activated successfully")));
-        QTRY_COMPARE(waitFor(QStringLiteral("subscriptionField_Status"))->property("text").toString(), QStringLiteral("ACTIVE"));
+        QTRY_COMPARE(textOf(QStringLiteral("subscriptionField_Status")), QStringLiteral("ACTIVE"));
         QCOMPARE(backend.state()["milkSubscriptions"][0]["status"], Json("ACTIVE"));
 
         QVERIFY(clickName(QStringLiteral("subscriptionTab_history")));
         QTRY_COMPARE_WITH_TIMEOUT(QString(shown(QStringLiteral("subscriptionHistory_2")) ? "three" : ""), QStringLiteral("three"), 10000);
-        QCOMPARE(waitFor(QStringLiteral("subscriptionHistoryTitle_0"))->property("text").toString(), QStringLiteral("ACTIVATED  ·  ACTIVE"));
-        QCOMPARE(waitFor(QStringLiteral("subscriptionHistoryTitle_2"))->property("text").toString(), QStringLiteral("CREATED  ·  ACTIVE"));
+        QCOMPARE(textOf(QStringLiteral("subscriptionHistoryTitle_0")), QStringLiteral("ACTIVATED  ·  ACTIVE"));
+        QCOMPARE(textOf(QStringLiteral("subscriptionHistoryTitle_2")), QStringLiteral("CREATED  ·  ACTIVE"));
         snap(QStringLiteral("history"));
     }
 
@@ -160,13 +160,13 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("subscription_2")));
         QVERIFY(waitFor(QStringLiteral("subscriptionDetailScreen")));
         QVERIFY(!driver.find(QStringLiteral("subscriptionSuspend")) || !drawn(driver.find(QStringLiteral("subscriptionSuspend"))));
-        QTRY_COMPARE_WITH_TIMEOUT(waitFor(QStringLiteral("subscriptionField_Customer"))->property("text").toString(),
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("subscriptionField_Customer")),
                                   QStringLiteral("Customer 41"), 10000);
         QVERIFY(clickName(QStringLiteral("subscriptionTab_history")));
         QVERIFY(waitFor(QStringLiteral("subscriptionHistory_0")));
         QTest::qWait(500);
         QVERIFY(!shown(QStringLiteral("subscriptionHistory_1")));
-        QCOMPARE(waitFor(QStringLiteral("subscriptionHistoryTitle_0"))->property("text").toString(), QStringLiteral("CREATED  ·  ACTIVE"));
+        QCOMPARE(textOf(QStringLiteral("subscriptionHistoryTitle_0")), QStringLiteral("CREATED  ·  ACTIVE"));
     }
 
     void cleanupTestCase() { engine.reset(); }

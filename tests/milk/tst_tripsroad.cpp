@@ -334,7 +334,7 @@ private Q_SLOTS:
         QVERIFY(choose(QStringLiteral("dispatchVehicle"), QStringLiteral("DL01AB1234 (800 L)")));
         QVERIFY(choose(QStringLiteral("dispatchDriver"), QStringLiteral("Mohan Lal (9811000001)")));
         // 20 + 40 + 10 litres on 800.
-        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("capacityUsage"))->property("text").toString(), QStringLiteral("8.8%"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(drive.textOf(QStringLiteral("capacityUsage")), QStringLiteral("8.8%"), 10000);
         QCOMPARE(drive.find(QStringLiteral("capacityFigures"))->property("text").toString(), QStringLiteral("70.00 L / 800.00 L"));
         snap(QStringLiteral("vehicle"));
         QVERIFY(press(QStringLiteral("dispatchNext")));
@@ -373,10 +373,10 @@ private Q_SLOTS:
         // The optimisation screen: the route's stops, the server's savings, Accept back to the dispatch.
         QVERIFY(press(QStringLiteral("optimizeRoute")));
         QVERIFY(drive.waitFor(QStringLiteral("routeOptimizationScreen")));
-        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("optStopCount"))->property("text").toString(), QStringLiteral("3 Stops"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(drive.textOf(QStringLiteral("optStopCount")), QStringLiteral("3 Stops"), 10000);
         QVERIFY(!drive.find(QStringLiteral("optimizedTitle")));
         QVERIFY(press(QStringLiteral("runOptimization")));
-        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("optTimeSavings"))->property("text").toString(),
+        QTRY_COMPARE_WITH_TIMEOUT(drive.textOf(QStringLiteral("optTimeSavings")),
                                   QStringLiteral("🕒 Time Savings: 12.0 minutes"), 10000);
         QCOMPARE(drive.find(QStringLiteral("optDistanceSavings"))->property("text").toString(), QStringLiteral("↔ Distance Savings: 3.40 km"));
         QVERIFY(drive.waitFor(QStringLiteral("optimizedStop_3")));
@@ -512,7 +512,7 @@ private Q_SLOTS:
         QVERIFY(press(QStringLiteral("raiseDispute")));
         QVERIFY(drive.waitFor(QStringLiteral("disputeRaiseScreen")));
         // Received a moment ago with a 48 hour window.
-        QTRY_VERIFY_WITH_TIMEOUT(drive.waitFor(QStringLiteral("disputeWindowText"))->property("text").toString().startsWith(QStringLiteral("47h 59m")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(drive.textOf(QStringLiteral("disputeWindowText")).startsWith(QStringLiteral("47h 59m")), 10000);
         QVERIFY(!drive.waitFor(QStringLiteral("submitDispute"))->property("enabled").toBool());
         QVERIFY(choose(QStringLiteral("disputeType"), QStringLiteral("QUANTITY MISMATCH")));
         QVERIFY(typeInto(QStringLiteral("disputeDescription"), QStringLiteral("Two litres short in one crate")));
@@ -559,7 +559,7 @@ private Q_SLOTS:
         QVERIFY(drive.waitFor(QStringLiteral("grnDetailScreen")));
         QVERIFY(press(QStringLiteral("resolveDispute")));
         QVERIFY(drive.waitFor(QStringLiteral("disputeResolutionScreen")));
-        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("resolveDisputeType"))->property("text").toString(), QStringLiteral("QUANTITY_MISMATCH"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(drive.textOf(QStringLiteral("resolveDisputeType")), QStringLiteral("QUANTITY_MISMATCH"), 10000);
         QVERIFY(drive.waitFor(QStringLiteral("evidenceLink_0")));
         // The evidence opens in the file preview: a picture, at the address the partner's upload gave.
         QVERIFY(press(QStringLiteral("evidenceLink_0")));
@@ -601,7 +601,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(drive.find(QStringLiteral("disputeLocked")), 10000);
         QVERIFY(!drive.find(QStringLiteral("reopenDispute")));
         QCOMPARE(drive.find(QStringLiteral("disputeLocked"))->property("text").toString(), QStringLiteral("Locked"));
-        QCOMPARE(drive.waitFor(QStringLiteral("summaryLine_0"))->property("text").toString(),
+        QCOMPARE(drive.textOf(QStringLiteral("summaryLine_0")),
                  QStringLiteral("• Toned Milk: 38.0 accepted, 2.0 rejected (Short crate)"));
         // Created, received, raised, resolved, in that order.
         QCOMPARE(drive.find(QStringLiteral("timelineTitle_0"))->property("text").toString(), QStringLiteral("GRN created"));
@@ -626,7 +626,7 @@ private Q_SLOTS:
         toastGone();
         QVERIFY(press(QStringLiteral("closeTrip")));
         QVERIFY(drive.waitFor(QStringLiteral("tripCloseScreen")));
-        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("closeDiscrepancy"))->property("text").toString(),
+        QTRY_COMPARE_WITH_TIMEOUT(drive.textOf(QStringLiteral("closeDiscrepancy")),
                                   QStringLiteral("Discrepancy: ₹-5.00"), 10000);
         // An end odometer equal to the start is refused before anything is sent.
         const size_t closes = backend.requests(QStringLiteral("/api/distribution/trips/%1/close").arg(dispatchId)).size();
@@ -646,7 +646,7 @@ private Q_SLOTS:
 
         // The settlement screen follows with the trip's own cash.
         QVERIFY(drive.waitFor(QStringLiteral("driverSettlementScreen")));
-        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("settleAmount"))->property("text").toString(), QStringLiteral("3595.00"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(drive.textOf(QStringLiteral("settleAmount")), QStringLiteral("3595.00"), 10000);
         toastGone();
         // No method chosen yet: the form says so and sends nothing; a bank transfer needs its UTR.
         const QString settlePath = QStringLiteral("/api/distribution/trips/%1/settle").arg(dispatchId);
@@ -768,13 +768,13 @@ private Q_SLOTS:
         while (scanner && scanner->objectName() != QLatin1String("qrScannerDialog"))
             scanner = scanner->parent();
         QVERIFY(scanner && QMetaObject::invokeMethod(scanner, "qrPicked", Q_ARG(QVariant, QVariant(qr))));
-        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("ackDispatchId"))->property("text").toString(), pickupDispatch, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(drive.textOf(QStringLiteral("ackDispatchId")), pickupDispatch, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(backend.requests(byId).size(), size_t(1), 10000);
         // A typed id always works.
         QVERIFY(typeInto(QStringLiteral("ackDispatchId"), pickupDispatch));
         QVERIFY(press(QStringLiteral("ackLoadDispatch")));
         QTRY_COMPARE_WITH_TIMEOUT(backend.requests(byId).size(), size_t(2), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("ackDetail_0"))->property("text").toString(), pickupDispatch, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(drive.textOf(QStringLiteral("ackDetail_0")), pickupDispatch, 10000);
         QCOMPARE(drive.find(QStringLiteral("ackDetail_4"))->property("text").toString(), QStringLiteral("20.0 L"));
         const QString line = text(p["items"][0]["dispatchItemId"]);
         // 19.5 received of 20: the mismatch shows, and 19.5 is what is sent.
@@ -865,7 +865,7 @@ private Q_SLOTS:
         QVERIFY(!drive.find(QStringLiteral("verifyPickup_") + pickupId));
         toastGone();
         QVERIFY(press(QStringLiteral("pickup_") + pickupId));
-        QCOMPARE(drive.waitFor(QStringLiteral("pickupReceived_0"))->property("text").toString(), QStringLiteral("Received: 19.5 L"));
+        QCOMPARE(drive.textOf(QStringLiteral("pickupReceived_0")), QStringLiteral("Received: 19.5 L"));
         snap(QStringLiteral("queue"));
         QVERIFY(press(QStringLiteral("viewPickupGrn")));
         QVERIFY(drive.waitFor(QStringLiteral("grnDetailScreen"), 10000));

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QJsonDocument>
 #include <QTest>
 
 using kiravo::test::TestBackend;
@@ -241,6 +242,8 @@ private slots:
 
         // An order listed under two dates: the bulk deletion restores its stock once.
         services->failRestore = false;
+        // The deletions above refresh the list in the background: let that finish before queueing this answer.
+        QVERIFY(waitFor([&] { return !c.isLoading(); }));
         const Json twice = obj({{"id", 201}, {"status", "COMPLETED"},
                                 {"orderProducts", Json::array({obj({{"id", 1}, {"productId", 1}, {"quantity", 2}})})}});
         c.setCurrentPage(1);
@@ -250,7 +253,10 @@ private slots:
                                                              {"2024-01-02", Json::array({twice})}})},
                                                {"currentPage", 1}, {"totalPages", 1}})}}));
         run(c.getOrders());
-        QVERIFY(waitFor([&] { return !c.isLoading(); }));
+        QVERIFY(waitFor([&] {
+            return !c.isLoading()
+                   && QJsonDocument::fromVariant(c.orderList()).toJson(QJsonDocument::Compact).contains("\"id\":201");
+        }));
         const int before = int(services->restored.size());
         c.setOrderSelection(201);
         backend.queueAnswer("order/deleteBulkOrders", 200, obj({{"status", true}, {"message", "Deleted"}}));

@@ -947,6 +947,37 @@ private Q_SLOTS:
         QCOMPARE(home.selectedBottomIndex(), 0);
         QVERIFY(!s.isSubSelected(inventory, 2));
     }
+
+    // Milk access arrives after the first menu and inserts its entry above Settings: the open sub-menu and its
+    // chosen entry stay with Settings (they stayed at the old index, on the entry above it).
+    void aRebuildKeepsChoicesWithTheirEntry()
+    {
+        MilkAccessSource::setProvider([] { return nullptr; });
+        HomeController home;
+        home.setMenuOptions(false, true);
+        WebRootState s;
+        s.setHome(&home);
+        const auto indexOf = [&](const QString &title) {
+            const auto &entries = home.menuEntries();
+            for (int i = 0; i < int(entries.size()); ++i)
+                if (entries[i].title == title)
+                    return i;
+            return -1;
+        };
+        const int before = indexOf(QStringLiteral("Settings"));
+        QVERIFY(before > 0);
+        s.handleMenuTap(before);
+        s.handleSubMenuTap(before, 1);
+        QCOMPARE(s.expandedMenuIndex(), before);
+
+        MilkAccessSource::setProvider([this] { return &m_milk; });
+        home.setMenuOptions(false, true);
+        const int after = indexOf(QStringLiteral("Settings"));
+        QCOMPARE(after, before + 1);
+        QCOMPARE(s.expandedMenuIndex(), after);
+        QVERIFY(s.isSubSelected(after, 1));
+        QVERIFY(!s.isSubSelected(before, 1));
+    }
 };
 
 // --- shell actions: store-table switch, refresh buttons, milk access check, expiry alert ---------------

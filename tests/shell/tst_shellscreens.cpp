@@ -77,6 +77,25 @@ bool click(QQuickView &view, const QString &name)
     return true;
 }
 
+// Scrolls the list so the named row lies wholly inside it and waits until it stands still there: a fixed pause
+// lost the race on a loaded machine (the tap landed while the list still moved).
+bool bringIntoView(QQuickView &view, QQuickItem *list, const QString &name, const char *how)
+{
+    QMetaObject::invokeMethod(list, how);
+    // The row must hold the same place over two turns of the event loop: the list lays out after the call.
+    QRectF last;
+    return QTest::qWaitFor([&] {
+        QQuickItem *row = find(view, name);
+        if (!row || !row->isVisible() || list->property("moving").toBool())
+            return false;
+        const QRectF r = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+        const QRectF box = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        const bool settled = r == last;
+        last = r;
+        return settled && box.contains(r.center());
+    });
+}
+
 // One engine for every window: the module's singletons serve a single engine.
 QQmlEngine *sharedEngine()
 {
@@ -250,8 +269,7 @@ private Q_SLOTS:
         QVERIFY(click(*view, "menuRow_Settings"));
         QTRY_VERIFY(find(*view, "subRow_Charges Settings") && find(*view, "subRow_Charges Settings")->isVisible());
         // The settings entries lie below the fold of the menu: scroll them into view as a user would.
-        QMetaObject::invokeMethod(find(*view, "menuList"), "positionViewAtEnd");
-        QTest::qWait(50);
+        QVERIFY(bringIntoView(*view, find(*view, "menuList"), "subRow_Charges Settings", "positionViewAtEnd"));
         QVERIFY(click(*view, "subRow_Charges Settings"));
         if (who == QLatin1String("staff")) {
             QTRY_VERIFY(findShown(view->contentItem(), "permissionDeniedScreen"));
@@ -261,8 +279,7 @@ private Q_SLOTS:
             QVERIFY(!findShown(view->contentItem(), "permissionDeniedScreen"));
         }
         render(*view, "shell_desktop_" + who + "_charges");
-        QMetaObject::invokeMethod(find(*view, "menuList"), "positionViewAtBeginning");
-        QTest::qWait(50);
+        QVERIFY(bringIntoView(*view, find(*view, "menuList"), "menuRow_Inventory", "positionViewAtBeginning"));
         QVERIFY(click(*view, "menuRow_Inventory"));
         QTRY_COMPARE(home->selectedBottomIndex(), 1);
 
@@ -271,8 +288,7 @@ private Q_SLOTS:
         render(*view, "shell_desktop_" + who + "_collapsed");
 
         // The last entry asks before signing out; "no" keeps everything.
-        QMetaObject::invokeMethod(find(*view, "menuList"), "positionViewAtEnd");
-        QTest::qWait(50);
+        QVERIFY(bringIntoView(*view, find(*view, "menuList"), "menuRow_Logout", "positionViewAtEnd"));
         QVERIFY(click(*view, "menuRow_Logout"));
         QTRY_VERIFY(find(*view, "confirmNo"));
         QTRY_VERIFY(find(*view, "confirmNo")->isVisible());
@@ -295,12 +311,11 @@ private Q_SLOTS:
         QTRY_VERIFY(find(*view, "sideStoreName")->property("text").toString().contains("Kiravo Demo Mart"));
         QQuickItem *list = find(*view, "menuList");
         QVERIFY(list);
-        QMetaObject::invokeMethod(list, "positionViewAtEnd");
-        QTest::qWait(50);
+        QVERIFY(bringIntoView(*view, list, "menuRow_Settings", "positionViewAtEnd"));
         QVERIFY(click(*view, "menuRow_Settings"));
         QTRY_VERIFY(find(*view, "subRow_Charges Settings") && find(*view, "subRow_Charges Settings")->isVisible());
         QMetaObject::invokeMethod(list, "positionViewAtBeginning");
-        QTest::qWait(50);
+        QTRY_VERIFY(list->property("atYBeginning").toBool() && !list->property("moving").toBool());
         const auto turn = [&](QPoint angle, QPoint pixels = {}) {
             const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
             QWheelEvent e(at, view->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
