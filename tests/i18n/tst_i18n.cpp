@@ -154,6 +154,8 @@ const char *const kAllKeys[] = {
     "mt_failure_reason", "mt_fifo_note", "mt_force", "mt_force_confirm", "mt_force_grn", "mt_from_date",
     "mt_grn_auto_forced", "mt_grn_config", "mt_grn_details", "mt_grn_details_factory", "mt_grn_disputed", "mt_grn_information",
     "mt_dispatch_not_found", "mt_grn_management", "mt_grn_not_found", "mt_grn_number", "mt_grn_pending", "mt_grn_received", "mt_grn_resolved",
+    "mm_daily_ops", "mm_drivers", "mm_notifications", "mm_pickups", "mm_pricing", "mm_returns_stock",
+    "mm_routes", "mm_setup", "mm_shift_cutoffs", "mm_territories", "mm_trip_closure", "mm_vehicles",
     "mt_grns", "mt_invoice_value", "mt_item", "mt_items", "mt_items_verification", "mt_lock_resolution",
     "mt_locked", "mt_locked_tip", "mt_mark_failed", "mt_mark_stop_failed", "mt_mismatch_text", "mt_mode",
     "mt_morning", "mt_my_trips", "mt_next", "mt_no", "mt_no_approved_demands", "mt_no_damage",
@@ -579,8 +581,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3358));
-        QCOMPARE(allKeys().size(), 3358);
+        QCOMPARE(std::size(kAllKeys), size_t(3370));
+        QCOMPARE(allKeys().size(), 3370);
     }
 
     void membership_data()
@@ -588,9 +590,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3357;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3350;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3353;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3369;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3362;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3365;
     }
     void membership()
     {
@@ -614,7 +616,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3348);
+        QCOMPARE(shared, 3360);
     }
 
     void fixedTexts_data()

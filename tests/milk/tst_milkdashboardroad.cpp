@@ -394,6 +394,9 @@ private Q_SLOTS:
                          QStringLiteral("comprehensiveOwnerDashboardScreen")));
         QVERIFY(waitFor(QStringLiteral("perfRow_0"), 20000));
         check(QStringLiteral("owner"), QStringLiteral("comprehensiveOwnerDashboardScreen"));
+        // The side menu with the milk entry open: its groups and items in Hindi too.
+        english << englishWordsOnScreen(window, waitFor(QStringLiteral("menuList")), QStringLiteral("menu"),
+                                        QStringLiteral("hi_IN"), server);
         QVERIFY(clickName(QStringLiteral("ownerFilters")));
         QVERIFY(waitFor(QStringLiteral("filterApply")));
         check(QStringLiteral("owner-filters"), QStringLiteral("comprehensiveOwnerDashboardScreen"));

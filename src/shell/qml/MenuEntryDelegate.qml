@@ -39,7 +39,13 @@ Column {
         "Comprehensive Partner Dashboard": "md_menu_partner_comprehensive", "Leakage Report": "md_menu_leakage_report",
         "Partner Performance": "md_menu_partner_performance", "Chains": "md_menu_chains",
         "Distributor Hierarchy": "md_menu_hierarchy", "Commissions": "md_menu_commissions",
-        "Profit Sharing": "md_menu_profit_sharing", "Chain Performance": "md_menu_chain_performance"
+        "Profit Sharing": "md_menu_profit_sharing", "Chain Performance": "md_menu_chain_performance",
+        // milk daily operations and setup
+        "Daily operations": "mm_daily_ops", "Setup & configuration": "mm_setup", "Returns & stock": "mm_returns_stock",
+        "Demands": "mdm_title", "Dispatches": "mt_dispatches", "Pickups": "mm_pickups", "GRNs": "mt_grns",
+        "Trip Closure": "mm_trip_closure", "Notifications": "mm_notifications", "Shift Cutoffs": "mm_shift_cutoffs",
+        "Territories": "mm_territories", "Partners": "mpt_title", "Routes": "mm_routes", "Vehicles": "mm_vehicles",
+        "Drivers": "mm_drivers", "Pricing": "mm_pricing", "GRN Config": "mt_grn_config", "Subscriptions": "msub_title"
     })
     function shownTitle(title, revision) {
         const key = titleKeys[title]
