@@ -131,15 +131,15 @@ QCoro::Task<BaseResponse> AppointmentRepo::changeStatus(QString status, QString 
 {
     Json body = Json::object();
     body["status"] = ss(status);
-    co_return co_await write(BaseService().putData(body, ApiRoutes::changeAppointmentStatus + "/" + appointmentId), true);
+    co_return co_await write(BaseService().putData(body, ApiRoutes::appendId(ApiRoutes::changeAppointmentStatus, appointmentId)), true);
 }
 
 QCoro::Task<BaseResponse> AppointmentRepo::editBooking(Json body, QString identifier)
 {
-    co_return co_await write(BaseService().putData(body, ApiRoutes::editAppointment + "/" + identifier), false);
+    co_return co_await write(BaseService().putData(body, ApiRoutes::appendId(ApiRoutes::editAppointment, identifier)), false);
 }
 
 QCoro::Task<BaseResponse> AppointmentRepo::deleteBooking(QString appointmentId)
 {
-    co_return co_await write(BaseService().deleteData(ApiRoutes::deleteAppointment + "/" + appointmentId), false);
+    co_return co_await write(BaseService().deleteData(ApiRoutes::appendId(ApiRoutes::deleteAppointment, appointmentId)), false);
 }

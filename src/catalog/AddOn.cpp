@@ -94,7 +94,8 @@ AddOn AddOn::fromJson(const Json &json)
         a.wantToManageStock = isNothing(manage) ? false : Utils::parseBool(*manage);
         a.stockQty = parseDoubleValue(member(json, "stockQty"));
         a.lowStockAlertQty = parseDoubleValue(member(json, "lowStockAlertQty"));
-        a.currentStockCount = parseDoubleValue(member(json, "currentStockCount")).value_or(0.0);
+        // A record that carries only "stockQty" is counted by it (the stock checks read this figure).
+        a.currentStockCount = parseDoubleValue(member(json, "currentStockCount")).value_or(a.stockQty.value_or(0.0));
         a.variantPrice = parseDoubleValue(member(json, "variantPrice"));
         a.hsnCode = textFormOf(member(json, "hsnCode"));
         const Json *prices = member(json, "additionalPriceCategory");

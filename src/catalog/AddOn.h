@@ -61,7 +61,7 @@ struct AddOn
     // Limits used wherever a quantity is set.
     qint64 effectiveMinQty() const { return minQty && *minQty >= 1 ? *minQty : 1; }
     qint64 effectiveMaxQty() const;
-    // currentStockCount (the record always carries one).
+    // currentStockCount (read as stockQty from a record that carries only that, else 0).
     double stockFigure() const { return currentStockCount; }
     bool isOutOfStock() const { return wantToManageStock && (stockQty.value_or(0) <= 0 || currentStockCount <= 0); }
 

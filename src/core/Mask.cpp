@@ -14,8 +14,22 @@ bool isSecretKey(QStringView key)
         k.contains(QLatin1String("password")) || k.contains(QLatin1String("passwd")) ||
         k.contains(QLatin1String("secret")))
         return true;
-    // "otp", "userOtp", "adminPin", "pin" — but not "pincode", "shipping" or "otpSentAt"
-    return k.endsWith(QLatin1String("otp")) || k.endsWith(QLatin1String("pin"));
+    // Bank details: "accountNo", "accountNumber", "bankAccountNo", "ifsc", "ifscCode"; card codes.
+    if (k.contains(QLatin1String("accountno")) || k.contains(QLatin1String("accountnumber")) ||
+        k.contains(QLatin1String("ifsc")) || k == QLatin1String("cvv"))
+        return true;
+    // One-time passwords of every name ("otp", "userOtp", "otpCode", "deliveryOtp"), but not the facts about
+    // one ("otpSentAt", "otpVerified", "requireOtp", "otpExpiresAt"), which are no secret.
+    if (k.contains(QLatin1String("otp"))) {
+        const bool fact = k.endsWith(QLatin1String("at")) || k.contains(QLatin1String("verified")) ||
+                          k.startsWith(QLatin1String("require")) || k.startsWith(QLatin1String("is")) ||
+                          k.startsWith(QLatin1String("has")) || k.contains(QLatin1String("sent")) ||
+                          k.contains(QLatin1String("expir")) || k.contains(QLatin1String("attempt"));
+        if (!fact)
+            return true;
+    }
+    // "adminPin", "pin", "userPin" — but not "pincode", "shipping" or "enableAdminPin" (a switch)
+    return k.endsWith(QLatin1String("pin")) && !k.startsWith(QLatin1String("enable"));
 }
 
 namespace {

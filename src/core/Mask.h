@@ -1,6 +1,7 @@
 #pragma once
 // The one masking rule for everything printed: header maps, JSON bodies and query strings.
-// Values under secret keys (authorization, tokens, passwords, one-time passwords, PINs) become "***";
+// Values under secret keys (authorization, tokens, passwords, one-time passwords of every name, PINs, bank
+// account numbers and IFSC codes) become "***";
 // an "Authorization" value keeps only its scheme ("Bearer ***").
 
 #include "core/Json.h"

@@ -20,17 +20,17 @@
 namespace {
 const QRegularExpression &timePattern()
 {
-    static const QRegularExpression re(QStringLiteral("^([01][0-9]|2[0-3]):([0-5][0-9])$"));
+    static const QRegularExpression re(QStringLiteral("^([01][0-9]|2[0-3]):([0-5][0-9])\\z"));
     return re;
 }
 const QRegularExpression &mobilePattern()
 {
-    static const QRegularExpression re(QStringLiteral("^[0-9]{10,15}$"));
+    static const QRegularExpression re(QStringLiteral("^[0-9]{10,15}\\z"));
     return re;
 }
 const QRegularExpression &emailPattern()
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_.-]+@[A-Za-z0-9_.-]+\\.[A-Za-z0-9_]+$"));
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_.-]+@[A-Za-z0-9_.-]+\\.[A-Za-z0-9_]+\\z"));
     return re;
 }
 

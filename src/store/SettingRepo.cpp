@@ -53,7 +53,7 @@ QCoro::Task<BaseResponse> SettingRepo::updateStoreSetting(Json settings, FormFil
     qDebug().noquote() << "updateStoreSetting function 2";
     try {
         HttpResponse reply =
-            co_await BaseService().postMultiPartData(settings, ApiRoutes::updateStoreSetting + "/" + storeId, imageBody);
+            co_await BaseService().postMultiPartData(settings, ApiRoutes::appendId(ApiRoutes::updateStoreSetting, storeId), imageBody);
         co_return envelopeUnlessRefused(reply.body());
     } catch (const HttpError &e) {
         co_return failureEnvelope(e.failure());

@@ -162,7 +162,7 @@ QCoro::Task<CreateStoreResponse> StoreRepo::editOwnerAndStore(Json fields, FormF
         co_return createFailure(kNoStoreSelected);
     HttpResponse reply;
     try {
-        reply = co_await BaseService().postMultiPartData(textFields(fields), ApiRoutes::editOwnerAndStore + "/" + storeId,
+        reply = co_await BaseService().postMultiPartData(textFields(fields), ApiRoutes::appendId(ApiRoutes::editOwnerAndStore, storeId),
                                                          files);
     } catch (const HttpError &e) {
         co_return createFailure(failureMessage(e.failure()));
@@ -237,7 +237,7 @@ QCoro::Task<BaseResponse> StoreRepo::updateOpenCloseTime(QString closeTime, QStr
 QCoro::Task<BaseResponse> StoreRepo::getShopSettingsByStoreId()
 {
     try {
-        HttpResponse reply = co_await BaseService().getData(ApiRoutes::getShopSettings + "/" + selectedStoreId(), true);
+        HttpResponse reply = co_await BaseService().getData(ApiRoutes::appendId(ApiRoutes::getShopSettings, selectedStoreId()), true);
         co_return shopEnvelope(reply.body());
     } catch (const HttpError &e) {
         co_return trimmedFailure(e.failure());
@@ -300,7 +300,7 @@ QCoro::Task<BaseResponse> StoreRepo::deleteStoreData(QString storeId)
 {
     HttpResponse reply;
     try {
-        reply = co_await BaseService().deleteData(ApiRoutes::deleteStoreData + "/" + storeId);
+        reply = co_await BaseService().deleteData(ApiRoutes::appendId(ApiRoutes::deleteStoreData, storeId));
     } catch (const HttpError &e) {
         co_return failureEnvelope(e.failure());
     }

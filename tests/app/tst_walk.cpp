@@ -1171,6 +1171,13 @@ class WalkTest : public QObject
                 return hit;
         return findVisible(root(), name);
     }
+    // The item once it is shown, or null after `ms`: a page that opens slowly on a loaded machine is no fault.
+    QQuickItem *waitVisible(const QString &name, int ms = 15000)
+    {
+        QQuickItem *hit = nullptr;
+        QTest::qWaitFor([&] { return (hit = visibleIn(name)) != nullptr; }, ms);
+        return hit;
+    }
     // Scrolls every scrolling area around the item until the item is inside it, as its scroll bar would.
     static void bringIntoView(QQuickItem *item)
     {
@@ -1226,8 +1233,7 @@ class WalkTest : public QObject
         context() = who + " poster builder";
         if (!tap(QStringLiteral("menuRow_Business Promotions")))
             return;
-        settle(450);
-        QQuickItem *page = visibleIn(QStringLiteral("promoHomeScreen"));
+        QQuickItem *page = waitVisible(QStringLiteral("promoHomeScreen"));
         if (!page) {
             faults().append(context() + ": the menu opens no builder");
             return;

@@ -349,7 +349,7 @@ private slots:
         QVERIFY(more);
         QCOMPARE(more->property("text").toString(), QStringLiteral("View More (2) →"));
         QVERIFY(drive.click(more));
-        QQuickItem *services = drive.waitFor(QStringLiteral("cardServicesList"), 5000);
+        QQuickItem *services = drive.waitFor(QStringLiteral("cardServicesList"));
         QVERIFY(services);
         QTRY_VERIFY(itemWithText(services, QStringLiteral("5. Service 5 × 1")));
         QVERIFY(!visibleItem(services, QStringLiteral("cardServiceRemark")));

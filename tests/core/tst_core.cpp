@@ -465,6 +465,13 @@ private Q_SLOTS:
                                            << R"({"adminPin":"***","pincode":"110001","shipping":"x"})";
         QTest::newRow("password in array") << R"([{"password":"p"},{"name":"n"}])"
                                            << R"([{"password":"***"},{"name":"n"}])";
+        QTest::newRow("bank details and codes of every name")
+            << "{\"accountNo\":\"50100012345678\",\"ifsc\":\"HDFC0000123\",\"bankName\":\"HDFC\",\"otpCode\":\"4321\","
+               "\"deliveryOtp\":\"9\",\"otpSentAt\":\"2026-01-01\",\"otpVerified\":true,\"requireOtp\":true,"
+               "\"enableAdminPin\":true,\"pan\":\"ABCDE1234F\"}"
+            << "{\"accountNo\":\"***\",\"ifsc\":\"***\",\"bankName\":\"HDFC\",\"otpCode\":\"***\","
+               "\"deliveryOtp\":\"***\",\"otpSentAt\":\"2026-01-01\",\"otpVerified\":true,\"requireOtp\":true,"
+               "\"enableAdminPin\":true,\"pan\":\"ABCDE1234F\"}";
         QTest::newRow("query string") << "http://h/api/x?storeId=5&token=abc&otp=9#f"
                                       << "http://h/api/x?storeId=5&token=***&otp=***#f";
         QTest::newRow("form body") << "mobile=1&password=secret" << "mobile=1&password=***";

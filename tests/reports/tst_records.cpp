@@ -529,6 +529,9 @@ private slots:
         QTest::newRow("whatsapp without number") << "23:59" << sales << QStringList{"whatsapp"} << QStringList() << "mobile";
         QTest::newRow("stale bad address") << "09:00" << sales << QStringList{"other"} << QStringList{"bad"} << "email";
         QTest::newRow("unknown channel counts") << "00:00" << sales << QStringList{"sms"} << QStringList() << "";
+        // A final newline is no part of a time or an address (an end anchor that allows one let both through).
+        QTest::newRow("time with a final newline") << "09:00\n" << sales << QStringList{"email"} << QStringList{"a@b.in"} << "toast";
+        QTest::newRow("address with a final newline") << "09:00" << sales << QStringList{"email"} << QStringList{"a@b.in\n"} << "email";
     }
     void validation()
     {

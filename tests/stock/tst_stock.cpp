@@ -358,6 +358,13 @@ private slots:
         AddOn noId = addon(9, 0, 5);
         noId.id.reset();
         QVERIFY(StockManager::validateAddons({noId, addon(10, 0, 1, false)}, usage, QStringLiteral("Tea"), 5).passed);
+
+        // An add-on whose record carries only "stockQty" is counted by it, in both checks (it was refused as 0).
+        const AddOn onlyQty = AddOn::fromJson(Json::parse(
+            "{\"id\": 11, \"name\": \"Mayo\", \"wantToManageStock\": true, \"stockQty\": 5, \"selectedQuantity\": 1}"));
+        QVERIFY(StockManager::validateAddons({onlyQty}, std::nullopt, QStringLiteral("Tea"), 5).passed);
+        QVERIFY(!StockManager::validateAddons({onlyQty}, std::nullopt, QStringLiteral("Tea"), 6).passed);
+        QVERIFY(StockManager::validateAddonStockWithReservedQty({onlyQty}, {}, 0, 5, Product{}, nullptr).passed);
     }
 
     void reservedAddonsLeaveOutTheLinesOfTheProduct()

@@ -673,6 +673,19 @@ private Q_SLOTS:
         QCOMPARE(backend.state()["stores"][0]["status"], Json("Active"));
     }
 
+    // A store id is one path segment whatever it holds: "/" or "?" cannot reach another route or query.
+    void storeIdsTravelAsOneSegment()
+    {
+        signIn(demo::kOwnerMobile);
+        const QString odd = QStringLiteral("a/../b?storeId=c");
+        const Json before = backend.requests();
+        await(StoreRepo().deleteStoreData(odd));
+        const Json after = backend.requests();
+        QVERIFY(after.size() > before.size());
+        const QString path = QString::fromStdString(after.back()["path"].get<std::string>());
+        QVERIFY2(path.endsWith(QStringLiteral("/a%2F..%2Fb%3FstoreId%3Dc")), qPrintable(path));
+    }
+
     void registrationNeedsCategory()
     {
         signIn(demo::kOwnerMobile);
