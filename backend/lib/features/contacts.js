@@ -145,7 +145,7 @@ function register(router, { state }) {
         if (bad) return bad;
         let list = liveCustomers(state, q.storeId);
         const keyword = text(q.keyword).toLowerCase();
-        if (keyword) list = list.filter((c) => c.name.toLowerCase().includes(keyword) || c.mobile.includes(keyword));
+        if (keyword) list = list.filter((c) => c.name.toLowerCase().includes(keyword) || text(c.mobile).includes(keyword));
         if (q.dueType === 'toCollect') list = list.filter((c) => c.dueAmount > 0);
         if (q.dueType === 'toPay') list = list.filter((c) => c.dueAmount < 0);
         const more = num(q.dueMoreThan);
@@ -164,7 +164,7 @@ function register(router, { state }) {
         const bad = scope.store(ctx, state, ctx.query.storeId);
         if (bad) return bad;
         const word = ctx.query.keyWord.toLowerCase();
-        const found = word ? liveCustomers(state, ctx.query.storeId).filter((c) => c.name.toLowerCase().includes(word) || c.mobile.includes(word)) : [];
+        const found = word ? liveCustomers(state, ctx.query.storeId).filter((c) => c.name.toLowerCase().includes(word) || text(c.mobile).includes(word)) : [];
         return ok(found, 'Customers found');
     }, auth);
 
