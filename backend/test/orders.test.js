@@ -99,15 +99,76 @@ test('a bill lowers the catalogue stock of its products and variants', async () 
     assert.strictEqual(product(after, 2).currentStockCount, product(before, 2).currentStockCount - 2);
     const variant = (s) => product(s, 1).variants.find((v) => v.id === 101).currentStockCount;
     assert.strictEqual(variant(after), variant(before) - 3);
-    // An edit gives back the old lines' stock and takes the new ones'.
-    const edit = { ...order([line(2, 'Salted Peanuts 200 g', 5, 40, 12)]), id: r.body.data.id, orderId: r.body.data.id,
-        kotIds: [], amountCollected: '224.00' };
-    delete edit.tableNo; delete edit.paymentStatus;
-    for (const l of edit.items) { delete l.name; delete l.description; }
-    assert.strictEqual((await call('POST', '/api/order/editOrder', edit)).status, 200);
-    const edited = await state();
-    assert.strictEqual(product(edited, 2).currentStockCount, product(before, 2).currentStockCount - 5);
-    assert.strictEqual(variant(edited), variant(before));
+    // An edit moves the stock by the difference: the chai line taken down to nothing gives its 3 back.
+    const edit = editOf(r.body.data.id, [line(2, 'Salted Peanuts 200 g', 5, 40, 12), { ...chai, quantity: 0, tax: 0, lineTotal: 0 }]);
+    const edited = await call('POST', '/api/order/editOrder', edit);
+    assert.strictEqual(edited.status, 200, edited.body.message);
+    const after2 = await state();
+    assert.strictEqual(product(after2, 2).currentStockCount, product(before, 2).currentStockCount - 5);
+    assert.strictEqual(variant(after2), variant(before));
+    assert.deepStrictEqual(edited.body.data.orderProducts.map((l) => l.productId), [2]);
+});
+
+// The edit body of an order: the creation body of these lines with the edit's own keys.
+function editOf(id, items, extra = {}) {
+    const body = { ...order(items, extra), id, orderId: id, kotIds: [] };
+    body.amountCollected = String(extra.amountCollected ?? body.grandTotal);
+    delete body.tableNo; delete body.paymentStatus;
+    body.items = body.items.map(({ name, description, ...l }) => l);
+    return body;
+}
+
+test('an edit whose figures do not add up is refused like a new order, and the order is left as it was', async () => {
+    const made = await call('POST', '/api/order/createOrder/new', order([line(2, 'Salted Peanuts 200 g', 2, 40, 12)]));
+    assert.strictEqual(made.status, 200, made.body.message);
+    const id = made.body.data.id;
+    const stock = product(await state(), 2).currentStockCount;
+    const good = editOf(id, [line(2, 'Salted Peanuts 200 g', 3, 40, 12)]);
+    const cases = [
+        ['a line tax', (b) => { b.items[0].tax = 9; }, /: items\/0\/tax is 9/],
+        ['the grand total', (b) => { b.grandTotal += 1; }, /: grandTotal is 135.4, the bill makes 134.4/],
+        ['the tax', (b) => { b.tax = 10; b.cgstAmount = 5; b.sgstAmount = 5; }, /: tax is 10,/],
+        ['the old total kept', (b) => { b.grandTotal = 89.6; }, /: grandTotal is 89.6/],
+    ];
+    for (const [what, spoil, message] of cases) {
+        const body = structuredClone(good);
+        spoil(body);
+        const r = await call('POST', '/api/order/editOrder', body);
+        assert.strictEqual(r.status, 400, what);
+        assert.strictEqual(r.body.status, false, what);
+        assert.match(r.body.message, /^The order's figures do not add up: /, what);
+        assert.match(r.body.message, message, what);
+    }
+    const s = await state();
+    assert.strictEqual(s.orders.find((o) => o.id === id).grandTotal, 89.6, 'the order is unchanged');
+    assert.strictEqual(product(s, 2).currentStockCount, stock, 'the stock is unchanged');
+    const r = await call('POST', '/api/order/editOrder', good);
+    assert.strictEqual(r.status, 200, r.body.message);
+    assert.strictEqual(r.body.data.grandTotal, 134.4);
+});
+
+test("an edit moves its customer's due by the change of what the bill leaves unpaid", async () => {
+    const peanuts = (n) => [line(2, 'Salted Peanuts 200 g', n, 40, 12)]; // 44.80 each
+    // Rahul owes 250; a bill of 89.60 with 50 collected adds 39.60.
+    const made = await call('POST', '/api/order/createOrder/new', order(peanuts(2), {
+        customerName: 'Rahul Gupta', customerPhone: '9123456781', amountCollected: 50, paymentStatus: 'PENDING' }));
+    assert.strictEqual(made.status, 200, made.body.message);
+    assert.strictEqual(await dueOf(2), 289.6);
+    // A payment of 100 entered later stays whatever the edit does.
+    await call('POST', '/api/customer/updateCustomerDue', { amount: -100, storeId: STORE, customerId: 2, note: 'Paid',
+        forDate: '2026-01-02' });
+    assert.strictEqual(await dueOf(2), 189.6);
+    const steps = [
+        ['a line more, the same collected', 3, '50', 189.6 + 44.8],
+        ['all collected', 3, '134.40', 150],
+        ['nothing collected', 1, '', 150 + 44.8],
+    ];
+    for (const [what, n, collected, due] of steps) {
+        const r = await call('POST', '/api/order/editOrder', editOf(made.body.data.id, peanuts(n), {
+            customerName: 'Rahul Gupta', customerPhone: '9123456781', amountCollected: collected }));
+        assert.strictEqual(r.status, 200, `${what}: ${r.body.message}`);
+        assert.strictEqual(await dueOf(2), round2(due), what);
+    }
 });
 
 test("a bill books what it leaves unpaid on its customer's due, found by mobile or added", async () => {
@@ -136,6 +197,33 @@ test("a bill books what it leaves unpaid on its customer's due, found by mobile 
         paymentSplit: [], orderId: part.body.data.id, storeId: STORE, amountCollected: 89.6, discount: 0, grandTotal: 89.6 });
     assert.strictEqual(settle.status, 200);
     assert.strictEqual(await dueOf(meera.id), 0);
+});
+
+test('a credit sale to a customer named without a mobile books its due on that customer, found by name or added', async () => {
+    const peanuts = () => [line(2, 'Salted Peanuts 200 g', 2, 40, 12)]; // 89.60
+    const credit = (name, extra = {}) => call('POST', '/api/order/createOrder/new', order(peanuts(), {
+        customerName: name, customerPhone: '', paymentMethod: 'CREDIT', amountCollected: 0, paymentStatus: 'PENDING', ...extra }));
+    const customers = async () => (await state()).customers.filter((c) => !c.deletedAt);
+    const count = (await customers()).length;
+    // A new name: a customer of that name without a number is added and owes the bill.
+    const first = await credit(' Kavya Nair ');
+    assert.strictEqual(first.status, 200, first.body.message);
+    const kavya = (await customers()).find((c) => c.name === 'Kavya Nair');
+    assert.ok(kavya, 'the customer was added');
+    assert.strictEqual(kavya.mobile, null);
+    assert.strictEqual(first.body.data.customerId, kavya.id);
+    assert.strictEqual(await dueOf(kavya.id), 89.6);
+    // The same name again (in other letters): the same customer, the due adds up.
+    assert.strictEqual((await credit('kavya nair')).body.data.customerId, kavya.id);
+    assert.strictEqual(await dueOf(kavya.id), 179.2);
+    // The name of a customer who has a number: that customer.
+    assert.strictEqual((await credit('Priya Sharma')).body.data.customerId, 1);
+    assert.strictEqual(await dueOf(1), 89.6);
+    // A name paid in full leaves no record behind; the list holds Kavya once.
+    assert.strictEqual((await credit('Walk-in guest', { amountCollected: 89.6, paymentMethod: 'CASH', paymentStatus: 'PAID' })).status, 200);
+    assert.strictEqual((await customers()).length, count + 1);
+    const listed = (await call('GET', `/api/customer?storeId=${STORE}&page=1&pageSize=50&keyword=kavya`)).body.data.data;
+    assert.deepStrictEqual(listed.map((c) => [c.name, c.dueAmount]), [['Kavya Nair', 179.2]]);
 });
 
 test('a table charge comes from the table record: fixed as set, hourly for every hour begun', async () => {

@@ -183,3 +183,27 @@ test('a staff member\'s history holds the orders that member created', async () 
     const none = await call('GET', '/api/staff/getOrdersByAssignStaffId?staffId=999&page=1', undefined, owner);
     assert.strictEqual(none.status, 404);
 });
+
+test("the staff list's totals are the member's own bills of the period, cancelled ones left out", async () => {
+    const staff = await signIn('9876543211');
+    const owner = await signIn('9876543210');
+    const made = [];
+    for (const [total, token] of [[120, staff], [45.25, staff], [60, staff], [80, owner]])
+        made.push((await call('POST', '/api/order/createOrder/new', sale({ grandTotal: total }), token)).body.data.id);
+    await call('POST', `/api/order/changeOrderStatus/${made[2]}`, { status: 'CANCELLED' }, owner);
+    const ravi = async (query) => (await get(owner, '/api/staff/getAllStaffData', { page: '1', keyword: 'ravi', ...query }))
+        .data.find((m) => m.id === 7);
+    const cases = [
+        ['today', { period: 'today' }, 2, 165.25],
+        ['the dates given win over the key', { period: 'lastMonth', startDate: today, endDate: today }, 2, 165.25],
+        ['a period without bills', { period: 'custom', startDate: '2024-04-01', endDate: '2024-04-30' }, 0, 0],
+        ['no period: every bill', {}, 2, 165.25],
+    ];
+    for (const [what, query, orders, amount] of cases) {
+        const m = await ravi(query);
+        assert.deepStrictEqual([m.totalOrders, m.totalAmount], [orders, amount], what);
+    }
+    // The order-count bounds read the same totals.
+    assert.ok(await ravi({ period: 'today', orderMoreThen: '1' }));
+    assert.strictEqual(await ravi({ period: 'today', orderMoreThen: '2' }), undefined);
+});

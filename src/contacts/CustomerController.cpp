@@ -147,9 +147,10 @@ QCoro::Task<> CustomerController::loadCustomerList(std::optional<QString> period
     if (totalPages() < currentPage())
         setCurrentPage(1);
 
+    // A custom period's dates go in the server's form ("yyyy-MM-dd"); a field holding "dd-MM-yyyy" is turned.
     const bool custom = period && period->toLower() == QLatin1String("custom");
-    const QString start = custom ? startDateController() : QString();
-    const QString end = custom ? endDateController() : QString();
+    const QString start = custom ? DateTimeUtils::formatDDMMYYToServer(startDateController().trimmed()) : QString();
+    const QString end = custom ? DateTimeUtils::formatDDMMYYToServer(endDateController().trimmed()) : QString();
 
     BaseResponse r;
     try {

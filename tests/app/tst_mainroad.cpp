@@ -644,6 +644,16 @@ private slots:
         QCOMPARE(text(body["paymentStatus"]), QStringLiteral("PENDING"));
         QCOMPARE(text(backend.state()["orders"].back()["paymentStatus"]), QStringLiteral("PENDING"));
         QCOMPARE(text(body["customerName"]), QStringLiteral("Priya Sharma"));
+        QCOMPARE(text(body["customerPhone"]), QString());
+        // Named without a mobile, the bill still goes on Priya's due: the customer of that name.
+        const Json state = backend.state();
+        const Json &sold = state["orders"].back();
+        QCOMPARE(sold["customerId"].get<qint64>(), qint64(1));
+        double owed = 0;
+        for (const Json &d : state["customerDues"])
+            if (d["customerId"] == 1 && d["orderId"] == sold["id"])
+                owed += number(d["amount"]);
+        QCOMPARE(owed, number(sold["grandTotal"]));
         QTRY_COMPARE(lineCount(), 0);
         // The cleared cart offers no suggestion of the last party.
         QTRY_VERIFY(!shown(QStringLiteral("customerSuggestion_0")));

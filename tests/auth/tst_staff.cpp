@@ -228,15 +228,24 @@ private Q_SLOTS:
 
     void cleanup() { UserController::storeContext() = nullptr; }
 
+    // The list's totals are the member's own bills of the period: three bills today pass "more than 2".
     void listRequestCarriesFilters()
     {
         QCOMPARE(m_users->groupCount(), 1); // the single empty group before any load
         QCOMPARE(m_users->staffByType().front().first, QString());
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const BaseResponse staff = await(AuthRepo().validateOtp("Windows_test", demo::kStaffMobile, TestBackend::devOtp()));
+        SessionManager().saveToken(json::lenient::toString(staff.data, "token"));
+        for (const double total : {40.0, 25.5, 60.0}) {
+            const Json body = orderbodies::order({orderbodies::line(2, QStringLiteral("Salted Peanuts 200 g"), 1, total)});
+            QCOMPARE(await(BaseService().postData(body, QStringLiteral("order/createOrder/new"), true)).statusCode, 200);
+        }
+        signIn();
         m_users->setFilterOption(4);
         m_users->setOrderMoreThenController("2");
         m_users->setOrderLessThenController("");
         m_users->setCurrentPage(1);
-        QVERIFY(await(m_users->getUsersData(true, "2024-04-30", std::nullopt, QStringLiteral("rav"), "2024-04-01")));
+        QVERIFY(await(m_users->getUsersData(true, today, std::nullopt, QStringLiteral("rav"), today)));
         const Json sent = listRequests().back();
         QCOMPARE(q(sent, "storeId"), QString::fromLatin1(demo::kStoreId));
         QCOMPARE(q(sent, "page"), QStringLiteral("1"));
@@ -245,8 +254,8 @@ private Q_SLOTS:
         QCOMPARE(q(sent, "orderLessThen"), QString());
         QCOMPARE(q(sent, "keyword"), QStringLiteral("rav"));
         QCOMPARE(q(sent, "period"), QStringLiteral("lastMonth"));
-        QCOMPARE(q(sent, "startDate"), QStringLiteral("2024-04-01"));
-        QCOMPARE(q(sent, "endDate"), QStringLiteral("2024-04-30"));
+        QCOMPARE(q(sent, "startDate"), today);
+        QCOMPARE(q(sent, "endDate"), today);
         // Exactly one sort option is on.
         int enabled = 0;
         for (const QVariant &o : m_users->sortOptions())
@@ -255,6 +264,8 @@ private Q_SLOTS:
         // The demo member is listed under its type.
         QCOMPARE(m_users->staffByType().front().first, QStringLiteral("STAFF"));
         QCOMPARE(m_users->staffByType().front().second.front().id, demo::kStaffId);
+        QCOMPARE(m_users->staffByType().front().second.front().totalOrders, 3.0);
+        QCOMPARE(m_users->staffByType().front().second.front().totalAmount, 125.5);
     }
 
     void pagingAndGrouping()

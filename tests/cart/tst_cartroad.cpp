@@ -422,6 +422,9 @@ private slots:
         QCOMPARE(changed["items"].size(), size_t(1));
         QCOMPARE(text(changed["items"][0]["orderProductId"]), QStringLiteral("9001"));
         QCOMPARE(changed["items"][0]["addons"].size(), size_t(1));
+        // The server took it: its figures add up with the add-on.
+        QVERIFY(!cart->isEditMode());
+        QCOMPARE(backend.state()["orders"][0]["orderProducts"][0]["addOnItems"].size(), size_t(1));
     }
 
     // What a restore could not bring back is reported; a cart with nothing restored stays parked.
@@ -496,20 +499,28 @@ private slots:
         QCOMPARE(model.createdByName.value_or(QString()), QStringLiteral("Asha Verma"));
 
         // An edit keeps the creator and the order's own date; its lines keep their ids.
-        // The order's body in its edit form, with its first line only.
+        // The order's body in its edit form, with its first line only (2 × 40 + 12 % tax), no charge, no round-off:
+        // the server refuses figures that do not add up.
         Json edit = sent;
         for (const char *key : {"tableNo", "paymentStatus"})
             edit.erase(key);
         edit["id"] = id;
         edit["orderId"] = id;
         edit["kotIds"] = Json::array();
-        edit["amountCollected"] = json::ss(QString::number(sent["amountCollected"].get<double>(), 'f', 2));
+        edit["otherCharges"] = Json::array();
+        edit["tax"] = 9.6;
+        edit["cgstAmount"] = 4.8;
+        edit["sgstAmount"] = 4.8;
+        edit["grandTotal"] = 89.6;
+        edit["roundOff"] = 0;
+        edit["amountCollected"] = "89.60";
         Json first = sent["items"][0];
         first.erase("name");
         first.erase("description");
         first["orderProductId"] = o["orderProducts"][0]["id"];
         edit["items"] = Json::array({first});
-        QVERIFY(run(BaseService().postData(edit, QStringLiteral("order/editOrder"), true)).statusCode == 200);
+        const HttpResponse edited = run(BaseService().postData(edit, QStringLiteral("order/editOrder"), true));
+        QVERIFY2(edited.statusCode == 200, qPrintable(json::dumpText(edited.body())));
         const Json after = run(BaseService().getData(QStringLiteral("order/getOrderById/%1").arg(id), true)).body()["data"];
         QCOMPARE(text(after["createdByName"]), QStringLiteral("Asha Verma"));
         QCOMPARE(text(after["forDate"]), text(sent["forDate"]));

@@ -29,6 +29,7 @@
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
+#include "net/BaseService.h"
 #include "net/SessionManager.h"
 #include "ui/DateRangeController.h"
 #include "shell/ShellRoutes.h"
@@ -449,7 +450,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("periodSent");
         QTest::newRow("none") << QVariant() << 2 << QString() << QString() << false;
         QTest::newRow("overall is empty") << QVariant("overall") << 7 << QString() << QString() << true;
-        QTest::newRow("custom sends the fields") << QVariant("custom") << 8 << "custom" << "01-04-2024" << true;
+        QTest::newRow("custom sends the fields in the server's form") << QVariant("custom") << 8 << "custom" << "2024-04-01" << true;
         QTest::newRow("a preset sends the picker's key") << QVariant("today") << 4 << "lastWeek" << QString() << true;
     }
     void periodAndBounds()
@@ -1001,6 +1002,13 @@ void findAll(QQuickItem *from, const QString &name, QList<QQuickItem *> &out)
         findAll(child, name, out);
 }
 
+// A customer added today through the server, as another device would.
+void addCustomerToday(const QString &name, const QString &mobile)
+{
+    const Json body = {{"name", name.toStdString()}, {"mobile", mobile.toStdString()}, {"storeId", demo::kStoreId}};
+    QCOMPARE(await(BaseService().postData(body, QStringLiteral("customer"), true)).statusCode, 200);
+}
+
 // The last made visible item of that name inside `within` (a dialog on its way out may still be there).
 QQuickItem *visibleIn(QQuickItem *within, const QString &name)
 {
@@ -1093,6 +1101,58 @@ private Q_SLOTS:
         QVERIFY(!kiravo::test::renderToPng(view.get(), QStringLiteral("contacts_suppliers")).isEmpty());
         view.reset();
         QCOMPARE(c->searchKeyword(), QString());
+    }
+
+    // The period decides which customers the book lists: "Today" those added today (the demo's and a new one),
+    // a custom range those added on its days, sent as "yyyy-MM-dd".
+    void periodPicksTheCustomersAddedInIt()
+    {
+        addCustomerToday(QStringLiteral("Nisha Verma"), QStringLiteral("9000000123"));
+        const QDate yesterday = QDate::currentDate().addDays(-1);
+        QVERIFY(m_backend.control("POST", QStringLiteral("/__control/record"),
+                                  {{"collection", "customers"}, {"id", 3},
+                                   {"fields", {{"createdAt", QDateTime(yesterday, QTime(12, 0)).toUTC().toString(Qt::ISODateWithMs).toStdString()}}}})
+                    .status == 200);
+        CustomerController *c = ContactsBook::customers();
+        auto view = show(QStringLiteral("ContactsListScreen.qml"));
+        QVERIFY(view);
+        const auto names = [&] {
+            QStringList out;
+            for (int i = 0; i < c->customerCount(); ++i)
+                out << c->customers().at(size_t(i)).name.value_or(QString());
+            return out;
+        };
+        // Today: every customer but Anita, added yesterday.
+        const QStringList today{QStringLiteral("Nisha Verma"), QStringLiteral("Priya Sharma"), QStringLiteral("Rahul Gupta"),
+                                QStringLiteral("Vikram Singh")};
+        QTRY_COMPARE(names(), today);
+        QTRY_VERIFY(findItem(view->contentItem(), QStringLiteral("customerRow_3")));
+        QVERIFY(!findItem(view->contentItem(), QStringLiteral("customerRow_4")));
+
+        // Custom: yesterday only.
+        QVERIFY(click(*view, QStringLiteral("periodChip")));
+        QQuickItem *sheet = nullptr;
+        QTRY_VERIFY((sheet = visibleIn(view->contentItem(), QStringLiteral("periodPickerSheet"))));
+        QQuickItem *custom = nullptr;
+        QTRY_VERIFY((custom = visibleIn(sheet, QStringLiteral("periodTile_8"))));
+        clickOn(*view, custom);
+        auto *picker = qvariant_cast<QObject *>(sheet->property("picker"));
+        QVERIFY(picker);
+        QTRY_VERIFY(sheet->property("customSelected").toBool());
+        // What the calendar of each range field hands the picker.
+        QVERIFY(QMetaObject::invokeMethod(picker, "pickStartDate", Q_ARG(QDate, yesterday)));
+        QVERIFY(QMetaObject::invokeMethod(picker, "pickEndDate", Q_ARG(QDate, yesterday)));
+        const size_t before = m_backend.requests(QStringLiteral("customer")).size();
+        QQuickItem *submit = nullptr;
+        QTRY_VERIFY((submit = visibleIn(view->contentItem(), QStringLiteral("periodSubmit"))));
+        clickOn(*view, submit);
+        QTRY_VERIFY(m_backend.requests(QStringLiteral("customer")).size() > before);
+        const Json sent = m_backend.requests(QStringLiteral("customer")).back();
+        QCOMPARE(q(sent, "period"), QStringLiteral("custom"));
+        QCOMPARE(q(sent, "startDate"), yesterday.toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(q(sent, "endDate"), yesterday.toString(QStringLiteral("yyyy-MM-dd")));
+        QTRY_COMPARE(names(), QStringList{QStringLiteral("Anita Rao")});
+        QCOMPARE(c->totalItems(), 1);
     }
 
     void dialogsAndDetailsLoad_data()

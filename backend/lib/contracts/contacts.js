@@ -11,8 +11,10 @@ const PERIODS = ['', 'thisMonth', 'lastMonth', 'today', 'lastThreeMonths', 'last
 const SUPPLIER_METHODS = ['CASH', 'CARD', 'UPI', 'CHEQUE', 'BANK_TRANSFER', 'OTHERS'];
 // yyyy-MM-dd, or nothing.
 const ymd = n(t.text({ pattern: '^\\d{4}-\\d{2}-\\d{2}$' }));
-// The custom range of the customer list: the date fields' texts (dd-MM-yyyy), or empty.
-const rangeDay = t.text({ pattern: '^(\\d{2}-\\d{2}-\\d{4}|\\d{4}-\\d{2}-\\d{2})?$' });
+// A list's custom range: a day (yyyy-MM-dd, the server's date form), or empty for an open end.
+const rangeDay = t.text({ pattern: '^(\\d{4}-\\d{2}-\\d{2})?$' });
+// A day of the supplier list's range (an empty one is not sent).
+const day = t.text({ pattern: '^\\d{4}-\\d{2}-\\d{2}$' });
 
 const customerBody = t.obj({
     name: t.str, mobile: t.str, addressLine1: t.str, email: t.str, storeId: t.str, gstNumber: t.str,
@@ -88,7 +90,7 @@ module.exports = {
         op: 'getAllSuppliersByStoreId',
         query: storeQuery({
             page: q.int, pageSize: q.int, keyword: t.nonEmpty, period: t.enum(...PERIODS.filter(Boolean)),
-            startDate: q.optDate, endDate: q.optDate,
+            startDate: day, endDate: day,
         }, ['page', 'pageSize']),
         data: t.obj({ totalItems: t.int, data: t.arr(r.supplier), totalPages: t.int, currentPage: t.int, nextPage: n(t.int) },
             { required: ['totalItems', 'data', 'totalPages', 'currentPage'] }),

@@ -6,11 +6,9 @@
 const { ok, fail } = require('../http');
 const { storesOf } = require('../store');
 const scope = require('../scope');
-const { STORE_ID } = require('../demo');
 const { periodDays } = require('../period');
 
 const PAGE_SIZE = 10;
-const CREATED = '2024-04-01T09:30:00.000Z';
 
 function viewerOf(ctx) {
     return { userKind: ctx.session.userKind, userId: ctx.session.userId };
@@ -26,8 +24,13 @@ function memberOf(state, ctx, id) {
     return member;
 }
 
-function ordersOf(state, memberId) {
-    return state.staffOrders.filter((o) => o.assignStaffId === memberId);
+// The bills the member made (the reports' rule: by the recorded creator, cancelled ones left out), with the
+// day and amount the list's totals read.
+function ordersOf(state, member) {
+    const { storeOrders, isCancelled, orderDay, billOf } = require('./reports').sales;
+    return storeOrders(state, member.storeId)
+        .filter((o) => o.createdByName === member.name && !isCancelled(o))
+        .map((o) => ({ day: orderDay(o), totalAmount: billOf(o) }));
 }
 
 // The orders of the asked period (its two days, else its key; all for none or "overall").
@@ -35,13 +38,12 @@ function inPeriod(orders, query = {}) {
     const days = periodDays(query.period, query.startDate, query.endDate);
     if (!days) return orders;
     return orders.filter((o) => {
-        const day = String(o.createdAt).slice(0, 10);
-        return day >= days[0] && day <= days[1];
+        return o.day >= days[0] && o.day <= days[1];
     });
 }
 
 function listRecord(state, member, query) {
-    const orders = inPeriod(ordersOf(state, member.id), query);
+    const orders = inPeriod(ordersOf(state, member), query);
     return {
         id: member.id,
         name: member.name,
@@ -63,7 +65,7 @@ function listRecord(state, member, query) {
         printerPort: null,
         paperSize: null,
         totalOrders: orders.length,
-        totalAmount: orders.reduce((sum, o) => sum + o.totalAmount, 0),
+        totalAmount: Math.round(orders.reduce((sum, o) => sum + o.totalAmount, 0) * 100) / 100,
         status: member.status ?? 'ACTIVE',
     };
 }
@@ -217,23 +219,7 @@ function locationReport(state) {
 }
 
 function seed() {
-    const order = (id, day, amount) => ({
-        id,
-        orderId: `ORD${1000 + id}`,
-        storeId: STORE_ID,
-        assignStaffId: 7,
-        customerName: 'Walk-in',
-        orderType: 'PICKUP',
-        paymentMethod: 'CASH',
-        orderStatus: 'COMPLETED',
-        totalAmount: amount,
-        createdAt: `${day}T10:${String(id % 60).padStart(2, '0')}:00.000Z`,
-        updatedAt: CREATED,
-    });
-    return {
-        staffOrders: [order(1, '2024-04-02', 240), order(2, '2024-04-02', 85.5), order(3, '2024-04-03', 410)],
-        locationReports: [],
-    };
+    return { locationReports: [] };
 }
 
 function register(router, { state }) {

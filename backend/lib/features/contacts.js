@@ -6,13 +6,22 @@
 const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
 const scope = require('../scope');
+const { periodRange, within, ymd } = require('../period');
 
 const CREATED = '2024-01-15T09:30:00.000Z';
 
+// The contacts were added on the day the backend starts (the lists' periods filter on that day), in this order.
+function addedAt(hours, minutes) {
+    const d = new Date();
+    d.setHours(hours, minutes, 0, 0);
+    return d.toISOString();
+}
+
 function seed() {
+    const ADDED = addedAt(9, 30);
     const customer = (id, name, mobile, extra = {}) => ({
         id, name, mobile, email: null, addressLine1: '', addressLine2: null, gstNumber: null, storeId: STORE_ID,
-        createdAt: CREATED, updatedAt: CREATED, deletedAt: null, createdByName: 'asha', editedByName: null,
+        createdAt: ADDED, updatedAt: ADDED, deletedAt: null, createdByName: 'asha', editedByName: null,
         birthday: null, gender: null, anniversary: null, lastOrderTimeAgo: null, ...extra,
     });
     return {
@@ -21,8 +30,8 @@ function seed() {
                 addressLine1: '4 Residency Road, Bengaluru', gender: 'Female', birthday: '1990-05-07' }),
             customer(2, 'Rahul Gupta', '9123456781', { addressLine1: '22 Brigade Road, Bengaluru',
                 gstNumber: '29PQRSX6789K1Z2', gender: 'Male', lastOrderTimeAgo: '2 days ago' }),
-            customer(3, 'Anita Rao', '9123456782', { createdAt: '2024-02-01T10:00:00.000Z' }),
-            customer(4, 'Vikram Singh', '9123456783', { createdAt: '2024-03-01T10:00:00.000Z' }),
+            customer(3, 'Anita Rao', '9123456782', { createdAt: addedAt(10, 0) }),
+            customer(4, 'Vikram Singh', '9123456783', { createdAt: addedAt(10, 30) }),
         ],
         customerDues: [
             // Balances entered by hand: the seeded bills were paid at the counter, so none of them is owed.
@@ -38,11 +47,11 @@ function seed() {
                 companyName: 'Fresh Farms Pvt Ltd', gst: '29ABCDE1234F1Z5', pan: 'ABCDE1234F', addressLine1: 'APMC Yard',
                 addressLine2: null, city: 'Bengaluru', state: 'Karnataka', pincode: '560022', billAddress: null,
                 remark: null, status: 'ACTIVE', openingBalance: 0, purchaseAmount: 12500, purchaseCount: 3,
-                storeId: STORE_ID, createdAt: CREATED, updatedAt: CREATED },
+                storeId: STORE_ID, createdAt: ADDED, updatedAt: ADDED },
             { id: 'sup-2', name: 'Metro Packaging', mobile: '9988776644', email: '', companyName: null, gst: null,
                 pan: null, addressLine1: '', addressLine2: null, city: null, state: null, pincode: '', billAddress: null,
                 remark: 'Boxes and tape', status: 'ACTIVE', openingBalance: 500, purchaseAmount: 0, purchaseCount: 0,
-                storeId: STORE_ID, createdAt: CREATED, updatedAt: CREATED },
+                storeId: STORE_ID, createdAt: ADDED, updatedAt: ADDED },
         ],
         supplierDues: [
             { id: 1, supplierId: 'sup-1', storeId: STORE_ID, amount: 2000, type: 'CREDIT', purchaseId: 41,
@@ -109,6 +118,14 @@ function pageOf(list, page, pageSize) {
     return { page: p, size, totalPages, rows: list.slice((p - 1) * size, p * size) };
 }
 
+// The days a list's period asks for: a preset key its own days; "custom", or no key, the dates given (either
+// may be left open). A contact is in the period when it was added on one of those days (its local day).
+function listRange(q) {
+    const key = q.period ?? '';
+    return key === '' || key === 'custom' ? [q.startDate || null, q.endDate || null] : periodRange(key);
+}
+const addedWithin = (range, record) => within(range, record.createdAt ? ymd(new Date(record.createdAt)) : '');
+
 function supplierView(state, s) {
     const due = state.supplierDues.filter((d) => d.supplierId === s.id && !d.deletedAt).reduce((t, d) => t + d.amount, 0);
     return { ...s, dueAmount: round2(due) };
@@ -143,9 +160,11 @@ function register(router, { state }) {
         const q = ctx.query;
         const bad = scope.store(ctx, state, q.storeId);
         if (bad) return bad;
-        let list = liveCustomers(state, q.storeId);
+        const range = listRange(q);
+        if (!range) return fail(400, 'Unknown period');
+        let list = liveCustomers(state, q.storeId).filter((c) => addedWithin(range, c));
         const keyword = text(q.keyword).toLowerCase();
-        if (keyword) list = list.filter((c) => c.name.toLowerCase().includes(keyword) || c.mobile.includes(keyword));
+        if (keyword) list = list.filter((c) => c.name.toLowerCase().includes(keyword) || text(c.mobile).includes(keyword));
         if (q.dueType === 'toCollect') list = list.filter((c) => c.dueAmount > 0);
         if (q.dueType === 'toPay') list = list.filter((c) => c.dueAmount < 0);
         const more = num(q.dueMoreThan);
@@ -164,7 +183,7 @@ function register(router, { state }) {
         const bad = scope.store(ctx, state, ctx.query.storeId);
         if (bad) return bad;
         const word = ctx.query.keyWord.toLowerCase();
-        const found = word ? liveCustomers(state, ctx.query.storeId).filter((c) => c.name.toLowerCase().includes(word) || c.mobile.includes(word)) : [];
+        const found = word ? liveCustomers(state, ctx.query.storeId).filter((c) => c.name.toLowerCase().includes(word) || text(c.mobile).includes(word)) : [];
         return ok(found, 'Customers found');
     }, auth);
 
@@ -320,9 +339,12 @@ function register(router, { state }) {
         const q = ctx.query;
         const bad = scope.store(ctx, state, q.storeId);
         if (bad) return bad;
-        let list = state.suppliers.filter((s) => !s.deletedAt && s.storeId === q.storeId).map((s) => supplierView(state, s));
+        const range = listRange(q);
+        if (!range) return fail(400, 'Unknown period');
+        let list = state.suppliers.filter((s) => !s.deletedAt && s.storeId === q.storeId && addedWithin(range, s))
+            .map((s) => supplierView(state, s));
         const keyword = text(q.keyword).toLowerCase();
-        if (keyword) list = list.filter((s) => s.name.toLowerCase().includes(keyword) || s.mobile.includes(keyword));
+        if (keyword) list = list.filter((s) => s.name.toLowerCase().includes(keyword) || text(s.mobile).includes(keyword));
         list.sort((a, b) => a.name.localeCompare(b.name));
         const { page, totalPages, rows } = pageOf(list, q.page, q.pageSize);
         return ok({ totalItems: list.length, data: rows, totalPages, currentPage: page,

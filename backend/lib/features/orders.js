@@ -354,25 +354,39 @@ function register(router, { state }) {
         }
     };
 
-    // The catalogue's stock of the sold lines goes down (a negative amount puts it back).
-    const moveStock = (lines, sign) => {
+    // How much each stock figure (a product, or a variant holding its own stock) the lines take.
+    const stockTaken = (lines, sign = 1, taken = new Map()) => {
         for (const l of lines) {
             const { product, variant } = catalogueItem(state, l);
             if (!product || product.wantToManageStock === false) continue;
-            const amount = sign * soldAmount(state, l, product);
             const holder = variant && product.isProductWiseStock === false ? variant : product;
-            holder.currentStockCount = round2((Number(holder.currentStockCount) || 0) - amount);
+            taken.set(holder, (taken.get(holder) ?? 0) + sign * soldAmount(state, l, product));
         }
+        return taken;
     };
+    const lowerStock = (taken) => {
+        for (const [holder, amount] of taken)
+            if (Math.abs(amount) > 1e-9) holder.currentStockCount = round2((Number(holder.currentStockCount) || 0) - amount);
+    };
+    // The catalogue's stock of the sold lines goes down.
+    const moveStock = (lines) => lowerStock(stockTaken(lines));
 
-    // The customer of a bill, found by mobile number in the store, or added when new.
-    const customerOf = (storeId, name, phone) => {
-        if (!/^\d{10}$/.test(phone)) return null;
+    // The customer of a bill, found by mobile number in the store, or added when new. A bill that names its
+    // customer without a mobile number and leaves a due (or pays one) is the one customer of that name in the
+    // store, else a new customer of that name without a number: a due is always booked on a customer.
+    const customerOf = (storeId, name, phone, owes) => {
         state.customers ??= [];
-        let c = state.customers.find((x) => !x.deletedAt && x.mobile === phone && (x.storeId ?? storeId) === storeId);
+        const live = state.customers.filter((x) => !x.deletedAt && (x.storeId ?? storeId) === storeId);
+        let c;
+        if (/^\d{10}$/.test(phone)) c = live.find((x) => x.mobile === phone);
+        else if (phone === '' && name && owes) {
+            const named = live.filter((x) => String(x.name ?? '').trim().toLowerCase() === name.toLowerCase());
+            if (named.length === 1) return named[0];
+            c = named.find((x) => !x.mobile);
+        } else return null;
         if (!c) {
             const at = new Date().toISOString();
-            c = { id: state.nextId('customers'), name: name || phone, mobile: phone, email: null, addressLine1: '',
+            c = { id: state.nextId('customers'), name: name || phone, mobile: phone || null, email: null, addressLine1: '',
                 addressLine2: null, gstNumber: null, storeId, createdAt: at, updatedAt: null, deletedAt: null,
                 createdByName: null, editedByName: null, birthday: null, gender: null, anniversary: null,
                 lastOrderTimeAgo: null };
@@ -386,14 +400,15 @@ function register(router, { state }) {
     const bookDue = (order, settlementDiscount = 0) => {
         state.customerDues ??= [];
         state.customerDues = state.customerDues.filter((d) => !(d.orderId === order.id && d.type === 'ORDER'));
-        const c = customerOf(order.storeId, String(order.customerName ?? '').trim(), String(order.customerPhone ?? '').trim());
+        const due = round2(Number(order.grandTotal) - settlementDiscount - Number(order.amountCollected));
+        const owes = Math.abs(due) >= 0.005;
+        const c = customerOf(order.storeId, String(order.customerName ?? '').trim(), String(order.customerPhone ?? '').trim(), owes);
         if (!c) return;
         order.customerId = c.id;
         state.customerOrderIds ??= {};
         const ids = (state.customerOrderIds[c.id] ??= []);
         if (!ids.includes(order.id)) ids.push(order.id);
-        const due = round2(Number(order.grandTotal) - settlementDiscount - Number(order.amountCollected));
-        if (Math.abs(due) < 0.005) return;
+        if (!owes) return;
         state.customerDues.push({ id: state.nextId('customerDues'), customerId: c.id, orderId: order.id, amount: due,
             type: 'ORDER', note: `Bill ${order.billNo}`, paymentMethod: order.paymentMethod, billNo: order.billNo,
             createdAt: new Date().toISOString(), forDate: dayOf(order) });
@@ -407,6 +422,11 @@ function register(router, { state }) {
     };
 
     const discountable = (line) => catalogueItem(state, line).product?.canOverallDiscountApply !== false;
+    // The refusal of a body whose figures do not add up, or null.
+    const figuresRefusal = (body) => {
+        const wrong = checkOrderFigures(body, { discountable });
+        return wrong ? fail(400, `The order's figures do not add up: ${wrong}`) : null;
+    };
     const kotIdsOf = (value) => (typeof value === 'string' && value ? value.split('$').map(Number) : []);
 
     router.post('/api/order/createOrder/new', (ctx) => {
@@ -414,8 +434,8 @@ function register(router, { state }) {
         const refused = scope.store(ctx, state, b.storeId);
         if (refused) return refused;
         if (!b.items.length) return fail(400, 'items are required');
-        const wrong = checkOrderFigures(b, { discountable });
-        if (wrong) return fail(400, `The order's figures do not add up: ${wrong}`);
+        const wrong = figuresRefusal(b);
+        if (wrong) return wrong;
         const id = Math.max(0, ...state.orders.map((o) => o.id)) + 1;
         const now = new Date();
         const order = { ...b, id, storeId: b.storeId, billNo: `B-${id}`, invoiceId: invoiceIdOf(id, b.storeId),
@@ -429,7 +449,7 @@ function register(router, { state }) {
         const kotIds = kotIdsOf(b.kotIds);
         for (const k of state.kots) if (kotIds.includes(k.id) && k.storeId === order.storeId) { k.kotStatus = 'COMPLETED'; k.orderId = id; order.kotNos.push(k.kotNo); }
         sellTracked(order.orderProducts);
-        moveStock(order.orderProducts, 1);
+        moveStock(order.orderProducts);
         mergedContext(order);
         state.orders.push(order);
         bookDue(order);
@@ -443,16 +463,18 @@ function register(router, { state }) {
         const found = orderById(ctx, b.orderId ?? b.id);
         if (found.reply) return found.reply;
         const o = found.record;
+        const wrong = figuresRefusal(b);
+        if (wrong) return wrong;
         const { items, ...rest } = b;
-        // The old lines' stock comes back before the new lines take theirs.
-        moveStock(o.orderProducts ?? [], -1);
+        const before = o.orderProducts ?? [];
         Object.assign(o, rest, { id: o.id, storeId: o.storeId, createdAt: o.createdAt, createdByName: o.createdByName,
             editedByName: userName(state, ctx.session) ?? o.editedByName ?? null, updatedAt: new Date().toISOString(),
             amountCollected: Number(b.amountCollected), ...orderTotals(b) });
         delete o.orderId;
         // A line taken down to nothing leaves the bill.
         o.orderProducts = orderLines(o.id, items.filter((it) => Number(it.quantity) > 0));
-        moveStock(o.orderProducts, 1);
+        // Stock moves by the difference between the edited lines and the old ones.
+        lowerStock(stockTaken(before, -1, stockTaken(o.orderProducts)));
         delete o.roundedGrandTotal;
         withServerFigures(o);
         // Tickets added to a waiting table bill are billed with it.
@@ -507,7 +529,7 @@ function register(router, { state }) {
             createdByName: userName(state, ctx.session) };
         order.grandTotal = round2(order.itemTotal - Number(b.discount ?? 0) + order.totalOtherCharges + Number(b.tax ?? 0));
         withServerFigures(order);
-        moveStock(order.orderProducts, 1);
+        moveStock(order.orderProducts);
         state.orders.push(order);
         bookDue(order);
         const booking = (state.appointments || []).find((a) => String(a.id) === String(order.appointmentId));
