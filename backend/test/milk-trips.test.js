@@ -178,3 +178,28 @@ test('a partner lists the transfers it sends or receives, not the whole store\'s
     assert.strictEqual((await call('GET', `/api/distribution/transfers?${q}`, undefined, owner)).status, 200);
     assert.strictEqual((await call('GET', '/api/distribution/transfers?storeId=other-store&page=1&limit=20', undefined, owner)).status, 404);
 });
+
+test('a driver settlement books the cash the trip\'s deliveries collected, whatever amount the request names', async () => {
+    const id = (await call('POST', '/api/distribution/dispatches', plan(0), owner)).body.data.id;
+    assert.strictEqual((await call('PUT', `/api/distribution/dispatches/${id}/start`, { startOdometer: 100 }, owner)).status, 200);
+    assert.strictEqual((await call('POST', `/api/distribution/dispatches/${id}/stops/deliver`, { partnerId: 2, items: [] }, owner)).status, 200);
+    const delivery = (await state()).milkDeliveries.find((d) => d.dispatchId === id);
+    // ₹2400 owed; cash recorded twice, the later entry (₹2395.5) replacing the first.
+    for (const amountCollected of [100, 2395.5]) {
+        const cash = await call('POST', `/api/distribution/deliveries/${delivery.id}/cash`, { amountCollected, paymentMethod: 'CASH' }, owner);
+        assert.strictEqual(cash.status, 200, cash.body.message);
+    }
+    assert.strictEqual((await call('PUT', `/api/distribution/dispatches/${id}/complete`, { endOdometer: 140 }, owner)).status, 200);
+    const closed = await call('PUT', `/api/distribution/trips/${id}/close`, { endOdometer: 140, cashDiscrepancyReason: 'Short change' }, owner);
+    assert.strictEqual(closed.status, 200, closed.body.message);
+    assert.strictEqual(closed.body.data.collectedCash, 2395.5);
+
+    const settled = await call('POST', `/api/distribution/trips/${id}/settle`, { settlementAmount: 9999, settlementType: 'CASH_SETTLEMENT' }, owner);
+    assert.strictEqual(settled.status, 200, settled.body.message);
+    assert.strictEqual(settled.body.data.dispatch.driverSettlementAmount, 2395.5);
+    assert.strictEqual(settled.body.data.dispatch.driverSettlementStatus, 'SETTLED');
+    assert.strictEqual((await state()).milkDispatches.find((x) => x.id === id).driverSettlementAmount, 2395.5);
+    const again = await call('POST', `/api/distribution/trips/${id}/settle`, { settlementAmount: 2395.5, settlementType: 'CASH_SETTLEMENT' }, owner);
+    assert.strictEqual(again.status, 400);
+    assert.match(again.body.message, /already settled/);
+});

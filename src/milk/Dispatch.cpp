@@ -798,6 +798,8 @@ QCoro::Task<> DispatchController::loadTripDetails(QString id)
         toast(failure);
     m_tripLoading = false;
     Q_EMIT tripDetailsChanged();
+    if (trip)
+        Q_EMIT tripDetailsLoaded(id);
 }
 
 QVariantMap DispatchController::tripDetails() const

@@ -218,6 +218,8 @@ Q_SIGNALS:
     void summaryChanged();
     void deliveriesChanged();
     void tripDetailsChanged();
+    // A load of a trip's details has answered with new details (a failed load does not).
+    void tripDetailsLoaded(const QString &dispatchId);
     void processingChanged();
     void savingsChanged();
     void cashReportChanged();

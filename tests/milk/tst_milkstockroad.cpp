@@ -29,6 +29,7 @@
 #include <QQuickWindow>
 #include <QStyleHints>
 #include <QTemporaryDir>
+#include <QFile>
 #include <QImage>
 #include <QTest>
 #include <QWheelEvent>
@@ -96,6 +97,7 @@ class MilkStockRoadTest : public QObject
     QTemporaryDir files;
     QString newBatchId;
     QString returnId;
+    QString evidenceUrl; // the return's evidence photo, as its upload gave it
 
     QQuickItem *root() const { return window->contentItem(); }
     // Open popups first (they draw above the page), then the page.
@@ -488,6 +490,12 @@ private Q_SLOTS:
         std::unique_ptr<QNetworkReply> got(nam.get(QNetworkRequest(QUrl(url))));
         QTRY_VERIFY_WITH_TIMEOUT(got->isFinished(), 10000);
         QCOMPARE(got->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        // The request carried the address the upload gave, and it serves the picked picture's bytes.
+        QCOMPARE(body["evidencePhotos"], r["evidencePhotos"]);
+        QFile picked(photo);
+        QVERIFY(picked.open(QIODevice::ReadOnly));
+        QCOMPARE(got->readAll(), picked.readAll());
+        evidenceUrl = url;
         QVERIFY(waitFor(QStringLiteral("return_") + returnId));
         // The partner's crates: its own face, nothing held yet.
         QVERIFY(openMilkEntry(QStringLiteral("Returns & stock"), QStringLiteral("Crates")));
@@ -505,7 +513,7 @@ private Q_SLOTS:
         QVERIFY(waitForText(QStringLiteral("Returns (Factory Queue)")));
         QVERIFY(clickName(QStringLiteral("return_") + returnId));
         QVERIFY(waitFor(QStringLiteral("returnDetailScreen")));
-        QVERIFY(waitFor(QStringLiteral("evidenceUrl_0")));
+        QTRY_COMPARE_WITH_TIMEOUT(shownText("evidenceUrl_0"), evidenceUrl, 10000);
         QVERIFY(clickName(QStringLiteral("approveReturn")));
         QTRY_COMPARE_WITH_TIMEOUT(returnStatus(), QStringLiteral("FACTORY_APPROVAL"), 10000);
         QVERIFY(clickName(QStringLiteral("markInTransit")));

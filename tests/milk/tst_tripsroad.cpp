@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <QDate>
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QQmlApplicationEngine>
@@ -60,6 +61,20 @@ class TripsRoadTest : public QObject
     WindowDriver drive{WindowDriver::Options{.wholeScene = true, .drawnOnly = true, .settleAfterClickMs = 120, .keyGapMs = 40}};
     QString dispatchId;
     QString pickupDispatch, pickupId;
+    QByteArray photoBytes; // the evidence picture the partner picked at the gate
+
+    // The bytes served at an address (empty on any failure).
+    QByteArray fetch(const QString &url)
+    {
+        QNetworkReply *reply = network.get(QNetworkRequest(QUrl(url)));
+        QEventLoop loop;
+        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec();
+        const QByteArray out = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+        reply->deleteLater();
+        return out;
+    }
 
     // One REST call as a signed-in user (the demand set-up the demand screens would make).
     Json api(const QByteArray &verb, const QString &path, const Json &body, const QString &token)
@@ -644,9 +659,14 @@ private Q_SLOTS:
         QCOMPARE(dispatch()["cashDiscrepancy"], Json(-5));
         QCOMPARE(backend.requests(QStringLiteral("/api/distribution/trips/%1/close").arg(dispatchId)).size(), closes + 1);
 
-        // The settlement screen follows with the trip's own cash.
+        // The settlement screen follows with the trip's own cash, to hand over and as the amount settled.
         QVERIFY(drive.waitFor(QStringLiteral("driverSettlementScreen")));
-        QTRY_COMPARE_WITH_TIMEOUT(drive.textOf(QStringLiteral("settleAmount")), QStringLiteral("3595.00"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(drive.textOf(QStringLiteral("settleCollected")), QStringLiteral("₹3595.00"), 10000);
+        QCOMPARE(drive.textOf(QStringLiteral("settleAmount")), QStringLiteral("₹3595.00"));
+        QCOMPARE(drive.textOf(QStringLiteral("settleSummary_0")), QStringLiteral("North Loop"));
+        // The amount is the trip's: typing over it changes nothing.
+        QVERIFY(typeInto(QStringLiteral("settleAmount"), QStringLiteral("3000")));
+        QCOMPARE(drive.textOf(QStringLiteral("settleAmount")), QStringLiteral("₹3595.00"));
         toastGone();
         // No method chosen yet: the form says so and sends nothing; a bank transfer needs its UTR.
         const QString settlePath = QStringLiteral("/api/distribution/trips/%1/settle").arg(dispatchId);
@@ -666,8 +686,21 @@ private Q_SLOTS:
         QCOMPARE(dispatch()["driverSettlementAmount"], Json(3595.0));
         QCOMPARE(lastBody("POST", settlePath),
                  (Json{{"settlementAmount", 3595.0}, {"settlementType", "BANK_TRANSFER"}, {"referenceNumber", "UTR 4471"}}));
-        QVERIFY(drive.waitFor(QStringLiteral("settledNote")));
+        // Settled: the screen closes onto the trip close screen.
+        QVERIFY(drive.waitFor(QStringLiteral("tripCloseScreen"), 10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("driverSettlementScreen")), 10000);
         snap(QStringLiteral("settled"));
+
+        // Opened without a trip id, the screen shows the details the controller holds but settles nothing.
+        toastGone();
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/trips/settlement"), QVariantMap{}));
+        QTRY_COMPARE_WITH_TIMEOUT(drive.textOf(QStringLiteral("settleCollected")), QStringLiteral("₹3595.00"), 10000);
+        QVERIFY(choose(QStringLiteral("settleMethod"), QStringLiteral("CASH SETTLEMENT")));
+        QVERIFY(press(QStringLiteral("confirmSettlement")));
+        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(drive.top(), QStringLiteral("Invalid settlement amount"), true), 10000);
+        QCOMPARE(backend.requests(settlePath).size(), size_t(1));
+        Navigator::instance().pop();
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("driverSettlementScreen")), 10000);
     }
 
     // The trip closure dashboard lists the closed trip under its cash issues (₹5 short); the cash report
@@ -801,6 +834,13 @@ private Q_SLOTS:
         // The desktop picker cannot be driven here: the screen is handed the picture it would return.
         QVERIFY(QMetaObject::invokeMethod(screen, "photoPicked", Q_ARG(QVariant, QVariant(photo))));
         QTRY_VERIFY_WITH_TIMEOUT(!Registry::instance().tryFind<PickupController>()->photoUrl().isEmpty(), 10000);
+        // The picture went up as a file; the address the upload gave serves those bytes back.
+        const QString uploaded = Registry::instance().tryFind<PickupController>()->photoUrl();
+        QVERIFY2(uploaded.startsWith(QStringLiteral("http")) && uploaded.endsWith(QStringLiteral("gate.png")), qPrintable(uploaded));
+        QFile picked(photo);
+        QVERIFY(picked.open(QIODevice::ReadOnly));
+        photoBytes = picked.readAll();
+        QCOMPARE(fetch(uploaded), photoBytes);
         QVERIFY(typeInto(QStringLiteral("ackCratesReturned"), QStringLiteral("2")));
         snap(QStringLiteral("acknowledge"));
         toastGone();
@@ -813,6 +853,8 @@ private Q_SLOTS:
         QCOMPARE(ack["paymentMethod"], Json("CREDIT"));
         QCOMPARE(ack["partnerId"], Json(1));
         QCOMPARE(ack["cratesReturned"], Json(2));
+        QCOMPARE(text(ack["photoUrl"]), uploaded);
+        QCOMPARE(text(records(backend, "milkPickups")[0]["photoUrl"]), uploaded);
         QVERIFY(!ack.contains("gatePaymentAmount") && !ack.contains("cratesGiven"));
         // Back on the list, reloaded.
         QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("myPickupStatus_") + pickupId)->property("text").toString(), QStringLiteral("ACKNOWLEDGED"), 10000);
@@ -866,6 +908,14 @@ private Q_SLOTS:
         toastGone();
         QVERIFY(press(QStringLiteral("pickup_") + pickupId));
         QCOMPARE(drive.textOf(QStringLiteral("pickupReceived_0")), QStringLiteral("Received: 19.5 L"));
+        // The partner's evidence photo, loaded from the address its upload gave.
+        QQuickItem *evidence = drive.waitFor(QStringLiteral("pickupPhoto"));
+        QVERIFY(evidence);
+        const QString stored = text(records(backend, "milkPickups")[0]["photoUrl"]);
+        QCOMPARE(evidence->property("source").toUrl().toString(), stored);
+        QCOMPARE(fetch(stored), photoBytes);
+        QTRY_COMPARE_WITH_TIMEOUT(evidence->property("status").toInt(), 1, 10000); // Image.Ready
+        QCOMPARE(evidence->property("sourceSize").toSize(), QSize(64, 64));
         snap(QStringLiteral("queue"));
         QVERIFY(press(QStringLiteral("viewPickupGrn")));
         QVERIFY(drive.waitFor(QStringLiteral("grnDetailScreen"), 10000));

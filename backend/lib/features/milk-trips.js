@@ -630,7 +630,9 @@ function register(router, { state }) {
         if (body.settlementType !== 'CASH_SETTLEMENT' && !body.referenceNumber) {
             return fail(400, 'A reference number is required for a bank or wallet settlement');
         }
-        x.driverSettlementAmount = body.settlementAmount;
+        // The driver hands over what the trip collected, as the trip's own deliveries record it; the
+        // amount the request names is not what is booked.
+        x.driverSettlementAmount = cashOf(x).collected;
         x.driverSettlementStatus = 'SETTLED';
         x.settlement = { type: body.settlementType, referenceNumber: body.referenceNumber ?? null, notes: body.notes ?? null, at: now() };
         return ok(tripDetails(x), 'Settlement processed successfully');

@@ -199,7 +199,7 @@ Page {
                 Rectangle {
                     visible: page.has(details.p.photoUrl)
                     width: parent.width; height: 200; radius: 8; border.color: "#BDBDBD"; color: "#F5F5F5"; clip: true
-                    Image { id: photo; anchors.fill: parent; fillMode: Image.PreserveAspectCrop; source: details.visible && page.has(details.p.photoUrl) ? details.p.photoUrl : "" }
+                    Image { id: photo; objectName: "pickupPhoto"; anchors.fill: parent; fillMode: Image.PreserveAspectCrop; source: details.visible && page.has(details.p.photoUrl) ? details.p.photoUrl : "" }
                     Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: photo.status === Image.Error; text: "⚠"; color: "red"; font.pixelSize: 32 }
                 }
                 Text { textFormat: Text.PlainText; visible: (details.p.items || []).length > 0; text: page.t("mpk_items"); font.bold: true }
