@@ -182,6 +182,7 @@ Product Product::fromJson(const Json &json)
     p.trackMACAddress = lenientFlag(json, "trackMACAddress", false);
     p.serialNumberFormat = json::optString(json, "serialNumberFormat").value_or(QString());
     p.additionalPriceJson = additionalPriceFrom(json);
+    p.additionalPriceGiven = find(json, "additionalPrice") != nullptr;
     p.isOutOfStock = strictFlag(json, "isOutOfStock", false);
     p.isStockDailyWise = strictFlag(json, "isStockDailyWise", false);
     p.wantToManageStock = lenientFlag(json, "wantToManageStock", false);

@@ -56,6 +56,9 @@ public:
     std::optional<bool> wantToManageStock;
     std::optional<bool> isFavorite;
     std::optional<QString> additionalPriceJson; // price category id -> price, as JSON object text
+    // False when the server's record said nothing of prices (no "additionalPrice"): a catalogue refresh then
+    // keeps the stored price-category prices instead of clearing them.
+    bool additionalPriceGiven = true;
     std::optional<Variants> searchProductVariant;
     std::optional<bool> isProductWiseStock = true;
     std::optional<QList<AddOn>> addons;

@@ -83,6 +83,7 @@ Variants Variants::fromJson(const Json &json)
 
     const Json *ap = find(json, "additionalPrice");
     v.additionalPriceJson = (ap && ap->is_string()) ? json::qs(ap->get<std::string>()) : QStringLiteral("{}");
+    v.additionalPriceGiven = ap != nullptr;
     v.wantToManageStock = strictFlag(json, "wantToManageStock", false);
     v.currentStockCount = has(json, "currentStockCount") ? safeDouble(json, "currentStockCount") : 0.0;
     return v;

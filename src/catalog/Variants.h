@@ -29,6 +29,7 @@ struct Variants
     std::optional<QString> unitId;
     std::optional<QList<AddOn>> addons;
     std::optional<QString> additionalPriceJson; // price category id -> price, as JSON text
+    bool additionalPriceGiven = true; // as Product::additionalPriceGiven
     std::optional<QString> remark;              // of the cart line carrying this copy
     std::optional<bool> wantToManageStock = false;
     std::optional<double> currentStockCount;

@@ -648,8 +648,9 @@ private slots:
         QList<Product> first{withVariantPrices(kFullProduct, kFullPrices),
                              withVariantPrices(R"({"id": 101, "name": "Milk", "storeId": "s1", "haveVariant": true,
                                  "variants": [{"id": 301, "name": "1 L", "price": 60}]})", {R"({"3": 58})"}),
-                             product(R"({"id": 102, "name": "Rice", "storeId": "s1", "haveVariant": true,
-                                 "variants": [{"id": 401, "name": "1 kg"}, {"id": 402, "name": "5 kg"}]})")};
+                             withVariantPrices(R"({"id": 102, "name": "Rice", "storeId": "s1", "haveVariant": true,
+                                 "variants": [{"id": 401, "name": "1 kg"}, {"id": 402, "name": "5 kg"}]})", {R"({"3": 70})"}),
+                             product(R"({"id": 103, "name": "Salt", "storeId": "s1", "additionalPrice": {"3": 9}})")};
         // Enough products that the records fall into several slices.
         for (int i = 1; i <= 400; ++i)
             first << product(QStringLiteral(R"({"id": %1, "name": "P%1", "storeId": "s1", "additionalPrice": {"3": %1}})")
@@ -657,7 +658,7 @@ private slots:
         await(repo.syncProducts(first, kStore));
         QCOMPARE(rows("SELECT product_server_id, variant_server_id, price_category_id, price FROM price_category_prices "
                       "WHERE product_server_id < 1000 ORDER BY product_server_id, variant_server_id"),
-                 QStringList({"100||3|25", "100|201|3|18", "100|202|3|35", "101|301|3|58"}));
+                 QStringList({"100||3|25", "100|201|3|18", "100|202|3|35", "101|301|3|58", "102|401|3|70", "103||3|9"}));
         QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM price_category_prices WHERE product_server_id > 1000"), 400);
         QCOMPARE(rows("SELECT v.server_id, a.addon_id FROM product_addons a JOIN product_variants v ON v.id = a.variant_id"),
                  QStringList({"202|6"}));
@@ -670,14 +671,17 @@ private slots:
                                                 {R"({"3": 1})", R"({"3": 40})", R"({"4": 50})"}),
                               product(R"({"id": 101, "name": "Milk", "storeId": "s1", "haveVariant": true})"),
                               product(R"({"id": 102, "name": "Rice", "storeId": "s1", "haveVariant": true,
-                                  "variants": [{"id": 401, "name": "1 kg"}]})")};
+                                  "variants": [{"id": 401, "name": "1 kg"}]})"),
+                              // A record silent on prices keeps the stored ones (they were cleared and not rewritten).
+                              product(R"({"id": 103, "name": "Salt", "storeId": "s1"})")};
         for (int i = 1; i <= 400; ++i)
             second << product(QStringLiteral(R"({"id": %1, "name": "P%1", "storeId": "s1", "additionalPrice": {"3": %2}})")
                                   .arg(1000 + i).arg(i % 2 ? i : 2 * i).toUtf8().constData());
         await(repo.syncProducts(second, kStore));
         QCOMPARE(rows("SELECT product_server_id, variant_server_id, price_category_id, price FROM price_category_prices "
                       "WHERE product_server_id < 1000 ORDER BY product_server_id, variant_server_id, price_category_id"),
-                 QStringList({"100||4|12", "100|201|3|18", "100|202|3|40", "100|203|4|50", "101|301|3|58"}));
+                 QStringList({"100||4|12", "100|201|3|18", "100|202|3|40", "100|203|4|50", "101|301|3|58",
+                              "102|401|3|70", "103||3|9"}));
         QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM price_category_prices WHERE product_server_id > 1000 AND "
                            "price = CASE WHEN product_server_id % 2 = 1 THEN product_server_id - 1000 ELSE "
                            "2 * (product_server_id - 1000) END"), 400);
@@ -685,7 +689,7 @@ private slots:
                  QStringList({"201|Small (edited)|0|pending", "202|Large|0|synced", "203|Jumbo|0|synced",
                               "301|1 L|0|synced", "401|1 kg|0|synced", "402|5 kg|1|synced"}));
         QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM product_addons WHERE variant_id IS NOT NULL"), 0);
-        QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM products"), 403);
+        QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM products"), 404);
     }
 
     // Offline-created rows, pending edits and queued deletes outlive a replace; the next temporary id

@@ -740,7 +740,8 @@ void LocalProductRepository::writeProducts(SaveContext &ctx, const QList<Product
         const Product &p = products[i];
         if (ctx.pendingIds.contains(*p.id))
             continue; // an offline edit waits for its push: the local row wins until then
-        appendId(pricedProducts, *p.id);
+        if (p.additionalPriceGiven)
+            appendId(pricedProducts, *p.id); // a record silent on prices keeps the stored ones
         const QList<Variants> variants = p.variantsValue();
         if (variants.isEmpty())
             continue;
@@ -749,7 +750,7 @@ void LocalProductRepository::writeProducts(SaveContext &ctx, const QList<Product
             if (!var.id)
                 continue;
             appendId(allVariants, *var.id);
-            if (ctx.pendingVariantIds.contains(*var.id))
+            if (ctx.pendingVariantIds.contains(*var.id) || !var.additionalPriceGiven)
                 continue;
             if (pricedVariants.size() > 1)
                 pricedVariants += QLatin1Char(',');
@@ -836,9 +837,10 @@ void LocalProductRepository::writeProducts(SaveContext &ctx, const QList<Product
             ctx.saveLinks(w.localId, std::nullopt, *p.addons);
         }
         // Prices: the product's own, then every variant's, each replaced as a whole.
-        ctx.writePrices(priceMapJson(p.additionalPrice()), serverId, std::nullopt);
+        if (p.additionalPriceGiven)
+            ctx.writePrices(priceMapJson(p.additionalPrice()), serverId, std::nullopt);
         for (const Variants &var : variants) {
-            if (!var.id || ctx.pendingVariantIds.contains(*var.id))
+            if (!var.id || ctx.pendingVariantIds.contains(*var.id) || !var.additionalPriceGiven)
                 continue;
             ctx.writePrices(variantPrices(var), serverId, *var.id);
         }
