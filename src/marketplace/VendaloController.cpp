@@ -276,21 +276,22 @@ void VendaloController::toggleVendalo()
         getAllConnectionsByStoreId();
         return;
     }
-    ++m_connectionWrites;
-    setIsVendaloEnable(!isVendaloEnable());
+    // Checked before the switch moves: a flip that is never sent would show a state the server does not hold.
     const QString storeId = selectedStoreId();
     if (storeId.isEmpty()) {
         qWarning().noquote() << "❌ Marketplace switch: the selected store has no id";
         return;
     }
+    ++m_connectionWrites;
+    setIsVendaloEnable(!isVendaloEnable());
     QPointer<VendaloController> self(this);
     auto send = [](QPointer<VendaloController> self, VendaloRepo repo, QString connectionId, bool enable,
                    QString storeId) -> QCoro::Task<> {
         try {
             co_await repo.toggleVendalo(connectionId, enable, storeId);
         } catch (const std::exception &e) {
+            // Whatever the answer, the flags are brought back in line with the server.
             qWarning().noquote() << "❌ Marketplace switch answer not read:" << e.what();
-            co_return;
         }
         if (self)
             self->getAllConnectionsByStoreId();

@@ -397,6 +397,15 @@ private Q_SLOTS:
         QVERIFY(backend.requests("external/enableDisableVendalo").empty());
 
         QTRY_VERIFY(vendalo->isVendaloEnable()); // the demo connection is active
+        // No selected store: nothing can be sent, so the switch stays where the server has it.
+        {
+            auto *store = Registry::instance().find<StoreController>();
+            const Store kept = store->selectedStoreRecord();
+            store->setSelectedStoreRecord(Store{});
+            vendalo->toggleVendalo();
+            QVERIFY(vendalo->isVendaloEnable());
+            store->setSelectedStoreRecord(kept);
+        }
         // The refreshes started in the background below are refused, so they change nothing whenever they land.
         queueConnections(Json::array(), false);
         vendalo->toggleVendalo();
