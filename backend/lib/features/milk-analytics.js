@@ -139,6 +139,109 @@ function register(router, { state }) {
     };
     const period = (q) => (q.startDate && q.endDate ? `${q.startDate} to ${q.endDate}` : 'Last 30 days');
 
+    // Today's schedule: each of today's dispatches (cancelled ones left out) under its shift, its status PENDING until
+    // it starts, then IN_PROGRESS, COMPLETED once closed; its stops are the partners it carries, a stop done once
+    // its deliveries are settled (delivered in full or in part, failed or returned); progress the done share in percent.
+    // The shifts' hours are fixed (05:00-09:00, 16:00-20:00).
+    const DONE = ['DELIVERED', 'PARTIAL', 'FAILED', 'RETURNED'];
+    const schedule = (shift) => {
+        const today = dayText(new Date());
+        const routeName = (id) => ((state.milkRoutes || []).find((r) => r.id === id) || {}).name || id || '';
+        const routes = (name) => (shift && shift !== 'ALL' && shift !== name ? [] : dispatches()
+            .filter((x) => x.date === today && x.shift === name && x.status !== 'CANCELLED').map((x) => {
+                const stops = [...new Set((x.items || []).map((i) => i.partnerId))];
+                const done = stops.filter((id) => {
+                    const mine = deliveries().filter((d) => d.dispatchId === x.id && d.partnerId === id);
+                    return mine.length > 0 && mine.every((d) => DONE.includes(d.status));
+                }).length;
+                const status = x.status === 'PLANNED' ? 'PENDING' : x.status === 'IN_PROGRESS' ? 'IN_PROGRESS' : 'COMPLETED';
+                return { routeId: x.routeId ?? null, routeName: routeName(x.routeId), status,
+                         progress: stops.length ? Math.floor((done * 100) / stops.length) : 0, deliveries: `${done}/${stops.length}` };
+            }));
+        return { morningShift: { startTime: '05:00', endTime: '09:00', routes: routes('MORNING') },
+                 eveningShift: { startTime: '16:00', endTime: '20:00', routes: routes('EVENING') } };
+    };
+    // The last three days' activities, today first (days without any left out): each dispatch when it left (else
+    // when it was planned), each settled delivery to a partner shown when it was settled, and each cash
+    // collection, in time order; hours and minutes in UTC.
+    const timeline = (shown, shift) => {
+        const keep = new Set(shown.map((p) => p.id));
+        const clock = (at) => String(at || '').slice(11, 16);
+        const routeName = (id) => ((state.milkRoutes || []).find((r) => r.id === id) || {}).name || id || 'pickup';
+        return days(3).reverse().map((date) => {
+            const activities = [];
+            for (const x of dispatches().filter((y) => y.date === date && y.status !== 'CANCELLED' && (!shift || shift === 'ALL' || y.shift === shift))) {
+                const stops = new Set((x.items || []).map((i) => i.partnerId)).size;
+                activities.push({ at: x.actualStartTime || x.createdAt, time: clock(x.actualStartTime || x.createdAt), type: 'dispatch',
+                                  description: `Dispatch left for ${routeName(x.routeId)} (${stops} stops)`, quantity: number(x.totalQuantity) });
+                for (const d of deliveries().filter((y) => y.dispatchId === x.id && keep.has(y.partnerId))) {
+                    const name = (partnerOf(d.partnerId) || {}).name || `Partner ${d.partnerId}`;
+                    if (d.quantityDelivered !== null && d.quantityDelivered !== undefined) {
+                        activities.push({ at: d.deliveredAt || d.updatedAt, time: clock(d.deliveredAt || d.updatedAt), type: 'delivery', description: `${name} received ${number(d.quantityDelivered)} L`,
+                                          partnerId: String(d.partnerId), quantity: number(d.quantityDelivered), status: d.status });
+                    }
+                    if (d.cash && number(d.cash.amountCollected) > 0) {
+                        activities.push({ at: d.cash.collectionTimestamp || d.updatedAt, time: clock(d.cash.collectionTimestamp || d.updatedAt), type: 'payment',
+                                          description: `Cash ${rupees(number(d.cash.amountCollected))} collected from ${name}`, partnerId: String(d.partnerId) });
+                    }
+                }
+            }
+            activities.sort((a, b) => String(a.at).localeCompare(String(b.at)));
+            return { date, activities: activities.map(({ at, ...a }) => a) };
+        }).filter((d) => d.activities.length);
+    };
+    // The alerts, most urgent first: a product whose approved demands for today, not yet dispatched, exceed the
+    // litres of its available batches (ERROR); a partner shown still owing for deliveries of earlier days
+    // (WARNING); a partner shown at 90 % or more of its credit limit (WARNING); a batch with litres left that
+    // expires by the end of today (WARNING); demands of today or earlier waiting for approval (INFO).
+    const alerts = (shown) => {
+        const today = dayText(new Date());
+        const keep = new Set(shown.map((p) => p.id));
+        const productName = (id) => ((state.products || []).find((p) => String(p.id) === String(id)) || {}).name || `Product ${id}`;
+        const out = [];
+        const need = new Map();
+        for (const d of demands().filter((x) => x.date === today && x.status === 'APPROVED' && !x.dispatchId)) {
+            for (const l of d.products || []) need.set(String(l.productId), (need.get(String(l.productId)) || 0) + number(l.approvedQuantity ?? l.requestedQuantity));
+        }
+        for (const [productId, litres] of need) {
+            const have = (state.milkBatches || []).filter((b) => String(b.productId) === productId && b.status === 'AVAILABLE'
+                && String(b.expiryDate) >= today).reduce((s, b) => s + number(b.availableQuantity), 0);
+            if (litres > have) {
+                out.push({ id: `STOCK-${productId}`, type: 'ERROR', priority: 'HIGH', title: 'Stock short for today',
+                           message: `${productName(productId)}: ${figures.round2(litres)} L approved for today, ${figures.round2(have)} L in stock.`,
+                           actionRequired: 'Plan production or cut the demands', dismissible: false });
+            }
+        }
+        const owed = new Map();
+        for (const r of figures.lines(state, null, days(2)[0]).filter((x) => keep.has(x.item.partnerId) && x.settled)) {
+            owed.set(r.item.partnerId, (owed.get(r.item.partnerId) || 0) + r.expected - number(r.delivery.cash && r.delivery.cash.amountCollected));
+        }
+        for (const [id, due] of owed) {
+            if (due > 0.005) {
+                out.push({ id: `CASH-${id}`, type: 'WARNING', priority: 'HIGH', title: 'Cash overdue',
+                           message: `${partnerOf(id).name} owes ${rupees(due)} for earlier deliveries.`, actionRequired: 'Collect the cash',
+                           dismissible: true });
+            }
+        }
+        for (const p of shown.filter((x) => number(x.creditLimit) > 0 && number(x.currentBalance) >= 0.9 * number(x.creditLimit))) {
+            out.push({ id: `CREDIT-${p.id}`, type: 'WARNING', priority: 'MEDIUM', title: 'Credit near limit',
+                       message: `${p.name} has used ${Math.round((number(p.currentBalance) / number(p.creditLimit)) * 100)}% of its credit.`,
+                       actionRequired: 'Review credit limit', dismissible: true });
+        }
+        for (const b of (state.milkBatches || []).filter((x) => x.status === 'AVAILABLE' && number(x.availableQuantity) > 0
+            && String(x.expiryDate).slice(0, 10) <= today)) {
+            out.push({ id: `EXPIRY-${b.id}`, type: 'WARNING', priority: 'MEDIUM', title: 'Batch expiring today',
+                       message: `${b.productName || productName(b.productId)} batch ${b.batchNumber}: ${figures.round2(number(b.availableQuantity))} L left.`,
+                       actionRequired: 'Dispatch or write off', dismissible: true });
+        }
+        const waiting = demands().filter((d) => d.status === 'READY_FOR_APPROVAL' && d.date <= today && keep.has(d.partnerId)).length;
+        if (waiting) {
+            out.push({ id: 'DEMANDS-WAITING', type: 'INFO', priority: 'LOW', title: 'Demands awaiting approval',
+                       message: `${waiting} demand(s) for today or earlier wait for approval.`, actionRequired: 'Review demands', dismissible: true });
+        }
+        return out;
+    };
+
     const ownerDashboard = (q) => {
         const { shown, ds, shift } = scope(q);
         const open = (d) => ['CREATED', 'READY_FOR_APPROVAL'].includes(d.status);
@@ -191,30 +294,10 @@ function register(router, { state }) {
                 ],
             },
             activities: {
-                pastActivities: {
-                    timeline: days(3).reverse().map((date, i) => ({
-                        date, shift: 'MORNING',
-                        activities: [
-                            { time: '06:10', type: 'dispatch', description: `Dispatch left for North Loop (${i + 2} stops)`, quantity: 120 + i },
-                            { time: '07:45', type: 'delivery', description: 'Sharma Dairy Distributors received 40 L', partnerId: '1', quantity: 40, status: 'DELIVERED' },
-                            { time: '09:30', type: 'payment', description: 'Cash ₹2,400 collected' },
-                        ],
-                    })),
-                    summary: {},
-                },
-                todaySchedule: {
-                    morningShift: { startTime: '05:00', endTime: '09:00', routes: [
-                        { routeId: 'R1', routeName: 'North Loop', status: 'COMPLETED', progress: 100, deliveries: '3/3' },
-                        { routeId: 'R2', routeName: 'East Market', status: 'IN_PROGRESS', progress: 62.9, deliveries: '5/8' },
-                    ] },
-                    eveningShift: { startTime: '16:00', endTime: '20:00', routes: [
-                        { routeId: 'R3', routeName: 'City Centre', status: 'PENDING', progress: 0, deliveries: '0/6' },
-                    ] },
-                },
+                pastActivities: { timeline: timeline(shown, shift), summary: {} },
+                todaySchedule: schedule(shift),
                 futureActivities: {},
-                criticalAlerts: [
-                    { id: 'A1', type: 'WARNING', title: 'Credit near limit', message: 'Sharma Dairy Distributors has used 90% of its credit.', actionRequired: 'Review credit limit', dismissible: true },
-                ],
+                criticalAlerts: alerts(shown),
             },
             charts: {
                 revenueTrend: { chartType: 'line', title: 'Revenue Trend', period: 'Last 7 days', data: trend,
@@ -354,15 +437,15 @@ function register(router, { state }) {
         const id = Number(ctx.query.partnerId);
         const p = partnerOf(id);
         if (!p) return fail(404, 'Partner not found');
-        const tomorrow = new Date();
-        tomorrow.setDate(tomorrow.getDate() + 1);
+        // Today's sheet from the partner's own GRNs, transfers and returns (milk-figures partnerDay).
+        const sheet = figures.partnerDay(state, p.id, new Date().toISOString().slice(0, 10));
         return ok({
             partner: { id: p.id, name: p.name },
-            closingStock: [{ productId: 3, productName: 'Toned Milk', totalStock: 42.5 + p.id }, { productId: 4, productName: 'Full Cream Milk', totalStock: 18 }],
-            salesToday: { totalQuantity: 12.5, totalOrders: 3 },
-            revenue: 1450.5,
+            closingStock: sheet.closingStock,
+            salesToday: sheet.salesToday,
+            revenue: sheet.revenue,
             customerDues: p.currentBalance,
-            stockExpiryTomorrow: [{ productName: 'Toned Milk', batchNumber: 'TM-0001', quantity: 6, expiryDate: dayText(tomorrow) }],
+            stockExpiryTomorrow: sheet.stockExpiryTomorrow,
         });
     }, auth);
 
