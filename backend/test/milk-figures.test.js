@@ -165,6 +165,18 @@ test('a partner\'s day sheet moves with its GRNs and returns, and only the partn
 
     assert.strictEqual((await call('GET', url, undefined, await as('9876543211'))).status, 403);
     assert.deepStrictEqual((await get(`/api/distribution/reports/partner?storeId=${STORE}&partnerId=1`, '9876543211')).closingStock, []);
+
+    // The comprehensive partner dashboard reads the same records: the stock against the week's peak, the stop
+    // delivered short, today's dispatch in its schedule.
+    const board = await get(`/api/distribution/dashboard/partner?storeId=${STORE}&partnerId=2`, '9876543212');
+    assert.deepStrictEqual(board.charts.stockLevels.data, [{ product: 'Toned Milk', current: 38, capacity: 38, percentage: 100, status: 'OK' }]);
+    assert.deepStrictEqual(board.charts.deliveryPerformance.breakdown, { onTime: 0, delayed: 100, failed: 0 });
+    assert.deepStrictEqual(board.activities.todaySchedule.morningShift.routes.map((r) => [r.routeName, r.deliveries]), [['North Loop', '1/1']]);
+    assert.strictEqual(board.charts.commissionEarnings.data.at(-1).commission, Math.round(38 * price * 5) / 100);
+    assert.strictEqual((await call('GET', `/api/distribution/dashboard/partner?storeId=${STORE}&partnerId=2`, undefined,
+        await as('9876543211'))).status, 403);
+    const other = await get(`/api/distribution/dashboard/partner?storeId=${STORE}&partnerId=1`, '9876543211');
+    assert.deepStrictEqual([other.charts.stockLevels.data, other.activities.todaySchedule.morningShift.routes], [[], []]);
 });
 
 test('the owner dashboard schedules today\'s dispatches and raises alerts from the records', async () => {

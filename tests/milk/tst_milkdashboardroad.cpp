@@ -382,10 +382,11 @@ private Q_SLOTS:
         QTest::qWait(2000);
         QTRY_VERIFY(cardTitles().contains(QStringLiteral("Partner")));
         QVERIFY(!cardTitles().contains(QStringLiteral("Stale partner")));
-        QCOMPARE(textOf(QStringLiteral("deliveryGaugeValue")), QStringLiteral("92.5%"));
-        QCOMPARE(textOf(QStringLiteral("deliveryShare_onTime")), QStringLiteral("92%"));
-        QCOMPARE(textOf(QStringLiteral("deliveryShare_delayed")), QStringLiteral("5.5%"));
-        QVERIFY(shownText(QStringLiteral("Toned Milk: 12.0 L (8.5% of capacity)")));
+        // Sharma Dairy got yesterday's 600 L in full: every stop on time; no stock received, none running low.
+        QCOMPARE(textOf(QStringLiteral("deliveryGaugeValue")), QStringLiteral("100.0%"));
+        QCOMPARE(textOf(QStringLiteral("deliveryShare_onTime")), QStringLiteral("100%"));
+        QCOMPARE(textOf(QStringLiteral("deliveryShare_delayed")), QStringLiteral("0%"));
+        QVERIFY(!driver.find(QStringLiteral("lowStockAlert")));
         QVERIFY(waitFor(QStringLiteral("commissionEarningsChart")));
         snap(QStringLiteral("partner-comprehensive"));
 
@@ -447,6 +448,7 @@ private Q_SLOTS:
         QStringList server;
         for (const char *file : {"milk-analytics.js", "milk-core.js", "milk-trips.js", "milk-demand.js", "milk-leakage.js"})
             server += quotedTexts(QStringLiteral(KIRAVO_SOURCE_DIR "/backend/lib/features/") + QString::fromLatin1(file));
+        server << QStringLiteral("Toned Milk"); // the catalogue's product name, in the stock and the alerts
         QStringList english;
         // The screen itself (the side menu's milk entries are the menu's own texts) and any open popup.
         auto check = [&](const QString &what, const QString &screen) {
