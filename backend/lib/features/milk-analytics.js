@@ -2,8 +2,9 @@
 // Milk analytics under "distribution/": the comprehensive owner and partner dashboards, the owner
 // dashboard's exports (a real PDF, a gzip-compressed CSV sent without a length, a real workbook), the
 // factory dashboard, the partner dashboard and the partner performance report. Counts of partners, demands,
-// dispatches, litres and cash come from the stand-in's own milk records (cash at each partner's price); the
-// owner views are the factory's (owner and admin); a partner user sees their own partner's figures.
+// dispatches, litres and cash, today's schedule, the alerts, the activities and a partner's day sheet come from
+// the stand-in's own milk records (cash at each partner's price, commission at its chain rate); the owner views
+// are the factory's (owner and admin); a partner user sees their own partner's figures.
 
 const zlib = require('node:zlib');
 const { ok, fail } = require('../http');
