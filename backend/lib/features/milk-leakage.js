@@ -276,7 +276,8 @@ function register(router, { state }) {
             const late = part.filter((e) => Date.parse(e.reportedAt) >= half).length;
             primaryCauses[type] = { cause: part.find((e) => e.rootCause)?.rootCause || type,
                 impactValue: figures.round2(part.reduce((s, e) => s + value(e), 0)), frequency: part.length,
-                trend: late > part.length - late ? 'INCREASING' : late < part.length - late ? 'DECREASING' : 'STABLE' };
+                // Rising when the last 7 days hold more than half of the type's events.
+                trend: late > part.length - late ? 'INCREASING' : 'DECREASING' };
         }
         const withStats = (rows) => rows.map((x) => ({ ...x, statistics: null }));
         const products = (id) => ((state.products || []).find((p) => p.id === id) || {}).name || `Product ${id}`;
