@@ -2,7 +2,7 @@
 // Milk figures from the stand-in's own records: what was dispatched, delivered, returned and lost, per route,
 // partner and driver, over a date range (dispatch dates, yyyy-MM-dd, both ends included).
 
-const { demandPrice } = require('./milk-access');
+const { demandPrice, partnerPrice } = require('./milk-access');
 
 const number = (v) => (v !== null && v !== undefined && Number.isFinite(Number(v)) ? Number(v) : 0);
 const round2 = (v) => Math.round(v * 100) / 100;
@@ -32,11 +32,15 @@ function lines(state, from, to) {
     return out;
 }
 
-// Litres returned by partners in the range (the returns' lines).
+// The returns that take milk back from a partner: every one not rejected or cancelled, by its request day.
+const RETURN_GONE = ['REJECTED', 'CANCELLED'];
+const returnsOf = (state, from, to, partnerId) => (state.milkReturns || []).filter((r) => !RETURN_GONE.includes(r.status)
+    && within(r.requestedAt, from, to) && (partnerId === undefined || r.partnerId === partnerId));
+
+// Litres returned by partners in the range (the litres each return asked to send back).
 function returned(state, from, to, partnerId) {
-    return (state.milkReturns || []).filter((r) => within(r.createdAt || r.date, from, to)
-        && (partnerId === undefined || r.partnerId === partnerId))
-        .reduce((s, r) => s + (Array.isArray(r.items) ? r.items.reduce((t, i) => t + number(i.quantity), 0) : number(r.quantity)), 0);
+    return returnsOf(state, from, to, partnerId)
+        .reduce((s, r) => s + (r.items || []).reduce((t, i) => t + number(i.quantityRequested), 0), 0);
 }
 
 function group(rows, keyOf) {
@@ -64,4 +68,88 @@ function cash(state, from, to) {
     return { expected, collected };
 }
 
-module.exports = { lines, returned, group, sum, pct, cash, within, round2, number };
+// --- a partner's day ---------------------------------------------------------------------------
+// A GRN's milk is the partner's from its receipt (received, forced or disputed afterwards): the accepted litres of
+// each line, else the received ones.
+const received = (g) => Boolean(g.receivedAt);
+const accepted = (i) => number(i.quantityAccepted ?? i.quantityReceived);
+const TRANSFERRED = ['TRANSFERRED', 'COMPLETED'];
+
+// A partner's stock at the end of `date` and its sales of that day. Stock: the litres of its GRNs received up
+// to that day, plus transfers executed to it, less transfers executed from it and its returns. Sales: its GRNs
+// received that day (one order each), the litres accepted, the revenue at the price owed. Expiring:
+// the received lines whose batch (the line's own, else the batch of that product allocated to the GRN's
+// dispatch) expires the day after.
+function partnerDay(state, partnerId, date) {
+    const productName = (id) => ((state.products || []).find((p) => String(p.id) === String(id)) || {}).name || `Product ${id}`;
+    const stock = new Map();
+    const add = (productId, litres) => stock.set(productId, (stock.get(productId) || 0) + litres);
+    const grns = (state.milkGrns || []).filter((g) => g.partnerId === partnerId && received(g) && within(g.receivedAt, null, date));
+    for (const g of grns) for (const i of g.items || []) add(i.productId, accepted(i));
+    for (const t of state.milkTransfers || []) {
+        if (!TRANSFERRED.includes(t.status) || !within(t.transferredAt, null, date)) continue;
+        const sign = t.recipientPartnerId === partnerId ? 1 : t.senderPartnerId === partnerId ? -1 : 0;
+        if (sign) for (const i of t.items || []) add(i.productId, sign * number(i.quantity));
+    }
+    for (const r of returnsOf(state, null, date, partnerId)) for (const i of r.items || []) add(i.productId, -number(i.quantityRequested));
+    const closingStock = [...stock].map(([productId, litres]) => ({ productId: Number(productId), productName: productName(productId),
+        totalStock: round2(litres) }));
+
+    const today = grns.filter((g) => String(g.receivedAt).slice(0, 10) === date);
+    const lines = today.flatMap((g) => g.items || []);
+    // The price each line's delivery was owed at (as the dispatch figures), else the partner's own price.
+    const priceOf = (g, i) => {
+        const d = (state.milkDeliveries || []).find((x) => x.dispatchId === g.dispatchId && x.partnerId === partnerId
+            && String(x.productId) === String(i.productId) && String(x.variantId ?? '') === String(i.variantId ?? ''));
+        return d && d.unitPrice !== null && Number.isFinite(Number(d.unitPrice)) ? Number(d.unitPrice)
+            : partnerPrice(state, partnerId, i.productId, i.variantId) ?? 0;
+    };
+    const revenue = round2(today.reduce((s, g) => s + (g.items || []).reduce((t, i) => t + accepted(i) * priceOf(g, i), 0), 0));
+
+    const next = new Date(Date.parse(`${date}T00:00:00Z`) + 24 * 3600 * 1000).toISOString().slice(0, 10);
+    const batchOf = (g, i) => (state.milkBatches || []).find((b) => (i.batchId != null ? b.id === i.batchId
+        : String(b.productId) === String(i.productId) && (b.allocations || []).some((a) => a.dispatchId === g.dispatchId)));
+    const stockExpiryTomorrow = grns.flatMap((g) => (g.items || []).map((i) => ({ i, b: batchOf(g, i) })))
+        .filter(({ i, b }) => b && String(b.expiryDate).slice(0, 10) === next && accepted(i) > 0)
+        .map(({ i, b }) => ({ productName: productName(i.productId), batchNumber: b.batchNumber ?? null, quantity: round2(accepted(i)),
+                              expiryDate: String(b.expiryDate).slice(0, 10) }));
+    return { closingStock, salesToday: { totalQuantity: round2(lines.reduce((s, i) => s + accepted(i), 0)), totalOrders: today.length },
+             revenue, stockExpiryTomorrow };
+}
+
+// --- the distributor chain ---------------------------------------------------------------------
+// A partner's level: its type, but a partner under a booth is a sub-booth. Commission and profit share are
+// percentages of the revenue a partner brings (its deliveries at its own price); the stand-in keeps no rate on the
+// partner, so each level has one (a partner's own `commissionRate` or `profitShareRate` wins).
+const COMMISSION_RATES = { DISTRIBUTOR: 5, BOOTH: 3, SUB_BOOTH: 2 };
+const PROFIT_SHARE_RATES = { DISTRIBUTOR: 2.5, BOOTH: 1.5, SUB_BOOTH: 1 };
+
+// Every partner of the store with its level, its depth (1 under the factory) and its parent, and the roots.
+function chain(state, storeId) {
+    const partners = (state.milkPartners || []).filter((p) => !storeId || p.storeId === storeId);
+    const byId = new Map(partners.map((p) => [p.id, p]));
+    const info = new Map();
+    const place = (p, seen = new Set()) => {
+        if (info.has(p.id)) return info.get(p.id);
+        const parent = byId.get(p.parentPartnerId);
+        const up = parent && !seen.has(parent.id) ? place(parent, new Set([...seen, p.id])) : null;
+        const level = up && ['BOOTH', 'SUB_BOOTH'].includes(up.level) ? 'SUB_BOOTH' : p.partnerType;
+        const row = { partner: p, parent: up ? parent : null, level, depth: up ? up.depth + 1 : 1,
+                      commissionRate: Number.isFinite(Number(p.commissionRate)) && p.commissionRate !== null ? Number(p.commissionRate) : COMMISSION_RATES[level] ?? 0,
+                      profitShareRate: Number.isFinite(Number(p.profitShareRate)) && p.profitShareRate !== null ? Number(p.profitShareRate) : PROFIT_SHARE_RATES[level] ?? 0 };
+        info.set(p.id, row);
+        return row;
+    };
+    partners.forEach((p) => place(p));
+    return info;
+}
+
+// Revenue per partner over the range: its delivered litres at the price each delivery was owed at.
+function revenueByPartner(state, from, to) {
+    const out = new Map();
+    for (const r of lines(state, from, to)) out.set(r.item.partnerId, round2((out.get(r.item.partnerId) || 0) + r.expected));
+    return out;
+}
+
+module.exports = { lines, returned, group, sum, pct, cash, within, round2, number, partnerDay, chain, revenueByPartner,
+                   COMMISSION_RATES, PROFIT_SHARE_RATES };

@@ -281,11 +281,23 @@ private Q_SLOTS:
         QCOMPARE(waitFor(QStringLiteral("predictionBar_1"))->height(), 10.0);
         QCOMPARE(textOf(QStringLiteral("riskContribution_0")), QStringLiteral("35.0%"));
         QVERIFY(driver.waitForText(QStringLiteral("85%")));
-        // A refresh brings the stand-in's own forecast: 620 of a largest 810.
+        // A refresh brings the stand-in's own forecast of its events, drawn to the scale of its largest value.
         QVERIFY(clickName(QStringLiteral("leakagePredictiveRefresh")));
         QTRY_VERIFY(driver.find(QStringLiteral("predictionBar_6")));
-        QCOMPARE(waitFor(QStringLiteral("predictionBar_4"))->height(), 150.0);
-        QVERIFY(qAbs(waitFor(QStringLiteral("predictionBar_0"))->height() - 620.0 / 810.0 * 150.0) < 0.01);
+        const auto own = kiravo::test::await(BaseService().getData(QStringLiteral("distribution/analytics/leakage/predictive"), true));
+        QCOMPARE(own.statusCode, 200);
+        const Json &forecast = own.json["data"];
+        double top = 0;
+        int tallest = 0;
+        for (int i = 0; i < int(forecast["predictions"].size()); ++i)
+            if (forecast["predictions"][i]["predictedValue"].get<double>() > top)
+                top = forecast["predictions"][i]["predictedValue"].get<double>(), tallest = i;
+        QVERIFY(top > 0);
+        QCOMPARE(waitFor(QStringLiteral("predictionBar_%1").arg(tallest))->height(), 150.0);
+        const double first = forecast["predictions"][0]["predictedValue"].get<double>();
+        QVERIFY(qAbs(waitFor(QStringLiteral("predictionBar_0"))->height() - qBound(10.0, first / top * 150.0, 150.0)) < 0.01);
+        QVERIFY(driver.waitForText(QString::fromStdString(forecast["currentRiskLevel"].get<std::string>())));
+        QVERIFY(driver.waitForText(QString::number(forecast["riskScore"].get<int>())));
         snap(QStringLiteral("predictive"));
         back();
 
@@ -312,8 +324,29 @@ private Q_SLOTS:
         back();
     }
 
+    // A change made on the server: one record's fields.
+    bool setRecord(const char *collection, const Json &id, const Json &fields)
+    {
+        return backend.control("POST", QStringLiteral("/__control/record"),
+                               Json{{"collection", collection}, {"id", id}, {"fields", fields}}).status == 200;
+    }
+
     void theHierarchyBuildsItsTree()
     {
+        // Booth 11 under Sharma Dairy and agent 21 under booth 11, Sharma Dairy at its own 7.26 % commission;
+        // yesterday's runs moved to today, so this month's figures hold them whatever the day.
+        QVERIFY(setRecord("milkPartners", 11, {{"parentPartnerId", 1}}));
+        QVERIFY(setRecord("milkPartners", 21, {{"parentPartnerId", 11}}));
+        QVERIFY(setRecord("milkPartners", 1, {{"commissionRate", 7.26}}));
+        const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+        QVERIFY(setRecord("milkDispatches", "DSP-H-R90", {{"date", today}}));
+        QVERIFY(setRecord("milkDispatches", "DSP-H-R91", {{"date", today}}));
+        double month = 0;
+        const Json state = backend.state();
+        for (const Json &d : state["milkDeliveries"])
+            if (d["partnerId"] == Json(1))
+                month += d["expectedAmount"].get<double>();
+        QVERIFY(month > 0);
         QVERIFY(openMilkEntry(QStringLiteral("Chains"), QStringLiteral("Distributor Hierarchy"), QStringLiteral("distributorHierarchyScreen")));
         QVERIFY(waitFor(QStringLiteral("hierarchyNode_2")));
         QVERIFY(!driver.find(QStringLiteral("hierarchyNode_11")));
@@ -327,7 +360,7 @@ private Q_SLOTS:
         QCOMPARE(grandChild->mapToScene({0, 0}).x() - top, 32.0);
         QVERIFY(driver.waitForText(QStringLiteral("Parent: Partner 11 Milk Booth")));
         QVERIFY(driver.waitForText(QStringLiteral("7.26%")));
-        QVERIFY(driver.waitForText(QStringLiteral("₹15499.60")));
+        QVERIFY(driver.waitForText(QStringLiteral("₹") + QString::number(month, 'f', 2)));
         // Undefined actions are shown, disabled.
         QQuickItem *details = waitFor(QStringLiteral("hierarchyViewDetails"));
         QVERIFY(details && !details->isEnabled());
@@ -372,14 +405,24 @@ private Q_SLOTS:
     {
         QVERIFY(openMilkEntry(QStringLiteral("Chains"), QStringLiteral("Chain Performance"), QStringLiteral("chainPerformanceScreen")));
         QVERIFY(waitFor(QStringLiteral("chainOverview_3")));
-        QVERIFY(driver.waitForText(QStringLiteral("₹452300.50")));
-        QVERIFY(driver.waitForText(QStringLiteral("₹1235")));
-        QVERIFY(driver.waitForText(QStringLiteral("-2.3%")));
-        QCOMPARE(waitFor(QStringLiteral("chainTrendBar_5"))->height(), 150.0);
         const Json load = sent(QStringLiteral("distribution/chains/performance"), "GET").at(0);
         const QDate today = QDate::currentDate();
         QCOMPARE(q(load, "startDate"), QDate(today.year(), today.month(), 1).toString(Qt::ISODate));
         QCOMPARE(q(load, "endDate"), today.toString(Qt::ISODate));
+        // The figures the stand-in computes for that range, from this month's deliveries.
+        const auto own = kiravo::test::await(BaseService().getData(
+            QStringLiteral("distribution/chains/performance"), true,
+            QVariantMap{{QStringLiteral("startDate"), q(load, "startDate")}, {QStringLiteral("endDate"), q(load, "endDate")}}));
+        QCOMPARE(own.statusCode, 200);
+        const Json &p = own.json["data"];
+        QVERIFY(p["networkRevenue"].get<double>() > 0);
+        QVERIFY(driver.waitForText(QStringLiteral("₹") + QString::number(p["networkRevenue"].get<double>(), 'f', 2)));
+        QVERIFY(driver.waitForText(QStringLiteral("₹") + QString::number(p["partnerMetrics"][0]["revenue"].get<double>(), 'f', 0)));
+        int best = 0;
+        for (int i = 0; i < int(p["trends"].size()); ++i)
+            if (p["trends"][i]["performanceScore"].get<double>() > p["trends"][best]["performanceScore"].get<double>())
+                best = i;
+        QCOMPARE(waitFor(QStringLiteral("chainTrendBar_%1").arg(best))->height(), 150.0);
         snap(QStringLiteral("performance"));
     }
 
@@ -391,15 +434,20 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("profitCalculate")));
         QTRY_COMPARE(textOf(QStringLiteral("profitPoolError")), QStringLiteral("Enter the profit pool as a number"));
         QVERIFY(sent(QStringLiteral("distribution/profit-sharing/calculate"), "POST").empty());
+        // An earlier run, made on another device, is the history.
+        const TestBackend::Reply earlier = backend.control("POST", QStringLiteral("/api/distribution/profit-sharing/calculate"),
+                                                           Json{{"period", QDate::currentDate().addMonths(-1).toString(QStringLiteral("yyyy-MM")).toStdString()}, {"profitPool", 500}}, TestBackend::signInToken());
+        QCOMPARE(earlier.status, 200);
         QVERIFY(typeInto(QStringLiteral("profitPool"), QStringLiteral("1500"), true));
         QCOMPARE(textOf(QStringLiteral("profitTotalPool")), QStringLiteral("₹1500"));
         QVERIFY(clickName(QStringLiteral("profitCalculate")));
         QVERIFY(waitFor(QStringLiteral("profitShare_2")));
-        QCOMPARE(textOf(QStringLiteral("profitAvailable")), QStringLiteral("₹1350.00"));
+        // The whole pool is shared among this month's partners.
+        QCOMPARE(textOf(QStringLiteral("profitAvailable")), QStringLiteral("₹1500.00"));
         QVERIFY(waitFor(QStringLiteral("profitHistory")));
         QVERIFY(!waitFor(QStringLiteral("profitApprove"))->isEnabled());
         QVERIFY(!waitFor(QStringLiteral("profitRefresh"))->isEnabled());
-        const Json body = sent(QStringLiteral("distribution/profit-sharing/calculate"), "POST").at(0)["body"];
+        const Json body = sent(QStringLiteral("distribution/profit-sharing/calculate"), "POST").back()["body"];
         QVERIFY(body["profitPool"].is_number());
         QCOMPARE(body["profitPool"].get<double>(), 1500.0);
         QCOMPARE(body["period"], Json(json::ss(QDate::currentDate().toString(QStringLiteral("yyyy-MM")))));

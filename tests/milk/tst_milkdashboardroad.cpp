@@ -21,6 +21,7 @@
 #include "net/BaseService.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -136,6 +137,47 @@ class MilkDashboardRoadTest : public QObject
         return out;
     }
 
+    // Partner 2's demand of the trips fixture moved to today, dispatched, delivered in full (40 L) and its GRN
+    // forced, as the factory does it on another device; the unit price its delivery owed, 0 on a failure.
+    double deliverToPartner2Today()
+    {
+        const QString owner = TestBackend::signInToken();
+        const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+        const auto api = [&](const char *verb, const QString &path, const Json &body) {
+            const TestBackend::Reply r = backend.control(verb, path, body, owner);
+            if (r.status != 200)
+                qWarning("%s %s: %d %s", verb, qPrintable(path), r.status, r.raw.constData());
+            return r;
+        };
+        if (api("POST", QStringLiteral("/api/distribution/stand-in/seed-trips"), Json::object()).status != 200)
+            return 0;
+        backend.control("POST", QStringLiteral("/__control/record"),
+                        Json{{"collection", "milkDemands"}, {"id", "D9001"}, {"fields", {{"date", today}}}});
+        const Json plan{{"routeId", "R90"}, {"date", today}, {"shift", "MORNING"}, {"vehicleId", 1}, {"driverId", 1},
+                        {"deliveryMode", "FACTORY_DELIVERY"},
+                        {"items", Json::array({{{"partnerId", 2}, {"productId", 3}, {"variantId", 302}, {"quantity", 40},
+                                                {"crateQuantity", 0}, {"unit", "L"}}})}};
+        const TestBackend::Reply made = api("POST", QStringLiteral("/api/distribution/dispatches"), plan);
+        if (made.status != 200)
+            return 0;
+        const QString id = QString::fromStdString(made.body["data"]["id"].get<std::string>());
+        if (api("PUT", QStringLiteral("/api/distribution/dispatches/%1/start").arg(id), Json{{"startOdometer", 1}}).status != 200)
+            return 0;
+        const TestBackend::Reply stop = api("POST", QStringLiteral("/api/distribution/dispatches/%1/stops/deliver").arg(id),
+                                            Json{{"partnerId", 2}, {"items", Json::array()}});
+        if (stop.status != 200)
+            return 0;
+        const QString grn = QString::fromStdString(stop.body["data"]["grnId"].get<std::string>());
+        const std::string store = backend.state()["stores"][0]["id"].get<std::string>();
+        if (api("PUT", QStringLiteral("/api/distribution/grns/%1/force").arg(grn), Json{{"storeId", store}}).status != 200)
+            return 0;
+        const Json state = backend.state();
+        for (const Json &d : state["milkDeliveries"])
+            if (d["dispatchId"] == Json(id.toStdString()))
+                return d["unitPrice"].get<double>();
+        return 0;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -160,6 +202,10 @@ private Q_SLOTS:
     // Cards, timeline, charts, gauge and the table, sorted by a heading.
     void theOwnerSeesTheDashboard()
     {
+        // River Side's delivered run moved to today: the morning schedule holds it, done at both stops.
+        const Json moved{{"collection", "milkDispatches"}, {"id", "DSP-H-R91"},
+                         {"fields", {{"date", QDate::currentDate().toString(Qt::ISODate).toStdString()}}}};
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"), moved).status, 200);
         QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Comprehensive Owner Dashboard"),
                          QStringLiteral("comprehensiveOwnerDashboardScreen")));
         QVERIFY(waitFor(QStringLiteral("ownerDashboardContent"), 20000));
@@ -168,8 +214,17 @@ private Q_SLOTS:
                  today.addDays(-30).toString(Qt::ISODate) + QStringLiteral("  –  ") + today.toString(Qt::ISODate));
         QTRY_COMPARE(cardTitles(), QStringList({"Total Revenue", "Partners", "Demands", "Dispatches", "Cash Collected"}));
         QVERIFY(shownText(QStringLiteral("Today's Schedule")));
-        QVERIFY(shownText(QStringLiteral("East Market")));
+        QVERIFY(shownText(QStringLiteral("River Side")));
+        QVERIFY(shownText(QStringLiteral("2/2")));
+        QQuickItem *morning = waitFor(QStringLiteral("shiftCard_morningShift"));
+        QVERIFY(morning);
+        QQuickItem *chip = driver.findIn(morning, QStringLiteral("shiftStatusText"));
+        QVERIFY(chip && chip->property("text").toString() == QStringLiteral("COMPLETED"));
+        QVERIFY(!driver.findIn(waitFor(QStringLiteral("shiftCard_eveningShift")), QStringLiteral("shiftStatusText")));
+        // Partner 1 at 90 % of its credit; booth 11 paid nothing for yesterday's 270.5 L.
         QVERIFY(shownText(QStringLiteral("Credit near limit")));
+        QVERIFY(shownText(QStringLiteral("Cash overdue")));
+        QVERIFY(driver.waitForText(QStringLiteral("Partner 11 Milk Booth owes"), true, 5000));
         QVERIFY(waitFor(QStringLiteral("revenueTrendChart")));
         QVERIFY(waitFor(QStringLiteral("demandByPartnerTypeChart")));
         QVERIFY(waitFor(QStringLiteral("chartLegend_Morning")));
@@ -327,21 +382,30 @@ private Q_SLOTS:
         QTest::qWait(2000);
         QTRY_VERIFY(cardTitles().contains(QStringLiteral("Partner")));
         QVERIFY(!cardTitles().contains(QStringLiteral("Stale partner")));
-        QCOMPARE(textOf(QStringLiteral("deliveryGaugeValue")), QStringLiteral("92.5%"));
-        QCOMPARE(textOf(QStringLiteral("deliveryShare_onTime")), QStringLiteral("92%"));
-        QCOMPARE(textOf(QStringLiteral("deliveryShare_delayed")), QStringLiteral("5.5%"));
-        QVERIFY(shownText(QStringLiteral("Toned Milk: 12.0 L (8.5% of capacity)")));
+        // Sharma Dairy got yesterday's 600 L in full: every stop on time; no stock received, none running low.
+        QCOMPARE(textOf(QStringLiteral("deliveryGaugeValue")), QStringLiteral("100.0%"));
+        QCOMPARE(textOf(QStringLiteral("deliveryShare_onTime")), QStringLiteral("100%"));
+        QCOMPARE(textOf(QStringLiteral("deliveryShare_delayed")), QStringLiteral("0%"));
+        QVERIFY(!driver.find(QStringLiteral("lowStockAlert")));
         QVERIFY(waitFor(QStringLiteral("commissionEarningsChart")));
         snap(QStringLiteral("partner-comprehensive"));
 
-        // The day sheet of a chosen partner.
+        // The day sheet of a chosen partner: nothing received yet today.
         QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Partner Dashboard"), QStringLiteral("partnerDashboardScreen")));
         QVERIFY(waitFor(QStringLiteral("partnerDashPrompt")));
         QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("partnerDashPicker"))->property("count").toInt() > 2, 15000);
         QVERIFY(driver.choose(QStringLiteral("partnerDashPicker"), QStringLiteral("dayPartnerOption_1")));
-        QVERIFY(shownText(QStringLiteral("12.5 L\n3 orders")));
+        QVERIFY(shownText(QStringLiteral("0.0 L\n0 orders")));
         QVERIFY(shownText(QStringLiteral("Sharma Dairy Distributors")));
+        QVERIFY(shownText(QStringLiteral("No closing stock data.")));
         QCOMPARE(lastQuery(QStringLiteral("distribution/reports/partner")).queryItemValue(QStringLiteral("partnerId")), QStringLiteral("1"));
+        // Partner 2 receives 40 L today (its GRN forced): its sheet holds them at the price its delivery owed.
+        const double price = deliverToPartner2Today();
+        QVERIFY(price > 0);
+        QVERIFY(driver.choose(QStringLiteral("partnerDashPicker"), QStringLiteral("dayPartnerOption_2")));
+        QVERIFY(shownText(QStringLiteral("40.0 L\n1 orders")));
+        QVERIFY(shownText(QStringLiteral("Toned Milk")));
+        QVERIFY(shownText(QStringLiteral("₹") + QString::number(40 * price, 'f', 2)));
         snap(QStringLiteral("partner-day"));
     }
 
@@ -352,8 +416,9 @@ private Q_SLOTS:
         QVERIFY(shownText(QStringLiteral("#1"), 20000));
         snap(QStringLiteral("factory"));
         QVERIFY(shownText(QStringLiteral("#5")));
-        // 79.5 L short and 35 L written off of 2000 L dispatched; each driver left one stop short.
-        QVERIFY(shownText(QStringLiteral("5.73%")));
+        // 79.5 L short and 35 L written off of 2040 L dispatched (today's 40 L to partner 2 with them); each
+        // driver left one stop short.
+        QVERIFY(shownText(QStringLiteral("5.61%")));
         QVERIFY(shownText(QStringLiteral("1 delayed")));
         snap(QStringLiteral("factory"));
 
@@ -383,6 +448,7 @@ private Q_SLOTS:
         QStringList server;
         for (const char *file : {"milk-analytics.js", "milk-core.js", "milk-trips.js", "milk-demand.js", "milk-leakage.js"})
             server += quotedTexts(QStringLiteral(KIRAVO_SOURCE_DIR "/backend/lib/features/") + QString::fromLatin1(file));
+        server << QStringLiteral("Toned Milk"); // the catalogue's product name, in the stock and the alerts
         QStringList english;
         // The screen itself (the side menu's milk entries are the menu's own texts) and any open popup.
         auto check = [&](const QString &what, const QString &screen) {
@@ -410,7 +476,7 @@ private Q_SLOTS:
         QVERIFY(shownText(QStringLiteral("#1"), 20000));
         check(QStringLiteral("factory"), QStringLiteral("factoryDashboardScreen"));
         QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Partner Dashboard"), QStringLiteral("partnerDashboardScreen")));
-        QVERIFY(shownText(QStringLiteral("Sharma Dairy Distributors"))); // the partner picked above
+        QVERIFY(shownText(QStringLiteral("Partner 02 Distributors"))); // the partner picked above
         check(QStringLiteral("partner-day"), QStringLiteral("partnerDashboardScreen"));
         QVERIFY(openMilk(QStringLiteral("Reports"), QStringLiteral("Partner Performance"), QStringLiteral("partnerPerformanceReportScreen")));
         QVERIFY(waitFor(QStringLiteral("partnerCard_0")));

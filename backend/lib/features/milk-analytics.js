@@ -2,8 +2,9 @@
 // Milk analytics under "distribution/": the comprehensive owner and partner dashboards, the owner
 // dashboard's exports (a real PDF, a gzip-compressed CSV sent without a length, a real workbook), the
 // factory dashboard, the partner dashboard and the partner performance report. Counts of partners, demands,
-// dispatches, litres and cash come from the stand-in's own milk records (cash at each partner's price); the
-// owner views are the factory's (owner and admin); a partner user sees their own partner's figures.
+// dispatches, litres and cash, today's schedule, the alerts, the activities and a partner's day sheet come from
+// the stand-in's own milk records (cash at each partner's price, commission at its chain rate); the owner views
+// are the factory's (owner and admin); a partner user sees their own partner's figures.
 
 const zlib = require('node:zlib');
 const { ok, fail } = require('../http');
@@ -139,6 +140,140 @@ function register(router, { state }) {
     };
     const period = (q) => (q.startDate && q.endDate ? `${q.startDate} to ${q.endDate}` : 'Last 30 days');
 
+    // Today's schedule: each of today's dispatches (cancelled ones left out) under its shift, its status PENDING until
+    // it starts, then IN_PROGRESS, COMPLETED once closed; its stops are the partners it carries, a stop done once
+    // its deliveries are settled (delivered in full or in part, failed or returned); progress the done share in percent.
+    // The shifts' hours are fixed (05:00-09:00, 16:00-20:00). A partner's schedule holds the dispatches carrying it.
+    const DONE = ['DELIVERED', 'PARTIAL', 'FAILED', 'RETURNED'];
+    const schedule = (shift, partnerId) => {
+        const today = dayText(new Date());
+        const routeName = (id) => ((state.milkRoutes || []).find((r) => r.id === id) || {}).name || id || '';
+        const routes = (name) => (shift && shift !== 'ALL' && shift !== name ? [] : dispatches()
+            .filter((x) => x.date === today && x.shift === name && x.status !== 'CANCELLED'
+                && (partnerId === undefined || (x.items || []).some((i) => i.partnerId === partnerId))).map((x) => {
+                const stops = [...new Set((x.items || []).map((i) => i.partnerId))];
+                const done = stops.filter((id) => {
+                    const mine = deliveries().filter((d) => d.dispatchId === x.id && d.partnerId === id);
+                    return mine.length > 0 && mine.every((d) => DONE.includes(d.status));
+                }).length;
+                const status = x.status === 'PLANNED' ? 'PENDING' : x.status === 'IN_PROGRESS' ? 'IN_PROGRESS' : 'COMPLETED';
+                return { routeId: x.routeId ?? null, routeName: routeName(x.routeId), status,
+                         progress: stops.length ? Math.floor((done * 100) / stops.length) : 0, deliveries: `${done}/${stops.length}` };
+            }));
+        return { morningShift: { startTime: '05:00', endTime: '09:00', routes: routes('MORNING') },
+                 eveningShift: { startTime: '16:00', endTime: '20:00', routes: routes('EVENING') } };
+    };
+    // Route efficiency over the last 7 days: per route and weekday ("mon".."sun") of its dispatches, the percentage
+    // of the dispatched litres delivered and the stops left short or failed.
+    const WEEKDAYS = ['sun', 'mon', 'tue', 'wed', 'thu', 'fri', 'sat'];
+    const efficiency = (rows) => {
+        const week = new Set(days(7));
+        const routeName = (id) => ((state.milkRoutes || []).find((r) => r.id === id) || {}).name || id || '';
+        return [...figures.group(rows.filter((r) => week.has(r.dispatch.date) && r.settled), (r) => r.dispatch.routeId)]
+            .map(([routeId, part]) => ({ routeId, routeName: routeName(routeId),
+                days: Object.fromEntries([...figures.group(part, (r) => WEEKDAYS[new Date(`${r.dispatch.date}T00:00:00Z`).getUTCDay()])]
+                    .map(([d, on]) => [d, { efficiency: figures.pct(figures.sum(on, 'delivered'), figures.sum(on, 'dispatched')),
+                                            issues: on.filter((r) => r.delivered < r.dispatched).length }])) }));
+    };
+    // What the partners shown still owe for deliveries of earlier days.
+    const overdue = (keep) => figures.round2(figures.lines(state, null, days(2)[0]).filter((r) => keep.has(r.item.partnerId) && r.settled)
+        .reduce((s, r) => s + Math.max(0, r.expected - number(r.delivery.cash && r.delivery.cash.amountCollected)), 0));
+    // The factory's batches with litres left that expire within the next 3 days (today included): CRITICAL today,
+    // HIGH tomorrow, MEDIUM after; their value at the product's own price.
+    const expiring = () => {
+        const [today, tomorrow, , last] = [0, 1, 2, 3].map((n) => new Date(Date.now() + n * 864e5).toISOString().slice(0, 10));
+        const product = (id) => (state.products || []).find((p) => String(p.id) === String(id)) || {};
+        const alerts = (state.milkBatches || []).filter((b) => b.status === 'AVAILABLE' && number(b.availableQuantity) > 0
+            && String(b.expiryDate).slice(0, 10) < last).map((b) => {
+            const on = String(b.expiryDate).slice(0, 10);
+            return { batchId: String(b.id), productName: b.productName || product(b.productId).name || '', expiryDate: on,
+                     urgency: on <= today ? 'CRITICAL' : on === tomorrow ? 'HIGH' : 'MEDIUM', quantity: number(b.availableQuantity),
+                     value: rupees(number(b.availableQuantity) * number(product(b.productId).price)) };
+        }).sort((a, b) => a.expiryDate.localeCompare(b.expiryDate));
+        return { chartType: 'timeline', title: 'Stock Expiry', period: 'Next 3 days', alerts,
+                 summary: { totalBatches: alerts.length, totalQuantity: figures.round2(alerts.reduce((s, a) => s + a.quantity, 0)) } };
+    };
+    // The last three days' activities, today first (days without any left out): each dispatch when it left (else
+    // when it was planned), each settled delivery to a partner shown when it was settled, and each cash
+    // collection, in time order; hours and minutes in UTC.
+    const timeline = (shown, shift) => {
+        const keep = new Set(shown.map((p) => p.id));
+        const clock = (at) => String(at || '').slice(11, 16);
+        const routeName = (id) => ((state.milkRoutes || []).find((r) => r.id === id) || {}).name || id || 'pickup';
+        return days(3).reverse().map((date) => {
+            const activities = [];
+            for (const x of dispatches().filter((y) => y.date === date && y.status !== 'CANCELLED' && (!shift || shift === 'ALL' || y.shift === shift))) {
+                const stops = new Set((x.items || []).map((i) => i.partnerId)).size;
+                activities.push({ at: x.actualStartTime || x.createdAt, time: clock(x.actualStartTime || x.createdAt), type: 'dispatch',
+                                  description: `Dispatch left for ${routeName(x.routeId)} (${stops} stops)`, quantity: number(x.totalQuantity) });
+                for (const d of deliveries().filter((y) => y.dispatchId === x.id && keep.has(y.partnerId))) {
+                    const name = (partnerOf(d.partnerId) || {}).name || `Partner ${d.partnerId}`;
+                    if (d.quantityDelivered !== null && d.quantityDelivered !== undefined) {
+                        activities.push({ at: d.deliveredAt || d.updatedAt, time: clock(d.deliveredAt || d.updatedAt), type: 'delivery', description: `${name} received ${number(d.quantityDelivered)} L`,
+                                          partnerId: String(d.partnerId), quantity: number(d.quantityDelivered), status: d.status });
+                    }
+                    if (d.cash && number(d.cash.amountCollected) > 0) {
+                        activities.push({ at: d.cash.collectionTimestamp || d.updatedAt, time: clock(d.cash.collectionTimestamp || d.updatedAt), type: 'payment',
+                                          description: `Cash ${rupees(number(d.cash.amountCollected))} collected from ${name}`, partnerId: String(d.partnerId) });
+                    }
+                }
+            }
+            activities.sort((a, b) => String(a.at).localeCompare(String(b.at)));
+            return { date, activities: activities.map(({ at, ...a }) => a) };
+        }).filter((d) => d.activities.length);
+    };
+    // The alerts, most urgent first: a product whose approved demands for today, not yet dispatched, exceed the
+    // litres of its available batches (ERROR); a partner shown still owing for deliveries of earlier days
+    // (WARNING); a partner shown at 90 % or more of its credit limit (WARNING); a batch with litres left that
+    // expires by the end of today (WARNING); demands of today or earlier waiting for approval (INFO).
+    const alerts = (shown) => {
+        const today = dayText(new Date());
+        const keep = new Set(shown.map((p) => p.id));
+        const productName = (id) => ((state.products || []).find((p) => String(p.id) === String(id)) || {}).name || `Product ${id}`;
+        const out = [];
+        const need = new Map();
+        for (const d of demands().filter((x) => x.date === today && x.status === 'APPROVED' && !x.dispatchId)) {
+            for (const l of d.products || []) need.set(String(l.productId), (need.get(String(l.productId)) || 0) + number(l.approvedQuantity ?? l.requestedQuantity));
+        }
+        for (const [productId, litres] of need) {
+            const have = (state.milkBatches || []).filter((b) => String(b.productId) === productId && b.status === 'AVAILABLE'
+                && String(b.expiryDate) >= today).reduce((s, b) => s + number(b.availableQuantity), 0);
+            if (litres > have) {
+                out.push({ id: `STOCK-${productId}`, type: 'ERROR', priority: 'HIGH', title: 'Stock short for today',
+                           message: `${productName(productId)}: ${figures.round2(litres)} L approved for today, ${figures.round2(have)} L in stock.`,
+                           actionRequired: 'Plan production or cut the demands', dismissible: false });
+            }
+        }
+        const owed = new Map();
+        for (const r of figures.lines(state, null, days(2)[0]).filter((x) => keep.has(x.item.partnerId) && x.settled)) {
+            owed.set(r.item.partnerId, (owed.get(r.item.partnerId) || 0) + r.expected - number(r.delivery.cash && r.delivery.cash.amountCollected));
+        }
+        for (const [id, due] of owed) {
+            if (due > 0.005) {
+                out.push({ id: `CASH-${id}`, type: 'WARNING', priority: 'HIGH', title: 'Cash overdue',
+                           message: `${partnerOf(id).name} owes ${rupees(due)} for earlier deliveries.`, actionRequired: 'Collect the cash',
+                           dismissible: true });
+            }
+        }
+        for (const p of shown.filter((x) => number(x.creditLimit) > 0 && number(x.currentBalance) >= 0.9 * number(x.creditLimit))) {
+            out.push({ id: `CREDIT-${p.id}`, type: 'WARNING', priority: 'MEDIUM', title: 'Credit near limit',
+                       message: `${p.name} has used ${Math.round((number(p.currentBalance) / number(p.creditLimit)) * 100)}% of its credit.`,
+                       actionRequired: 'Review credit limit', dismissible: true });
+        }
+        for (const b of (state.milkBatches || []).filter((x) => x.status === 'AVAILABLE' && number(x.availableQuantity) > 0
+            && String(x.expiryDate).slice(0, 10) <= today)) {
+            out.push({ id: `EXPIRY-${b.id}`, type: 'WARNING', priority: 'MEDIUM', title: 'Batch expiring today',
+                       message: `${b.productName || productName(b.productId)} batch ${b.batchNumber}: ${figures.round2(number(b.availableQuantity))} L left.`,
+                       actionRequired: 'Dispatch or write off', dismissible: true });
+        }
+        const waiting = demands().filter((d) => d.status === 'READY_FOR_APPROVAL' && d.date <= today && keep.has(d.partnerId)).length;
+        if (waiting) {
+            out.push({ id: 'DEMANDS-WAITING', type: 'INFO', priority: 'LOW', title: 'Demands awaiting approval',
+                       message: `${waiting} demand(s) for today or earlier wait for approval.`, actionRequired: 'Review demands', dismissible: true });
+        }
+        return out;
+    };
+
     const ownerDashboard = (q) => {
         const { shown, ds, shift } = scope(q);
         const open = (d) => ['CREATED', 'READY_FOR_APPROVAL'].includes(d.status);
@@ -169,11 +304,14 @@ function register(router, { state }) {
         const collected = money.collected;
         const expected = money.expected;
         const byPartner = figures.group(delivered, (r) => r.item.partnerId);
+        // Commission at each partner's chain rate (milk-figures chain), as the chain performance counts it.
+        const chain = figures.chain(state, q.storeId);
         const rateOf = (rows) => figures.pct(figures.sum(rows, 'delivered'), figures.sum(rows, 'dispatched'));
         const rows = shown.map((p) => {
             const mine = byPartner.get(p.id) || [];
             return { partnerId: String(p.id), partnerName: p.name, partnerType: p.partnerType, revenue: rupees(revenueOf(mine)),
-                     deliveryRate: `${(mine.length ? rateOf(mine) : 0).toFixed(1)}%`, commission: rupees(0),
+                     deliveryRate: `${(mine.length ? rateOf(mine) : 0).toFixed(1)}%`,
+                     commission: rupees(mine.reduce((s, r) => s + (r.expected * (chain.get(p.id) || { commissionRate: 0 }).commissionRate) / 100, 0)),
                      creditUsed: rupees(p.currentBalance), status: p.status, actions: ['view', 'edit'] };
         });
         return {
@@ -191,30 +329,10 @@ function register(router, { state }) {
                 ],
             },
             activities: {
-                pastActivities: {
-                    timeline: days(3).reverse().map((date, i) => ({
-                        date, shift: 'MORNING',
-                        activities: [
-                            { time: '06:10', type: 'dispatch', description: `Dispatch left for North Loop (${i + 2} stops)`, quantity: 120 + i },
-                            { time: '07:45', type: 'delivery', description: 'Sharma Dairy Distributors received 40 L', partnerId: '1', quantity: 40, status: 'DELIVERED' },
-                            { time: '09:30', type: 'payment', description: 'Cash ₹2,400 collected' },
-                        ],
-                    })),
-                    summary: {},
-                },
-                todaySchedule: {
-                    morningShift: { startTime: '05:00', endTime: '09:00', routes: [
-                        { routeId: 'R1', routeName: 'North Loop', status: 'COMPLETED', progress: 100, deliveries: '3/3' },
-                        { routeId: 'R2', routeName: 'East Market', status: 'IN_PROGRESS', progress: 62.9, deliveries: '5/8' },
-                    ] },
-                    eveningShift: { startTime: '16:00', endTime: '20:00', routes: [
-                        { routeId: 'R3', routeName: 'City Centre', status: 'PENDING', progress: 0, deliveries: '0/6' },
-                    ] },
-                },
+                pastActivities: { timeline: timeline(shown, shift), summary: {} },
+                todaySchedule: schedule(shift),
                 futureActivities: {},
-                criticalAlerts: [
-                    { id: 'A1', type: 'WARNING', title: 'Credit near limit', message: 'Sharma Dairy Distributors has used 90% of its credit.', actionRequired: 'Review credit limit', dismissible: true },
-                ],
+                criticalAlerts: alerts(shown),
             },
             charts: {
                 revenueTrend: { chartType: 'line', title: 'Revenue Trend', period: 'Last 7 days', data: trend,
@@ -222,14 +340,13 @@ function register(router, { state }) {
                                            ...(best.total ? { bestDay: best.date } : {}) } },
                 demandByPartnerType: { chartType: 'bar', title: 'Demand by Partner Type', period: period(q),
                                        data: types.map((t) => ({ partnerType: t, fulfilledDemand: fulfilled(t), pendingDemand: pending(t), totalDemand: fulfilled(t) + pending(t) })) },
-                routeEfficiency: { chartType: 'heatmap', title: 'Route Efficiency', period: 'This week',
-                                   data: [{ routeId: 'R1', routeName: 'North Loop', days: { mon: { efficiency: 92, issues: 1 } } }] },
+                routeEfficiency: { chartType: 'heatmap', title: 'Route Efficiency', period: 'This week', data: efficiency(delivered) },
                 cashCollection: { chartType: 'gauge', title: 'Cash Collection', period: period(q),
                                   currentValue: expected ? Math.round((collected / expected) * 1000) / 10 : 0, targetValue: 90,
                                   status: !expected || collected / expected >= 0.9 ? 'good' : 'warning',
                                   breakdown: { amountToCollect: rupees(Math.max(0, expected - collected)), collected: rupees(collected),
-                                               pending: rupees(Math.max(0, expected - collected)), overdue: rupees(0), totalExpected: rupees(expected) } },
-                stockExpiry: { chartType: 'timeline', title: 'Stock Expiry', period: 'Next 3 days', alerts: [], summary: {} },
+                                               pending: rupees(Math.max(0, expected - collected)), overdue: rupees(overdue(keep)), totalExpected: rupees(expected) } },
+                stockExpiry: expiring(),
             },
             tables: {
                 partnerPerformance: {
@@ -259,24 +376,40 @@ function register(router, { state }) {
         const p = partnerOf(id);
         if (!p) return fail(404, 'Partner not found');
         const mine = demands().filter((d) => d.partnerId === p.id && (!q.shift || d.shift === q.shift));
+        const open = (d) => ['CREATED', 'READY_FOR_APPROVAL'].includes(d.status);
+        // Its stops of the range: on time when delivered in full, delayed when short, failed when nothing came.
+        const stops = figures.lines(state, q.startDate, q.endDate).filter((r) => r.item.partnerId === p.id && r.settled
+            && (!q.shift || q.shift === 'ALL' || r.dispatch.shift === q.shift));
+        const share = (test) => (stops.length ? figures.pct(stops.filter(test).length, stops.length) : 0);
+        const onTime = share((r) => r.delivered >= r.dispatched);
+        const failed = share((r) => r.delivered === 0);
+        // Stock per product now against the most it held at the end of any of the last 7 days.
+        const sheets = days(7).map((date) => figures.partnerDay(state, p.id, date));
+        const stockLevels = figures.partnerDay(state, p.id, new Date().toISOString().slice(0, 10)).closingStock.map((x) => {
+            const capacity = Math.max(x.totalStock, ...sheets.map((sh) => (sh.closingStock.find((y) => y.productId === x.productId) || {}).totalStock || 0));
+            const percentage = figures.pct(x.totalStock, capacity);
+            return { product: x.productName, current: x.totalStock, capacity, percentage, status: percentage < 20 ? 'LOW' : 'OK' };
+        });
+        // Commission per day: its deliveries of the day at its chain rate.
+        const rate = (figures.chain(state, p.storeId).get(p.id) || { commissionRate: 0 }).commissionRate;
+        const earnings = days(7).map((date) => ({ date, commission: figures.round2(figures.lines(state, date, date)
+            .filter((r) => r.item.partnerId === p.id).reduce((s, r) => s + (r.expected * rate) / 100, 0)) }));
+        const earned = earnings.reduce((s, e) => s + e.commission, 0);
         return ok({
             summary: { summaryCards: [
-                { title: 'Demands', value: mine.length, change: `${mine.filter((d) => d.status === 'PENDING').length} pending`, changeType: 'neutral', period: period(q), icon: 'pending', color: '#FF9800' },
+                { title: 'Demands', value: mine.length, change: `${mine.filter(open).length} pending`, changeType: 'neutral', period: period(q), icon: 'pending', color: '#FF9800' },
                 { title: 'Credit Used', value: rupees(p.currentBalance), change: `${Math.round((p.currentBalance / p.creditLimit) * 100)}%`, changeType: p.currentBalance / p.creditLimit > 0.8 ? 'warning' : 'positive', period: 'Now', icon: 'account_balance', color: '#2196F3' },
                 { title: 'Partner', value: p.name, change: p.partnerType, changeType: 'neutral', period: p.code, icon: 'group', color: '#4CAF50' },
             ] },
-            activities: { pastActivities: { timeline: [{ date: days(1)[0], activities: [
-                { time: '07:45', type: 'delivery', description: `${p.name} received 40 L`, quantity: 40 } ] }] },
-                          todaySchedule: { morningShift: { startTime: '05:00', endTime: '09:00', routes: [] }, eveningShift: { startTime: '16:00', endTime: '20:00', routes: [] } },
-                          criticalAlerts: [] },
+            activities: { pastActivities: { timeline: timeline([p], q.shift), summary: {} }, todaySchedule: schedule(q.shift, p.id),
+                          criticalAlerts: alerts([p]).filter((a) => !a.id.startsWith('STOCK-') && !a.id.startsWith('EXPIRY-') && a.id !== 'DEMANDS-WAITING') },
             charts: {
-                deliveryPerformance: { title: 'Delivery Performance', period: period(q), currentValue: 92.5, targetValue: 95, status: 'good',
-                                       breakdown: { onTime: 92, delayed: 5.5, failed: 2.5 } },
-                stockLevels: { title: 'Stock Levels', data: [
-                    { product: 'Toned Milk', current: 12, capacity: 140, percentage: 8.5, status: '' },
-                    { product: 'Full Cream', current: 80, capacity: 100, percentage: 80, status: 'OK' } ] },
-                commissionEarnings: { title: 'Commission Earnings', period: 'Last 7 days',
-                                      data: days(7).map((date, i) => ({ date, commission: 100 + i * 25 })), summary: {} },
+                deliveryPerformance: { title: 'Delivery Performance', period: period(q), currentValue: onTime, targetValue: 95,
+                                       status: onTime >= 95 ? 'good' : onTime >= 80 ? 'warning' : 'critical',
+                                       breakdown: { onTime, delayed: share((r) => r.delivered > 0 && r.delivered < r.dispatched), failed } },
+                stockLevels: { title: 'Stock Levels', data: stockLevels },
+                commissionEarnings: { title: 'Commission Earnings', period: 'Last 7 days', data: earnings,
+                                      summary: { total: rupees(earned), rate: `${rate}%` } },
             },
             tables: {},
         });
@@ -354,15 +487,15 @@ function register(router, { state }) {
         const id = Number(ctx.query.partnerId);
         const p = partnerOf(id);
         if (!p) return fail(404, 'Partner not found');
-        const tomorrow = new Date();
-        tomorrow.setDate(tomorrow.getDate() + 1);
+        // Today's sheet from the partner's own GRNs, transfers and returns (milk-figures partnerDay).
+        const sheet = figures.partnerDay(state, p.id, new Date().toISOString().slice(0, 10));
         return ok({
             partner: { id: p.id, name: p.name },
-            closingStock: [{ productId: 3, productName: 'Toned Milk', totalStock: 42.5 + p.id }, { productId: 4, productName: 'Full Cream Milk', totalStock: 18 }],
-            salesToday: { totalQuantity: 12.5, totalOrders: 3 },
-            revenue: 1450.5,
+            closingStock: sheet.closingStock,
+            salesToday: sheet.salesToday,
+            revenue: sheet.revenue,
             customerDues: p.currentBalance,
-            stockExpiryTomorrow: [{ productName: 'Toned Milk', batchNumber: 'TM-0001', quantity: 6, expiryDate: dayText(tomorrow) }],
+            stockExpiryTomorrow: sheet.stockExpiryTomorrow,
         });
     }, auth);
 

@@ -2,8 +2,9 @@
 // Milk leakage and the distributor chain under "distribution/": the leakage report, reported leakage
 // events (list and report), the leakage analyses (dashboard, trends, predictions, root causes) and report
 // generation; the chain hierarchy, chain performance, the commission calculation and the profit sharing
-// calculation. The leakage report comes from the dispatches and deliveries, the analyses from the reported
-// events; predictions and the chain figures are canned around the stand-in's partners. Factory side only.
+// calculation. The leakage report comes from the dispatches and deliveries, the analyses and predictions from the
+// reported events, the chain figures from the partners' parents and their deliveries at their own prices
+// (milk-figures chain). Factory side only.
 
 const { ok, fail } = require('../http');
 const scope = require('../scope');
@@ -34,6 +35,7 @@ function seed() {
         ],
         milkLeakageReports: [],
         milkCommissionRuns: [],
+        milkProfitShareRuns: [],
     };
 }
 
@@ -167,6 +169,15 @@ function register(router, { state }) {
     }).sort((a, b) => b.leakageValue - a.leakageValue);
     const dispatchedSince = (days) => figures.sum(figures.lines(state, day(1 - days), day(0)), 'dispatched');
     const open = (e) => !['RESOLVED', 'CLOSED'].includes(e.status);
+    // The leakage risk of a period's events: 10 points per percent of the dispatched litres lost, 15 per open HIGH
+    // event and 25 per open CRITICAL one, at most 100; LOW below 25, MEDIUM below 50, HIGH below 75, else CRITICAL.
+    const risk = (events, dispatched) => {
+        const litres = events.reduce((s, e) => s + figures.number(e.quantity), 0);
+        const points = 10 * figures.pct(litres, dispatched) + events.filter(open)
+            .reduce((s, e) => s + (e.severity === 'CRITICAL' ? 25 : e.severity === 'HIGH' ? 15 : 0), 0);
+        const score = Math.min(100, Math.round(points));
+        return { score, level: score < 25 ? 'LOW' : score < 50 ? 'MEDIUM' : score < 75 ? 'HIGH' : 'CRITICAL' };
+    };
     get('analytics/leakage/dashboard', (ctx) => {
         const days = PERIODS[ctx.query.timePeriod];
         const events = recent(days);
@@ -176,7 +187,7 @@ function register(router, { state }) {
         const total = figures.round2(events.reduce((s, e) => s + value(e), 0));
         return ok({
             totalLeakageValue: total, leakageRate: figures.pct(litres, dispatched), activeAlerts: alerts.length,
-            predictedRisk: alerts.some((e) => e.severity === 'CRITICAL') ? 'HIGH' : alerts.length ? 'MEDIUM' : 'LOW',
+            predictedRisk: risk(events, dispatched).level,
             trendData: daily(events, day(1 - Math.min(days, 31)), Math.min(days, 31)),
             topRiskFactors: [
                 ...entities(events.filter((e) => e.routeId), (e) => e.routeId, (id, part) => part[0].routeName || id, dispatched)
@@ -210,20 +221,51 @@ function register(router, { state }) {
             insights: [...new Set(events.map((e) => e.rootCause).filter(Boolean))],
         });
     });
-    get('analytics/leakage/predictive', () => ok({
-        currentRiskLevel: 'HIGH', riskScore: 72, confidenceLevel: 0.85,
-        predictions: Array.from({ length: 7 }, (_, i) => ({ date: day(i + 1), predictedValue: [620, 540, 700, 480, 810, 660, 590][i],
-                                                             confidenceMin: 400, confidenceMax: 900 })),
-        actionableInsights: [
-            { type: 'ROUTE', priority: 'HIGH', title: 'Check River Side crates', description: 'Most losses happen in transit',
-              recommendations: ['Strap crates before loading', 'Swap the worn crates'] },
-            { type: 'QUALITY', priority: 'LOW', title: 'Cold chain', description: null, recommendations: null },
-        ],
-        riskFactors: [
-            { factor: 'Transit handling', contribution: 0.35, description: 'Crates moving in the van' },
-            { factor: 'Heat', contribution: 0.2, description: null },
-        ],
-    }));
+    // The forecast from the last 30 days' events: each of the next 7 days gets the least-squares line through the
+    // daily leakage values (not below 0), banded by one standard deviation of those values; the confidence grows
+    // with the days that had an event (0.5 with none, 0.95 at most). Risk as the dashboard's over the 30 days;
+    // the risk factors are the event types' shares of the value; the insights the routes, drivers and partners
+    // losing the most, advised by their events' root causes and corrective actions.
+    get('analytics/leakage/predictive', () => {
+        const SPAN = 30;
+        const events = recent(SPAN);
+        const series = daily(events, day(1 - SPAN), SPAN).map((p) => p.value);
+        const mean = series.reduce((s, v) => s + v, 0) / SPAN;
+        const mid = (SPAN - 1) / 2;
+        const slope = series.reduce((s, v, i) => s + (i - mid) * (v - mean), 0) / series.reduce((s, _, i) => s + (i - mid) ** 2, 0);
+        const spread = Math.sqrt(series.reduce((s, v) => s + (v - mean) ** 2, 0) / SPAN);
+        const predictions = Array.from({ length: 7 }, (_, k) => {
+            const predictedValue = figures.round2(Math.max(0, mean + slope * (SPAN + k - mid)));
+            return { date: day(k + 1), predictedValue, confidenceMin: figures.round2(Math.max(0, predictedValue - spread)),
+                     confidenceMax: figures.round2(predictedValue + spread) };
+        });
+        const activeDays = series.filter((v) => v > 0).length;
+        const total = events.reduce((s, e) => s + value(e), 0);
+        const { score, level } = risk(events, dispatchedSince(SPAN));
+        const riskFactors = [...figures.group(events, (e) => e.eventType)].map(([type, part]) => {
+            const worth = part.reduce((s, e) => s + value(e), 0);
+            return { factor: type, contribution: total ? figures.round2(worth / total) : 0,
+                     description: `${part.length} event(s), ₹${figures.round2(worth)}` };
+        }).sort((a, b) => b.contribution - a.contribution);
+        const advice = (part) => [...new Set(part.flatMap((e) => [e.rootCause, e.metadata && e.metadata.correctiveAction])
+            .filter((x) => typeof x === 'string' && x.trim()))];
+        const insight = (type, keyOf, nameOf) => [...figures.group(events.filter(keyOf), keyOf)].map(([id, part]) => {
+            const worth = part.reduce((s, e) => s + value(e), 0);
+            const share = total ? worth / total : 0;
+            const steps = advice(part);
+            return { type, priority: share >= 0.5 ? 'HIGH' : share >= 0.2 ? 'MEDIUM' : 'LOW', worth,
+                     title: `${nameOf(id, part)}: ₹${figures.round2(worth)} lost in ${part.length} event(s)`,
+                     description: steps[0] || null, recommendations: steps.length ? steps : null };
+        });
+        const actionableInsights = [
+            ...insight('ROUTE', (e) => e.routeId, (id, part) => part[0].routeName || id),
+            ...insight('DRIVER', (e) => e.driverId, (id, part) => part[0].driverName || `Driver ${id}`),
+            ...insight('PARTNER', (e) => e.partnerId, (id) => partnerName(id)),
+        ].sort((a, b) => b.worth - a.worth).map(({ worth, ...x }) => x);
+        return ok({ currentRiskLevel: level, riskScore: score,
+                    confidenceLevel: figures.round2(Math.min(0.95, 0.5 + (0.45 * activeDays) / 10)),
+                    predictions, actionableInsights, riskFactors });
+    });
     get('analytics/leakage/root-cause', (ctx) => {
         const scopeOf = ctx.query.scope;
         const events = state.milkLeakageEvents;
@@ -234,7 +276,8 @@ function register(router, { state }) {
             const late = part.filter((e) => Date.parse(e.reportedAt) >= half).length;
             primaryCauses[type] = { cause: part.find((e) => e.rootCause)?.rootCause || type,
                 impactValue: figures.round2(part.reduce((s, e) => s + value(e), 0)), frequency: part.length,
-                trend: late > part.length - late ? 'INCREASING' : late < part.length - late ? 'DECREASING' : 'STABLE' };
+                // Rising when the last 7 days hold more than half of the type's events.
+                trend: late > part.length - late ? 'INCREASING' : 'DECREASING' };
         }
         const withStats = (rows) => rows.map((x) => ({ ...x, statistics: null }));
         const products = (id) => ((state.products || []).find((p) => p.id === id) || {}).name || `Product ${id}`;
@@ -263,59 +306,131 @@ function register(router, { state }) {
     });
 
     // --- the distributor chain ------------------------------------------------------------------------
-    get('chains/hierarchy', () => {
-        const node = (id, level, parent, children, extra = {}) => ({
-            partnerId: id, partnerName: partnerName(id), partnerType: level === 'BOOTH' ? 'BOOTH' : 'DISTRIBUTOR', level,
-            parentPartnerId: parent, parentPartnerName: parent ? partnerName(parent) : null, commissionRate: 7.26,
-            profitShareRate: 2.5, monthlyTarget: 150000, currentMonthRevenue: 15499.6, status: 'ACTIVE', children, ...extra,
-        });
-        const nodes = [
-            node(1, 'DISTRIBUTOR', null, [node(11, 'BOOTH', 1, [node(21, 'SUB_BOOTH', 11, [])]), node(12, 'booth', 1, [], { status: 'SUSPENDED' })]),
-            node(2, 'DISTRIBUTOR', null, [], { commissionRate: null, currentMonthRevenue: null }),
-        ];
+    // The network of the user's store: a partner under its parent, the roots under the factory; the month's
+    // revenue is the partner's deliveries of this month at its own price.
+    const storeOf = (ctx) => ((state.stores || []).find((x) => scope.storeIds(ctx, state).has(String(x.id))) || state.stores[0]);
+    get('chains/hierarchy', (ctx) => {
+        const store = storeOf(ctx);
+        const info = figures.chain(state, store.id);
+        const month = figures.revenueByPartner(state, `${day(0).slice(0, 8)}01`, day(0));
+        const nodeOf = (row) => {
+            const p = row.partner;
+            return { partnerId: p.id, partnerName: p.name, partnerType: p.partnerType, level: row.level,
+                     parentPartnerId: row.parent ? row.parent.id : null, parentPartnerName: row.parent ? row.parent.name : null,
+                     commissionRate: row.commissionRate, profitShareRate: row.profitShareRate,
+                     monthlyTarget: Number.isFinite(Number(p.monthlyTarget)) && p.monthlyTarget !== null ? Number(p.monthlyTarget) : null,
+                     currentMonthRevenue: month.get(p.id) || 0, status: p.status || null,
+                     children: [...info.values()].filter((c) => c.parent && c.parent.id === p.id).map(nodeOf) };
+        };
+        const rows = [...info.values()];
+        const count = (level) => rows.filter((r) => r.level === level).length;
+        const active = rows.filter((r) => r.partner.status === 'ACTIVE').length;
         return ok({
-            factoryId: 'F1', factoryName: 'Demo Dairy', nodes,
-            statistics: { totalPartners: 5, totalDistributors: 2, totalBooths: 2, totalSubBooths: 1, activePartners: 4,
-                          inactivePartners: 1, networkDepth: 3, networkBreadth: 2 },
+            factoryId: String(store.id), factoryName: store.name || store.storeName || 'Factory',
+            nodes: rows.filter((r) => !r.parent).map(nodeOf),
+            statistics: { totalPartners: rows.length, totalDistributors: count('DISTRIBUTOR'), totalBooths: count('BOOTH'),
+                          totalSubBooths: count('SUB_BOOTH'), activePartners: active, inactivePartners: rows.length - active,
+                          networkDepth: rows.reduce((m, r) => Math.max(m, r.depth), 0),
+                          networkBreadth: rows.filter((r) => !r.parent).length },
         });
     });
-    get('chains/performance', () => {
+
+    // The chain over a range (the last 30 days unless given): revenue is the partners' deliveries at their own
+    // prices; commission and profit share their level's percentages of it (milk-figures chain); a score is the
+    // percentage of the dispatched litres delivered; growth compares with the range of the same length before.
+    // A partner underperforms below the network's score; partners are ranked by revenue.
+    const chainFigures = (ctx, from, to) => {
+        const info = figures.chain(state, storeOf(ctx).id);
+        const rows = figures.lines(state, from, to).filter((r) => info.has(r.item.partnerId));
+        const score = (part) => figures.pct(figures.sum(part, 'delivered'), figures.sum(part, 'dispatched'));
+        const money = (part) => {
+            const revenue = figures.sum(part, 'expected');
+            const rate = (key) => part.reduce((s, r) => s + r.expected * info.get(r.item.partnerId)[key] / 100, 0);
+            return { revenue, commission: figures.round2(rate('commissionRate')), profitShare: figures.round2(rate('profitShareRate')) };
+        };
+        return { info, rows, score, money };
+    };
+    get('chains/performance', (ctx) => {
+        const q = ctx.query;
+        if (q.startDate && q.endDate && q.startDate > q.endDate) return fail(400, 'startDate lies after endDate');
+        const to = q.endDate || day(0);
+        const from = q.startDate || new Date(Date.parse(to) - 29 * DAY).toISOString().slice(0, 10);
+        const span = Math.min(Math.round((Date.parse(to) - Date.parse(from)) / DAY) + 1, 366);
+        const before = [new Date(Date.parse(from) - span * DAY).toISOString().slice(0, 10), new Date(Date.parse(from) - DAY).toISOString().slice(0, 10)];
+        const { info, rows, score, money } = chainFigures(ctx, from, to);
+        const earlier = chainFigures(ctx, ...before);
+        const network = money(rows);
+        const networkScore = score(rows);
+        const levelOf = (r) => info.get(r.item.partnerId).level;
+        const performanceByLevel = Object.fromEntries([...figures.group(rows, levelOf)].map(([level, part]) => {
+            const m = money(part);
+            const then = money(earlier.rows.filter((r) => levelOf(r) === level)).revenue;
+            return [level, { level, revenue: m.revenue, profit: figures.round2(m.commission + m.profitShare),
+                             performanceScore: score(part), growthRate: then ? figures.pct(m.revenue - then, then) : 0 }];
+        }));
+        const partnerMetrics = [...figures.group(rows, (r) => r.item.partnerId)].map(([id, part]) => {
+            const m = money(part);
+            const row = info.get(id);
+            return { partnerId: id, partnerName: row.partner.name, level: row.level, ...m, performanceScore: score(part),
+                     isUnderperforming: score(part) < networkScore };
+        }).sort((a, b) => b.revenue - a.revenue || a.partnerId - b.partnerId).map((m, i) => ({ ...m, rank: i + 1 }));
+        const flowNodes = [{ id: 'FACTORY', name: storeOf(ctx).name || 'Factory', type: 'FACTORY', value: network.revenue },
+            ...Object.values(performanceByLevel).map((l) => ({ id: l.level, name: l.level, type: 'LEVEL', value: l.revenue }))];
+        const trends = Array.from({ length: span }, (_, i) => {
+            const date = new Date(Date.parse(from) + i * DAY).toISOString().slice(0, 10);
+            const part = rows.filter((r) => r.dispatch.date === date);
+            const m = money(part);
+            return { date, performanceScore: score(part), revenue: m.revenue, commission: m.commission };
+        });
         return ok({
-            networkRevenue: 452300.5, commissionFlow: 31661, profitDistribution: 13569, performanceScore: 78.4,
-            performanceByLevel: {
-                DISTRIBUTOR: { level: 'DISTRIBUTOR', revenue: 300000, profit: 42000, performanceScore: 81.2, growthRate: 4.5 },
-                BOOTH: { level: 'BOOTH', revenue: 152300.5, profit: 15000, performanceScore: 70.1, growthRate: -2.3 },
-            },
-            partnerMetrics: [
-                { partnerId: 1, partnerName: partnerName(1), level: 'DISTRIBUTOR', revenue: 1234.5, commission: 86, profitShare: 30,
-                  performanceScore: 88.2, rank: 1, isUnderperforming: false },
-                { partnerId: 12, partnerName: partnerName(12), level: 'BOOTH', revenue: 800, commission: 40, profitShare: 10,
-                  performanceScore: 41, rank: 2, isUnderperforming: true },
-            ],
-            revenueFlow: { factoryRevenue: 452300.5, nodes: [], links: [] },
-            trends: Array.from({ length: 6 }, (_, i) => ({ date: day(i - 5), performanceScore: [70, 72, 75, 74, 78, 80][i], revenue: 70000, commission: 5000 })),
+            networkRevenue: network.revenue, commissionFlow: network.commission, profitDistribution: network.profitShare,
+            performanceScore: networkScore, performanceByLevel, partnerMetrics,
+            revenueFlow: { factoryRevenue: network.revenue, nodes: flowNodes,
+                           links: flowNodes.slice(1).map((n) => ({ source: 'FACTORY', target: n.id, value: n.value })) },
+            trends,
         });
     });
+    // Commissions of the range: one run recorded per calculation, for every partner with revenue in the range.
     post('commissions/calculate', (ctx) => {
         const b = objectBody(ctx);
         if (b.startDate > b.endDate) return fail(400, 'startDate lies after endDate');
-        state.milkCommissionRuns.push({ startDate: b.startDate, endDate: b.endDate });
-        return ok({ partnersCalculated: 5 }, 'Commissions calculated');
+        const { rows, money, info } = chainFigures(ctx, b.startDate, b.endDate);
+        const partners = [...figures.group(rows, (r) => r.item.partnerId)].map(([id, part]) => ({ partnerId: id,
+            level: info.get(id).level, ...money(part) }));
+        state.milkCommissionRuns.push({ startDate: b.startDate, endDate: b.endDate, partners, calculatedAt: new Date().toISOString() });
+        return ok({ partnersCalculated: partners.length }, 'Commissions calculated');
     });
+    // The pool is shared among the partners with revenue in the range (the period's month when it reads
+    // "YYYY-MM", else the last 30 days) by their revenue times their level's profit share rate, all of it
+    // distributed; each run joins the history.
     post('profit-sharing/calculate', (ctx) => {
         const b = objectBody(ctx);
-        const pool = b.profitPool;
-        const available = Math.round(pool * 0.9 * 100) / 100;
-        const share = (id, level, pct, status) => ({ partnerId: id, partnerName: partnerName(id), level,
-            shareAmount: Math.round(available * pct) / 100, sharePercentage: pct, performanceMultiplier: 1.1, status,
-            calculatedAt: new Date().toISOString() });
+        if (b.startDate && b.endDate && b.startDate > b.endDate) return fail(400, 'startDate lies after endDate');
+        const month = /^(\d{4})-(\d{2})$/.exec(String(b.period).trim());
+        const monthEnd = month && new Date(Date.UTC(Number(month[1]), Number(month[2]), 0)).toISOString().slice(0, 10);
+        const from = b.startDate || (month ? `${month[0]}-01` : day(-29));
+        const to = b.endDate || monthEnd || day(0);
+        const { rows, info } = chainFigures(ctx, from, to);
+        const pool = figures.number(b.profitPool);
+        const weights = [...figures.group(rows, (r) => r.item.partnerId)].map(([id, part]) => ({ id,
+            weight: figures.sum(part, 'expected') * info.get(id).profitShareRate })).filter((w) => w.weight > 0);
+        const whole = weights.reduce((s, w) => s + w.weight, 0);
+        const now = new Date().toISOString();
+        const distributions = weights.map(({ id, weight }) => {
+            const row = info.get(id);
+            return { partnerId: id, partnerName: row.partner.name, level: row.level,
+                     shareAmount: whole ? figures.round2((pool * weight) / whole) : 0, sharePercentage: whole ? figures.pct(weight, whole) : 0,
+                     performanceMultiplier: 1, status: 'CALCULATED', calculatedAt: now };
+        }).sort((a, b2) => b2.shareAmount - a.shareAmount);
+        const distributionByLevel = {};
+        for (const d of distributions) distributionByLevel[d.level] = figures.round2((distributionByLevel[d.level] || 0) + d.shareAmount);
+        const history = (state.milkProfitShareRuns || []).slice().reverse();
+        const run = { period: String(b.period).trim(), totalDistributed: whole ? pool : 0, partnerCount: distributions.length,
+                      status: 'CALCULATED', processedAt: now };
+        state.milkProfitShareRuns = [...(state.milkProfitShareRuns || []), run];
         return ok({
-            totalProfitPool: pool, availableForDistribution: available,
-            distributionByLevel: { DISTRIBUTOR: Math.round(available * 0.6 * 100) / 100, BOOTH: Math.round(available * 0.4 * 100) / 100 },
-            distributions: [share(1, 'DISTRIBUTOR', 35, 'APPROVED'), share(2, 'DISTRIBUTOR', 25, 'PENDING'), share(11, 'BOOTH', 40, null)],
-            history: [{ period: '2026-11', totalDistributed: 12000, partnerCount: 4, status: 'PAID', processedAt: day(-18) },
-                      { period: '2026-10', totalDistributed: 9800, partnerCount: 4, status: 'PENDING', processedAt: day(-48) }],
-            rules: { shareByLevel: { DISTRIBUTOR: 60, BOOTH: 40 }, minimumThreshold: 100, performanceMultipliers: { TOP: 1.2 } },
+            totalProfitPool: pool, availableForDistribution: pool, distributionByLevel, distributions, history,
+            rules: { shareByLevel: { ...figures.PROFIT_SHARE_RATES }, minimumThreshold: 0, performanceMultipliers: {} },
         });
     });
 }
