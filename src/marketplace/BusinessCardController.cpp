@@ -10,6 +10,8 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QPointer>
 #include <QUrl>
 
@@ -196,6 +198,21 @@ QString BusinessCardController::buildShareText() const
 QString BusinessCardController::cardImagePath()
 {
     return QDir(QDir::tempPath()).filePath(QStringLiteral("business_card.png"));
+}
+
+QString BusinessCardController::downloadPath()
+{
+    QString folder;
+    for (const auto where : {QStandardPaths::DownloadLocation, QStandardPaths::PicturesLocation, QStandardPaths::HomeLocation}) {
+        folder = QStandardPaths::writableLocation(where);
+        if (!folder.isEmpty() && QDir().mkpath(folder))
+            break;
+    }
+    const QDir dir(folder);
+    QString path = dir.filePath(QStringLiteral("business_card.png"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(QStringLiteral("business_card (%1).png").arg(n));
+    return path;
 }
 
 void BusinessCardController::openCustomCardChat() const

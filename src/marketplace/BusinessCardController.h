@@ -64,6 +64,9 @@ public:
     Q_INVOKABLE QString buildShareText() const;
     // "business_card.png" in the temporary folder.
     Q_INVOKABLE static QString cardImagePath();
+    // Where "Download" keeps the card: the user's downloads folder (else pictures, else home), under a name
+    // no earlier card holds ("business_card.png", "business_card (2).png", ...).
+    Q_INVOKABLE static QString downloadPath();
     Q_INVOKABLE void openCustomCardChat() const;
 
 private:

@@ -27,6 +27,10 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QStandardPaths>
+#include <QFileInfo>
+#include <QFile>
+#include <QDir>
 #include <QTest>
 
 using kiravo::test::TestBackend;
@@ -845,6 +849,22 @@ private Q_SLOTS:
         toasts.clear();
     }
     void cleanupTestCase() { Registry::instance().reset(); }
+
+    // "Download" keeps the card in the user's downloads folder, never over an earlier one (it went to the
+    // shared temporary folder, where the next share overwrote it).
+    void downloadKeepsEveryCard()
+    {
+        const QString first = BusinessCardController::downloadPath();
+        QCOMPARE(QFileInfo(first).absolutePath(), QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)).absolutePath());
+        QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("business_card.png"));
+        QVERIFY(first != BusinessCardController::cardImagePath());
+        QFile f(first);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        const QString second = BusinessCardController::downloadPath();
+        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("business_card (2).png"));
+        QFile::remove(first);
+    }
 
     void noteAndQr()
     {

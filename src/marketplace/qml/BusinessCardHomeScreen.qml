@@ -25,11 +25,12 @@ Page {
             picker.cropImage(path, "LOGO").then(function(cropped) { if (cropped) card.qrPicked(cropped) })
         })
     }
-    // Captures the selected design into the card image file, then runs `then(path)`.
-    function captureCard(then) {
+    // Captures the selected design into the card image file (or `target`), then runs `then(path)`.
+    function captureCard(then, target) {
         const ok = cardView.grabToImage(function(result) {
-            const path = card.cardImagePath()
+            const path = target ? target : card.cardImagePath()
             if (result.saveToFile(path)) then(path)
+            else Utils.hideLoading()
         })
         if (!ok) Utils.hideLoading()
     }
@@ -44,7 +45,7 @@ Page {
     }
     function saveBusinessCard() {
         if (!picker.requestStoragePermission()) { picker.requestStoragePermission(); return }
-        captureCard(function() { Utils.showToast(t("bizz_card_downloaded")) })
+        captureCard(function() { Utils.showToast(t("bizz_card_downloaded")) }, card.downloadPath())
     }
 
     Flickable {
