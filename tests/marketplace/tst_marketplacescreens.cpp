@@ -111,6 +111,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("marker");
         QTest::newRow("orders") << "qrc:/Kiravo/marketplace/qml/VendaloScreen.qml" << "vendaloTabs";
         QTest::newRow("connect form") << "qrc:/Kiravo/marketplace/qml/DetailsWidget.qml" << "vendaloIdField";
+        // The marketplace's mark heads the form (its picture was missing, so nothing showed).
+        QTest::newRow("connect form mark") << "qrc:/Kiravo/marketplace/qml/DetailsWidget.qml" << "marketplaceLogo";
         QTest::newRow("documents") << "qrc:/Kiravo/marketplace/qml/DocumentRegistration.qml" << "getExpertNow";
         QTest::newRow("ratings") << "qrc:/Kiravo/marketplace/qml/CollectRatingUrl.qml" << "ratingUrlField";
         QTest::newRow("business card") << "qrc:/Kiravo/marketplace/qml/BusinessCardHomeScreen.qml" << "changeQrRow";

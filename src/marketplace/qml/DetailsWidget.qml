@@ -23,8 +23,7 @@ Column {
         })
     }
 
-    Image { source: "qrc:/Kiravo/assets/png/Vendalo.png"; width: 120; fillMode: Image.PreserveAspectFit; visible: status === Image.Ready
-            anchors.horizontalCenter: parent.horizontalCenter }
+    MarketplaceLogo { size: 32; withName: true; anchors.horizontalCenter: parent.horizontalCenter }
     MyTextField {
         objectName: "vendaloIdField"
         width: form.width - 40

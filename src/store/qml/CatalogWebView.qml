@@ -93,8 +93,7 @@ Rectangle {
                 width: parent.width; height: 76; radius: 10; color: "white"; border.color: "#22000000"
                 RowLayout {
                     anchors.fill: parent; anchors.margins: 10; spacing: 10
-                    Rectangle { width: 50; height: 50; radius: 10; color: "#FFF3E0"
-                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "V"; font.bold: true; font.pixelSize: 26; color: "#E65100" }
+                    MarketplaceLogo { size: 50
                         MouseArea { anchors.fill: parent; onClicked: view.openVendaloOrders() } }
                     Column {
                         Layout.fillWidth: true
