@@ -1469,18 +1469,28 @@ private slots:
     }
 
     // A pull stopped with the app leaves its row "in progress" and the catalogue maybe half replaced.
-    // When the store file opens again the row is marked as stopped, the catalogue counts as not
-    // pulled, and the next start's pull (the sign-in's here) pulls it whole.
+    // When the store file opens again the row is marked as stopped. Over a catalogue an earlier pull
+    // completed, the catalogue still counts as whole (the stopped replace only added and updated rows),
+    // so selling goes on, but a pull is needed; the first pull ever stopped leaves no catalogue. Either
+    // way the next start's pull (the sign-in's here) pulls it whole.
+    void stoppedPullRestartsAtTheNextStart_data()
+    {
+        QTest::addColumn<bool>("completedBefore");
+        QTest::newRow("over a pulled catalogue") << true;
+        QTest::newRow("the first pull") << false;
+    }
     void stoppedPullRestartsAtTheNextStart()
     {
+        QFETCH(bool, completedBefore);
         const QString store = QString::fromLatin1(demo::kStoreId);
         {
             SyncMetadataDao meta(storeDb());
             const qint64 now = Clock::get().now().toSecsSinceEpoch();
-            meta.insertSyncMetadata(dao::Columns()
-                                        .set("sync_type", QStringLiteral("full"))
-                                        .set("last_sync_at", now - 3600)
-                                        .set("sync_status", QStringLiteral("completed")));
+            if (completedBefore)
+                meta.insertSyncMetadata(dao::Columns()
+                                            .set("sync_type", QStringLiteral("full"))
+                                            .set("last_sync_at", now - 3600)
+                                            .set("sync_status", QStringLiteral("completed")));
             meta.insertSyncMetadata(dao::Columns()
                                         .set("sync_type", QStringLiteral("full"))
                                         .set("last_sync_at", now - 60)
@@ -1499,11 +1509,13 @@ private slots:
             QStringLiteral("SELECT sync_status, error_message FROM sync_metadata ORDER BY id DESC LIMIT 1"));
         QCOMPARE(db::sqlValueText(rows[0].at(0)), QString("failed"));
         QCOMPARE(db::sqlValueText(rows[0].at(1)), SyncMetadataDao::interruptedText());
-        QVERIFY(!meta.hasCompletedFullPull());
+        QCOMPARE(meta.hasCompletedFullPull(), completedBefore);
+        QVERIFY(meta.catalogueMayBePartial());
         QVERIFY(meta.isSyncNeeded());
 
         run(AuthController::hooks().initializeSyncService());
-        QTRY_VERIFY_WITH_TIMEOUT(SyncMetadataDao(storeDb()).hasCompletedFullPull(), 90000);
+        QTRY_VERIFY_WITH_TIMEOUT(!SyncMetadataDao(storeDb()).catalogueMayBePartial(), 90000);
+        QVERIFY(SyncMetadataDao(storeDb()).hasCompletedFullPull());
         QVERIFY(!SyncMetadataDao(storeDb()).isSyncNeeded());
         int served = 0;
         const Json products = backend.state()["products"];
