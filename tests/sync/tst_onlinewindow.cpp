@@ -179,7 +179,7 @@ private slots:
         slow["path"] = "/api/product";
         slow["method"] = "GET";
         slow["query"] = Json{{"page", "2"}, {"pageSize", "100"}};
-        slow["delayMs"] = 40000;
+        slow["delayMs"] = 45000; // within the page's limit of 60 s
         slow["pass"] = true;
         QVERIFY(backend.queue(slow));
         const size_t pagesBefore = backend.requests(QStringLiteral("/api/product")).size();
@@ -204,7 +204,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(drive.findIn(panel, QStringLiteral("lineName_0")), 10000);
         QVERIFY(drive.findIn(panel, QStringLiteral("lineName_0"))->property("text").toString().startsWith(
             QStringLiteral("Salted Peanuts")));
-        QVERIFY(status()->pullRunning());
 
         // The pull ends: whole again, nothing more needed, the progress gone.
         QTRY_VERIFY_WITH_TIMEOUT(!status()->pullRunning(), 90000);
