@@ -21,10 +21,13 @@
 #include "db/daos/VariantDao.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "net/BaseService.h"
+#include "net/NetworkController.h"
+#include "net/NetworkErrors.h"
 #include "net/SessionManager.h"
 #include "sync/ProductSyncService.h"
 #include "sync/CreateReconcile.h"
 #include "sync/PullServices.h"
+#include "sync/QueueLinkWatch.h"
 #include "sync/SyncAddOnsApi.h"
 #include "sync/SyncQueueService.h"
 #include "sync/SyncStatusController.h"
@@ -1879,6 +1882,49 @@ private slots:
         QCOMPARE(lists.value("pending").toList().first().toMap().value("canEdit").toBool(), false);
         run(c.retryFailedSync());
         QVERIFY(!c.isProcessing());
+    }
+
+    // The platform reports the connection gone, then back: the queue's watch marks the link down and,
+    // at the event, looks for the server at once (its timer is on a clock that never moves here) and
+    // pushes what is pending.
+    void connectivityEventPushesAtOnce()
+    {
+        auto *source = new ManualConnectivitySource;
+        Registry::instance().put(std::make_unique<NetworkController>(std::unique_ptr<ConnectivitySource>(source)), true);
+        const auto restore = qScopeGuard([] {
+            linkstate::setObserver({});
+            Registry::instance().remove<NetworkController>(true);
+        });
+        QueueLinkWatch &watch = QueueLinkWatch::instance();
+        watch.start();
+        bool favourite = false;
+        const Json products = backend.state()["products"];
+        for (const Json &p : products)
+            if (p["id"] == 2)
+                favourite = p["isFavorite"] == true;
+        Json payload = Json::object();
+        payload["productId"] = 2;
+        payload["isFavorite"] = !favourite;
+        enqueue("product", payload, "product_change_fav", 2);
+
+        {
+            FakeClock clock;
+            Clock::install(&clock);
+            source->setConnectionKinds({QStringLiteral("none")});
+            Clock::install(nullptr);
+            QVERIFY(!watch.online());
+            QSignalSpy pushed(&watch, &QueueLinkWatch::pushStarted);
+            source->setConnectionKinds({QStringLiteral("wifi")});
+            QVERIFY(pushed.wait(10000));
+            QVERIFY(watch.online());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(queue().getPendingCount(), qint64(0), 10000);
+        bool now = favourite;
+        const Json after = backend.state()["products"];
+        for (const Json &p : after)
+            if (p["id"] == 2)
+                now = p["isFavorite"] == true;
+        QCOMPARE(now, !favourite);
     }
 };
 
