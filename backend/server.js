@@ -140,6 +140,10 @@ function createApp({ state, router, control, contract, log }) {
                 writeReply(res, reply);
                 return;
             }
+            if (!control.link.up) {
+                req.socket.destroy();
+                return;
+            }
             // Every request is recorded, the stand-in's own files too; a queued answer wins over a file.
             control.record(ctx);
             const queued = control.take(ctx.method, ctx.path, ctx.query);
@@ -158,8 +162,14 @@ function createApp({ state, router, control, contract, log }) {
                     req.socket.destroy();
                     return;
                 }
-                status = queued.status;
-                send(res, queued.status, queued.text, queued.headers);
+                if (queued.pass) {
+                    const reply = await routeOnce(ctx);
+                    status = reply.status;
+                    writeReply(res, reply);
+                } else {
+                    status = queued.status;
+                    send(res, queued.status, queued.text, queued.headers);
+                }
             } else {
                 const reply = await routeOnce(ctx);
                 status = reply.status;

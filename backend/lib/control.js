@@ -50,6 +50,8 @@ function queuedAnswer(answer) {
             : null,
         drop: answer.drop === true,
         commit: answer.commit === true,
+        // The request is answered as usual once the delay is over (a slow server).
+        pass: answer.pass === true,
         remaining: times,
     };
 }
@@ -57,6 +59,8 @@ function queuedAnswer(answer) {
 function createControl({ state, live, contract, router, settings = { idempotency: 'ignore', refusals: 'http' } }) {
     let queue = new Map(); // path -> [answer], first in first out
     let requests = [];
+    // The link to the clients: while it is down every request but the control path is dropped unanswered.
+    const link = { up: true };
 
     function record(ctx) {
         requests.push({
@@ -157,9 +161,17 @@ function createControl({ state, live, contract, router, settings = { idempotency
             Object.assign(record, body.fields);
             return { status: 200, body: { ok: true, record } };
         },
+        // {"up": false} drops every request but the control path (a lost link); {"up": true} answers again.
+        'POST /__control/link': (ctx) => {
+            const up = isObject(ctx.body) ? ctx.body.up : undefined;
+            if (typeof up !== 'boolean') return badRequest('"up" must be true or false');
+            link.up = up;
+            return { status: 200, body: { ok: true, up } };
+        },
         'POST /__control/reset': () => {
             queue = new Map();
             requests = [];
+            link.up = true;
             state.reset();
             live.resetScript();
             return { status: 200, body: { ok: true } };
@@ -261,7 +273,7 @@ function createControl({ state, live, contract, router, settings = { idempotency
         return route(ctx);
     }
 
-    return { record, take, handle, settings };
+    return { record, take, handle, settings, link };
 }
 
 module.exports = { createControl };

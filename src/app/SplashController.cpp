@@ -156,6 +156,8 @@ QCoro::Task<> SplashController::initializeAndNavigate()
         co_await checkAndSyncProductsOnFirstLaunch();
         startuptrace::mark("catalogue check");
         PageRoutes::navigateToRootPage(rootWidth());
+        if (s.pullInBackground)
+            s.pullInBackground();
         startuptrace::mark("root page built");
         startuptrace::markFrame("root page drawn");
         Q_EMIT decided(Navigator::instance().currentRoute());

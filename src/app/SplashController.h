@@ -50,6 +50,8 @@ struct SplashServices
     // True once a full catalogue pull completed for the store; when set, it decides the first pull.
     Seam<QCoro::Task<bool>(const QString &storeId)> fullPullCompleted{"Splash.fullPullCompleted"};
     Seam<QCoro::Task<ProductSyncResult>()> syncProducts{"Splash.syncProducts"};
+    // Starts, without waiting, the pull the last run left unfinished over a whole catalogue (nothing else).
+    Seam<void()> pullInBackground{"Splash.pullInBackground"};
     Seam<QCoro::Task<>()> syncAddons{"Splash.syncAddons"};
     Seam<QCoro::Task<>()> syncAddonCategories{"Splash.syncAddonCategories"};
     // Shows the no-internet dialog unless a dialog is open; `onSuccess` runs after its retry loaded the stores.

@@ -49,6 +49,18 @@ bool isOfflineError(const std::exception &e)
     return isNetworkError(e);
 }
 
+// A flag the server never answered (no way to it) is kept offline like any other change: raised as the
+// network error it was, for runWrite's offline road.
+void throwIfUnanswered(const BaseResponse &r)
+{
+    if (r.ok() || !r.httpStatus || *r.httpStatus != 0)
+        return;
+    RequestFailure failure;
+    failure.kind = RequestFailure::Kind::Connection;
+    failure.description = r.message.value_or(QString());
+    throw HttpError(failure);
+}
+
 QString offlineText(const char *what) { return QString::fromLatin1(what) + QStringLiteral(" saved offline. Will sync when online."); }
 
 // Queues one operation on the given database; throws when the row cannot be written.
@@ -1483,13 +1495,15 @@ QCoro::Task<CatalogWriteResult> InventoryController::changeFavorite(bool isFavor
     const qint64 id = resolveTemporaryId(IdKind::Product, shown);
     OfflineFirstWrite w;
     w.id = id;
-    w.fallBackOnError = false;
     w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
         const BaseResponse r = co_await m_repo->changeFavoriteById(id, isFavorite);
+        throwIfUnanswered(r);
         result.ok = r.ok();
         result.message = r.message.value_or(r.ok() ? QString() : QStringLiteral("Failed"));
-        if (!r.ok())
+        if (!r.ok()) {
+            setProductFlag(shown, true, !isFavorite); // refused: the star shows what the server holds
             co_return;
+        }
         if (DatabaseService::isDatabaseInitialized())
             DatabaseService::localProductRepository().updateProductFavorite(id, isFavorite);
         setProductFlag(shown, true, isFavorite);
@@ -1520,9 +1534,9 @@ QCoro::Task<CatalogWriteResult> InventoryController::updateStockStatus(bool isOu
     productId = resolveTemporaryId(IdKind::Product, productId);
     OfflineFirstWrite w;
     w.id = productId;
-    w.fallBackOnError = false;
     w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
         const BaseResponse r = co_await m_repo->updateStockStatus(isOutOfStock, productId);
+        throwIfUnanswered(r);
         result.ok = r.ok();
         result.message = r.ok() ? localText("st_stat_updt") : localText("fail_to_updt_st_stat");
         if (!r.ok())

@@ -8,6 +8,7 @@
 #include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
 #include "net/ErrorLogger.h"
+#include "net/NetworkErrors.h"
 #include "net/SessionExpiry.h"
 #include "net/SessionManager.h"
 
@@ -497,6 +498,8 @@ QCoro::Task<HttpResponse> BaseService::send(std::shared_ptr<Request> req)
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool answered = outcome == Outcome::Finished && statusAttr.isValid();
     const int status = answered ? statusAttr.toInt() : 0;
+    if (answered)
+        linkstate::report(true);
 
     if (answered && status >= 200 && status <= 299) {
         HttpResponse response;
@@ -553,6 +556,8 @@ QCoro::Task<HttpResponse> BaseService::send(std::shared_ptr<Request> req)
         failure.description = describeFailure(failure.kind, 0, reply->errorString(), qMax(1, limitMs / 1000));
     }
     failure = normalizedFailure(failure);
+    if (!answered && isNetworkError(failure))
+        linkstate::report(false);
 
     std::optional<HttpResponse> completed;
     std::exception_ptr retryFailure;

@@ -150,8 +150,31 @@ QCoro::Task<bool> isOffline()
     }
     g_lastInternetCheckAt = Clock::get().now();
     g_lastInternetCheckResult = offline;
+    // Offline: the server is out of reach too. Online says nothing of the server (the probe hosts are others).
+    if (offline)
+        linkstate::report(false);
     co_return offline;
 }
+
+namespace {
+std::function<void(bool)> &linkObserver()
+{
+    static std::function<void(bool)> observer;
+    return observer;
+}
+} // namespace
+
+void linkstate::report(bool up)
+{
+    if (const auto &observer = linkObserver()) {
+        try {
+            observer(up);
+        } catch (...) {
+        }
+    }
+}
+
+void linkstate::setObserver(std::function<void(bool up)> observer) { linkObserver() = std::move(observer); }
 
 QCoro::Task<bool> checkInternet()
 {

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QUrl>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -50,6 +51,14 @@ void resetOfflineCache();
 QCoro::Task<bool> isOffline();
 // The probe itself, without the cache: the endpoints, then the host lookup. True when offline.
 QCoro::Task<bool> checkInternet();
+
+// What the requests saw of the link to the server: an answer (any status) means up, a request that got
+// none (a connection error, a time-out) or an `isOffline` probe that found the device offline means maybe
+// down. The one observer (the offline queue's watch) is told of each; it must not send from inside the call.
+namespace linkstate {
+void report(bool up);
+void setObserver(std::function<void(bool up)> observer);
+} // namespace linkstate
 
 // True for a connection error and the connect, send and receive time-outs of the HTTP client, and for a
 // SocketError; false for every other error (a failing status, a cancellation, format errors, no error).

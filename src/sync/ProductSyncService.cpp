@@ -98,6 +98,11 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
     if (++m_running == 1)
         m_cancel = false;
     const auto running = qScopeGuard([this] { --m_running; });
+    bool observed = false;
+    const auto ended = qScopeGuard([this, &observed, &fetched] {
+        if (observed && observer)
+            observer(false, 0, 0, fetched);
+    });
     try {
         if (!force && !isSyncNeeded()) {
             result.success = true;
@@ -116,6 +121,9 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
             .set("total_products_synced", 0)
             .set("sync_status", QStringLiteral("in_progress"));
         rowId = meta.insertSyncMetadata(row);
+        observed = true;
+        if (observer)
+            observer(true, 0, 0, 0);
 
         QList<Product> products;
         std::optional<QString> error;
@@ -177,6 +185,8 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
                 fetched += int(pageCount);
                 if (onProgress)
                     onProgress(page, totalPages, fetched);
+                if (observer)
+                    observer(true, page, totalPages, fetched);
                 more = page < totalPages;
                 ++page;
                 if (more)

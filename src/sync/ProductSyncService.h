@@ -51,6 +51,10 @@ public:
     // The preference key of the inventory list's page count.
     static QString totalPageKey(const QString &storeId, qint64 categoryId, std::optional<qint64> priceCategoryId);
 
+    // Told of every run as it goes, with a progress callback of its own or none (a run in the background):
+    // running, the page read, the pages, the products read so far; (false, ...) once the run has ended.
+    std::function<void(bool running, int page, int pages, int fetched)> observer;
+
     // Run after the product pages: the add-on pulls (none: skipped). Set by the holder of the services.
     std::function<AddonSyncService *()> addonService;
     std::function<AddonCategorySyncService *()> addonCategoryService;

@@ -17,6 +17,7 @@
 #include "sync/ProductSyncRunner.h"
 #include "sync/ProductSyncService.h"
 #include "sync/PullServices.h"
+#include "sync/QueueLinkWatch.h"
 #include "sync/SyncAddOnsApi.h"
 #include "sync/SyncQueueService.h"
 #include "sync/SyncStatusController.h"
@@ -49,6 +50,7 @@ SyncServiceSet makeServices(const SyncServiceContext &ctx)
     set.product = std::make_shared<ProductSyncService>(repo, ctx.products, ctx.database, store);
     set.product->addonService = [] { return DatabaseService::addonSyncServiceOrNull(); };
     set.product->addonCategoryService = [] { return DatabaseService::addonCategorySyncServiceOrNull(); };
+    set.product->observer = &SyncStatusController::reportPull;
     set.masterData = std::make_shared<MasterDataSyncService>(ctx.database, repo, set.addonCategory.get());
     set.syncQueue = std::make_shared<SyncQueueService>(
         ctx.database, ctx.products, set.masterData.get(),
@@ -57,13 +59,22 @@ SyncServiceSet makeServices(const SyncServiceContext &ctx)
     return set;
 }
 
+// A pull the last run of the app left unfinished (the catalogue is whole, the pull is not): true.
+bool pullLeftUnfinished()
+{
+    SyncMetadataDao meta(DatabaseService::database());
+    return meta.hasCompletedFullPull() && meta.catalogueMayBePartial();
+}
+
 // A sign-in opens the root page without the splash's first-launch pull: when no full pull of this
-// store ever completed, one runs behind the root page, so the offline catalogue is whole.
+// store ever completed, or the last one stopped before its end, one runs behind the root page, so the
+// offline catalogue is whole.
 QCoro::Task<> firstPullAfterSignIn()
 {
     try {
-        if (!DatabaseService::isDatabaseInitialized() ||
-            SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull())
+        if (!DatabaseService::isDatabaseInitialized())
+            co_return;
+        if (SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull() && !pullLeftUnfinished())
             co_return;
         const bool offline = co_await isOffline(); // not inside || (GCC 12)
         if (offline || !DatabaseService::isDatabaseInitialized())
@@ -105,6 +116,20 @@ void installSplashSteps()
         out.message = r.message.value_or(QString());
         co_return out;
     };
+    // The counter opens on the stored catalogue; the pull the last run left unfinished runs again behind it.
+    s.pullInBackground = [] {
+        try {
+            if (!DatabaseService::isDatabaseInitialized() || !pullLeftUnfinished())
+                return;
+            ProductSyncService &pull = DatabaseService::productSyncService();
+            if (pull.isRunning())
+                return;
+            qInfo().noquote() << "🔄 The last catalogue pull stopped before its end - pulling again in the background";
+            kvsync::startDetached(pull.syncProductsInBackground(), QStringLiteral("Background catalogue pull"));
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "❌ Background catalogue pull not started: " + QString::fromUtf8(e.what());
+        }
+    };
     s.syncAddons = []() -> QCoro::Task<> {
         if (AddonSyncService *addons = DatabaseService::addonSyncServiceOrNull())
             co_await addons->syncAddonsManually();
@@ -129,6 +154,7 @@ void modules::sync::registerControllers()
 {
     SyncStatusController::ensureRegistered();
     SyncRunnerDialog::ensureRegistered();
+    QueueLinkWatch::instance().start();
 }
 
 void modules::sync::compose(Assembly &a)

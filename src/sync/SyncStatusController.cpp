@@ -21,6 +21,23 @@ SyncStatusController *SyncStatusController::ensureRegistered()
     return registry.put(std::make_unique<SyncStatusController>(), true);
 }
 
+void SyncStatusController::reportPull(bool running, int page, int pages, int fetched)
+{
+    SyncStatusController *c = Registry::instance().tryFind<SyncStatusController>();
+    if (!c)
+        return;
+    c->setPullPage(page);
+    c->setPullPages(pages);
+    c->setPullFetched(fetched);
+    c->setPullRunning(running);
+}
+
+void SyncStatusController::reportOnline(bool online)
+{
+    if (SyncStatusController *c = Registry::instance().tryFind<SyncStatusController>())
+        c->setIsOnline(online);
+}
+
 void SyncStatusController::onInit()
 {
     qInfo().noquote() << "🔄 SyncStatus: Controller initialized";

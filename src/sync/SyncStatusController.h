@@ -24,6 +24,13 @@ class SyncStatusController : public QObject
     KV_READONLY_PROPERTY(int, pendingCount, setPendingCount, 0)
     KV_READONLY_PROPERTY(int, failedCount, setFailedCount, 0)
     KV_READONLY_PROPERTY(bool, isProcessing, setIsProcessing, false)
+    // A catalogue pull runs (any caller's): the page read of the pages, the products read so far.
+    KV_READONLY_PROPERTY(bool, pullRunning, setPullRunning, false)
+    KV_READONLY_PROPERTY(int, pullPage, setPullPage, 0)
+    KV_READONLY_PROPERTY(int, pullPages, setPullPages, 0)
+    KV_READONLY_PROPERTY(int, pullFetched, setPullFetched, 0)
+    // The server answers (QueueLinkWatch); false from a request that got no answer until the link is back.
+    KV_READONLY_PROPERTY(bool, isOnline, setIsOnline, true)
 public:
     static constexpr int kRefreshMs = 5000;
 
@@ -32,6 +39,9 @@ public:
 
     // Registers one (permanent) when none is registered; returns the registered one.
     static SyncStatusController *ensureRegistered();
+    // To the registered controller, when there is one (ProductSyncService::observer, QueueLinkWatch).
+    static void reportPull(bool running, int page, int pages, int fetched);
+    static void reportOnline(bool online);
 
     void onInit();
     QCoro::Task<> loadSyncStatus(bool showLoading);

@@ -82,6 +82,8 @@ class SplashTest : public QObject
             calls << "pull";
             co_return ProductSyncResult{true, 42, {}};
         };
+        // Started once the root page is open (the route it was started on).
+        s.pullInBackground = [this] { calls << "background " + Navigator::instance().currentRoute(); };
         s.syncAddons = step("addons");
         s.syncAddonCategories = step("addonCats");
         s.showNoInternetDialog = [this](std::function<void()> onSuccess) {
@@ -219,9 +221,10 @@ private Q_SLOTS:
         QSignalSpy loading(&c, &SplashController::loadingChanged);
         await(c.decide());
         QTEST(Navigator::instance().stackNames().join(','), "root");
+        QFETCH(QString, root);
         QCOMPARE(calls, (QStringList{"openDatabase", "syncServices", "cartSettings", "cartSettingController",
                                      "stores", "listener", "push", "masterData", "gst", "priceCategories",
-                                     "addonCategories", "count"}));
+                                     "addonCategories", "count", "background " + root}));
         QVERIFY(!c.loading());
         QVERIFY(loading.count() >= 2);
     }

@@ -17,6 +17,9 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QSignalSpy>
+#include <QScopeGuard>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -365,6 +368,38 @@ private Q_SLOTS:
         QCOMPARE(failure->statusCode, 403);
         QCOMPARE(SessionManager().getToken().value_or(""), QStringLiteral("tok"));
         QCOMPARE(dialogs, 0);
+    }
+
+    // An idle connection is closed by the client within seconds, before a server's keep-alive ends (one
+    // that closes it unannounced failed the first press after an idle spell with "Connection error"): the
+    // next request goes out on a new connection and is answered.
+    void idleConnectionIsClosedByTheClient()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        int opened = 0, closed = 0;
+        connect(&server, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                ++opened;
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    socket->readAll();
+                    const QByteArray body = R"({"status": true, "message": "ok", "data": null})";
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: keep-alive\r\n"
+                                  "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, [&closed, socket] {
+                    ++closed;
+                    socket->deleteLater();
+                });
+            }
+        });
+        ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()));
+        const auto restore = qScopeGuard([this] { backend.pointClientHere(); });
+        QCOMPARE(run(BaseService().getData("probe/idle")).statusCode, 200);
+        QCOMPARE(opened, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(closed, 1, 20000);
+        QCOMPARE(run(BaseService().getData("probe/idle")).statusCode, 200);
+        QCOMPARE(opened, 2);
     }
 
     // A 408 (the server read no request) is sent once more, whatever the method; a second one is the failure.

@@ -287,6 +287,11 @@ bool TestBackend::setIdempotency(const char *mode)
     return control("POST", QStringLiteral("/__control/settings"), Json{{"idempotency", mode}}).status == 200;
 }
 
+bool TestBackend::setLink(bool up)
+{
+    return control("POST", QStringLiteral("/__control/link"), Json{{"up", up}}).status == 200;
+}
+
 bool TestBackend::expireToken(const QString &token)
 {
     return control("POST", QStringLiteral("/__control/expireToken"), Json{{"token", json::ss(token)}}).status == 200;

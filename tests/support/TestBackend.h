@@ -85,6 +85,8 @@ public:
     // "ignore" (the default, as the real server): every write is carried out, a repeated "Idempotency-Key" too;
     // "honour": a repeat gets the first reply. A reset keeps the setting.
     bool setIdempotency(const char *mode);
+    // false: every request but the control path is dropped unanswered (the link is lost); true: answered again.
+    bool setLink(bool up);
     // The contract runs strict: a request the server would refuse answers 422 naming the operation and the
     // field, and its "CONTRACT VIOLATION" line fails the test. A test that sends a wrong body on purpose
     // says so first (the violation is then logged as expected) and reads it back:

@@ -21,10 +21,13 @@
 #include "db/daos/VariantDao.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "net/BaseService.h"
+#include "net/NetworkController.h"
+#include "net/NetworkErrors.h"
 #include "net/SessionManager.h"
 #include "sync/ProductSyncService.h"
 #include "sync/CreateReconcile.h"
 #include "sync/PullServices.h"
+#include "sync/QueueLinkWatch.h"
 #include "sync/SyncAddOnsApi.h"
 #include "sync/SyncQueueService.h"
 #include "sync/SyncStatusController.h"
@@ -1469,18 +1472,28 @@ private slots:
     }
 
     // A pull stopped with the app leaves its row "in progress" and the catalogue maybe half replaced.
-    // When the store file opens again the row is marked as stopped, the catalogue counts as not
-    // pulled, and the next start's pull (the sign-in's here) pulls it whole.
+    // When the store file opens again the row is marked as stopped. Over a catalogue an earlier pull
+    // completed, the catalogue still counts as whole (the stopped replace only added and updated rows),
+    // so selling goes on, but a pull is needed; the first pull ever stopped leaves no catalogue. Either
+    // way the next start's pull (the sign-in's here) pulls it whole.
+    void stoppedPullRestartsAtTheNextStart_data()
+    {
+        QTest::addColumn<bool>("completedBefore");
+        QTest::newRow("over a pulled catalogue") << true;
+        QTest::newRow("the first pull") << false;
+    }
     void stoppedPullRestartsAtTheNextStart()
     {
+        QFETCH(bool, completedBefore);
         const QString store = QString::fromLatin1(demo::kStoreId);
         {
             SyncMetadataDao meta(storeDb());
             const qint64 now = Clock::get().now().toSecsSinceEpoch();
-            meta.insertSyncMetadata(dao::Columns()
-                                        .set("sync_type", QStringLiteral("full"))
-                                        .set("last_sync_at", now - 3600)
-                                        .set("sync_status", QStringLiteral("completed")));
+            if (completedBefore)
+                meta.insertSyncMetadata(dao::Columns()
+                                            .set("sync_type", QStringLiteral("full"))
+                                            .set("last_sync_at", now - 3600)
+                                            .set("sync_status", QStringLiteral("completed")));
             meta.insertSyncMetadata(dao::Columns()
                                         .set("sync_type", QStringLiteral("full"))
                                         .set("last_sync_at", now - 60)
@@ -1499,11 +1512,13 @@ private slots:
             QStringLiteral("SELECT sync_status, error_message FROM sync_metadata ORDER BY id DESC LIMIT 1"));
         QCOMPARE(db::sqlValueText(rows[0].at(0)), QString("failed"));
         QCOMPARE(db::sqlValueText(rows[0].at(1)), SyncMetadataDao::interruptedText());
-        QVERIFY(!meta.hasCompletedFullPull());
+        QCOMPARE(meta.hasCompletedFullPull(), completedBefore);
+        QVERIFY(meta.catalogueMayBePartial());
         QVERIFY(meta.isSyncNeeded());
 
         run(AuthController::hooks().initializeSyncService());
-        QTRY_VERIFY_WITH_TIMEOUT(SyncMetadataDao(storeDb()).hasCompletedFullPull(), 90000);
+        QTRY_VERIFY_WITH_TIMEOUT(!SyncMetadataDao(storeDb()).catalogueMayBePartial(), 90000);
+        QVERIFY(SyncMetadataDao(storeDb()).hasCompletedFullPull());
         QVERIFY(!SyncMetadataDao(storeDb()).isSyncNeeded());
         int served = 0;
         const Json products = backend.state()["products"];
@@ -1867,6 +1882,49 @@ private slots:
         QCOMPARE(lists.value("pending").toList().first().toMap().value("canEdit").toBool(), false);
         run(c.retryFailedSync());
         QVERIFY(!c.isProcessing());
+    }
+
+    // The platform reports the connection gone, then back: the queue's watch marks the link down and,
+    // at the event, looks for the server at once (its timer is on a clock that never moves here) and
+    // pushes what is pending.
+    void connectivityEventPushesAtOnce()
+    {
+        auto *source = new ManualConnectivitySource;
+        Registry::instance().put(std::make_unique<NetworkController>(std::unique_ptr<ConnectivitySource>(source)), true);
+        const auto restore = qScopeGuard([] {
+            linkstate::setObserver({});
+            Registry::instance().remove<NetworkController>(true);
+        });
+        QueueLinkWatch &watch = QueueLinkWatch::instance();
+        watch.start();
+        bool favourite = false;
+        const Json products = backend.state()["products"];
+        for (const Json &p : products)
+            if (p["id"] == 2)
+                favourite = p["isFavorite"] == true;
+        Json payload = Json::object();
+        payload["productId"] = 2;
+        payload["isFavorite"] = !favourite;
+        enqueue("product", payload, "product_change_fav", 2);
+
+        {
+            FakeClock clock;
+            Clock::install(&clock);
+            source->setConnectionKinds({QStringLiteral("none")});
+            Clock::install(nullptr);
+            QVERIFY(!watch.online());
+            QSignalSpy pushed(&watch, &QueueLinkWatch::pushStarted);
+            source->setConnectionKinds({QStringLiteral("wifi")});
+            QVERIFY(pushed.wait(10000));
+            QVERIFY(watch.online());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(queue().getPendingCount(), qint64(0), 10000);
+        bool now = favourite;
+        const Json after = backend.state()["products"];
+        for (const Json &p : after)
+            if (p["id"] == 2)
+                now = p["isFavorite"] == true;
+        QCOMPARE(now, !favourite);
     }
 };
 

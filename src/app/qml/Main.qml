@@ -103,6 +103,15 @@ ApplicationWindow {
         sourceComponent: SlowNetworkBanner { objectName: "slowNetworkBanner" }
     }
 
+    // A catalogue pull running behind the pages, and the server out of reach for the offline queue.
+    LazyLayer {
+        anchors.fill: parent
+        z: 845
+        readonly property var sync: Registry.get("SyncStatusController")
+        wanted: !!sync && (sync.pullRunning || !sync.isOnline)
+        sourceComponent: SyncLinkStrip { objectName: "syncLinkStrip" }
+    }
+
     // The connectivity monitor's no-internet dialog; only the dialog it opened is ever closed.
     Popup {
         id: noInternetPopup

@@ -206,8 +206,7 @@ bool SyncMetadataDao::hasCompletedFullPull()
 {
     return selectOne(m_db, "SELECT 1 AS x FROM sync_metadata WHERE sync_type = 'full' AND sync_status = 'completed' "
                            "LIMIT 1")
-               .has_value() &&
-           !catalogueMayBePartial();
+        .has_value();
 }
 
 QString SyncMetadataDao::interruptedText() { return QStringLiteral("Interrupted: the app stopped during the pull"); }

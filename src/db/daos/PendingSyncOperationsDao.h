@@ -73,15 +73,17 @@ public:
     std::optional<SyncMetadataRow> getSyncMetadataById(qint64 id);
     std::optional<SyncMetadataRow> getSyncInProgress();
     std::optional<SyncMetadataRow> getLastSuccessfulSync();
-    // A full catalogue pull of this store's file ran to its end (a list page written alone does not count)
-    // and no pull after the newest completed one stopped partway through its replace (the catalogue is whole).
+    // A full catalogue pull of this store's file ran to its end (a list page written alone does not count):
+    // the catalogue is whole. A later pull stopped partway through its replace leaves it whole too (its
+    // chunks only add and update rows; what is gone is deleted only at the end of a complete pull), so
+    // selling goes on while that pull runs again (catalogueMayBePartial, isSyncNeeded).
     bool hasCompletedFullPull();
     // Pulls still "in_progress" when the store file is opened were stopped with the process: each is
     // marked "failed" with interruptedText(). Returns how many.
     qint64 markInterruptedPulls();
     static QString interruptedText();
     // A pull after the newest completed one stopped partway through its replace (killed, or its replace
-    // failed): the catalogue may be partial.
+    // failed): the catalogue holds the old rows and part of the new ones; the pull has to run again.
     bool catalogueMayBePartial();
     // True without a completed run, when the last one is 24 whole hours old or more, or when the catalogue
     // may be partial.

@@ -1,0 +1,299 @@
+// The catalogue pull and the offline queue in the window, against the stand-in: a start after a pull the
+// app stopped in opens the counter on the stored catalogue and pulls behind it with its progress shown;
+// the link coming back is noticed and the queue pushed without a press; a favourite set while the server
+// is out of reach (the internet still answering) is kept and reaches the server once it answers.
+
+#include "Await.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "WindowDriver.h"
+#include "app/Application.h"
+#include "core/Clock.h"
+#include "core/Navigator.h"
+#include "core/Registry.h"
+#include "db/DatabaseService.h"
+#include "db/daos/PendingSyncOperationsDao.h"
+#include "db/repositories/LocalProductRepository.h"
+#include "net/NetworkErrors.h"
+#include "sync/ProductSyncService.h"
+#include "sync/QueueLinkWatch.h"
+#include "sync/SyncQueueService.h"
+#include "sync/SyncStatusController.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace kiravo::test;
+namespace demo = kiravo::test::demo;
+
+namespace {
+template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::move(task)); }
+
+QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
+
+// Answers every request with 204: the internet as the offline test's probe sees it while the server is
+// out of reach.
+class AlwaysUp : public QTcpServer
+{
+public:
+    AlwaysUp()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    socket->readAll();
+                    socket->write("HTTP/1.1 204 No Content\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        listen(QHostAddress::LocalHost);
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/generate_204").arg(serverPort())); }
+};
+} // namespace
+
+class OnlineWindowTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+    WindowDriver drive;
+    OfflineProbeSettings probeSettings;
+
+    static SyncStatusController *status() { return Registry::instance().tryFind<SyncStatusController>(); }
+    static QString store() { return QString::fromLatin1(demo::kStoreId); }
+
+    bool typeInto(const QString &field, const QString &value, bool enter = true)
+    {
+        return drive.typeInto(field, value, {.enter = enter, .waitBeforeMs = 300});
+    }
+    qint64 pending() { return DatabaseService::syncQueueService()->getPendingCount(); }
+    // The server's favourite flag of the stored product of that name.
+    bool serverFavourite(const QString &name)
+    {
+        qint64 id = 0;
+        for (const Product &p : run(DatabaseService::localProductRepository().searchProducts(std::nullopt, name, store())))
+            if (p.name == name)
+                id = p.id.value_or(0);
+        const Json products = backend.state()["products"];
+        for (const Json &p : products)
+            if (p["id"] == id)
+                return p["isFavorite"] == true;
+        qWarning() << "no product" << name << id;
+        return false;
+    }
+    // The billing screen with the one product the search finds; its card's name.
+    QString counterWith(const QString &typed)
+    {
+        if (!drive.find(QStringLiteral("cartScreen"))) {
+            if (!drive.click(QStringLiteral("createSaleButton")))
+                return {};
+            if (!drive.waitFor(QStringLiteral("cartScreen")))
+                return {};
+        }
+        QQuickItem *grid = drive.waitFor(QStringLiteral("productGrid"));
+        QQuickItem *search = drive.waitFor(QStringLiteral("cartSearchField"));
+        if (!grid || !search)
+            return {};
+        // Typing into a screen that is still settling can be lost; it is typed again then.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            drive.click(search);
+            drive.key(Qt::Key_A, Qt::ControlModifier);
+            drive.key(Qt::Key_Backspace);
+            drive.type(typed);
+            if (QTest::qWaitFor([&] { return grid->property("count").toInt() == 1 && search->property("text").toString() == typed; }, 10000))
+                break;
+        }
+        if (grid->property("count").toInt() != 1)
+            return {};
+        QQuickItem *card = drive.waitFor(QStringLiteral("productCard_0"));
+        QQuickItem *name = card ? drive.findIn(card, QStringLiteral("cardName")) : nullptr;
+        return name ? name->property("text").toString() : QString();
+    }
+    // Taps the star of the first card; its favourite flag before the tap.
+    bool tapStar()
+    {
+        QQuickItem *card = drive.waitFor(QStringLiteral("productCard_0"));
+        QQuickItem *star = card ? drive.findIn(card, QStringLiteral("cardStar")) : nullptr;
+        return star && drive.click(star);
+    }
+    void waitForIdlePull()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::isDatabaseInitialized() &&
+                                     SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull() &&
+                                     !DatabaseService::productSyncService().isRunning(),
+                                 90000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        probeSettings = offlineProbeSettings();
+        engine = kiravo::startApplication();
+        QVERIFY(engine);
+        window = kiravo::mainWindow(*engine);
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        drive.setWindow(window);
+        window->showNormal();
+        window->resize(QSize(1366, 768));
+        QTRY_COMPARE(window->size(), QSize(1366, 768));
+        QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));
+        QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
+        QVERIFY(drive.waitFor(QStringLiteral("createSaleButton"), 30000));
+        // The sign-in's first full pull.
+        waitForIdlePull();
+        QVERIFY(status());
+    }
+
+    // The app stopped during a pull over a whole catalogue. The next start opens the counter at once on
+    // the stored catalogue, and the pull runs again behind it with its page shown; a sale's line is
+    // added meanwhile. The pull then completes and the catalogue is current.
+    void startAfterAStoppedPullSellsAtOnce()
+    {
+        waitForIdlePull();
+        const qint64 stored =
+            DatabaseService::localProductRepository().getProductCount(std::nullopt, std::nullopt, store());
+        QVERIFY(stored >= 300);
+        SyncMetadataDao(DatabaseService::database())
+            .insertSyncMetadata(dao::Columns()
+                                    .set("sync_type", QStringLiteral("full"))
+                                    .set("last_sync_at", Clock::get().now().toSecsSinceEpoch())
+                                    .set("total_products_synced", 0)
+                                    .set("sync_status", QStringLiteral("in_progress")));
+        // The pull's second page is slow to come: the first start of the counter happens during the pull.
+        Json slow = Json::object();
+        slow["path"] = "/api/product";
+        slow["method"] = "GET";
+        slow["query"] = Json{{"page", "2"}, {"pageSize", "100"}};
+        slow["delayMs"] = 45000; // within the page's limit of 60 s
+        slow["pass"] = true;
+        QVERIFY(backend.queue(slow));
+        const size_t pagesBefore = backend.requests(QStringLiteral("/api/product")).size();
+
+        // The next start of the app: the store file opened again, the splash decides.
+        run(DatabaseService::close());
+        Navigator::instance().offAllNamed(QStringLiteral("/splashScreen"));
+        QTRY_VERIFY_WITH_TIMEOUT(status()->pullRunning() && status()->pullPage() == 1, 30000);
+        QVERIFY(drive.waitFor(QStringLiteral("createSaleButton"), 30000));
+        QVERIFY(status()->pullPages() >= 4);
+        const QString shown = drive.textOf(QStringLiteral("pullProgressText"));
+        QVERIFY2(shown.startsWith(QStringLiteral("Updating the catalogue")) &&
+                     shown.endsWith(QStringLiteral("1 / %1").arg(status()->pullPages())),
+                 qPrintable(shown));
+        // Selling from the stored catalogue while the pull waits on its second page.
+        QVERIFY(counterWith(QStringLiteral("Peanuts")).startsWith(QStringLiteral("Salted Peanuts")));
+        QVERIFY(drive.click(QStringLiteral("productCard_0")));
+        QQuickItem *panel = drive.waitFor(QStringLiteral("cartSummaryPanel"));
+        QVERIFY(panel);
+        if (QQuickItem *bar = drive.findIn(panel, QStringLiteral("collapsedItemsBar")))
+            drive.click(bar);
+        QTRY_VERIFY_WITH_TIMEOUT(drive.findIn(panel, QStringLiteral("lineName_0")), 10000);
+        QVERIFY(drive.findIn(panel, QStringLiteral("lineName_0"))->property("text").toString().startsWith(
+            QStringLiteral("Salted Peanuts")));
+
+        // The pull ends: whole again, nothing more needed, the progress gone.
+        QTRY_VERIFY_WITH_TIMEOUT(!status()->pullRunning(), 90000);
+        QVERIFY(backend.requests(QStringLiteral("/api/product")).size() > pagesBefore + 3);
+        SyncMetadataDao meta(DatabaseService::database());
+        QVERIFY(meta.hasCompletedFullPull());
+        QVERIFY(!meta.isSyncNeeded());
+        QTRY_VERIFY(!drive.find(QStringLiteral("pullProgressText")));
+        QCOMPARE(DatabaseService::localProductRepository().getProductCount(std::nullopt, std::nullopt, store()), stored);
+    }
+
+    // The link drops (the offline test fails too): a favourite set then is queued and the window shows
+    // offline. The link comes back: within seconds the window shows online again and the queue is pushed
+    // with no press; the server holds the favourite.
+    void linkBackIsNoticedAndPushed()
+    {
+        OfflineProbeSettings down = probeSettings;
+        down.dnsHost = QStringLiteral("kiravo-probe.invalid"); // never resolves
+        setOfflineProbeSettings(down);
+        const auto restore = qScopeGuard([this] { setOfflineProbeSettings(probeSettings); });
+        QVERIFY(counterWith(QStringLiteral("Peanuts")).startsWith(QStringLiteral("Salted Peanuts")));
+        const QString name = QStringLiteral("Salted Peanuts 200 g");
+        const bool before = serverFavourite(name);
+        QVERIFY(backend.setLink(false));
+        resetOfflineCache();
+        QVERIFY(run(isOffline()));
+        QVERIFY(tapStar());
+        QTRY_VERIFY_WITH_TIMEOUT(!status()->isOnline(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(pending(), qint64(1), 20000);
+        QVERIFY(drive.waitFor(QStringLiteral("offlineText")));
+        QCOMPARE(serverFavourite(name), before);
+
+        QSignalSpy pushed(&QueueLinkWatch::instance(), &QueueLinkWatch::pushStarted);
+        QVERIFY(backend.setLink(true));
+        QVERIFY(pushed.wait(20000));
+        QVERIFY(status()->isOnline());
+        QTRY_COMPARE_WITH_TIMEOUT(pending(), qint64(0), 30000);
+        QCOMPARE(DatabaseService::syncQueueService()->getFailedCount(), qint64(0));
+        QCOMPARE(serverFavourite(name), !before);
+        QTRY_VERIFY(!drive.find(QStringLiteral("offlineText")));
+    }
+
+    // The server out of reach while the internet answers (the offline test passes): the favourite's
+    // request gets no answer. The change is kept in the queue, not lost with the star showing it, and
+    // reaches the server when it answers again.
+    void favouriteSetWhileTheServerIsOutOfReach()
+    {
+        AlwaysUp internet;
+        QVERIFY(internet.isListening());
+        OfflineProbeSettings up = probeSettings;
+        up.endpoints = {internet.url()};
+        setOfflineProbeSettings(up);
+        const auto restore = qScopeGuard([this] { setOfflineProbeSettings(probeSettings); });
+        resetOfflineCache();
+
+        QVERIFY(counterWith(QStringLiteral("Peanuts")).startsWith(QStringLiteral("Salted Peanuts")));
+        const QString name = QStringLiteral("Salted Peanuts 200 g");
+        const bool before = serverFavourite(name);
+        const size_t sent = backend.requests().size();
+        QVERIFY(backend.setLink(false));
+        QVERIFY(!run(isOffline()));
+        QVERIFY(tapStar());
+        QTRY_COMPARE_WITH_TIMEOUT(pending(), qint64(1), 20000);
+        QVERIFY(!status()->isOnline());
+        QCOMPARE(backend.requests().size(), sent); // nothing reached the server
+
+        QSignalSpy pushed(&QueueLinkWatch::instance(), &QueueLinkWatch::pushStarted);
+        QVERIFY(backend.setLink(true));
+        QVERIFY(pushed.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(pending(), qint64(0), 30000);
+        QCOMPARE(DatabaseService::syncQueueService()->getFailedCount(), qint64(0));
+        QCOMPARE(serverFavourite(name), !before);
+    }
+
+    void cleanup()
+    {
+        backend.setLink(true);
+        if (QTest::currentTestFailed() && window)
+            window->grabWindow().save(QDir::temp().filePath(
+                QStringLiteral("tst_onlinewindow-%1.png").arg(QString::fromLatin1(QTest::currentTestFunction()))));
+    }
+    void cleanupTestCase() { engine.reset(); }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    kiravo::configureApplication();
+    OnlineWindowTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_onlinewindow.moc"
