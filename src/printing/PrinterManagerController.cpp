@@ -613,6 +613,8 @@ void PrinterManagerController::handleAppPaused()
     if (m_isHandlingPause)
         return;
     m_isHandlingPause = true;
+    // Devices found while paused are not listed; a running scan still ends as usual.
+    QObject::disconnect(m_scanSubscription);
     QTimer::singleShot(1000, this, [this] { m_isHandlingPause = false; });
 }
 

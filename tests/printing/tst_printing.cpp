@@ -217,9 +217,12 @@ public:
     int discoveries = 0;
     QString bluetoothError;
 
+    QPointer<Gate> discoveryGate; // when set, a discovery waits for it before it finds anything
     QCoro::Task<> startDiscovery(QList<ConnectionKind> kinds) override
     {
         ++discoveries;
+        if (QPointer<Gate> gate = discoveryGate)
+            co_await qCoro(gate.data(), &Gate::opened);
         if (kinds.contains(ConnectionKind::bluetoothLe) && !bluetoothError.isEmpty())
             throw std::runtime_error(bluetoothError.toStdString());
         if (kinds.contains(ConnectionKind::usb))
@@ -2013,6 +2016,24 @@ private slots:
         QTRY_VERIFY(watch.isNull());
         QVERIFY(pumpUntil([&] { return !clock.activeTimers(); }));
         manager = nullptr;
+    }
+
+    // A pause stops listening to the scan: what it finds afterwards is not listed, and the scan still ends.
+    void pauseStopsListeningToTheScan()
+    {
+        QFile(files.filePath("BLEServer.exe")).open(QIODevice::WriteOnly);
+        QVERIFY(runFast(manager->initializeBluetooth(), clock));
+        transport->emissions = {{PrinterDevice{"Thermal A", "AA:01", ConnectionKind::bluetoothLe, false}}};
+        Gate gate;
+        transport->discoveryGate = &gate;
+        manager->scan();
+        QVERIFY(manager->isScanning());
+        manager->handleAppPaused();
+        Q_EMIT gate.opened();
+        transport->discoveryGate = nullptr;
+        QVERIFY(pumpUntil([&] { return !manager->isScanning(); }));
+        QVERIFY(manager->foundDeviceList().isEmpty());
+        QFile::remove(files.filePath("BLEServer.exe"));
     }
 
     void scanListsEachDeviceOnce()
