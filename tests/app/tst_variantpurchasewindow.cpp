@@ -68,7 +68,7 @@ class VariantPurchaseWindowTest : public QObject
         const QPoint at = item->mapToScene({item->width() / 2, item->height() / 2}).toPoint();
         QTest::mouseMove(window, at - QPoint(0, 6));
         QTest::mouseMove(window, at);
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         return ui.click(item);
     }
     // Purchase › Purchase from the side menu, by the mouse.
@@ -94,8 +94,11 @@ class VariantPurchaseWindowTest : public QObject
             return QStringLiteral("typing the search");
         const QString card = QStringLiteral("productCard_") + QString::number(kProductId);
         // The listing narrowed to the product (a card still sliding while the list settles takes no tap).
-        if (!ui.waitFor(card) || !QTest::qWaitFor([&] { return ui.find(QStringLiteral("productListView"))
-                                                          && ui.find(QStringLiteral("productListView"))->property("count").toInt() == 1; }, 20000))
+        const auto narrowed = [&] {
+            QQuickItem *list = ui.find(QStringLiteral("productListView"));
+            return list && list->property("count").toInt() == 1 && ui.find(card);
+        };
+        if (!QTest::qWaitFor(narrowed, 20000))
             return QStringLiteral("the product's card");
         if (opening == "add") {
             if (!ui.click(card) || !ui.click(QStringLiteral("productAction_0")))
