@@ -1302,7 +1302,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
     if (type == QLatin1String("product_create"))
         co_return co_await replayProductCreate(op, p, storeId, maps);
     if (type == QLatin1String("product_edit"))
-        co_return co_await replayProductEdit(op, p, maps);
+        co_return co_await replayProductEdit(op, p, storeId, maps);
     if (type == QLatin1String("product_delete")) {
         const auto id = resolveOr(op.localEntityId ? op.localEntityId : intField(p, "id"), maps.product);
         if (id && *id < 0) { // never reached the server
@@ -1493,7 +1493,8 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
 }
 
 QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductEdit(const PendingSyncOperation &op,
-                                                                           const Json &p, SyncIdMaps &maps)
+                                                                           const Json &p, QString storeId,
+                                                                           SyncIdMaps &maps)
 {
     const auto raw = op.localEntityId ? op.localEntityId : intField(p, "id");
     const auto id = resolveOr(raw, maps.product);
@@ -1503,6 +1504,11 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductEdit(const
     body.erase("_clientKey");
     if (body.contains("id"))
         body["id"] = *id;
+    // An edit names the product's store; one queued without it goes with the run's.
+    const Json *store = field(body, "storeId");
+    const bool named = store && store->is_string() && !store->get<std::string>().empty();
+    if (!named && !storeId.isEmpty())
+        body["storeId"] = json::ss(storeId);
     mapKey(body, "productCategoryId", maps.category);
     mapUnit(body, maps.unit);
     if (body.contains("addons") && body["addons"].is_array())
