@@ -135,7 +135,8 @@ int main(int argc, char **argv)
     // Signed in as the demo owner, so the requests are answered 200 like the app's.
     try {
         const HttpResponse login = kiravo::test::await(BaseService().postData(
-            Json{{"mobile", kiravo::test::demo::kOwnerMobile}, {"otp", kiravo::test::TestBackend::devOtp().toStdString()}},
+            Json{{"mobile", kiravo::test::demo::kOwnerMobile}, {"otp", kiravo::test::TestBackend::devOtp().toStdString()},
+                 {"deviceToken", "Windows_bench"}},
             QStringLiteral("auth/validateOtp"), false));
         SessionManager().saveToken(QString::fromStdString(login.body()["data"]["token"].get<std::string>()));
         SessionManager().setSelectedStoreId(QString::fromLatin1(kiravo::test::demo::kStoreId));

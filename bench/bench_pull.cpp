@@ -117,6 +117,7 @@ struct Backend
         Json body = Json::object();
         body["mobile"] = kiravo::test::demo::kOwnerMobile;
         body["otp"] = TestBackend::devOtp().toStdString();
+        body["deviceToken"] = "Windows_bench";
         Json reply;
         runTimed([&]() -> QCoro::Task<> {
             reply = (co_await BaseService().postData(body, QStringLiteral("auth/validateOtp"), false)).body();

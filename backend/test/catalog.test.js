@@ -117,3 +117,40 @@ test('a customer\'s bills are the orders that name the customer', async () => {
     const customer = await call('GET', '/api/customer/2', undefined, owner);
     assert.strictEqual(customer.body.data.orderCount, 2);
 });
+
+// A product as the client's add and edit forms send it (Basmati Rice, product 4, the demo store's unit "1").
+const productForm = (extra = {}) => ({ name: 'Basmati Rice', storeId: STORE, productCategoryId: 3, price: 110, mrp: 120,
+    unitId: '1', unitName: 'KG', unit: 1, wantToManageStock: false, ...extra });
+
+test('product and variant bodies carry what the server takes: no id on a creation, a unit id as text, the store on an edit', async () => {
+    const sent = async (method, url, body) => (await call(method, url, body, owner));
+    // What the client sends passes.
+    for (const [method, url, body] of [
+        ['POST', '/api/product', productForm({ id: null, variants: [{ name: 'Small', unitId: '1' }] })],
+        ['POST', '/api/product', productForm()],
+        ['PUT', '/api/product/4', productForm({ id: 4, unitId: null })],
+        ['POST', '/api/variant', { id: null, name: '5 kg', productId: 4, price: 500, unitId: '1' }],
+    ]) {
+        const reply = await sent(method, url, body);
+        assert.strictEqual(reply.status, 200, `${method} ${url}: ${JSON.stringify(reply.body)}`);
+    }
+    await call('POST', '/__control/settings', { expectViolations: true });
+    for (const [method, url, body, message] of [
+        ['POST', '/api/product', productForm({ id: -3 }), 'addProduct: /id must be null'],
+        ['POST', '/api/product', productForm({ id: 12 }), 'addProduct: /id must be null'],
+        ['POST', '/api/product', productForm({ variants: [{ id: -2, name: 'Small' }] }), 'addProduct: /variants/0/id must be null'],
+        ['POST', '/api/product', productForm({ unitId: 1 }), 'addProduct: /unitId must be string'],
+        ['POST', '/api/product', productForm({ unitId: '-1' }), 'addProduct: /unitId must match pattern "^(?!-)"'],
+        ['PUT', '/api/product/4', productForm({ id: 4, storeId: undefined }), 'editProduct: /storeId is required'],
+        ['PUT', '/api/product/4', productForm({ id: 4, unitId: 1 }), 'editProduct: /unitId must be string'],
+        ['PUT', '/api/product/4', productForm({ id: 4, variants: [{ id: 401, unitId: 3 }] }), 'editProduct: /variants/0/unitId must be string'],
+        ['POST', '/api/variant', { id: -5, name: '5 kg', productId: 4 }, 'addVariant: /id must be null'],
+        ['POST', '/api/variant', { name: '5 kg', productId: -4 }, 'addVariant: /productId must be >= 1'],
+        ['PUT', '/api/variant/101', { name: 'Large', unitId: 3 }, 'editVariant: /unitId must be string'],
+    ]) {
+        const reply = await sent(method, url, body);
+        assert.strictEqual(reply.status, 422, `${method} ${url} ${JSON.stringify(body)}: ${JSON.stringify(reply.body)}`);
+        assert.strictEqual(reply.body.message, message);
+    }
+    await call('POST', '/__control/settings', { expectViolations: false });
+});

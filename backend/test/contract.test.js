@@ -32,6 +32,17 @@ test('a request outside the contract is refused with the operation and the field
     await settings({ expectViolations: false });
 });
 
+test('a sign-in always carries the device token, the empty text when none is saved', async () => {
+    await settings({ expectViolations: true });
+    const without = await call('POST', '/api/auth/validateOtp', { mobile: '9876543210', otp: '123456' });
+    assert.strictEqual(without.status, 422);
+    assert.strictEqual(without.body.message, 'validateOtp: /deviceToken is required');
+    assert.strictEqual((await call('GET', '/__control/violations?take=1')).body.length, 1);
+    await settings({ expectViolations: false });
+    const empty = await call('POST', '/api/auth/validateOtp', { mobile: '9876543210', otp: '123456', deviceToken: '' });
+    assert.strictEqual(empty.status, 200, JSON.stringify(empty.body));
+});
+
 test('warn lets the request through and records it; off checks nothing', async () => {
     await settings({ contract: 'warn', expectViolations: true });
     assert.strictEqual((await call('POST', '/api/auth/sendOtp', { mobile: '9876543210', extra: 1 })).status, 200);

@@ -1383,6 +1383,9 @@ QCoro::Task<CatalogWriteResult> InventoryController::editProduct(qint64 productI
     }
     productId = resolveTemporaryId(IdKind::Product, productId);
     body["id"] = productId;
+    // An edit always names the product's store, as a creation does.
+    if (!body.contains("storeId") || body["storeId"].is_null())
+        body["storeId"] = json::ss(storeId());
     if (body.contains("variants") && body["variants"].is_array())
         for (Json &v : body["variants"])
             if (v.is_object()) {

@@ -102,6 +102,15 @@ void mapKey(Json &body, const char *key, const SyncIdMap &map)
         body[key] = *id;
 }
 
+// A unit is named by its id's text, as the unit records give it: a learnt server id goes in as text.
+void mapUnit(Json &body, const SyncIdMap &map)
+{
+    if (!body.is_object() || !body.contains("unitId"))
+        return;
+    if (auto id = SyncQueueService::resolveId(body["unitId"], map))
+        body["unitId"] = json::ss(QString::number(*id));
+}
+
 std::optional<qint64> resolveOr(const std::optional<qint64> &raw, const SyncIdMap &map)
 {
     if (!raw)
@@ -118,12 +127,13 @@ QString messageOf(const BaseResponse &r)
 
 enum class IdKind { Category, PriceCategory, AddonCategory, Unit, Addon, Product, Variant };
 
-bool replaceIn(Json &obj, const char *key, qint64 from, qint64 to)
+// `asText`: the id goes in as its text (a unit's id).
+bool replaceIn(Json &obj, const char *key, qint64 from, qint64 to, bool asText = false)
 {
     if (!obj.is_object() || !obj.contains(key))
         return false;
     if (auto v = asInt(&obj[key]); v && *v == from) {
-        obj[key] = to;
+        obj[key] = asText ? Json(json::ss(QString::number(to))) : Json(to);
         return true;
     }
     return false;
@@ -178,10 +188,10 @@ bool rewriteReferences(const QString &type, Json &p, std::optional<qint64> &loca
         break;
     case IdKind::Unit:
         if (productOrVariant || variant) {
-            changed |= replaceIn(p, "unitId", from, to);
+            changed |= replaceIn(p, "unitId", from, to, true);
             if (p.is_object() && p.contains("variants") && p["variants"].is_array())
                 for (Json &v : p["variants"])
-                    changed |= replaceIn(v, "unitId", from, to);
+                    changed |= replaceIn(v, "unitId", from, to, true);
         }
         break;
     case IdKind::Addon:
@@ -1292,7 +1302,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
     if (type == QLatin1String("product_create"))
         co_return co_await replayProductCreate(op, p, storeId, maps);
     if (type == QLatin1String("product_edit"))
-        co_return co_await replayProductEdit(op, p, maps);
+        co_return co_await replayProductEdit(op, p, storeId, maps);
     if (type == QLatin1String("product_delete")) {
         const auto id = resolveOr(op.localEntityId ? op.localEntityId : intField(p, "id"), maps.product);
         if (id && *id < 0) { // never reached the server
@@ -1335,7 +1345,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         const auto resolved = resolveId(rawValue, maps.product);
         if (resolved)
             body["productId"] = *resolved;
-        mapKey(body, "unitId", maps.unit);
+        mapUnit(body, maps.unit);
         normalizeAndResolveAddons(body, maps.addon);
         body.erase("_clientKey");
         body.erase("_sendAgain");
@@ -1378,7 +1388,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
             co_return Outcome::Left;
         Json body = p;
         body.erase("id");
-        mapKey(body, "unitId", maps.unit);
+        mapUnit(body, maps.unit);
         normalizeAndResolveAddons(body, maps.addon);
         const BaseResponse r = co_await repo.editVariantWithPayload(*id, body);
         accept(op, r);
@@ -1483,7 +1493,8 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
 }
 
 QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductEdit(const PendingSyncOperation &op,
-                                                                           const Json &p, SyncIdMaps &maps)
+                                                                           const Json &p, QString storeId,
+                                                                           SyncIdMaps &maps)
 {
     const auto raw = op.localEntityId ? op.localEntityId : intField(p, "id");
     const auto id = resolveOr(raw, maps.product);
@@ -1493,8 +1504,13 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductEdit(const
     body.erase("_clientKey");
     if (body.contains("id"))
         body["id"] = *id;
+    // An edit names the product's store; one queued without it goes with the run's.
+    const Json *store = field(body, "storeId");
+    const bool named = store && store->is_string() && !store->get<std::string>().empty();
+    if (!named && !storeId.isEmpty())
+        body["storeId"] = json::ss(storeId);
     mapKey(body, "productCategoryId", maps.category);
-    mapKey(body, "unitId", maps.unit);
+    mapUnit(body, maps.unit);
     if (body.contains("addons") && body["addons"].is_array())
         body["addons"] = productAddons(body["addons"], maps.addon);
     if (body.contains("variants") && body["variants"].is_array()) {
@@ -1502,7 +1518,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductEdit(const
             if (!v.is_object())
                 continue;
             mapKey(v, "productId", maps.product);
-            mapKey(v, "unitId", maps.unit);
+            mapUnit(v, maps.unit);
             if (v.contains("addons") && v["addons"].is_array())
                 v["addons"] = editedVariantAddons(v["addons"], maps.addon);
         }
@@ -1567,7 +1583,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
         body.erase("_tried");
         body.erase("_sendAgain");
         mapKey(body, "productCategoryId", maps.category);
-        mapKey(body, "unitId", maps.unit);
+        mapUnit(body, maps.unit);
         if (body.contains("addons") && body["addons"].is_array())
             body["addons"] = productAddons(body["addons"], maps.addon);
         if (!productHasVariants && stockFollows(state))
@@ -1626,7 +1642,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
                 copy["productId"] = *id;
                 copy.erase("_stockSent");
                 copy.erase("_tempId");
-                mapKey(copy, "unitId", maps.unit);
+                mapUnit(copy, maps.unit);
                 normalizeAndResolveAddons(copy, maps.addon);
                 if (copy.contains("id") && copy["id"].is_number_integer() && copy["id"].get<qint64>() < 0)
                     copy.erase("id");

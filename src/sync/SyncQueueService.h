@@ -127,7 +127,8 @@ private:
                                 SyncIdMaps &maps);
     QCoro::Task<Outcome> replayProductCreate(const PendingSyncOperation &op, const Json &p, QString storeId,
                                              SyncIdMaps &maps);
-    QCoro::Task<Outcome> replayProductEdit(const PendingSyncOperation &op, const Json &p, SyncIdMaps &maps);
+    QCoro::Task<Outcome> replayProductEdit(const PendingSyncOperation &op, const Json &p, QString storeId,
+                                           SyncIdMaps &maps);
     // Status true: nothing; otherwise marks the operation failed and throws ConflictHandledException.
     void checkResponseOrThrow(const PendingSyncOperation &op, const BaseResponse &response);
     // The refusal's text: "Conflict" or "Rejected", ": " and the server's own message.

@@ -435,11 +435,15 @@ private slots:
         textId["id"] = "tmp-1";
         textId["name"] = "Text id";
         textId["storeId"] = demo::kStoreId;
-        run(repo.addProductWithPayload(textId));
+        // Sent as queued; the server takes no id on a creation and refuses it.
+        QVERIFY(backend.expectViolations());
+        QCOMPARE(run(repo.addProductWithPayload(textId)).httpStatus, std::optional<int>(422));
+        QVERIFY(backend.expectViolations(false));
         QCOMPARE(lastRequest("product", "POST")["body"]["id"], Json("tmp-1"));
         Json edit = Json::object();
         edit["id"] = 2;
         edit["name"] = "Peanuts";
+        edit["storeId"] = demo::kStoreId;
         edit["_productImagePath"] = "";
         QVERIFY(run(repo.editProductWithPayload(2, edit)).ok());
         const Json sent = lastRequest("product/2", "PUT");

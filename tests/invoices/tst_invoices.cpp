@@ -408,6 +408,7 @@ class InvoiceBackendTest : public QObject
         Json body = Json::object();
         body["mobile"] = demo::kOwnerMobile;
         body["otp"] = json::ss(TestBackend::devOtp());
+        body["deviceToken"] = "Windows_test";
         HttpResponse reply = await(BaseService().postData(body, "auth/validateOtp", false));
         const Json data = reply.body()["data"];
         SessionManager s;

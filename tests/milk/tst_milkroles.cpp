@@ -84,7 +84,9 @@ private Q_SLOTS:
         QTRY_COMPARE(window->size(), QSize(1366, 768));
         // Approved demands of partners 2 and 25, and Toned Milk 1 l assigned to agent 21 at its own price.
         const Json signedIn = api("POST", QStringLiteral("auth/validateOtp"),
-                                  Json{{"mobile", demo::kOwnerMobile}, {"otp", json::ss(TestBackend::devOtp())}}, {});
+                                  Json{{"mobile", demo::kOwnerMobile}, {"otp", json::ss(TestBackend::devOtp())},
+                                       {"deviceToken", "Windows_test"}},
+                                  {});
         const QString owner = json::qs(signedIn["data"]["token"].get<std::string>());
         QVERIFY(api("POST", QStringLiteral("distribution/stand-in/seed-trips"), Json::object(), owner).value("status", false));
         QVERIFY(api("PUT", QStringLiteral("distribution/partners/21/assigned-products"),

@@ -94,7 +94,7 @@ class TripsRoadTest : public QObject
     }
     QString tokenOf(const char *mobile)
     {
-        const Json r = api("POST", QStringLiteral("auth/validateOtp"), Json{{"mobile", mobile}, {"otp", json::ss(TestBackend::devOtp())}}, {});
+        const Json r = api("POST", QStringLiteral("auth/validateOtp"), Json{{"mobile", mobile}, {"otp", json::ss(TestBackend::devOtp())}, {"deviceToken", "Windows_test"}}, {});
         return r.contains("data") && r["data"].contains("token") ? text(r["data"]["token"]) : QString();
     }
 

@@ -71,7 +71,8 @@ private slots:
         QVERIFY(backend.reset());
         Preferences::resetShared(files.filePath(QString("prefs-%1.json").arg(QTest::currentTestFunction())));
         const HttpResponse login = run(BaseService().postData(
-            obj({{"mobile", demo::kOwnerMobile}, {"otp", TestBackend::devOtp().toStdString()}}), "auth/validateOtp",
+            obj({{"mobile", demo::kOwnerMobile}, {"otp", TestBackend::devOtp().toStdString()}, {"deviceToken", "Windows_test"}}),
+            "auth/validateOtp",
             false));
         SessionManager session;
         QVERIFY(session.saveToken(text(login.body()["data"]["token"])));

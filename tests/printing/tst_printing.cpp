@@ -1892,7 +1892,8 @@ private slots:
         QVERIFY(backend.reset());
         Preferences::resetShared(files.filePath(QString("prefs-%1.json").arg(QTest::currentTestFunction())));
         const HttpResponse login = run(BaseService().postData(
-            Json{{"mobile", demo::kOwnerMobile}, {"otp", TestBackend::devOtp().toStdString()}}, "auth/validateOtp", false));
+            Json{{"mobile", demo::kOwnerMobile}, {"otp", TestBackend::devOtp().toStdString()}, {"deviceToken", "Windows_test"}},
+            "auth/validateOtp", false));
         SessionManager session;
         QVERIFY(session.saveToken(QString::fromStdString(login.body()["data"]["token"].get<std::string>())));
         QVERIFY(session.setSelectedStoreId(demo::kStoreId));

@@ -430,6 +430,41 @@ private slots:
         QCOMPARE(sent[1]["currentStockCount"].get<double>(), 0.5);
     }
 
+    // Offline, a unit added from the editor and a product saved in it are queued; the push makes the unit
+    // first and the product names it by the server's id, as text (the way the unit records give it).
+    void unitAndProductMadeOfflineArePushedTogether()
+    {
+        auto c = make();
+        ProductEditorForm form(c.get());
+        form.open(QVariantMap{});
+        ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:9/"));
+        QCOMPARE(form.createUnit(QStringLiteral("Crate"), QStringLiteral("24"), QString(), QString()), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!unitNamed(*c, "Crate").isEmpty(), 20000);
+        c->setProductNameController(QStringLiteral("Soda Crate"));
+        form.chooseCategory({{"id", 1}, {"name", "Grocery"}});
+        c->setWantToManageStock(false);
+        form.chooseUnit(unitNamed(*c, "Crate"));
+        const CatalogWriteResult r = run(form.save(true));
+        backend.pointClientHere();
+        QVERIFY2(r.ok && r.queued, qPrintable(r.message));
+
+        run(DatabaseService::syncQueueService()->processQueue());
+        QCOMPARE(DatabaseService::syncQueueService()->getPendingCount(), 0);
+        QCOMPARE(DatabaseService::syncQueueService()->getFailedCount(), 0);
+        QString unitId;
+        const Json state = backend.state();
+        for (const Json &u : state["units"])
+            if (text(u["unit_name"]) == "Crate")
+                unitId = text(u["id"]);
+        QVERIFY(!unitId.isEmpty());
+        const Json sent = bodies("product", "POST");
+        QCOMPARE(sent.size(), size_t(1));
+        QCOMPARE(json::dumpText(sent[0]["unitId"]), json::dumpText(Json(json::ss(unitId))));
+        const Json made = state["products"].back();
+        QCOMPARE(text(made["name"]), QString("Soda Crate"));
+        QCOMPARE(text(made["unitId"]), unitId);
+    }
+
     // An invalid form saves nothing, in add mode too; a second tap while a save runs adds nothing.
     void guardsAgainstInvalidFormsAndDoubleTaps()
     {

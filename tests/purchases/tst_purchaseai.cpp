@@ -32,6 +32,7 @@ void signIn()
     Json body = Json::object();
     body["mobile"] = demo::kOwnerMobile;
     body["otp"] = json::ss(TestBackend::devOtp());
+    body["deviceToken"] = "Windows_test";
     HttpResponse reply = await(BaseService().postData(body, "auth/validateOtp", false));
     SessionManager().saveToken(json::qs(reply.body()["data"]["token"].get<std::string>()));
     SessionManager().setSelectedStoreId(QString::fromLatin1(demo::kStoreId));

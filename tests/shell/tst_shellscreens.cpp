@@ -149,6 +149,7 @@ class ShellScreensTest : public QObject
         body["mobile"] = std::string(mobile);
         QCOMPARE(backend.control("POST", "/api/auth/sendOtp", body).status, 200);
         body["otp"] = json::ss(TestBackend::devOtp());
+        body["deviceToken"] = "Windows_test";
         const auto reply = backend.control("POST", "/api/auth/validateOtp", body);
         QCOMPARE(reply.status, 200);
         const Json &data = reply.body["data"];

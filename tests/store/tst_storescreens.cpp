@@ -84,6 +84,7 @@ class StoreScreensTest : public QObject
         Json body = Json::object();
         body["mobile"] = mobile;
         body["otp"] = json::ss(TestBackend::devOtp());
+        body["deviceToken"] = "Windows_test";
         HttpResponse reply = await(BaseService().postData(body, "auth/validateOtp", false));
         const Json data = reply.body()["data"];
         SessionManager s;

@@ -91,6 +91,7 @@ void signInAs(SessionManager &session)
     Json body = Json::object();
     body["mobile"] = demo::kOwnerMobile;
     body["otp"] = TestBackend::devOtp().toStdString();
+    body["deviceToken"] = "Windows_test";
     const HttpResponse login = kiravo::test::await(BaseService().postData(body, QStringLiteral("auth/validateOtp"), false));
     const Json reply = login.body();
     if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_object())

@@ -180,6 +180,7 @@ void signIn(TestBackend &backend)
     Json body = Json::object();
     body["mobile"] = demo::kOwnerMobile;
     body["otp"] = TestBackend::devOtp().toStdString();
+    body["deviceToken"] = "Windows_test";
     const HttpResponse login = run(BaseService().postData(body, QStringLiteral("auth/validateOtp"), false));
     const Json reply = login.body();
     if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_object())
@@ -593,6 +594,7 @@ private slots:
         const Json sentProduct = lastBody("product", "POST");
         QCOMPARE(sentProduct["productCategoryId"].get<qint64>(), serverCat);
         QCOMPARE(json::dumpText(sentProduct["addons"]), QString("[500,4]"));
+        QCOMPARE(json::dumpText(sentProduct["unitId"]), QString(R"("3")")); // a unit is named by its id's text
         QVERIFY(!sentProduct.contains("variants"));
         QVERIFY(!sentProduct.contains("id"));
         const Json sentVariant = lastBody("variant", "POST");
@@ -735,14 +737,23 @@ private slots:
         QCOMPARE(count("stock", "POST"), 1); // the opening stock as a stock entry
     }
 
-    // A unit the server answers with a text id (a UUID): the products queued with its temporary id go out
-    // with that id, not with the temporary one.
-    void unitAnsweredWithAUuidReachesItsProducts()
+    // A unit made offline: the products and variants queued with its temporary id go out with the id the
+    // server answered (a UUID, or a number), as text the way the unit records name it, never the temporary one.
+    void unitAnsweredReachesItsProducts_data()
     {
-        const QString uuid = QStringLiteral("7d0c3f2e-58a1-4c8e-9e41-2b6f0a9d1c55");
+        QTest::addColumn<QByteArray>("answeredId");
+        QTest::addColumn<QString>("unitId");
+        QTest::newRow("a UUID") << QByteArray(R"("7d0c3f2e-58a1-4c8e-9e41-2b6f0a9d1c55")")
+                                << QStringLiteral("7d0c3f2e-58a1-4c8e-9e41-2b6f0a9d1c55");
+        QTest::newRow("a number") << QByteArray("77") << QStringLiteral("77");
+    }
+    void unitAnsweredReachesItsProducts()
+    {
+        QFETCH(QByteArray, answeredId);
+        QFETCH(QString, unitId);
         Json answer = obj(R"({"path": "/api/unit", "method": "POST", "status": 200})");
         Json unit = obj(R"({"unit_name": "Tray", "unit": 30})");
-        unit["id"] = json::ss(uuid);
+        unit["id"] = json::parse(answeredId);
         answer["body"] = envelope(true, "Unit added successfully", unit);
         QVERIFY(backend.queue(answer));
         enqueue("unit", obj(R"({"unit_name": "Tray", "unit": "30", "storeId": "3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11"})"), "unit_create", {}, -3);
@@ -752,8 +763,9 @@ private slots:
         run(queue().processQueue());
         QCOMPARE(queue().getPendingCount(), 0);
         QCOMPARE(queue().getFailedCount(), 0);
-        QCOMPARE(text(lastBody("product", "POST")["unitId"]), uuid);
-        QCOMPARE(text(lastBody("variant", "POST")["unitId"]), uuid);
+        const QString sent = json::dumpText(Json(json::ss(unitId)));
+        QCOMPARE(json::dumpText(lastBody("product", "POST")["unitId"]), sent);
+        QCOMPARE(json::dumpText(lastBody("variant", "POST")["unitId"]), sent);
     }
 
     // A sign-out during a push on a slow server: the close asks the push to stop and waits; what still

@@ -19,8 +19,9 @@ module.exports = {
     },
     'POST /api/auth/validateOtp': {
         op: 'validateOtp',
+        // The saved device token, the empty text when none is saved: always sent.
         body: t.obj({ mobile, otp: t.text({ pattern: '^\\d{6}$' }), deviceToken: t.str },
-            { required: ['mobile', 'otp'], closed: true }),
+            { required: ['mobile', 'otp', 'deviceToken'], closed: true }),
         data: loginData,
     },
     'POST /api/auth/refreshToken': {

@@ -8,8 +8,13 @@ const { form, q } = r;
 const n = t.nullable;
 const storeQuery = (props = {}, required = []) => t.obj({ storeId: t.str, ...props }, { required: ['storeId', ...required], closed: true });
 
-// A unit id: text in the records; a replay that maps a temporary id puts the server's integer in its place.
-const unitRef = t.anyOf(t.int, t.str, t.null);
+// A unit id: the unit record's id as text (its number's digits or a UUID); none is null, "" in a form. A
+// temporary id (negative) of a unit the server has not made yet never goes out.
+const unitRef = t.anyOf(t.text({ pattern: '^(?!-)' }), t.null);
+// An id the server gave.
+const serverId = { type: 'integer', minimum: 1 };
+// A variant inside a product's body: its unit as above; its id the server's, or none for a new one.
+const innerVariant = (id) => t.obj({ id, unitId: unitRef });
 
 // The keys of a product's add, update and stock-switch bodies; a form sends each as text.
 const PRODUCT_KEYS = {
@@ -25,10 +30,16 @@ const PRODUCT_KEYS = {
     warrantyPeriodMonths: form.int, warrantyType: form.text, trackIMEI: form.flag, trackMACAddress: form.flag,
     serialNumberFormat: form.text, batchTrackingEnabled: form.flag,
 };
-// An edit names its product by the path; a product without a store id writes it as null (a form as "").
-const productBody = t.obj({ ...PRODUCT_KEYS, storeId: t.nullable(t.str) }, { required: ['name'], closed: true });
-// A queued creation replays its payload's id as it was (a temporary text id included); the server gives the id.
-const newProductBody = t.obj({ ...PRODUCT_KEYS, id: t.any }, { required: ['name', 'storeId'], closed: true });
+// An edit (and the stock switch) names its product by the path and always carries the product's store.
+const productBody = t.obj({
+    ...PRODUCT_KEYS, id: t.anyOf(serverId, t.text({ pattern: '^[1-9]\\d*$' })), storeId: t.nonEmpty,
+    variants: form.json(t.arr(innerVariant(n(serverId)))),
+}, { required: ['name', 'storeId'], closed: true });
+// A creation carries no id (null, "" in a form, or none): the server gives it; nor do its new variants.
+const noId = t.anyOf(t.null, r.empty);
+const newProductBody = t.obj({
+    ...PRODUCT_KEYS, id: noId, variants: form.json(t.arr(innerVariant(t.null))),
+}, { required: ['name', 'storeId'], closed: true });
 
 // A variant's add and update bodies.
 const VARIANT_KEYS = {
@@ -118,9 +129,10 @@ module.exports = {
     },
 
     // --- variants -------------------------------------------------------------------------------
+    // A new variant carries no id (the server gives it) and names a product the server made.
     'POST /api/variant': {
         op: 'addVariant',
-        body: t.obj(VARIANT_KEYS, { required: ['name', 'productId'], closed: true }),
+        body: t.obj({ ...VARIANT_KEYS, id: t.null, productId: serverId }, { required: ['name', 'productId'], closed: true }),
         data: r.variant,
     },
     // The path names the variant; its product stays.

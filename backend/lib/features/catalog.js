@@ -499,7 +499,7 @@ function register(router, { state }) {
         const found = productOf(ctx, ctx.params.id);
         if (found.reply) return found.reply;
         const p = found.record;
-        if (ctx.body.storeId && ctx.body.storeId !== p.storeId) return fail(400, 'A product cannot move to another store');
+        if (ctx.body.storeId !== p.storeId) return fail(400, 'A product cannot move to another store');
         const fields = productFields(state, objectBody(ctx), p);
         const problem = validProductFields(fields);
         if (problem) return fail(400, problem);
