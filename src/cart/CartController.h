@@ -519,6 +519,8 @@ private:
     QDateTime m_kotSentAt;
     QSet<qint64> m_kotKnownIds;
     qint64 m_kotDoubtRow = 0;
+    // A ticket the server holds: the lists reloaded, the lines rebuilt, the envelope of the ticket.
+    QCoro::Task<BaseResponse> kotCreated(Json kot);
     void keepKotDoubt(const Json &body);
     void endKotDoubt();
     QCoro::Task<std::optional<orderreconcile::Result>> lookUpSentKot(Json body, QDateTime sentAt);

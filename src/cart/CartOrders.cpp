@@ -188,6 +188,7 @@ QCoro::Task<BaseResponse> cartSend(QCoro::Task<HttpResponse> request)
     if (!body.is_object())
         throw std::runtime_error("the reply is not a JSON object");
     BaseResponse r;
+    r.httpStatus = reply.statusCode;
     r.status = !(body.contains("status") && body["status"].is_boolean() && !body["status"].get<bool>());
     if (body.contains("message") && body["message"].is_string())
         r.message = json::qs(body["message"].get<std::string>());
@@ -1338,18 +1339,6 @@ QCoro::Task<BaseResponse> CartController::createKot()
     QPointer<CartController> self(this);
     BaseResponse out;
     std::exception_ptr error;
-    auto created = [&](Json kot) -> QCoro::Task<> {
-        playAudioSafely(QStringLiteral("sound/printer_sound.wav"), 100);
-        startDetached(getKotList(), this);
-        // The table board shows the new ticket's table as taken.
-        if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
-            startDetached(inv->reloadStoreTables(), this);
-            startDetached(inv->getProductList(false, 1), this);
-        }
-        co_await setCartItems(m_cartProducts);
-        ToastBus::show(localText("kot_created"));
-        out = cartresp::success(localText("kot_created"), std::move(kot));
-    };
     auto refuse = [&](const QString &text) {
         ToastBus::show(text);
         out = cartresp::failure(text);
@@ -1379,7 +1368,7 @@ QCoro::Task<BaseResponse> CartController::createKot()
                 if (changed)
                     refuse(localText("kot_found_changed"));
                 else
-                    co_await created(found->order);
+                    out = co_await kotCreated(found->order);
             } else if (found->match == orderreconcile::Match::Undecided) {
                 endKotDoubt();
                 refuse(localText("kot_undecided"));
@@ -1416,7 +1405,7 @@ QCoro::Task<BaseResponse> CartController::createKot()
                               && (*reply)["data"].contains("id") && (*reply)["data"]["id"].is_number_integer();
             if (made) {
                 endKotDoubt();
-                co_await created((*reply)["data"]);
+                out = co_await kotCreated((*reply)["data"]);
             } else if (refused || definite) {
                 endKotDoubt();
                 const QString text = readable && reply->contains("message") && (*reply)["message"].is_string()
@@ -1431,7 +1420,7 @@ QCoro::Task<BaseResponse> CartController::createKot()
                     co_return cartresp::failure(QString());
                 if (found && found->match == orderreconcile::Match::Found) {
                     endKotDoubt();
-                    co_await created(found->order);
+                    out = co_await kotCreated(found->order);
                 } else if (!found) {
                     refuse(localText("kot_unconfirmed"));
                 } else if (found->match == orderreconcile::Match::Undecided) {
@@ -1454,6 +1443,20 @@ QCoro::Task<BaseResponse> CartController::createKot()
     if (error)
         std::rethrow_exception(error);
     co_return out;
+}
+
+QCoro::Task<BaseResponse> CartController::kotCreated(Json kot)
+{
+    playAudioSafely(QStringLiteral("sound/printer_sound.wav"), 100);
+    startDetached(getKotList(), this);
+    // The table board shows the new ticket's table as taken.
+    if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
+        startDetached(inv->reloadStoreTables(), this);
+        startDetached(inv->getProductList(false, 1), this);
+    }
+    co_await setCartItems(m_cartProducts);
+    ToastBus::show(localText("kot_created"));
+    co_return cartresp::success(localText("kot_created"), std::move(kot));
 }
 
 void CartController::keepKotDoubt(const Json &body)

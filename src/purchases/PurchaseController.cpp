@@ -598,16 +598,6 @@ QCoro::Task<bool> PurchaseController::createPurchase()
     qDebug().noquote() << "Purchase Payload:" << json::dumpText(body);
     bool saved = false;
     auto text = [](const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); };
-    // A purchase the server holds: the list is read again and the entry closes.
-    auto done = [&](QString message) -> QCoro::Task<> {
-        toast(message);
-        saved = true;
-        co_await fetchPurchases(true);
-        if (!self)
-            co_return;
-        Q_EMIT entryCloseRequested(true);
-        setSyncRequired(true);
-    };
     try {
         if (purchaseInDoubt()) {
             // The last create may have reached the server: it is looked up before anything is sent again.
@@ -621,7 +611,7 @@ QCoro::Task<bool> PurchaseController::createPurchase()
             }
             endDoubt();
             if (found->match == purchasereconcile::Match::Found) {
-                co_await done(text("purchase_found").arg(json::lenient::toInt(found->record, "id")));
+                co_await purchaseSaved(text("purchase_found").arg(json::lenient::toInt(found->record, "id")));
                 if (self)
                     setIsSaving(false);
                 co_return true;
@@ -648,7 +638,8 @@ QCoro::Task<bool> PurchaseController::createPurchase()
                 co_return false;
             if (found && found->match == purchasereconcile::Match::Found) {
                 endDoubt();
-                co_await done(QStringLiteral("Purchase created successfully"));
+                saved = true;
+                co_await purchaseSaved(QStringLiteral("Purchase created successfully"));
             } else if (!found) {
                 toast(text("purchase_unconfirmed"));
             } else if (found->match == purchasereconcile::Match::Undecided) {
@@ -660,8 +651,9 @@ QCoro::Task<bool> PurchaseController::createPurchase()
             }
         } else if (r.ok()) {
             endDoubt();
-            co_await done(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Purchase created successfully")
-                                                                 : *r.message);
+            saved = true;
+            co_await purchaseSaved(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Purchase created successfully")
+                                                                          : *r.message);
         } else {
             endDoubt();
             toast(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Failed to create purchase") : *r.message);
@@ -672,6 +664,17 @@ QCoro::Task<bool> PurchaseController::createPurchase()
     if (self)
         self->setIsSaving(false);
     co_return saved;
+}
+
+QCoro::Task<> PurchaseController::purchaseSaved(QString message)
+{
+    QPointer<PurchaseController> self(this);
+    toast(message);
+    co_await fetchPurchases(true);
+    if (!self)
+        co_return;
+    Q_EMIT entryCloseRequested(true);
+    setSyncRequired(true);
 }
 
 QCoro::Task<std::optional<purchasereconcile::Result>> PurchaseController::lookUpSentPurchase(Json body)

@@ -189,6 +189,8 @@ private:
     QString storeIdNow() const;
     // The purchase a create may have made, looked up in the list to its end; empty when it cannot be read.
     QCoro::Task<std::optional<purchasereconcile::Result>> lookUpSentPurchase(Json body);
+    // A purchase the server holds: told, the list read again, the entry closed.
+    QCoro::Task<> purchaseSaved(QString message);
     void keepDoubt(const Json &body);
     void endDoubt();
 

@@ -1007,16 +1007,23 @@ private slots:
     }
 
     // An edit whose reply is lost is read back: saved, it counts as saved (not "Connection error"); not
-    // saved, the cashier is told it did not reach the server and the edit stays open.
+    // saved, the cashier is told it did not reach the server and the edit stays open. A refusal is no
+    // doubt: its own message, nothing read back.
     void lostEditReplyIsReadBack_data()
     {
-        QTest::addColumn<bool>("committed");
-        QTest::newRow("lost after commit") << true;
-        QTest::newRow("lost before commit") << false;
+        QTest::addColumn<QByteArray>("fault");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("lost after commit") << QByteArray(R"({"drop":true,"commit":true})") << "saved";
+        QTest::newRow("502 after commit")
+            << QByteArray(R"({"status":502,"commit":true,"body":{"status":false,"message":"Bad gateway"}})") << "saved";
+        QTest::newRow("lost before commit") << QByteArray(R"({"drop":true})") << "not reached";
+        QTest::newRow("refused") << QByteArray(R"({"status":200,"body":{"status":false,"message":"Order is locked"}})")
+                                 << "refused";
     }
     void lostEditReplyIsReadBack()
     {
-        QFETCH(bool, committed);
+        QFETCH(QByteArray, fault);
+        QFETCH(QString, outcome);
         fillCart();
         run(cart->calculateGrandTotal());
         run(cart->createOrderButtonTap(true, 3));
@@ -1028,28 +1035,35 @@ private slots:
         QVERIFY(cart->isEditMode());
         QVERIFY(run(cart->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 1, {})));
         run(cart->calculateGrandTotal(cart->grandTotal()));
-        Json fault = Json::object();
-        fault["path"] = "/api/order/editOrder";
-        fault["drop"] = true;
-        fault["commit"] = committed;
-        QVERIFY(backend.queue(fault));
+        Json queued = json::parse(fault);
+        queued["path"] = "/api/order/editOrder";
+        QVERIFY(backend.queue(queued));
+        const size_t readsBefore = requests(QStringLiteral("order/getOrderById/%1").arg(saved["id"].get<qint64>())).size();
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         run(cart->createOrderButtonTap(true, 3));
         const Json after = backend.state()["orders"].back();
         QVERIFY(after["id"] == saved["id"]);
-        if (committed) {
+        const size_t reads = requests(QStringLiteral("order/getOrderById/%1").arg(saved["id"].get<qint64>())).size();
+        if (outcome == QLatin1String("saved")) {
             QVERIFY(!cart->isEditMode());
             QVERIFY(cart->cartItems().isEmpty());
             for (const auto &t : toasts)
                 QVERIFY2(!t.first().toString().contains(QLatin1String("onnection")), qPrintable(t.first().toString()));
+            QCOMPARE(requests("order/editOrder").size(), size_t(1));
+            return;
+        }
+        QVERIFY(cart->isEditMode());
+        QVERIFY(after["grandTotal"] == saved["grandTotal"]);
+        if (outcome == QLatin1String("refused")) {
+            QCOMPARE(toasts.last().first().toString(), QStringLiteral("Order is locked"));
+            QCOMPARE(reads, readsBefore);
         } else {
             QCOMPARE(toasts.last().first().toString(), LocalString::instance().text(QStringLiteral("edit_not_reached")));
-            QVERIFY(cart->isEditMode());
-            QVERIFY(after["grandTotal"] == saved["grandTotal"]);
-            run(cart->createOrderButtonTap(true, 3));
-            QVERIFY(!cart->isEditMode());
+            QVERIFY(reads > readsBefore);
         }
-        QCOMPARE(requests("order/editOrder").size(), size_t(committed ? 1 : 2));
+        run(cart->createOrderButtonTap(true, 3));
+        QVERIFY(!cart->isEditMode());
+        QCOMPARE(requests("order/editOrder").size(), size_t(2));
     }
 
     // The rule that finds the sent order among the day's records, as a table of candidates.
