@@ -357,6 +357,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(toasts.contains(unchecked), 20000);
         QCOMPARE(serverPurchases().size(), before + 1);
         QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        // The entry says the purchase may be on the server.
+        QCOMPARE(textOf(QStringLiteral("purchaseInDoubtNotice")), unchecked);
+        QVERIFY(ui.find(QStringLiteral("purchaseInDoubtNotice"))->isVisible());
         QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
 
         QTest::qWait(3000);
