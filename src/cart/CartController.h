@@ -523,7 +523,8 @@ private:
     QCoro::Task<BaseResponse> kotCreated(Json kot);
     void keepKotDoubt(const Json &body);
     void endKotDoubt();
-    QCoro::Task<std::optional<orderreconcile::Result>> lookUpSentKot(Json body, QDateTime sentAt);
+    // The ticket a create may have made; `known`: tickets listed before it was sent (never it).
+    QCoro::Task<std::optional<orderreconcile::Result>> lookUpSentKot(Json body, QDateTime sentAt, QSet<qint64> known);
     void keepDoubt(const Json &body);
     void forgetDoubt();
     // The order of the create in doubt on the server: Found with its record, NotFound, Undecided; nullopt

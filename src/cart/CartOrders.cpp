@@ -931,7 +931,7 @@ QCoro::Task<> CartController::resolveStoredDoubts()
     // Tickets an earlier run left in doubt: found or absent, the cashier is told (the kitchen has it, or it
     // is to be sent again); not decided, the row stays for the next look-up.
     for (const InDoubtCreate &row : tickets) {
-        const auto found = co_await lookUpSentKot(row.body, row.createdAt);
+        const auto found = co_await lookUpSentKot(row.body, row.createdAt, {});
         if (!self)
             co_return;
         const QString name = orderjson::safeString(row.body, "tableName");
@@ -1356,7 +1356,7 @@ QCoro::Task<BaseResponse> CartController::createKot()
         bool send = true;
         if (kotInDoubt()) {
             // The last ticket may be in the kitchen: it is looked up before anything is sent again.
-            const auto found = co_await lookUpSentKot(m_kotInDoubtBody, m_kotSentAt);
+            const auto found = co_await lookUpSentKot(m_kotInDoubtBody, m_kotSentAt, m_kotKnownIds);
             if (!self)
                 co_return cartresp::failure(QString());
             send = false;
@@ -1415,7 +1415,7 @@ QCoro::Task<BaseResponse> CartController::createKot()
             } else {
                 qWarning().noquote() << "[KOT] The ticket's reply was lost: looking it up on the server";
                 setKotInDoubt(true);
-                const auto found = co_await lookUpSentKot(body, m_kotSentAt);
+                const auto found = co_await lookUpSentKot(body, m_kotSentAt, m_kotKnownIds);
                 if (!self)
                     co_return cartresp::failure(QString());
                 if (found && found->match == orderreconcile::Match::Found) {
@@ -1482,7 +1482,8 @@ void CartController::endKotDoubt()
     }
 }
 
-QCoro::Task<std::optional<orderreconcile::Result>> CartController::lookUpSentKot(Json body, QDateTime sentAt)
+QCoro::Task<std::optional<orderreconcile::Result>> CartController::lookUpSentKot(Json body, QDateTime sentAt,
+                                                                                QSet<qint64> known)
 {
     QPointer<CartController> self(this);
     ToastBus::show(localText("kot_confirming"));
@@ -1509,7 +1510,7 @@ QCoro::Task<std::optional<orderreconcile::Result>> CartController::lookUpSentKot
             }
             for (const Json &k : *list) {
                 const qint64 id = json::lenient::toInt(k, "id");
-                if (seen.contains(id) || m_kotKnownIds.contains(id) || !orderreconcile::sameKot(body, k, sentAt))
+                if (seen.contains(id) || known.contains(id) || !orderreconcile::sameKot(body, k, sentAt))
                     continue;
                 seen.insert(id);
                 if (++all.candidates == 1)

@@ -937,6 +937,51 @@ private slots:
         QCOMPARE(requests("order/createOrder/new").size(), creates + (saved ? 1 : 2));
     }
 
+    // A ticket out when the app ends is looked up at the next start: the cashier is told whether the kitchen
+    // has it, and the store file forgets it.
+    void ticketOutWhenTheAppEndsIsLookedUpAtStart_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("the server saved it") << true;
+        QTest::newRow("the server did not") << false;
+    }
+    void ticketOutWhenTheAppEndsIsLookedUpAtStart()
+    {
+        QFETCH(bool, saved);
+        auto *first = new CartController;
+        BulkTables table;
+        table.id = 1;
+        table.raw = json::parse(QByteArray(R"({"id":1,"tableNo":1,"tableName":"T1","tableType":"NORMAL"})"));
+        first->setSelectedTable(table);
+        QVERIFY(run(first->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 2, {})));
+        Json slow = Json::object();
+        slow["path"] = "/api/kot/create";
+        slow["commit"] = saved;
+        slow["delayMs"] = 3000;
+        slow["drop"] = true;
+        QVERIFY(backend.queue(slow));
+        const size_t sent = requests("kot/create").size();
+        QCoro::connect(first->createKot(), first, [](auto &&) {});
+        QTRY_COMPARE(requests("kot/create").size(), sent + 1);
+        QCOMPARE(int(InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("kot")).size()), 1);
+        delete first; // the app ends with the ticket out
+
+        run(DatabaseService::close());
+        run(DatabaseService::initialize());
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        modules::cart::registerControllers();
+        const QString told = LocalString::instance().text(saved ? QStringLiteral("kot_doubt_found")
+                                                                : QStringLiteral("kot_doubt_absent")).arg(QStringLiteral("T1"));
+        QTRY_VERIFY([&] {
+            for (const auto &t : toasts)
+                if (t.first().toString() == told)
+                    return true;
+            return false;
+        }());
+        QVERIFY(InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("kot")).empty());
+        QCOMPARE(requests("kot/create").size(), sent + 1);
+    }
+
     // A ticket whose reply is lost (before or after the server saved it, unreadable, or with the list down
     // until the next tap) makes one ticket: it is looked up (by table, lines and time) before it is sent
     // again, and a ticket found counts as created (its id given for the kitchen print).
