@@ -1086,6 +1086,13 @@ QCoro::Task<CatalogWriteResult> InventoryController::addNewUnit(QString unitName
                                                                 QString baseUnitId, QString category)
 {
     const QString store = storeId();
+    if (store.isEmpty()) {
+        // Nothing is sent or kept: a unit belongs to a store.
+        CatalogWriteResult refused;
+        refused.message = QStringLiteral("No store selected");
+        showToast(refused.message);
+        co_return refused;
+    }
     OfflineFirstWrite w;
     w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
         const BaseResponse r = co_await m_repo->addUnit(unitName, unitFactor, store, baseUnitId, category);

@@ -533,6 +533,16 @@ private slots:
         QCOMPARE(c->unitModels().size(), 1);
         QCOMPARE(c->unitModels()[0].unit_name, std::optional<QString>("Tray"));
         QCOMPARE(c->unitListStoreId(), QString(demo::kStoreId));
+
+        // No selected store: refused before anything is sent or kept (it was queued under an empty store).
+        QStringList toasts;
+        connect(&ToastBus::instance(), &ToastBus::toastRequested, c.get(), [&](const QString &t) { toasts << t; });
+        InventoryRepo::setSelectedStoreIdProvider([] { return std::optional<QString>(); });
+        const auto none = run(c->addNewUnit("Crate", "12", "", ""));
+        InventoryRepo::setSelectedStoreIdProvider({});
+        QVERIFY(!none.ok && !none.queued);
+        QCOMPARE(toasts, QStringList{"No store selected"});
+        QCOMPARE(queue().getPendingOperations().size(), qsizetype(1));
     }
 
     // Stock changes: shown at once, sent with their direction, and the server's count is what stays.
