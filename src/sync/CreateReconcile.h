@@ -13,7 +13,7 @@
 //   add-on category "name" equal (trimmed)                     addonCategory/getAddonCategories (one list)
 //   add-on          "name" equal (trimmed)                     addons/getAddons (one list)
 // and for every kind: not deleted, and (but for units, whose built-in rows share the server's ids, and
-// price categories, which the push's master-data pull stores before the queue runs) its
+// price and add-on categories, which the push's master-data pull stores before the queue runs) its
 // server id held by no other record of the store file (a record pulled before is not the one this
 // creation made). One candidate is the record; none means the
 // creation never reached the server; more cannot be decided and are left to the cashier.

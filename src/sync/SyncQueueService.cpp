@@ -751,7 +751,7 @@ QCoro::Task<std::optional<Json>> SyncQueueService::findCreated(const PendingSync
     case Kind::AddonCategory:
         if (!m_addOns)
             throw PassingFailure("addon_category_create: no add-on service to look the record up");
-        table = "addon_categories";
+        table = nullptr; // pulled by the push's master-data pull as well: names decide
         break;
     case Kind::Addon:
         if (!m_addOns)
@@ -776,8 +776,11 @@ QCoro::Task<std::optional<Json>> SyncQueueService::findCreated(const PendingSync
         std::optional<QString> error;
         try {
             if (kind == Kind::Addon || kind == Kind::AddonCategory) { // the add-ons' own reads
-                const BaseResponse r = kind == Kind::Addon ? co_await m_addOns->getAllAddOns(storeId)
-                                                           : co_await m_addOns->getAllAddOnCategories(storeId);
+                BaseResponse r;
+                if (kind == Kind::Addon)
+                    r = co_await m_addOns->getAllAddOns(storeId);
+                else
+                    r = co_await m_addOns->getAllAddOnCategories(storeId);
                 if (r.status != true)
                     error = r.message.value_or(QStringLiteral("the list could not be read"));
                 answer = Json::object();

@@ -17,6 +17,7 @@
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/ProductCategoryDao.h"
 #include "db/daos/ProductDao.h"
+#include "db/daos/SyncIdMappingDao.h"
 #include "db/daos/UnitsDao.h"
 #include "db/daos/VariantDao.h"
 #include "db/repositories/LocalProductRepository.h"
@@ -1085,6 +1086,45 @@ private slots:
                 made += text(r[key.toStdString()]) == value;
         }
         QCOMPARE(made, 1);
+    }
+
+    // An add-on category or add-on sent before (its reply lost) is looked up in the add-on lists by
+    // name before it is sent again: found, it is not sent; a list that cannot be read leaves it waiting
+    // ("could not check"), never sent again.
+    void addOnCreationsInDoubtAreLookedUp_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("listed"); // the add-on list answers with the record (else with no list)
+        QTest::newRow("add-on category, found") << "addon_category_create" << true;
+        QTest::newRow("add-on, found") << "addon_create" << true;
+        QTest::newRow("add-on category, no list") << "addon_category_create" << false;
+        QTest::newRow("add-on, no list") << "addon_create" << false;
+    }
+    void addOnCreationsInDoubtAreLookedUp()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, listed);
+        const bool category = type == "addon_category_create";
+        Json record = obj(R"({"id": 77, "name": "Sauces", "storeId": "s"})");
+        Json list = Json::array();
+        list.push_back(obj(R"({"id": 76, "name": "Sauces 2", "storeId": "s"})"));
+        list.push_back(record);
+        (category ? addOns->categories : addOns->addOns) = listed ? list : Json(nullptr);
+        const Json payload = category ? obj(R"({"name": "Sauces", "displayOrder": 1, "isActive": true, "_clientKey": "k-1"})")
+                                      : obj(R"({"name": "Sauces", "price": 10, "_clientKey": "k-1"})");
+        const qint64 op = enqueue(category ? "addon_category" : "addon", payload, type.toUtf8().constData(), {}, -61);
+        run(queue().processQueue());
+        QCOMPARE(addOns->nextId, qint64(500)); // nothing sent again
+        QVERIFY(addOns->sentAddons.isEmpty());
+        if (listed) {
+            QVERIFY(!operation(op));
+            QCOMPARE(SyncIdMappingDao(storeDb()).serverIdFor(category ? QStringLiteral("addon_category") : QStringLiteral("addon"), -61),
+                     std::optional<qint64>(77));
+        } else {
+            QVERIFY(operation(op));
+            QCOMPARE(operation(op)->status, QStringLiteral("pending"));
+            QVERIFY(operation(op)->errorMessage.value_or(QString()).startsWith(type + ": Could not check"));
+        }
     }
 
     // A product whose reply was lost, among 400 others its name is part of: the look-up by name reads
