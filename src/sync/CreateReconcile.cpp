@@ -26,19 +26,33 @@ const char *nameKey(Kind kind)
     return kind == Kind::Unit ? "unit_name" : "name";
 }
 
+// The list a look-up answer's "data" holds, or null.
+const Json *listOf(Kind kind, const Json &data)
+{
+    if (kind == Kind::Variant)
+        return data.is_object() && data.contains("variants") && data["variants"].is_array() ? &data["variants"] : nullptr;
+    const Json *list = &data;
+    if (data.is_object() && data.contains("data"))
+        list = &data["data"];
+    if (list->is_object() && list->contains("data")) // a page inside the envelope's data
+        list = &(*list)["data"];
+    return list->is_array() ? list : nullptr;
+}
+
+std::optional<qint64> intOf(const Json &obj, const char *key)
+{
+    const auto it = obj.find(key);
+    if (it == obj.end() || !it->is_number_integer())
+        return std::nullopt;
+    return it->get<qint64>();
+}
+
 } // namespace
 
 QList<Json> recordsOf(Kind kind, const Json &data)
 {
     QList<Json> out;
-    const Json *list = &data;
-    if (kind == Kind::Variant && data.is_object() && data.contains("variants"))
-        list = &data["variants"];
-    else if (data.is_object() && data.contains("data"))
-        list = &data["data"];
-    if (list->is_object() && list->contains("data")) // a page inside the envelope's data
-        list = &(*list)["data"];
-    if (list->is_array())
+    if (const Json *list = listOf(kind, data))
         for (const Json &r : *list)
             if (r.is_object())
                 out << r;
@@ -47,14 +61,87 @@ QList<Json> recordsOf(Kind kind, const Json &data)
 
 bool holdsRecordList(Kind kind, const Json &data)
 {
-    if (kind == Kind::Variant)
-        return data.is_object() && (!data.contains("variants") || data["variants"].is_array());
-    const Json *list = &data;
-    if (data.is_object() && data.contains("data"))
-        list = &data["data"];
-    if (list->is_object() && list->contains("data"))
-        list = &(*list)["data"];
-    return list->is_array();
+    return listOf(kind, data) != nullptr;
+}
+
+Paging pagingOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Category:
+    case Kind::Product:
+        return Paging::Counted;
+    case Kind::Unit:
+        return Paging::Uncounted;
+    default:
+        return Paging::Whole;
+    }
+}
+
+PageReader::PageReader(Kind kind, int maxPages) : m_kind(kind), m_maxPages(maxPages) {}
+
+PageReader::Step PageReader::fail(const QString &why)
+{
+    m_problem = why;
+    m_records.clear();
+    return Step::Failed;
+}
+
+PageReader::Step PageReader::take(int page, const Json &answer)
+{
+    const QString at = QStringLiteral("page %1").arg(page);
+    if (!answer.is_object() || !answer.contains("data") || (answer.contains("status") && answer["status"] == false))
+        return fail(at + QStringLiteral(" could not be read"));
+    const Json &data = answer["data"];
+    const Json *list = listOf(m_kind, data);
+    if (!list)
+        return fail(at + QStringLiteral(" holds no list"));
+    const QList<Json> rows = recordsOf(m_kind, data);
+    switch (pagingOf(m_kind)) {
+    case Paging::Whole:
+        m_records = rows;
+        return Step::Done;
+    case Paging::Counted: {
+        const Json *paged = data.is_object() && data.contains("data") ? &data : nullptr;
+        const auto total = paged ? intOf(*paged, "totalPages") : std::nullopt;
+        if (!total || *total < 1)
+            return fail(at + QStringLiteral(" gives no page count"));
+        if (const auto current = intOf(*paged, "currentPage"); current && *current != page)
+            return fail(at + QStringLiteral(" answers as page %1").arg(*current));
+        const auto items = intOf(*paged, "totalItems");
+        if (page == 1) {
+            m_totalPages = total;
+            m_totalItems = items;
+        } else if (*total != *m_totalPages) {
+            return fail(QStringLiteral("the page count changed from %1 to %2 at %3").arg(*m_totalPages).arg(*total).arg(at));
+        } else if (items != m_totalItems) {
+            return fail(QStringLiteral("the record count changed at %1").arg(at));
+        }
+        if (list->empty() && *total > 1)
+            return fail(at + QStringLiteral(" of %1 is empty").arg(*total));
+        m_records += rows;
+        m_read += qint64(list->size());
+        if (page < *m_totalPages)
+            return page >= m_maxPages ? fail(QStringLiteral("more than %1 pages").arg(m_maxPages)) : Step::Next;
+        if (m_totalItems && *m_totalItems != m_read)
+            return fail(QStringLiteral("%1 records read of the %2 the pages count").arg(m_read).arg(*m_totalItems));
+        return Step::Done;
+    }
+    case Paging::Uncounted:
+        if (list->empty())
+            return Step::Done;
+        for (const Json &r : rows) {
+            const auto id = r.find("id");
+            if (id == r.end() || id->is_null())
+                continue;
+            const QString key = QString::fromStdString(id->dump());
+            if (m_seen.contains(key))
+                return fail(at + QStringLiteral(" repeats a record of an earlier page"));
+            m_seen.insert(key);
+        }
+        m_records += rows;
+        return page >= m_maxPages ? fail(QStringLiteral("more than %1 pages").arg(m_maxPages)) : Step::Next;
+    }
+    return fail(at + QStringLiteral(" could not be read"));
 }
 
 Result find(Kind kind, const Json &sent, const QList<Json> &records,
@@ -85,6 +172,11 @@ Result find(Kind kind, const Json &sent, const QList<Json> &records,
 QString undecidedText()
 {
     return QStringLiteral("In doubt: may already be on the server: check and confirm");
+}
+
+QString couldNotCheckText(const QString &why)
+{
+    return QStringLiteral("Could not check whether the server already holds it (%1): tried again later").arg(why);
 }
 
 } // namespace createreconcile

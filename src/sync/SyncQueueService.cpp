@@ -729,46 +729,88 @@ QCoro::Task<std::optional<Json>> SyncQueueService::findCreated(const PendingSync
     if (op.payloadJson && op.payloadJson->contains(QLatin1String("\"_sendAgain\"")))
         co_return std::nullopt;
     QString path;
-    QVariantMap query;
+    QVariantMap query{{QStringLiteral("storeId"), storeId}};
+    int pageSize = 500;
     const char *table = "products";
     switch (kind) {
     case Kind::Category:
         path = ApiRoutes::productCategory;
-        query = {{QStringLiteral("page"), 1},
-                 {QStringLiteral("pageSize"), 500},
-                 {QStringLiteral("storeId"), storeId},
-                 {QStringLiteral("selectedMenu"), QStringLiteral("0")}};
+        query.insert(QStringLiteral("selectedMenu"), QStringLiteral("0"));
         table = "product_categories";
         break;
     case Kind::Unit:
         path = ApiRoutes::storeUnits;
-        query = {{QStringLiteral("storeId"), storeId}, {QStringLiteral("page"), 1}, {QStringLiteral("pageSize"), 500}};
         table = nullptr; // the store file's built-in units share ids with the server's: names decide
         break;
     case Kind::Product:
         path = ApiRoutes::createProduct;
-        query = {{QStringLiteral("storeId"), storeId}, {QStringLiteral("page"), 1}, {QStringLiteral("pageSize"), 100},
-                 {QStringLiteral("keyword"), textField(sent, "name").value_or(QString()).trimmed()}};
+        pageSize = 100;
+        query.insert(QStringLiteral("keyword"), textField(sent, "name").value_or(QString()).trimmed());
         break;
     case Kind::Variant:
         if (!productId || *productId < 1)
             co_return std::nullopt; // its product is not on the server: neither is the variant
         path = ApiRoutes::getProductById + QLatin1Char('/') + QString::number(*productId);
+        query.clear();
         table = "product_variants";
         break;
+    case Kind::PriceCategory:
+        path = ApiRoutes::getAllPriceCategories;
+        table = nullptr; // the push's master-data pull stores the server's price categories first: names decide
+        break;
+    case Kind::AddonCategory:
+        if (!m_addOns)
+            throw PassingFailure("addon_category_create: no add-on service to look the record up");
+        table = nullptr; // pulled by the push's master-data pull as well: names decide
+        break;
+    case Kind::Addon:
+        if (!m_addOns)
+            throw PassingFailure("addon_create: no add-on service to look the record up");
+        table = "addons";
+        break;
     }
-    Json answer;
-    try {
-        const HttpResponse reply = co_await BaseService().getData(path, true, query);
-        answer = reply.body();
-    } catch (const std::exception &e) {
-        throw PassingFailure(QStringLiteral("%1: the look-up of a creation that may have reached the server failed (%2)")
-                                 .arg(op.type, QString::fromUtf8(e.what()))
-                                 .toStdString());
+    // Every page of the list; a page that cannot be read leaves the creation in doubt, tried again.
+    auto couldNotCheck = [&](const QString &why) {
+        const QString text = op.type + QStringLiteral(": ") + createreconcile::couldNotCheckText(why);
+        PendingSyncOperationsDao(m_db).noteWaiting(op.id, text);
+        return PassingFailure(text.toStdString());
+    };
+    createreconcile::PageReader reader(kind);
+    const bool paged = createreconcile::pagingOf(kind) != createreconcile::Paging::Whole;
+    for (int page = 1;; ++page) {
+        if (paged) {
+            query.insert(QStringLiteral("page"), page);
+            query.insert(QStringLiteral("pageSize"), pageSize);
+        }
+        Json answer;
+        std::optional<QString> error;
+        try {
+            if (kind == Kind::Addon || kind == Kind::AddonCategory) { // the add-ons' own reads
+                BaseResponse r;
+                if (kind == Kind::Addon)
+                    r = co_await m_addOns->getAllAddOns(storeId);
+                else
+                    r = co_await m_addOns->getAllAddOnCategories(storeId);
+                if (r.status != true)
+                    error = r.message.value_or(QStringLiteral("the list could not be read"));
+                answer = Json::object();
+                answer["status"] = r.status == true;
+                answer["data"] = r.data;
+            } else {
+                const HttpResponse reply = co_await BaseService().getData(path, true, query);
+                answer = reply.body();
+            }
+        } catch (const std::exception &e) {
+            error = QStringLiteral("page %1: %2").arg(page).arg(QString::fromUtf8(e.what()));
+        }
+        if (error)
+            throw couldNotCheck(*error);
+        const auto step = reader.take(page, answer);
+        if (step == createreconcile::PageReader::Step::Failed)
+            throw couldNotCheck(reader.problem());
+        if (step == createreconcile::PageReader::Step::Done)
+            break;
     }
-    if (!answer.is_object() || !answer.contains("data") || (answer.contains("status") && answer["status"] == false) ||
-        !createreconcile::holdsRecordList(kind, answer["data"]))
-        throw PassingFailure(QStringLiteral("%1: the look-up answer could not be read").arg(op.type).toStdString());
     const QString sql = table ? QStringLiteral("SELECT 1 FROM %1 WHERE server_id = ? LIMIT 1").arg(QLatin1String(table))
                               : QString();
     auto knownElsewhere = [&](const Json &id) {
@@ -776,7 +818,7 @@ QCoro::Task<std::optional<Json>> SyncQueueService::findCreated(const PendingSync
         return !sql.isEmpty() && n && !dao::select(m_db, sql, {*n}).empty();
     };
     const createreconcile::Result found =
-        createreconcile::find(kind, sent, createreconcile::recordsOf(kind, answer["data"]), knownElsewhere);
+        createreconcile::find(kind, sent, reader.records(), knownElsewhere);
     qDebug().noquote() << QStringLiteral("[Sync] %1 #%2 in doubt: %3 candidate(s) on the server")
                               .arg(op.type)
                               .arg(op.id)
@@ -788,12 +830,6 @@ QCoro::Task<std::optional<Json>> SyncQueueService::findCreated(const PendingSync
     if (found.match == createreconcile::Match::NotFound)
         co_return std::nullopt;
     co_return found.record;
-}
-
-void SyncQueueService::markInDoubt(const PendingSyncOperation &op)
-{
-    PendingSyncOperationsDao(m_db).updateStatus(op.id, createreconcile::undecidedText());
-    throw ConflictHandledException();
 }
 
 QCoro::Task<bool> SyncQueueService::stockEntryExists(qint64 productId, std::optional<qint64> variantId)
@@ -1096,15 +1132,27 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
 
     // Price categories.
     if (type == QLatin1String("price_category_add")) {
-        const RequestKey key(requestKey(op, p), ApiRoutes::addPriceCategory);
-        const BaseResponse r = co_await repo.addPriceCategory(textField(p, "discription").value_or(QString()),
-                                                              textField(p, "name").value_or(QString()));
+        BaseResponse r;
+        std::optional<Json> made;
+        if (PendingSyncOperationsDao::wasSent(op)) {
+            Json sent = Json::object();
+            sent["name"] = json::ss(textField(p, "name").value_or(QString()));
+            made = co_await findCreated(op, createreconcile::Kind::PriceCategory, sent, storeId);
+        }
+        if (made) {
+            r.status = true;
+            r.data = *made;
+        } else {
+            const RequestKey key(requestKey(op, p), ApiRoutes::addPriceCategory);
+            r = co_await repo.addPriceCategory(textField(p, "discription").value_or(QString()),
+                                               textField(p, "name").value_or(QString()));
+        }
         accept(op, r);
         if (r.data.is_null() || !temp)
             co_return Outcome::Left;
         const auto id = intField(r.data, "id");
         if (!id)
-            markInDoubt(op); // no look-up offered: the cashier checks and confirms
+            throw PassingFailure("price_category_add: the reply carries no id"); // in doubt: looked up next time
         maps.priceCategory[*temp] = *id;
         PriceCategoriesDao(m_db).updateServerId(*temp, *id);
         persistLearntId(m_db, IdKind::PriceCategory, *temp, *id);
@@ -1151,14 +1199,26 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         const qint64 displayOrder = order && order->is_number_integer() ? order->get<qint64>() : 0;
         const bool active = isTrue(p, "isActive");
         if (type == QLatin1String("addon_category_create")) {
-            const RequestKey key(requestKey(op, p), QString());
-            const BaseResponse r = co_await m_addOns->addAddOnCategory(name, storeId, displayOrder, active);
+            BaseResponse r;
+            std::optional<Json> made;
+            if (PendingSyncOperationsDao::wasSent(op)) {
+                Json sent = Json::object();
+                sent["name"] = json::ss(name);
+                made = co_await findCreated(op, createreconcile::Kind::AddonCategory, sent, storeId);
+            }
+            if (made) {
+                r.status = true;
+                r.data = *made;
+            } else {
+                const RequestKey key(requestKey(op, p), QString());
+                r = co_await m_addOns->addAddOnCategory(name, storeId, displayOrder, active);
+            }
             accept(op, r);
             if (r.data.is_null())
                 co_return Outcome::Left;
             const auto id = intField(r.data, "id");
             if (!id)
-                markInDoubt(op); // no look-up offered: the cashier checks and confirms
+                throw PassingFailure("addon_category_create: the reply carries no id"); // in doubt: looked up next time
             if (temp) {
                 maps.addonCategory[*temp] = *id;
                 AddonCategoryDao(m_db).updateServerId(*temp, *id);
@@ -1250,8 +1310,17 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
             Json body = p;
             mapKey(body, "addOnCategoryId", maps.addonCategory);
             body.erase("_clientKey");
-            const RequestKey key(requestKey(op, p), QString());
-            const BaseResponse r = co_await m_addOns->addAddonsWithPayload(body);
+            BaseResponse r;
+            std::optional<Json> made;
+            if (PendingSyncOperationsDao::wasSent(op))
+                made = co_await findCreated(op, createreconcile::Kind::Addon, body, storeId);
+            if (made) {
+                r.status = true;
+                r.data = *made;
+            } else {
+                const RequestKey key(requestKey(op, p), QString());
+                r = co_await m_addOns->addAddonsWithPayload(body);
+            }
             accept(op, r);
             if (r.data.is_null())
                 co_return Outcome::Left;
@@ -1259,7 +1328,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
             if (!id)
                 id = intField(r.data, "addonId");
             if (!id)
-                markInDoubt(op); // no look-up offered: the cashier checks and confirms
+                throw PassingFailure("addon_create: the reply carries no id"); // in doubt: looked up next time
             if (temp) {
                 maps.addon[*temp] = *id;
                 AddonMasterDao(m_db).updateServerId(*temp, *id);

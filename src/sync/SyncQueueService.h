@@ -148,13 +148,11 @@ private:
     QString ensureClientKey(const PendingSyncOperation &op, Json &payload);
     QString requestKey(const PendingSyncOperation &op, const Json &p);
     // A creation step sent before (its reply may have been lost) is looked up once before it is sent
-    // again (sync/CreateReconcile.h): the record it made, or nullopt when it made none. Undecided marks
-    // the operation for the cashier (ConflictHandledException); a failed read is a PassingFailure.
+    // again (sync/CreateReconcile.h), every page of the list: the record it made, or nullopt when it
+    // made none. Undecided marks the operation for the cashier (ConflictHandledException); a list it
+    // cannot read whole could not check: the row waits with that text and a PassingFailure is thrown.
     QCoro::Task<std::optional<Json>> findCreated(const PendingSyncOperation &op, createreconcile::Kind kind,
                                                  const Json &sent, QString storeId, std::optional<qint64> productId = {});
-    // A creation the server may have made, of a kind no read can find: failed for the cashier
-    // ("In doubt: …", check and confirm or send again); throws ConflictHandledException.
-    [[noreturn]] void markInDoubt(const PendingSyncOperation &op);
     // The record's stock history holds an entry (an opening stock already sent).
     QCoro::Task<bool> stockEntryExists(qint64 productId, std::optional<qint64> variantId);
     // "_tried" of the payload: the steps of a product creation sent in an earlier run, written into the

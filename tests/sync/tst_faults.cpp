@@ -8,9 +8,13 @@
 // and repeats the request), in this process or while a child pushes. At the end the queue is pushed until it is empty and the server's
 // records are compared with the edits: nothing lost, nothing twice, no temporary id ever sent. The
 // stand-in ignores idempotency keys: a creation whose reply was lost is found by the push's look-up.
+// The store is a large one before the run: 700 categories and 700 units (the run's own land past the
+// first page of each list) and 2,000 products whose names hold the run's product names, so a
+// product's look-up by name reads several pages of matches; look-ups also meet faults on a later page.
 //
 // Without settings it is the short run of the test suite: a fixed seed, 120 edits, 60 faults met.
-// scripts/fault-injection runs the long one.
+// The long run (prints its seed and figures):
+//   KIRAVO_FAULT_MINUTES=40 scripts/fault-injection 4000 4000
 //
 //   KIRAVO_FAULT_SEED     replays a run (each run prints its seed; random when KIRAVO_FAULT_EDITS is set)
 //   KIRAVO_FAULT_EDITS    number of edits
@@ -544,6 +548,14 @@ class FaultInjectionTest : public QObject
         Json a = Json::object();
         a["method"] = target.section(QLatin1Char(' '), 0, 0).toStdString();
         a["path"] = target.section(QLatin1Char(' '), 1).toStdString();
+        // A look-up of many pages meets its fault on a later page, half the time.
+        if (target == QLatin1String("GET /api/product") || target == QLatin1String("GET /api/productCategory") ||
+            target == QLatin1String("GET /api/unit/store"))
+            if (chance(50)) {
+                Json q = Json::object();
+                q["page"] = json::ss(QString::number(2 + pick(2)));
+                a["query"] = q;
+            }
         const int kind = pick(11);
         auto refusal = [](const char *message) {
             Json b = Json::object();
@@ -746,6 +758,43 @@ class FaultInjectionTest : public QObject
 
     void signIn() { signInAs(*session); }
 
+    // The store before the run: categories "Shelf <n>", units "Pack <n>", and products "Mix <n>:" followed
+    // by run product names ("P3#1 P4#1 ..."): each of the first `runProducts` names is held by 150 or
+    // more of them (250 in the short run), two pages and more of a look-up's matches.
+    void fillStore(int runProducts)
+    {
+        auto post = [](const QString &path, Json body) {
+            body["storeId"] = json::ss(kStore);
+            const Json reply = kiravo::test::await(BaseService().postData(body, path, true)).body();
+            if (!reply.is_object() || !reply.contains("status") || reply["status"] != true)
+                throw std::runtime_error(QStringLiteral("the store could not be filled: %1 %2")
+                                             .arg(path, json::dumpText(reply))
+                                             .toStdString());
+        };
+        for (int i = 0; i < 700; ++i) {
+            Json c = Json::object();
+            c["name"] = json::ss(QStringLiteral("Shelf %1").arg(i));
+            post(QStringLiteral("productCategory"), c);
+            Json u = Json::object();
+            u["unit_name"] = json::ss(QStringLiteral("Pack %1").arg(i));
+            u["unit"] = "1";
+            post(QStringLiteral("unit"), u);
+        }
+        constexpr int kProducts = 2000;
+        const int keys = std::max(64, runProducts);
+        const int span = std::min(100, (keys + 7) / 8);
+        for (int j = 0; j < kProducts; ++j) {
+            QStringList names;
+            for (int s = 0; s < span; ++s)
+                names << QStringLiteral("P%1#1").arg((j * span + s) % keys);
+            Json p = Json::object();
+            p["name"] = json::ss(QStringLiteral("Mix %1: ").arg(j) + names.join(QLatin1Char(' ')));
+            p["price"] = 10;
+            p["mrp"] = 10;
+            post(QStringLiteral("product"), p);
+        }
+    }
+
     // "Retry failed" on the sync screen. A row the cashier had to retry is a finding unless the server
     // refused it for a conflict the run injected (a 409 "Edited on another till" is the cashier's to settle)
     // or it met an injected passing failure five pushes in a row (the queue then marks it failed).
@@ -812,6 +861,8 @@ private slots:
         QVERIFY(backend.setIdempotency(idempotency.constData()));
         try {
             signIn();
+            const int runEdits = qEnvironmentVariableIntValue("KIRAVO_FAULT_EDITS");
+            fillStore(runEdits > 0 ? runEdits / 3 : 64);
             openStore(session);
         } catch (const std::exception &e) {
             QFAIL(e.what());

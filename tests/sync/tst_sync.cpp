@@ -17,6 +17,7 @@
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/ProductCategoryDao.h"
 #include "db/daos/ProductDao.h"
+#include "db/daos/SyncIdMappingDao.h"
 #include "db/daos/UnitsDao.h"
 #include "db/daos/VariantDao.h"
 #include "db/repositories/LocalProductRepository.h"
@@ -300,6 +301,107 @@ private slots:
         QCOMPARE(int(r.match), match);
         if (id)
             QCOMPARE(r.record["id"].get<int>(), id);
+    }
+
+    // The look-up reads every page of the list, or says it could not check: never a list read short.
+    // `pages`: the answers to pages 1, 2, ... in turn ("C<page>" marks a counted page of categories
+    // whose records are named by the page: page 3 holds "Tea").
+    void lookUpReadsEveryPage_data()
+    {
+        using createreconcile::Kind;
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("pages");
+        QTest::addColumn<int>("asked");   // pages read before the reader ends
+        QTest::addColumn<bool>("done");   // the list was read whole
+        QTest::addColumn<int>("found");   // the id found; 0: none
+        QTest::addColumn<QString>("why"); // the problem, when not done
+        const int cat = int(Kind::Category), unit = int(Kind::Unit), var = int(Kind::Variant), price = int(Kind::PriceCategory);
+        auto counted = [](int page, int total, int items, const char *rows) {
+            return QByteArray(R"({"status":true,"data":{"totalItems":)") + QByteArray::number(items) +
+                   R"(,"totalPages":)" + QByteArray::number(total) + R"(,"currentPage":)" + QByteArray::number(page) +
+                   R"(,"data":)" + rows + "}}";
+        };
+        auto five = [&](int failing, const QByteArray &failure) {
+            QByteArrayList pages;
+            for (int n = 1; n <= 5; ++n) {
+                // page 3: "Teapot" and "Tea"; the others: "Tea <n>" and "Teas"
+                const QByteArray rows = n == 3 ? QByteArray(R"([{"id":31,"name":"Teapot"},{"id":32,"name":"Tea"}])")
+                                               : QByteArray("[{\"id\":%1,\"name\":\"Tea %2\"},{\"id\":%3,\"name\":\"Teas\"}]")
+                                                     .replace("%1", QByteArray::number(n * 10 + 1))
+                                                     .replace("%2", QByteArray::number(n))
+                                                     .replace("%3", QByteArray::number(n * 10 + 2));
+                pages << (n == failing ? failure : counted(n, 5, 10, rows.constData()));
+            }
+            return "[" + pages.join(',') + "]";
+        };
+        QTest::newRow("the match on page 3 of 5") << cat << five(0, {}) << 5 << true << 32 << QString();
+        QTest::newRow("page 4 of 5 fails") << cat << five(4, R"({"status":false,"message":"Busy","data":null})") << 4
+                                           << false << 0 << "page 4 could not be read";
+        QTest::newRow("page 4 of 5 holds a null list")
+            << cat << five(4, counted(4, 5, 10, "null")) << 4 << false << 0 << "page 4 holds no list";
+        QTest::newRow("page 4 of 5 counts 4 pages")
+            << cat << five(4, counted(4, 4, 10, R"([{"id":41,"name":"Tea 4"}])")) << 4 << false << 0
+            << "the page count changed from 5 to 4 at page 4";
+        QTest::newRow("page 4 of 5 answers as page 1")
+            << cat << five(4, counted(1, 5, 10, R"([{"id":41,"name":"Tea 4"}])")) << 4 << false << 0
+            << "page 4 answers as page 1";
+        QTest::newRow("page 4 of 5 is empty") << cat << five(4, counted(4, 5, 10, "[]")) << 4 << false << 0
+                                              << "page 4 of 5 is empty";
+        QTest::newRow("fewer records than the pages count")
+            << cat << "[" + counted(1, 2, 5, R"([{"id":1,"name":"A"},{"id":2,"name":"B"}])") + "," +
+                          counted(2, 2, 5, R"([{"id":3,"name":"Tea"}])") + "]"
+            << 2 << false << 0 << "3 records read of the 5 the pages count";
+        QTest::newRow("a page without its count")
+            << cat << QByteArray(R"([{"status":true,"data":[{"id":3,"name":"Tea"}]}])") << 1 << false << 0
+            << "page 1 gives no page count";
+        QTest::newRow("one empty page: absent") << cat << "[" + counted(1, 1, 0, "[]") + "]" << 1 << true << 0 << QString();
+        QTest::newRow("units: pages until an empty one")
+            << unit
+            << QByteArray(R"([{"status":true,"data":[{"id":1,"unit_name":"Box"}]},{"status":true,"data":[{"id":2,"unit_name":"Tea"}]},{"status":true,"data":[]}])")
+            << 3 << true << 2 << QString();
+        QTest::newRow("units: a page repeats the first")
+            << unit
+            << QByteArray(R"([{"status":true,"data":[{"id":"1","unit_name":"Box"}]},{"status":true,"data":[{"id":"1","unit_name":"Box"}]}])")
+            << 2 << false << 0 << "page 2 repeats a record of an earlier page";
+        QTest::newRow("units: page 2 holds a null list")
+            << unit << QByteArray(R"([{"status":true,"data":[{"id":"1","unit_name":"Box"}]},{"status":true,"data":null}])")
+            << 2 << false << 0 << "page 2 holds no list";
+        QTest::newRow("variant: a product without its list")
+            << var << QByteArray(R"([{"status":true,"data":{"id":12,"name":"Chai"}}])") << 1 << false << 0 << "page 1 holds no list";
+        QTest::newRow("price categories: one list")
+            << price << QByteArray(R"([{"status":true,"data":[{"id":7,"name":"Tea"}]}])") << 1 << true << 7 << QString();
+    }
+    void lookUpReadsEveryPage()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, pages);
+        QFETCH(int, asked);
+        QFETCH(bool, done);
+        QFETCH(int, found);
+        QFETCH(QString, why);
+        using Step = createreconcile::PageReader::Step;
+        const auto k = createreconcile::Kind(kind);
+        const Json answers = json::parse(pages);
+        createreconcile::PageReader reader(k);
+        int page = 0;
+        Step step = Step::Next;
+        while (step == Step::Next && page < int(answers.size())) {
+            step = reader.take(page + 1, answers[size_t(page)]);
+            ++page;
+        }
+        QCOMPARE(page, asked);
+        QCOMPARE(step, done ? Step::Done : Step::Failed);
+        QCOMPARE(reader.problem(), why);
+        if (!done) {
+            QVERIFY(reader.records().isEmpty()); // nothing to be read as absent
+            return;
+        }
+        Json sent = Json::object();
+        sent[k == createreconcile::Kind::Unit ? "unit_name" : "name"] = "Tea";
+        const auto r = createreconcile::find(k, sent, reader.records(), {});
+        QCOMPARE(r.match, found ? createreconcile::Match::Found : createreconcile::Match::NotFound);
+        if (found)
+            QCOMPARE(r.record["id"].get<int>(), found);
     }
 
     void enqueueTakesTheDefaultsAndCounts()
@@ -1001,6 +1103,100 @@ private slots:
         QCOMPARE(made, 1);
     }
 
+    // An add-on category or add-on sent before (its reply lost) is looked up in the add-on lists by
+    // name before it is sent again: found, it is not sent; a list that cannot be read leaves it waiting
+    // ("could not check"), never sent again.
+    void addOnCreationsInDoubtAreLookedUp_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("listed"); // the add-on list answers with the record (else with no list)
+        QTest::newRow("add-on category, found") << "addon_category_create" << true;
+        QTest::newRow("add-on, found") << "addon_create" << true;
+        QTest::newRow("add-on category, no list") << "addon_category_create" << false;
+        QTest::newRow("add-on, no list") << "addon_create" << false;
+    }
+    void addOnCreationsInDoubtAreLookedUp()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, listed);
+        const bool category = type == "addon_category_create";
+        Json record = obj(R"({"id": 77, "name": "Sauces", "storeId": "s"})");
+        Json list = Json::array();
+        list.push_back(obj(R"({"id": 76, "name": "Sauces 2", "storeId": "s"})"));
+        list.push_back(record);
+        (category ? addOns->categories : addOns->addOns) = listed ? list : Json(nullptr);
+        const Json payload = category ? obj(R"({"name": "Sauces", "displayOrder": 1, "isActive": true, "_clientKey": "k-1"})")
+                                      : obj(R"({"name": "Sauces", "price": 10, "_clientKey": "k-1"})");
+        const qint64 op = enqueue(category ? "addon_category" : "addon", payload, type.toUtf8().constData(), {}, -61);
+        run(queue().processQueue());
+        QCOMPARE(addOns->nextId, qint64(500)); // nothing sent again
+        QVERIFY(addOns->sentAddons.isEmpty());
+        if (listed) {
+            QVERIFY(!operation(op));
+            QCOMPARE(SyncIdMappingDao(storeDb()).serverIdFor(category ? QStringLiteral("addon_category") : QStringLiteral("addon"), -61),
+                     std::optional<qint64>(77));
+        } else {
+            QVERIFY(operation(op));
+            QCOMPARE(operation(op)->status, QStringLiteral("pending"));
+            QVERIFY(operation(op)->errorMessage.value_or(QString()).startsWith(type + ": Could not check"));
+        }
+    }
+
+    // A product whose reply was lost, among 400 others its name is part of: the look-up by name reads
+    // all five pages of the matches. Page 4 failing leaves it in doubt ("could not check", not absent:
+    // nothing sent again); the next push reads every page and finds it on page 3.
+    void lookUpPagesThroughEveryMatch()
+    {
+        auto bulk = [&] {
+            return backend.control("POST", QStringLiteral("/__control/bulkProducts"), obj(R"({"count":200,"variants":0})")).status;
+        };
+        QCOMPARE(bulk(), 200);
+        QVERIFY(backend.queue(obj(R"({"path":"/api/product","method":"POST","commit":true,"drop":true})")));
+        const qint64 op = enqueue("product", obj(R"({"id": -51, "name": "Bulk product", "price": 15})"), "product_create", {}, -51);
+        FakeClock clock;
+        Clock::install(&clock);
+        runOnClock(queue().processQueue(), clock, 500);
+        QCOMPARE(count("product", "POST"), 1);
+        QCOMPARE(bulk(), 200); // made after it: its record is the 201st of 401 matches, on page 3 of 5
+        QVERIFY(backend.queue(obj(R"({"path":"/api/product","method":"GET","status":500,"query":{"page":"4"},
+                                      "body":{"status":false,"message":"Internal server error","data":null}})")));
+        auto asked = [&](const char *page) {
+            int n = 0;
+            for (const Json &r : backend.requests(QStringLiteral("product")))
+                n += r["method"] == "GET" && text(r["query"]["keyword"]) == "Bulk product" && text(r["query"]["page"]) == page;
+            return n;
+        };
+        for (int i = 0; i < 5 && asked("4") == 0; ++i)
+            runOnClock(queue().processQueue(), clock, 500);
+        QCOMPARE(asked("4"), 1);
+        QCOMPARE(asked("5"), 0);
+        QVERIFY(operation(op));
+        QCOMPARE(operation(op)->status, QStringLiteral("pending"));
+        QVERIFY2(operation(op)->errorMessage.value_or(QString()).startsWith("product_create: Could not check"),
+                 qPrintable(operation(op)->errorMessage.value_or(QString())));
+        QCOMPARE(count("product", "POST"), 1);
+        for (int i = 0; i < 5 && queue().getPendingCount() > 0; ++i)
+            runOnClock(queue().processQueue(), clock, 500);
+        Clock::install(nullptr);
+        QCOMPARE(queue().getPendingCount(), 0);
+        QCOMPARE(queue().getFailedCount(), 0);
+        QCOMPARE(count("product", "POST"), 1);
+        QCOMPARE(asked("5"), 1);
+        // The server's matches, all on one page of 500.
+        const Json matches = run(BaseService().getData(QStringLiteral("product"), true,
+                                                       {{QStringLiteral("storeId"), QString::fromLatin1(demo::kStoreId)},
+                                                        {QStringLiteral("keyword"), QStringLiteral("Bulk product")},
+                                                        {QStringLiteral("page"), 1},
+                                                        {QStringLiteral("pageSize"), 500}}))
+                                 .body();
+        QCOMPARE(matches["data"]["totalItems"].get<int>(), 401);
+        int made = 0;
+        for (const Json &p : matches["data"]["data"])
+            made += text(p["name"]) == "Bulk product";
+        QCOMPARE(made, 1);
+        QCOMPARE(text(lastBody(QStringLiteral("product"), "POST")["name"]), QStringLiteral("Bulk product"));
+    }
+
     // The server made the record and answered 2xx with a record whose id cannot be read. The creation
     // stays in doubt (done, its dependants would wait for ever on an id never learnt): the next push
     // finds the record, and the change queued behind it reaches that record. A kind no read can find
@@ -1012,8 +1208,7 @@ private slots:
         QTest::newRow("unit, then a product made with it") << "unit_create" << "/api/unit";
         QTest::newRow("variant, then its edit") << "variant_create" << "/api/variant";
         QTest::newRow("category, then its edit") << "product_category_create" << "/api/productCategory";
-        QTest::newRow("price category: no look-up, the cashier's") << "price_category_add"
-                                                                    << "/api/additionalPriceCategory/add";
+        QTest::newRow("price category") << "price_category_add" << "/api/additionalPriceCategory/add";
     }
     void unreadableCreateReplyStaysInDoubt()
     {
@@ -1043,12 +1238,7 @@ private slots:
             runOnClock(queue().processQueue(), clock, 500);
         Clock::install(nullptr);
         QCOMPARE(count(path, "POST"), 1);
-        if (type == "price_category_add") {
-            QVERIFY(operation(op));
-            QCOMPARE(operation(op)->status, QStringLiteral("failed"));
-            QVERIFY(operation(op)->errorMessage.value_or(QString()).startsWith(QLatin1String("In doubt")));
-            return;
-        }
+        QVERIFY(!operation(op));
         QCOMPARE(queue().getPendingCount(), 0);
         QCOMPARE(queue().getFailedCount(), 0);
         const Json state = backend.state();
@@ -1073,6 +1263,11 @@ private slots:
                         ++made;
                         QCOMPARE(text(v["name"]), QStringLiteral("Odd Reply 2"));
                     }
+            QCOMPARE(made, 1);
+        } else if (type == "price_category_add") {
+            int made = 0;
+            for (const Json &c : state["priceCategories"])
+                made += text(c["name"]) == "Odd Reply";
             QCOMPARE(made, 1);
         } else {
             int made = 0;
