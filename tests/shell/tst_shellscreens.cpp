@@ -315,6 +315,13 @@ private Q_SLOTS:
         QVERIFY(bringIntoView(*view, list, "menuRow_Settings", "positionViewAtEnd"));
         QVERIFY(click(*view, "menuRow_Settings"));
         QTRY_VERIFY(find(*view, "subRow_Charges Settings") && find(*view, "subRow_Charges Settings")->isVisible());
+        // The menu is rebuilt when rights and milk access arrive (a rebuild puts the list back at its top):
+        // turn the wheel only once it has stopped being rebuilt.
+        for (int settled = 0, last = home->menuRebuildCount(); settled < 3;) {
+            QTest::qWait(250);
+            settled = home->menuRebuildCount() == last ? settled + 1 : 0;
+            last = home->menuRebuildCount();
+        }
         QMetaObject::invokeMethod(list, "positionViewAtBeginning");
         QTRY_VERIFY(list->property("atYBeginning").toBool() && !list->property("moving").toBool());
         const auto turn = [&](QPoint angle, QPoint pixels = {}) {
