@@ -3,7 +3,7 @@
 // inventory controller).
 
 #include "addons/AddOnsController.h"
-#include "app/SplashController.h"
+#include "core/StartupSeams.h"
 #include "core/Registry.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "core/Assembly.h"
@@ -30,7 +30,7 @@ void modules::addons::compose(Assembly &a)
         co_return out;
     };
     // The splash's master-data refresh takes the add-on categories from the server.
-    SplashController::services().refreshAddonCategories = []() -> QCoro::Task<> {
+    startup::splashServices().refreshAddonCategories = []() -> QCoro::Task<> {
         QPointer<AddOnsController> addOns = Registry::instance().tryFind<AddOnsController>();
         if (addOns)
             co_await addOns->fetchAllAddOnCategories(true);

@@ -2,7 +2,7 @@
 
 #include "app/AppLiveServices.h"
 #include "app/Composition.h"
-#include "app/DeviceIdentity.h"
+#include "net/DeviceIdentity.h"
 #include "app/PageRoutes.h"
 #include "app/Startup.h"
 #include "app/WakeLock.h"

@@ -1,6 +1,5 @@
 #include "app/PageRoutes.h"
 
-#include "core/Responsive.h"
 #include "core/Assembly.h"
 
 namespace {
@@ -17,9 +16,3 @@ std::vector<RouteEntry> PageRoutes::appRoutes()
 }
 
 std::vector<RouteEntry> PageRoutes::getPageRoutes() { return Assembly::instance().routes(); }
-
-void PageRoutes::navigateToRootPage(double windowWidth, Navigator &navigator)
-{
-    const QString cls = responsive::windowClass(windowWidth);
-    navigator.offAllNamed(cls == QLatin1String("mobile") ? kRoot : kRootWeb);
-}

@@ -29,12 +29,6 @@ double rootWidth()
 }
 } // namespace
 
-SplashServices &SplashController::services()
-{
-    static SplashServices s;
-    return s;
-}
-
 bool SplashController::screenLockEnabled() { return g_screenLock; }
 void SplashController::setScreenLockEnabled(bool enabled) { g_screenLock = enabled; }
 

@@ -4,6 +4,7 @@
 // root page.
 
 #include "core/Seam.h"
+#include "core/StartupSeams.h"
 #include "core/Property.h"
 #include "store/StoreInitializationException.h"
 
@@ -14,51 +15,6 @@
 #include <optional>
 #include <stdexcept>
 
-
-// A platform authentication error with its code ("NotAvailable" when the device has no method).
-class DeviceAuthError : public std::runtime_error
-{
-public:
-    DeviceAuthError(QString code, const std::string &what) : std::runtime_error(what), code(std::move(code)) {}
-    QString code;
-};
-
-struct ProductSyncResult
-{
-    bool success = false;
-    int count = 0;
-    QString message;
-};
-
-// The steps of later subsystems the splash calls; an empty function means the service does not exist.
-struct SplashServices
-{
-    Seam<QCoro::Task<bool>(const QString &reason)> authenticate{"Splash.authenticate"}; // throws DeviceAuthError
-    Seam<QCoro::Task<>()> openDatabase{"Splash.openDatabase"};
-    Seam<QCoro::Task<>()> initializeSyncService{"Splash.initializeSyncService"};
-    Seam<QCoro::Task<>()> loadCartSettings{"Splash.loadCartSettings"};
-    Seam<void()> registerCartSettingController{"Splash.registerCartSettingController"};
-    Seam<QCoro::Task<>()> initializeStores{"Splash.initializeStores"}; // throws StoreInitializationException
-    Seam<void(std::function<void()> onReconnect)> startConnectivityListener{"Splash.startConnectivityListener"};
-    Seam<void()> pushQueue{"Splash.pushQueue"}; // starts a push of the pending-operation queue
-    Seam<QCoro::Task<bool>()> isOffline{"Splash.isOffline"};
-    Seam<QCoro::Task<>(const QString &storeId)> syncMasterData{"Splash.syncMasterData"};
-    Seam<QCoro::Task<>()> refreshGst{"Splash.refreshGst"};
-    Seam<QCoro::Task<>()> refreshPriceCategories{"Splash.refreshPriceCategories"};
-    Seam<QCoro::Task<>()> refreshAddonCategories{"Splash.refreshAddonCategories"};
-    Seam<QCoro::Task<int>(const QString &storeId)> productCount{"Splash.productCount"};
-    // True once a full catalogue pull completed for the store; when set, it decides the first pull.
-    Seam<QCoro::Task<bool>(const QString &storeId)> fullPullCompleted{"Splash.fullPullCompleted"};
-    Seam<QCoro::Task<ProductSyncResult>()> syncProducts{"Splash.syncProducts"};
-    // Starts, without waiting, the pull the last run left unfinished over a whole catalogue (nothing else).
-    Seam<void()> pullInBackground{"Splash.pullInBackground"};
-    Seam<QCoro::Task<>()> syncAddons{"Splash.syncAddons"};
-    Seam<QCoro::Task<>()> syncAddonCategories{"Splash.syncAddonCategories"};
-    // Shows the no-internet dialog unless a dialog is open; `onSuccess` runs after its retry loaded the stores.
-    Seam<void(std::function<void()> onSuccess)> showNoInternetDialog{"Splash.showNoInternetDialog"};
-    // The width of the window, for the root-page choice.
-    Seam<double()> windowWidth{"Splash.windowWidth"};
-};
 
 class SplashController : public QObject
 {
@@ -74,7 +30,7 @@ public:
     static inline const QString kSomethingWrong = QStringLiteral("Something went wrong. Please try again.");
 
     // Process-wide services (later subsystems fill them in).
-    static SplashServices &services();
+    static SplashServices &services() { return startup::splashServices(); }
     // The process-wide mirror of "ENABLE_LOCK".
     static bool screenLockEnabled();
     static void setScreenLockEnabled(bool enabled);

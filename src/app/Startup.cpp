@@ -2,7 +2,7 @@
 
 #include "app/Composition.h"
 
-#include "app/DeviceIdentity.h"
+#include "net/DeviceIdentity.h"
 #include "core/BoxStore.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
@@ -54,11 +54,6 @@ void dependencyInjection()
 }
 } // namespace
 
-Hooks &hooks()
-{
-    static Hooks h;
-    return h;
-}
 
 const QStringList &startupBoxes()
 {

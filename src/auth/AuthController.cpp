@@ -1,8 +1,8 @@
 #include "auth/AuthController.h"
 
-#include "app/DeviceIdentity.h"
-#include "app/PageRoutes.h"
-#include "app/SplashController.h"
+#include "net/DeviceIdentity.h"
+#include "core/RootPage.h"
+#include "core/StartupSeams.h"
 #include "core/BoxStore.h"
 #include "core/Navigator.h"
 #include "core/Preferences.h"
@@ -76,8 +76,8 @@ double AuthController::windowWidth() const
 {
     if (hooks().windowWidth)
         return hooks().windowWidth();
-    if (SplashController::services().windowWidth)
-        return SplashController::services().windowWidth();
+    if (startup::splashServices().windowWidth)
+        return startup::splashServices().windowWidth();
     return Theme::instance().widthRatio() * Theme::kDesignWidth;
 }
 
@@ -307,7 +307,7 @@ void AuthController::navigateToHomeScreen(const Json &data, const QString &messa
     const bool haveAnyStore = json::lenient::toBool(data, "haveAnyStore", false);
     if (haveAnyStore) {
         try {
-            PageRoutes::navigateToRootPage(windowWidth());
+            rootpage::open(windowWidth());
         } catch (const std::exception &e) {
             qWarning().noquote() << "❌ The root page could not be opened:" << what(e);
         }
@@ -325,7 +325,7 @@ void AuthController::navigateToHomeScreen(const Json &data, const QString &messa
 QCoro::Task<> AuthController::initializeDatabaseAfterLogin()
 {
     const Hooks &h = hooks();
-    const SplashServices &s = SplashController::services();
+    const SplashServices &s = startup::splashServices();
     if (h.isDatabaseOpen && h.isDatabaseOpen()) {
         qInfo().noquote() << "ℹ️ Database already initialized";
         co_return;

@@ -1,6 +1,6 @@
 #include "auth/DeviceAuth.h"
 
-#include "app/SplashController.h"
+#include "core/StartupSeams.h"
 
 #include <QCoroSignal>
 #include <QCoroThread>

@@ -3,7 +3,7 @@
 // loaded the cart settings (splash and sign-in), the menu's "Charges Settings" and "Additional Settings"
 // pages (compose); the other-charges and loyalty controllers (start-up, after the cart).
 
-#include "app/SplashController.h"
+#include "core/StartupSeams.h"
 #include "billing/BillingControllers.h"
 #include "core/Assembly.h"
 #include "core/Modules.h"
@@ -22,7 +22,7 @@ CartSettingRepo &cartSettingsRemote()
 void modules::billing::compose(Assembly &a)
 {
     CartSettingsSource::setRemote(&cartSettingsRemote());
-    SplashController::services().registerCartSettingController = [] { CartSettingController::ensureRegistered(); };
+    startup::splashServices().registerCartSettingController = [] { CartSettingController::ensureRegistered(); };
     a.addShellPage("billing", QStringLiteral("OtherChargesListScreen"), screen("OtherChargesListScreen.qml"));
     a.addShellPage("billing", QStringLiteral("CartSettingScreen"), screen("CartSettingScreen.qml"));
 }

@@ -2,8 +2,7 @@
 
 #include <QTimer>
 
-#include "app/SplashController.h"
-#include "app/Startup.h"
+#include "core/StartupSeams.h"
 #include "core/Modules.h"
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
@@ -106,7 +105,7 @@ template <class T> T &require(const std::shared_ptr<T> &p, const char *message)
 void modules::database::compose(Assembly &)
 {
     startup::hooks().openStoreDatabase = [](const QString &) -> QCoro::Task<> { co_await DatabaseService::initialize(); };
-    auto &splash = SplashController::services();
+    auto &splash = startup::splashServices();
     splash.openDatabase = []() -> QCoro::Task<> { co_await DatabaseService::initialize(); };
     splash.initializeSyncService = []() -> QCoro::Task<> { co_await DatabaseService::initializeSyncService(); };
     splash.productCount = [](const QString &storeId) -> QCoro::Task<int> {

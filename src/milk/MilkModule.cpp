@@ -1,7 +1,7 @@
 // The milk distribution module: its routes and shell pages, the access controller behind the shell's
 // milk menu and the route guard.
 
-#include "app/MilkRouteGuard.h"
+#include "milk/MilkRouteGuard.h"
 #include "core/Assembly.h"
 #include "core/Modules.h"
 #include "core/Registry.h"

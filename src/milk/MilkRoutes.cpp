@@ -1,6 +1,6 @@
 #include "milk/MilkRoutes.h"
 
-#include "app/MilkRouteGuard.h"
+#include "milk/MilkRouteGuard.h"
 #include "milk/MilkBindings.h"
 
 #include <memory>

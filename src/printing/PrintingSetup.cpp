@@ -1,6 +1,6 @@
 #include "printing/PrintingSetup.h"
 
-#include "app/Startup.h"
+#include "core/StartupSeams.h"
 #include "core/Assembly.h"
 #include "core/Modules.h"
 #include "core/Navigator.h"

@@ -1,13 +1,12 @@
 #include "shell/ShellRoutes.h"
 
-#include "app/PageRoutes.h"
+#include "core/RootPage.h"
 #include "core/Registry.h"
 #include "core/Assembly.h"
 #include "core/Modules.h"
 #include "shell/HomeController.h"
 #include "shell/UpdateAnnouncement.h"
-#include "app/SplashController.h"
-#include "app/Startup.h"
+#include "core/StartupSeams.h"
 #include "auth/AuthController.h"
 #include "auth/UserController.h"
 #include "store/StoreController.h"
@@ -53,7 +52,7 @@ void modules::shell::compose(Assembly &a)
     // Start-up, the splash screen and sign-in load the cart display settings once the store database is
     // open; a store switch only forgets them (its database is not open yet).
     startup::hooks().loadCartSettings = &loadCartSettings;
-    SplashController::services().loadCartSettings = &loadCartSettings;
+    startup::splashServices().loadCartSettings = &loadCartSettings;
     AuthController::Hooks &auth = AuthController::hooks();
     auth.loadCartSettings = &loadCartSettings;
     auth.refreshCartSettingsFromStoreSwitch = []() -> QCoro::Task<> {
@@ -84,8 +83,8 @@ QUrl ShellPages::url(const QString &name) { return Assembly::instance().shellPag
 std::vector<RouteEntry> ShellRoutes::routes()
 {
     return {
-        {PageRoutes::kRootWeb, screen("WebRootPage.qml"), &ShellRoutes::bindShell, {}},
-        {PageRoutes::kRoot, screen("RootPage.qml"), &ShellRoutes::bindShell, {}},
+        {rootpage::kRootWeb, screen("WebRootPage.qml"), &ShellRoutes::bindShell, {}},
+        {rootpage::kRoot, screen("RootPage.qml"), &ShellRoutes::bindShell, {}},
         {Navigator::kPermissionDenied, screen("PermissionDeniedScreen.qml"), {}, {}},
     };
 }

@@ -1,7 +1,7 @@
 // Installs the sync engine into the store database holder, the splash steps, the start-up controllers
 // and the route table.
 
-#include "app/SplashController.h"
+#include "core/StartupSeams.h"
 #include "auth/AuthController.h"
 #include "catalog/HSNController.h"
 #include "catalog/InventoryRepo.h"
@@ -94,7 +94,7 @@ void installSplashSteps()
         co_await DatabaseService::initializeSyncService();
         kvsync::startDetached(firstPullAfterSignIn(), QStringLiteral("Catalogue pull after sign-in"));
     };
-    SplashServices &s = SplashController::services();
+    SplashServices &s = startup::splashServices();
     s.isOffline = []() -> QCoro::Task<bool> { co_return co_await isOffline(); };
     s.pushQueue = [] {
         if (SyncQueueService *queue = DatabaseService::syncQueueService())

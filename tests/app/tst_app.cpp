@@ -2,7 +2,7 @@
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "app/Application.h"
-#include "app/DeviceIdentity.h"
+#include "net/DeviceIdentity.h"
 #include "core/Navigator.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"

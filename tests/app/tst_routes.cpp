@@ -1,7 +1,7 @@
 // The app's route table, the milk guards and the reading of route arguments.
 
 #include "TestMain.h"
-#include "app/MilkRouteGuard.h"
+#include "milk/MilkRouteGuard.h"
 #include "app/MyNavObserver.h"
 #include "app/PageRoutes.h"
 #include "core/Navigator.h"

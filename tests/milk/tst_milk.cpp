@@ -7,7 +7,7 @@
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "app/Application.h"
-#include "app/MilkRouteGuard.h"
+#include "milk/MilkRouteGuard.h"
 #include "core/Clock.h"
 #include "core/Navigator.h"
 #include "core/Preferences.h"

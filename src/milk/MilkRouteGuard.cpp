@@ -1,4 +1,4 @@
-#include "app/MilkRouteGuard.h"
+#include "milk/MilkRouteGuard.h"
 #include "core/Seam.h"
 
 namespace {

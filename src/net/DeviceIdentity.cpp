@@ -1,4 +1,4 @@
-#include "app/DeviceIdentity.h"
+#include "net/DeviceIdentity.h"
 
 #include "net/SessionManager.h"
 
