@@ -14,6 +14,7 @@
 #include "ui/Theme.h"
 
 #include <QCoroSignal>
+#include <QPointer>
 #include <QDebug>
 
 namespace {
@@ -22,6 +23,13 @@ bool g_screenLock = false;
 QString what(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
 // The window's real width (the theme follows every resize), unless a service gives one.
+// The decision goes on while its screen stands and the session it started with lasts (a request answered
+// "session expired" clears the token and asks to sign in again).
+bool stopped(const QPointer<SplashController> &self)
+{
+    return !self || SessionManager().getToken().value_or(QString()).isEmpty();
+}
+
 double rootWidth()
 {
     const SplashServices &s = SplashController::services();
@@ -87,7 +95,13 @@ QCoro::Task<> SplashController::decide()
     Registry::instance().put(std::make_unique<SessionManager>(), true);
 
     setLocked(false);
-    if (!co_await startScreenLock()) {
+    // The screen (and this controller with it) may be closed while a step waits, by a sign-out or a
+    // session that ended: the decision then stops where it is.
+    const QPointer<SplashController> self(this);
+    const bool unlocked = co_await startScreenLock();
+    if (!self)
+        co_return;
+    if (!unlocked) {
         ToastBus::show(kLockRefused);
         setLocked(true);
         Q_EMIT decided(QStringLiteral("locked"));
@@ -118,25 +132,34 @@ QCoro::Task<> SplashController::decide()
 QCoro::Task<> SplashController::initializeAndNavigate()
 {
     SplashServices &s = services();
+    const QPointer<SplashController> self(this);
     setLoading(true);
     try {
         if (!s.openDatabase)
             throw std::runtime_error("store database service not available");
         co_await s.openDatabase();
+        if (stopped(self))
+            co_return;
         qInfo().noquote() << "✅ Database initialized in splash screen";
         startuptrace::mark("store database");
         if (s.initializeSyncService)
             co_await s.initializeSyncService();
+        if (stopped(self))
+            co_return;
         qInfo().noquote() << "✅ Sync services initialized in splash screen";
         startuptrace::mark("sync services");
         if (s.loadCartSettings)
             co_await s.loadCartSettings();
+        if (stopped(self))
+            co_return;
         qInfo().noquote() << "✅ Cart settings loaded into HomeController";
         startuptrace::mark("cart settings");
         if (s.registerCartSettingController)
             s.registerCartSettingController();
         if (s.initializeStores)
             co_await s.initializeStores();
+        if (stopped(self))
+            co_return;
         if (s.startConnectivityListener) {
             s.startConnectivityListener([] {
                 if (services().pushQueue)
@@ -145,39 +168,48 @@ QCoro::Task<> SplashController::initializeAndNavigate()
         }
         startuptrace::mark("stores");
         const bool offline = s.isOffline ? co_await s.isOffline() : false;
+        if (stopped(self))
+            co_return;
         if (!offline && s.pushQueue)
             s.pushQueue();
         co_await checkAndSyncProductsOnFirstLaunch();
+        if (stopped(self))
+            co_return;
         startuptrace::mark("catalogue check");
         PageRoutes::navigateToRootPage(rootWidth());
         if (s.pullInBackground)
             s.pullInBackground();
         startuptrace::mark("root page built");
         startuptrace::markFrame("root page drawn");
-        Q_EMIT decided(Navigator::instance().currentRoute());
+        if (self)
+            Q_EMIT decided(Navigator::instance().currentRoute());
     } catch (const StoreInitializationException &e) {
         ErrorLogger::logError("Store initialization failed: " + what(e), {},
                               QStringLiteral("splash_screen _initializeAndNavigate"));
-        setLoading(false);
+        if (self)
+            setLoading(false);
         if (s.showNoInternetDialog) {
             s.showNoInternetDialog([] {
                 Navigator::instance().pop();
                 PageRoutes::navigateToRootPage(rootWidth());
             });
         }
-        Q_EMIT decided(QStringLiteral("noInternet"));
+        if (self)
+            Q_EMIT decided(QStringLiteral("noInternet"));
     } catch (const std::exception &e) {
         ErrorLogger::logError("Unexpected error initializing stores: " + what(e), {},
                               QStringLiteral("splash_screen _initializeAndNavigate"));
         ToastBus::show(kSomethingWrong);
         Navigator::instance().offAll(QStringLiteral("/phoneScreen"));
-        Q_EMIT decided(QStringLiteral("/phoneScreen"));
+        if (self)
+            Q_EMIT decided(QStringLiteral("/phoneScreen"));
     }
 }
 
 QCoro::Task<> SplashController::checkAndSyncProductsOnFirstLaunch()
 {
     SplashServices &s = services();
+    const QPointer<SplashController> self(this);
     try {
         qInfo().noquote() << "🔍 [SplashScreen] Checking if products exist in local DB...";
         const QString storeId = SessionManager().getSelectedStoreId().value_or(QString());
@@ -188,17 +220,27 @@ QCoro::Task<> SplashController::checkAndSyncProductsOnFirstLaunch()
         }
         try {
             const bool offline = s.isOffline ? co_await s.isOffline() : false;
+            if (stopped(self))
+                co_return;
             if (!offline && s.syncMasterData) {
                 qInfo().noquote() << "📦 [SplashScreen] Syncing master data for offline product form...";
                 co_await s.syncMasterData(storeId);
+                if (stopped(self))
+                    co_return;
                 qInfo().noquote() << "✅ [SplashScreen] Master data synced";
                 startuptrace::mark("master data");
                 if (s.refreshGst)
                     co_await s.refreshGst();
+                if (stopped(self))
+                    co_return;
                 if (s.refreshPriceCategories)
                     co_await s.refreshPriceCategories();
+                if (stopped(self))
+                    co_return;
                 if (s.refreshAddonCategories)
                     co_await s.refreshAddonCategories();
+                if (stopped(self))
+                    co_return;
             }
         } catch (const std::exception &e) {
             qInfo().noquote() << "⚠️ [SplashScreen] Master data sync failed (non-blocking): " + what(e);
@@ -206,12 +248,16 @@ QCoro::Task<> SplashController::checkAndSyncProductsOnFirstLaunch()
         if (!s.productCount)
             throw std::runtime_error("LocalProductRepository not initialized. Call DatabaseService.initialize() first.");
         const int count = co_await s.productCount(storeId);
+        if (stopped(self))
+            co_return;
         qInfo().noquote() << "📊 [SplashScreen] Local DB product count: " + QString::number(count);
         // Products written by a list page do not make a catalogue: only a completed full pull does.
         // No co_await inside ?: (GCC 12).
         bool complete = count != 0;
         if (s.fullPullCompleted)
             complete = co_await s.fullPullCompleted(storeId);
+        if (stopped(self))
+            co_return;
         if (complete) {
             qInfo().noquote() << "✅ [SplashScreen] Products found in local DB (" + QString::number(count) +
                                      " products)";
@@ -221,6 +267,8 @@ QCoro::Task<> SplashController::checkAndSyncProductsOnFirstLaunch()
             if (!s.syncProducts)
                 throw std::runtime_error("ProductSyncService not initialized. Call DatabaseService.initialize() first.");
             const ProductSyncResult result = co_await s.syncProducts();
+            if (stopped(self))
+                co_return;
             if (result.success) {
                 qInfo().noquote() << "✅ [SplashScreen] First-time sync completed: " + QString::number(result.count) +
                                          " products synced";
@@ -244,5 +292,6 @@ QCoro::Task<> SplashController::checkAndSyncProductsOnFirstLaunch()
         qInfo().noquote() << "❌ [SplashScreen] Error in _checkAndSyncProductsOnFirstLaunch: " + what(e);
         qInfo().noquote() << "⚠️ [SplashScreen] Continuing to app despite sync error";
     }
-    setLoading(false);
+    if (self)
+        setLoading(false);
 }

@@ -328,6 +328,14 @@ QCoro::Task<> AuthController::initializeDatabaseAfterLogin()
     const SplashServices &s = startup::splashServices();
     if (h.isDatabaseOpen && h.isDatabaseOpen()) {
         qInfo().noquote() << "ℹ️ Database already initialized";
+        // Start-up opened it, but a session that ended before the splash's steps left the sync services
+        // unmade (nothing pushed, no catalogue pull): they start here, once (a no-op when they run).
+        try {
+            if (const auto sync = h.initializeSyncService ? h.initializeSyncService : s.initializeSyncService)
+                co_await sync();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "❌ Failed to start the sync services after login: " + what(e);
+        }
         co_return;
     }
     try {

@@ -15,6 +15,7 @@
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "net/NetworkErrors.h"
+#include "net/SessionManager.h"
 #include "sync/ProductSyncService.h"
 #include "sync/QueueLinkWatch.h"
 #include "sync/SyncQueueService.h"
@@ -276,6 +277,54 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pending(), qint64(0), 30000);
         QCOMPARE(DatabaseService::syncQueueService()->getFailedCount(), qint64(0));
         QCOMPARE(serverFavourite(name), !before);
+    }
+
+    // The session ended: on the server while the app was closed (the splash's first requests are refused
+    // and ask to sign in again), or before the splash decided (its token already cleared). Start-up has
+    // opened the store file either way. After the sign-in the sync engine runs as after any start: a
+    // change made then reaches the server.
+    void aSessionEndedAtStartStillSyncsAfterSignIn_data()
+    {
+        QTest::addColumn<bool>("refusedByServer");
+        QTest::newRow("refused by the server") << true;
+        QTest::newRow("ended before the splash") << false;
+    }
+    void aSessionEndedAtStartStillSyncsAfterSignIn()
+    {
+        QFETCH(bool, refusedByServer);
+        waitForIdlePull();
+        const std::optional<QString> refresh = SessionManager().getRefreshToken();
+        QVERIFY(refresh && !refresh->isEmpty());
+        QVERIFY(backend.expireToken(*refresh));
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/expireToken"), Json{{"all", true}}).status, 200);
+
+        // The next start: the store file opened before the controllers, then the splash decides.
+        run(DatabaseService::close());
+        QVERIFY(!DatabaseService::syncQueueService());
+        run(DatabaseService::initialize());
+        if (!refusedByServer) {
+            SessionManager().saveToken(QString());
+            SessionManager().saveRefreshToken(QString());
+        }
+        Navigator::instance().offAllNamed(QStringLiteral("/splashScreen"));
+        if (refusedByServer) {
+            WindowDriver scene(WindowDriver::Options{.wholeScene = true, .lastFirst = true});
+            scene.setWindow(window);
+            QVERIFY(scene.waitForText(QStringLiteral("Your session has expired. Please login again."), false, 30000));
+            QVERIFY(scene.click(QStringLiteral("sessionExpiredLogin")));
+        }
+        QVERIFY(drive.waitFor(QStringLiteral("phoneField"), 30000));
+        QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));
+        QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
+        QVERIFY(drive.waitFor(QStringLiteral("createSaleButton"), 30000));
+
+        QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::syncQueueService(), 20000);
+        QVERIFY(counterWith(QStringLiteral("Peanuts")).startsWith(QStringLiteral("Salted Peanuts")));
+        const QString name = QStringLiteral("Salted Peanuts 200 g");
+        const bool before = serverFavourite(name);
+        QVERIFY(tapStar());
+        QTRY_COMPARE_WITH_TIMEOUT(serverFavourite(name), !before, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(pending(), qint64(0), 30000);
     }
 
     void cleanup()
