@@ -41,7 +41,8 @@ struct SplashServices
     Seam<QCoro::Task<>()> refreshPriceCategories{"Splash.refreshPriceCategories"};
     Seam<QCoro::Task<>()> refreshAddonCategories{"Splash.refreshAddonCategories"};
     Seam<QCoro::Task<int>(const QString &storeId)> productCount{"Splash.productCount"};
-    // True once a full catalogue pull completed for the store; when set, it decides the first pull.
+    // True when the stored catalogue opens the counter: a full pull completed for the store, or one stopped
+    // after writing products (it runs again behind the counter); when set, it decides the first pull.
     Seam<QCoro::Task<bool>(const QString &storeId)> fullPullCompleted{"Splash.fullPullCompleted"};
     Seam<QCoro::Task<ProductSyncResult>()> syncProducts{"Splash.syncProducts"};
     // Starts, without waiting, the pull the last run left unfinished over a whole catalogue (nothing else).

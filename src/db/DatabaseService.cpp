@@ -112,8 +112,14 @@ void modules::database::compose(Assembly &)
         co_return int(ProductDao(DatabaseService::database()).getProductCount(std::nullopt, std::nullopt, storeId));
     };
     splash.fullPullCompleted = [](const QString &storeId) -> QCoro::Task<bool> {
-        co_return DatabaseService::storeId() == storeId &&
-            SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull();
+        if (DatabaseService::storeId() != storeId)
+            co_return false;
+        // A first pull the app stopped in also opens the counter on what it wrote; the pull runs again
+        // behind it (the splash's background pull).
+        SyncMetadataDao meta(DatabaseService::database());
+        co_return meta.hasCompletedFullPull() ||
+            (meta.catalogueMayBePartial() &&
+             ProductDao(DatabaseService::database()).getProductCount(std::nullopt, std::nullopt, storeId) > 0);
     };
     SessionManager::signOutSteps().closeDatabase = []() -> QCoro::Task<> { co_await DatabaseService::close(); };
     installStoreDatabaseServices();

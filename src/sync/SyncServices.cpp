@@ -59,12 +59,8 @@ SyncServiceSet makeServices(const SyncServiceContext &ctx)
     return set;
 }
 
-// A pull the last run of the app left unfinished (the catalogue is whole, the pull is not): true.
-bool pullLeftUnfinished()
-{
-    SyncMetadataDao meta(DatabaseService::database());
-    return meta.hasCompletedFullPull() && meta.catalogueMayBePartial();
-}
+// A pull the last run of the app left unfinished (the stored catalogue may be short of the server's): true.
+bool pullLeftUnfinished() { return SyncMetadataDao(DatabaseService::database()).catalogueMayBePartial(); }
 
 // A sign-in opens the root page without the splash's first-launch pull: when no full pull of this
 // store ever completed, or the last one stopped before its end, one runs behind the root page, so the

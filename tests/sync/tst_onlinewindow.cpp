@@ -11,6 +11,7 @@
 #include "core/Clock.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "db/AppDatabase.h"
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "db/repositories/LocalProductRepository.h"
@@ -163,12 +164,21 @@ private slots:
     // The app stopped during a pull over a whole catalogue. The next start opens the counter at once on
     // the stored catalogue, and the pull runs again behind it with its page shown; a sale's line is
     // added meanwhile. The pull then completes and the catalogue is current.
+    void startAfterAStoppedPullSellsAtOnce_data()
+    {
+        QTest::addColumn<bool>("firstPull");
+        QTest::newRow("a later pull") << false;
+        QTest::newRow("the first pull") << true; // no pull of this store ever completed
+    }
     void startAfterAStoppedPullSellsAtOnce()
     {
+        QFETCH(bool, firstPull);
         waitForIdlePull();
         const qint64 stored =
             DatabaseService::localProductRepository().getProductCount(std::nullopt, std::nullopt, store());
         QVERIFY(stored >= 300);
+        if (firstPull)
+            DatabaseService::database().connection().execute(QStringLiteral("DELETE FROM sync_metadata"));
         SyncMetadataDao(DatabaseService::database())
             .insertSyncMetadata(dao::Columns()
                                     .set("sync_type", QStringLiteral("full"))
