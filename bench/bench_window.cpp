@@ -3,8 +3,8 @@
 // cashier drives it; each figure runs from the input event to the frame that shows its result (the first
 // frame whose sync found the result in place, up to its swap). Beside the wall time: the main thread's
 // CPU time over the same span and its longest stall (the longest stretch the event loop worked without
-// waiting). Roads: a keystroke (the first letter of a search, and a word's next letters), a scan (a new
-// line and one already in the cart), a quantity step, a line deleted, a bill discount, and opening the
+// waiting). Roads: a keystroke (the first letter of a search, and a word's next letters), a scan (from
+// the Enter that ends the scanner's keys, for a new line and one already in the cart), a quantity step, a line deleted, a bill discount, and opening the
 // screen; the cart's roads at 30, 300 and 1,000 lines over 50,000 products. Each is measured against a
 // bare Qt Quick window in the same run: a search field over a grid of the same rows with a minimal
 // delegate and a bare substring scan, a list of the cart's rows with a minimal delegate and a total
@@ -30,6 +30,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -59,14 +60,18 @@ struct Sample
     bool ok = false;
 };
 
-// Spins the event loop (waiting when there is nothing to do) until `done` or `ms` pass.
+// Runs the event loop, waiting when there is nothing to do (a timer wakes it every few ms to look),
+// until `done` or `ms` pass. (processEvents with a time limit never waits: it would spin and be
+// counted as the main thread's work.)
 bool spin(const std::function<bool()> &done, int ms = 30000)
 {
     const auto start = Clock::now();
+    QTimer wake;
+    wake.start(4);
     while (!done()) {
         if (msSince(start) > ms)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -75,8 +80,14 @@ bool spin(const std::function<bool()> &done, int ms = 30000)
 void settle(int ms)
 {
     const auto start = Clock::now();
-    while (msSince(start) < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    spin([&] { return msSince(start) >= ms; }, ms + 1000);
+}
+
+// The iterations of a road: `n`, or KIRAVO_WINDOW_ITERATIONS (for a profile).
+int iterationsOr(int n)
+{
+    const int forced = qEnvironmentVariableIntValue("KIRAVO_WINDOW_ITERATIONS");
+    return forced > 0 ? forced : n;
 }
 
 // The longest stretch the event loop worked between a wake-up and its next wait, while it is watched.
@@ -190,6 +201,12 @@ void scanKeys(QQuickWindow *w, const QByteArray &code)
     for (char c : code)
         QTest::keyClick(w, c);
     QTest::keyClick(w, Qt::Key_Return);
+}
+// The code's keys of a scanner's run (the Enter that ends it is the road's event).
+void scanDigits(QQuickWindow *w, const QByteArray &code)
+{
+    for (char c : code)
+        QTest::keyClick(w, c);
 }
 
 // ---- the bare window ------------------------------------------------------------------------------------
@@ -435,7 +452,8 @@ public:
     // The cart holds `lines` lines (synthetic products beside the catalogue's), totals computed.
     bool fillCart(int lines)
     {
-        cart->clearCart();
+        bench::await(cart->clearCart());
+        cart->setShowItems(true); // the checkout panel lists the lines
         bench::fill(*cart, lines);
         const bool ok = spin([&] { return cart->cartItemCount() == lines && panel()->lineModel()->rowCount() == lines; });
         settle(300);
@@ -643,11 +661,15 @@ void linesBaseline(benchmark::State &state, const char *what)
     int n = 0;
     report(state, [&] {
         const QString before = total->property("text").toString();
+        if (road == "scan") {
+            for (int i = 0; i < 13; ++i)
+                QTest::keyClick(b.view.get(), char('0' + i % 10));
+            find(b.view.get(), QStringLiteral("bareField"))->setProperty("text", QString());
+            settle(20);
+        }
         Sample s = measure(
             b.view.get(), [&] {
                 if (road == "scan") {
-                    for (int i = 0; i < 13; ++i)
-                        QTest::keyClick(b.view.get(), char('0' + i % 10));
                     QTest::keyClick(b.view.get(), Qt::Key_Return);
                     b.lines.append({b.names[size_t(n++) % b.names.size()], 1, 12});
                 } else if (road == "delete") {
@@ -705,8 +727,10 @@ void scan(benchmark::State &state, bool existing)
         const qint64 variant = qint64(product) * 10 + 1;
         const qint64 want = s->quantityOfVariant(variant) + 1;
         const QString before = s->totalText();
+        scanDigits(s->window(), bench::variantCode(product, 1));
+        settle(20); // what the keys left to do (well within the scanner's gap)
         Sample r = measure(
-            s->window(), [&] { scanKeys(s->window(), bench::variantCode(product, 1)); },
+            s->window(), [&] { QTest::keyClick(s->window(), Qt::Key_Return); },
             [&] { return s->quantityOfVariant(variant) == want && s->totalText() != before; });
         settle(100);
         if (!existing) {
@@ -724,6 +748,8 @@ void quantity(benchmark::State &state)
     Store *s = cartStore(state);
     if (!s)
         return;
+    if (qEnvironmentVariableIsSet("KIRAVO_WINDOW_SHOT"))
+        s->window()->grabWindow().save(qEnvironmentVariable("KIRAVO_WINDOW_SHOT"));
     QQuickItem *qty = s->item(QStringLiteral("lineQty_0"));
     QQuickItem *plus = qty ? qty->parentItem()->childItems().last() : nullptr;
     if (!plus) {
@@ -808,7 +834,7 @@ void registerAll()
         benchmark::RegisterBenchmark(name, fn)
             ->Arg(size)
             ->UseManualTime()
-            ->Iterations(iterations)
+            ->Iterations(iterationsOr(iterations))
             ->Unit(benchmark::kMillisecond);
     };
     for (int products : {5000, 20000, 50000}) {
