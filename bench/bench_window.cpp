@@ -411,10 +411,14 @@ public:
     }
     QQuickWindow *window() const { return view.get(); }
     QQuickItem *item(const QString &name) const { return view ? find(view.get(), name) : nullptr; }
-    // Also in the popups' overlay.
+    // Also in the popups' overlay (a child of the content item).
     QQuickItem *popupItem(const QString &name) const
     {
-        return view ? kiravo::test::findItem(view->contentItem()->parentItem(), name) : nullptr;
+        QQuickItem *overlay = view ? view->contentItem()->findChild<QQuickItem *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        for (QQuickItem *child : view ? view->contentItem()->childItems() : QList<QQuickItem *>())
+            if (child->inherits("QQuickOverlay"))
+                overlay = child;
+        return overlay ? kiravo::test::findItem(overlay, name) : nullptr;
     }
     int gridCount() const
     {
@@ -781,10 +785,11 @@ void deleteLine(benchmark::State &state)
             return r;
         clickItem(s->window(), del);
         QQuickItem *yes = nullptr;
-        spin([&] {
-            yes = s->popupItem(QStringLiteral("deleteYes"));
-            return yes && yes->isVisible() && yes->width() > 0;
-        });
+        if (!spin([&] {
+                yes = s->popupItem(QStringLiteral("deleteYes"));
+                return yes && yes->isVisible() && yes->width() > 0;
+            }, 5000))
+            return r;
         settle(400); // the dialog's opening transition
         const QString before = s->totalText();
         r = measure(
@@ -810,10 +815,11 @@ void discount(benchmark::State &state)
     report(state, [&] {
         QTest::keyClick(s->window(), Qt::Key_D, Qt::ControlModifier);
         QQuickItem *field = nullptr;
-        spin([&] {
-            field = s->popupItem(QStringLiteral("billDiscountField"));
-            return field && field->hasActiveFocus();
-        });
+        if (!spin([&] {
+                field = s->popupItem(QStringLiteral("billDiscountField"));
+                return field && field->hasActiveFocus();
+            }, 5000))
+            return Sample{};
         settle(400);
         const QByteArray value = QByteArray::number(1 + n++ % 9);
         for (char c : value)
