@@ -24,6 +24,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractListModel>
+#include <QFile>
+#include <QMap>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -34,6 +36,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -497,29 +500,50 @@ Store &store(int count)
     }
     return *s;
 }
-Store *openStore(benchmark::State &state, int count)
-{
-    Store &s = store(count);
-    if (!s.window() && !s.open()) {
-        state.SkipWithError("the billing screen did not open");
-        return nullptr;
-    }
-    return &s;
-}
-
 std::unique_ptr<Bare> &currentBare()
 {
     static std::unique_ptr<Bare> b;
     return b;
 }
+
+// One window shown at a time: the other's frames (a blinking cursor) would be counted too.
+void showOnly(QQuickWindow *shown)
+{
+    QQuickWindow *windows[] = {currentStore() ? currentStore()->window() : nullptr,
+                               currentBare() ? currentBare()->view.get() : nullptr};
+    for (QQuickWindow *w : windows)
+        if (w && w != shown)
+            w->hide();
+    if (shown && !shown->isVisible()) {
+        shown->show();
+        QTest::qWaitForWindowExposed(shown);
+        settle(100);
+    }
+}
+
+Store *openStore(benchmark::State &state, int count)
+{
+    Store &s = store(count);
+    showOnly(nullptr);
+    if (!s.window() && !s.open()) {
+        state.SkipWithError("the billing screen did not open");
+        return nullptr;
+    }
+    showOnly(s.window());
+    return &s;
+}
+
 Bare &bare(int products)
 {
     auto &b = currentBare();
     if (!b || int(b->names.size()) != products) {
         b.reset();
+        showOnly(nullptr);
         b = std::make_unique<Bare>(products);
         b->show();
+        QTest::qWaitForWindowExposed(b->view.get());
     }
+    showOnly(b->view.get());
     return *b;
 }
 
@@ -627,6 +651,7 @@ Sample opening(const std::function<void()> &start, const std::function<bool()> &
 void openBaseline(benchmark::State &state)
 {
     const int products = int(state.range(0));
+    showOnly(nullptr);
     report(state, [&] {
         std::unique_ptr<Bare> fresh;
         Sample s = opening([&] {
@@ -639,16 +664,74 @@ void openBaseline(benchmark::State &state)
     });
 }
 
-// The screen opened with its search index built (as the first open of a session does).
+// Resident memory of the process by kind (MiB), from /proc/self/smaps: the heap (allocator and
+// anonymous mappings: objects, records, the JavaScript heap), Qt's libraries, other libraries, fonts,
+// other mapped files.
+QMap<QString, double> residentByKind()
+{
+    QMap<QString, double> out;
+    QFile f(QStringLiteral("/proc/self/smaps"));
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    QString kind = QStringLiteral("heap");
+    for (const QByteArray &raw : f.readAll().split('\n')) {
+        const QList<QByteArray> w = raw.simplified().split(' ');
+        if (w.isEmpty() || w[0].isEmpty())
+            continue;
+        if (w[0].contains('-') && !w[0].endsWith(':') && w.size() >= 5) {
+            const QString path = w.size() > 5 ? QString::fromUtf8(w[5]) : QString();
+            const QString name = path.section(QLatin1Char('/'), -1);
+            if (path.isEmpty() || path == QLatin1String("[heap]") || path.startsWith(QLatin1String("[anon")))
+                kind = QStringLiteral("heap");
+            else if (path.startsWith(QLatin1Char('[')))
+                kind = QStringLiteral("other");
+            else if (name.startsWith(QLatin1String("libQt6")))
+                kind = QStringLiteral("Qt libraries");
+            else if (name.contains(QLatin1String(".so")))
+                kind = QStringLiteral("other libraries");
+            else if (name.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive) || name.endsWith(QLatin1String(".otf"), Qt::CaseInsensitive))
+                kind = QStringLiteral("fonts");
+            else
+                kind = QStringLiteral("files");
+        } else if (w[0] == "Rss:" && w.size() > 1) {
+            out[kind] += w[1].toDouble() / 1024.0;
+        }
+    }
+    return out;
+}
+
+// The screen opened with its search index built (as the first open of a session does); the process's
+// resident memory after (`rss` counter, MiB; its kinds on stderr with KIRAVO_WINDOW_SMAPS).
 void openBilling(benchmark::State &state)
 {
     Store &s = store(int(state.range(0)));
+    showOnly(nullptr);
     report(state, [&] {
         s.close();
         CartScreenModel::index().clear();
         settle(100);
         return opening([&] { s.open(); }, [&] { return CartScreenModel::index().size() == s.products && s.gridCount() > 0; });
     });
+    settle(500);
+    // The screen at rest: the frames it draws and the main thread's share of a core over 2 s.
+    int frames = 0;
+    const auto counting = QObject::connect(s.window(), &QQuickWindow::frameSwapped, [&] { ++frames; });
+    const double cpuBefore = threadCpuMs();
+    settle(2000);
+    state.counters["idle_cpu_pct"] = (threadCpuMs() - cpuBefore) / 20.0;
+    state.counters["idle_frames"] = frames;
+    QObject::disconnect(counting);
+    const QMap<QString, double> kinds = residentByKind();
+    double total = 0;
+    QStringList parts;
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
+        total += it.value();
+        parts << QStringLiteral("%1 %2 MiB").arg(it.key()).arg(it.value(), 0, 'f', 0);
+    }
+    state.counters["rss"] = total;
+    if (qEnvironmentVariableIsSet("KIRAVO_WINDOW_SMAPS"))
+        fprintf(stderr, "resident at the billing screen, %d products: %.0f MiB (%s)\n", s.products, total,
+                qPrintable(parts.join(QStringLiteral(", "))));
 }
 
 // ---- the cart's roads ----------------------------------------------------------------------------------
