@@ -506,11 +506,18 @@ std::unique_ptr<Bare> &currentBare()
     return b;
 }
 
+std::unique_ptr<Bare> &lineBare()
+{
+    static std::unique_ptr<Bare> b;
+    return b;
+}
+
 // One window shown at a time: the other's frames (a blinking cursor) would be counted too.
 void showOnly(QQuickWindow *shown)
 {
     QQuickWindow *windows[] = {currentStore() ? currentStore()->window() : nullptr,
-                               currentBare() ? currentBare()->view.get() : nullptr};
+                               currentBare() ? currentBare()->view.get() : nullptr,
+                               lineBare() ? lineBare()->view.get() : nullptr};
     for (QQuickWindow *w : windows)
         if (w && w != shown)
             w->hide();
@@ -740,7 +747,22 @@ constexpr int kProducts = 50000;
 
 void linesBaseline(benchmark::State &state, const char *what)
 {
-    Bare &b = bare(kProducts);
+    // A window of its own for the lines (the search's field and grid as they were first shown).
+    std::unique_ptr<Bare> &own = lineBare();
+    if (!own) {
+        currentBare().reset();
+        own = std::make_unique<Bare>(kProducts);
+        own->show();
+        QTest::qWaitForWindowExposed(own->view.get());
+        settle(100);
+    }
+    Bare &b = *own;
+    showOnly(nullptr);
+    if (!b.view->isVisible()) {
+        b.view->show();
+        QTest::qWaitForWindowExposed(b.view.get());
+        settle(100);
+    }
     b.fillLines(int(state.range(0)));
     settle(100);
     QQuickItem *total = find(b.view.get(), QStringLiteral("bareTotal"));
@@ -784,6 +806,11 @@ Store *cartStore(benchmark::State &state)
     Store *s = openStore(state, kProducts);
     if (!s)
         return nullptr;
+    // A screen opened again and again (the opening's road) is opened once more for the cart's roads.
+    if (!s->clearSearch() || !s->fillCart(int(state.range(0)))) {
+        s->open();
+        showOnly(s->window());
+    }
     if (!s->clearSearch() || !s->fillCart(int(state.range(0)))) {
         state.SkipWithError("the cart was not filled");
         return nullptr;
@@ -968,6 +995,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     currentBare().reset();
+    lineBare().reset();
     currentStore().reset();
     return 0;
 }
