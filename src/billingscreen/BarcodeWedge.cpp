@@ -53,10 +53,12 @@ bool BarcodeWedge::feedKey(int key, const QString &text, QObject *focus, qint64 
         const bool scan = code.size() >= minLength && m_last >= 0 && t - m_last <= gapMs;
         if (scan && m_focus && m_focus == focus && m_focusText.isValid()
             && m_focus->property("text") != m_focusText) {
+            m_restoring = true;
             m_focus->setProperty("text", m_focusText);
             // The field's own edit handler saves the restored text where it saved the typed keys.
             if (m_focus->metaObject()->indexOfSignal("textEdited()") >= 0)
                 QMetaObject::invokeMethod(m_focus, "textEdited");
+            m_restoring = false;
         }
         m_buffer.clear();
         m_focus = nullptr;

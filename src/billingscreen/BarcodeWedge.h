@@ -41,6 +41,8 @@ public:
     // the key's input time in ms (the event's timestamp, so a busy event loop does not stretch the
     // gaps); below 0 the clock is read.
     bool feedKey(int key, const QString &text, QObject *focus, qint64 at = -1);
+    // True while the field's text is put back as a scan ends (its `textEdited` is being heard).
+    bool restoring() const { return m_restoring; }
 
 Q_SIGNALS:
     void scanned(const QString &code);
@@ -55,6 +57,7 @@ private:
     QVariant m_focusText; // the focused field's text when the run began
     bool m_started = false;
     bool m_active = true;
+    bool m_restoring = false;
     QElapsedTimer m_clock;
 };
 

@@ -676,8 +676,13 @@ void CartScreenModel::setSearch(const QString &text)
     if (text.trimmed().isEmpty()) {
         m_serverSearch.stop();
         m_typingRecords.clear();
-        m_inventory->clearProductList();
-        detach(m_inventory->getProductList(false, 1), "Product list");
+        // The field emptied again as a scan ends: the scan's product replaces the listing next, so the
+        // listing is read only when the scan finds none (runScan).
+        if (text.isEmpty() && m_scanner.restoring()) {
+            m_listingDeferred = true;
+            return;
+        }
+        reloadListing();
         return;
     }
     const QList<qint64> ids = index().search(text, InventoryController::kPageSize, searchScope());
@@ -696,6 +701,14 @@ void CartScreenModel::setSearch(const QString &text)
     m_localHits = false;
     m_inventory->setProducts({});
     m_serverSearch.start(serverSearchDelayMs);
+}
+
+void CartScreenModel::reloadListing()
+{
+    if (!m_inventory)
+        return;
+    m_inventory->clearProductList();
+    detach(m_inventory->getProductList(false, 1), "Product list");
 }
 
 ProductSearchIndex::Scope CartScreenModel::searchScope()
@@ -1184,8 +1197,12 @@ void CartScreenModel::handleScan(const QString &raw)
 {
     QString code = raw;
     code.remove(QRegularExpression(QStringLiteral("\\s")));
-    if (code.isEmpty())
+    const bool listingDeferred = std::exchange(m_listingDeferred, false);
+    if (code.isEmpty()) {
+        if (listingDeferred)
+            reloadListing();
         return;
+    }
     // The scan's first keys may have started a search of their digits: that search is void.
     m_serverSearch.stop();
     ++m_searchTicket;
@@ -1196,10 +1213,10 @@ void CartScreenModel::handleScan(const QString &raw)
         if (m_inventory)
             m_inventory->setSearchQuery(QString());
     }
-    detach(runScan(code), "Scan");
+    detach(runScan(code, listingDeferred), "Scan");
 }
 
-QCoro::Task<> CartScreenModel::runScan(QString code)
+QCoro::Task<> CartScreenModel::runScan(QString code, bool listingDeferred)
 {
     QPointer<CartScreenModel> self(this);
     QPointer<InventoryController> inv = m_inventory;
@@ -1207,6 +1224,12 @@ QCoro::Task<> CartScreenModel::runScan(QString code)
     if (!inv || !cart)
         co_return;
     qInfo().noquote() << "🔖 Scan of " + QString::number(code.size()) + " characters";
+    // The listing of the emptied field, read now unless the scan's product is to replace it.
+    const bool showsProduct = !parseScaleBarcode(code, ScaleBarcodeRule::current()) && index().findBarcode(code);
+    if (listingDeferred && !showsProduct) {
+        reloadListing();
+        listingDeferred = false;
+    }
     // A weighing-scale label: the item code names the product, the rest its weight or price.
     if (const auto scale = parseScaleBarcode(code, ScaleBarcodeRule::current())) {
         std::optional<ProductSearchIndex::BarcodeHit> hit = index().findBarcode(scale->itemCode);
@@ -1229,6 +1252,8 @@ QCoro::Task<> CartScreenModel::runScan(QString code)
         const auto product = co_await inv->getProductFromDb(hit->productId);
         if (!self || !inv || !cart)
             co_return;
+        if (listingDeferred && !product)
+            reloadListing();
         if (product) {
             inv->setProducts({*product});
             std::optional<Variants> variant = hit->variantId ? variantOf(*product, *hit->variantId) : std::nullopt;

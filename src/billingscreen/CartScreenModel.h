@@ -188,7 +188,9 @@ private:
     ProductSearchIndex::Scope searchScope();
     // Whether a full pull has filled the local catalogue (else a local result may be partial).
     bool localCatalogueComplete();
-    QCoro::Task<> runScan(QString code);
+    QCoro::Task<> runScan(QString code, bool listingDeferred);
+    // The listing of the whole catalogue from its first page (an emptied search).
+    void reloadListing();
     QCoro::Task<> addWithChoices(Product product, std::optional<Variants> variant, QList<AddOn> addons);
     QCoro::Task<> openLooseEditor(Product product, std::optional<Variants> variant);
     void openAddOnPicker(const Product &product, const std::optional<Variants> &variant);
@@ -213,6 +215,8 @@ private:
     quint64 m_searchTicket = 0;
     bool m_localHits = false;
     bool m_catalogueComplete = false;
+    // The search field emptied as a scan ended: its listing is read only if the scan shows no product.
+    bool m_listingDeferred = false;
     QSet<qint64> m_menuProducts;
     // The records read for the hits of the search being typed, until it ends (cleared, a scan, another
     // category) or they are written: a keystroke that finds them again reads nothing.

@@ -3,6 +3,8 @@
 #include "billingscreen/BillingRules.h"
 #include "i18n/LocalString.h"
 
+#include <algorithm>
+
 ProductGridModel::ProductGridModel(QObject *parent) : QAbstractListModel(parent) {}
 
 int ProductGridModel::rowCount(const QModelIndex &parent) const
@@ -91,10 +93,25 @@ void ProductGridModel::setProducts(const QList<Product> &products)
            m_products[oldCount - 1 - tail].id == products[newCount - 1 - tail].id)
         ++tail;
     if (head + tail == 0 && oldCount > 0 && newCount > 0) {
-        beginResetModel();
-        m_products = products;
-        endResetModel();
-        Q_EMIT countChanged();
+        // A listing that shares nothing with the last one: the cards there are refilled in place (no
+        // delegate made again), the rows beyond removed or added, and the grid goes back to its start.
+        const qsizetype keep = std::min(oldCount, newCount);
+        if (oldCount > keep) {
+            beginRemoveRows({}, int(keep), int(oldCount - 1));
+            m_products.remove(keep, oldCount - keep);
+            endRemoveRows();
+        }
+        for (qsizetype i = 0; i < keep; ++i)
+            m_products[i] = products[i];
+        Q_EMIT dataChanged(index(0), index(int(keep) - 1));
+        if (newCount > keep) {
+            beginInsertRows({}, int(keep), int(newCount - 1));
+            m_products.append(products.mid(keep));
+            endInsertRows();
+        }
+        if (oldCount != newCount)
+            Q_EMIT countChanged();
+        Q_EMIT replaced();
         return;
     }
     if (oldCount - tail > head) {

@@ -1,9 +1,9 @@
 #pragma once
 // The billing grid's cards: one row per product of the catalogue listing, with what its card shows.
 // A new listing keeps the rows it shares with the old one at its head and tail (pages appended insert
-// rows; a narrowed search removes the rows between); a cart change refreshes only the cards whose
-// product gained or lost its last line; price-category changes refresh the rows. The grid keeps its
-// scroll position and current card.
+// rows; a narrowed search removes the rows between; a listing sharing no row refills the cards in
+// place); a cart change refreshes only the cards whose product gained or lost its last line;
+// price-category changes refresh the rows. The grid keeps its scroll position and current card.
 
 #include "catalog/Product.h"
 
@@ -60,6 +60,8 @@ public:
 
 Q_SIGNALS:
     void countChanged();
+    // The listing was replaced by one that shares no row with it: the grid shows it from its start.
+    void replaced();
 
 private:
     void refreshAll();

@@ -196,7 +196,7 @@ void CheckoutPanel::connectSources()
         return;
     auto on = [this](auto *sender, auto signal, auto slot) { m_connections << connect(sender, signal, this, slot); };
     auto totals = [this] {
-        Q_EMIT totalsChanged();
+        notifyTotals();
         Q_EMIT customerChanged();
     };
     on(c, &CartController::totalsCalculated, totals);
@@ -205,7 +205,7 @@ void CheckoutPanel::connectSources()
     on(c, &CartController::dueAmountChanged, totals);
     on(c, &CartController::isRoundOffEnabledChanged, totals);
     on(c, &CartController::discountChanged, [this] {
-        Q_EMIT totalsChanged();
+        notifyTotals();
         Q_EMIT quickActionsChanged();
     });
     on(c, &CartController::cartItemsChanged, [this] {
@@ -216,7 +216,7 @@ void CheckoutPanel::connectSources()
             m_details.removeLast();
         syncLines();
         Q_EMIT linesChanged();
-        Q_EMIT totalsChanged();
+        notifyTotals();
         Q_EMIT chargesChanged();
     });
     on(c, &CartController::extraChargesChanged, [this] {
@@ -1168,6 +1168,19 @@ QVariantMap CheckoutPanel::lineMap(const Cart &l, int index) const
 QVariantList CheckoutPanel::lines() const
 {
     return m_lineModel.maps();
+}
+
+void CheckoutPanel::notifyTotals()
+{
+    // One change of the cart is heard several times (its lines, the total, the grand total, the due
+    // amount): the summary's rows are built again only when what they show changed.
+    QVariantList shown = summaryRows();
+    shown << amountHint() << grandTotalText() << collapsedBarText();
+    if (m_totalsNotified && shown == m_shownTotals)
+        return;
+    m_shownTotals = std::move(shown);
+    m_totalsNotified = true;
+    Q_EMIT totalsChanged();
 }
 
 void CheckoutPanel::syncLines()

@@ -239,6 +239,10 @@ private:
     QList<bool> m_details;
     CheckoutLineModel m_lineModel;
     void syncLines();
+    // totalsChanged when the summary's rows, the amount hint, the grand total or the collapsed bar changed.
+    void notifyTotals();
+    QVariantList m_shownTotals;
+    bool m_totalsNotified = false;
     QStringList m_selectedChargeIds;
     bool m_chargeDialogReady = false;
     QList<QMetaObject::Connection> m_connections;

@@ -256,8 +256,9 @@ private Q_SLOTS:
         QCOMPARE(backgroundColor(cartfx::product(12, 10, 0), keys), colour);
     }
 
-    // A new listing keeps the grid rows it shares at its head and tail (no reset); a cart change
-    // recolours only the cards whose product entered or left the cart.
+    // A new listing keeps the grid rows it shares at its head and tail (no reset); one sharing none
+    // refills the cards in place (no reset either) and says so; a cart change recolours only the cards
+    // whose product entered or left the cart.
     void gridKeepsSharedRows()
     {
         ProductGridModel grid;
@@ -275,7 +276,8 @@ private Q_SLOTS:
         };
         grid.setProducts(listing({1, 2, 3, 4, 5}));
         QSignalSpy reset(&grid, &QAbstractItemModel::modelReset), removed(&grid, &QAbstractItemModel::rowsRemoved),
-            inserted(&grid, &QAbstractItemModel::rowsInserted), changed(&grid, &QAbstractItemModel::dataChanged);
+            inserted(&grid, &QAbstractItemModel::rowsInserted), changed(&grid, &QAbstractItemModel::dataChanged),
+            replaced(&grid, &ProductGridModel::replaced);
         grid.setProducts(listing({1, 2, 5})); // narrowed
         QCOMPARE(ids(), (QList<qint64>{1, 2, 5}));
         QCOMPARE(removed.size(), 1);
@@ -286,9 +288,25 @@ private Q_SLOTS:
         QCOMPARE(inserted.size(), 1);
         QCOMPARE(inserted.first().at(1).toInt(), 3);
         QVERIFY(reset.isEmpty());
+        QVERIFY(replaced.isEmpty());
+        changed.clear();
         grid.setProducts(listing({8, 9})); // nothing shared
         QCOMPARE(ids(), (QList<qint64>{8, 9}));
-        QCOMPARE(reset.size(), 1);
+        QVERIFY(reset.isEmpty());
+        QCOMPARE(replaced.size(), 1);
+        QCOMPARE(removed.size(), 2);
+        QCOMPARE(removed.last().at(1).toInt(), 2);
+        QCOMPARE(removed.last().at(2).toInt(), 4);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(1).value<QModelIndex>().row(), 1);
+        QCOMPARE(grid.card(0)["productId"].toLongLong(), 8);
+        grid.setProducts(listing({10, 11, 12})); // nothing shared, more rows
+        QCOMPARE(ids(), (QList<qint64>{10, 11, 12}));
+        QCOMPARE(inserted.size(), 2);
+        QCOMPARE(inserted.last().at(1).toInt(), 2);
+        QCOMPARE(replaced.size(), 2);
+        QVERIFY(reset.isEmpty());
+        grid.setProducts(listing({8, 9}));
         changed.clear();
         grid.setCartKeys({QStringLiteral("9_PCS_1")});
         QCOMPARE(changed.size(), 1);

@@ -439,10 +439,13 @@ Rectangle {
                             cellWidth: width / columns
                             cellHeight: screen.windowHeight * 0.13
                             cacheBuffer: 500
+                            // A card scrolled out or removed is kept for the next row it shows.
+                            reuseItems: true
                             boundsBehavior: Flickable.StopAtBounds
                             currentIndex: -1
                             keyNavigationEnabled: true
                             model: vm.grid
+                            Connections { target: vm.grid; function onReplaced() { grid.positionViewAtBeginning() } }
                             onContentYChanged: vm.onScrolled(contentY - originY, Math.max(0, contentHeight - height))
                             Keys.onReturnPressed: screen.addRow(currentIndex)
                             Keys.onEnterPressed: screen.addRow(currentIndex)

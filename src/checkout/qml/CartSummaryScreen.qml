@@ -413,6 +413,7 @@ Rectangle {
                     height: Math.min(contentHeight, panel.height * 0.55)
                     clip: true; interactive: contentHeight > height
                     model: vm.lineModel
+                    reuseItems: true
                     delegate: Column {
                         // The line's shown values (the model's one role); nested lists have their own modelData.
                         readonly property var lineData: model.line

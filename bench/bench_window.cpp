@@ -1,0 +1,1001 @@
+// The window's road: the real billing screen (CartScreen.qml with its checkout panel) in a window over a
+// store file of 5,000, 20,000 or 50,000 products (two variants each), driven by key and mouse events as a
+// cashier drives it; each figure runs from the input event to the frame that shows its result (the first
+// frame whose sync found the result in place, up to its swap). Beside the wall time: the main thread's
+// CPU time over the same span and its longest stall (the longest stretch the event loop worked without
+// waiting). Roads: a keystroke (the first letter of a search, and a word's next letters), a scan (from
+// the Enter that ends the scanner's keys, for a new line and one already in the cart), a quantity step, a line deleted, a bill discount, and opening the
+// screen; the cart's roads at 30, 300 and 1,000 lines over 50,000 products. Each is measured against a
+// bare Qt Quick window in the same run: a search field over a grid of the same rows with a minimal
+// delegate and a bare substring scan, a list of the cart's rows with a minimal delegate and a total
+// summed over it.
+//
+// Figures are the median of the iterations (counter `median`, which bench/run takes for the ratio), with
+// `cpu` (median main-thread ms), `stall` (median longest stall ms) and `worst` (slowest iteration ms).
+// Runs offscreen with the software scene graph unless told otherwise (QT_QPA_PLATFORM, QT_QUICK_BACKEND).
+
+#include "CartBench.h"
+#include "CounterBench.h"
+#include "Screens.h"
+#include "TestEnv.h"
+#include "app/Application.h"
+#include "app/Composition.h"
+#include "checkout/CheckoutPanel.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAbstractListModel>
+#include <QFile>
+#include <QMap>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+double msBetween(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+double msSince(Clock::time_point t) { return msBetween(t, Clock::now()); }
+
+// One road's figures.
+struct Sample
+{
+    double wall = 0, cpu = 0, stall = 0;
+    bool ok = false;
+};
+
+// Runs the event loop, waiting when there is nothing to do (a timer wakes it every few ms to look),
+// until `done` or `ms` pass. (processEvents with a time limit never waits: it would spin and be
+// counted as the main thread's work.)
+bool spin(const std::function<bool()> &done, int ms = 30000)
+{
+    const auto start = Clock::now();
+    QTimer wake;
+    wake.start(4);
+    while (!done()) {
+        if (msSince(start) > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// The event loop left alone for `ms` (timers and deferred work of the last road finish).
+void settle(int ms)
+{
+    const auto start = Clock::now();
+    spin([&] { return msSince(start) >= ms; }, ms + 1000);
+}
+
+// The iterations of a road: `n`, or KIRAVO_WINDOW_ITERATIONS (for a profile).
+int iterationsOr(int n)
+{
+    const int forced = qEnvironmentVariableIntValue("KIRAVO_WINDOW_ITERATIONS");
+    return forced > 0 ? forced : n;
+}
+
+// The longest stretch the event loop worked between a wake-up and its next wait, while it is watched.
+class StallWatch
+{
+public:
+    StallWatch()
+    {
+        QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance();
+        m_awake = Clock::now();
+        m_woke = QObject::connect(d, &QAbstractEventDispatcher::awake, [this] { m_awake = Clock::now(); });
+        m_blocks = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [this] {
+            if (!m_stopped)
+                m_longest = std::max(m_longest, msSince(m_awake));
+        });
+    }
+    ~StallWatch()
+    {
+        QObject::disconnect(m_woke);
+        QObject::disconnect(m_blocks);
+    }
+    void restart() { m_awake = Clock::now(); }
+    // Stops at `end` (the stretch running then counts up to it); the longest stretch.
+    double stop(Clock::time_point end)
+    {
+        if (!m_stopped)
+            m_longest = std::max(m_longest, msBetween(m_awake, end));
+        m_stopped = true;
+        return m_longest;
+    }
+
+private:
+    Clock::time_point m_awake;
+    double m_longest = 0;
+    bool m_stopped = false;
+    QMetaObject::Connection m_woke, m_blocks;
+};
+
+// From `input` (the events sent) to the swap of the first frame whose sync found `shown` true.
+Sample measure(QQuickWindow *window, const std::function<void()> &input, const std::function<bool()> &shown)
+{
+    Sample s;
+    bool frameShows = false, swapped = false;
+    Clock::time_point end;
+    double cpuEnd = 0;
+    StallWatch stalls;
+    const auto sync = QObject::connect(window, &QQuickWindow::beforeSynchronizing, window,
+                                       [&] { frameShows = frameShows || shown(); }, Qt::DirectConnection);
+    const auto swap = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (frameShows && !swapped) {
+            swapped = true;
+            end = Clock::now();
+            cpuEnd = threadCpuMs();
+            stalls.stop(end);
+        }
+    }, Qt::DirectConnection);
+    const auto start = Clock::now();
+    const double cpuStart = threadCpuMs();
+    stalls.restart();
+    input();
+    s.ok = spin([&] { return swapped; });
+    if (s.ok) {
+        s.wall = msBetween(start, end);
+        s.cpu = cpuEnd - cpuStart;
+        s.stall = stalls.stop(end);
+    }
+    QObject::disconnect(sync);
+    QObject::disconnect(swap);
+    return s;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Runs `one` for each iteration (it gives that iteration's sample) and reports the medians.
+void report(benchmark::State &state, const std::function<Sample()> &one)
+{
+    std::vector<double> wall, cpu, stall;
+    for (auto _ : state) {
+        const Sample s = one();
+        if (!s.ok) {
+            state.SkipWithError("the frame with the result never came");
+            return;
+        }
+        wall.push_back(s.wall);
+        cpu.push_back(s.cpu);
+        stall.push_back(s.stall);
+        state.SetIterationTime(s.wall / 1e3);
+    }
+    state.counters["median"] = median(wall);
+    state.counters["cpu"] = median(cpu);
+    state.counters["stall"] = median(stall);
+    state.counters["worst"] = wall.empty() ? 0 : *std::max_element(wall.begin(), wall.end());
+}
+
+QQuickItem *find(QQuickWindow *w, const QString &name) { return kiravo::test::findItem(w->contentItem(), name); }
+
+void clickItem(QQuickWindow *w, QQuickItem *item)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+}
+
+// A scanner's run: the code's keys back to back, then Enter.
+void scanKeys(QQuickWindow *w, const QByteArray &code)
+{
+    for (char c : code)
+        QTest::keyClick(w, c);
+    QTest::keyClick(w, Qt::Key_Return);
+}
+// The code's keys of a scanner's run (the Enter that ends it is the road's event).
+void scanDigits(QQuickWindow *w, const QByteArray &code)
+{
+    for (char c : code)
+        QTest::keyClick(w, c);
+}
+
+// ---- the bare window ------------------------------------------------------------------------------------
+
+// Rows of a name, a quantity and a total.
+class BareRows : public QAbstractListModel
+{
+public:
+    struct Row
+    {
+        QString name;
+        int quantity = 1;
+        double price = 10;
+    };
+    std::vector<Row> rows;
+
+    int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(rows.size()); }
+    QVariant data(const QModelIndex &i, int role) const override
+    {
+        const Row &r = rows[size_t(i.row())];
+        switch (role) {
+        case Qt::UserRole: return r.name;
+        case Qt::UserRole + 1: return r.quantity;
+        default: return QString::number(r.quantity * r.price, 'f', 2);
+        }
+    }
+    QHash<int, QByteArray> roleNames() const override
+    {
+        return {{Qt::UserRole, "name"}, {Qt::UserRole + 1, "quantity"}, {Qt::UserRole + 2, "total"}};
+    }
+    void replace(std::vector<Row> next)
+    {
+        beginResetModel();
+        rows = std::move(next);
+        endResetModel();
+    }
+    void append(Row r)
+    {
+        beginInsertRows({}, int(rows.size()), int(rows.size()));
+        rows.push_back(std::move(r));
+        endInsertRows();
+    }
+    void remove(int i)
+    {
+        beginRemoveRows({}, i, i);
+        rows.erase(rows.begin() + i);
+        endRemoveRows();
+    }
+    void bump(int i)
+    {
+        ++rows[size_t(i)].quantity;
+        Q_EMIT dataChanged(index(i), index(i));
+    }
+    double sum() const
+    {
+        double t = 0;
+        for (const Row &r : rows)
+            t += r.quantity * r.price;
+        return t;
+    }
+};
+
+QString productName(int i)
+{
+    return QStringLiteral("%1 %2 premium pack %3")
+        .arg(QLatin1String(bench::kWords[i % 20]), QLatin1String(bench::kWords[(i / 20) % 20]))
+        .arg(i % 97);
+}
+
+// The bare screen: a search field over a grid of cards, and a list of the cart's rows with its total.
+class Bare
+{
+public:
+    BareRows grid, lines;
+    std::vector<QString> names;
+    std::unique_ptr<QQuickView> view;
+    QObject *root = nullptr;
+
+    explicit Bare(int products)
+    {
+        names.reserve(size_t(products));
+        for (int i = 1; i <= products; ++i)
+            names.push_back(productName(i));
+        filter(QString());
+    }
+    // A bare substring scan over every name, the first page of hits in the grid.
+    void filter(const QString &text)
+    {
+        std::vector<BareRows::Row> hits;
+        for (const QString &n : names)
+            if (text.isEmpty() || n.contains(text, Qt::CaseInsensitive)) {
+                hits.push_back({n, 1, 10});
+                if (hits.size() == 50)
+                    break;
+            }
+        grid.replace(std::move(hits));
+    }
+    void show()
+    {
+        view = std::make_unique<QQuickView>();
+        view->rootContext()->setContextProperty(QStringLiteral("bareGridRows"), &grid);
+        view->rootContext()->setContextProperty(QStringLiteral("bareLineRows"), &lines);
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->resize(1366, 768);
+        QQmlComponent c(view->engine());
+        c.setData(R"(import QtQuick
+import QtQuick.Controls
+Rectangle {
+    property string totalText: ""
+    TextField { objectName: "bareField"; width: 600; height: 44; focus: true }
+    GridView {
+        objectName: "bareGrid"
+        y: 50; width: 900; height: 700; cellWidth: 180; cellHeight: 90; clip: true
+        model: bareGridRows
+        delegate: Rectangle { width: 176; height: 86; border.color: "grey"; radius: 8
+            Text { anchors.fill: parent; anchors.margins: 4; text: model.name; wrapMode: Text.Wrap } }
+    }
+    Text { objectName: "bareTotal"; x: 920; y: 10; text: parent.totalText; font.bold: true }
+    ListView {
+        x: 920; y: 40; width: 440; height: 720; clip: true
+        model: bareLineRows
+        delegate: Row { spacing: 8; height: 40
+            Text { width: 240; text: model.name; elide: Text.ElideRight }
+            Text { width: 60; text: model.quantity }
+            Text { width: 80; text: model.total } }
+    }
+})",
+                  QUrl(QStringLiteral("bare.qml")));
+        auto *made = qobject_cast<QQuickItem *>(c.create(view->rootContext()));
+        view->setContent(QUrl(), &c, made);
+        root = made;
+        view->show();
+        QTest::qWaitForWindowExposed(view.get());
+    }
+    void setTotal() { root->setProperty("totalText", QString::number(lines.sum(), 'f', 2)); }
+    void fillLines(int count)
+    {
+        std::vector<BareRows::Row> rows;
+        for (int i = 0; i < count; ++i)
+            rows.push_back({names[size_t(i) % names.size()], 1 + i % 3, 10.0 + i % 17});
+        lines.replace(std::move(rows));
+        setTotal();
+    }
+};
+
+// ---- the real screen ------------------------------------------------------------------------------------
+
+// The store of `count` products, the application's controllers, and the billing screen shown.
+class Store
+{
+public:
+    explicit Store(int count) : products(count)
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        Preferences::resetShared(dir.filePath(QStringLiteral("prefs.json")));
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        const QString store = QStringLiteral("window-%1").arg(count);
+        const QString folder = dir.path();
+        DatabaseService::setDatabaseFactory([folder](const QString &id) {
+            AppDatabase::Options o;
+            o.directory = folder;
+            return std::make_shared<AppDatabase>(id, o);
+        });
+        Registry &r = Registry::instance();
+        r.reset();
+        session->setSelectedStoreId(store);
+        r.putShared(session, true);
+        auto inv = std::make_unique<InventoryController>();
+        inv->isOffline = []() -> QCoro::Task<bool> { co_return true; };
+        inventory = r.put(std::move(inv), true);
+        modules::cart::registerControllers();
+        modules::billing::registerControllers();
+        cart = r.find<CartController>();
+        bench::await(DatabaseService::initialize());
+        bench::fillCatalogue(DatabaseService::database().connection().handle(), store.toUtf8(), count);
+    }
+    ~Store()
+    {
+        close();
+        bench::await(DatabaseService::close());
+        Registry::instance().reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Shows the billing screen in a new view (the index is built again when it was cleared); true once
+    // its cards are drawn with the search field focused.
+    bool open()
+    {
+        close();
+        view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/billingscreen/qml/CartScreen.qml")), {1366, 768});
+        if (!view)
+            return false;
+        return spin([&] { return CartScreenModel::index().size() == products && gridCount() > 0 && searchFocused(); });
+    }
+    void close()
+    {
+        if (!view)
+            return;
+        view.reset();
+        settle(50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QQuickWindow *window() const { return view.get(); }
+    QQuickItem *item(const QString &name) const { return view ? find(view.get(), name) : nullptr; }
+    // Also in the popups' overlay (a child of the content item).
+    QQuickItem *popupItem(const QString &name) const
+    {
+        QQuickItem *overlay = view ? view->contentItem()->findChild<QQuickItem *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        for (QQuickItem *child : view ? view->contentItem()->childItems() : QList<QQuickItem *>())
+            if (child->inherits("QQuickOverlay"))
+                overlay = child;
+        return overlay ? kiravo::test::findItem(overlay, name) : nullptr;
+    }
+    int gridCount() const
+    {
+        QQuickItem *g = item(QStringLiteral("productGrid"));
+        return g ? g->property("count").toInt() : 0;
+    }
+    qint64 firstCard() const
+    {
+        auto *m = model();
+        return m && m->grid()->rowCount() > 0
+                   ? m->grid()->data(m->grid()->index(0), ProductGridModel::ProductIdRole).toLongLong()
+                   : -1;
+    }
+    bool searchFocused() const
+    {
+        QQuickItem *f = item(QStringLiteral("cartSearchField"));
+        return f && f->hasActiveFocus();
+    }
+    CartScreenModel *model() const { return view ? view->rootObject()->findChild<CartScreenModel *>() : nullptr; }
+    CheckoutPanel *panel() const { return view ? view->rootObject()->findChild<CheckoutPanel *>() : nullptr; }
+    QString totalText() const
+    {
+        QQuickItem *t = item(QStringLiteral("grandTotalChip"));
+        return t ? t->property("text").toString() : QString();
+    }
+    // The search field emptied, the full listing back.
+    bool clearSearch()
+    {
+        if (auto *m = model(); m && !m->searchText().isEmpty())
+            m->clearSearch();
+        const bool ok = spin([&] { return model()->searchText().isEmpty() && gridCount() > 0; });
+        settle(30);
+        return ok;
+    }
+    // The cart holds `lines` lines (synthetic products beside the catalogue's), totals computed.
+    bool fillCart(int lines)
+    {
+        bench::await(cart->clearCart());
+        cart->setShowItems(true); // the checkout panel lists the lines
+        bench::fill(*cart, lines);
+        const bool ok = spin([&] { return cart->cartItemCount() == lines && panel()->lineModel()->rowCount() == lines; });
+        settle(300);
+        return ok;
+    }
+    qint64 quantityOfVariant(qint64 variantId) const
+    {
+        qint64 q = 0;
+        for (const Cart &l : cart->cartItems())
+            if (l.variant && l.variant->id == variantId)
+                q += l.quantity;
+        return q;
+    }
+
+    const int products;
+    CartController *cart = nullptr;
+    InventoryController *inventory = nullptr;
+
+private:
+    QTemporaryDir dir;
+    std::shared_ptr<SessionManager> session{new SessionManager};
+    std::unique_ptr<QQuickView> view;
+};
+
+std::unique_ptr<Store> &currentStore()
+{
+    static std::unique_ptr<Store> s;
+    return s;
+}
+Store &store(int count)
+{
+    auto &s = currentStore();
+    if (!s || s->products != count) {
+        s.reset();
+        CartScreenModel::index().clear();
+        s = std::make_unique<Store>(count);
+    }
+    return *s;
+}
+std::unique_ptr<Bare> &currentBare()
+{
+    static std::unique_ptr<Bare> b;
+    return b;
+}
+
+std::unique_ptr<Bare> &lineBare()
+{
+    static std::unique_ptr<Bare> b;
+    return b;
+}
+
+// One window shown at a time: the other's frames (a blinking cursor) would be counted too.
+void showOnly(QQuickWindow *shown)
+{
+    QQuickWindow *windows[] = {currentStore() ? currentStore()->window() : nullptr,
+                               currentBare() ? currentBare()->view.get() : nullptr,
+                               lineBare() ? lineBare()->view.get() : nullptr};
+    for (QQuickWindow *w : windows)
+        if (w && w != shown)
+            w->hide();
+    if (shown && !shown->isVisible()) {
+        shown->show();
+        QTest::qWaitForWindowExposed(shown);
+        settle(100);
+    }
+}
+
+Store *openStore(benchmark::State &state, int count)
+{
+    Store &s = store(count);
+    showOnly(nullptr);
+    if (!s.window() && !s.open()) {
+        state.SkipWithError("the billing screen did not open");
+        return nullptr;
+    }
+    showOnly(s.window());
+    return &s;
+}
+
+Bare &bare(int products)
+{
+    auto &b = currentBare();
+    if (!b || int(b->names.size()) != products) {
+        b.reset();
+        showOnly(nullptr);
+        b = std::make_unique<Bare>(products);
+        b->show();
+        QTest::qWaitForWindowExposed(b->view.get());
+    }
+    showOnly(b->view.get());
+    return *b;
+}
+
+// The words typed: each one's first letter starts a search, the next letters narrow it.
+const char *const kQueries[] = {"basmati", "sugar", "coffee", "paneer", "shampoo"};
+
+// ---- keystroke ------------------------------------------------------------------------------------------
+
+void keyBaseline(benchmark::State &state, bool cold)
+{
+    Bare &b = bare(int(state.range(0)));
+    QQuickItem *field = find(b.view.get(), QStringLiteral("bareField"));
+    field->forceActiveFocus();
+    int q = 0, at = 0;
+    report(state, [&] {
+        const QByteArray word(kQueries[q % 5]);
+        if (cold || at == 0) {
+            field->setProperty("text", QString());
+            b.filter(QString());
+            at = 0;
+            if (!cold) {
+                QTest::keyClick(b.view.get(), word[0]);
+                b.filter(field->property("text").toString());
+                at = 1;
+            }
+            settle(30);
+        }
+        const QString typed = QString::fromLatin1(word.left(at + 1));
+        QString first;
+        for (const QString &n : b.names)
+            if (n.contains(typed, Qt::CaseInsensitive)) {
+                first = n;
+                break;
+            }
+        Sample s = measure(
+            b.view.get(), [&] {
+                QTest::keyClick(b.view.get(), word[at]);
+                b.filter(field->property("text").toString());
+            },
+            [&] { return b.grid.rowCount() > 0 && b.grid.rows[0].name == first; });
+        settle(30);
+        if (++at == word.size() || cold) {
+            at = 0;
+            ++q;
+        }
+        return s;
+    });
+}
+
+// cold: the first letter of a search over the full listing; typed: a word's next letters.
+void keystroke(benchmark::State &state, bool cold)
+{
+    Store *s = openStore(state, int(state.range(0)));
+    if (!s)
+        return;
+    s->item(QStringLiteral("cartSearchField"))->forceActiveFocus();
+    int q = 0, at = 0;
+    report(state, [&] {
+        const QByteArray word(kQueries[q % 5]);
+        if (cold || at == 0) {
+            s->clearSearch();
+            at = 0;
+            if (!cold) { // the first letter, not counted
+                QTest::keyClick(s->window(), word[0]);
+                spin([&] { return s->model()->searchText().size() == 1; });
+                settle(50);
+                at = 1;
+            }
+        }
+        const QString typed = QString::fromLatin1(word.left(at + 1));
+        const QList<qint64> hits = CartScreenModel::index().search(typed, InventoryController::kPageSize, {});
+        const qint64 first = hits.isEmpty() ? -1 : hits.first();
+        Sample r = measure(
+            s->window(), [&] { QTest::keyClick(s->window(), word[at]); },
+            [&] { return s->model()->searchText() == typed && s->firstCard() == first; });
+        settle(30);
+        if (++at == word.size() || cold) {
+            at = 0;
+            ++q;
+        }
+        return r;
+    });
+    s->clearSearch();
+}
+
+// ---- opening --------------------------------------------------------------------------------------------
+
+// From the start of the opening to the frame with the cards, in one process already past its first
+// screen; the main thread's CPU over that span and its longest stall.
+Sample opening(const std::function<void()> &start, const std::function<bool()> &drawn)
+{
+    Sample r;
+    StallWatch stalls;
+    const auto begin = Clock::now();
+    const double cpu = threadCpuMs();
+    start();
+    r.ok = spin(drawn);
+    const auto end = Clock::now();
+    r.wall = msBetween(begin, end);
+    r.cpu = threadCpuMs() - cpu;
+    r.stall = stalls.stop(end);
+    return r;
+}
+
+void openBaseline(benchmark::State &state)
+{
+    const int products = int(state.range(0));
+    showOnly(nullptr);
+    report(state, [&] {
+        std::unique_ptr<Bare> fresh;
+        Sample s = opening([&] {
+            fresh = std::make_unique<Bare>(products);
+            fresh->show();
+        }, [&] { return find(fresh->view.get(), QStringLiteral("bareGrid"))->property("count").toInt() > 0; });
+        fresh.reset();
+        settle(50);
+        return s;
+    });
+}
+
+// Resident memory of the process by kind (MiB), from /proc/self/smaps: the heap (allocator and
+// anonymous mappings: objects, records, the JavaScript heap), Qt's libraries, other libraries, fonts,
+// other mapped files.
+QMap<QString, double> residentByKind()
+{
+    QMap<QString, double> out;
+    QFile f(QStringLiteral("/proc/self/smaps"));
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    QString kind = QStringLiteral("heap");
+    for (const QByteArray &raw : f.readAll().split('\n')) {
+        const QList<QByteArray> w = raw.simplified().split(' ');
+        if (w.isEmpty() || w[0].isEmpty())
+            continue;
+        if (w[0].contains('-') && !w[0].endsWith(':') && w.size() >= 5) {
+            const QString path = w.size() > 5 ? QString::fromUtf8(w[5]) : QString();
+            const QString name = path.section(QLatin1Char('/'), -1);
+            if (path.isEmpty() || path == QLatin1String("[heap]") || path.startsWith(QLatin1String("[anon")))
+                kind = QStringLiteral("heap");
+            else if (path.startsWith(QLatin1Char('[')))
+                kind = QStringLiteral("other");
+            else if (name.startsWith(QLatin1String("libQt6")))
+                kind = QStringLiteral("Qt libraries");
+            else if (name.contains(QLatin1String(".so")))
+                kind = QStringLiteral("other libraries");
+            else if (name.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive) || name.endsWith(QLatin1String(".otf"), Qt::CaseInsensitive))
+                kind = QStringLiteral("fonts");
+            else
+                kind = QStringLiteral("files");
+        } else if (w[0] == "Rss:" && w.size() > 1) {
+            out[kind] += w[1].toDouble() / 1024.0;
+        }
+    }
+    return out;
+}
+
+// The screen opened with its search index built (as the first open of a session does); the process's
+// resident memory after (`rss` counter, MiB; its kinds on stderr with KIRAVO_WINDOW_SMAPS).
+void openBilling(benchmark::State &state)
+{
+    Store &s = store(int(state.range(0)));
+    showOnly(nullptr);
+    report(state, [&] {
+        s.close();
+        CartScreenModel::index().clear();
+        settle(100);
+        return opening([&] { s.open(); }, [&] { return CartScreenModel::index().size() == s.products && s.gridCount() > 0; });
+    });
+    settle(500);
+    // The screen at rest: the frames it draws and the main thread's share of a core over 2 s.
+    int frames = 0;
+    const auto counting = QObject::connect(s.window(), &QQuickWindow::frameSwapped, [&] { ++frames; });
+    const double cpuBefore = threadCpuMs();
+    settle(2000);
+    state.counters["idle_cpu_pct"] = (threadCpuMs() - cpuBefore) / 20.0;
+    state.counters["idle_frames"] = frames;
+    QObject::disconnect(counting);
+    const QMap<QString, double> kinds = residentByKind();
+    double total = 0;
+    QStringList parts;
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
+        total += it.value();
+        parts << QStringLiteral("%1 %2 MiB").arg(it.key()).arg(it.value(), 0, 'f', 0);
+    }
+    state.counters["rss"] = total;
+    if (qEnvironmentVariableIsSet("KIRAVO_WINDOW_SMAPS"))
+        fprintf(stderr, "resident at the billing screen, %d products: %.0f MiB (%s)\n", s.products, total,
+                qPrintable(parts.join(QStringLiteral(", "))));
+}
+
+// ---- the cart's roads ----------------------------------------------------------------------------------
+
+constexpr int kProducts = 50000;
+
+void linesBaseline(benchmark::State &state, const char *what)
+{
+    // A window of its own for the lines (the search's field and grid as they were first shown).
+    std::unique_ptr<Bare> &own = lineBare();
+    if (!own) {
+        currentBare().reset();
+        own = std::make_unique<Bare>(kProducts);
+        own->show();
+        QTest::qWaitForWindowExposed(own->view.get());
+        settle(100);
+    }
+    Bare &b = *own;
+    showOnly(nullptr);
+    if (!b.view->isVisible()) {
+        b.view->show();
+        QTest::qWaitForWindowExposed(b.view.get());
+        settle(100);
+    }
+    b.fillLines(int(state.range(0)));
+    settle(100);
+    QQuickItem *total = find(b.view.get(), QStringLiteral("bareTotal"));
+    const QByteArray road(what);
+    int n = 0;
+    report(state, [&] {
+        const QString before = total->property("text").toString();
+        if (road == "scan") {
+            for (int i = 0; i < 13; ++i)
+                QTest::keyClick(b.view.get(), char('0' + i % 10));
+            find(b.view.get(), QStringLiteral("bareField"))->setProperty("text", QString());
+            settle(20);
+        }
+        Sample s = measure(
+            b.view.get(), [&] {
+                if (road == "scan") {
+                    QTest::keyClick(b.view.get(), Qt::Key_Return);
+                    b.lines.append({b.names[size_t(n++) % b.names.size()], 1, 12});
+                } else if (road == "delete") {
+                    b.lines.remove(0);
+                } else {
+                    b.lines.bump(0);
+                }
+                b.setTotal();
+            },
+            [&] { return total->property("text").toString() != before; });
+        // Back to the size measured.
+        if (road == "scan")
+            b.lines.remove(int(b.lines.rows.size()) - 1);
+        else if (road == "delete")
+            b.lines.append({b.names[0], 1, 10});
+        b.setTotal();
+        settle(30);
+        return s;
+    });
+    b.lines.replace({});
+}
+
+Store *cartStore(benchmark::State &state)
+{
+    Store *s = openStore(state, kProducts);
+    if (!s)
+        return nullptr;
+    // A screen opened again and again (the opening's road) is opened once more for the cart's roads.
+    if (!s->clearSearch() || !s->fillCart(int(state.range(0)))) {
+        s->open();
+        showOnly(s->window());
+    }
+    if (!s->clearSearch() || !s->fillCart(int(state.range(0)))) {
+        state.SkipWithError("the cart was not filled");
+        return nullptr;
+    }
+    return s;
+}
+
+// A scan of a variant's code: a new line (another product each time, its line removed after) or the
+// line already in the cart (its quantity grows).
+void scan(benchmark::State &state, bool existing)
+{
+    Store *s = cartStore(state);
+    if (!s)
+        return;
+    const int lines = int(state.range(0));
+    int product = 101;
+    if (existing) {
+        scanKeys(s->window(), bench::variantCode(product, 1));
+        if (!spin([&] { return s->cart->cartItemCount() == lines + 1; })) {
+            state.SkipWithError("the first scan added nothing");
+            return;
+        }
+        settle(300);
+    }
+    report(state, [&] {
+        if (!existing)
+            product += 7;
+        const qint64 variant = qint64(product) * 10 + 1;
+        const qint64 want = s->quantityOfVariant(variant) + 1;
+        const QString before = s->totalText();
+        scanDigits(s->window(), bench::variantCode(product, 1));
+        settle(20); // what the keys left to do (well within the scanner's gap)
+        Sample r = measure(
+            s->window(), [&] { QTest::keyClick(s->window(), Qt::Key_Return); },
+            [&] { return s->quantityOfVariant(variant) == want && s->totalText() != before; });
+        settle(100);
+        if (!existing) {
+            s->panel()->deleteLine(s->cart->cartItemCount() - 1);
+            spin([&] { return s->cart->cartItemCount() == lines; });
+            settle(200);
+        }
+        return r;
+    });
+}
+
+// The first line's "+" in the checkout panel.
+void quantity(benchmark::State &state)
+{
+    Store *s = cartStore(state);
+    if (!s)
+        return;
+    if (qEnvironmentVariableIsSet("KIRAVO_WINDOW_SHOT"))
+        s->window()->grabWindow().save(qEnvironmentVariable("KIRAVO_WINDOW_SHOT"));
+    QQuickItem *qty = s->item(QStringLiteral("lineQty_0"));
+    QQuickItem *plus = qty ? qty->parentItem()->childItems().last() : nullptr;
+    if (!plus) {
+        state.SkipWithError("no first line");
+        return;
+    }
+    report(state, [&] {
+        const QString before = s->totalText(), shown = qty->property("text").toString();
+        Sample r = measure(
+            s->window(), [&] { clickItem(s->window(), plus); },
+            [&] { return qty->property("text").toString() != shown && s->totalText() != before; });
+        settle(100);
+        return r;
+    });
+}
+
+// The first line's delete, confirmed; a line is added back after.
+void deleteLine(benchmark::State &state)
+{
+    Store *s = cartStore(state);
+    if (!s)
+        return;
+    const int lines = int(state.range(0));
+    int next = lines + 1;
+    report(state, [&] {
+        Sample r;
+        QQuickItem *del = s->item(QStringLiteral("deleteLine_0"));
+        if (!del)
+            return r;
+        clickItem(s->window(), del);
+        QQuickItem *yes = nullptr;
+        if (!spin([&] {
+                yes = s->popupItem(QStringLiteral("deleteYes"));
+                return yes && yes->isVisible() && yes->width() > 0;
+            }, 5000))
+            return r;
+        settle(400); // the dialog's opening transition
+        const QString before = s->totalText();
+        r = measure(
+            s->window(), [&] { clickItem(s->window(), yes); },
+            [&] { return s->cart->cartItemCount() == lines - 1 && s->totalText() != before; });
+        settle(300);
+        CartController::AddOptions o;
+        o.checkStock = false;
+        bench::await(s->cart->addItem(bench::line(next++), std::nullopt, 1, o));
+        spin([&] { return s->cart->cartItemCount() == lines; });
+        settle(200);
+        return r;
+    });
+}
+
+// Ctrl+D, a value typed, then Enter: from Enter to the new totals.
+void discount(benchmark::State &state)
+{
+    Store *s = cartStore(state);
+    if (!s)
+        return;
+    int n = 0;
+    report(state, [&] {
+        QTest::keyClick(s->window(), Qt::Key_D, Qt::ControlModifier);
+        QQuickItem *field = nullptr;
+        if (!spin([&] {
+                field = s->popupItem(QStringLiteral("billDiscountField"));
+                return field && field->hasActiveFocus();
+            }, 5000))
+            return Sample{};
+        settle(400);
+        const QByteArray value = QByteArray::number(1 + n++ % 9);
+        for (char c : value)
+            QTest::keyClick(s->window(), c);
+        settle(50);
+        const QString before = s->totalText();
+        Sample r = measure(
+            s->window(), [&] { QTest::keyClick(s->window(), Qt::Key_Return); },
+            [&] { return s->totalText() != before; });
+        settle(400);
+        return r;
+    });
+}
+
+void registerAll()
+{
+    auto add = [](const char *name, auto fn, int size, int iterations) {
+        benchmark::RegisterBenchmark(name, fn)
+            ->Arg(size)
+            ->UseManualTime()
+            ->Iterations(iterationsOr(iterations))
+            ->Unit(benchmark::kMillisecond);
+    };
+    for (int products : {5000, 20000, 50000}) {
+        add("windowkey/baseline", [](benchmark::State &s) { keyBaseline(s, false); }, products, 20);
+        add("windowkey/typed", [](benchmark::State &s) { keystroke(s, false); }, products, 20);
+        add("windowkeycold/baseline", [](benchmark::State &s) { keyBaseline(s, true); }, products, 15);
+        add("windowkeycold/first", [](benchmark::State &s) { keystroke(s, true); }, products, 15);
+        add("windowopen/baseline", openBaseline, products, 5);
+        add("windowopen/billing", openBilling, products, 5);
+    }
+    for (int lines : {30, 300, 1000}) {
+        add("windowscan/baseline", [](benchmark::State &s) { linesBaseline(s, "scan"); }, lines, 15);
+        add("windowscan/new", [](benchmark::State &s) { scan(s, false); }, lines, 11);
+        add("windowscan/existing", [](benchmark::State &s) { scan(s, true); }, lines, 11);
+        add("windowqty/baseline", [](benchmark::State &s) { linesBaseline(s, "quantity"); }, lines, 15);
+        add("windowqty/plus", quantity, lines, 11);
+        add("windowdelete/baseline", [](benchmark::State &s) { linesBaseline(s, "delete"); }, lines, 15);
+        add("windowdelete/line", deleteLine, lines, 9);
+        add("windowdiscount/baseline", [](benchmark::State &s) { linesBaseline(s, "discount"); }, lines, 15);
+        add("windowdiscount/bill", discount, lines, 7);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+    QGuiApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("KIRAVO_BENCH_LOG"))
+        qInstallMessageHandler(bench::dropMessages);
+    kiravo::test::isolateHome();
+    kiravo::composeApplication();
+    kiravo::registerQmlModule();
+    Theme::loadFonts();
+    Product::setStoreGstEnabled(true);
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    currentBare().reset();
+    lineBare().reset();
+    currentStore().reset();
+    return 0;
+}
