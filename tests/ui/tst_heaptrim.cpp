@@ -48,6 +48,11 @@ private slots:
         QCOMPARE(trim->trims(), before + 1);
 
         const HeapTrim::Result r = trim->last();
+#if defined(__SANITIZE_ADDRESS__)
+        // ASan's own allocator keeps freed blocks in quarantine: glibc's trim has nothing to return.
+        std::free(pin);
+        QSKIP("the trim's effect on resident memory is glibc's, not measurable under ASan");
+#endif
         QVERIFY2(r.residentBefore - r.residentAfter > 32 * 1024,
                  qPrintable(QStringLiteral("resident %1 → %2 KiB").arg(r.residentBefore).arg(r.residentAfter)));
         std::free(pin);
