@@ -1100,15 +1100,23 @@ double CartController::pendingAmount() const
 
 // ---- totals -------------------------------------------------------------------------------------------
 
+QPair<qsizetype, double> CartController::linesSignature() const
+{
+    return {m_cartItems.size(), cartTotal()};
+}
+
 void CartController::scheduleGrandTotal(std::optional<double> collected)
 {
     if (!m_totalsTimer) {
         m_totalsTimer = Clock::get().createTimer(this);
         m_totalsTimer->setSingleShot(true);
-        connect(m_totalsTimer, &Timer::timeout, this, [this] { computeTotals(m_pendingCollected); });
+        connect(m_totalsTimer, &Timer::timeout, this, [this] {
+            computeTotals(m_pendingLines == linesSignature() ? m_pendingCollected : std::nullopt);
+        });
     }
     m_totalsTimer->stop();
     m_pendingCollected = collected;
+    m_pendingLines = linesSignature();
     m_totalsTimer->start(120);
 }
 
@@ -1120,10 +1128,12 @@ QCoro::Task<> CartController::calculateGrandTotal(std::optional<double> collecte
     tick.start(0);
     co_await tick;
     // This calculation takes in every change so far: a scheduled one still waiting would only repeat it, and
-    // without an amount of its own would put the amount collected back to the whole total.
+    // without an amount of its own would put the amount collected back to the whole total. Its amount to
+    // keep holds only for the lines it was asked for: a line added or changed since (a scan while a
+    // customer field has the focus) collects the new grand total.
     if (m_totalsTimer && m_totalsTimer->isActive()) {
         m_totalsTimer->stop();
-        if (!collected)
+        if (!collected && m_pendingLines == linesSignature())
             collected = m_pendingCollected;
     }
     computeTotals(collected);

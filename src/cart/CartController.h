@@ -489,6 +489,10 @@ private:
     QList<KOT> m_kotList;
     double m_latestBaseItemTax = 0, m_latestAddonTax = 0, m_latestChargeTax = 0;
     std::optional<double> m_pendingCollected;
+    // The lines the pending amount to keep was asked for (their count and running total): once they
+    // change, the amount collected follows the new grand total.
+    QPair<qsizetype, double> m_pendingLines{-1, 0};
+    QPair<qsizetype, double> linesSignature() const;
     Timer *m_totalsTimer = nullptr;
     quint64 m_queueHead = 0, m_queueTail = 0;
     bool m_kotInFlight = false;

@@ -260,6 +260,36 @@ private Q_SLOTS:
         run(cart->clearCart());
     }
 
+    // A scan while the customer's name has the focus, the mobile complete (its edits keep the amount
+    // collected): the added line's total is what is collected, not the total before it.
+    void scanWithCustomerCollectsNewTotal()
+    {
+        typeFast(QStringLiteral("89000000101"));
+        QTRY_COMPARE(quantityOf(101), 1);
+        QTRY_COMPARE(cart->amountCollected(), cart->grandTotal());
+        const double before = cart->grandTotal();
+        QVERIFY(before > 0);
+        QVERIFY(kiravo::test::click(*view, "quick_customers"));
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = item("customerNameField")) && name->isVisible());
+        QTRY_VERIFY(name->property("fieldFocused").toBool());
+        typeSlow(QStringLiteral("Asha"));
+        QTRY_COMPARE(cart->customerNameController(), QStringLiteral("Asha"));
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QTRY_VERIFY(item("customerMobileField")->property("fieldFocused").toBool());
+        typeSlow(QStringLiteral("9876500001"));
+        QTRY_COMPARE(cart->customerMobileController(), QStringLiteral("9876500001"));
+        QTest::keyClick(view.get(), Qt::Key_Backtab);
+        QTRY_VERIFY(name->property("fieldFocused").toBool());
+        typeFast(QStringLiteral("89000000102"));
+        QTRY_COMPARE(quantityOf(102), 1);
+        QTRY_VERIFY(cart->grandTotal() > before);
+        QTRY_COMPARE(cart->amountCollected(), cart->grandTotal());
+        QCOMPARE(cart->customerNameController(), QStringLiteral("Asha"));
+        cart->setShowCustomerSection(false);
+        run(cart->clearCart());
+    }
+
     // A page pushed over the billing screen (the product editor) has the keyboard to itself: a scan
     // there adds nothing to the hidden cart; back on the billing screen the scanner works again.
     void scannerOnlyOnTop()
@@ -310,6 +340,40 @@ private Q_SLOTS:
         QTRY_COMPARE(cart->itemTotal(), 800.0);
         QTRY_VERIFY(item("cartSearchField")->hasActiveFocus());
         DatabaseService::localProductRepository().softDeleteProductByServerId(132);
+        run(cart->clearCart());
+        QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
+    }
+
+    // A weight typed into the weight dialog replaces the "0.00" it opens with: 1.25 kg is 1.25 kg.
+    void weightTypedReplaces()
+    {
+        Product rice = cartfx::product(133, 112, 0, QStringLiteral("KG"), QStringLiteral("Loose Kolam Rice"));
+        rice.storeId = kStore;
+        UnitModel kg;
+        kg.id = QStringLiteral("1");
+        kg.unit_name = QStringLiteral("KG");
+        kg.unit = 1;
+        rice.unitModel = kg;
+        DatabaseService::localProductRepository().saveProduct(rice);
+        typeSlow(QStringLiteral("kolam"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QQuickItem *weight = nullptr;
+        QTRY_VERIFY((weight = item("customWeightField")) && weight->hasActiveFocus());
+        QCOMPARE(weight->property("text").toString(), QStringLiteral("0.00"));
+        typeSlow(QStringLiteral("1.25"));
+        QCOMPARE(weight->property("text").toString(), QStringLiteral("1.25"));
+        // Tab past the unit to the amount: its text is taken whole by the next keys too.
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QQuickItem *amount = item("totalAmountField");
+        QTRY_VERIFY(amount->hasActiveFocus());
+        QCOMPARE(amount->property("text").toString(), QStringLiteral("140.00"));
+        QCOMPARE(amount->property("selectedText").toString(), QStringLiteral("140.00"));
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(!item("customWeightField") || !item("customWeightField")->isVisible());
+        QTRY_COMPARE(cart->itemTotal(), 140.0);
+        DatabaseService::localProductRepository().softDeleteProductByServerId(133);
         run(cart->clearCart());
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
     }

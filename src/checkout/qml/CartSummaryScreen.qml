@@ -756,6 +756,7 @@ Rectangle {
             MyTextField {
                 id: cashField; objectName: "splitCashField"
                 width: parent.width; name: "Cash"; keyboardType: "decimal"; inputFilter: "decimal"; textInputAction: "done"
+                selectOnFocus: true
                 text: vm.splitCash
                 onEdited: (t) => vm.editSplitCash(t)
                 onDone: (t) => { if (inputItem.activeFocus) vm.submitSplit() }
