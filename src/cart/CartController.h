@@ -493,6 +493,7 @@ private:
     // change, the amount collected follows the new grand total.
     QPair<qsizetype, double> m_pendingLines{-1, 0};
     QPair<qsizetype, double> linesSignature() const;
+    void nameEditedLines(Json &order) const;
     Timer *m_totalsTimer = nullptr;
     quint64 m_queueHead = 0, m_queueTail = 0;
     bool m_kotInFlight = false;

@@ -376,8 +376,8 @@ private slots:
         Registry::instance().tryFind<PrinterController>()->printPickupDeliveryKot(json::toVariant(order));
         QVERIFY(QTest::qWaitFor([&] { return !kitchen.jobs.isEmpty(); }, 20000));
         QVERIFY(kitchen.jobs[0].contains(QByteArray("\x1dv0\x00\x40\x00", 6)));
-        // The bill was sent before the ticket was painted: on the kitchen it would be here already.
-        QCOMPARE(kitchen.jobs.size(), 1);
+        // The bill was sent before the ticket was painted: had the kitchen got it, it would be its first job.
+        QVERIFY2(kitchen.jobs[0] != desk.jobs[0], "the kitchen printer got the bill image");
         QCOMPARE(desk.jobs.size(), 1);
         Registry::instance().tryFind<InvoiceController>()->setPrintInRegionalLanguage(false);
         QCOMPARE(run(BaseService().deleteData(QStringLiteral("printer/deletePrinter/%1").arg(kitchenId))).statusCode, 200);

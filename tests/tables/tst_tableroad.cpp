@@ -473,6 +473,95 @@ private slots:
         closeBillingIfOpen();
     }
 
+    // Two tables merged under table 31: the bill made on it carries the KOTs and the table charge of
+    // both, and its settlement frees both tables.
+    void mergedGroupBilledAsOne()
+    {
+        const auto addTable = [&](qint64 no, double charge, const char *rate) {
+            Json t{{"storeId", demo::kStoreId}, {"tableNo", no}, {"tableCharges", charge}, {"tableType", "NORMAL"},
+                   {"tableChargesType", "FIXED"}, {"tableChargesTaxRate", rate}, {"tableCapacity", 4},
+                   {"tableName", nullptr}, {"tableCategoryId", "1"}};
+            return run(BaseService().postData(t, "tables/create", true)).body()["data"]["id"].get<qint64>();
+        };
+        const qint64 main = addTable(31, 0, "0");
+        const qint64 merged = addTable(32, 50, "5");
+        const HttpResponse k1 = run(BaseService().postData(
+            orderbodies::kot(31, {orderbodies::kotLine(5, QStringLiteral("Cola 750 ml"), 1, 51.2)}), "kot/create", true));
+        const HttpResponse k2 = run(BaseService().postData(
+            orderbodies::kot(32, {orderbodies::kotLine(4, QStringLiteral("Salted Peanuts 200 g"), 2, 44.8)}), "kot/create", true));
+        QCOMPARE(k1.statusCode, 200);
+        QCOMPARE(k2.statusCode, 200);
+        Json merge{{"storeId", demo::kStoreId}, {"mainTableId", main}, {"tableIds", Json::array({main, merged})}};
+        QCOMPARE(run(BaseService().postData(merge, "tables/merge", true)).statusCode, 200);
+
+        openBoard();
+        QVERIFY(drive.click(QStringLiteral("tableRefresh")));
+        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("32")).contains(QStringLiteral("OCCUPIED")), 20000);
+        QVERIFY(tapTile(QStringLiteral("31"), QStringLiteral("kotPanel")));
+        QVERIFY(drive.click(QStringLiteral("createBillButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("tableBillingHost")));
+        // The merged table's peanuts beside the main table's cola, and the merged table's charge.
+        QVERIFY(line(QStringLiteral("lineName_1")));
+        CartController *cart = Registry::instance().tryFind<CartController>();
+        QVERIFY(cart);
+        QTRY_COMPARE_WITH_TIMEOUT(cart->tableCharges(), 50.0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(cart->tableChargesTax(), 2.5, 10000);
+        const size_t before = backend.requests("order/createOrder/new").size();
+        QVERIFY(drive.click(QStringLiteral("orderButton_3"))); // CREATE
+        QTRY_COMPARE_WITH_TIMEOUT(backend.requests("order/createOrder/new").size(), before + 1, 20000);
+        const Json bill = backend.requests("order/createOrder/new").back()["body"];
+        const QStringList kotIds = text(bill["kotIds"]).split(QLatin1Char('$'));
+        QVERIFY2(kotIds.contains(QString::number(k1.body()["data"]["id"].get<qint64>()))
+                     && kotIds.contains(QString::number(k2.body()["data"]["id"].get<qint64>())),
+                 qPrintable(text(bill["kotIds"])));
+        QCOMPARE(bill["tableCharges"].get<double>(), 50.0);
+        QCOMPARE(bill["items"].size(), size_t(2));
+        QVERIFY(drive.closeInvoice());
+        for (int i = 0; i < 3 && !drive.find(QStringLiteral("cartTableScreen")); ++i) {
+            drive.key(Qt::Key_Escape);
+            QTest::qWait(300);
+        }
+        closeBillingIfOpen();
+        if (!drive.find(QStringLiteral("tableTile_31")))
+            openBoard();
+        // Settled on the main table: both tables are free.
+        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("31")).contains(QStringLiteral("PENDING")), 20000);
+        QVERIFY(tapTile(QStringLiteral("31"), QStringLiteral("pendingPaymentDialog")));
+        QVERIFY(drive.click(QStringLiteral("markAsPaidButton")));
+        QQuickItem *yes = drive.waitFor(QStringLiteral("confirmYes"));
+        QVERIFY(yes);
+        QVERIFY(drive.click(yes));
+        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("31")).contains(QStringLiteral("AVAILABLE")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("32")).contains(QStringLiteral("AVAILABLE")), 20000);
+        for (const Json &k : kotsOf(32))
+            QVERIFY(k.value("settled", false));
+        // Unmerged again for the tests after this one.
+        Json unmerge{{"storeId", demo::kStoreId}, {"mainTableId", main}};
+        QCOMPARE(run(BaseService().postData(unmerge, "tables/unmerge", true)).statusCode, 200);
+    }
+
+    // A line deleted from a running table's KOTs leaves the panel's total at what is left.
+    void kotPanelTotalFollowsDeletion()
+    {
+        Json t{{"storeId", demo::kStoreId}, {"tableNo", 33}, {"tableCharges", 0}, {"tableType", "NORMAL"},
+               {"tableChargesType", "FIXED"}, {"tableChargesTaxRate", "0"}, {"tableCapacity", 4},
+               {"tableName", nullptr}, {"tableCategoryId", "1"}};
+        QCOMPARE(run(BaseService().postData(t, "tables/create", true)).statusCode, 200);
+        QCOMPARE(run(BaseService().postData(orderbodies::kot(33, {orderbodies::kotLine(5, QStringLiteral("Cola 750 ml"), 1, 51.2),
+                                                                   orderbodies::kotLine(4, QStringLiteral("Salted Peanuts 200 g"), 2, 44.8)}),
+                                            "kot/create", true)).statusCode, 200);
+        openBoard();
+        QVERIFY(drive.click(QStringLiteral("tableRefresh")));
+        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("33")).contains(QStringLiteral("OCCUPIED")), 20000);
+        QVERIFY(tapTile(QStringLiteral("33"), QStringLiteral("kotPanel")));
+        QTRY_COMPARE_WITH_TIMEOUT(textsOf(drive.find(QStringLiteral("kotTotal"))), QStringLiteral("₹ 140.80"), 10000);
+        QVERIFY(drive.click(QStringLiteral("deleteKotLine_0_1")));
+        QQuickItem *yes = drive.waitFor(QStringLiteral("confirmYes"));
+        QVERIFY(yes);
+        QVERIFY(drive.click(yes));
+        QTRY_COMPARE_WITH_TIMEOUT(textsOf(drive.find(QStringLiteral("kotTotal"))), QStringLiteral("₹ 51.20"), 20000);
+    }
+
     // A counter sale of ₹44.80 rounded to ₹45: the order list and the details go by the ₹45 the bill
     // shows. Assign Table offers free tables only; a merged bill shows its tables.
     void orderScreensShowThePayableFigure()
