@@ -1345,11 +1345,12 @@ Json CartController::buildOtherChargesPayload() const
         Json j = Json::object();
         j["name"] = json::ss(c.name);
         j["value"] = c.type == QLatin1String("fixed") ? c.amount : c.value;
-        j["baseAmount"] = c.amount;
+        j["baseAmount"] = round2(c.amount);
         j["isTaxable"] = c.isTaxable;
         j["taxRate"] = c.taxRate;
-        j["taxAmount"] = tax;
-        j["totalAmount"] = c.isTaxable ? c.amount + tax : c.amount;
+        // Money on the wire in paise: 8.79, never 8.790000000000001.
+        j["taxAmount"] = round2(tax);
+        j["totalAmount"] = round2(c.isTaxable ? c.amount + tax : c.amount);
         j["discountPortion"] = 0.0;
         j["type"] = json::ss(c.type);
         list.push_back(j);

@@ -636,12 +636,9 @@ QCoro::Task<bool> CartController::checkForAmountCollected()
         co_return true;
     if (amountCollected() > grandTotal())
         co_return true;
-    const QString question =
-        amountCollected() != 0 && hasText
-            ? QStringLiteral("Amount collected (%1) is less than Grand Total (%2). Do you want to place the order with "
-                             "Udhaar?")
-                  .arg(numText(amountCollected()), numText(grandTotal()))
-            : QStringLiteral("Amount collected is 0. Do you want to place the order with Udhaar?");
+    const QString question = amountCollected() != 0 && hasText
+                                 ? localText("udhaar_q_less").arg(numText(amountCollected()), numText(grandTotal()))
+                                 : localText("udhaar_q_zero");
     co_await Clock::sleep(400);
     setConfirmationQuestion(question);
     const bool yes = co_await qCoro(this, &CartController::confirmationAnswered);

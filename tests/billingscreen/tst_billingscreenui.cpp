@@ -17,6 +17,7 @@
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
+#include "core/Toast.h"
 #include "db/DatabaseService.h"
 #include "db/daos/ProductDao.h"
 #include "db/repositories/LocalProductRepository.h"
@@ -342,6 +343,73 @@ private Q_SLOTS:
         DatabaseService::localProductRepository().softDeleteProductByServerId(132);
         run(cart->clearCart());
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
+    }
+
+    // Hindi: the clear-cart question answers in Hindi, holding says so in Hindi, and the Udhaar question
+    // is Hindi under its Hindi title.
+    void hindiMoneyTexts()
+    {
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        QStringList toasts;
+        const auto seen = connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [&](const QString &t) { toasts << t; });
+        auto *model = view->rootObject()->findChild<CartScreenModel *>();
+        QVERIFY(model);
+        QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 1)));
+        QVERIFY(kiravo::test::click(*view, "clearCartButton"));
+        QObject *popup = view->rootObject()->findChild<QObject *>(QStringLiteral("clearCartDialog"));
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->property("opened").toBool());
+        QQuickItem *dialog = qvariant_cast<QQuickItem *>(popup->property("contentItem"))->parentItem();
+        QVERIFY(dialog);
+        const QStringList englishShown = kiravo::test::englishWordsShown(dialog, QStringLiteral("hi_IN"));
+        QVERIFY2(englishShown.isEmpty(), qPrintable(englishShown.join(" | ")));
+        QStringList shownHere;
+        std::function<void(QQuickItem *)> collect = [&](QQuickItem *i) {
+            if (i->isVisible() && i->property("text").isValid())
+                shownHere << i->property("text").toString();
+            for (QQuickItem *c : i->childItems())
+                collect(c);
+        };
+        collect(dialog);
+        QVERIFY2(shownHere.contains(QStringLiteral("हाँ")) && shownHere.contains(QStringLiteral("नहीं")), qPrintable(shownHere.join(" | ")));
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        QCOMPARE(model->holdTapped(), QStringLiteral("held"));
+        QTRY_VERIFY2(toasts.contains(QStringLiteral("कार्ट होल्ड हो गया")), qPrintable(toasts.join(" | ")));
+        run(cart->deleteAllHeldCarts());
+        // Nothing collected on a named sale: the question in Hindi.
+        QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 1)));
+        run(cart->calculateGrandTotal(0));
+        cart->setCustomerNameController(QStringLiteral("Asha"));
+        auto asked = cart->checkForAmountCollected();
+        QTRY_VERIFY(!cart->confirmationQuestion().isEmpty());
+        QVERIFY2(cart->confirmationQuestion().contains(QStringLiteral("उधार")), qPrintable(cart->confirmationQuestion()));
+        cart->answerConfirmation(false);
+        QVERIFY(!run(std::move(asked)));
+        disconnect(seen);
+        cart->setCustomerNameController(QString());
+        run(cart->clearCart());
+    }
+
+    // A customer's advance larger than the sale: nothing is collected and nothing is to be returned (what
+    // is left of the advance stays with the customer); money taken on top of it is returned.
+    void advanceCoversTheSale()
+    {
+        typeFast(QStringLiteral("89000000102")); // ₹30
+        QTRY_COMPARE(quantityOf(102), 1);
+        cart->setDueAmount(-58.8);
+        run(cart->calculateGrandTotal());
+        QCOMPARE(cart->grandTotal(), -28.8);
+        QCOMPARE(cart->amountCollected(), 0.0);
+        QQuickItem *hint = item("amountHint");
+        QVERIFY(hint);
+        QTRY_VERIFY2(!hint->isVisible(), qPrintable(hint->property("text").toString()));
+        run(cart->calculateGrandTotal(10));
+        QTRY_VERIFY(hint->isVisible());
+        QVERIFY2(hint->property("text").toString().endsWith(QStringLiteral("₹ 10.00")), qPrintable(hint->property("text").toString()));
+        cart->setDueAmount(0);
+        run(cart->clearCart());
     }
 
     // A weight typed into the weight dialog replaces the "0.00" it opens with: 1.25 kg is 1.25 kg.

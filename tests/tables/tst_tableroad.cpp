@@ -640,6 +640,26 @@ private slots:
         QVERIFY(textsOf(block).contains(QStringLiteral("Merged Tables:")));
         QVERIFY(textsOf(block).contains(QStringLiteral("Merged Bill")));
         QCOMPARE(textsOf(visibleItem(block, QStringLiteral("mergedTableNames"))), QStringLiteral("6"));
+
+        // Table 1's ₹195 bill for a customer who owed ₹250: the list row and the details show the bill's
+        // own ₹195 (the day's sum counts it so), and its type without the underscore.
+        const QList<Json> tableOne = ordersOn(1);
+        QVERIFY(!tableOne.isEmpty());
+        drive.key(Qt::Key_Escape);
+        QTest::qWait(500);
+        QQuickItem *dueBill = drive.waitForText(text(tableOne.first()["billNo"]));
+        QVERIFY(dueBill);
+        QQuickItem *dueRow = dueBill;
+        while (dueRow && dueRow->objectName() != QLatin1String("orderRow") && dueRow->objectName() != QLatin1String("orderItemCard"))
+            dueRow = dueRow->parentItem();
+        QVERIFY(dueRow);
+        QVERIFY2(textsOf(dueRow).contains(QStringLiteral("₹ 195.00")) && !textsOf(dueRow).contains(QStringLiteral("445")),
+                 qPrintable(textsOf(dueRow)));
+        QVERIFY(drive.click(dueRow));
+        QQuickItem *dueTotal = drive.waitFor(QStringLiteral("orderGrandTotal"));
+        QVERIFY(dueTotal);
+        QTRY_COMPARE_WITH_TIMEOUT(textsOf(dueTotal), QStringLiteral("₹195.00"), 10000);
+        drive.key(Qt::Key_Escape);
     }
 
     // A failed step leaves a picture of the window beside the test's output.

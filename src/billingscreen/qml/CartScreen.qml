@@ -571,6 +571,10 @@ Rectangle {
         title: LocalString.tr("confirmation", LocalString.revision)
         Label { textFormat: Text.PlainText; text: vm.isEditMode || screen.appointment ? LocalString.tr("del_conf", LocalString.revision) : screen.t("clr_cart_q") }
         standardButtons: Dialog.No | Dialog.Yes
+        onAboutToShow: {
+            standardButton(Dialog.Yes).text = LocalString.tr("yes", LocalString.revision)
+            standardButton(Dialog.No).text = LocalString.tr("no", LocalString.revision)
+        }
         onAccepted: vm.clearCartConfirmed()
         onOpened: standardButton(Dialog.Yes).forceActiveFocus()
         onClosed: screen.focusSearch()
@@ -732,6 +736,10 @@ Rectangle {
         title: LocalString.tr("confirmation", LocalString.revision)
         Label { textFormat: Text.PlainText; text: screen.t("clr_cart_sure") }
         standardButtons: Dialog.No | Dialog.Yes
+        onAboutToShow: {
+            standardButton(Dialog.Yes).text = LocalString.tr("yes", LocalString.revision)
+            standardButton(Dialog.No).text = LocalString.tr("no", LocalString.revision)
+        }
         onAccepted: vm.clearCartConfirmed()
         onOpened: standardButton(Dialog.Yes).forceActiveFocus()
         Shortcut {

@@ -734,9 +734,9 @@ Rectangle {
         onOpened: questionYes.forceActiveFocus(Qt.TabFocusReason)
         Label { textFormat: Text.PlainText; text: vm.question; wrapMode: Text.Wrap; width: 332 }
         footer: DialogButtonBox {
-            Button { id: questionNo; objectName: "questionNo"; text: "No"; onClicked: vm.answerQuestion(false)
+            Button { id: questionNo; objectName: "questionNo"; text: panel.t("no"); onClicked: vm.answerQuestion(false)
                 Keys.onReturnPressed: clicked(); Keys.onEnterPressed: clicked(); Keys.onEscapePressed: vm.answerQuestion(false) }
-            Button { id: questionYes; objectName: "questionYes"; text: "Yes"; highlighted: true; onClicked: vm.answerQuestion(true)
+            Button { id: questionYes; objectName: "questionYes"; text: panel.t("yes"); highlighted: true; onClicked: vm.answerQuestion(true)
                 Keys.onReturnPressed: clicked(); Keys.onEnterPressed: clicked(); Keys.onEscapePressed: vm.answerQuestion(false) }
         }
     }
@@ -755,7 +755,7 @@ Rectangle {
             width: parent.width; spacing: 8
             MyTextField {
                 id: cashField; objectName: "splitCashField"
-                width: parent.width; name: "Cash"; keyboardType: "decimal"; inputFilter: "decimal"; textInputAction: "done"
+                width: parent.width; name: panel.t("cash"); keyboardType: "decimal"; inputFilter: "decimal"; textInputAction: "done"
                 selectOnFocus: true
                 text: vm.splitCash
                 onEdited: (t) => vm.editSplitCash(t)
@@ -765,8 +765,8 @@ Rectangle {
             Label { textFormat: Text.PlainText; visible: vm.splitError !== ""; text: vm.splitError; color: "#D32F2F" }
         }
         footer: DialogButtonBox {
-            Button { text: "Close"; onClicked: vm.closeSplit() }
-            Button { objectName: "splitSubmit"; text: "SUBMIT"; highlighted: true; onClicked: vm.submitSplit() }
+            Button { text: panel.t("close"); onClicked: vm.closeSplit() }
+            Button { objectName: "splitSubmit"; text: panel.t("submit").toUpperCase(); highlighted: true; onClicked: vm.submitSplit() }
         }
     }
 

@@ -211,7 +211,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 objectName: "orderGrandTotal"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: OrderScreens.formatCurrency(Number(root.view.payable) || 0)
+                text: OrderScreens.formatCurrency(Number(root.view.grandTotal) || 0)
                 font.bold: true; font.pixelSize: 30
             }
             Text {
@@ -352,7 +352,7 @@ Rectangle {
                             rows.push([root.tr("pay_metd"), root.text(o.paymentMethod) !== "" ? String(o.paymentMethod) : "N/A"])
                             if (root.text(v.paymentMethodsString) !== "") rows.push(["Payment Spilt", v.paymentMethodsString])
                             rows.push([root.tr("pay_stat"), root.text(v.paymentStatus)])
-                            rows.push(["Customer Type", root.text(o.customerType) !== "" ? o.customerType : "N/A"])
+                            rows.push(["Customer Type", root.text(v.customerTypeText) !== "" ? v.customerTypeText : "N/A"])
                             return rows
                         }
                         delegate: Item {
