@@ -655,7 +655,7 @@ private slots:
         QVERIFY(dueRow);
         QVERIFY2(textsOf(dueRow).contains(QStringLiteral("₹ 195.00")) && !textsOf(dueRow).contains(QStringLiteral("445")),
                  qPrintable(textsOf(dueRow)));
-        QVERIFY(drive.click(dueRow));
+        QVERIFY(drive.click(dueBill));
         QQuickItem *dueTotal = drive.waitFor(QStringLiteral("orderGrandTotal"));
         QVERIFY(dueTotal);
         QTRY_COMPARE_WITH_TIMEOUT(textsOf(dueTotal), QStringLiteral("₹195.00"), 10000);
