@@ -345,6 +345,38 @@ private Q_SLOTS:
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
     }
 
+    // When the invoice of a sale closes, the keyboard is back in the search: the next name typed finds.
+    void searchFocusedAfterInvoice()
+    {
+        QVERIFY(kiravo::test::click(*view, "quick_customers"));
+        QTRY_VERIFY(item("customerNameField") && item("customerNameField")->property("fieldFocused").toBool());
+        cart->setInvoiceOpen(true); // the invoice over the screen, then closed by the cashier
+        cart->setInvoiceOpen(false);
+        QTRY_VERIFY(item("cartSearchField")->hasActiveFocus());
+        typeSlow(QStringLiteral("tea"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        cart->setShowCustomerSection(false);
+        QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
+    }
+
+    // A cart's name typed fast into the hold dialog is a name, not a scan: Enter holds it under that name.
+    void fastNameInDialogIsNoScan()
+    {
+        QVERIFY(run(cart->addItem(catalogue().at(2), std::nullopt, 1)));
+        QVERIFY(QMetaObject::invokeMethod(view->rootObject(), "holdTap"));
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = item("holdNameField")) && name->hasActiveFocus());
+        typeFast(QStringLiteral("Ramesh7"));
+        QTRY_COMPARE(cart->holdCartCount(), 1);
+        auto *model = view->rootObject()->findChild<CartScreenModel *>();
+        QVERIFY(model);
+        const QVariantList rows = model->heldCartRows(QString(), QStringLiteral("date"), false);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().toMap().value("title").toString(), QStringLiteral("Ramesh7"));
+        run(cart->deleteAllHeldCarts());
+        run(cart->clearCart());
+    }
+
     // A held cart restored over a sale in progress asks first: No keeps the sale, Yes brings the held one.
     void restoreAsksFirst()
     {

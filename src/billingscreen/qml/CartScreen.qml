@@ -37,6 +37,15 @@ Rectangle {
     readonly property real windowHeight: Window.height > 0 ? Window.height : height
     readonly property bool narrow: windowWidth < 600
     function t(key) { return LocalString.tr(key, LocalString.revision) }
+    // The invoice of the sale just made closed: the keyboard is back in the search, for the next sale.
+    Connections {
+        target: screen.cart
+        ignoreUnknownSignals: true
+        function onInvoiceOpenChanged() {
+            if (screen.cart && !screen.cart.invoiceOpen && screen.visible)
+                Qt.callLater(screen.focusSearch)
+        }
+    }
 
     // The page the screen was opened on: a page pushed over it (the product editor) stops the scanner
     // until it goes. Dialogs over the screen leave it on.
