@@ -403,6 +403,8 @@ public:
     // ---- performance log ----------------------------------------------------------------------
     static QString performanceLogPath();
     void logPerformance(const QString &message);
+    // The six system-information lines and the system-information block, at the start of each press.
+    void logSystemInfo();
 
     // The stock key of the cart ("<pid>" or "<pid>_<vid>").
     static QString getStockKey(const Product &product, const std::optional<Variants> &variant);

@@ -37,6 +37,8 @@
 #include "ui/Utils.h"
 
 #include <QCoreApplication>
+#include <QLocale>
+#include <QThread>
 #include <QCoroSignal>
 #include <QDir>
 #include <QElapsedTimer>
@@ -394,8 +396,13 @@ Json CartController::buildEditBody() const
         j["variantId"] = l.variant && l.variant->id ? Json(*l.variant->id) : Json(nullptr);
         const QList<qint64> ids = m_editIds.value(l.lineKey);
         if (!ids.isEmpty()) {
-            if (ids.size() > 1)
-                qWarning().noquote() << "⚠️ [EditOrder] Ambiguous key=" + l.lineKey << "Using first=" << ids.first();
+            if (ids.size() > 1) {
+                QStringList all;
+                for (qint64 id : ids)
+                    all << QString::number(id);
+                qWarning().noquote() << "⚠️ [EditOrder] Ambiguous key=" + l.lineKey + " orderProductIds=[" + all.join(QStringLiteral(", ")) +
+                                            "]. Using first=" + QString::number(ids.first());
+            }
             j["orderProductId"] = ids.first();
         }
         j["quantity"] = q.quantity;
@@ -960,7 +967,7 @@ QCoro::Task<> CartController::createOrderButtonTap(bool isFromCartPage, int prin
         co_return;
     QElapsedTimer total;
     total.start();
-    logPerformance(QStringLiteral("=== ORDER PROCESS SYSTEM INFO ==="));
+    logSystemInfo();
     logPerformance(QStringLiteral("createOrderButtonTap STARTED"));
     if (!Utils::checkForPermission(orderPermissionModule(), QStringLiteral("add"))) {
         ToastBus::show(QStringLiteral("Permission Denied"));
@@ -1007,7 +1014,10 @@ QCoro::Task<> CartController::createOrderButtonTap(bool isFromCartPage, int prin
             DatabaseService::localOrderRepository().saveOrder(mirror::OrderModel::fromJson(r.data, true));
             qDebug().noquote() << "✅ Order saved to local DB immediately: " << json::lenient::toInt(r.data, "id");
         } catch (const std::exception &e) {
-            qWarning().noquote() << "❌ Local order save failed after the server accepted the order:" << e.what();
+            if (wasEditMode)
+                qWarning().noquote() << QStringLiteral("⚠️ Error saving edited order to local DB: ") + QString::fromUtf8(e.what());
+            else
+                qWarning().noquote() << "❌ Local order save failed after the server accepted the order:" << e.what();
             ErrorLogger::logError(QStringLiteral("Local order save failed: ") + QString::fromUtf8(e.what()), {},
                                   QStringLiteral("createOrderButtonTap"));
         }
@@ -1077,11 +1087,15 @@ QCoro::Task<BaseResponse> CartController::editOrder()
     if (!co_await checkForAmountCollected())
         co_return cartresp::failure(LocalString::instance().text(QStringLiteral("Amount Collected is Invalid")));
     // An edit keeps the order's own date unless the cashier picked another.
-    if (orderDatePicked())
+    if (orderDatePicked()) {
         if (const auto d = parseOrderDate(orderDateController(), orderTimeController())) {
             setSelectedDate(*d);
             setOrderDate(*d);
+            qDebug().noquote() << "Formatted Date and Time: " + d->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        } else {
+            qDebug().noquote() << "❌ Could not parse date: " + orderDateController() + QLatin1Char(' ') + orderTimeController();
         }
+    }
     // A line's unit id is the store unit of its name: the units are read before the body (in the first
     // session nothing may have loaded them yet).
     QPointer<CartController> self(this);
@@ -1091,6 +1105,7 @@ QCoro::Task<BaseResponse> CartController::editOrder()
     if (!self)
         co_return cartresp::failure(QStringLiteral("Something went wrong!"));
     const Json body = buildEditBody();
+    qDebug().noquote() << "editOrder body: " + json::dumpText(body);
     BaseResponse r = co_await cartSend(BaseService().postData(body, ApiRoutes::editOrder, true));
     if (r.ok() && !cartresp::accepted(r))
         r = cartresp::failure(cartresp::messageOf(r));
@@ -1215,6 +1230,7 @@ QCoro::Task<BaseResponse> CartController::createKot()
         const BaseResponse r = co_await cartSend(BaseService().postData(body, ApiRoutes::createKot, true));
                 if (cartresp::accepted(r)) {
             playAudioSafely(QStringLiteral("sound/printer_sound.wav"), 100);
+            ErrorLogger::logError(QStringLiteral("Create kot called and now created"), {}, QStringLiteral("KOT"));
             startDetached(getKotList(), this);
             // The table board shows the new ticket's table as taken.
             if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
@@ -1853,6 +1869,30 @@ QString CartController::performanceLogPath()
         return QStringLiteral("performance_logs.txt");
     QDir().mkpath(docs + QStringLiteral("/logs"));
     return docs + QStringLiteral("/logs/performance_logs.txt");
+}
+
+void CartController::logSystemInfo()
+{
+    const QString version = QSysInfo::prettyProductName();
+    const QString cores = QString::number(QThread::idealThreadCount());
+    const QString runtime = QStringLiteral("Qt Version: ");
+    logPerformance(QStringLiteral("=== ORDER PROCESS SYSTEM INFO ==="));
+    logPerformance(QStringLiteral("Platform: ") + QSysInfo::productType());
+    logPerformance(QStringLiteral("Platform Version: ") + version);
+    logPerformance(QStringLiteral("Available Processors: ") + cores);
+    logPerformance(runtime + QString::fromLatin1(qVersion()).section(QLatin1Char(' '), 0, 0));
+    logPerformance(QStringLiteral("📁 Performance logs saved to: ") + performanceLogPath());
+    // One entry of its own, without the timing prefix.
+    const QString block = QStringLiteral("=== SYSTEM INFO ===\n") + QStringLiteral("Platform: ") + QSysInfo::productType() +
+                          QStringLiteral("\nPlatform Version: ") + version + QLatin1Char('\n') + runtime +
+                          QString::fromLatin1(qVersion()) + QStringLiteral("\nAvailable Processors: ") + cores +
+                          QStringLiteral("\nLocale: ") + QLocale::system().name() + QStringLiteral("\nPath Separator: ") +
+                          QDir::separator() + QLatin1Char('\n');
+    QFile f(performanceLogPath());
+    if (f.open(QIODevice::Append | QIODevice::Text))
+        f.write((QStringLiteral("[") + QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QStringLiteral("] ") + block).toUtf8());
+    else
+        qWarning().noquote() << "Error writing to log file: " << f.errorString();
 }
 
 void CartController::logPerformance(const QString &message)

@@ -359,6 +359,23 @@ private Q_SLOTS:
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
     }
 
+    // Paid, Round Off and the order buttons show a clear ring while the keyboard is on them.
+    void focusRingsOnCheckoutControls()
+    {
+        QVERIFY(run(cart->addItem(catalogue().at(0), std::nullopt, 1)));
+        for (const char *name : {"paidBox", "roundOffBox", "orderButton_0"}) {
+            QQuickItem *control = nullptr;
+            QTRY_VERIFY2((control = item(QString::fromLatin1(name))) && control->isVisible(), name);
+            QQuickItem *ring = kiravo::test::findItem(control, QStringLiteral("focusRing"));
+            QVERIFY2(ring, name);
+            QVERIFY(!ring->isVisible());
+            control->forceActiveFocus(Qt::TabFocusReason);
+            QTRY_VERIFY2(ring->isVisible(), name);
+        }
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        run(cart->clearCart());
+    }
+
     // A cart's name typed fast into the hold dialog is a name, not a scan: Enter holds it under that name.
     void fastNameInDialogIsNoScan()
     {

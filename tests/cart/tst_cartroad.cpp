@@ -474,6 +474,24 @@ private slots:
         QVERIFY2(invoice.contains(QStringLiteral("Salted Peanuts 200 g")), qPrintable(invoice.left(600)));
     }
 
+    // Each press of an order action writes the system information to the performance log: the six
+    // timing lines and the block of its own.
+    void performanceLogHoldsTheSystemInfo()
+    {
+        QFile::remove(CartController::performanceLogPath());
+        QVERIFY(run(cart->addItem(product(2, 40, 0, "PCS", "Salted Peanuts"), std::nullopt, 1, {})));
+        run(cart->calculateGrandTotal());
+        run(cart->createOrderButtonTap(true, 3));
+        QFile log(CartController::performanceLogPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        for (const char *line : {"=== ORDER PROCESS SYSTEM INFO ===", "Platform Version: ", "Available Processors: ",
+                                 "📁 Performance logs saved to: ", "=== SYSTEM INFO ===", "Locale: ", "Path Separator: ",
+                                 "createOrderButtonTap STARTED"})
+            QVERIFY2(text.contains(QString::fromUtf8(line)), line);
+        QVERIFY(text.indexOf(QStringLiteral("=== SYSTEM INFO ===")) < text.indexOf(QStringLiteral("createOrderButtonTap STARTED")));
+    }
+
     // What a restore could not bring back is reported; a cart with nothing restored stays parked.
     void restoreReport()
     {

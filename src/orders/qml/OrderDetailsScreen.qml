@@ -100,6 +100,8 @@ Rectangle {
     Component {
         id: invoicePage
         Item {
+            id: detailsInvoice
+            objectName: "detailsInvoice"
             property var dialog: null
             Loader {
                 anchors.fill: parent
@@ -109,6 +111,8 @@ Rectangle {
                     if ("printA4OnOpen" in item) item.printA4OnOpen = root.invoiceA4
                 }
             }
+            // Esc closes the invoice, as its close button does (and as the sale's invoice does).
+            Shortcut { sequence: "Esc"; enabled: detailsInvoice.visible; onActivated: if (detailsInvoice.dialog) detailsInvoice.dialog.dismiss() }
         }
     }
     Component {
