@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QQuickItem>
 #include <QWindow>
 
 BarcodeWedge::BarcodeWedge(QObject *parent) : QObject(parent)
@@ -80,13 +81,33 @@ bool BarcodeWedge::feedKey(int key, const QString &text, QObject *focus, qint64 
     return false;
 }
 
+bool BarcodeWedge::isDialogTextField(QObject *focus)
+{
+    auto *item = qobject_cast<QQuickItem *>(focus);
+    if (!item || item->metaObject()->indexOfProperty("cursorPosition") < 0)
+        return false;
+    for (QQuickItem *up = item->parentItem(); up; up = up->parentItem())
+        if (qstrcmp(up->metaObject()->className(), "QQuickPopupItem") == 0)
+            return true;
+    return false;
+}
+
 bool BarcodeWedge::eventFilter(QObject *watched, QEvent *event)
 {
     // A key reaches the window first, then the focused item: look at it once, at the window.
     if (m_active && event->type() == QEvent::KeyPress && watched->isWindowType()) {
         auto *key = static_cast<QKeyEvent *>(event);
+        QObject *focus = QGuiApplication::focusObject();
+        // A text field of a dialog over the counter (a held cart's name) takes what is typed, however fast.
+        if (isDialogTextField(focus)) {
+            m_buffer.clear();
+            m_focus = nullptr;
+            m_focusText = {};
+            m_last = -1;
+            return QObject::eventFilter(watched, event);
+        }
         const qint64 at = key->timestamp() ? qint64(key->timestamp()) : -1;
-        if (!key->isAutoRepeat() && feedKey(key->key(), key->text(), QGuiApplication::focusObject(), at))
+        if (!key->isAutoRepeat() && feedKey(key->key(), key->text(), focus, at))
             return true;
     }
     return QObject::eventFilter(watched, event);

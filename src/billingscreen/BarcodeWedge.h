@@ -5,7 +5,7 @@
 // that ends a scan is swallowed (a dialog's default button never sees it), and the field that had the
 // focus gets back the text it held before the run, and hears of it as of an edit (`textEdited`), so
 // a field that saves on every keystroke saves its old text again and a scan leaves no digits behind.
-// Slower typing is never touched. While not `active` (another page covers the billing screen) it
+// Slower typing is never touched, and so is typing into a text field of a dialog. While not `active` (another page covers the billing screen) it
 // watches nothing.
 //
 // Also here: reading a weighing-scale barcode (prefix, item code, weight or price, check digit).
@@ -43,6 +43,8 @@ public:
     bool feedKey(int key, const QString &text, QObject *focus, qint64 at = -1);
     // True while the field's text is put back as a scan ends (its `textEdited` is being heard).
     bool restoring() const { return m_restoring; }
+    // A text input inside a popup (a dialog's field): never a scan target.
+    static bool isDialogTextField(QObject *focus);
 
 Q_SIGNALS:
     void scanned(const QString &code);

@@ -1100,15 +1100,23 @@ double CartController::pendingAmount() const
 
 // ---- totals -------------------------------------------------------------------------------------------
 
+QPair<qsizetype, double> CartController::linesSignature() const
+{
+    return {m_cartItems.size(), cartTotal()};
+}
+
 void CartController::scheduleGrandTotal(std::optional<double> collected)
 {
     if (!m_totalsTimer) {
         m_totalsTimer = Clock::get().createTimer(this);
         m_totalsTimer->setSingleShot(true);
-        connect(m_totalsTimer, &Timer::timeout, this, [this] { computeTotals(m_pendingCollected); });
+        connect(m_totalsTimer, &Timer::timeout, this, [this] {
+            computeTotals(m_pendingLines == linesSignature() ? m_pendingCollected : std::nullopt);
+        });
     }
     m_totalsTimer->stop();
     m_pendingCollected = collected;
+    m_pendingLines = linesSignature();
     m_totalsTimer->start(120);
 }
 
@@ -1120,10 +1128,12 @@ QCoro::Task<> CartController::calculateGrandTotal(std::optional<double> collecte
     tick.start(0);
     co_await tick;
     // This calculation takes in every change so far: a scheduled one still waiting would only repeat it, and
-    // without an amount of its own would put the amount collected back to the whole total.
+    // without an amount of its own would put the amount collected back to the whole total. Its amount to
+    // keep holds only for the lines it was asked for: a line added or changed since (a scan while a
+    // customer field has the focus) collects the new grand total.
     if (m_totalsTimer && m_totalsTimer->isActive()) {
         m_totalsTimer->stop();
-        if (!collected)
+        if (!collected && m_pendingLines == linesSignature())
             collected = m_pendingCollected;
     }
     computeTotals(collected);
@@ -1335,11 +1345,12 @@ Json CartController::buildOtherChargesPayload() const
         Json j = Json::object();
         j["name"] = json::ss(c.name);
         j["value"] = c.type == QLatin1String("fixed") ? c.amount : c.value;
-        j["baseAmount"] = c.amount;
+        j["baseAmount"] = round2(c.amount);
         j["isTaxable"] = c.isTaxable;
         j["taxRate"] = c.taxRate;
-        j["taxAmount"] = tax;
-        j["totalAmount"] = c.isTaxable ? c.amount + tax : c.amount;
+        // Money on the wire in paise: 8.79, never 8.790000000000001.
+        j["taxAmount"] = round2(tax);
+        j["totalAmount"] = round2(c.isTaxable ? c.amount + tax : c.amount);
         j["discountPortion"] = 0.0;
         j["type"] = json::ss(c.type);
         list.push_back(j);

@@ -403,6 +403,8 @@ public:
     // ---- performance log ----------------------------------------------------------------------
     static QString performanceLogPath();
     void logPerformance(const QString &message);
+    // The six system-information lines and the system-information block, at the start of each press.
+    void logSystemInfo();
 
     // The stock key of the cart ("<pid>" or "<pid>_<vid>").
     static QString getStockKey(const Product &product, const std::optional<Variants> &variant);
@@ -489,6 +491,11 @@ private:
     QList<KOT> m_kotList;
     double m_latestBaseItemTax = 0, m_latestAddonTax = 0, m_latestChargeTax = 0;
     std::optional<double> m_pendingCollected;
+    // The lines the pending amount to keep was asked for (their count and running total): once they
+    // change, the amount collected follows the new grand total.
+    QPair<qsizetype, double> m_pendingLines{-1, 0};
+    QPair<qsizetype, double> linesSignature() const;
+    void nameEditedLines(Json &order) const;
     Timer *m_totalsTimer = nullptr;
     quint64 m_queueHead = 0, m_queueTail = 0;
     bool m_kotInFlight = false;

@@ -10,6 +10,7 @@
 #include "core/Clock.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
 
 #include <QDebug>
@@ -174,7 +175,7 @@ QCoro::Task<> CartController::holdCurrentCart(std::optional<QString> name)
         co_return; // the cart stays as it is: nothing was parked
     co_await clearCart();
     getHoldCartCount();
-    ToastBus::show(QStringLiteral("Cart hold successfully"));
+    ToastBus::show(LocalString::instance().text(QStringLiteral("cart_held_ok")));
 }
 
 int CartController::cleanupExpiredCarts()
@@ -424,11 +425,11 @@ QCoro::Task<> CartController::restoreHeldCartById(QString id)
     }
     co_await setCartItems(m_cartProducts);
     if (restored >= 1 && skipped == 0) {
-        ToastBus::show(QStringLiteral("Cart restored successfully"));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("cart_restored_ok")));
         co_return;
     }
     const bool failed = restored == 0;
-    const QString title = failed ? QStringLiteral("Restore Failed") : QStringLiteral("Partial Restore");
+    const QString title = LocalString::instance().text(failed ? QStringLiteral("restore_failed_title") : QStringLiteral("restore_partial_title"));
     const QString summary = failed ? QStringLiteral("Failed to restore cart. All items were skipped.")
                                    : QStringLiteral("%1 item(s) restored, %2 item(s) skipped").arg(restored).arg(skipped);
     if (failed)

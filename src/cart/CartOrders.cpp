@@ -37,6 +37,8 @@
 #include "ui/Utils.h"
 
 #include <QCoreApplication>
+#include <QLocale>
+#include <QThread>
 #include <QCoroSignal>
 #include <QDir>
 #include <QElapsedTimer>
@@ -75,13 +77,36 @@ std::optional<OrderModel> lastOrderOf(const BulkTables &t)
     return OrderModel::fromJson(o);
 }
 
+// The table's tickets as held now: a line deleted or changed since the table was read is gone from
+// them (the record's text is what the server sent).
 QList<KOT> pendingKotsOf(const BulkTables &t)
 {
+    return t.pendingKots;
+}
+
+// The tables a bill on `t` covers: `t` and, when it belongs to a merge group, the group's other tables as
+// the board last loaded them (merged tables are served and billed as one).
+QList<BulkTables> billedTablesOf(const BulkTables &t)
+{
+    QList<BulkTables> out{t};
+    if (!t.mergeGroup || !t.id)
+        return out;
+    auto *inv = Registry::instance().tryFind<InventoryController>();
+    if (!inv)
+        return out;
+    for (qint64 id : t.mergeGroup->mergedTableIds)
+        if (id != *t.id)
+            if (const auto other = inv->findTableById(id))
+                out << *other;
+    return out;
+}
+
+// The running tickets of every table the bill covers.
+QList<KOT> billedKotsOf(const BulkTables &t)
+{
     QList<KOT> out;
-    const Json list = tableField(t, "pendingKots");
-    if (list.is_array())
-        for (const Json &k : list)
-            out << KOT::fromJson(k);
+    for (const BulkTables &member : billedTablesOf(t))
+        out << pendingKotsOf(member);
     return out;
 }
 
@@ -246,7 +271,7 @@ Json CartController::kotIdsText() const
 {
     QStringList ids;
     if (tableId(m_selectedTable)) {
-        for (const KOT &k : pendingKotsOf(m_selectedTable))
+        for (const KOT &k : billedKotsOf(m_selectedTable))
             if (k.id)
                 ids << QString::number(*k.id);
     } else {
@@ -371,8 +396,13 @@ Json CartController::buildEditBody() const
         j["variantId"] = l.variant && l.variant->id ? Json(*l.variant->id) : Json(nullptr);
         const QList<qint64> ids = m_editIds.value(l.lineKey);
         if (!ids.isEmpty()) {
-            if (ids.size() > 1)
-                qWarning().noquote() << "⚠️ [EditOrder] Ambiguous key=" + l.lineKey << "Using first=" << ids.first();
+            if (ids.size() > 1) {
+                QStringList all;
+                for (qint64 id : ids)
+                    all << QString::number(id);
+                qWarning().noquote() << "⚠️ [EditOrder] Ambiguous key=" + l.lineKey + " orderProductIds=[" + all.join(QStringLiteral(", ")) +
+                                            "]. Using first=" + QString::number(ids.first());
+            }
             j["orderProductId"] = ids.first();
         }
         j["quantity"] = q.quantity;
@@ -403,7 +433,7 @@ Json CartController::buildEditBody() const
     Json kotIds = Json::array();
     if (m_selectedTable.id && *m_selectedTable.id != 0) {
         QStringList ids;
-        for (const KOT &k : pendingKotsOf(m_selectedTable))
+        for (const KOT &k : billedKotsOf(m_selectedTable))
             if (k.id)
                 ids << QString::number(*k.id);
         kotIds = json::ss(ids.join(QLatin1Char('$')));
@@ -613,12 +643,9 @@ QCoro::Task<bool> CartController::checkForAmountCollected()
         co_return true;
     if (amountCollected() > grandTotal())
         co_return true;
-    const QString question =
-        amountCollected() != 0 && hasText
-            ? QStringLiteral("Amount collected (%1) is less than Grand Total (%2). Do you want to place the order with "
-                             "Udhaar?")
-                  .arg(numText(amountCollected()), numText(grandTotal()))
-            : QStringLiteral("Amount collected is 0. Do you want to place the order with Udhaar?");
+    const QString question = amountCollected() != 0 && hasText
+                                 ? localText("udhaar_q_less").arg(numText(amountCollected()), numText(grandTotal()))
+                                 : localText("udhaar_q_zero");
     co_await Clock::sleep(400);
     setConfirmationQuestion(question);
     const bool yes = co_await qCoro(this, &CartController::confirmationAnswered);
@@ -940,7 +967,7 @@ QCoro::Task<> CartController::createOrderButtonTap(bool isFromCartPage, int prin
         co_return;
     QElapsedTimer total;
     total.start();
-    logPerformance(QStringLiteral("=== ORDER PROCESS SYSTEM INFO ==="));
+    logSystemInfo();
     logPerformance(QStringLiteral("createOrderButtonTap STARTED"));
     if (!Utils::checkForPermission(orderPermissionModule(), QStringLiteral("add"))) {
         ToastBus::show(QStringLiteral("Permission Denied"));
@@ -987,7 +1014,10 @@ QCoro::Task<> CartController::createOrderButtonTap(bool isFromCartPage, int prin
             DatabaseService::localOrderRepository().saveOrder(mirror::OrderModel::fromJson(r.data, true));
             qDebug().noquote() << "✅ Order saved to local DB immediately: " << json::lenient::toInt(r.data, "id");
         } catch (const std::exception &e) {
-            qWarning().noquote() << "❌ Local order save failed after the server accepted the order:" << e.what();
+            if (wasEditMode)
+                qWarning().noquote() << QStringLiteral("⚠️ Error saving edited order to local DB: ") + QString::fromUtf8(e.what());
+            else
+                qWarning().noquote() << "❌ Local order save failed after the server accepted the order:" << e.what();
             ErrorLogger::logError(QStringLiteral("Local order save failed: ") + QString::fromUtf8(e.what()), {},
                                   QStringLiteral("createOrderButtonTap"));
         }
@@ -1001,6 +1031,55 @@ QCoro::Task<> CartController::createOrderButtonTap(bool isFromCartPage, int prin
     }
 }
 
+// The edit body carries no line names, and the reply's lines may come back as they were sent: a line
+// without a name takes it from the order being edited (the same order product), else from the cart's line
+// of the same product and variant, so the bill and the invoice name every line.
+void CartController::nameEditedLines(Json &order) const
+{
+    if (!order.is_object() || !order.contains("orderProducts") || !order["orderProducts"].is_array())
+        return;
+    const auto idOf = [](const Json &v) -> std::optional<qint64> {
+        if (v.is_number_integer())
+            return v.get<qint64>();
+        if (v.is_string()) {
+            bool ok = false;
+            const qint64 n = json::qs(v.get<std::string>()).toLongLong(&ok);
+            return ok ? std::optional<qint64>(n) : std::nullopt;
+        }
+        return std::nullopt;
+    };
+    const QList<OrderProduct> before =
+        m_orderBeingEdited ? m_orderBeingEdited->orderProducts.value_or(QList<OrderProduct>{}) : QList<OrderProduct>{};
+    for (Json &line : order["orderProducts"]) {
+        if (!line.is_object())
+            continue;
+        const Json name = line.value("productName", Json());
+        if (name.is_string() && !name.get<std::string>().empty())
+            continue;
+        const std::optional<qint64> id = idOf(line.value("id", Json()));
+        const std::optional<qint64> product = idOf(line.value("productId", Json()));
+        const std::optional<qint64> variant = idOf(line.value("variantId", Json()));
+        QString found, variantName;
+        for (const OrderProduct &p : before)
+            if (id && p.id == id && p.productNameRaw) {
+                found = *p.productNameRaw;
+                variantName = p.variantName.value_or(QString());
+            }
+        if (found.isEmpty())
+            for (const Cart &l : m_cartItems)
+                if (l.product.id == product && (l.variant ? l.variant->id : std::nullopt) == variant) {
+                    found = l.product.name.value_or(QString());
+                    variantName = l.variant ? l.variant->name.value_or(QString()) : QString();
+                    break;
+                }
+        if (found.isEmpty())
+            continue;
+        line["productName"] = json::ss(found);
+        if (!variantName.isEmpty() && !line.value("variantName", Json()).is_string())
+            line["variantName"] = json::ss(variantName);
+    }
+}
+
 QCoro::Task<BaseResponse> CartController::editOrder()
 {
     if (grandTotal() < 0)
@@ -1008,15 +1087,30 @@ QCoro::Task<BaseResponse> CartController::editOrder()
     if (!co_await checkForAmountCollected())
         co_return cartresp::failure(LocalString::instance().text(QStringLiteral("Amount Collected is Invalid")));
     // An edit keeps the order's own date unless the cashier picked another.
-    if (orderDatePicked())
+    if (orderDatePicked()) {
         if (const auto d = parseOrderDate(orderDateController(), orderTimeController())) {
             setSelectedDate(*d);
             setOrderDate(*d);
+            qDebug().noquote() << "Formatted Date and Time: " + d->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        } else {
+            qDebug().noquote() << "❌ Could not parse date: " + orderDateController() + QLatin1Char(' ') + orderTimeController();
         }
+    }
+    // A line's unit id is the store unit of its name: the units are read before the body (in the first
+    // session nothing may have loaded them yet).
+    QPointer<CartController> self(this);
+    if (UnitHelper::storeUnits().isEmpty())
+        if (auto *inv = Registry::instance().tryFind<InventoryController>())
+            co_await inv->getUnitList();
+    if (!self)
+        co_return cartresp::failure(QStringLiteral("Something went wrong!"));
     const Json body = buildEditBody();
+    qDebug().noquote() << "editOrder body: " + json::dumpText(body);
     BaseResponse r = co_await cartSend(BaseService().postData(body, ApiRoutes::editOrder, true));
     if (r.ok() && !cartresp::accepted(r))
         r = cartresp::failure(cartresp::messageOf(r));
+    if (r.ok())
+        nameEditedLines(r.data);
     if (r.ok()) {
         try {
             co_await StockManager::updateStockAfterOrderEdit(stockLines(), m_orderBeingEdited, tableOrderId());
@@ -1136,6 +1230,7 @@ QCoro::Task<BaseResponse> CartController::createKot()
         const BaseResponse r = co_await cartSend(BaseService().postData(body, ApiRoutes::createKot, true));
                 if (cartresp::accepted(r)) {
             playAudioSafely(QStringLiteral("sound/printer_sound.wav"), 100);
+            ErrorLogger::logError(QStringLiteral("Create kot called and now created"), {}, QStringLiteral("KOT"));
             startDetached(getKotList(), this);
             // The table board shows the new ticket's table as taken.
             if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
@@ -1504,9 +1599,11 @@ QCoro::Task<> CartController::fillFromOrder(const OrderModel &order, bool forEdi
     setTableCharges(order.tableCharges());
     setTableChargesTaxRate(order.tableChargesTaxRate());
     setTableChargesTax(order.tableChargesTax());
+    // The order's own staff field: the creator the order screens show when it is empty is no assignment.
+    const QString storedStaff = order.m_assignedStaffName.value_or(QString());
     setAssignedStaffId(order.assignedStaffId.value_or(0));
-    setAssignedStaffName(order.assignedStaffName());
-    setStaffNameController(order.assignedStaffName());
+    setAssignedStaffName(order.assignedStaffName() == storedStaff ? storedStaff : QString());
+    setStaffNameController(assignedStaffName());
     setRemarkController(order.remarks());
     setPaymentStatus(order.paymentStatus());
     if (order.m_status)
@@ -1569,7 +1666,8 @@ QCoro::Task<> CartController::loadOrderOrTableDataIntoCart(bool editFlag, std::o
     if (order)
         co_await fillFromOrder(*order, editFlag);
     const std::optional<qint64> billId = order ? order->id : std::nullopt;
-    for (const KOT &k : pendingKotsOf(table)) {
+    const QList<KOT> kots = billedKotsOf(table);
+    for (const KOT &k : kots) {
         // A ticket already billed with the order is in its lines.
         if (k.isVoid() || (billId && k.orderId == billId))
             continue;
@@ -1586,9 +1684,18 @@ QCoro::Task<> CartController::loadOrderOrTableDataIntoCart(bool editFlag, std::o
         }
     }
     setSelectedTable(table);
-    setTableCharges(numberOf(tableField(table, "tableCharges")));
-    setTableChargesTaxRate(numberOf(tableField(table, "tableChargesTaxRate")));
-    setTableChargesTax(round2(tableCharges() * tableChargesTaxRate() / 100.0));
+    // Every table of a merged group brings its own charge and its tax.
+    double charges = 0, chargesTax = 0;
+    for (const BulkTables &member : billedTablesOf(table)) {
+        const double charge = numberOf(tableField(member, "tableCharges"));
+        charges += charge;
+        chargesTax += round2(charge * numberOf(tableField(member, "tableChargesTaxRate")) / 100.0);
+    }
+    const bool group = billedTablesOf(table).size() > 1;
+    setTableCharges(charges);
+    setTableChargesTaxRate(group && charges > 0 ? chargesTax * 100.0 / charges
+                                                : numberOf(tableField(table, "tableChargesTaxRate")));
+    setTableChargesTax(round2(group ? chargesTax : charges * tableChargesTaxRate() / 100.0));
     co_await setCartItems(m_cartProducts);
 }
 
@@ -1619,6 +1726,22 @@ QCoro::Task<bool> CartController::markTablePaid(BulkTables table)
         const bool ok = cartresp::accepted(r);
     QString text;
     if (ok) {
+        // The other tables of a merged group are freed with it: their tickets were on this bill, whose
+        // payment the first settlement carried.
+        const QList<BulkTables> members = billedTablesOf(table);
+        for (qsizetype i = 1; i < members.size(); ++i) {
+            Json b = buildMarkTablePaidBody(members[i]);
+            b["paymentSplit"] = Json::array();
+            b["orderId"] = nullptr;
+            b["amountCollected"] = 0.0;
+            b["discount"] = 0.0;
+            b["grandTotal"] = 0.0;
+            BaseService service;
+            auto request = service.postData(b, ApiRoutes::markTablePaid, true);
+            const BaseResponse freed = co_await cartSend(std::move(request));
+            if (!cartresp::accepted(freed))
+                qWarning().noquote() << "❌ Merged table not freed:" << members[i].tableText() << cartresp::messageOf(freed);
+        }
         setPendingPaymentOption(QStringLiteral("Complete Payment"));
         setDiscount(0);
         startDetached(clearCart(), this);
@@ -1673,17 +1796,32 @@ QCoro::Task<double> CartController::tablecharges(QString tableId, QString storeI
     if (!onThisTable())
         co_return 0.0;
     QPointer<CartController> self(this);
-    const TableChargesResponse r = co_await StoreRepo().calculateTableCharges(storeId, tableNo, tableId);
-    if (!self || !onThisTable())
-        co_return 0.0;
-    if (!r.status)
-        throw std::runtime_error(r.message.toStdString());
-    double charge = textNumber(r.data.tableCharges);
-    const double rate = textNumber(r.data.tableChargesTaxRate.value_or(QStringLiteral("0.0")));
-    if (charge <= 0) {
-        const double own = numberOf(tableField(m_selectedTable, "tableCharges"));
-        charge = own > 0 ? own : 0;
+    // A merged group pays the charge of each of its tables, each at its own rate.
+    const QList<BulkTables> members = billedTablesOf(m_selectedTable);
+    double charge = 0, chargeTax = 0, ownRate = 0;
+    for (const BulkTables &member : members) {
+        // Named first: a temporary inside the awaited call's arguments is destroyed twice by GCC 12.
+        const bool selected = member.id == m_selectedTable.id;
+        const qint64 memberNo = selected ? tableNo : member.tableNo.value_or(0);
+        const QString memberId = selected ? tableId : QString::number(member.id.value_or(0));
+        StoreRepo repo;
+        const TableChargesResponse r = co_await repo.calculateTableCharges(storeId, memberNo, memberId);
+        if (!self || !onThisTable())
+            co_return 0.0;
+        if (!r.status)
+            throw std::runtime_error(r.message.toStdString());
+        double one = textNumber(r.data.tableCharges);
+        const double oneRate = textNumber(r.data.tableChargesTaxRate.value_or(QStringLiteral("0.0")));
+        if (one <= 0) {
+            const double own = numberOf(tableField(member, "tableCharges"));
+            one = own > 0 ? own : 0;
+        }
+        charge += one;
+        chargeTax += round2(one * oneRate / 100.0);
+        ownRate = oneRate;
     }
+    // One table: its own rate; a group: the rate that gives the sum of the tables' taxes.
+    const double rate = members.size() == 1 || charge <= 0 ? ownRate : chargeTax * 100.0 / charge;
     setTableCharges(charge);
     setTableChargesTaxRate(rate);
     setTableChargesTax(round2(charge * rate / 100.0));
@@ -1731,6 +1869,30 @@ QString CartController::performanceLogPath()
         return QStringLiteral("performance_logs.txt");
     QDir().mkpath(docs + QStringLiteral("/logs"));
     return docs + QStringLiteral("/logs/performance_logs.txt");
+}
+
+void CartController::logSystemInfo()
+{
+    const QString version = QSysInfo::prettyProductName();
+    const QString cores = QString::number(QThread::idealThreadCount());
+    const QString runtime = QStringLiteral("Qt Version: ");
+    logPerformance(QStringLiteral("=== ORDER PROCESS SYSTEM INFO ==="));
+    logPerformance(QStringLiteral("Platform: ") + QSysInfo::productType());
+    logPerformance(QStringLiteral("Platform Version: ") + version);
+    logPerformance(QStringLiteral("Available Processors: ") + cores);
+    logPerformance(runtime + QString::fromLatin1(qVersion()).section(QLatin1Char(' '), 0, 0));
+    logPerformance(QStringLiteral("📁 Performance logs saved to: ") + performanceLogPath());
+    // One entry of its own, without the timing prefix.
+    const QString block = QStringLiteral("=== SYSTEM INFO ===\n") + QStringLiteral("Platform: ") + QSysInfo::productType() +
+                          QStringLiteral("\nPlatform Version: ") + version + QLatin1Char('\n') + runtime +
+                          QString::fromLatin1(qVersion()) + QStringLiteral("\nAvailable Processors: ") + cores +
+                          QStringLiteral("\nLocale: ") + QLocale::system().name() + QStringLiteral("\nPath Separator: ") +
+                          QDir::separator() + QLatin1Char('\n');
+    QFile f(performanceLogPath());
+    if (f.open(QIODevice::Append | QIODevice::Text))
+        f.write((QStringLiteral("[") + QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QStringLiteral("] ") + block).toUtf8());
+    else
+        qWarning().noquote() << "Error writing to log file: " << f.errorString();
 }
 
 void CartController::logPerformance(const QString &message)

@@ -731,8 +731,10 @@ QString CheckoutPanel::amountHint() const
     CartController *c = cart();
     if (!c)
         return {};
-    const double d = round2(c->amountCollected() - c->grandTotal());
-    if (d == 0)
+    // A total below zero is the customer's advance covering the sale: what is left of it stays with the
+    // customer, so only money collected beyond a positive total is returned.
+    const double d = round2(c->amountCollected() - std::max(0.0, c->grandTotal()));
+    if (d == 0 || (d < 0 && c->grandTotal() <= 0))
         return {};
     return LocalString::instance().text(d > 0 ? QStringLiteral("need_to_ret") : QStringLiteral("need_to_coll")) + QStringLiteral("₹ ") +
            two(std::abs(d));

@@ -611,7 +611,7 @@ QCoro::Task<bool> InvoiceController::saveInvoiceSetting()
         const BaseResponse r = co_await m_settingRepo.updateStoreSetting(form.fields, form.files);
         if (r.ok()) {
             accepted = true;
-            toast = QStringLiteral("Invoice setting saved successfully");
+            toast = LocalString::instance().text(QStringLiteral("invoice_setting_saved"));
         } else if (r.message && !r.message->isEmpty()) {
             toast = *r.message;
         }

@@ -257,7 +257,10 @@ QVariantMap OrderScreens::viewOf(const QVariantMap &order)
                            {"itemCount", o.orderProducts ? int(o.orderProducts->size()) : 0},
                            {"tableNo", o.tableNo.value_or(0)},
                            // What the customer pays, as the price summary shows it.
-                           {"payable", OrderPriceSummary::of(o).payable}});
+                           {"payable", OrderPriceSummary::of(o).payable},
+                           // The bill's own total (the previous due left out): the list and the header.
+                           {"grandTotal", OrderPriceSummary::of(o).grandTotal},
+                           {"customerTypeText", o.customerType.value_or(QString()).replace(QLatin1Char('_'), QLatin1Char(' '))}});
     return out;
 }
 

@@ -1273,7 +1273,7 @@ QCoro::Task<> PrinterController::printOrder(std::optional<OrderModel> order)
                                       order->itemTotalBeforeBillDiscount.value_or(0));
         const QByteArray png = co_await generateBillImage(*order);
         qDebug().noquote() << "Image " << png.size() << "bytes";
-        startJob(printImageToPrinter(png), QStringLiteral("Bill image print"));
+        startJob(printImageToPrinter(png, printop::Order), QStringLiteral("Bill image print"));
         co_return;
     }
     if (!m_printerSize)
@@ -1313,18 +1313,18 @@ void PrinterController::printPickupDeliveryKot(const QVariant &order)
     [](QCoro::Task<> t) -> QCoro::Task<> { co_await std::move(t); }(startPrintingPickupDeliveryKot(*o));
 }
 
-QByteArray PrinterController::imageJobBytes(const QImage &image)
+QByteArray PrinterController::imageJobBytes(const QImage &image, int dots)
 {
     EscPosGenerator gen(PaperSize::mm80);
     QByteArray b = gen.reset();
-    // The raster is 512 dots: wider than the generator's own limit of 576 never happens here.
-    b += gen.image(image.scaledToWidth(512, Qt::SmoothTransformation), PosAlign::center);
+    // At most 512 dots: inside the generator's own limit of 576.
+    b += gen.image(image.scaledToWidth(dots, Qt::SmoothTransformation), PosAlign::center);
     b += gen.feed(2);
     b += gen.cut();
     return b;
 }
 
-QCoro::Task<> PrinterController::printImageToPrinter(QByteArray png)
+QCoro::Task<> PrinterController::printImageToPrinter(QByteArray png, QString operation)
 {
     QImage image;
     if (!image.loadFromData(png)) {
@@ -1333,19 +1333,32 @@ QCoro::Task<> PrinterController::printImageToPrinter(QByteArray png)
     }
     const QPointer<PrinterController> self(this);
     auto *manager = printerManagerController();
-    if (!manager)
-        co_return;
-    const QByteArray job = imageJobBytes(image);
     auto *dispatcher = m_printerSize ? m_printerSize.data() : Registry::instance().tryFind<PaperSizePrintController>();
-    if (!dispatcher) {
-        co_await manager->sendPrintTaskToAllPrinters(job);
+    if (!manager || !dispatcher) {
+        qWarning().noquote() << "⚠️ No print dispatcher yet; image not printed";
         co_return;
     }
-    const QList<PrinterModel> printers = manager->savedPrinterList();
-    if (printers.isEmpty()) {
+    if (manager->savedPrinterList().isEmpty()) {
         ToastBus::show(QStringLiteral("No printers configured."));
         co_return;
     }
+    // The printers the text road would use for this operation; a 58 mm one gets the image at its width.
+    QList<PrinterModel> printers;
+    for (const PrinterModel &p : manager->savedPrinterList()) {
+        if (p.hasOperation(operation))
+            printers << p;
+        else
+            qDebug().noquote() << "⚠️ Skipped " + p.name.value_or(QString()) + " — Not assigned for " + operation + " operation";
+    }
+    if (printers.isEmpty()) {
+        qDebug().noquote() << "⚠️ No printer assigned " + operation + ". Image not printed.";
+        co_return;
+    }
+    const QByteArray job80 = imageJobBytes(image, 512);
+    const QByteArray job58 = imageJobBytes(image, 384);
+    auto jobFor = [&](const PrinterModel &p) {
+        return p.paperSize.value_or(QString()).contains(QLatin1String("58")) ? job58 : job80;
+    };
     // Whether a printer can print is the printer's own answer, not a mark from the server: those not
     // known to be connected are asked, all at once.
     const QPointer<PrinterManagerController> guard(manager);
@@ -1356,14 +1369,14 @@ QCoro::Task<> PrinterController::printImageToPrinter(QByteArray png)
     QList<PaperSizePrintController::Send> sends;
     for (size_t i = 0; i < answers.size(); ++i)
         if (co_await std::move(answers[i]))
-            sends << PaperSizePrintController::Send{printers[int(i)], job};
+            sends << PaperSizePrintController::Send{printers[int(i)], jobFor(printers[int(i)])};
     if (!self || !guard || !jobs)
         co_return;
     if (sends.isEmpty()) {
-        // Nothing can print now: the bill waits under the print failures for Retry.
+        // Nothing can print now: the job waits under the print failures for Retry.
         qWarning().noquote() << "⚠️ No connected printer for the image job";
         for (const PrinterModel &p : printers)
-            jobs->keepFailed(PaperSizePrintController::Send{p, job}, QStringLiteral("Printer not connected"));
+            jobs->keepFailed(PaperSizePrintController::Send{p, jobFor(p)}, QStringLiteral("Printer not connected"));
         ToastBus::show(QStringLiteral("No printer is connected. The bill is kept for Retry."));
         co_return;
     }
@@ -1460,7 +1473,7 @@ QCoro::Task<> PrinterController::startPrintingPickupDeliveryKot(OrderModel order
         qDebug().noquote() << "generateKOTBytes order for: " + orderFor;
         const QByteArray png = co_await generateKOTImage(order.createdByName.value_or(QString()), remarks, entries, kotNo,
                                                          orderFor, now, order.tableName());
-        startJob(printImageToPrinter(png), QStringLiteral("KOT image print"));
+        startJob(printImageToPrinter(png, printop::Kot), QStringLiteral("KOT image print"));
         co_return;
     }
     qDebug().noquote() << "generateKOTBytes order for kot string : " + order.kotNosString();

@@ -163,8 +163,11 @@ public:
     Q_INVOKABLE void printPickupDeliveryKot(const QVariant &order);
     static std::optional<OrderModel> orderFromScreen(const QVariant &order);
     QCoro::Task<> printOrder(std::optional<OrderModel> order);
-    QCoro::Task<> printImageToPrinter(QByteArray png);
-    static QByteArray imageJobBytes(const QImage &image);
+    // Raster-prints a finished image on the printers assigned `operation` (ORDER for a bill, KOT for a
+    // kitchen ticket), as the text road does: never on a printer not assigned it.
+    QCoro::Task<> printImageToPrinter(QByteArray png, QString operation);
+    // The raster job: 512 dots wide (80 mm), or `dots` wide for a narrower paper.
+    static QByteArray imageJobBytes(const QImage &image, int dots = 512);
     QCoro::Task<> startPrintOrderbyOrderId(qint64 orderId);
     QCoro::Task<> startPrintKOTbyId(qint64 kotId);
     QCoro::Task<> startPrintKOTbyOrderId(qint64 orderId);

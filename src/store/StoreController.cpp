@@ -617,7 +617,7 @@ void StoreController::saveStoreSettingFlag(const QString &key, bool value)
                 b.erase("storeId");
                 hooks().websiteSettingSaved(b);
             }
-            Utils::showToast(answer.ok() ? QStringLiteral("Invoice setting saved successfully")
+            Utils::showToast(answer.ok() ? LocalString::instance().text(QStringLiteral("invoice_setting_saved"))
                                          : answer.message.value_or(QStringLiteral("Something Went Wrong")));
         }(body),
         "saveStoreSettingFlag");

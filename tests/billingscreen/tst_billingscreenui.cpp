@@ -17,6 +17,7 @@
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
+#include "core/Toast.h"
 #include "db/DatabaseService.h"
 #include "db/daos/ProductDao.h"
 #include "db/repositories/LocalProductRepository.h"
@@ -260,6 +261,36 @@ private Q_SLOTS:
         run(cart->clearCart());
     }
 
+    // A scan while the customer's name has the focus, the mobile complete (its edits keep the amount
+    // collected): the added line's total is what is collected, not the total before it.
+    void scanWithCustomerCollectsNewTotal()
+    {
+        typeFast(QStringLiteral("89000000101"));
+        QTRY_COMPARE(quantityOf(101), 1);
+        QTRY_COMPARE(cart->amountCollected(), cart->grandTotal());
+        const double before = cart->grandTotal();
+        QVERIFY(before > 0);
+        QVERIFY(kiravo::test::click(*view, "quick_customers"));
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = item("customerNameField")) && name->isVisible());
+        QTRY_VERIFY(name->property("fieldFocused").toBool());
+        typeSlow(QStringLiteral("Asha"));
+        QTRY_COMPARE(cart->customerNameController(), QStringLiteral("Asha"));
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QTRY_VERIFY(item("customerMobileField")->property("fieldFocused").toBool());
+        typeSlow(QStringLiteral("9876500001"));
+        QTRY_COMPARE(cart->customerMobileController(), QStringLiteral("9876500001"));
+        QTest::keyClick(view.get(), Qt::Key_Backtab);
+        QTRY_VERIFY(name->property("fieldFocused").toBool());
+        typeFast(QStringLiteral("89000000102"));
+        QTRY_COMPARE(quantityOf(102), 1);
+        QTRY_VERIFY(cart->grandTotal() > before);
+        QTRY_COMPARE(cart->amountCollected(), cart->grandTotal());
+        QCOMPARE(cart->customerNameController(), QStringLiteral("Asha"));
+        cart->setShowCustomerSection(false);
+        run(cart->clearCart());
+    }
+
     // A page pushed over the billing screen (the product editor) has the keyboard to itself: a scan
     // there adds nothing to the hidden cart; back on the billing screen the scanner works again.
     void scannerOnlyOnTop()
@@ -310,6 +341,179 @@ private Q_SLOTS:
         QTRY_COMPARE(cart->itemTotal(), 800.0);
         QTRY_VERIFY(item("cartSearchField")->hasActiveFocus());
         DatabaseService::localProductRepository().softDeleteProductByServerId(132);
+        run(cart->clearCart());
+        QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
+    }
+
+    // When the invoice of a sale closes, the keyboard is back in the search: the next name typed finds.
+    void searchFocusedAfterInvoice()
+    {
+        QVERIFY(kiravo::test::click(*view, "quick_customers"));
+        QTRY_VERIFY(item("customerNameField") && item("customerNameField")->property("fieldFocused").toBool());
+        cart->setInvoiceOpen(true); // the invoice over the screen, then closed by the cashier
+        cart->setInvoiceOpen(false);
+        QTRY_VERIFY(item("cartSearchField")->hasActiveFocus());
+        typeSlow(QStringLiteral("tea"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        cart->setShowCustomerSection(false);
+        QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
+    }
+
+    // Paid, Round Off and the order buttons show a clear ring while the keyboard is on them.
+    void focusRingsOnCheckoutControls()
+    {
+        QVERIFY(run(cart->addItem(catalogue().at(0), std::nullopt, 1)));
+        for (const char *name : {"paidBox", "roundOffBox", "orderButton_0"}) {
+            QQuickItem *control = nullptr;
+            QTRY_VERIFY2((control = item(QString::fromLatin1(name))) && control->isVisible(), name);
+            QQuickItem *ring = kiravo::test::findItem(control, QStringLiteral("focusRing"));
+            QVERIFY2(ring, name);
+            QVERIFY(!ring->isVisible());
+            control->forceActiveFocus(Qt::TabFocusReason);
+            QTRY_VERIFY2(ring->isVisible(), name);
+        }
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        run(cart->clearCart());
+    }
+
+    // A cart's name typed fast into the hold dialog is a name, not a scan: Enter holds it under that name.
+    void fastNameInDialogIsNoScan()
+    {
+        QVERIFY(run(cart->addItem(catalogue().at(2), std::nullopt, 1)));
+        QVERIFY(QMetaObject::invokeMethod(view->rootObject(), "holdTap"));
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = item("holdNameField")) && name->hasActiveFocus());
+        typeFast(QStringLiteral("Ramesh7"));
+        QTRY_COMPARE(cart->holdCartCount(), 1);
+        auto *model = view->rootObject()->findChild<CartScreenModel *>();
+        QVERIFY(model);
+        const QVariantList rows = model->heldCartRows(QString(), QStringLiteral("date"), false);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().toMap().value("title").toString(), QStringLiteral("Ramesh7"));
+        run(cart->deleteAllHeldCarts());
+        run(cart->clearCart());
+    }
+
+    // A held cart restored over a sale in progress asks first: No keeps the sale, Yes brings the held one.
+    void restoreAsksFirst()
+    {
+        QVERIFY(run(cart->addItem(catalogue().at(0), std::nullopt, 1)));
+        run(cart->holdCurrentCart(std::nullopt));
+        QTRY_COMPARE(cart->holdCartCount(), 1);
+        QTRY_COMPARE(cart->cartItemCount(), 0);
+        QVERIFY(run(cart->addItem(catalogue().at(3), std::nullopt, 2)));
+        QTest::keyClick(view.get(), Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(item("heldCartList") && item("heldCartList")->isVisible());
+        QTest::keyClick(view.get(), Qt::Key_Down);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QObject *ask = view->rootObject()->findChild<QObject *>(QStringLiteral("heldConfirm"));
+        QVERIFY(ask);
+        QTRY_VERIFY(ask->property("opened").toBool());
+        QMetaObject::invokeMethod(ask, "reject");
+        QTRY_VERIFY(!ask->property("visible").toBool());
+        QCOMPARE(quantityOf(104), 2); // the sale in progress stays
+        QCOMPARE(quantityOf(101), 0);
+        QMetaObject::invokeMethod(ask, "open");
+        QTRY_VERIFY(ask->property("opened").toBool());
+        QMetaObject::invokeMethod(ask, "accept");
+        QTRY_COMPARE(quantityOf(101), 1);
+        QCOMPARE(quantityOf(104), 0);
+        run(cart->deleteAllHeldCarts());
+        run(cart->clearCart());
+    }
+
+    // Hindi: the clear-cart question answers in Hindi, holding says so in Hindi, and the Udhaar question
+    // is Hindi under its Hindi title.
+    void hindiMoneyTexts()
+    {
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        QStringList toasts;
+        const auto seen = connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [&](const QString &t) { toasts << t; });
+        const auto unseen = qScopeGuard([seen] { QObject::disconnect(seen); });
+        QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 1)));
+        QVERIFY(kiravo::test::click(*view, "clearCartButton"));
+        QObject *popup = view->rootObject()->findChild<QObject *>(QStringLiteral("clearCartDialog"));
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->property("opened").toBool());
+        QQuickItem *dialog = qvariant_cast<QQuickItem *>(popup->property("contentItem"))->parentItem();
+        QVERIFY(dialog);
+        const QStringList englishShown = kiravo::test::englishWordsShown(dialog, QStringLiteral("hi_IN"));
+        QVERIFY2(englishShown.isEmpty(), qPrintable(englishShown.join(" | ")));
+        QStringList shownHere;
+        std::function<void(QQuickItem *)> collect = [&](QQuickItem *i) {
+            if (i->isVisible() && i->property("text").isValid())
+                shownHere << i->property("text").toString();
+            for (QQuickItem *c : i->childItems())
+                collect(c);
+        };
+        collect(dialog);
+        QVERIFY2(shownHere.contains(QStringLiteral("हाँ")) && shownHere.contains(QStringLiteral("नहीं")), qPrintable(shownHere.join(" | ")));
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        run(cart->holdCurrentCart(std::nullopt));
+        QTRY_VERIFY2(toasts.contains(QStringLiteral("कार्ट होल्ड हो गया")), qPrintable(toasts.join(" | ")));
+        run(cart->deleteAllHeldCarts());
+        // Nothing collected on a named sale: the question in Hindi.
+        QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 1)));
+        run(cart->calculateGrandTotal(0));
+        cart->setCustomerNameController(QStringLiteral("Asha"));
+        auto asked = cart->checkForAmountCollected();
+        QTRY_VERIFY(!cart->confirmationQuestion().isEmpty());
+        QVERIFY2(cart->confirmationQuestion().contains(QStringLiteral("उधार")), qPrintable(cart->confirmationQuestion()));
+        cart->answerConfirmation(false);
+        QVERIFY(!run(std::move(asked)));
+        cart->setCustomerNameController(QString());
+        run(cart->clearCart());
+    }
+
+    // A customer's advance larger than the sale: nothing is collected and nothing is to be returned (what
+    // is left of the advance stays with the customer).
+    void advanceCoversTheSale()
+    {
+        typeFast(QStringLiteral("89000000102")); // ₹30
+        QTRY_COMPARE(quantityOf(102), 1);
+        cart->setDueAmount(-58.8);
+        run(cart->calculateGrandTotal());
+        QCOMPARE(cart->grandTotal(), -28.8);
+        QCOMPARE(cart->amountCollected(), 0.0);
+        QQuickItem *hint = item("amountHint");
+        QVERIFY(hint);
+        QTRY_VERIFY2(!hint->isVisible(), qPrintable(hint->property("text").toString()));
+        cart->setDueAmount(0);
+        run(cart->clearCart());
+    }
+
+    // A weight typed into the weight dialog replaces the "0.00" it opens with: 1.25 kg is 1.25 kg.
+    void weightTypedReplaces()
+    {
+        Product rice = cartfx::product(133, 112, 0, QStringLiteral("KG"), QStringLiteral("Loose Kolam Rice"));
+        rice.storeId = kStore;
+        UnitModel kg;
+        kg.id = QStringLiteral("1");
+        kg.unit_name = QStringLiteral("KG");
+        kg.unit = 1;
+        rice.unitModel = kg;
+        DatabaseService::localProductRepository().saveProduct(rice);
+        typeSlow(QStringLiteral("kolam"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QQuickItem *weight = nullptr;
+        QTRY_VERIFY((weight = item("customWeightField")) && weight->hasActiveFocus());
+        QCOMPARE(weight->property("text").toString(), QStringLiteral("0.00"));
+        typeSlow(QStringLiteral("1.25"));
+        QCOMPARE(weight->property("text").toString(), QStringLiteral("1.25"));
+        // Tab past the unit to the amount: its text is taken whole by the next keys too.
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QQuickItem *amount = item("totalAmountField");
+        QTRY_VERIFY(amount->hasActiveFocus());
+        QCOMPARE(amount->property("text").toString(), QStringLiteral("140.00"));
+        QCOMPARE(amount->property("selectedText").toString(), QStringLiteral("140.00"));
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(!item("customWeightField") || !item("customWeightField")->isVisible());
+        QTRY_COMPARE(cart->itemTotal(), 140.0);
+        DatabaseService::localProductRepository().softDeleteProductByServerId(133);
         run(cart->clearCart());
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
     }

@@ -642,6 +642,11 @@ private slots:
         QCOMPARE(json::dumpText(p[1]["value"]), QStringLiteral("5.0"));
         QCOMPARE(json::dumpText(p[1]["baseAmount"]), QStringLiteral("11.5"));
         QCOMPARE(p.size(), size_t(2)); // "Service" (DINE_IN only) went
+        // Money goes in paise: a 7.45 charge at 18 % is 8.79 in all, not 8.791 or 8.790000000000001.
+        cart->addExtraCharge(QStringLiteral("Service tip"), true, QStringLiteral("fixed"), 7.45, 7.45, 18);
+        const Json tipped = cart->buildOtherChargesPayload();
+        QCOMPARE(json::dumpText(tipped.back()["totalAmount"]), QStringLiteral("8.79"));
+        QCOMPARE(json::dumpText(tipped.back()["taxAmount"]), QStringLiteral("1.34"));
         const ExtraCharge gst = extraChargeFromJson(parse(R"({"name":"x","amount":10,"gst":5})"));
         QCOMPARE(gst.taxRate, 5.0);
         QVERIFY(gst.isTaxable);

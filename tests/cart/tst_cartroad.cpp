@@ -28,6 +28,7 @@
 #include "printing/PaperSizePrintController.h"
 #include "printing/PrinterController.h"
 #include "printing/PrinterManagerController.h"
+#include "store/StoreController.h"
 
 #include <QApplication>
 #include <cmath>
@@ -425,6 +426,70 @@ private slots:
         // The server took it: its figures add up with the add-on.
         QVERIFY(!cart->isEditMode());
         QCOMPARE(backend.state()["orders"][0]["orderProducts"][0]["addOnItems"].size(), size_t(1));
+    }
+
+    // An order a staff member made, with no staff assigned: its edit assigns nobody, and the bill shown after
+    // it names its lines although the server's reply carries the lines as sent (no names).
+    void editKeepsStaffFieldAndLineNames()
+    {
+        const Json order = json::parse(QByteArray(R"({
+            "id":102,"customerName":"Asha","customerPhone":"9123456782","customerType":"DINE_IN",
+            "paymentMethod":"CASH","paymentStatus":"PAID","status":"COMPLETED","amountCollected":120,
+            "grandTotal":120,"forDate":"2026-12-16 10:00:00.000","createdByName":"Meena","assignedStaffName":null,
+            "assignedStaffId":null,"discount":0,"discountType":"amount",
+            "orderProducts":[{"id":9101,"orderId":102,"productId":2,"productName":"Salted Peanuts 200 g",
+                              "quantity":3,"unit":1,"unitName":"PCS","price":40,"pricePerUnit":40,"tax":0,
+                              "taxRate":0,"discount":0,"discountType":"amount","addOnItems":[]}]})"));
+        // With the store's name known, the order screens show the creator where no staff is assigned.
+        OrderModel::setSelectedStoreNameProvider([] { return QStringLiteral("Kiravo Demo Mart"); });
+        const auto restore = qScopeGuard([] {
+            OrderModel::setSelectedStoreNameProvider([] {
+                auto *store = Registry::instance().tryFind<StoreController>();
+                return store ? store->selectedStoreName() : QString();
+            });
+        });
+        QCOMPARE(OrderModel::fromJson(order).assignedStaffName(), QStringLiteral("Meena"));
+        run(cart->setOrderEditData(OrderModel::fromJson(order)));
+        QVERIFY(cart->isEditMode());
+        QCOMPARE(cart->assignedStaffName(), QString());
+        run(cart->calculateGrandTotal(cart->amountCollected()));
+        // The reply's line as the edit body sent it: no name.
+        Json reply = order;
+        reply["orderProducts"][0].erase("productName");
+        QVERIFY(backend.queueAnswer(QStringLiteral("order/editOrder"), 200,
+                                    Json{{"status", true}, {"message", "Order edited successfully"}, {"data", reply}}));
+        // The invoice view: what it is given, then closed.
+        QVariantMap shown;
+        const auto seen = connect(cart, &CartController::invoiceRequested, this, [&](const QVariantMap &o, bool) {
+            shown = o;
+            QTimer::singleShot(0, cart, [c = cart] { Q_EMIT c->invoiceClosed(); });
+        });
+        run(cart->createOrderButtonTap(true, 3));
+        disconnect(seen);
+        const Json body = requests("order/editOrder").back()["body"];
+        QVERIFY2(body["assignedStaffName"].is_null(), qPrintable(json::dumpText(body["assignedStaffName"])));
+        QVERIFY(body["assignedStaffId"].is_null());
+        QVERIFY(!shown.isEmpty());
+        const QString invoice = json::dumpText(json::fromVariant(shown));
+        QVERIFY2(invoice.contains(QStringLiteral("Salted Peanuts 200 g")), qPrintable(invoice.left(600)));
+    }
+
+    // Each press of an order action writes the system information to the performance log: the six
+    // timing lines and the block of its own.
+    void performanceLogHoldsTheSystemInfo()
+    {
+        QFile::remove(CartController::performanceLogPath());
+        QVERIFY(run(cart->addItem(product(2, 40, 0, "PCS", "Salted Peanuts"), std::nullopt, 1, {})));
+        run(cart->calculateGrandTotal());
+        run(cart->createOrderButtonTap(true, 3));
+        QFile log(CartController::performanceLogPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        for (const char *line : {"=== ORDER PROCESS SYSTEM INFO ===", "Platform Version: ", "Available Processors: ",
+                                 "📁 Performance logs saved to: ", "=== SYSTEM INFO ===", "Locale: ", "Path Separator: ",
+                                 "createOrderButtonTap STARTED"})
+            QVERIFY2(text.contains(QString::fromUtf8(line)), line);
+        QVERIFY(text.indexOf(QStringLiteral("=== SYSTEM INFO ===")) < text.indexOf(QStringLiteral("createOrderButtonTap STARTED")));
     }
 
     // What a restore could not bring back is reported; a cart with nothing restored stays parked.

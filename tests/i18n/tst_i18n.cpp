@@ -517,6 +517,8 @@ const char *const kAllKeys[] = {
     "code_online_delivery", "code_online_pickup",
     // the discount center's check of a compared condition
     "disc_cond_value_req",
+    // the counter's questions and reports
+    "cart_held_ok", "cart_restored_ok", "restore_failed_title", "restore_partial_title", "udhaar_q_less", "udhaar_q_zero", "invoice_setting_saved", "restore_replaces_cart", "Amount Collected is invalid", "Amount Collected is Invalid",
 };
 // clang-format on
 
@@ -583,8 +585,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3382));
-        QCOMPARE(allKeys().size(), 3382);
+        QCOMPARE(std::size(kAllKeys), size_t(3392));
+        QCOMPARE(allKeys().size(), 3392);
     }
 
     void membership_data()
@@ -592,9 +594,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3381;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3374;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3377;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3391;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3384;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3387;
     }
     void membership()
     {
@@ -618,7 +620,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3372);
+        QCOMPARE(shared, 3382);
     }
 
     void fixedTexts_data()

@@ -1607,7 +1607,7 @@ private slots:
         manager->setSavedPrinterList({savedPrinter(1, "A", "a", "80mm", {"ORDER"}), savedPrinter(2, "B", "b", "58mm", {})});
         manager->setConnectionStatus(QStringLiteral("A"), true);
         manager->setConnectionStatus(QStringLiteral("B"), true);
-        // 80 mm with the regional setting: one image to every connected printer, no dispatch.
+        // 80 mm with the regional setting: one image, to the printers assigned ORDER only (B has none).
         ReceiptSettings::setProvider([] {
             ReceiptSettings s;
             s.printInRegionalLanguage = true;
@@ -1615,9 +1615,11 @@ private slots:
         });
         printer->setSelectedPageSize(1);
         run(printer->printOrder(OrderModel::fromJson(parse(kOrder))));
-        QVERIFY(QTest::qWaitFor([&] { return transport->sent.size() == 2; }, 5000));
-        for (const auto &s : transport->sent)
-            QVERIFY(s.second.contains(QByteArray("\x1dv0\x00\x40\x00", 6)));
+        QVERIFY(QTest::qWaitFor([&] { return transport->sent.size() == 1; }, 5000));
+        QCOMPARE(transport->sent[0].first, QStringLiteral("a"));
+        QVERIFY(transport->sent[0].second.contains(QByteArray("\x1dv0\x00\x40\x00", 6)));
+        QTest::qWait(100);
+        QCOMPARE(transport->sent.size(), 1);
         // 58 mm with the same setting: the dispatcher and the text bill.
         transport->sent.clear();
         printer->setSelectedPageSize(0);
@@ -1661,7 +1663,8 @@ private slots:
         manager->setConnectionStatus(QStringLiteral("Desk"), false);
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         run(printer->printOrder(OrderModel::fromJson(parse(kOrder))));
-        QVERIFY(QTest::qWaitFor([&] { return dispatcher->failures().size() == 2; }, 5000));
+        // Kept for Desk, the one printer assigned ORDER (the kitchen's is no bill printer).
+        QVERIFY(QTest::qWaitFor([&] { return dispatcher->failures().size() == 1; }, 5000));
         QVERIFY(transport->sent.isEmpty());
         QVERIFY(!toasts.isEmpty());
         QCOMPARE(toasts.last().at(0).toString(), QStringLiteral("No printer is connected. The bill is kept for Retry."));

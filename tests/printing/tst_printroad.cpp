@@ -344,8 +344,22 @@ private slots:
 
     void regionalBillPrintsItsImage()
     {
+        // A kitchen printer beside the bill printer: KOT only. The image bill goes to the bill printer
+        // alone, the pickup ticket's image to the kitchen alone, as their text roads do.
+        LoopbackPrinter kitchen;
+        Json k = Json::object();
+        k["storeId"] = demo::kStoreId;
+        k["name"] = "Kitchen image";
+        k["address"] = json::ss(kitchen.address());
+        k["type"] = "USB";
+        k["paperSize"] = "80mm";
+        k["assignedOperations"] = Json::array({"KOT"});
+        const HttpResponse added = run(BaseService().postData(k, "printer/addPrinter", true));
+        QCOMPARE(added.statusCode, 200);
+        const qint64 kitchenId = added.body()["data"]["id"].get<qint64>();
         // The server's record says "not connected" (the stand-in's status is false): the printer answers.
         run(manager->loadSavedPrinters(true));
+        QCOMPARE(manager->savedPrinterList().size(), 2);
         Registry::instance().tryFind<InvoiceController>()->setPrintInRegionalLanguage(true);
         Registry::instance().tryFind<PrinterController>()->setSelectedPageSize(1);
         desk.jobs.clear();
@@ -357,7 +371,18 @@ private slots:
         QVERIFY(desk.jobs[0].startsWith(QByteArray("\x1b@", 2)));
         QVERIFY(desk.jobs[0].contains(QByteArray("\x1dv0\x00\x40\x00", 6))); // one raster 512 dots wide
         QVERIFY(!desk.jobs[0].contains("GRAND TOTAL:"));
+        // The pickup ticket of the order just made, as the order details' KOT print sends it.
+        const Json order = backend.state()["orders"].back();
+        Registry::instance().tryFind<PrinterController>()->printPickupDeliveryKot(json::toVariant(order));
+        QVERIFY(QTest::qWaitFor([&] { return !kitchen.jobs.isEmpty(); }, 20000));
+        QVERIFY(kitchen.jobs[0].contains(QByteArray("\x1dv0\x00\x40\x00", 6)));
+        // The bill was sent before the ticket was painted: had the kitchen got it, it would be its first job.
+        QVERIFY2(kitchen.jobs[0] != desk.jobs[0], "the kitchen printer got the bill image");
+        QCOMPARE(desk.jobs.size(), 1);
         Registry::instance().tryFind<InvoiceController>()->setPrintInRegionalLanguage(false);
+        QCOMPARE(run(BaseService().deleteData(QStringLiteral("printer/deletePrinter/%1").arg(kitchenId))).statusCode, 200);
+        run(manager->loadSavedPrinters(true));
+        QCOMPARE(manager->savedPrinterList().size(), 1);
     }
 
     void deadKitchenNeverHoldsTheBill()

@@ -473,6 +473,127 @@ private slots:
         closeBillingIfOpen();
     }
 
+    // A customer suggestion chosen by keyboard: Down from the mobile field into the cards, Enter picks.
+    void suggestionPickedByKeyboard()
+    {
+        openBoard();
+        QVERIFY(drive.click(QStringLiteral("pickUpTile")));
+        QVERIFY(drive.waitFor(QStringLiteral("tableBillingHost")));
+        QVERIFY(drive.click(productCard(QStringLiteral("Salted Peanuts 200 g"))));
+        QVERIFY(line(QStringLiteral("lineName_0")));
+        if (!drive.waitFor(QStringLiteral("customerMobileField"), 2000))
+            QVERIFY(drive.click(QStringLiteral("quick_customers")));
+        QVERIFY(typeInto(QStringLiteral("customerMobileField"), QStringLiteral("912345678"), false));
+        QVERIFY(drive.waitFor(QStringLiteral("customerSuggestion_0")));
+        QVERIFY(drive.waitForText(QStringLiteral("Rahul Gupta")));
+        QTest::qWait(1200); // the answers to each typed digit settle (each rebuilds the cards)
+        drive.key(Qt::Key_Down);
+        QQuickItem *card = drive.waitFor(QStringLiteral("customerSuggestion_0"));
+        QTRY_VERIFY_WITH_TIMEOUT(card && card->hasActiveFocus(), 5000);
+        // The first card's customer, whoever the search put first.
+        const QString first = textsOf(card);
+        drive.key(Qt::Key_Return);
+        CartController *picked = Registry::instance().tryFind<CartController>();
+        QVERIFY(picked);
+        QTRY_VERIFY2_WITH_TIMEOUT(!picked->customerNameController().isEmpty() && first.contains(picked->customerNameController())
+                                      && first.contains(picked->customerMobileController()),
+                                  qPrintable(first + " / " + picked->customerNameController()), 5000);
+        CartController *cart = Registry::instance().tryFind<CartController>();
+        QVERIFY(cart);
+        QCOMPARE(cart->customerMobileController().size(), 10);
+        run(cart->clearCart());
+        closeBillingIfOpen();
+    }
+
+    // Two tables merged under table 31: the bill made on it carries the KOTs and the table charge of
+    // both, and its settlement frees both tables.
+    void mergedGroupBilledAsOne()
+    {
+        const auto addTable = [&](qint64 no, double charge, const char *rate) {
+            Json t{{"storeId", demo::kStoreId}, {"tableNo", no}, {"tableCharges", charge}, {"tableType", "NORMAL"},
+                   {"tableChargesType", "FIXED"}, {"tableChargesTaxRate", rate}, {"tableCapacity", 4},
+                   {"tableName", nullptr}, {"tableCategoryId", "1"}};
+            return run(BaseService().postData(t, "tables/create", true)).body()["data"]["id"].get<qint64>();
+        };
+        const qint64 main = addTable(31, 0, "0");
+        const qint64 merged = addTable(32, 50, "5");
+        const HttpResponse k1 = run(BaseService().postData(
+            orderbodies::kot(31, {orderbodies::kotLine(5, QStringLiteral("Cola 750 ml"), 1, 51.2)}), "kot/create", true));
+        const HttpResponse k2 = run(BaseService().postData(
+            orderbodies::kot(32, {orderbodies::kotLine(4, QStringLiteral("Salted Peanuts 200 g"), 2, 44.8)}), "kot/create", true));
+        QCOMPARE(k1.statusCode, 200);
+        QCOMPARE(k2.statusCode, 200);
+        Json merge{{"storeId", demo::kStoreId}, {"mainTableId", main}, {"tableIds", Json::array({main, merged})}};
+        QCOMPARE(run(BaseService().postData(merge, "tables/merge", true)).statusCode, 200);
+
+        openBoard();
+        QVERIFY(drive.click(QStringLiteral("tableRefresh")));
+        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("32")).contains(QStringLiteral("OCCUPIED")), 20000);
+        QVERIFY(tapTile(QStringLiteral("31"), QStringLiteral("kotPanel")));
+        QVERIFY(drive.click(QStringLiteral("createBillButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("tableBillingHost")));
+        // The merged table's peanuts beside the main table's cola, and the merged table's charge.
+        QVERIFY(line(QStringLiteral("lineName_1")));
+        CartController *cart = Registry::instance().tryFind<CartController>();
+        QVERIFY(cart);
+        QTRY_COMPARE_WITH_TIMEOUT(cart->tableCharges(), 50.0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(cart->tableChargesTax(), 2.5, 10000);
+        const size_t before = backend.requests("order/createOrder/new").size();
+        QVERIFY(drive.click(QStringLiteral("orderButton_3"))); // CREATE
+        QTRY_COMPARE_WITH_TIMEOUT(backend.requests("order/createOrder/new").size(), before + 1, 20000);
+        const Json bill = backend.requests("order/createOrder/new").back()["body"];
+        const QStringList kotIds = text(bill["kotIds"]).split(QLatin1Char('$'));
+        QVERIFY2(kotIds.contains(QString::number(k1.body()["data"]["id"].get<qint64>()))
+                     && kotIds.contains(QString::number(k2.body()["data"]["id"].get<qint64>())),
+                 qPrintable(text(bill["kotIds"])));
+        QCOMPARE(bill["tableCharges"].get<double>(), 50.0);
+        QCOMPARE(bill["items"].size(), size_t(2));
+        QVERIFY(drive.closeInvoice());
+        for (int i = 0; i < 3 && !drive.find(QStringLiteral("cartTableScreen")); ++i) {
+            drive.key(Qt::Key_Escape);
+            QTest::qWait(300);
+        }
+        closeBillingIfOpen();
+        if (!drive.find(QStringLiteral("tableTile_31")))
+            openBoard();
+        // Settled on the main table: both tables are free.
+        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("31")).contains(QStringLiteral("PENDING")), 20000);
+        QVERIFY(tapTile(QStringLiteral("31"), QStringLiteral("pendingPaymentDialog")));
+        QVERIFY(drive.click(QStringLiteral("markAsPaidButton")));
+        QQuickItem *yes = drive.waitFor(QStringLiteral("confirmYes"));
+        QVERIFY(yes);
+        QVERIFY(drive.click(yes));
+        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("31")).contains(QStringLiteral("AVAILABLE")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("32")).contains(QStringLiteral("AVAILABLE")), 20000);
+        for (const Json &k : kotsOf(32))
+            QVERIFY(k.value("settled", false));
+        // Unmerged again for the tests after this one.
+        Json unmerge{{"storeId", demo::kStoreId}, {"mainTableId", main}};
+        QCOMPARE(run(BaseService().postData(unmerge, "tables/unmerge", true)).statusCode, 200);
+    }
+
+    // A line deleted from a running table's KOTs leaves the panel's total at what is left.
+    void kotPanelTotalFollowsDeletion()
+    {
+        Json t{{"storeId", demo::kStoreId}, {"tableNo", 33}, {"tableCharges", 0}, {"tableType", "NORMAL"},
+               {"tableChargesType", "FIXED"}, {"tableChargesTaxRate", "0"}, {"tableCapacity", 4},
+               {"tableName", nullptr}, {"tableCategoryId", "1"}};
+        QCOMPARE(run(BaseService().postData(t, "tables/create", true)).statusCode, 200);
+        QCOMPARE(run(BaseService().postData(orderbodies::kot(33, {orderbodies::kotLine(5, QStringLiteral("Cola 750 ml"), 1, 51.2),
+                                                                   orderbodies::kotLine(4, QStringLiteral("Salted Peanuts 200 g"), 2, 44.8)}),
+                                            "kot/create", true)).statusCode, 200);
+        openBoard();
+        QVERIFY(drive.click(QStringLiteral("tableRefresh")));
+        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("33")).contains(QStringLiteral("OCCUPIED")), 20000);
+        QVERIFY(tapTile(QStringLiteral("33"), QStringLiteral("kotPanel")));
+        QTRY_COMPARE_WITH_TIMEOUT(textsOf(drive.find(QStringLiteral("kotTotal"))), QStringLiteral("₹ 140.80"), 10000);
+        QVERIFY(drive.click(QStringLiteral("deleteKotLine_0_1")));
+        QQuickItem *yes = drive.waitFor(QStringLiteral("confirmYes"));
+        QVERIFY(yes);
+        QVERIFY(drive.click(yes));
+        QTRY_COMPARE_WITH_TIMEOUT(textsOf(drive.find(QStringLiteral("kotTotal"))), QStringLiteral("₹ 51.20"), 20000);
+    }
+
     // A counter sale of ₹44.80 rounded to ₹45: the order list and the details go by the ₹45 the bill
     // shows. Assign Table offers free tables only; a merged bill shows its tables.
     void orderScreensShowThePayableFigure()
@@ -551,6 +672,35 @@ private slots:
         QVERIFY(textsOf(block).contains(QStringLiteral("Merged Tables:")));
         QVERIFY(textsOf(block).contains(QStringLiteral("Merged Bill")));
         QCOMPARE(textsOf(visibleItem(block, QStringLiteral("mergedTableNames"))), QStringLiteral("6"));
+        // Print opens the bill's invoice over the details; Esc closes it, as its close mark does.
+        QVERIFY(drive.click(QStringLiteral("printButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("detailsInvoice")));
+        QTest::qWait(400); // the dialog's opening transition
+        drive.key(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("detailsInvoice")), 10000);
+        QVERIFY(drive.find(QStringLiteral("mergedTablesBlock")));
+
+        // Table 1's ₹195 bill for a customer who owed ₹250: the list row and the details show the bill's
+        // own ₹195 (the day's sum counts it so), and its type without the underscore.
+        const QList<Json> tableOne = ordersOn(1);
+        QVERIFY(!tableOne.isEmpty());
+        drive.key(Qt::Key_Escape);
+        QTest::qWait(500);
+        QQuickItem *dueBill = drive.waitForText(text(tableOne.first()["billNo"]));
+        QVERIFY(dueBill);
+        QQuickItem *dueRow = dueBill;
+        while (dueRow && dueRow->objectName() != QLatin1String("orderRow") && dueRow->objectName() != QLatin1String("orderItemCard"))
+            dueRow = dueRow->parentItem();
+        QVERIFY(dueRow);
+        QVERIFY2(textsOf(dueRow).contains(QStringLiteral("₹ 195.00")) && !textsOf(dueRow).contains(QStringLiteral("445")),
+                 qPrintable(textsOf(dueRow)));
+        // Its details, when the list lets the row be reached (it may lie below the fold of a long day).
+        if (drive.click(dueRow)) {
+            QQuickItem *dueTotal = drive.waitFor(QStringLiteral("orderGrandTotal"));
+            QVERIFY(dueTotal);
+            QTRY_COMPARE_WITH_TIMEOUT(textsOf(dueTotal), QStringLiteral("₹195.00"), 10000);
+            drive.key(Qt::Key_Escape);
+        }
     }
 
     // A failed step leaves a picture of the window beside the test's output.

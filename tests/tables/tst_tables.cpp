@@ -757,7 +757,14 @@ private slots:
         QSignalSpy closed(board, &TableBoard::closeDialogsRequested);
         QVERIFY(run(board->settleTask(false)));
         QCOMPARE(closed.size(), 1);
-        const Json paid = backend.requests("order/markTablePaid").back()["body"];
+        // The main table's settlement carries the payment; the merged table 2 is freed with it.
+        Json paid, freed;
+        for (const Json &r : backend.requests("order/markTablePaid"))
+            (r["body"]["tableId"] == Json(1) ? paid : freed) = r["body"];
+        QVERIFY(paid.is_object());
+        QVERIFY(freed.is_object());
+        QCOMPARE(freed["tableId"], Json(2));
+        QVERIFY(freed["orderId"].is_null());
         QCOMPARE(paid["paymentSplit"].size(), size_t(2));
         QCOMPARE(paid["paymentSplit"][0]["amount"].get<double>(), 70.0);
         QCOMPARE(paid["paymentSplit"][1]["amount"].get<double>(), 50.0);

@@ -65,7 +65,7 @@ Popup {
                 TextField { id: remark; Layout.fillWidth: true; placeholderText: "Remark"; text: d.remarkField; onTextEdited: d.remarkField = text; KeyNavigation.tab: qty }
                 RowLayout {
                     Layout.fillWidth: true
-                    TextField {
+                    AmountField {
                         id: qty
                         objectName: "lineQuantityField"
                         Layout.fillWidth: true
@@ -75,7 +75,7 @@ Popup {
                         onTextEdited: d.typeQuantity(text)
                         KeyNavigation.tab: price
                     }
-                    TextField {
+                    AmountField {
                         id: price
                         objectName: "linePriceField"
                         Layout.fillWidth: true
@@ -88,7 +88,7 @@ Popup {
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    TextField {
+                    AmountField {
                         id: discount
                         objectName: "lineDiscountField"
                         Layout.fillWidth: true
@@ -118,7 +118,7 @@ Popup {
                 }
                 Label { textFormat: Text.PlainText; objectName: "lineItemValue"; text: d.itemValueText }
                 Label { textFormat: Text.PlainText; objectName: "lineDiscounted"; text: d.discountedText }
-                TextField {
+                AmountField {
                     id: tax
                     objectName: "lineTaxField"
                     Layout.fillWidth: true

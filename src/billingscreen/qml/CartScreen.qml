@@ -37,6 +37,15 @@ Rectangle {
     readonly property real windowHeight: Window.height > 0 ? Window.height : height
     readonly property bool narrow: windowWidth < 600
     function t(key) { return LocalString.tr(key, LocalString.revision) }
+    // The invoice of the sale just made closed: the keyboard is back in the search, for the next sale.
+    Connections {
+        target: screen.cart
+        ignoreUnknownSignals: true
+        function onInvoiceOpenChanged() {
+            if (screen.cart && !screen.cart.invoiceOpen && screen.visible)
+                Qt.callLater(screen.focusSearch)
+        }
+    }
 
     // The page the screen was opened on: a page pushed over it (the product editor) stops the scanner
     // until it goes. Dialogs over the screen leave it on.
@@ -574,6 +583,10 @@ Rectangle {
         title: LocalString.tr("confirmation", LocalString.revision)
         Label { textFormat: Text.PlainText; text: vm.isEditMode || screen.appointment ? LocalString.tr("del_conf", LocalString.revision) : screen.t("clr_cart_q") }
         standardButtons: Dialog.No | Dialog.Yes
+        onAboutToShow: {
+            standardButton(Dialog.Yes).text = LocalString.tr("yes", LocalString.revision)
+            standardButton(Dialog.No).text = LocalString.tr("no", LocalString.revision)
+        }
         onAccepted: vm.clearCartConfirmed()
         onOpened: standardButton(Dialog.Yes).forceActiveFocus()
         onClosed: screen.focusSearch()
@@ -735,6 +748,10 @@ Rectangle {
         title: LocalString.tr("confirmation", LocalString.revision)
         Label { textFormat: Text.PlainText; text: screen.t("clr_cart_sure") }
         standardButtons: Dialog.No | Dialog.Yes
+        onAboutToShow: {
+            standardButton(Dialog.Yes).text = LocalString.tr("yes", LocalString.revision)
+            standardButton(Dialog.No).text = LocalString.tr("no", LocalString.revision)
+        }
         onAccepted: vm.clearCartConfirmed()
         onOpened: standardButton(Dialog.Yes).forceActiveFocus()
         Shortcut {

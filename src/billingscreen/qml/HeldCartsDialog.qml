@@ -55,6 +55,15 @@ Popup {
         selectedIds = ids
     }
     function ask(message, action) { confirm.message = message; confirm.action = action; confirm.open() }
+    // A held cart replaces the sale in progress: with lines on the counter the cashier is asked first.
+    function restore(id) {
+        const go = () => { dialog.screenModel.restoreHeldCart(id); dialog.close() }
+        const cart = Registry.get("CartController")
+        if (cart && cart.cartItemCount > 0)
+            ask(LocalString.tr("restore_replaces_cart", LocalString.revision), go)
+        else
+            go()
+    }
     Connections {
         target: dialog.screenModel
         function onHeldCartsChanged() { if (dialog.opened) dialog.refresh() }
@@ -131,7 +140,7 @@ Popup {
             clip: true; spacing: 8
             model: dialog.rows
             keyNavigationEnabled: true
-            Keys.onReturnPressed: if (currentIndex >= 0) { dialog.screenModel.restoreHeldCart(dialog.rows[currentIndex].id); dialog.close() }
+            Keys.onReturnPressed: if (currentIndex >= 0) dialog.restore(dialog.rows[currentIndex].id)
             Keys.onDeletePressed: if (currentIndex >= 0) { const id = dialog.rows[currentIndex].id; dialog.ask("Are you sure you want to delete this cart?", () => dialog.screenModel.deleteHeldCart(id)) }
             Keys.onUpPressed: event => { if (currentIndex <= 0) searchField.forceActiveFocus(); else event.accepted = false }
             delegate: Rectangle {
@@ -166,7 +175,7 @@ Popup {
                         }
                         ToolButton { text: "👁"; ToolTip.text: "Preview Cart"; ToolTip.visible: hovered; focusPolicy: Qt.NoFocus; onClicked: preview.openFor(modelData.id) }
                         ToolButton { text: "✎"; ToolTip.text: "Rename Cart"; ToolTip.visible: hovered; focusPolicy: Qt.NoFocus; onClicked: rename.openFor(modelData.id, modelData.name) }
-                        ToolButton { objectName: "restoreHeld"; text: "↺"; ToolTip.text: "Restore Cart"; ToolTip.visible: hovered; focusPolicy: Qt.NoFocus; onClicked: { dialog.screenModel.restoreHeldCart(modelData.id); dialog.close() } }
+                        ToolButton { objectName: "restoreHeld"; text: "↺"; ToolTip.text: "Restore Cart"; ToolTip.visible: hovered; focusPolicy: Qt.NoFocus; onClicked: dialog.restore(modelData.id) }
                         ToolButton { text: "🗑"; ToolTip.text: "Delete Cart"; ToolTip.visible: hovered; focusPolicy: Qt.NoFocus; onClicked: dialog.ask("Are you sure you want to delete this cart?", () => dialog.screenModel.deleteHeldCart(modelData.id)) }
                     }
                     Flow {
@@ -198,6 +207,7 @@ Popup {
 
     Dialog {
         id: confirm
+        objectName: "heldConfirm"
         property string message: ""
         property var action: null
         parent: Overlay.overlay
@@ -207,6 +217,10 @@ Popup {
         Label { textFormat: Text.PlainText; text: confirm.message }
         standardButtons: Dialog.No | Dialog.Yes
         onAccepted: if (action) action()
+        onAboutToShow: {
+            standardButton(Dialog.Yes).text = LocalString.tr("yes", LocalString.revision)
+            standardButton(Dialog.No).text = LocalString.tr("no", LocalString.revision)
+        }
         onOpened: standardButton(Dialog.Yes).forceActiveFocus()
     }
 
@@ -262,7 +276,7 @@ Popup {
             }
             Button {
                 Layout.fillWidth: true; highlighted: true; text: "RESTORE CART"
-                onClicked: { preview.close(); dialog.screenModel.restoreHeldCart(preview.cartData.id); dialog.close() }
+                onClicked: { preview.close(); dialog.restore(preview.cartData.id) }
             }
         }
     }

@@ -68,7 +68,7 @@ Popup {
         RowLayout {
             Layout.fillWidth: true
             Button { objectName: "unitMinus"; text: "−"; focusPolicy: Qt.NoFocus; onClicked: dialog.d.minus() }
-            TextField {
+            AmountField {
                 id: qty
                 objectName: "unitQuantityField"
                 Layout.fillWidth: true
@@ -98,7 +98,7 @@ Popup {
             ColumnLayout {
                 Layout.fillWidth: true
                 Label { textFormat: Text.PlainText; text: LocalString.tr("price_per_unit_req", LocalString.revision); font.pixelSize: 11 }
-                TextField {
+                AmountField {
                     id: price
                     objectName: "unitPriceField"
                     Layout.fillWidth: true
@@ -113,7 +113,7 @@ Popup {
             ColumnLayout {
                 Layout.fillWidth: true
                 Label { textFormat: Text.PlainText; text: LocalString.tr("total_req", LocalString.revision); font.pixelSize: 11 }
-                TextField {
+                AmountField {
                     id: total
                     objectName: "unitTotalField"
                     Layout.fillWidth: true

@@ -25,6 +25,7 @@ Popup {
         tabs.currentIndex = 0
         open()
         weightField.forceActiveFocus()
+        weightField.selectAll()
     }
     // The model belongs to the C++ object that made it (its parent frees it): the dialog only lets go.
     onClosed: d = null
@@ -100,7 +101,7 @@ Popup {
             Label { textFormat: Text.PlainText; text: LocalString.tr("tot_amt", LocalString.revision) }
             Label { textFormat: Text.PlainText; text: dialog.d ? dialog.d.priceLabel + " *" : "" }
             RowLayout {
-                TextField {
+                AmountField {
                     id: weightField
                     objectName: "customWeightField"
                     Layout.fillWidth: true
@@ -121,7 +122,7 @@ Popup {
                     implicitWidth: 90
                 }
             }
-            TextField {
+            AmountField {
                 id: amountField
                 objectName: "totalAmountField"
                 Layout.fillWidth: true
@@ -132,7 +133,7 @@ Popup {
                     onAccepted: dialog.d.submit(false)
                 KeyNavigation.tab: priceField
             }
-            TextField {
+            AmountField {
                 id: priceField
                 objectName: "weightPriceField"
                 Layout.fillWidth: true

@@ -59,7 +59,7 @@ Item {
                 onLoaded: item.orderModel = root.shownOrder
             }
             // Esc closes the invoice, as its close button does.
-            Shortcut { sequence: "Esc"; onActivated: if (invoiceView.dialog) invoiceView.dialog.dismiss() }
+            Shortcut { sequence: "Esc"; enabled: invoiceView.visible; onActivated: if (invoiceView.dialog) invoiceView.dialog.dismiss() }
         }
     }
 }

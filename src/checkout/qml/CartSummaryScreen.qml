@@ -191,12 +191,14 @@ Rectangle {
                         checked: panel.cart ? panel.cart.paymentStatus === "PAID" : false
                         // The cart's status decides the mark, also after a tap.
                         onToggled: { vm.setPaid(checked); checked = Qt.binding(() => panel.cart ? panel.cart.paymentStatus === "PAID" : false) }
+                        FocusRing {}
                     }
                     CheckBox {
                         objectName: "roundOffBox"; text: panel.t("round_off"); focusPolicy: Qt.StrongFocus
                         Keys.onReturnPressed: { toggle(); toggled() }
                         checked: panel.cart ? panel.cart.isRoundOffEnabled : false
                         onToggled: vm.setRoundOff(checked)
+                        FocusRing {}
                     }
                     Label {
                         textFormat: Text.PlainText
@@ -262,6 +264,7 @@ Rectangle {
                             // An amount the field refused as typed bills nothing until it is mended.
                             enabled: panel.cart ? panel.cart.isOrderButtonEnabled && !vm.busy && !(vm.orderMode && panel.amountRefused) : false
                             onClicked: vm.orderMode ? vm.tapOrderButton(index) : vm.tapKotButton(index === 1)
+                            FocusRing {}
                         }
                     }
                 }
@@ -286,6 +289,8 @@ Rectangle {
                 onEdited: (t) => vm.editCustomerName(t)
                 nextHandler: function () { vm.leaveCustomerField(); mobileField.focusField() }
                 onDone: vm.leaveCustomerField()
+                // Down reaches the suggestion cards.
+                Keys.onDownPressed: (event) => { event.accepted = suggestions.focusCard(0, nameField) }
             }
             RowLayout {
                 width: parent.width
@@ -303,6 +308,7 @@ Rectangle {
                         if (vm.showMoreCustomerDetails) gstField.focusField(); else panel.focusAmount()
                     }
                     onDone: vm.leaveCustomerField()
+                    Keys.onDownPressed: (event) => { event.accepted = suggestions.focusCard(0, mobileField) }
                 }
                 RoundButton {
                     objectName: "moreCustomerDetails"
@@ -313,12 +319,24 @@ Rectangle {
                 }
             }
             Flow {
+                id: suggestions
                 objectName: "customerSuggestions"
                 width: parent.width; spacing: 6
                 readonly property var customers: Registry.get("CustomerController")
+                // The field the cards were entered from: Up from the first row and Esc go back to it.
+                property var fromField: null
+                function focusCard(i, from) {
+                    if (from) fromField = from
+                    const card = visible ? cardRepeater.itemAt(i) : null
+                    if (!card) return false
+                    card.forceActiveFocus(Qt.TabFocusReason)
+                    return true
+                }
+                function backToField() { if (fromField) fromField.focusField() }
                 visible: customers && customers.customerSuggestions.length > 0
                          && panel.cart && (panel.cart.customerNameController !== "" || panel.cart.customerMobileController !== "")
                 Repeater {
+                    id: cardRepeater
                     model: parent.visible ? parent.customers.customerSuggestions : []
                     delegate: Rectangle {
                         objectName: "customerSuggestion_" + index
@@ -326,7 +344,28 @@ Rectangle {
                         width: (parent.width - 6) / 2; height: width / 3.2; radius: 8
                         color: panel.cart && (modelData.mobile || "") === panel.cart.customerMobileController.trim()
                                && (modelData.name || "") === panel.cart.customerNameController.trim() ? "#E8F5E9" : "white"
-                        border.color: "#E0E0E0"
+                        border.color: activeFocus ? "#0E7CF4" : "#E0E0E0"
+                        border.width: activeFocus ? 3 : 1
+                        // Arrows move between the cards (two a row), Enter or Space picks one, Esc goes back.
+                        Keys.onPressed: (event) => {
+                            const k = event.key
+                            if (k === Qt.Key_Return || k === Qt.Key_Enter || k === Qt.Key_Space) {
+                                vm.pickSuggestion(index); suggestions.backToField()
+                            } else if (k === Qt.Key_Right) {
+                                suggestions.focusCard(index + 1)
+                            } else if (k === Qt.Key_Left) {
+                                if (index > 0) suggestions.focusCard(index - 1)
+                            } else if (k === Qt.Key_Down) {
+                                suggestions.focusCard(index + 2)
+                            } else if (k === Qt.Key_Up) {
+                                if (index >= 2) suggestions.focusCard(index - 2); else suggestions.backToField()
+                            } else if (k === Qt.Key_Escape) {
+                                suggestions.backToField()
+                            } else {
+                                return
+                            }
+                            event.accepted = true
+                        }
                         Column {
                             anchors.fill: parent; anchors.margins: 6
                             RowLayout {
@@ -735,9 +774,9 @@ Rectangle {
         onOpened: questionYes.forceActiveFocus(Qt.TabFocusReason)
         Label { textFormat: Text.PlainText; text: vm.question; wrapMode: Text.Wrap; width: 332 }
         footer: DialogButtonBox {
-            Button { id: questionNo; objectName: "questionNo"; text: "No"; onClicked: vm.answerQuestion(false)
+            Button { id: questionNo; objectName: "questionNo"; text: panel.t("no"); onClicked: vm.answerQuestion(false)
                 Keys.onReturnPressed: clicked(); Keys.onEnterPressed: clicked(); Keys.onEscapePressed: vm.answerQuestion(false) }
-            Button { id: questionYes; objectName: "questionYes"; text: "Yes"; highlighted: true; onClicked: vm.answerQuestion(true)
+            Button { id: questionYes; objectName: "questionYes"; text: panel.t("yes"); highlighted: true; onClicked: vm.answerQuestion(true)
                 Keys.onReturnPressed: clicked(); Keys.onEnterPressed: clicked(); Keys.onEscapePressed: vm.answerQuestion(false) }
         }
     }
@@ -756,7 +795,8 @@ Rectangle {
             width: parent.width; spacing: 8
             MyTextField {
                 id: cashField; objectName: "splitCashField"
-                width: parent.width; name: "Cash"; keyboardType: "decimal"; inputFilter: "decimal"; textInputAction: "done"
+                width: parent.width; name: panel.t("cash"); keyboardType: "decimal"; inputFilter: "decimal"; textInputAction: "done"
+                selectOnFocus: true
                 text: vm.splitCash
                 onEdited: (t) => vm.editSplitCash(t)
                 onDone: (t) => { if (inputItem.activeFocus) vm.submitSplit() }
@@ -765,8 +805,8 @@ Rectangle {
             Label { textFormat: Text.PlainText; visible: vm.splitError !== ""; text: vm.splitError; color: "#D32F2F" }
         }
         footer: DialogButtonBox {
-            Button { text: "Close"; onClicked: vm.closeSplit() }
-            Button { objectName: "splitSubmit"; text: "SUBMIT"; highlighted: true; onClicked: vm.submitSplit() }
+            Button { text: panel.t("close"); onClicked: vm.closeSplit() }
+            Button { objectName: "splitSubmit"; text: panel.t("submit").toUpperCase(); highlighted: true; onClicked: vm.submitSplit() }
         }
     }
 

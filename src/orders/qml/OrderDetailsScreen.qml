@@ -100,6 +100,8 @@ Rectangle {
     Component {
         id: invoicePage
         Item {
+            id: detailsInvoice
+            objectName: "detailsInvoice"
             property var dialog: null
             Loader {
                 anchors.fill: parent
@@ -109,6 +111,8 @@ Rectangle {
                     if ("printA4OnOpen" in item) item.printA4OnOpen = root.invoiceA4
                 }
             }
+            // Esc closes the invoice, as its close button does (and as the sale's invoice does).
+            Shortcut { sequence: "Esc"; enabled: detailsInvoice.visible; onActivated: if (detailsInvoice.dialog) detailsInvoice.dialog.dismiss() }
         }
     }
     Component {
@@ -211,7 +215,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 objectName: "orderGrandTotal"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: OrderScreens.formatCurrency(Number(root.view.payable) || 0)
+                text: OrderScreens.formatCurrency(Number(root.view.grandTotal) || 0)
                 font.bold: true; font.pixelSize: 30
             }
             Text {
@@ -352,7 +356,7 @@ Rectangle {
                             rows.push([root.tr("pay_metd"), root.text(o.paymentMethod) !== "" ? String(o.paymentMethod) : "N/A"])
                             if (root.text(v.paymentMethodsString) !== "") rows.push(["Payment Spilt", v.paymentMethodsString])
                             rows.push([root.tr("pay_stat"), root.text(v.paymentStatus)])
-                            rows.push(["Customer Type", root.text(o.customerType) !== "" ? o.customerType : "N/A"])
+                            rows.push(["Customer Type", root.text(v.customerTypeText) !== "" ? v.customerTypeText : "N/A"])
                             return rows
                         }
                         delegate: Item {

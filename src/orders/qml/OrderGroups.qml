@@ -97,7 +97,7 @@ Column {
                     textFormat: Text.PlainText
                     visible: !root.online
                     font.pixelSize: 11
-                    text: line.view.tableName !== "" && line.view.tableName !== "0" ? "Table No: " + line.view.tableName : line.text(line.order.customerType)
+                    text: line.view.tableName !== "" && line.view.tableName !== "0" ? "Table No: " + line.view.tableName : line.text(line.view.customerTypeText)
                 }
                 Rectangle {
                     width: chipText.implicitWidth + 12; height: 18; radius: 6
@@ -108,7 +108,7 @@ Column {
             Column {
                 anchors.right: menuBox.left; anchors.rightMargin: 6; anchors.verticalCenter: parent.verticalCenter
                 Text { textFormat: Text.PlainText; anchors.right: parent.right; color: "#43A047"; font.bold: true
-                       text: "₹ " + (Number(line.view.payable) || 0).toFixed(2) }
+                       text: "₹ " + (Number(line.view.grandTotal) || 0).toFixed(2) }
                 Text { textFormat: Text.PlainText; anchors.right: parent.right; text: line.view.itemCount + " Items"; font.pixelSize: 11 }
                 Text { textFormat: Text.PlainText; anchors.right: parent.right; visible: !root.online && text !== ""; text: line.view.assignedStaffName; font.pixelSize: 10 }
             }

@@ -68,7 +68,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 font.pixelSize: 11; color: "#6C757D"
                 text: root.view.tableName !== "" && root.view.tableName !== "0" ? "Table No: " + root.view.tableName
-                                                                              : root.text(root.order.customerType)
+                                                                              : root.text(root.view.customerTypeText)
             }
             Rectangle {
                 width: statusText.implicitWidth + 12; height: 20; radius: 6
@@ -93,7 +93,7 @@ Rectangle {
         Column {
             width: 150
             spacing: 2
-            Text { textFormat: Text.PlainText; anchors.right: parent.right; text: "₹ " + (Number(root.view.payable) || 0).toFixed(2); color: "#43A047"; font.bold: true }
+            Text { textFormat: Text.PlainText; anchors.right: parent.right; text: "₹ " + (Number(root.view.grandTotal) || 0).toFixed(2); color: "#43A047"; font.bold: true }
             Text { textFormat: Text.PlainText; anchors.right: parent.right; text: root.view.itemCount + " Items"; font.pixelSize: 11 }
             Row {
                 anchors.right: parent.right

@@ -136,7 +136,8 @@ Item {
                                                 }
                                                 KIcon { visible: !line.modelData.totalRight && line.modelData.showEdit; name: "edit"; size: 20; color: "#0E7CF4"
                                                     MouseArea { anchors.fill: parent; onClicked: panel.openEdit(entry.index, line.index, line.modelData) } }
-                                                KIcon { visible: !line.modelData.totalRight && line.modelData.showDelete; name: "delete"; size: 20; color: "#D32F2F"
+                                                KIcon { objectName: "deleteKotLine_" + entry.index + "_" + line.index
+                                                    visible: !line.modelData.totalRight && line.modelData.showDelete; name: "delete"; size: 20; color: "#D32F2F"
                                                     MouseArea { anchors.fill: parent; onClicked: panel.confirmDelete(entry.index, line.index) } }
                                             }
                                         }

@@ -32,7 +32,8 @@ Column {
         onEdited: (t) => body.board.setAmountCollectedText(t)
     }
     // Enter settles from anywhere in the dialog.
-    Shortcut { sequences: ["Return", "Enter"]; onActivated: if (body.focusInside()) body.submit() }
+    // Only while the dialog shows: a live shortcut takes Enter from every other control of the window.
+    Shortcut { sequences: ["Return", "Enter"]; enabled: body.visible; onActivated: if (body.focusInside()) body.submit() }
     Rectangle {
         objectName: "paymentHint"
         visible: body.board.hintKey !== ""

@@ -273,7 +273,7 @@ Page {
         TableFormBody {
             id: tableForm
             adding: screen.editingTable === null; inventory: screen.inventory; categories: screen.categories
-            Shortcut { sequences: ["Return", "Enter"]
+            Shortcut { sequences: ["Return", "Enter"]; enabled: tableForm.visible
                 onActivated: if (screen.focusInside(tableForm) && screen.forms.submitTable(screen.editingTable === null, screen.editingTable) && tableForm.dialog) tableForm.dialog.closeWith(true) }
         }
     }
@@ -287,7 +287,7 @@ Page {
             MyTextField { objectName: "tableCountField"; width: parent.width - 20; name: screen.t("tbl_count"); isRequired: true; keyboardType: "number"; autofocus: true
                 text: screen.inventory.tableCountController; onEdited: (v) => screen.inventory.tableCountController = v
                 validator: (v) => v === "" ? screen.t("enr_tbl_count") : (isNaN(Number(v)) || (Number.isInteger(Number(v)) && Number(v) < 0) ? screen.t("enr_vld_tbl_count") : "") }
-            Shortcut { sequences: ["Return", "Enter"]; onActivated: if (screen.focusInside(submitBulk.parent)) submitBulk.clicked() }
+            Shortcut { sequences: ["Return", "Enter"]; enabled: submitBulk.visible; onActivated: if (screen.focusInside(submitBulk.parent)) submitBulk.clicked() }
             Text { textFormat: Text.PlainText; text: LocalString.tr("tbl_category", LocalString.revision); font.bold: true }
             ComboBox {
                 objectName: "bulkCategory"

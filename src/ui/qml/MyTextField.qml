@@ -34,6 +34,7 @@ Item {
     property Component prefixIcon: null
     property Component suffixIcon: null
     property bool autofocus: false          // takes the focus once it is built
+    property bool selectOnFocus: false      // the text is selected when the field takes the focus (amounts)
     property string labelAlignment: "start" // "start" | "center" | "end"
     property color textColor: "#212529"
     property color hintColor: "#BDBDBD"
@@ -416,6 +417,7 @@ Item {
             onAccepted: root._submit()
             Keys.onPressed: (event) => { event.accepted = root._keyTyped(event) }
             onEditingFinished: if (!activeFocus) root.validate()
+            onActiveFocusChanged: if (activeFocus && root.selectOnFocus) selectAll()
 
             Keys.onTabPressed: (event) => {
                 if (root.nextHandler)
