@@ -517,6 +517,8 @@ const char *const kAllKeys[] = {
     "code_online_delivery", "code_online_pickup",
     // the discount center's check of a compared condition
     "disc_cond_value_req",
+    // the price calculator's product search and the product picker sheet
+    "mpr_search_product", "mpr_no_products_found", "ppk_title", "ppk_all", "ppk_search", "ppk_none",
 };
 // clang-format on
 
@@ -583,8 +585,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3382));
-        QCOMPARE(allKeys().size(), 3382);
+        QCOMPARE(std::size(kAllKeys), size_t(3388));
+        QCOMPARE(allKeys().size(), 3388);
     }
 
     void membership_data()
@@ -592,9 +594,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3381;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3374;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3377;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3387;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3380;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3383;
     }
     void membership()
     {
@@ -618,7 +620,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3372);
+        QCOMPARE(shared, 3378);
     }
 
     void fixedTexts_data()
