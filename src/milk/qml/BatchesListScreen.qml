@@ -14,7 +14,7 @@ Page {
     readonly property var rows: list ? list.items : []
     readonly property var tones: ({ AVAILABLE: "#43A047", ALLOCATED: "#1E88E5", EXPIRED: "#E53935", CONSUMED: "#9E9E9E" })
     function q(v) { return (Number(v) || 0).toFixed(2) }
-    function openForm() { Navigator.toNamed("/milkDistribution/batches/create", undefined, false) }
+    function openForm() { Navigator.push("/milkDistribution/batches/create") }
     Component.onCompleted: if (controller) ctl().applyFilters()
 
     header: MilkAppBar {
@@ -52,7 +52,7 @@ Page {
                 readonly property bool soon: !expired && page.ctl().expiringSoon(b.expiryDate)
                 objectName: "batch_" + b.id
                 width: view.width; height: 96; radius: 10; elevation: 1; padding: 10
-                onTapped: Navigator.toNamed("/milkDistribution/batches/detail", { batchId: b.id }, false)
+                onTapped: Navigator.push("/milkDistribution/batches/detail", { batchId: b.id })
                 Column {
                     anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; spacing: 2
                     Text { textFormat: Text.PlainText; text: "📦 " + (b.batchNumber || (tt("mst_batch") + b.id)); font.bold: true; font.pixelSize: 15 }

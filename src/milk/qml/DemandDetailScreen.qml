@@ -187,7 +187,7 @@ Page {
                             color: page.controller && page.controller.isSaving ? "#9E9E9E" : "#E53935"; onTapped: page.controller.run("cancel", page.demandId) }
             CustomButtons { objectName: "demandApprove"; visible: page.d.status === "READY_FOR_APPROVAL" && !!page.controller && page.controller.mayApprove
                             label: page.t("mdm_approve_reject"); buttonWidth: 200
-                            onTapped: Navigator.toNamed("/milkDistribution/demands/approval", { demandId: page.demandId }, false) }
+                            onTapped: Navigator.push("/milkDistribution/demands/approval", { demandId: page.demandId }) }
         }
     }
 }

@@ -20,9 +20,9 @@ Page {
     property string pendingTarget: ""
 
     function openCreate(id) {
-        Navigator.toNamed("/milkDistribution/demands/create", id ? { demandId: String(id) } : {}, false)
+        Navigator.push("/milkDistribution/demands/create", id ? { demandId: String(id) } : {})
     }
-    function openDetail(id) { Navigator.toNamed("/milkDistribution/demands/detail", { demandId: String(id) }, false) }
+    function openDetail(id) { Navigator.push("/milkDistribution/demands/detail", { demandId: String(id) }) }
     function amount(v) { const n = Number(v); return MilkScreens.money(isFinite(n) ? n : 0) }
     function fixed(v, d) { const n = Number(v); return (v === null || v === undefined || !isFinite(n) ? 0 : n).toFixed(d) }
     function count(v) { const n = Number(v); return Number.isInteger(n) ? n : (parseInt(String(v)) || 0) }

@@ -13,8 +13,8 @@ Page {
     readonly property var ownershipTones: ({ FACTORY_OWNED: "#1E88E5", DISTRIBUTOR_OWNED: "#FB8C00" })
 
     function openForm(id) {
-        Navigator.toNamed(id ? "/milkDistribution/drivers/edit" : "/milkDistribution/drivers/create",
-                          id ? { driverId: Number(id) } : {}, false)
+        Navigator.push(id ? "/milkDistribution/drivers/edit" : "/milkDistribution/drivers/create",
+                          id ? { driverId: Number(id) } : {})
     }
     Component.onCompleted: if (list) list.reload()
 

@@ -13,8 +13,8 @@ Page {
     readonly property var list: controller ? controller.list : null
     readonly property var rows: list ? list.items : []
 
-    function openForm() { Navigator.toNamed("/milkDistribution/routes/create", {}, false) }
-    function openStops(id) { Navigator.toNamed("/milkDistribution/routes/stops", { routeId: id }, false) }
+    function openForm() { Navigator.push("/milkDistribution/routes/create", {}) }
+    function openStops(id) { Navigator.push("/milkDistribution/routes/stops", { routeId: id }) }
     Component.onCompleted: if (canManage) { list.reload(); if (territories) territories.reload() }
 
     header: MilkAppBar {

@@ -13,8 +13,8 @@ Page {
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     function code(c) { return MilkScreens.codeText(c, LocalString.revision) }
 
-    function openCreate() { Navigator.toNamed("/milkDistribution/subscriptions/create", {}, false) }
-    function openDetail(id) { Navigator.toNamed("/milkDistribution/subscriptions/detail", { subscriptionId: String(id) }, false) }
+    function openCreate() { Navigator.push("/milkDistribution/subscriptions/create", {}) }
+    function openDetail(id) { Navigator.push("/milkDistribution/subscriptions/detail", { subscriptionId: String(id) }) }
     function quantity(v) { const n = Number(v); return v === null || v === undefined || !isFinite(n) ? "N/A" : n.toFixed(2) }
 
     Component.onCompleted: if (controller) controller.applyFilters()

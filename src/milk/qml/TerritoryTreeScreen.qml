@@ -12,7 +12,7 @@ Page {
     readonly property var rows: controller ? controller.treeRows : []
     property var expanded: ({})
 
-    function openForm(args) { Navigator.toNamed("/milkDistribution/territories/create", args) }
+    function openForm(args) { Navigator.push("/milkDistribution/territories/create", args) }
     function shown(row) {
         for (let i = 0; i < row.ancestors.length; ++i)
             if (!expanded[row.ancestors[i]]) return false

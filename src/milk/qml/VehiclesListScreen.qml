@@ -12,8 +12,8 @@ Page {
     readonly property var tones: ({ AVAILABLE: "#43A047", IN_USE: "#1E88E5", MAINTENANCE: "#FB8C00", RETIRED: "#9E9E9E" })
 
     function openForm(id) {
-        Navigator.toNamed(id ? "/milkDistribution/vehicles/edit" : "/milkDistribution/vehicles/create",
-                          id ? { vehicleId: Number(id) } : {}, false)
+        Navigator.push(id ? "/milkDistribution/vehicles/edit" : "/milkDistribution/vehicles/create",
+                          id ? { vehicleId: Number(id) } : {})
     }
     Component.onCompleted: if (list) list.reload()
 
