@@ -1270,6 +1270,52 @@ private Q_SLOTS:
         QVERIFY(!await(list.loadMore()));
     }
 
+    // A record the reader refuses, or one without an id, fails the whole answer; the list shown stays.
+    void anUnreadableRecordFailsTheLoad_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("refused by the reader") << QByteArray(R"([{"id":1},{"id":2,"bad":true},{"id":3}])")
+                                                << "Error: record 2 is refused";
+        QTest::newRow("no id") << QByteArray(R"([{"id":1},{"name":"x"}])") << "Error: record 2 has no \"id\"";
+        QTest::newRow("empty id") << QByteArray(R"([{"id":""}])") << "Error: record 1 has no \"id\"";
+    }
+    void anUnreadableRecordFailsTheLoad()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QString, error);
+        MilkListModel list;
+        list.setTransform([](const Json &r) {
+            if (r.contains("bad"))
+                throw JsonTypeError("record 2 is refused");
+            return r;
+        });
+        bool broken = true;
+        list.setLoader([&](int) -> QCoro::Task<milk::Page> {
+            milk::Page page{true, {}, {}, 1, 2};
+            for (const Json &r : broken ? json::parse(rows) : Json::parse(R"([{"id":7}])"))
+                page.rows.push_back(r);
+            co_return page;
+        });
+        QSignalSpy failed(&list, &MilkListModel::failed);
+        QVERIFY(!await(list.refresh()));
+        QCOMPARE(list.error(), error);
+        QCOMPARE(list.bodyState(), QStringLiteral("error"));
+        QCOMPARE(list.count(), 0);
+        QCOMPARE(failed.size(), 1);
+        // A list shown stays whole: a broken refresh or next page takes nothing of its answer.
+        broken = false;
+        QVERIFY(await(list.refresh()));
+        broken = true;
+        QVERIFY(!await(list.refresh()));
+        QCOMPARE(list.error(), error);
+        QCOMPARE(list.count(), 1);
+        QCOMPARE(list.rows().front()["id"], Json(7));
+        QVERIFY(list.hasMore());
+        QVERIFY(!await(list.loadMore()));
+        QCOMPARE(list.count(), 1);
+    }
+
     void searchRefreshesAfterAPause()
     {
         FakeClock clock;
