@@ -20,6 +20,7 @@ Page {
     header: MilkAppBar {
         title: tt("mst_batches")
         showBack: false
+        MilkRefreshButton { busy: !!page.list && page.list.isLoading; onRefresh: if (page.list) page.list.reload() }
         RoundButton { objectName: "addBatchButton"; text: "+"; font.pixelSize: 18; onClicked: page.openForm() }
         Item { width: 15; height: 1 }
     }
@@ -37,11 +38,14 @@ Page {
         anchors.fill: parent; anchors.margins: 12; spacing: 10
         visible: page.rows.length > 0
         MilkDropdown { id: filter; width: Math.min(parent.width, 360); label: tt("mst_status"); namePrefix: "batchStatusFilter"
+                       labels: (c) => MilkScreens.codeText(c, LocalString.revision)
                        choices: ["ALL", "AVAILABLE", "ALLOCATED", "EXPIRED", "CONSUMED"]
                        current: page.controller ? page.ctl().selectedStatus : "ALL"
                        onChosen: (v) => { page.ctl().selectedStatus = v || "ALL"; page.ctl().applyFilters() } }
         ListView {
             id: view
+            // Pulled down past its top: refreshed.
+            onDragEnded: if (contentY < originY - 80) if (page.list) page.list.reload()
             objectName: "batchList"
             width: parent.width; height: parent.height - filter.height - 10
             clip: true; spacing: 8

@@ -46,6 +46,7 @@ Page {
     header: MilkAppBar {
         title: page.t("mdm_title")
         showBack: false
+        MilkRefreshButton { busy: !!page.list && page.list.isLoading; onRefresh: if (page.controller) page.controller.reloadAll() }
         RoundButton { objectName: "addDemandButton"; visible: page.canShowCreate; text: "+"; font.pixelSize: 18; onClicked: page.openCreate(null) }
         Item { width: 15; height: 1 }
     }

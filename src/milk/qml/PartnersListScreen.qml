@@ -34,6 +34,7 @@ Page {
         showBack: false
         ToolButton { objectName: "partnerFilters"; text: page.t("mpt_filters"); onClicked: page.filtersOpen = !page.filtersOpen
                      ToolTip.visible: hovered; ToolTip.text: page.t("mpt_filters") }
+        MilkRefreshButton { busy: !!page.list && page.list.isLoading; onRefresh: if (page.list) page.list.reload() }
         RoundButton { objectName: "addPartnerButton"; visible: page.canManage; text: "+"; font.pixelSize: 18; onClicked: page.openCreate() }
         Item { width: 15; height: 1 }
     }

@@ -23,6 +23,7 @@ Page {
         title: page.t("msub_title")
         showBack: false
         ToolButton { objectName: "subscriptionFilters"; text: page.t("msub_filters"); onClicked: page.filtersOpen = !page.filtersOpen }
+        MilkRefreshButton { busy: !!page.list && page.list.isLoading; onRefresh: if (page.list) page.list.reload() }
         RoundButton { objectName: "addSubscriptionButton"; text: "+"; font.pixelSize: 18; onClicked: page.openCreate() }
         Item { width: 15; height: 1 }
     }
