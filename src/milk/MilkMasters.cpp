@@ -819,28 +819,43 @@ Json stopNumbers(const QVariantMap &form, bool withPartner)
 
 void RouteController::addStop(const QString &routeId, const QVariantMap &form)
 {
+    if (m_stopSaving)
+        return;
+    m_stopSaving = true;
     QPointer<RouteController> self(this);
     detachBool(createRouteStop(routeId, stopNumbers(form, true)), [self](bool ok) {
-        if (self)
-            Q_EMIT self->saveFinished(ok);
+        if (!self)
+            return;
+        self->m_stopSaving = false;
+        Q_EMIT self->saveFinished(ok);
     });
 }
 
 void RouteController::editStop(const QString &routeId, const QString &stopId, const QVariantMap &form)
 {
+    if (m_stopSaving)
+        return;
+    m_stopSaving = true;
     QPointer<RouteController> self(this);
     detachBool(updateRouteStop(routeId, stopId, stopNumbers(form, false)), [self](bool ok) {
-        if (self)
-            Q_EMIT self->saveFinished(ok);
+        if (!self)
+            return;
+        self->m_stopSaving = false;
+        Q_EMIT self->saveFinished(ok);
     });
 }
 
 void RouteController::removeStop(const QString &routeId, const QString &stopId)
 {
+    if (m_stopSaving)
+        return;
+    m_stopSaving = true;
     QPointer<RouteController> self(this);
     detachBool(deleteRouteStop(routeId, stopId), [self](bool ok) {
-        if (self)
-            Q_EMIT self->saveFinished(ok);
+        if (!self)
+            return;
+        self->m_stopSaving = false;
+        Q_EMIT self->saveFinished(ok);
     });
 }
 
@@ -1447,10 +1462,12 @@ QCoro::Task<> PartnerController::getPartnerPolicy(qint64 id)
     QPointer<PartnerController> self(this);
     const Json args{{"id", id}};
     const Texts texts{nullptr, nullptr, "Failed to load policy"};
+    m_policyFor = 0;
     const auto answer = co_await send(QStringLiteral("getPartnerPolicy"), args, texts, true);
     if (!self || m_opened != id || !answer)
         co_return;
     m_policy = answer->data;
+    m_policyFor = id;
     Q_EMIT partnerDataChanged();
 }
 
@@ -1654,7 +1671,8 @@ void PartnerController::openPolicy(qint64 id)
     setFormLoadedId(0);
     QPointer<PartnerController> self(this);
     QCoro::connect(getPartnerPolicy(id), this, [self, id] {
-        if (self && self->m_opened == id)
+        // Only a policy read for this id fills the form; after a failed read nothing can be saved over it.
+        if (self && self->m_opened == id && self->m_policyFor == id)
             self->setFormLoadedId(id);
     });
 }

@@ -529,6 +529,10 @@ const char *const kAllKeys[] = {
     "mms_msg_start_date_cannot_be_in_the_past", "mms_msg_end_date_must_be_after_start_date", "mms_msg_failed_to_load_subscriptions", "mms_msg_failed_to_load_subscription", "mms_msg_this_subscription_is_no_longer_open_open_it_agai", "mms_msg_failed_to_create_subscription", "mms_msg_subscription_created_successfully", "mms_msg_failed_to_activate_subscription", "mms_msg_failed_to_suspend_subscription", "mms_msg_failed_to_delete_subscription", "mms_msg_subscription_deleted_successfully", "mms_msg_subscription_activated_successfully", "mms_msg_subscription_suspended_successfully", "msub_msg_expired_n",
     // batch statuses
     "mcode_ALLOCATED", "mcode_CONSUMED",
+    // one wastage record
+    "mst_wastage_total_one",
+    // the milk form kit and the policy that could not be read
+    "mk_save", "mk_error", "mpt_policy_unread",
 };
 // clang-format on
 
@@ -596,8 +600,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3622));
-        QCOMPARE(allKeys().size(), 3622);
+        QCOMPARE(std::size(kAllKeys), size_t(3626));
+        QCOMPARE(allKeys().size(), 3626);
     }
 
     void membership_data()
@@ -605,9 +609,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3621;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3614;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3617;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3625;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3618;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3621;
     }
     void membership()
     {
@@ -631,7 +635,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3612);
+        QCOMPARE(shared, 3616);
     }
 
     void fixedTexts_data()

@@ -17,6 +17,8 @@
 #include "shell/MilkMenu.h"
 
 #include <QApplication>
+#include <string_view>
+#include <QColor>
 #include <QDate>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -211,6 +213,24 @@ private Q_SLOTS:
                 }
                 if (denied())
                     faults << entry.title + ": Permission Denied";
+                // The leakage report's analyses, from its ⋮ menu.
+                if (screen == QLatin1String("leakageReportScreen")) {
+                    for (const char *to : {"dashboard", "events", "trends", "predictive", "root-cause", "reports"}) {
+                        const QString entryName = QStringLiteral("leakageOpen_") + QString::fromLatin1(to);
+                        if (!click(waitFor(QStringLiteral("leakageAnalysesMenu"))) || !waitFor(entryName, 5000)) {
+                            faults << entryName + QStringLiteral(": the menu did not open");
+                            continue;
+                        }
+                        opens(entryName, QStringLiteral("leakage") + QString::fromLatin1(to == std::string_view("root-cause") ? "RootCause"
+                                                                           : to == std::string_view("dashboard")  ? "AnalyticsDashboard"
+                                                                           : to == std::string_view("events")     ? "Events"
+                                                                           : to == std::string_view("trends")     ? "Trends"
+                                                                           : to == std::string_view("predictive") ? "Predictive"
+                                                                                                                  : "Reports")
+                                             + QStringLiteral("Screen"),
+                              screen, faults);
+                    }
+                }
                 for (const ListRoad &road : kRoads) {
                     if (screen != QLatin1String(road.screen))
                         continue;
@@ -231,6 +251,75 @@ private Q_SLOTS:
                                          && SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull(), 60000);
         toastGone();
         signOut();
+    }
+
+    // A fulfilled demand is finished: drawn in dark green, with no status change and no delete (before: red,
+    // with "→ CANCELLED" and "Delete"); a dispatched one in teal.
+    void aFulfilledDemandIsFinished()
+    {
+        if (!driver.menuRow(QStringLiteral("menuRow_Milk Distribution")))
+            signIn(demo::kOwnerMobile);
+        for (const auto &[id, status] : {std::pair{"D9001", "FULFILLED"}, std::pair{"D9002", "DISPATCHED"}})
+            QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                     Json{{"collection", "milkDemands"}, {"id", id}, {"fields", {{"status", status}}}})
+                         .status,
+                     200);
+        QVERIFY(openMilk(QStringLiteral("Daily operations"), QStringLiteral("Demands"), QStringLiteral("demandsListScreen")));
+        QVERIFY(click(waitFor(QStringLiteral("milkRefresh"))));
+        QQuickItem *chip = waitFor(QStringLiteral("demandStatus_D9001"));
+        QVERIFY(chip);
+        QTRY_COMPARE_WITH_TIMEOUT(chip->property("shown").toString(), QStringLiteral("FULFILLED"), 10000);
+        QCOMPARE(chip->property("tone").value<QColor>().name(), QStringLiteral("#2e7d32"));
+        QCOMPARE(waitFor(QStringLiteral("demandStatus_D9002"))->property("tone").value<QColor>().name(), QStringLiteral("#009688"));
+        QVERIFY(waitFor(QStringLiteral("demandView_D9001")));
+        auto shownNow = [&](const QString &name) { QQuickItem *i = driver.find(name); return i && drawn(i); };
+        QVERIFY(!shownNow(QStringLiteral("demandTarget_D9001_CANCELLED")));
+        QVERIFY(!shownNow(QStringLiteral("demandDelete_D9001")));
+        snap(QStringLiteral("fulfilled"));
+    }
+
+    // A partner paid in advance owes "-₹409.00" (the sign before the rupee sign, not "₹-409.00").
+    void moneyShowsItsSignFirst()
+    {
+        if (!driver.menuRow(QStringLiteral("menuRow_Milk Distribution")))
+            signIn(demo::kOwnerMobile);
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                 Json{{"collection", "milkPartners"}, {"id", 3}, {"fields", {{"currentBalance", -409}}}})
+                     .status,
+                 200);
+        QVERIFY(openMilk(QStringLiteral("Setup & configuration"), QStringLiteral("Partners"), QStringLiteral("partnersListScreen")));
+        QVERIFY(click(waitFor(QStringLiteral("partner_3"))));
+        QVERIFY(waitFor(QStringLiteral("partnerDetailScreen")));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("partnerCurrentOutstanding")), QStringLiteral("-₹409.00"), 10000);
+        Navigator::instance().pop();
+    }
+
+    // A policy that could not be read leaves Save doing nothing (before: the defaults, saved over the
+    // partner's real policy at one tap); Retry reads it and the form fills.
+    void aPolicyNotReadIsNeverSaved()
+    {
+        if (!driver.menuRow(QStringLiteral("menuRow_Milk Distribution")))
+            signIn(demo::kOwnerMobile);
+        QVERIFY(openMilk(QStringLiteral("Setup & configuration"), QStringLiteral("Partners"), QStringLiteral("partnersListScreen")));
+        QVERIFY(click(waitFor(QStringLiteral("partner_3"))));
+        QVERIFY(waitFor(QStringLiteral("partnerDetailScreen")));
+        QVERIFY(clickName(QStringLiteral("partnerTab_policies")));
+        QVERIFY(backend.queueAnswer(QStringLiteral("distribution/partners/3/policy"), 500,
+                                    Json{{"status", false}, {"message", "Policy store unavailable"}}, 0, QStringLiteral("GET")));
+        QVERIFY(clickName(QStringLiteral("partnerEditPolicy")));
+        QVERIFY(waitFor(QStringLiteral("partnerPolicyScreen")));
+        QTRY_VERIFY_WITH_TIMEOUT(driver.find(QStringLiteral("policyUnread")) && drawn(driver.find(QStringLiteral("policyUnread"))), 10000);
+        toastGone();
+        QVERIFY(clickName(QStringLiteral("savePolicy")));
+        QTest::qWait(800);
+        for (const Json &r : backend.requests(QStringLiteral("distribution/partners/3/policy")))
+            QVERIFY2(r["method"] != "PUT", "the defaults were saved over the partner's policy");
+        QVERIFY(waitFor(QStringLiteral("partnerPolicyScreen")));
+        QVERIFY(clickName(QStringLiteral("policyRetry")));
+        QTRY_VERIFY_WITH_TIMEOUT(!driver.find(QStringLiteral("policyUnread")) || !drawn(driver.find(QStringLiteral("policyUnread"))), 10000);
+        snap(QStringLiteral("policy"));
+        while (Navigator::instance().depth() > 1)
+            Navigator::instance().pop();
     }
 
     // Every list reads the server again by its refresh button and by F5.

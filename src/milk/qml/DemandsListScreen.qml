@@ -156,7 +156,7 @@ Page {
                                  onClicked: { page.pendingDemand = card.d; page.pendingTarget = modelData; confirmBar.ask("status") } }
                     }
                     Button { objectName: "demandDelete_" + card.d.id; text: page.t("mdm_delete")
-                             visible: page.controller && (page.controller.mayViewAll || card.d.status === "CREATED" || card.d.status === "CANCELLED")
+                             visible: page.controller && card.d.status !== "FULFILLED" && (page.controller.mayViewAll || card.d.status === "CREATED" || card.d.status === "CANCELLED")
                              onClicked: { page.pendingDemand = card.d; confirmBar.ask("delete") } }
                 }
             }
