@@ -533,6 +533,10 @@ const char *const kAllKeys[] = {
     "mst_wastage_total_one",
     // the milk form kit and the policy that could not be read
     "mk_save", "mk_error", "mpt_policy_unread",
+    // the leakage reports generated in this session
+    "lkg_no_reports_yet",
+    // where an exported dashboard went
+    "md_msg_exported_to_n",
 };
 // clang-format on
 
@@ -600,8 +604,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3626));
-        QCOMPARE(allKeys().size(), 3626);
+        QCOMPARE(std::size(kAllKeys), size_t(3628));
+        QCOMPARE(allKeys().size(), 3628);
     }
 
     void membership_data()
@@ -609,9 +613,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3625;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3618;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3621;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3627;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3620;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3623;
     }
     void membership()
     {
@@ -635,7 +639,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3616);
+        QCOMPARE(shared, 3618);
     }
 
     void fixedTexts_data()
