@@ -316,7 +316,8 @@ private Q_SLOTS:
             QVERIFY2(r["method"] != "PUT", "the defaults were saved over the partner's policy");
         QVERIFY(waitFor(QStringLiteral("partnerPolicyScreen")));
         QVERIFY(clickName(QStringLiteral("policyRetry")));
-        QTRY_VERIFY_WITH_TIMEOUT(!driver.find(QStringLiteral("policyUnread")) || !drawn(driver.find(QStringLiteral("policyUnread"))), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("partnerPolicyScreen"))->property("saveEnabled").toBool(), 10000);
+        QVERIFY(!driver.find(QStringLiteral("policyUnread")) || !drawn(driver.find(QStringLiteral("policyUnread"))));
         snap(QStringLiteral("policy"));
         while (Navigator::instance().depth() > 1)
             Navigator::instance().pop();

@@ -49,7 +49,7 @@ Page {
             Column {
                 x: 12; anchors.verticalCenter: parent.verticalCenter
                 Text { textFormat: Text.PlainText; objectName: "routeHeaderName"; text: page.route.name || "N/A"; font.bold: true; font.pixelSize: 15 }
-                Text { textFormat: Text.PlainText; text: page.t("mms_territory_n") + (page.route.territoryName || "N/A") + page.t("mms_bar_shift_n") + (page.route.shift || "N/A"); color: "grey"; font.pixelSize: 12 }
+                Text { textFormat: Text.PlainText; text: page.t("mms_territory_n") + (page.route.territoryName || "N/A") + page.t("mms_bar_shift_n") + MilkScreens.codeText(page.route.shift || "N/A", LocalString.revision); color: "grey"; font.pixelSize: 12 }
             }
         }
         Item {

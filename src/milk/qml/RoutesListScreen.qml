@@ -73,11 +73,11 @@ Page {
                         Text { textFormat: Text.PlainText; text: r.name || "N/A"; font.bold: true; font.pixelSize: 15 }
                         Text { textFormat: Text.PlainText; text: r.territoryName || "N/A"; color: "grey"; font.pixelSize: 12 }
                     }
-                    MilkChip { anchors.right: parent.right; text: shownStatus; tone: shownStatus === "ACTIVE" ? "#43A047" : "#E53935" }
+                    MilkChip { anchors.right: parent.right; text: MilkScreens.codeText(shownStatus, LocalString.revision); tone: shownStatus === "ACTIVE" ? "#43A047" : "#E53935" }
                 }
                 Row {
                     spacing: 16
-                    Text { textFormat: Text.PlainText; text: page.t("mms_shift_n") + (r.shift || "N/A"); font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; text: page.t("mms_shift_n") + MilkScreens.codeText(r.shift || "N/A", LocalString.revision); font.pixelSize: 12 }
                     Text { textFormat: Text.PlainText; text: page.t("mms_stops_n") + (r.stops ? r.stops.length : 0); font.pixelSize: 12 }
                 }
                 Flow {

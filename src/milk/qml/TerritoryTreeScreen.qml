@@ -146,7 +146,7 @@ Page {
                 model: details.territory ? [
                     [page.t("mms_type"), MilkScreens.codeText(details.territory.type || "N/A", LocalString.revision), true],
                     [page.t("mms_code"), details.territory.code || "N/A", true],
-                    [page.t("mms_status"), details.territory.status || "N/A", true],
+                    [page.t("mms_status"), MilkScreens.codeText(details.territory.status || "N/A", LocalString.revision), true],
                     [page.t("mms_parent"), details.territory.parentName || "", !!details.territory.parentName],
                     [page.t("mms_description"), details.territory.description || "", !!details.territory.description],
                     [page.t("mms_children"), String(details.territory.childCount), details.territory.childCount > 0]
