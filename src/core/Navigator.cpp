@@ -164,6 +164,19 @@ bool Navigator::toNamed(const QString &name, const QVariant &arguments, bool run
     }
 }
 
+bool Navigator::push(const QString &name, const QVariant &arguments)
+{
+    const RouteEntry *entry = match(name);
+    if (!entry) {
+        qWarning().noquote() << "⚠️ Navigation failed: no route named" << name;
+        return false;
+    }
+    if (!m_stack.empty() && entry->name == m_stack.back().name && !m_stack.back().dialog)
+        return false;
+    open(*entry, arguments, false, false, false);
+    return true;
+}
+
 bool Navigator::offAll(const QString &name, const QVariant &arguments)
 {
     try {

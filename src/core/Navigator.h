@@ -76,6 +76,10 @@ public:
     // QML entry points: failures are reported as a false result and a console warning.
     Q_INVOKABLE bool toNamed(const QString &name, const QVariant &arguments = {}, bool runBinding = true);
     Q_INVOKABLE bool offAll(const QString &name, const QVariant &arguments = {});
+    // A screen pushed by the screen on top, as a page of its own: the route's screen opens without its
+    // guards or its binding (the user was let into the screen that pushes it, whose controllers serve it).
+    // False for a name no entry carries, or when that route is on top already.
+    Q_INVOKABLE bool push(const QString &name, const QVariant &arguments = {});
 
     QString currentRoute() const;
     QVariant arguments() const;

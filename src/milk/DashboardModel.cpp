@@ -1,4 +1,5 @@
 #include "milk/DashboardModel.h"
+#include "i18n/LocalString.h"
 
 #include <cctype>
 #include <charconv>
@@ -446,6 +447,8 @@ Json partnerPerformanceTable(const Json &map) { return read(kPerfTable, map); }
 
 Json fallbackCards(const Json &owner)
 {
+    // The cards' own titles in the language in force.
+    auto said = [](const char *key) { return LocalString::instance().text(QString::fromLatin1(key)).toStdString(); };
     const Json &charts = owner["charts"];
     const Json &trend = charts["revenueTrend"];
     const Json &metrics = trend["metrics"];
@@ -461,19 +464,21 @@ Json fallbackCards(const Json &owner)
     Json out = Json::array();
     const std::string avg = metrics.value("averageDaily", "");
     if (!avg.empty())
-        out.push_back(card("Avg Daily", avg, metrics.value("growthRate", dash), "neutral", period, "trending_up", "#2196F3"));
+        out.push_back(card(said("md_avg_daily"), avg, metrics.value("growthRate", dash), "neutral", period, "trending_up", "#2196F3"));
     const std::string best = metrics.value("bestDay", "");
     if (!best.empty())
-        out.push_back(card("Best Day", best, dash, "neutral", period, "flag", "#4CAF50"));
+        out.push_back(card(said("md_best_day"), best, dash, "neutral", period, "flag", "#4CAF50"));
     const double current = cash.value("currentValue", 0.0);
     const double target = cash.value("targetValue", 0.0);
     auto whole = [](double v) { return QString::number(std::round(v), 'f', 0).toStdString(); };
-    out.push_back(card("Cash Collection", whole(current) + "%", "Target " + whole(target) + "%",
+    out.push_back(card(said("md_card_cash_collection"), whole(current) + "%",
+                       LocalString::fill(LocalString::instance().text(QStringLiteral("md_card_target_n")),
+                                         QString::fromStdString(whole(target))).toStdString(),
                        current >= target ? "positive" : "warning", gaugePeriod, "payments", "#FF9800"));
     const Json &breakdown = cash["breakdown"];
-    out.push_back(card("Collected", breakdown.value("collected", "₹0"), dash, "neutral", gaugePeriod, "account_balance",
+    out.push_back(card(said("md_card_collected"), breakdown.value("collected", "₹0"), dash, "neutral", gaugePeriod, "account_balance",
                        "#4CAF50"));
-    out.push_back(card("Pending", breakdown.value("pending", "₹0"), dash, "warning", gaugePeriod, "pending", "#FF5722"));
+    out.push_back(card(said("md_card_pending"), breakdown.value("pending", "₹0"), dash, "warning", gaugePeriod, "pending", "#FF5722"));
     return out;
 }
 

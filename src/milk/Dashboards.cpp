@@ -1,5 +1,7 @@
 #include "milk/Dashboards.h"
 
+#include <QDir>
+
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "milk/DashboardModel.h"
@@ -346,7 +348,8 @@ QCoro::Task<std::optional<QString>> ComprehensiveDashboardController::exportOwne
             saved = co_await repo->exportOwnerDashboard(fmt, std::move(args), std::move(onProgress));
             if (!self)
                 co_return saved;
-            ToastBus::show(saved ? local("md_msg_exported")
+            // Where the file went, so it can be found again.
+            ToastBus::show(saved ? local("md_msg_exported_to_n").arg(QDir::toNativeSeparators(*saved))
                                  : local("md_msg_export_failed"));
         }
     } catch (const std::exception &e) {

@@ -323,7 +323,8 @@ QStringList statusTransitions(const QString &status, bool canViewAll)
         return {QStringLiteral("READY_FOR_APPROVAL"), QStringLiteral("CANCELLED")};
     if (s == QLatin1String("READY_FOR_APPROVAL"))
         return {QStringLiteral("APPROVED"), QStringLiteral("REJECTED"), QStringLiteral("CANCELLED")};
-    if (s == QLatin1String("APPROVED") || s == QLatin1String("CANCELLED") || !canViewAll)
+    // A fulfilled demand was delivered and paid: nothing is left to change.
+    if (s == QLatin1String("APPROVED") || s == QLatin1String("CANCELLED") || s == QLatin1String("FULFILLED") || !canViewAll)
         return {};
     return {QStringLiteral("CANCELLED")};
 }

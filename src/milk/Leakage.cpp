@@ -644,8 +644,15 @@ void LeakageReportController::createLeakageEvent(const QVariantMap &fields)
 
 void LeakageReportController::generateLeakageReport(const QString &type, const QString &start, const QString &end)
 {
-    QCoro::connect(generateReport(type, start, end), this,
-                   [this](const std::optional<QString> &id) { Q_EMIT reportGenerated(id.value_or(QString())); });
+    QCoro::connect(generateReport(type, start, end), this, [this, type, start, end](const std::optional<QString> &id) {
+        if (id && !id->isEmpty()) {
+            QVariantList reports = generatedReports();
+            reports.prepend(QVariantMap{{QStringLiteral("reportId"), *id}, {QStringLiteral("reportType"), type},
+                                        {QStringLiteral("startDate"), start}, {QStringLiteral("endDate"), end}});
+            setGeneratedReports(reports);
+        }
+        Q_EMIT reportGenerated(id.value_or(QString()));
+    });
 }
 
 void LeakageReportController::getRootCauseAnalysis(const QString &scope)

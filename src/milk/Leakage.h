@@ -76,6 +76,9 @@ class LeakageReportController : public QObject
     KV_PROPERTY(QString, selectedRouteId, setSelectedRouteId, QString())
     KV_PROPERTY(int, selectedPartnerId, setSelectedPartnerId, 0)
     KV_READONLY_PROPERTY(QVariantList, events, setEvents, QVariantList())
+    // The reports this controller had generated, newest first: [{reportId, reportType, startDate, endDate}]
+    // (the server offers no list of the reports it holds).
+    KV_READONLY_PROPERTY(QVariantList, generatedReports, setGeneratedReports, QVariantList())
     KV_READONLY_PROPERTY(bool, isLoadingEvents, setIsLoadingEvents, false)
     KV_READONLY_PROPERTY(QString, eventsError, setEventsError, QString())
     KV_READONLY_PROPERTY(QVariant, analyticsDashboard, setAnalyticsDashboard, QVariant())

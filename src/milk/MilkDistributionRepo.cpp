@@ -663,6 +663,10 @@ QCoro::Task<QString> MilkDistributionRepo::downloadFile(QString path, QString fi
         }
         bool crossOrigin = false;
         bool writeFailed = false;
+        // The first bytes, kept to tell a JSON refusal sent with a 2xx from the file asked for.
+        constexpr qsizetype kHead = 64 * 1024;
+        QByteArray head;
+        qint64 received = 0;
         QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, url, &crossOrigin](const QUrl &to) {
             if (sameOrigin(url, url.resolved(to))) {
                 Q_EMIT reply->redirectAllowed();
@@ -677,6 +681,9 @@ QCoro::Task<QString> MilkDistributionRepo::downloadFile(QString path, QString fi
         };
         QObject::connect(reply, &QIODevice::readyRead, reply, [&] {
             const QByteArray chunk = reply->readAll();
+            received += chunk.size();
+            if (head.size() < kHead)
+                head += chunk.left(kHead - head.size());
             if (success() && file.write(chunk) != chunk.size())
                 writeFailed = true;
         });
@@ -692,6 +699,10 @@ QCoro::Task<QString> MilkDistributionRepo::downloadFile(QString path, QString fi
         // Nothing the reply still says may reach this frame's file and flags once the frame is gone.
         QObject::disconnect(reply, nullptr, nullptr, nullptr);
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString().toLower();
+        received += rest.size();
+        if (head.size() < kHead)
+            head += rest.left(kHead - head.size());
         const QNetworkReply::NetworkError error = reply->error();
         const QString errorText = reply->errorString();
         reply->deleteLater();
@@ -701,6 +712,19 @@ QCoro::Task<QString> MilkDistributionRepo::downloadFile(QString path, QString fi
             throw std::runtime_error("download failed with status " + std::to_string(status));
         if (error != QNetworkReply::NoError)
             throw std::runtime_error("download failed: " + errorText.toStdString());
+        // A JSON answer is no file, whatever its status: its message says why (nothing is saved or opened).
+        const QByteArray trimmedHead = head.trimmed();
+        if (contentType.contains(QLatin1String("json"))
+            || (received <= kHead && trimmedHead.startsWith('{') && trimmedHead.endsWith('}'))) {
+            QString message;
+            try {
+                const Json body = json::parse(head);
+                if (body.is_object() && body.contains("message") && body["message"].is_string())
+                    message = json::qs(body["message"].get<std::string>());
+            } catch (const std::exception &) {
+            }
+            throw std::runtime_error(message.isEmpty() ? std::string("the server sent no file") : message.toStdString());
+        }
         if (!rest.isEmpty() && file.write(rest) != rest.size())
             writeFailed = true;
         if (writeFailed || !file.commit())

@@ -15,6 +15,7 @@
 #include <cmath>
 
 namespace {
+QString masterText(const QString &english);
 
 void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
 void detachBool(QCoro::Task<bool> task, std::function<void(bool)> then = {})
@@ -103,7 +104,7 @@ QCoro::Task<milk::Page> fetchPage(std::shared_ptr<MilkDistributionRepo> repo, QS
 {
     const BaseResponse answer = co_await repo->call(operation, args);
     if (!answer.ok() || answer.data.is_null())
-        co_return milk::Page{false, answer.message.value_or(fallback), {}, {}, {}};
+        co_return milk::Page{false, answer.message.value_or(masterText(fallback)), {}, {}, {}};
     if ((shape == Shape::Array || shape == Shape::Stops) && !answer.data.is_array())
         throw JsonTypeError(std::string("the list is ") + answer.data.type_name());
     milk::Page p = milk::pageOf(answer.data);
@@ -140,7 +141,106 @@ MilkMasterController::MilkMasterController(std::shared_ptr<MilkDistributionRepo>
 {
 }
 
-void MilkMasterController::toast(const QString &text) { ToastBus::show(text); }
+namespace {
+// The masters' own messages in the language in force (a server's message passes as it is).
+QString masterText(const QString &english)
+{
+    static const QHash<QString, const char *> keys{
+        {QStringLiteral("Request failed"), "mms_msg_request_failed"},
+        {QStringLiteral("Failed to load territories"), "mms_msg_failed_to_load_territories"},
+        {QStringLiteral("You do not have permission to manage territories"), "mms_msg_you_do_not_have_permission_to_manage_territories"},
+        {QStringLiteral("You do not have permission to create territories"), "mms_msg_you_do_not_have_permission_to_create_territories"},
+        {QStringLiteral("Territory created successfully"), "mms_msg_territory_created_successfully"},
+        {QStringLiteral("Failed to create territory"), "mms_msg_failed_to_create_territory"},
+        {QStringLiteral("You do not have permission to update territories"), "mms_msg_you_do_not_have_permission_to_update_territories"},
+        {QStringLiteral("Territory updated successfully"), "mms_msg_territory_updated_successfully"},
+        {QStringLiteral("Failed to update territory"), "mms_msg_failed_to_update_territory"},
+        {QStringLiteral("You do not have permission to delete territories"), "mms_msg_you_do_not_have_permission_to_delete_territories"},
+        {QStringLiteral("Territory deleted successfully"), "mms_msg_territory_deleted_successfully"},
+        {QStringLiteral("Failed to delete territory"), "mms_msg_failed_to_delete_territory"},
+        {QStringLiteral("Failed to load routes"), "mms_msg_failed_to_load_routes"},
+        {QStringLiteral("Failed to load route stops"), "mms_msg_failed_to_load_route_stops"},
+        {QStringLiteral("Failed to load route"), "mms_msg_failed_to_load_route"},
+        {QStringLiteral("You do not have permission to manage routes"), "mms_msg_you_do_not_have_permission_to_manage_routes"},
+        {QStringLiteral("You do not have permission to create routes"), "mms_msg_you_do_not_have_permission_to_create_routes"},
+        {QStringLiteral("Route created successfully"), "mms_msg_route_created_successfully"},
+        {QStringLiteral("Failed to create route"), "mms_msg_failed_to_create_route"},
+        {QStringLiteral("You do not have permission to update routes"), "mms_msg_you_do_not_have_permission_to_update_routes"},
+        {QStringLiteral("Route updated successfully"), "mms_msg_route_updated_successfully"},
+        {QStringLiteral("Failed to update route"), "mms_msg_failed_to_update_route"},
+        {QStringLiteral("You do not have permission to manage route stops"), "mms_msg_you_do_not_have_permission_to_manage_route_stops"},
+        {QStringLiteral("Route stop created successfully"), "mms_msg_route_stop_created_successfully"},
+        {QStringLiteral("Failed to create route stop"), "mms_msg_failed_to_create_route_stop"},
+        {QStringLiteral("You do not have permission to update route stops"), "mms_msg_you_do_not_have_permission_to_update_route_stops"},
+        {QStringLiteral("Route stop updated successfully"), "mms_msg_route_stop_updated_successfully"},
+        {QStringLiteral("Failed to update route stop"), "mms_msg_failed_to_update_route_stop"},
+        {QStringLiteral("You do not have permission to delete route stops"), "mms_msg_you_do_not_have_permission_to_delete_route_stops"},
+        {QStringLiteral("Route stop deleted successfully"), "mms_msg_route_stop_deleted_successfully"},
+        {QStringLiteral("Failed to delete route stop"), "mms_msg_failed_to_delete_route_stop"},
+        {QStringLiteral("You do not have permission to update route sequence"), "mms_msg_you_do_not_have_permission_to_update_route_seque"},
+        {QStringLiteral("Route sequence updated successfully"), "mms_msg_route_sequence_updated_successfully"},
+        {QStringLiteral("The route is still loading"), "mms_msg_the_route_is_still_loading"},
+        {QStringLiteral("Failed to load vehicles"), "mms_msg_failed_to_load_vehicles"},
+        {QStringLiteral("Failed to load vehicle"), "mms_msg_failed_to_load_vehicle"},
+        {QStringLiteral("Failed to load available vehicles"), "mms_msg_failed_to_load_available_vehicles"},
+        {QStringLiteral("Vehicle created successfully"), "mms_msg_vehicle_created_successfully"},
+        {QStringLiteral("Failed to create vehicle"), "mms_msg_failed_to_create_vehicle"},
+        {QStringLiteral("Vehicle updated successfully"), "mms_msg_vehicle_updated_successfully"},
+        {QStringLiteral("Failed to update vehicle"), "mms_msg_failed_to_update_vehicle"},
+        {QStringLiteral("The vehicle is still loading"), "mms_msg_the_vehicle_is_still_loading"},
+        {QStringLiteral("Failed to load drivers"), "mms_msg_failed_to_load_drivers"},
+        {QStringLiteral("Failed to load driver"), "mms_msg_failed_to_load_driver"},
+        {QStringLiteral("Failed to load available drivers"), "mms_msg_failed_to_load_available_drivers"},
+        {QStringLiteral("Driver created successfully"), "mms_msg_driver_created_successfully"},
+        {QStringLiteral("Failed to create driver"), "mms_msg_failed_to_create_driver"},
+        {QStringLiteral("Driver updated successfully"), "mms_msg_driver_updated_successfully"},
+        {QStringLiteral("Failed to update driver"), "mms_msg_failed_to_update_driver"},
+        {QStringLiteral("The driver is still loading"), "mms_msg_the_driver_is_still_loading"},
+        {QStringLiteral("Failed to load partners"), "mms_msg_failed_to_load_partners"},
+        {QStringLiteral("Failed to load partner"), "mms_msg_failed_to_load_partner"},
+        {QStringLiteral("You do not have permission to manage partners"), "mms_msg_you_do_not_have_permission_to_manage_partners"},
+        {QStringLiteral("Failed to load ledger"), "mms_msg_failed_to_load_ledger"},
+        {QStringLiteral("Failed to load history"), "mms_msg_failed_to_load_history"},
+        {QStringLiteral("Failed to load policy"), "mms_msg_failed_to_load_policy"},
+        {QStringLiteral("You do not have permission to create partners"), "mms_msg_you_do_not_have_permission_to_create_partners"},
+        {QStringLiteral("Partner created successfully"), "mms_msg_partner_created_successfully"},
+        {QStringLiteral("Failed to create partner"), "mms_msg_failed_to_create_partner"},
+        {QStringLiteral("You do not have permission to update partners"), "mms_msg_you_do_not_have_permission_to_update_partners"},
+        {QStringLiteral("Partner updated successfully"), "mms_msg_partner_updated_successfully"},
+        {QStringLiteral("Failed to update partner"), "mms_msg_failed_to_update_partner"},
+        {QStringLiteral("You do not have permission to delete partners"), "mms_msg_you_do_not_have_permission_to_delete_partners"},
+        {QStringLiteral("Partner deleted successfully"), "mms_msg_partner_deleted_successfully"},
+        {QStringLiteral("Failed to delete partner"), "mms_msg_failed_to_delete_partner"},
+        {QStringLiteral("Failed to record payment"), "mms_msg_failed_to_record_payment"},
+        {QStringLiteral("Payment recorded successfully"), "mms_msg_payment_recorded_successfully"},
+        {QStringLiteral("You do not have permission to update policy"), "mms_msg_you_do_not_have_permission_to_update_policy"},
+        {QStringLiteral("Policy updated successfully"), "mms_msg_policy_updated_successfully"},
+        {QStringLiteral("Failed to update policy"), "mms_msg_failed_to_update_policy"},
+        {QStringLiteral("Failed to load partner products"), "mms_msg_failed_to_load_partner_products"},
+        {QStringLiteral("Assigned products updated"), "mms_msg_assigned_products_updated"},
+        {QStringLiteral("Failed to update assigned products"), "mms_msg_failed_to_update_assigned_products"},
+        {QStringLiteral("Enter a valid amount (positive number)"), "mms_msg_enter_a_valid_amount_positive_number"},
+        {QStringLiteral("Enter valid Product ID"), "mms_msg_enter_valid_product_id"},
+        {QStringLiteral("Start date cannot be in the past"), "mms_msg_start_date_cannot_be_in_the_past"},
+        {QStringLiteral("End date must be after start date"), "mms_msg_end_date_must_be_after_start_date"},
+        {QStringLiteral("Failed to load subscriptions"), "mms_msg_failed_to_load_subscriptions"},
+        {QStringLiteral("Failed to load subscription"), "mms_msg_failed_to_load_subscription"},
+        {QStringLiteral("This subscription is no longer open; open it again"), "mms_msg_this_subscription_is_no_longer_open_open_it_agai"},
+        {QStringLiteral("Failed to create subscription"), "mms_msg_failed_to_create_subscription"},
+        {QStringLiteral("Subscription created successfully"), "mms_msg_subscription_created_successfully"},
+        {QStringLiteral("Failed to activate subscription"), "mms_msg_failed_to_activate_subscription"},
+        {QStringLiteral("Failed to suspend subscription"), "mms_msg_failed_to_suspend_subscription"},
+        {QStringLiteral("Failed to delete subscription"), "mms_msg_failed_to_delete_subscription"},
+        {QStringLiteral("Subscription deleted successfully"), "mms_msg_subscription_deleted_successfully"},
+        {QStringLiteral("Subscription activated successfully"), "mms_msg_subscription_activated_successfully"},
+        {QStringLiteral("Subscription suspended successfully"), "mms_msg_subscription_suspended_successfully"},
+    };
+    const auto it = keys.constFind(english);
+    return it == keys.constEnd() ? english : LocalString::instance().text(QString::fromLatin1(*it));
+}
+} // namespace
+
+void MilkMasterController::toast(const QString &text) { ToastBus::show(masterText(text)); }
 
 void MilkMasterController::busy(int delta)
 {
@@ -719,28 +819,43 @@ Json stopNumbers(const QVariantMap &form, bool withPartner)
 
 void RouteController::addStop(const QString &routeId, const QVariantMap &form)
 {
+    if (m_stopSaving)
+        return;
+    m_stopSaving = true;
     QPointer<RouteController> self(this);
     detachBool(createRouteStop(routeId, stopNumbers(form, true)), [self](bool ok) {
-        if (self)
-            Q_EMIT self->saveFinished(ok);
+        if (!self)
+            return;
+        self->m_stopSaving = false;
+        Q_EMIT self->saveFinished(ok);
     });
 }
 
 void RouteController::editStop(const QString &routeId, const QString &stopId, const QVariantMap &form)
 {
+    if (m_stopSaving)
+        return;
+    m_stopSaving = true;
     QPointer<RouteController> self(this);
     detachBool(updateRouteStop(routeId, stopId, stopNumbers(form, false)), [self](bool ok) {
-        if (self)
-            Q_EMIT self->saveFinished(ok);
+        if (!self)
+            return;
+        self->m_stopSaving = false;
+        Q_EMIT self->saveFinished(ok);
     });
 }
 
 void RouteController::removeStop(const QString &routeId, const QString &stopId)
 {
+    if (m_stopSaving)
+        return;
+    m_stopSaving = true;
     QPointer<RouteController> self(this);
     detachBool(deleteRouteStop(routeId, stopId), [self](bool ok) {
-        if (self)
-            Q_EMIT self->saveFinished(ok);
+        if (!self)
+            return;
+        self->m_stopSaving = false;
+        Q_EMIT self->saveFinished(ok);
     });
 }
 
@@ -1347,10 +1462,12 @@ QCoro::Task<> PartnerController::getPartnerPolicy(qint64 id)
     QPointer<PartnerController> self(this);
     const Json args{{"id", id}};
     const Texts texts{nullptr, nullptr, "Failed to load policy"};
+    m_policyFor = 0;
     const auto answer = co_await send(QStringLiteral("getPartnerPolicy"), args, texts, true);
     if (!self || m_opened != id || !answer)
         co_return;
     m_policy = answer->data;
+    m_policyFor = id;
     Q_EMIT partnerDataChanged();
 }
 
@@ -1554,7 +1671,8 @@ void PartnerController::openPolicy(qint64 id)
     setFormLoadedId(0);
     QPointer<PartnerController> self(this);
     QCoro::connect(getPartnerPolicy(id), this, [self, id] {
-        if (self && self->m_opened == id)
+        // Only a policy read for this id fills the form; after a failed read nothing can be saved over it.
+        if (self && self->m_opened == id && self->m_policyFor == id)
             self->setFormLoadedId(id);
     });
 }

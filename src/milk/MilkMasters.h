@@ -154,6 +154,7 @@ public:
     Q_INVOKABLE bool canManage() const;
     Q_INVOKABLE void openRoute(const QString &routeId); // route and stops of that id
     Q_INVOKABLE void saveRoute(const QString &routeId, const QVariantMap &form);
+    // A stop's add, edit and delete answer saveFinished; a tap while one is out is ignored.
     Q_INVOKABLE void addStop(const QString &routeId, const QVariantMap &form);
     Q_INVOKABLE void editStop(const QString &routeId, const QString &stopId, const QVariantMap &form);
     Q_INVOKABLE void removeStop(const QString &routeId, const QString &stopId);
@@ -170,6 +171,7 @@ private:
     MilkRecordSlot *m_route;
     MilkListModel *m_stops;
     QString m_stopsRouteId;
+    bool m_stopSaving = false; // a stop's add, edit or delete is out: another tap is ignored
 };
 
 // ---- vehicles and drivers ----------------------------------------------------------------------------
@@ -384,6 +386,7 @@ private:
     MilkRecordSlot *m_selected;
     qint64 m_opened = 0;
     Json m_policy;
+    qint64 m_policyFor = 0; // the partner whose policy m_policy is (0: none read)
     std::optional<Json> m_credit;
     Json m_ledger = Json::array();
     Json m_history = Json::array();

@@ -17,7 +17,7 @@ std::optional<QString> MilkDistributionRouteGuard::redirect(const QString &)
     const MilkAccess access = currentAccess();
     const bool pass = access.enabled &&
                       (access.factoryOwner ||
-                       (m_allowPartners && access.accessLevel.compare(QLatin1String("AGENT"), Qt::CaseInsensitive)));
+                       (m_allowPartners && access.accessLevel != QLatin1String("AGENT")));
     if (pass)
         return std::nullopt;
     return Navigator::kPermissionDenied;

@@ -64,7 +64,10 @@ QObject *MilkScreens::notifications() const
 
 QString MilkScreens::money(const QVariant &amount)
 {
-    return QStringLiteral("₹") + QString::number(numberOf(amount).value_or(0), 'f', 2);
+    // The sign before the rupee sign: "-₹409.00"; a zero is never "-₹0.00".
+    const double v = numberOf(amount).value_or(0);
+    const QString digits = QString::number(std::abs(v), 'f', 2);
+    return (v < 0 && digits != QLatin1String("0.00") ? QStringLiteral("-₹") : QStringLiteral("₹")) + digits;
 }
 
 QString MilkScreens::litres(const QVariant &amount)
@@ -96,6 +99,8 @@ QString MilkScreens::tone(const QString &name)
         {QStringLiteral("red"), QStringLiteral("#F44336")},    {QStringLiteral("blue"), QStringLiteral("#2196F3")},
         {QStringLiteral("purple"), QStringLiteral("#9C27B0")}, {QStringLiteral("deepOrange"), QStringLiteral("#FF5722")},
         {QStringLiteral("grey"), QStringLiteral("#9E9E9E")},   {QStringLiteral("app"), QStringLiteral("#0E7CF4")},
+        {QStringLiteral("teal"), QStringLiteral("#009688")},   {QStringLiteral("darkGreen"), QStringLiteral("#2E7D32")},
+        {QStringLiteral("midGrey"), QStringLiteral("#757575")},
     };
     return tones.value(name, tones.value(QStringLiteral("grey")));
 }
@@ -111,16 +116,23 @@ QString MilkScreens::faint(const QString &colour)
 
 QString MilkScreens::statusColor(const QString &status)
 {
+    // The demand flow's colours (created blue, waiting orange, approved green, dispatched teal, fulfilled dark
+    // green, rejected red, cancelled grey), the masters' and stock's own, and mid grey for any other status.
     static const QHash<QString, const char *> table{
+        {QStringLiteral("CREATED"), "blue"},       {QStringLiteral("READY_FOR_APPROVAL"), "orange"},
+        {QStringLiteral("APPROVED"), "green"},     {QStringLiteral("DISPATCHED"), "teal"},
+        {QStringLiteral("FULFILLED"), "darkGreen"}, {QStringLiteral("REJECTED"), "red"},
+        {QStringLiteral("CANCELLED"), "grey"},     {QStringLiteral("MODIFIED"), "orange"},
         {QStringLiteral("ACTIVE"), "green"},       {QStringLiteral("AVAILABLE"), "green"},
-        {QStringLiteral("APPROVED"), "green"},     {QStringLiteral("COMPLETED"), "green"},
-        {QStringLiteral("DELIVERED"), "green"},    {QStringLiteral("IN_USE"), "blue"},
-        {QStringLiteral("IN_PROGRESS"), "blue"},   {QStringLiteral("DISPATCHED"), "blue"},
+        {QStringLiteral("COMPLETED"), "green"},    {QStringLiteral("DELIVERED"), "green"},
+        {QStringLiteral("IN_USE"), "blue"},        {QStringLiteral("IN_PROGRESS"), "blue"},
         {QStringLiteral("PENDING"), "orange"},     {QStringLiteral("MAINTENANCE"), "orange"},
-        {QStringLiteral("RETIRED"), "grey"},       {QStringLiteral("CANCELLED"), "grey"},
-        {QStringLiteral("DRAFT"), "grey"},
+        {QStringLiteral("SUSPENDED"), "orange"},   {QStringLiteral("RETIRED"), "grey"},
+        {QStringLiteral("DRAFT"), "grey"},         {QStringLiteral("INACTIVE"), "red"},
+        {QStringLiteral("BLOCKED"), "red"},        {QStringLiteral("EXPIRED"), "red"},
+        {QStringLiteral("FAILED"), "red"},
     };
-    return tone(QString::fromLatin1(table.value(status.trimmed().toUpper(), "red")));
+    return tone(QString::fromLatin1(table.value(status.trimmed().toUpper(), "midGrey")));
 }
 
 QString MilkScreens::reportBodyState(bool loading, const QString &error, bool hasData)

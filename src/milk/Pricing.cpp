@@ -1,6 +1,9 @@
 #include "milk/Pricing.h"
 
 #include "core/QmlJson.h"
+#include "db/AppDatabase.h"
+#include "db/DatabaseService.h"
+#include "db/Sqlite.h"
 #include "i18n/LocalString.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/UserAccess.h"
@@ -287,9 +290,145 @@ Json ruleBody(const Json &form)
     return body;
 }
 
+QVariantMap ProductChoice::toMap() const
+{
+    QVariantList list;
+    list.reserve(qsizetype(variants.size()));
+    for (const auto &[vid, vname] : variants)
+        list.append(QVariantMap{{QStringLiteral("id"), vid}, {QStringLiteral("name"), vname}});
+    return {{QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {QStringLiteral("haveVariant"), haveVariant},
+            {QStringLiteral("variants"), list}};
+}
+
+void ProductChoices::add(const Json &product)
+{
+    if (!product.is_object())
+        return;
+    const std::optional<qint64> id = wholeOf(product, "id");
+    if (!id)
+        return;
+    ProductChoice c;
+    c.id = *id;
+    c.name = textOf(product, "name");
+    const Json *have = field(product, "haveVariant");
+    c.haveVariant = have && have->is_boolean() && have->get<bool>();
+    if (const Json *vs = field(product, "variants"); vs && vs->is_array())
+        for (const Json &v : *vs)
+            if (const std::optional<qint64> vid = v.is_object() ? wholeOf(v, "id") : std::nullopt)
+                c.variants.emplace_back(*vid, textOf(v, "name"));
+    add(std::move(c));
+}
+
+void ProductChoices::add(ProductChoice choice)
+{
+    if (m_at.contains(choice.id))
+        return;
+    if (choice.folded.isEmpty())
+        choice.folded = choice.name.toCaseFolded();
+    m_at.insert(choice.id, m_rows.size());
+    m_rows.push_back(std::move(choice));
+}
+
+void ProductChoices::clear()
+{
+    m_rows.clear();
+    m_at.clear();
+}
+
+std::vector<const ProductChoice *> ProductChoices::matches(const QString &text, int limit) const
+{
+    std::vector<const ProductChoice *> out;
+    const QString wanted = text.trimmed().toCaseFolded();
+    for (const ProductChoice &c : m_rows) {
+        if (int(out.size()) >= limit)
+            break;
+        if (wanted.isEmpty() || c.folded.contains(wanted))
+            out.push_back(&c);
+    }
+    return out;
+}
+
+QVariantList ProductChoices::matchList(const QString &text, int limit) const
+{
+    QVariantList out;
+    for (const ProductChoice *c : matches(text, limit))
+        out.append(QVariantMap{{QStringLiteral("id"), c->id}, {QStringLiteral("name"), c->name}});
+    return out;
+}
+
+const ProductChoice *ProductChoices::find(qint64 id) const
+{
+    const auto it = m_at.constFind(id);
+    return it == m_at.constEnd() ? nullptr : &m_rows[*it];
+}
+
+std::vector<ProductChoice> readCatalogue(db::Database &db, const QString &storeId)
+{
+    std::vector<ProductChoice> out;
+    QHash<qint64, size_t> at;
+    {
+        db::Statement &st = db.cached(QStringLiteral(
+            "SELECT server_id, name, have_variant FROM products WHERE store_id = ? AND deleted_at IS NULL "
+            "AND server_id IS NOT NULL ORDER BY name COLLATE NOCASE, rowid"));
+        st.bindAll({storeId});
+        while (st.step()) {
+            ProductChoice c;
+            c.id = st.int64(0);
+            c.name = st.isNull(1) ? QString() : st.text(1);
+            c.folded = c.name.toCaseFolded();
+            c.haveVariant = !st.isNull(2) && st.int64(2) != 0;
+            at.insert(c.id, out.size());
+            out.push_back(std::move(c));
+        }
+    }
+    if (out.empty())
+        return out;
+    db::Statement &st = db.cached(QStringLiteral(
+        "SELECT product_id, server_id, name FROM product_variants WHERE deleted_at IS NULL AND server_id IS NOT NULL "
+        "AND product_id IN (SELECT server_id FROM products WHERE store_id = ? AND deleted_at IS NULL) ORDER BY name ASC"));
+    st.bindAll({storeId});
+    while (st.step()) {
+        const auto it = at.constFind(st.int64(0));
+        if (it != at.constEnd())
+            out[*it].variants.emplace_back(st.int64(1), st.isNull(2) ? QString() : st.text(2));
+    }
+    return out;
+}
+
 } // namespace milk::pricing
 
 using namespace milk::pricing;
+
+void PricingController::loadCatalogue(const QVariantList &listed)
+{
+    m_catalogue.clear();
+    for (const QVariant &p : listed)
+        m_catalogue.add(json::fromQml(p));
+    if (DatabaseService::isDatabaseInitialized()) {
+        try {
+            AppDatabase &store = DatabaseService::database();
+            const AppDatabase::Use use(store);
+            for (ProductChoice &c : readCatalogue(store.connection(), DatabaseService::storeId()))
+                m_catalogue.add(std::move(c));
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Pricing catalogue:" << e.what();
+        }
+    }
+    Q_EMIT catalogueChanged();
+}
+
+QVariantList PricingController::productMatches(const QString &text, int limit) const
+{
+    return m_catalogue.matchList(text, limit);
+}
+
+QVariantMap PricingController::catalogueProduct(const QVariant &id) const
+{
+    bool ok = false;
+    const qint64 n = id.toLongLong(&ok);
+    const ProductChoice *c = ok ? m_catalogue.find(n) : nullptr;
+    return c ? c->toMap() : QVariantMap{};
+}
 
 PricingController::PricingController(QObject *parent) : MilkMasterController(parent), m_selected(new MilkRecordSlot(this))
 {

@@ -7,9 +7,15 @@
 #include "core/Property.h"
 #include "milk/MilkMasters.h"
 
+#include <QHash>
 #include <QVariantList>
 #include <QVariantMap>
 #include <optional>
+#include <vector>
+
+namespace db {
+class Database;
+}
 
 namespace milk::pricing {
 
@@ -31,6 +37,44 @@ Json planBody(const Json &form);
 // "minQuantity" as typed). Scope values of another rule type are never sent.
 Json ruleBody(const Json &form);
 
+// A product a price is asked for: what the calculator shows and sends of it.
+struct ProductChoice
+{
+    qint64 id = 0;
+    QString name;
+    QString folded; // the name in lower case, searched
+    bool haveVariant = false;
+    std::vector<std::pair<qint64, QString>> variants;
+    // {id, name, haveVariant, variants: [{id, name}]}
+    QVariantMap toMap() const;
+};
+
+// The whole catalogue held once, searched by a piece of the name: a keystroke costs one pass over the
+// names, and nothing is copied for the screen but the matches shown.
+class ProductChoices
+{
+public:
+    // A product record as the listing gives it ("id", "name", "haveVariant", "variants"); one without an id
+    // is skipped, a second of the same id is ignored.
+    void add(const Json &product);
+    void add(ProductChoice choice);
+    size_t size() const { return m_rows.size(); }
+    void clear();
+    // Up to `limit` products whose name holds `text` (case-blind), in catalogue order; all when it is blank.
+    std::vector<const ProductChoice *> matches(const QString &text, int limit) const;
+    // The same as the screen takes them: [{id, name}].
+    QVariantList matchList(const QString &text, int limit) const;
+    const ProductChoice *find(qint64 id) const;
+
+private:
+    std::vector<ProductChoice> m_rows;
+    QHash<qint64, size_t> m_at;
+};
+
+// The store's live products with their live variants, by name, read straight from its database (no full
+// product records).
+std::vector<ProductChoice> readCatalogue(db::Database &db, const QString &storeId);
+
 } // namespace milk::pricing
 
 class PricingController : public MilkMasterController
@@ -47,6 +91,8 @@ class PricingController : public MilkMasterController
     Q_PROPERTY(QVariantList priceBreakdown READ priceBreakdown NOTIFY calculationChanged)
     Q_PROPERTY(bool isCalculating READ isCalculating NOTIFY calculationChanged)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
+    // How many products the calculator may choose from; changes when the catalogue is read again.
+    Q_PROPERTY(int catalogueSize READ catalogueSize NOTIFY catalogueChanged)
     KV_PROPERTY(QString, statusFilter, setStatusFilter, QStringLiteral("ALL"))
 public:
     explicit PricingController(QObject *parent = nullptr);
@@ -61,6 +107,8 @@ public:
     QVariantList priceBreakdown() const;
     bool isCalculating() const { return m_calculating; }
     bool isSaving() const { return m_saving; }
+    int catalogueSize() const { return int(m_catalogue.size()); }
+    const milk::pricing::ProductChoices &catalogue() const { return m_catalogue; }
 
     QCoro::Task<> getPricingPlans();
     QCoro::Task<bool> getPricingPlanById(QString id);
@@ -81,12 +129,20 @@ public:
     // Runs "createPlan", "updatePlan", "createRule", "updateRule" (the form's inputs) or "calculate"; the
     // answer comes as actionFinished. A tap while another one runs is ignored.
     Q_INVOKABLE void run(const QString &action, const QString &id, const QVariant &input = {});
+    // The calculator's products: the listing's (`listed`, product maps) first, then every other product of
+    // the store's database.
+    Q_INVOKABLE void loadCatalogue(const QVariantList &listed);
+    // Up to `limit` of them whose name holds `text`: [{id, name}].
+    Q_INVOKABLE QVariantList productMatches(const QString &text, int limit) const;
+    // One of them as {id, name, haveVariant, variants}; empty when it is none of them.
+    Q_INVOKABLE QVariantMap catalogueProduct(const QVariant &id) const;
 
 Q_SIGNALS:
     void plansChanged();
     void rulesChanged();
     void calculationChanged();
     void isSavingChanged();
+    void catalogueChanged();
     void ruleLoaded(const QString &planId, const QString &ruleId, const QVariantMap &rule);
     void actionFinished(const QString &action, const QString &id, bool ok);
 
@@ -103,4 +159,5 @@ private:
     Json m_metadata = Json::object();
     bool m_calculating = false;
     bool m_saving = false;
+    milk::pricing::ProductChoices m_catalogue;
 };

@@ -133,8 +133,9 @@ QCoro::Task<bool> ShiftCutoffController::saveToBackend()
     }
     bool saved = false;
     try {
-        // The other settings of the metadata must come from this store's last answer; without one, load it.
-        if (m_metadataStore != store) {
+        // The other settings of the metadata are read again first: another screen (GRN Config) may have
+        // changed them since this controller read them.
+        {
             const Json args{{"storeId", json::ss(store)}};
             const BaseResponse loaded = co_await m_repo->call(QStringLiteral("getDistributionConfig"), args);
             if (!self)

@@ -1,6 +1,7 @@
 #include "milk/Subscriptions.h"
 
 #include "core/QmlJson.h"
+#include "i18n/LocalString.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/MilkJson.h"
 #include "milk/UserAccess.h"
@@ -110,7 +111,7 @@ QString activationRefusal(const Json &subscription, const QDateTime &now)
         return {};
     const QDateTime end = instantOf(endText);
     if (end.isValid() && end < now)
-        return QStringLiteral("Cannot activate expired subscription. End date: ") + endText;
+        return LocalString::fill(LocalString::instance().text(QStringLiteral("msub_msg_expired_n")), endText);
     return {};
 }
 

@@ -70,7 +70,8 @@ bool UserAccess::flag(const char *key) const
     return it != permissions->constEnd() && it->typeId() == QMetaType::Bool && it->toBool();
 }
 
-QString UserAccess::level() const { return accessLevel ? accessLevel->trimmed().toUpper() : QString(); }
+// Exactly as stored: "factory_owner" is no factory owner, " AGENT" no agent.
+QString UserAccess::level() const { return accessLevel.value_or(QString()); }
 
 bool UserAccess::operator==(const UserAccess &o) const
 {

@@ -270,6 +270,21 @@ private Q_SLOTS:
         QCOMPARE(nav.currentRoute(), QStringLiteral("/milkDistribution/dashboard/partner"));
     }
 
+    // A screen pushed by another opens past the route's guards and without its binding.
+    void aPushedScreenPassesGuardsWithoutBinding()
+    {
+        auto &nav = Navigator::instance();
+        QVERIFY(nav.push("/milkDistribution/dashboard/partner", QVariantMap{{"id", 1}}));
+        QCOMPARE(nav.currentRoute(), QStringLiteral("/milkDistribution/dashboard/partner"));
+        QCOMPARE(nav.arguments().toMap().value("id").toInt(), 1);
+        QCOMPARE(guard->asked, 0);
+        QVERIFY(!nav.push("/milkDistribution/dashboard/partner")); // on top already
+        QVERIFY(nav.push("/orderList"));
+        QCOMPARE(bindings, 0);
+        QVERIFY(!nav.push("/noSuchRoute"));
+        QCOMPARE(nav.depth(), 3);
+    }
+
     void bindingRunsBeforeScreenAndControllersGoWithRoute()
     {
         auto &nav = Navigator::instance();

@@ -519,6 +519,26 @@ const char *const kAllKeys[] = {
     "disc_cond_value_req",
     // the counter's questions and reports
     "cart_held_ok", "cart_restored_ok", "restore_failed_title", "restore_partial_title", "udhaar_q_less", "udhaar_q_zero", "invoice_setting_saved", "restore_replaces_cart", "Amount Collected is invalid", "Amount Collected is Invalid",
+    // the price calculator's product search and the product picker sheet
+    "mpr_search_product", "mpr_no_products_found", "ppk_title", "ppk_all", "ppk_search", "ppk_none",
+    // the milk kit: refresh, retry and the empty list
+    "mk_refresh", "mk_retry", "mk_nothing_found",
+    // the milk masters (territories, routes and stops, vehicles, drivers) and the partner messages
+    "mms_msg_request_failed", "mms_msg_failed_to_load_territories", "mms_msg_you_do_not_have_permission_to_manage_territories", "mms_msg_you_do_not_have_permission_to_create_territories", "mms_msg_territory_created_successfully", "mms_msg_failed_to_create_territory", "mms_msg_you_do_not_have_permission_to_update_territories", "mms_msg_territory_updated_successfully", "mms_msg_failed_to_update_territory", "mms_msg_you_do_not_have_permission_to_delete_territories", "mms_msg_territory_deleted_successfully", "mms_msg_failed_to_delete_territory", "mms_msg_failed_to_load_routes", "mms_msg_failed_to_load_route_stops", "mms_msg_failed_to_load_route", "mms_msg_you_do_not_have_permission_to_manage_routes", "mms_msg_you_do_not_have_permission_to_create_routes", "mms_msg_route_created_successfully", "mms_msg_failed_to_create_route", "mms_msg_you_do_not_have_permission_to_update_routes", "mms_msg_route_updated_successfully", "mms_msg_failed_to_update_route", "mms_msg_you_do_not_have_permission_to_manage_route_stops", "mms_msg_route_stop_created_successfully", "mms_msg_failed_to_create_route_stop", "mms_msg_you_do_not_have_permission_to_update_route_stops", "mms_msg_route_stop_updated_successfully", "mms_msg_failed_to_update_route_stop", "mms_msg_you_do_not_have_permission_to_delete_route_stops", "mms_msg_route_stop_deleted_successfully", "mms_msg_failed_to_delete_route_stop", "mms_msg_you_do_not_have_permission_to_update_route_seque", "mms_msg_route_sequence_updated_successfully", "mms_msg_the_route_is_still_loading", "mms_msg_failed_to_load_vehicles", "mms_msg_failed_to_load_vehicle", "mms_msg_failed_to_load_available_vehicles", "mms_msg_vehicle_created_successfully", "mms_msg_failed_to_create_vehicle", "mms_msg_vehicle_updated_successfully", "mms_msg_failed_to_update_vehicle", "mms_msg_the_vehicle_is_still_loading", "mms_msg_failed_to_load_drivers", "mms_msg_failed_to_load_driver", "mms_msg_failed_to_load_available_drivers", "mms_msg_driver_created_successfully", "mms_msg_failed_to_create_driver", "mms_msg_driver_updated_successfully", "mms_msg_failed_to_update_driver", "mms_msg_the_driver_is_still_loading", "mms_msg_failed_to_load_partners", "mms_msg_failed_to_load_partner", "mms_msg_you_do_not_have_permission_to_manage_partners", "mms_msg_failed_to_load_ledger", "mms_msg_failed_to_load_history", "mms_msg_failed_to_load_policy", "mms_msg_you_do_not_have_permission_to_create_partners", "mms_msg_partner_created_successfully", "mms_msg_failed_to_create_partner", "mms_msg_you_do_not_have_permission_to_update_partners", "mms_msg_partner_updated_successfully", "mms_msg_failed_to_update_partner", "mms_msg_you_do_not_have_permission_to_delete_partners", "mms_msg_partner_deleted_successfully", "mms_msg_failed_to_delete_partner", "mms_msg_failed_to_record_payment", "mms_msg_payment_recorded_successfully", "mms_msg_you_do_not_have_permission_to_update_policy", "mms_msg_policy_updated_successfully", "mms_msg_failed_to_update_policy", "mms_msg_failed_to_load_partner_products", "mms_msg_assigned_products_updated", "mms_msg_failed_to_update_assigned_products", "mms_msg_enter_a_valid_amount_positive_number", "mms_msg_enter_valid_product_id", "mms_territories", "mms_no_territories", "mms_add_territory", "mms_add_child", "mms_edit", "mms_delete", "mms_view_details", "mms_territory_details", "mms_type", "mms_code", "mms_status", "mms_parent", "mms_description", "mms_children", "mms_edit_territory", "mms_create_territory", "mms_update_territory", "mms_hint_region", "mms_hint_zone", "mms_hint_area", "mms_hint_city", "mms_err_territory_type", "mms_err_parent", "mms_territory_type_req", "mms_select_territory_type", "mms_parent_req", "mms_select_parent", "mms_valid_parents", "mms_none", "mms_name_req", "mms_territory_name", "mms_err_name", "mms_optional_code", "mms_optional_description", "mms_status_req", "mms_routes", "mms_filters", "mms_no_routes", "mms_add_route", "mms_shift_n", "mms_stops_n", "mms_km", "mms_min", "mms_territory", "mms_shift", "mms_clear", "mms_apply", "mms_edit_route", "mms_create_route", "mms_update_route", "mms_err_days", "mms_route_name_req", "mms_route_name", "mms_err_route_name", "mms_territory_req", "mms_select_territory", "mms_err_territory", "mms_shift_req", "mms_days_req", "mms_distance", "mms_optional", "mms_expected_time", "mms_route_stops", "mms_territory_n", "mms_bar_shift_n", "mms_no_stops", "mms_add_stop", "mms_delete_stop_q", "mms_add_route_stop", "mms_partner_req", "mms_select_partner", "mms_sequence_req", "mms_stop_order", "mms_cancel", "mms_add", "mms_err_required", "mms_edit_route_stop", "mms_partner_n", "mms_update", "mms_err_sequence", "mms_vehicles", "mms_no_vehicles", "mms_create_vehicle", "mms_edit_vehicle", "mms_update_vehicle", "mms_registration_req", "mms_err_registration", "mms_vehicle_type_req", "mms_capacity_req", "mms_err_capacity", "mms_err_capacity_bad", "mms_drivers", "mms_no_drivers", "mms_create_driver", "mms_ownership", "mms_edit_driver", "mms_update_driver", "mms_driver_name", "mms_err_driver_name", "mms_phone_req", "mms_phone_hint", "mms_err_phone", "mms_err_phone_bad", "mms_licence_opt", "mms_licence_hint", "mms_ownership_req", "mms_all", "mms_delete_territory_q", "mcode_REGION", "mcode_ZONE", "mcode_AREA", "mcode_CITY", "mcode_AVAILABLE", "mcode_IN_USE", "mcode_MAINTENANCE", "mcode_RETIRED", "mcode_TRUCK", "mcode_VAN", "mcode_BIKE", "mcode_CYCLE", "mcode_BLOCKED", "mcode_FACTORY_OWNED", "mcode_MONDAY", "mcode_TUESDAY", "mcode_WEDNESDAY", "mcode_THURSDAY", "mcode_FRIDAY", "mcode_SATURDAY", "mcode_SUNDAY",
+    // the demand screens' own words, the dashboards' fallback cards and an unnamed partner
+    "mdm_not_available", "mdm_demand_n", "mdm_today", "mdm_total_quantity_n", "mdm_add_to_demand", "mdm_update_line", "md_partner_n", "md_card_cash_collection", "md_card_target_n", "md_card_collected", "md_card_pending",
+    // the subscription messages
+    "mms_msg_start_date_cannot_be_in_the_past", "mms_msg_end_date_must_be_after_start_date", "mms_msg_failed_to_load_subscriptions", "mms_msg_failed_to_load_subscription", "mms_msg_this_subscription_is_no_longer_open_open_it_agai", "mms_msg_failed_to_create_subscription", "mms_msg_subscription_created_successfully", "mms_msg_failed_to_activate_subscription", "mms_msg_failed_to_suspend_subscription", "mms_msg_failed_to_delete_subscription", "mms_msg_subscription_deleted_successfully", "mms_msg_subscription_activated_successfully", "mms_msg_subscription_suspended_successfully", "msub_msg_expired_n",
+    // batch statuses
+    "mcode_ALLOCATED", "mcode_CONSUMED",
+    // one wastage record
+    "mst_wastage_total_one",
+    // the milk form kit and the policy that could not be read
+    "mk_save", "mk_error", "mpt_policy_unread",
+    // the leakage reports generated in this session
+    "lkg_no_reports_yet",
+    // where an exported dashboard went
+    "md_msg_exported_to_n",
 };
 // clang-format on
 
@@ -536,7 +556,8 @@ const QSet<QString> kNotInBengali{"enter_customer_details", "permission_denied",
 const QSet<QString> kWithPlaceholder{"enter_hint", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
-                                     "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n"};
+                                     "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "mms_delete_territory_q", "mdm_demand_n",
+                                     "mdm_total_quantity_n", "md_partner_n", "md_card_target_n", "msub_msg_expired_n"};
 
 QSet<QString> allKeys()
 {
@@ -585,8 +606,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3392));
-        QCOMPARE(allKeys().size(), 3392);
+        QCOMPARE(std::size(kAllKeys), size_t(3638));
+        QCOMPARE(allKeys().size(), 3638);
     }
 
     void membership_data()
@@ -594,9 +615,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3391;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3384;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3387;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3637;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3630;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3633;
     }
     void membership()
     {
@@ -620,7 +641,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3382);
+        QCOMPARE(shared, 3628);
     }
 
     void fixedTexts_data()

@@ -221,6 +221,9 @@ private Q_SLOTS:
     {
         QVERIFY(openAnalysis(QStringLiteral("reports"), QStringLiteral("leakageReportsScreen")));
         QTRY_VERIFY_WITH_TIMEOUT(!driver.find(QStringLiteral("leakageReportsLoading")), 10000);
+        // Nothing generated yet: no made-up reports are listed.
+        QVERIFY(waitFor(QStringLiteral("leakageNoReports")));
+        QVERIFY(!driver.find(QStringLiteral("leakageGenerated_LR-1001")));
         QVERIFY(clickName(QStringLiteral("leakageGenerate")));
         QTRY_VERIFY_WITH_TIMEOUT(textOf(QStringLiteral("leakageReportId")).contains(QStringLiteral("LR-1001")), 10000);
         QCOMPARE(textOf(QStringLiteral("leakageReportId")), QStringLiteral("Report generated successfully. Report ID: LR-1001"));
@@ -247,6 +250,11 @@ private Q_SLOTS:
         QCOMPARE(sent(QStringLiteral("distribution/analytics/leakage/generate-report"), "POST")[1]["body"]["reportType"],
                  Json("TREND"));
         QTRY_VERIFY_WITH_TIMEOUT(textOf(QStringLiteral("leakageReportId")).endsWith(QStringLiteral("LR-1002")), 10000);
+        // Both reports are listed, the newest first.
+        QVERIFY(waitFor(QStringLiteral("leakageGenerated_LR-1001")));
+        QQuickItem *newest = waitFor(QStringLiteral("leakageGenerated_LR-1002"));
+        QVERIFY(newest && newest->y() < driver.find(QStringLiteral("leakageGenerated_LR-1001"))->y());
+        QVERIFY(!driver.find(QStringLiteral("leakageNoReports")) || !drawn(driver.find(QStringLiteral("leakageNoReports"))));
         back();
     }
 

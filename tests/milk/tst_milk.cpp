@@ -582,8 +582,10 @@ private Q_SLOTS:
             const char *level;
             bool factory;
             bool partner;
-        } levels[] = {{"FACTORY_OWNER", true, true}, {"factory_owner", true, true}, {"ADMIN", false, true},
-                      {"DISTRIBUTOR", false, true},  {"agent", false, false},        {"", false, true}};
+        } // Levels compare exactly as stored: one in lower case is neither a factory owner nor an agent.
+        levels[] = {{"FACTORY_OWNER", true, true}, {"factory_owner", false, true}, {"ADMIN", false, true},
+                    {"DISTRIBUTOR", false, true},  {"AGENT", false, false},        {"agent", false, true},
+                    {" FACTORY_OWNER", false, true}, {"", false, true}};
         for (const char *module : {"enabled", "saved-offline", "disabled"})
             for (const auto &l : levels) {
                 const bool on = QByteArray(module) != "disabled";
@@ -601,7 +603,7 @@ private Q_SLOTS:
         UserAccessController *c = freshController(module, level);
         if (c) {
             QCOMPARE(c->moduleEnabled(), module != QLatin1String("disabled"));
-            QCOMPARE(c->isFactoryOwner(), level.toUpper() == QLatin1String("FACTORY_OWNER"));
+            QCOMPARE(c->isFactoryOwner(), level == QLatin1String("FACTORY_OWNER"));
         }
         Navigator nav;
         nav.setRoutes({{"/home", {}, {}, {}},
@@ -1270,6 +1272,52 @@ private Q_SLOTS:
         QVERIFY(!await(list.loadMore()));
     }
 
+    // A record the reader refuses, or one without an id, fails the whole answer; the list shown stays.
+    void anUnreadableRecordFailsTheLoad_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("refused by the reader") << QByteArray(R"([{"id":1},{"id":2,"bad":true},{"id":3}])")
+                                                << "Error: record 2 is refused";
+        QTest::newRow("no id") << QByteArray(R"([{"id":1},{"name":"x"}])") << "Error: record 2 has no \"id\"";
+        QTest::newRow("empty id") << QByteArray(R"([{"id":""}])") << "Error: record 1 has no \"id\"";
+    }
+    void anUnreadableRecordFailsTheLoad()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QString, error);
+        MilkListModel list;
+        list.setTransform([](const Json &r) {
+            if (r.contains("bad"))
+                throw JsonTypeError("record 2 is refused");
+            return r;
+        });
+        bool broken = true;
+        list.setLoader([&](int) -> QCoro::Task<milk::Page> {
+            milk::Page page{true, {}, {}, 1, 2};
+            for (const Json &r : broken ? json::parse(rows) : Json::parse(R"([{"id":7}])"))
+                page.rows.push_back(r);
+            co_return page;
+        });
+        QSignalSpy failed(&list, &MilkListModel::failed);
+        QVERIFY(!await(list.refresh()));
+        QCOMPARE(list.error(), error);
+        QCOMPARE(list.bodyState(), QStringLiteral("error"));
+        QCOMPARE(list.count(), 0);
+        QCOMPARE(failed.size(), 1);
+        // A list shown stays whole: a broken refresh or next page takes nothing of its answer.
+        broken = false;
+        QVERIFY(await(list.refresh()));
+        broken = true;
+        QVERIFY(!await(list.refresh()));
+        QCOMPARE(list.error(), error);
+        QCOMPARE(list.count(), 1);
+        QCOMPARE(list.rows().front()["id"], Json(7));
+        QVERIFY(list.hasMore());
+        QVERIFY(!await(list.loadMore()));
+        QCOMPARE(list.count(), 1);
+    }
+
     void searchRefreshesAfterAPause()
     {
         FakeClock clock;
@@ -1393,6 +1441,8 @@ private Q_SLOTS:
         QTest::newRow("money") << "money" << QVariant(1500) << "₹1500.00";
         QTest::newRow("money as text") << "money" << QVariant("12.345") << "₹12.35";
         QTest::newRow("money none") << "money" << QVariant() << "₹0.00";
+        QTest::newRow("money below zero: the sign first") << "money" << QVariant(-409) << "-₹409.00";
+        QTest::newRow("money rounding to zero") << "money" << QVariant(-0.001) << "₹0.00";
         QTest::newRow("litres") << "litres" << QVariant(1500.25) << "1500.3 L";
         QTest::newRow("litres whole") << "litres" << QVariant(40) << "40.0 L";
         QTest::newRow("km") << "km" << QVariant(12.3) << "12.30 km";
@@ -1424,7 +1474,14 @@ private Q_SLOTS:
         QTest::newRow("maintenance") << "MAINTENANCE" << "#FF9800";
         QTest::newRow("retired") << "RETIRED" << "#9E9E9E";
         QTest::newRow("inactive") << "INACTIVE" << "#F44336";
-        QTest::newRow("unknown") << "SOMETHING" << "#F44336";
+        QTest::newRow("unknown: mid grey, never red") << "SOMETHING" << "#757575";
+        QTest::newRow("created") << "CREATED" << "#2196F3";
+        QTest::newRow("ready for approval") << "READY_FOR_APPROVAL" << "#FF9800";
+        QTest::newRow("approved") << "APPROVED" << "#4CAF50";
+        QTest::newRow("dispatched") << "DISPATCHED" << "#009688";
+        QTest::newRow("fulfilled") << "FULFILLED" << "#2E7D32";
+        QTest::newRow("rejected") << "REJECTED" << "#F44336";
+        QTest::newRow("cancelled") << "CANCELLED" << "#9E9E9E";
     }
     void statusColours()
     {

@@ -75,6 +75,8 @@ private Q_SLOTS:
         QTest::newRow("csv, compressed") << "csv" << 0 << ".csv" << false;
         QTest::newRow("pdf 404") << "pdf" << 404 << "" << false;
         QTest::newRow("excel 500") << "excel" << 500 << "" << false;
+        QTest::newRow("pdf 200 with a JSON refusal") << "pdf" << 200 << "" << false;
+        QTest::newRow("csv 200 with a JSON refusal") << "csv" << 200 << "" << false;
         QTest::newRow("xls") << "xls" << 0 << "" << false;
     }
     void exports()
@@ -86,7 +88,7 @@ private Q_SLOTS:
         static const QHash<QString, QString> paths{{"pdf", "pdf"}, {"excel", "excel"}, {"csv", "csv"}};
         if (refusal)
             QVERIFY(backend.queueRawAnswer(QStringLiteral("distribution/dashboard/owner/export/") + paths.value(format.toLower()),
-                                           refusal, "{\"message\":\"no\"}"));
+                                           refusal, refusal == 200 ? "{\"status\":false,\"message\":\"Export not allowed\"}" : "{\"message\":\"no\"}"));
         QStringList opened;
         MilkDistributionRepo::setFileOpener([&](const QString &path) { opened << path; return true; });
         QDir(MilkDistributionRepo::downloadsFolder()).removeRecursively();

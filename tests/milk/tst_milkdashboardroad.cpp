@@ -323,11 +323,14 @@ private Q_SLOTS:
         for (const auto &f : formats) {
             toastGone();
             const int openedBefore = int(opened.size());
+            const size_t asked = backend.requests(QString::fromLatin1(f.path)).size();
             QVERIFY(clickName(QStringLiteral("ownerExport")));
             QVERIFY(clickName(QString::fromLatin1(f.entry)));
-            QVERIFY(toastShown(QStringLiteral("Dashboard exported successfully")));
             QTRY_COMPARE(int(opened.size()), openedBefore + 1);
             const QString path = opened.last();
+            // The toast says where the file went; one click asks once.
+            QVERIFY(toastShown(QStringLiteral("Dashboard exported to ") + QDir::toNativeSeparators(path)));
+            QCOMPARE(backend.requests(QString::fromLatin1(f.path)).size(), asked + 1);
             QVERIFY2(QFileInfo(path).fileName().startsWith(QLatin1String("owner-dashboard-")) && path.endsWith(QLatin1String(f.ending)), qPrintable(path));
             QCOMPARE(QFileInfo(path).absolutePath(), QDir(MilkDistributionRepo::downloadsFolder()).absolutePath());
             QFile file(path);
@@ -407,6 +410,14 @@ private Q_SLOTS:
         QVERIFY(shownText(QStringLiteral("Toned Milk")));
         QVERIFY(shownText(QStringLiteral("₹") + QString::number(40 * price, 'f', 2)));
         snap(QStringLiteral("partner-day"));
+        // A pick whose sheet fails says so, and the selector stays to pick another partner.
+        QVERIFY(backend.queueAnswer(QStringLiteral("distribution/reports/partner"), 500,
+                                    Json{{"status", false}, {"message", "Report store unavailable"}}, 0, QStringLiteral("GET")));
+        QVERIFY(driver.choose(QStringLiteral("partnerDashPicker"), QStringLiteral("dayPartnerOption_3")));
+        QTRY_VERIFY_WITH_TIMEOUT(driver.find(QStringLiteral("partnerDashRetry")) && drawn(driver.find(QStringLiteral("partnerDashRetry"))), 10000);
+        QVERIFY(drawn(waitFor(QStringLiteral("partnerDashPicker"))));
+        QVERIFY(driver.choose(QStringLiteral("partnerDashPicker"), QStringLiteral("dayPartnerOption_2")));
+        QVERIFY(shownText(QStringLiteral("40.0 L\n1 orders")));
     }
 
     // The factory dashboard's rankings and the partner performance report's health colours.

@@ -240,6 +240,7 @@ private Q_SLOTS:
         QCOMPARE(statusTransitions("REJECTED", true), QStringList({"CANCELLED"}));
         QCOMPARE(statusTransitions("APPROVED", true), QStringList());
         QCOMPARE(statusTransitions("SOMETHING", true), QStringList({"CANCELLED"}));
+        QCOMPARE(statusTransitions("FULFILLED", true), QStringList()); // delivered and paid
     }
 };
 

@@ -10,6 +10,8 @@
 #include "app/Application.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "db/DatabaseService.h"
+#include "db/daos/PendingSyncOperationsDao.h"
 #include "milk/UserAccess.h"
 
 #include <QApplication>
@@ -137,6 +139,8 @@ private Q_SLOTS:
         window->showNormal();
         window->resize(QSize(1366, 768));
         QTRY_COMPARE(window->size(), QSize(1366, 768));
+        // A catalogue of many pages: the listing holds its first page only.
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/bulkProducts"), Json{{"count", 400}, {"variants", 1}}).status, 200);
         QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));
         driver.key(Qt::Key_Return);
         QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
@@ -241,6 +245,63 @@ private Q_SLOTS:
         QVERIFY(press(QStringLiteral("pricingCalculate")));
         QTRY_COMPARE_WITH_TIMEOUT(now(QStringLiteral("pricingResult_priceSource")), QStringLiteral("BASE_PRICE"), 10000);
         QVERIFY(textOf(QStringLiteral("pricingResultPrice")) != QStringLiteral("₹24.50"));
+    }
+
+    // Every product of the store can be found by its name, also past the listing's first page; the
+    // calculator opens and answers at once with 400 products more than the demo's.
+    void theCalculatorFindsEveryProduct()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::isDatabaseInitialized()
+                                     && SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull(), 60000);
+        QVERIFY(openPricing());
+        QVERIFY(press(QStringLiteral("pricingCalculatorButton")));
+        QVERIFY(waitFor(QStringLiteral("pricingCalculatorScreen")));
+        QQuickItem *products = waitFor(QStringLiteral("pricingCalcProduct"));
+        QTRY_VERIFY_WITH_TIMEOUT(products->property("count").toInt() > 0, 15000);
+        QVERIFY(typeInto(QStringLiteral("pricingCalcProductSearch"), QStringLiteral("toned")));
+        QTRY_COMPARE_WITH_TIMEOUT(products->property("count").toInt(), 1, 5000);
+        QVERIFY(pick(QStringLiteral("pricingCalcProduct"), QStringLiteral("Toned Milk")));
+        QCOMPARE(products->property("displayText").toString(), QStringLiteral("Toned Milk"));
+        // Its two variants are offered.
+        QQuickItem *variants = waitFor(QStringLiteral("pricingCalcVariant"));
+        QTRY_COMPARE(variants->property("count").toInt(), 2);
+        // The last product of the catalogue, far past the first page.
+        const Json all = backend.state()["products"];
+        const std::string lastName = all.back()["name"].get<std::string>();
+        const qint64 lastId = all.back()["id"].get<qint64>();
+        QVERIFY(typeInto(QStringLiteral("pricingCalcProductSearch"), QStringLiteral("product %1").arg(lastId), true));
+        QTRY_COMPARE_WITH_TIMEOUT(products->property("count").toInt(), 1, 5000);
+        QVERIFY(pick(QStringLiteral("pricingCalcProduct"), QString::fromStdString(lastName)));
+        QVERIFY(pick(QStringLiteral("pricingCalcPartner"), QStringLiteral("Sharma Dairy Distributors (DISTRIBUTOR)")));
+        QVERIFY(typeInto(QStringLiteral("pricingCalcQuantity"), QStringLiteral("3"), true));
+        QVERIFY(press(QStringLiteral("pricingCalculate")));
+        QTRY_VERIFY_WITH_TIMEOUT(!sent(QStringLiteral("POST"), QStringLiteral("/api/distribution/pricing/calculate")).empty()
+                                     && sent(QStringLiteral("POST"), QStringLiteral("/api/distribution/pricing/calculate")).back()["productId"]
+                                            == Json(lastId), 10000);
+        // A name nobody holds says so.
+        QVERIFY(typeInto(QStringLiteral("pricingCalcProductSearch"), QStringLiteral("zzqx"), true));
+        QTRY_VERIFY(driver.find(QStringLiteral("pricingCalcProductNone")) && drawn(driver.find(QStringLiteral("pricingCalcProductNone"))));
+        snap(QStringLiteral("calculator-search"));
+    }
+
+    // The rule form's product sheet searches by name (it threw on every keystroke before).
+    void theRuleFormsProductSearchFinds()
+    {
+        QVERIFY(openPricing());
+        QVERIFY(press(QStringLiteral("pricingPlan_1")));
+        QVERIFY(waitFor(QStringLiteral("pricingPlanDetailScreen")));
+        QVERIFY(press(QStringLiteral("pricingPlanAddRule")));
+        QVERIFY(waitFor(QStringLiteral("pricingRuleCreateScreen")));
+        QVERIFY(press(QStringLiteral("pricingRuleProduct")));
+        QVERIFY(waitFor(QStringLiteral("pagedProductPickerSheet")));
+        QVERIFY(typeInto(QStringLiteral("pickerSearch"), QStringLiteral("Toned")));
+        QQuickItem *row = driver.waitForText(QStringLiteral("Toned Milk"), false, 10000);
+        QVERIFY(row);
+        // Only names holding the text are left.
+        QTRY_VERIFY_WITH_TIMEOUT(!itemWithText(driver.find(QStringLiteral("pagedProductPickerSheet")), QStringLiteral("Bulk product"), true), 10000);
+        QVERIFY(driver.click(row));
+        QTRY_VERIFY(textOf(QStringLiteral("pricingRuleProduct")).endsWith(QStringLiteral("Toned Milk")));
+        QVERIFY(back());
     }
 
     void anEditKeepsAProductTheListingDoesNotHold()

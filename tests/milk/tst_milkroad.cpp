@@ -465,6 +465,32 @@ private Q_SLOTS:
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
     }
 
+    // A second tap on Add while the stop is being saved adds nothing more.
+    void aDoubleTapOnAddAddsOneStop()
+    {
+        QVERIFY(openMilkEntry(QStringLiteral("Setup & configuration"), QStringLiteral("Routes")));
+        QVERIFY(clickName(QStringLiteral("route_") + routeId));
+        QVERIFY(waitFor(QStringLiteral("routeStopsScreen")));
+        QVERIFY(clickName(QStringLiteral("addStopButton")));
+        QVERIFY(waitFor(QStringLiteral("addStopDialog")));
+        QVERIFY(choose(QStringLiteral("stopPartner"), QStringLiteral("Partner 03 Distributors")));
+        const size_t before = records(backend, "milkRouteStops").size();
+        QVERIFY(backend.queue(Json{{"path", "/api/distribution/routes/" + routeId.toStdString() + "/stops"}, {"method", "POST"},
+                                   {"commit", true}, {"delayMs", 1500},
+                                   {"body", {{"status", true}, {"message", "Route stop created successfully"}, {"data", Json::object()}}}}));
+        QQuickItem *add = waitFor(QStringLiteral("confirmAddStop"));
+        QVERIFY(menu.click(add));
+        QVERIFY(menu.click(add));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("addStopDialog")), 10000);
+        QTest::qWait(500);
+        QCOMPARE(records(backend, "milkRouteStops").size(), before + 1);
+        int posts = 0;
+        for (const Json &r : backend.requests(QStringLiteral("distribution/routes/") + routeId + QStringLiteral("/stops")))
+            posts += r["method"] == "POST";
+        QCOMPARE(posts, 4); // three before, this one once
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+    }
+
     void ownerAddsAVehicleAndADriver()
     {
         QVERIFY(openMilkEntry(QStringLiteral("Setup & configuration"), QStringLiteral("Vehicles")));
@@ -535,6 +561,33 @@ private Q_SLOTS:
         const Json meta = config["metadata"];
         QCOMPARE(meta["posInventorySyncEnabled"], Json(true));
         QCOMPARE(text(meta["shiftCutoffs"]["MORNING"]["cutoffTime"]), QStringLiteral("04:45"));
+    }
+
+    // The POS stock sync switched off in GRN Config after the cut-offs were read stays off when they are saved.
+    void aCutoffSaveKeepsASyncTurnedOffMeanwhile()
+    {
+        auto syncFlag = [&] {
+            for (const Json &c : records(backend, "milkConfigs"))
+                if (text(c["storeId"]) == QLatin1String(demo::kStoreId))
+                    return c["metadata"]["posInventorySyncEnabled"];
+            return Json();
+        };
+        QVERIFY(openMilkEntry(QStringLiteral("Setup & configuration"), QStringLiteral("Shift Cutoffs")));
+        QVERIFY(waitFor(QStringLiteral("saveCutoffs")));
+        QCOMPARE(syncFlag(), Json(true));
+        QVERIFY(openMilkEntry(QStringLiteral("Setup & configuration"), QStringLiteral("GRN Config")));
+        QVERIFY(waitFor(QStringLiteral("grnConfigScreen")));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("grnPosSync")) && shown(QStringLiteral("grnPosSync"))->property("checked").toBool(), 10000);
+        QVERIFY(clickName(QStringLiteral("grnPosSync")));
+        QVERIFY(clickName(QStringLiteral("confirmDisablePos")));
+        QTRY_COMPARE_WITH_TIMEOUT(syncFlag(), Json(false), 10000);
+        QVERIFY(openMilkEntry(QStringLiteral("Setup & configuration"), QStringLiteral("Shift Cutoffs")));
+        const size_t puts = backend.requests(QStringLiteral("distribution/config")).size();
+        QVERIFY(clickName(QStringLiteral("saveCutoffs")));
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("distribution/config")).size() > puts
+                                     && text(backend.requests(QStringLiteral("distribution/config")).back()["method"]) == "PUT",
+                                 10000);
+        QCOMPARE(syncFlag(), Json(false));
     }
 
     // Each picker opens at the shift's saved cut-off, not at 00:00.

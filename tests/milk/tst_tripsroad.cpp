@@ -642,7 +642,7 @@ private Q_SLOTS:
         QVERIFY(press(QStringLiteral("closeTrip")));
         QVERIFY(drive.waitFor(QStringLiteral("tripCloseScreen")));
         QTRY_COMPARE_WITH_TIMEOUT(drive.textOf(QStringLiteral("closeDiscrepancy")),
-                                  QStringLiteral("Discrepancy: ₹-5.00"), 10000);
+                                  QStringLiteral("Discrepancy: -₹5.00"), 10000);
         // An end odometer equal to the start is refused before anything is sent.
         const size_t closes = backend.requests(QStringLiteral("/api/distribution/trips/%1/close").arg(dispatchId)).size();
         QVERIFY(typeInto(QStringLiteral("closeEndOdometer"), QStringLiteral("1000")));
@@ -721,7 +721,7 @@ private Q_SLOTS:
         QVERIFY(press(QStringLiteral("openCashReport")));
         QVERIFY(drive.waitFor(QStringLiteral("cashReconciliationReportScreen")));
         QVERIFY(drive.waitFor(QStringLiteral("cashTrip_") + dispatchId, 10000));
-        QCOMPARE(drive.find(QStringLiteral("cashTripDiscrepancy_") + dispatchId)->property("text").toString(), QStringLiteral("Discrepancy: ₹-5.00"));
+        QCOMPARE(drive.find(QStringLiteral("cashTripDiscrepancy_") + dispatchId)->property("text").toString(), QStringLiteral("Discrepancy: -₹5.00"));
         QCOMPARE(drive.find(QStringLiteral("cashTripFigures_") + dispatchId)->property("text").toString(),
                  QStringLiteral("Expected: ₹3600.00 • Collected: ₹3595.00"));
         QCOMPARE(drive.find(QStringLiteral("cashTripSettlement_") + dispatchId)->property("text").toString(), QStringLiteral("COMPLETED"));

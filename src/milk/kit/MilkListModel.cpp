@@ -99,18 +99,13 @@ std::vector<Json> MilkListModel::dedupe(std::vector<Json> rows) const
 {
     std::vector<Json> out;
     QHash<QString, size_t> at;
-    for (Json &r : rows) {
-        if (m_transform) {
-            try {
-                r = m_transform(r);
-            } catch (const std::exception &e) {
-                qInfo().noquote() << "fromJson" << e.what();
-                continue;
-            }
-        }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        Json &r = rows[i];
+        if (m_transform)
+            r = m_transform(r); // a record that cannot be read fails the whole answer
         const QString id = idOf(r);
         if (id.isEmpty())
-            continue;
+            throw JsonTypeError("record " + std::to_string(i + 1) + " has no \"" + m_idKey + "\"");
         if (const auto it = at.constFind(id); it != at.constEnd()) {
             out[*it] = std::move(r);
             continue;
@@ -139,6 +134,8 @@ QCoro::Task<bool> MilkListModel::load(int page, bool append)
         answer = co_await m_loader(page);
         if (!answer.ok)
             failure = answer.message;
+        else
+            answer.rows = dedupe(std::move(answer.rows));
     } catch (const std::exception &e) {
         failure = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
     }
@@ -154,7 +151,7 @@ QCoro::Task<bool> MilkListModel::load(int page, bool append)
         Q_EMIT failed(error());
         co_return false;
     }
-    std::vector<Json> rows = dedupe(std::move(answer.rows));
+    std::vector<Json> rows = std::move(answer.rows);
     if (append) {
         std::vector<Json> merged = m_rows;
         QHash<QString, size_t> at;

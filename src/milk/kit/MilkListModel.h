@@ -1,7 +1,9 @@
 #pragma once
 // The list under every milk list screen. A refresh starts a new generation: answers of an older one
 // are dropped, so a slow first load never overwrites a later one. Pages append de-duplicated by id
-// (within one answer the last record of an id wins, at the place of the first). Overlapping loads
+// (within one answer the last record of an id wins, at the place of the first). A record that cannot be
+// read, or that has no id, fails the whole answer ("Error: ..."): the list shown is never a part that
+// looks whole. Overlapping loads
 // count in a busy counter, so the loading flag stays on until the last one ends. The search text
 // refreshes after a pause in typing. The next page is the page the server answered plus one.
 
@@ -51,7 +53,7 @@ public:
 
     // Loads one page (from 1). Raising is a failure with "Error: " and the error's text.
     using Loader = std::function<QCoro::Task<milk::Page>(int page)>;
-    // Turns one answered record into the stored one; raising drops the record.
+    // Turns one answered record into the stored one; raising fails the whole answer.
     using Transform = std::function<Json(const Json &)>;
 
     explicit MilkListModel(QObject *parent = nullptr);

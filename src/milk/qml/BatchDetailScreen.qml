@@ -79,7 +79,7 @@ Page {
                 }
             }
             CustomButtons { objectName: "editBatch"; visible: page.b.status === "AVAILABLE"; label: tt("mst_edit_batch"); color: "#1E88E5"; buttonWidth: parent.width
-                            onTapped: Navigator.toNamed("/milkDistribution/batches/edit", { batchId: Number(page.batchId) }, false) }
+                            onTapped: Navigator.push("/milkDistribution/batches/edit", { batchId: Number(page.batchId) }) }
             CustomButtons { objectName: "deleteBatch"; visible: page.b.status === "AVAILABLE"; label: tt("mst_delete_batch"); color: "#E53935"; buttonWidth: parent.width
                             onTapped: confirm.open() }
         }

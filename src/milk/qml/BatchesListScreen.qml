@@ -14,12 +14,13 @@ Page {
     readonly property var rows: list ? list.items : []
     readonly property var tones: ({ AVAILABLE: "#43A047", ALLOCATED: "#1E88E5", EXPIRED: "#E53935", CONSUMED: "#9E9E9E" })
     function q(v) { return (Number(v) || 0).toFixed(2) }
-    function openForm() { Navigator.toNamed("/milkDistribution/batches/create", undefined, false) }
+    function openForm() { Navigator.push("/milkDistribution/batches/create") }
     Component.onCompleted: if (controller) ctl().applyFilters()
 
     header: MilkAppBar {
         title: tt("mst_batches")
         showBack: false
+        MilkRefreshButton { busy: !!page.list && page.list.isLoading; onRefresh: if (page.list) page.list.reload() }
         RoundButton { objectName: "addBatchButton"; text: "+"; font.pixelSize: 18; onClicked: page.openForm() }
         Item { width: 15; height: 1 }
     }
@@ -37,11 +38,14 @@ Page {
         anchors.fill: parent; anchors.margins: 12; spacing: 10
         visible: page.rows.length > 0
         MilkDropdown { id: filter; width: Math.min(parent.width, 360); label: tt("mst_status"); namePrefix: "batchStatusFilter"
+                       labels: (c) => MilkScreens.codeText(c, LocalString.revision)
                        choices: ["ALL", "AVAILABLE", "ALLOCATED", "EXPIRED", "CONSUMED"]
                        current: page.controller ? page.ctl().selectedStatus : "ALL"
                        onChosen: (v) => { page.ctl().selectedStatus = v || "ALL"; page.ctl().applyFilters() } }
         ListView {
             id: view
+            // Pulled down past its top: refreshed.
+            onDragEnded: if (contentY < originY - 80) if (page.list) page.list.reload()
             objectName: "batchList"
             width: parent.width; height: parent.height - filter.height - 10
             clip: true; spacing: 8
@@ -52,7 +56,7 @@ Page {
                 readonly property bool soon: !expired && page.ctl().expiringSoon(b.expiryDate)
                 objectName: "batch_" + b.id
                 width: view.width; height: 96; radius: 10; elevation: 1; padding: 10
-                onTapped: Navigator.toNamed("/milkDistribution/batches/detail", { batchId: b.id }, false)
+                onTapped: Navigator.push("/milkDistribution/batches/detail", { batchId: b.id })
                 Column {
                     anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; spacing: 2
                     Text { textFormat: Text.PlainText; text: "📦 " + (b.batchNumber || (tt("mst_batch") + b.id)); font.bold: true; font.pixelSize: 15 }

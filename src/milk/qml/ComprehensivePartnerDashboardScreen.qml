@@ -27,7 +27,7 @@ Page {
         for (const p of list) {
             if (p.id === undefined || p.id === null || seen[p.id]) continue
             seen[p.id] = true
-            out.push({ id: String(p.id), name: p.name ? String(p.name) : "Partner #" + p.id })
+            out.push({ id: String(p.id), name: p.name ? String(p.name) : LocalString.trFill("md_partner_n", String(p.id), LocalString.revision) })
         }
         return out
     }

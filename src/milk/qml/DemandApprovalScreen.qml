@@ -93,7 +93,7 @@ MilkFormShell {
         Column {
             anchors.centerIn: parent
             spacing: 12
-            Text { textFormat: Text.PlainText; objectName: "approvalMissing"; text: "Demand not available"; color: "grey"; font.pixelSize: 14
+            Text { textFormat: Text.PlainText; objectName: "approvalMissing"; text: page.t("mdm_not_available"); color: "grey"; font.pixelSize: 14
                    anchors.horizontalCenter: parent.horizontalCenter }
             CustomButtons { objectName: "approvalRetry"; label: page.t("mdm_retry"); buttonWidth: 140; anchors.horizontalCenter: parent.horizontalCenter
                             onTapped: if (page.controller) page.controller.open(page.demandId) }

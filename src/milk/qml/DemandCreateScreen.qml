@@ -184,8 +184,8 @@ MilkFormShell {
             Row {
                 spacing: 8
                 Button { objectName: "demandDate"; text: "📅 " + page.date; onClicked: datePicker.open() }
-                Button { objectName: "demandDateToday"; text: "Today"; onClicked: page.date = Qt.formatDate(new Date(), "yyyy-MM-dd") }
-                Button { objectName: "demandDateTomorrow"; text: "Tomorrow"
+                Button { objectName: "demandDateToday"; text: page.t("mdm_today"); onClicked: page.date = Qt.formatDate(new Date(), "yyyy-MM-dd") }
+                Button { objectName: "demandDateTomorrow"; text: page.t("mdm_tomorrow")
                          onClicked: page.date = Qt.formatDate(new Date(Date.now() + 86400000), "yyyy-MM-dd") }
             }
             Text { textFormat: Text.PlainText; text: page.t("mdm_shift_req"); font.bold: true; font.pixelSize: 13 }
@@ -262,7 +262,7 @@ MilkFormShell {
                 Column {
                     id: totalsColumn
                     x: 10; y: 8
-                    Text { textFormat: Text.PlainText; objectName: "demandTotalQuantity"; text: "Total quantity: " + page.totalQuantity().toFixed(2) + " L"; font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; objectName: "demandTotalQuantity"; text: LocalString.trFill("mdm_total_quantity_n", page.totalQuantity().toFixed(2), LocalString.revision); font.pixelSize: 13 }
                     Text { textFormat: Text.PlainText; objectName: "demandEstimatedTotal"; visible: page.estimate !== null && page.estimate !== undefined
                            text: page.t("mdm_estimated_n").arg(MilkScreens.money(page.estimate)); font.pixelSize: 13; font.bold: true }
                 }
@@ -401,7 +401,7 @@ MilkFormShell {
                     Text { textFormat: Text.PlainText; visible: sheet.quantityError !== ""; text: sheet.quantityError; color: "#E53935"; font.pixelSize: 11 }
                     MyTextField { id: unit_; objectName: "demandSheetUnit"; width: parent.width; name: page.t("mdm_unit_req"); hintText: page.t("mdm_unit_hint") }
                     Text { textFormat: Text.PlainText; visible: sheet.unitError !== ""; text: sheet.unitError; color: "#E53935"; font.pixelSize: 11 }
-                    CustomButtons { objectName: "demandSheetSubmit"; label: sheet.editIndex >= 0 ? "Update" : "Add to Demand"; buttonWidth: parent.width
+                    CustomButtons { objectName: "demandSheetSubmit"; label: sheet.editIndex >= 0 ? page.t("mdm_update_line") : page.t("mdm_add_to_demand"); buttonWidth: parent.width
                                     onTapped: sheet.submit() }
                 }
             }

@@ -69,7 +69,7 @@ Page {
         anchors.centerIn: parent
         spacing: 12
         visible: !page.holds && !!page.slot && !page.slot.isLoading
-        Text { textFormat: Text.PlainText; objectName: "demandMissing"; text: "Demand not available"; color: "grey"; font.pixelSize: 15
+        Text { textFormat: Text.PlainText; objectName: "demandMissing"; text: page.t("mdm_not_available"); color: "grey"; font.pixelSize: 15
                anchors.horizontalCenter: parent.horizontalCenter }
         CustomButtons { objectName: "demandRetry"; label: page.t("mdm_retry"); buttonWidth: 140; anchors.horizontalCenter: parent.horizontalCenter
                         onTapped: page.controller.open(page.demandId) }
@@ -86,7 +86,7 @@ Page {
             width: parent.width; height: 64; radius: 10; elevation: 1
             Column {
                 x: 14; anchors.verticalCenter: parent.verticalCenter
-                Text { textFormat: Text.PlainText; objectName: "demandDetailTitle"; text: "Demand #" + (page.d.id || ""); font.bold: true; font.pixelSize: 16 }
+                Text { textFormat: Text.PlainText; objectName: "demandDetailTitle"; text: LocalString.trFill("mdm_demand_n", page.d.id || "", LocalString.revision); font.bold: true; font.pixelSize: 16 }
                 Text { textFormat: Text.PlainText; text: (page.d.partnerName || "N/A") + "  ·  " + (page.d.date || "N/A") + "  ·  " + (page.d.shift ? page.code(page.d.shift) : "N/A")
                        color: "grey"; font.pixelSize: 12 }
             }
@@ -187,7 +187,7 @@ Page {
                             color: page.controller && page.controller.isSaving ? "#9E9E9E" : "#E53935"; onTapped: page.controller.run("cancel", page.demandId) }
             CustomButtons { objectName: "demandApprove"; visible: page.d.status === "READY_FOR_APPROVAL" && !!page.controller && page.controller.mayApprove
                             label: page.t("mdm_approve_reject"); buttonWidth: 200
-                            onTapped: Navigator.toNamed("/milkDistribution/demands/approval", { demandId: page.demandId }, false) }
+                            onTapped: Navigator.push("/milkDistribution/demands/approval", { demandId: page.demandId }) }
         }
     }
 }

@@ -20,9 +20,9 @@ Page {
     property string pendingTarget: ""
 
     function openCreate(id) {
-        Navigator.toNamed("/milkDistribution/demands/create", id ? { demandId: String(id) } : {}, false)
+        Navigator.push("/milkDistribution/demands/create", id ? { demandId: String(id) } : {})
     }
-    function openDetail(id) { Navigator.toNamed("/milkDistribution/demands/detail", { demandId: String(id) }, false) }
+    function openDetail(id) { Navigator.push("/milkDistribution/demands/detail", { demandId: String(id) }) }
     function amount(v) { const n = Number(v); return MilkScreens.money(isFinite(n) ? n : 0) }
     function fixed(v, d) { const n = Number(v); return (v === null || v === undefined || !isFinite(n) ? 0 : n).toFixed(d) }
     function count(v) { const n = Number(v); return Number.isInteger(n) ? n : (parseInt(String(v)) || 0) }
@@ -46,6 +46,7 @@ Page {
     header: MilkAppBar {
         title: page.t("mdm_title")
         showBack: false
+        MilkRefreshButton { busy: !!page.list && page.list.isLoading; onRefresh: if (page.controller) page.controller.reloadAll() }
         RoundButton { objectName: "addDemandButton"; visible: page.canShowCreate; text: "+"; font.pixelSize: 18; onClicked: page.openCreate(null) }
         Item { width: 15; height: 1 }
     }
@@ -155,7 +156,7 @@ Page {
                                  onClicked: { page.pendingDemand = card.d; page.pendingTarget = modelData; confirmBar.ask("status") } }
                     }
                     Button { objectName: "demandDelete_" + card.d.id; text: page.t("mdm_delete")
-                             visible: page.controller && (page.controller.mayViewAll || card.d.status === "CREATED" || card.d.status === "CANCELLED")
+                             visible: page.controller && card.d.status !== "FULFILLED" && (page.controller.mayViewAll || card.d.status === "CREATED" || card.d.status === "CANCELLED")
                              onClicked: { page.pendingDemand = card.d; confirmBar.ask("delete") } }
                 }
             }

@@ -5,6 +5,7 @@ import Kiravo
 // Creates a driver, or edits the one named by "driverId".
 MilkFormShell {
     id: page
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
     objectName: "driverFormScreen"
     readonly property var args: Navigator.arguments
     readonly property string driverId: args && args.driverId !== undefined && args.driverId !== null ? String(args.driverId) : ""
@@ -12,8 +13,8 @@ MilkFormShell {
     property var controller: MilkScreens.controller("initDriverBindings", "DriverController")
     property string ownership: "FACTORY_OWNED"
     property string status: "ACTIVE"
-    title: editing ? "Edit Driver" : "Create Driver"
-    saveLabel: editing ? "Update Driver" : "Create Driver"
+    title: editing ? page.t("mms_edit_driver") : page.t("mms_create_driver")
+    saveLabel: editing ? page.t("mms_update_driver") : page.t("mms_create_driver")
     saveName: "saveDriver"
     firstField: nameField
 
@@ -48,18 +49,18 @@ MilkFormShell {
             x: 16; y: 16
             width: parent.width - 32
             spacing: 12
-            MyTextField { id: nameField; objectName: "driverName"; width: parent.width; name: "Name *"
-                          hintText: "Driver name"; validator: (t) => t === "" ? "Please enter driver name" : "" }
-            MyTextField { id: phone; objectName: "driverPhone"; width: parent.width; name: "Phone Number *"
-                          keyboardType: "phone"; hintText: "10 digit mobile number"
-                          validator: (t) => t === "" ? "Please enter phone number" : t.length !== 10 ? "Phone number must be 10 digits" : "" }
-            MyTextField { id: licence; objectName: "driverLicence"; width: parent.width; name: "License Number (Optional)"
-                          hintText: "Driving licence number" }
-            MilkDropdown { width: parent.width; label: "Ownership *"; namePrefix: "driverOwnership"
-                           choices: ["FACTORY_OWNED", "DISTRIBUTOR_OWNED"]; current: page.ownership
+            MyTextField { id: nameField; objectName: "driverName"; width: parent.width; name: page.t("mms_name_req")
+                          hintText: page.t("mms_driver_name"); validator: (t) => t === "" ? page.t("mms_err_driver_name") : "" }
+            MyTextField { id: phone; objectName: "driverPhone"; width: parent.width; name: page.t("mms_phone_req")
+                          keyboardType: "phone"; hintText: page.t("mms_phone_hint")
+                          validator: (t) => t === "" ? page.t("mms_err_phone") : t.length !== 10 ? page.t("mms_err_phone_bad") : "" }
+            MyTextField { id: licence; objectName: "driverLicence"; width: parent.width; name: page.t("mms_licence_opt")
+                          hintText: page.t("mms_licence_hint") }
+            MilkDropdown { width: parent.width; label: page.t("mms_ownership_req"); namePrefix: "driverOwnership"
+                           labels: (c) => MilkScreens.codeText(c, LocalString.revision); choices: ["FACTORY_OWNED", "DISTRIBUTOR_OWNED"]; current: page.ownership
                            onChosen: (v) => page.ownership = v }
-            MilkDropdown { width: parent.width; label: "Status *"; namePrefix: "driverStatus"
-                           choices: ["ACTIVE", "INACTIVE", "BLOCKED"]; current: page.status
+            MilkDropdown { width: parent.width; label: page.t("mms_status_req"); namePrefix: "driverStatus"
+                           labels: (c) => MilkScreens.codeText(c, LocalString.revision); choices: ["ACTIVE", "INACTIVE", "BLOCKED"]; current: page.status
                            onChosen: (v) => page.status = v }
         }
     }

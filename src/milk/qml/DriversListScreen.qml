@@ -5,6 +5,7 @@ import Kiravo
 // The factory's drivers as cards, with status and ownership filters; the add button and the cards open the form.
 Page {
     id: page
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
     objectName: "driversListScreen"
     property var controller: MilkScreens.controller("initDriverBindings", "DriverController")
     readonly property var list: controller ? controller.list : null
@@ -13,14 +14,15 @@ Page {
     readonly property var ownershipTones: ({ FACTORY_OWNED: "#1E88E5", DISTRIBUTOR_OWNED: "#FB8C00" })
 
     function openForm(id) {
-        Navigator.toNamed(id ? "/milkDistribution/drivers/edit" : "/milkDistribution/drivers/create",
-                          id ? { driverId: Number(id) } : {}, false)
+        Navigator.push(id ? "/milkDistribution/drivers/edit" : "/milkDistribution/drivers/create",
+                          id ? { driverId: Number(id) } : {})
     }
     Component.onCompleted: if (list) list.reload()
 
     header: MilkAppBar {
-        title: "Drivers"
+        title: page.t("mms_drivers")
         showBack: false
+        MilkRefreshButton { busy: !!page.list && page.list.isLoading; onRefresh: if (page.list) page.list.reload() }
         RoundButton { objectName: "addDriverButton"; text: "+"; font.pixelSize: 18; onClicked: page.openForm(null) }
         Item { width: 15; height: 1 }
     }
@@ -32,8 +34,8 @@ Page {
         spacing: 12
         visible: page.rows.length === 0 && !(page.list && page.list.isLoading)
         Text { textFormat: Text.PlainText; text: "👤"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
-        Text { textFormat: Text.PlainText; objectName: "noDrivers"; text: "No drivers found"; color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
-        CustomButtons { objectName: "createDriverEmpty"; label: "Create Driver"; buttonWidth: 200
+        Text { textFormat: Text.PlainText; objectName: "noDrivers"; text: page.t("mms_no_drivers"); color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
+        CustomButtons { objectName: "createDriverEmpty"; label: page.t("mms_create_driver"); buttonWidth: 200
                         anchors.horizontalCenter: parent.horizontalCenter; onTapped: page.openForm(null) }
     }
 
@@ -46,17 +48,19 @@ Page {
             id: filters
             width: parent.width
             spacing: 12
-            MilkDropdown { width: (parent.width - 12) / 2; label: "Status"; namePrefix: "driverStatusFilter"
-                           choices: ["ALL", "ACTIVE", "INACTIVE", "BLOCKED"]
+            MilkDropdown { width: (parent.width - 12) / 2; label: page.t("mms_status"); namePrefix: "driverStatusFilter"
+                           labels: (c) => MilkScreens.codeText(c, LocalString.revision); choices: ["ALL", "ACTIVE", "INACTIVE", "BLOCKED"]
                            current: page.controller ? page.controller.selectedStatus : "ALL"
                            onChosen: (v) => { page.controller.selectedStatus = v; page.controller.applyFilters() } }
-            MilkDropdown { width: (parent.width - 12) / 2; label: "Ownership"; namePrefix: "driverOwnershipFilter"
-                           choices: ["ALL", "FACTORY_OWNED", "DISTRIBUTOR_OWNED"]
+            MilkDropdown { width: (parent.width - 12) / 2; label: page.t("mms_ownership"); namePrefix: "driverOwnershipFilter"
+                           labels: (c) => MilkScreens.codeText(c, LocalString.revision); choices: ["ALL", "FACTORY_OWNED", "DISTRIBUTOR_OWNED"]
                            current: page.controller ? page.controller.selectedOwnership : "ALL"
                            onChosen: (v) => { page.controller.selectedOwnership = v; page.controller.applyFilters() } }
         }
         ListView {
             id: listView
+            // Pulled down past its top: refreshed.
+            onDragEnded: if (contentY < originY - 80) if (page.list) page.list.reload()
             objectName: "driverList"
             width: parent.width
             height: parent.height - filters.height - 10
@@ -91,8 +95,8 @@ Page {
                     id: chips
                     anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
-                    MilkChip { anchors.right: parent.right; text: d.ownership || "N/A"; tone: page.ownershipTones[d.ownership] || "#828282" }
-                    MilkChip { anchors.right: parent.right; text: d.status || "N/A"; tone: page.tones[d.status] || "#828282" }
+                    MilkChip { anchors.right: parent.right; text: MilkScreens.codeText(d.ownership || "N/A", LocalString.revision); tone: page.ownershipTones[d.ownership] || "#828282" }
+                    MilkChip { anchors.right: parent.right; text: MilkScreens.codeText(d.status || "N/A", LocalString.revision); tone: page.tones[d.status] || "#828282" }
                 }
             }
         }

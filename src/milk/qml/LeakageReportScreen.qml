@@ -31,7 +31,7 @@ Page {
                             ["lkg_root_cause_title", "/milkDistribution/analytics/leakage/root-cause"],
                             ["lkg_reports_title", "/milkDistribution/analytics/leakage/reports"]]
                     delegate: MenuItem { objectName: "leakageOpen_" + modelData[1].split("/").pop(); text: page.t(modelData[0])
-                                         onTriggered: Navigator.toNamed(modelData[1]) }
+                                         onTriggered: Navigator.push(modelData[1]) }
                 }
             }
         }

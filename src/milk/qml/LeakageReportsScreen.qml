@@ -75,14 +75,18 @@ Page {
             x: 12; width: Math.min(parent.width - 24, 900); spacing: 8
             visible: !(page.c && page.c.isLoading)
             Text { textFormat: Text.PlainText; text: page.t("lkg_recent_reports"); font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; objectName: "leakageNoReports"; visible: !page.c || page.c.generatedReports.length === 0
+                   text: page.t("lkg_no_reports_yet"); color: "grey"; font.pixelSize: 13 }
             Repeater {
-                model: [["lkg_recent_summary", "SUMMARY", "2024-01-15"], ["lkg_recent_trend", "TREND", "2024-01-10"],
-                        ["lkg_recent_root_cause", "ROOT_CAUSE", "2024-01-05"]]
+                // What this session had generated: the server offers no list of the reports it holds.
+                model: page.c ? page.c.generatedReports : []
                 delegate: CustomContainer {
+                    objectName: "leakageGenerated_" + modelData.reportId
                     width: parent.width; height: 56; radius: 8; elevation: 1
+                    readonly property string titleKey: (page.types.find((x) => x[0] === modelData.reportType) || ["", ""])[1]
                     Column { x: 12; anchors.verticalCenter: parent.verticalCenter
-                        Text { textFormat: Text.PlainText; text: page.t(modelData[0]); font.bold: true }
-                        Text { textFormat: Text.PlainText; text: page.t("lkg_type_date_n").arg(modelData[1]).arg(modelData[2]); font.pixelSize: 12; color: "grey" } }
+                        Text { textFormat: Text.PlainText; text: (parent.parent.titleKey !== "" ? page.t(parent.parent.titleKey) : modelData.reportType) + "  ·  " + modelData.reportId; font.bold: true }
+                        Text { textFormat: Text.PlainText; text: page.t("lkg_type_date_n").arg(parent.parent.titleKey !== "" ? page.t(parent.parent.titleKey) : modelData.reportType).arg(modelData.startDate + " → " + modelData.endDate); font.pixelSize: 12; color: "grey" } }
                     MilkChip { anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter
                                text: page.t("lkg_generated"); tone: "#4CAF50" }
                 }

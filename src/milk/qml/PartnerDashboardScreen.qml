@@ -34,15 +34,20 @@ Page {
         Item { width: 15; height: 1 }
     }
     BusyIndicator { anchors.centerIn: parent; running: !!page.c && page.c.isLoading && !page.has; visible: running }
+    // A failed load says so with Retry; the factory side keeps its partner selector above it, so another
+    // partner can still be picked.
     Column {
-        anchors.centerIn: parent; spacing: 12
+        z: 1
+        x: (parent.width - width) / 2
+        y: page.owner ? 150 : (parent.height - height) / 2
+        spacing: 12
         visible: !!page.c && !page.c.isLoading && page.c.errorMessage !== "" && !page.has
         Text { textFormat: Text.PlainText; objectName: "partnerDashError"; text: page.c ? page.c.errorMessage : ""; color: "#F44336" }
         CustomButtons { objectName: "partnerDashRetry"; label: page.tt("retry"); buttonWidth: 140; anchors.horizontalCenter: parent.horizontalCenter; onTapped: page.c.fetchDashboard() }
     }
     Flickable {
         anchors.fill: parent
-        visible: !!page.c && !(page.c.isLoading && !page.has) && !(page.c.errorMessage !== "" && !page.has)
+        visible: !!page.c && (page.owner || (!(page.c.isLoading && !page.has) && !(page.c.errorMessage !== "" && !page.has)))
         contentHeight: col.implicitHeight + 32; clip: true
         Column {
             id: col
@@ -75,7 +80,7 @@ Page {
                     Text { textFormat: Text.PlainText; objectName: "partnerDashPrompt"; text: page.tt("md_select_partner_prompt"); color: "#757575"; font.pixelSize: 15 }
                 }
             }
-            Text { textFormat: Text.PlainText; visible: !(page.owner && page.c && page.c.selectedPartnerId === "") && !page.has; text: page.tt("md_no_data_available"); color: "#757575" }
+            Text { textFormat: Text.PlainText; visible: !(page.owner && page.c && page.c.selectedPartnerId === "") && !page.has && !page.c.isLoading && page.c.errorMessage === ""; text: page.tt("md_no_data_available"); color: "#757575" }
             Grid {
                 visible: page.has
                 columns: 2; spacing: 10; width: parent.width

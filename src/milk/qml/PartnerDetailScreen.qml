@@ -175,7 +175,7 @@ Page {
                     spacing: 10
                     topPadding: 8
                     CustomButtons { objectName: "partnerEdit"; label: page.t("mpt_edit"); buttonWidth: 150
-                                    onTapped: Navigator.toNamed("/milkDistribution/partners/create", { partnerId: page.partnerId }, false) }
+                                    onTapped: Navigator.push("/milkDistribution/partners/create", { partnerId: page.partnerId }) }
                     CustomButtons { objectName: "partnerDelete"; label: page.t("mpt_delete"); buttonWidth: 150; color: "#E53935"
                                     onTapped: page.confirmingDelete = true }
                 }
@@ -189,7 +189,7 @@ Page {
                         spacing: 12
                         Text { textFormat: Text.PlainText; text: page.t("mpt_policy_title"); font.bold: true; font.pixelSize: 15 }
                         CustomButtons { objectName: "partnerEditPolicy"; visible: page.canManage; label: page.t("mpt_edit_policy"); buttonWidth: 180
-                                        onTapped: Navigator.toNamed("/milkDistribution/partners/policy", { partnerId: page.partnerId }, false) }
+                                        onTapped: Navigator.push("/milkDistribution/partners/policy", { partnerId: page.partnerId }) }
                     }
                 }
 

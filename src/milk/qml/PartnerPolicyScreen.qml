@@ -44,15 +44,26 @@ MilkFormShell {
     title: t("mpt_policy_title")
     saveLabel: t("mpt_save_policy")
     saveName: "savePolicy"
+    // Never the defaults over the partner's real policy: nothing is saved until the policy was read.
+    saveEnabled: loadedHere
 
     Component.onCompleted: { if (controller && partnerId > 0) controller.openPolicy(partnerId); fill() }
     Connections {
         target: page.controller
         function onPolicySaveFinished(ok) { page.finished(ok) }
     }
-    validate: () => !!page.controller && !page.controller.isSaving && page.partnerId > 0
+    validate: () => !!page.controller && !page.controller.isSaving && page.partnerId > 0 && page.loadedHere
     onSubmit: controller.savePolicy(partnerId, values)
 
+    Column {
+        width: parent.width
+        spacing: 8
+        visible: !page.loadedHere && !!page.controller && !page.controller.isLoading
+        Text { textFormat: Text.PlainText; objectName: "policyUnread"; width: parent.width; wrapMode: Text.Wrap; color: "#E53935"
+               text: page.t("mpt_policy_unread") }
+        Button { objectName: "policyRetry"; text: LocalString.tr("mk_retry", LocalString.revision)
+                 onClicked: if (page.controller && page.partnerId > 0) page.controller.openPolicy(page.partnerId) }
+    }
     MilkDropdown { width: parent.width; label: page.t("mpt_grn_mode"); namePrefix: "policyGrnMode"
                    choices: ["AUTO", "MANUAL"]; labels: (c) => page.code(c); current: page.values.grnMode
                    onChosen: (v) => page.set("grnMode", v) }

@@ -16,8 +16,8 @@ Page {
     function code(c) { return MilkScreens.codeText(c, LocalString.revision) }
     function set(v) { return v !== null && v !== undefined && v !== "" }
 
-    function openCreate() { Navigator.toNamed("/milkDistribution/partners/create", {}, false) }
-    function openDetail(id) { Navigator.toNamed("/milkDistribution/partners/detail", { partnerId: Number(id) }, false) }
+    function openCreate() { Navigator.push("/milkDistribution/partners/create", {}) }
+    function openDetail(id) { Navigator.push("/milkDistribution/partners/detail", { partnerId: Number(id) }) }
 
     Component.onCompleted: if (controller && canManage) controller.loadFirstPage()
     // Back from a partner (a payment, an edit): the balances on the cards are read again.
@@ -34,6 +34,7 @@ Page {
         showBack: false
         ToolButton { objectName: "partnerFilters"; text: page.t("mpt_filters"); onClicked: page.filtersOpen = !page.filtersOpen
                      ToolTip.visible: hovered; ToolTip.text: page.t("mpt_filters") }
+        MilkRefreshButton { busy: !!page.list && page.list.isLoading; onRefresh: if (page.list) page.list.reload() }
         RoundButton { objectName: "addPartnerButton"; visible: page.canManage; text: "+"; font.pixelSize: 18; onClicked: page.openCreate() }
         Item { width: 15; height: 1 }
     }

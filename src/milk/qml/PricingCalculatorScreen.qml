@@ -12,7 +12,9 @@ Page {
     property var partners: MilkScreens.controller("initPricingBindings", "PartnerController")
     property var inventory: Registry.get("InventoryController")
     readonly property var activePartners: partners && partners.list ? partners.list.items.filter((p) => p.status === "ACTIVE") : []
-    readonly property var products: inventory ? inventory.productList : []
+    // The matches of the typed text among the whole catalogue, read from the controller (never the whole list).
+    property string productQuery: ""
+    readonly property var products: controller && controller.catalogueSize >= 0 ? controller.productMatches(productQuery, 50) : []
     property var partnerId: null
     property var product: null
     property var variant: null
@@ -49,7 +51,8 @@ Page {
         date = Qt.formatDate(new Date(), "yyyy-MM-dd")
         Qt.callLater(() => {
             if (page.partners) page.partners.loadFirstPage()
-            if (page.inventory && page.inventory.productList.length === 0) page.inventory.refreshProducts(false)
+            // The listing once, as it is now: the store database gives every other product.
+            if (page.controller) page.controller.loadCatalogue(page.inventory ? page.inventory.productList : [])
             quantity.forceActiveFocus()
         })
     }
@@ -77,14 +80,24 @@ Page {
             }
             Text { textFormat: Text.PlainText; objectName: "pricingCalcPartnerError"; visible: text !== ""; text: page.errors.partner || ""; color: "#E53935"; font.pixelSize: 12 }
             Text { textFormat: Text.PlainText; text: page.t("mpr_product_req"); font.bold: true; font.pixelSize: 13 }
+            MyTextField {
+                id: productSearch
+                objectName: "pricingCalcProductSearch"
+                width: parent.width
+                hintText: page.t("mpr_search_product")
+                onTextChanged: searchPause.restart()
+                Timer { id: searchPause; interval: 250; onTriggered: page.productQuery = productSearch.text }
+            }
             ComboBox {
                 objectName: "pricingCalcProduct"
                 width: parent.width
                 model: page.products.map((p) => p.name || "N/A")
                 currentIndex: page.product ? page.products.findIndex((p) => Number(p.id) === Number(page.product.id)) : -1
-                displayText: currentIndex < 0 ? page.t("mpr_select") : currentText
-                onActivated: (i) => { page.product = page.products[i]; page.variant = null }
+                displayText: page.product ? (page.product.name || "N/A") : page.t("mpr_select")
+                onActivated: (i) => { page.product = page.controller.catalogueProduct(page.products[i].id); page.variant = null }
             }
+            Text { textFormat: Text.PlainText; objectName: "pricingCalcProductNone"; visible: !!page.controller && page.products.length === 0
+                   text: page.t("mpr_no_products_found"); color: "grey"; font.pixelSize: 12 }
             Text { textFormat: Text.PlainText; objectName: "pricingCalcProductError"; visible: text !== ""; text: page.errors.product || ""; color: "#E53935"; font.pixelSize: 12 }
             Text { textFormat: Text.PlainText; visible: page.variants.length > 0; text: page.t("mpr_variant_opt"); font.bold: true; font.pixelSize: 13 }
             ComboBox {

@@ -24,7 +24,7 @@ Page {
         showBack: false
         ToolButton { objectName: "pricingCalculatorButton"; text: "₹ " + page.t("mpr_calculator"); ToolTip.text: page.t("mpr_calculator")
                      onClicked: Navigator.toNamed("/milkDistribution/pricing/calculator", undefined, false) }
-        ToolButton { objectName: "pricingPlansRefresh"; text: "⟳"; font.pixelSize: 18; onClicked: if (page.controller) page.controller.reload() }
+        MilkRefreshButton { onRefresh: if (page.controller) page.controller.reload() }
         RoundButton { objectName: "addPricingPlanButton"; text: "+"; font.pixelSize: 18; onClicked: page.openCreate() }
         Item { width: 15; height: 1 }
     }
@@ -42,6 +42,8 @@ Page {
     }
     ListView {
         id: list
+        // Pulled down past its top: refreshed.
+        onDragEnded: if (contentY < originY - 80) if (page.controller) page.controller.reload()
         objectName: "pricingPlansList"
         anchors.fill: parent
         anchors.margins: 12

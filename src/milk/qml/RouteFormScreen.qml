@@ -5,6 +5,7 @@ import Kiravo
 // Creates a route, or edits the one named by "routeId": its territory, shift, operating days and figures.
 MilkFormShell {
     id: page
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
     objectName: "routeFormScreen"
     readonly property var args: Navigator.arguments
     readonly property string routeId: args && args.routeId ? String(args.routeId) : ""
@@ -16,8 +17,8 @@ MilkFormShell {
     property string shift: "MORNING"
     property string status: "ACTIVE"
     property var operatingDays: []
-    title: editing ? "Edit Route" : "Create Route"
-    saveLabel: editing ? "Update Route" : "Create Route"
+    title: editing ? page.t("mms_edit_route") : page.t("mms_create_route")
+    saveLabel: editing ? page.t("mms_update_route") : page.t("mms_create_route")
     saveName: "saveRoute"
     firstField: nameField
     readonly property var week: ["MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY", "SUNDAY"]
@@ -48,38 +49,38 @@ MilkFormShell {
         const a = nameField.validate()
         territoryError.visible = territoryId === ""
         if (!a || territoryId === "") return false
-        if (operatingDays.length === 0) { page.missing("Please select at least one operating day"); return false }
+        if (operatingDays.length === 0) { page.missing(page.t("mms_err_days")); return false }
         return true
     }
     onSubmit: controller.saveRoute(routeId, { name: nameField.text, territoryId: territoryId, shift: shift, status: status,
                                               operatingDays: operatingDays, distance: distance.text, expectedTime: minutes.text })
 
-    MyTextField { id: nameField; objectName: "routeName"; width: parent.width; name: "Route Name *"; hintText: "Route name"
-                  validator: (t) => t === "" ? "Route name is required" : "" }
+    MyTextField { id: nameField; objectName: "routeName"; width: parent.width; name: page.t("mms_route_name_req"); hintText: page.t("mms_route_name")
+                  validator: (t) => t === "" ? page.t("mms_err_route_name") : "" }
     Column {
         width: parent.width
         spacing: 4
-        Text { textFormat: Text.PlainText; text: "Territory *"; font.bold: true; font.pixelSize: 13 }
+        Text { textFormat: Text.PlainText; text: page.t("mms_territory_req"); font.bold: true; font.pixelSize: 13 }
         ComboBox {
             id: territoryBox
             objectName: "routeTerritory"
             width: parent.width
             model: page.territoryList.map((t) => (t.name || "N/A") + " (" + (t.type || "") + ")")
             currentIndex: page.territoryList.findIndex((t) => t.id === page.territoryId)
-            displayText: currentIndex < 0 ? "Select territory" : currentText
+            displayText: currentIndex < 0 ? page.t("mms_select_territory") : currentText
             onActivated: (i) => { page.territoryId = page.territoryList[i].id; territoryError.visible = false }
         }
-        Text { textFormat: Text.PlainText; id: territoryError; visible: false; text: "Please select a territory"; color: "#E53935"; font.pixelSize: 12 }
+        Text { textFormat: Text.PlainText; id: territoryError; visible: false; text: page.t("mms_err_territory"); color: "#E53935"; font.pixelSize: 12 }
     }
-    Text { textFormat: Text.PlainText; text: "Shift *"; font.bold: true }
-    MilkChoiceChips { width: parent.width; namePrefix: "routeShift_"; choices: ["MORNING", "EVENING"]
+    Text { textFormat: Text.PlainText; text: page.t("mms_shift_req"); font.bold: true }
+    MilkChoiceChips { width: parent.width; namePrefix: "routeShift_"; labels: (c) => MilkScreens.codeText(c, LocalString.revision); choices: ["MORNING", "EVENING"]
                       current: page.shift; onChosen: (v) => page.shift = v }
-    Text { textFormat: Text.PlainText; text: "Operating Days *"; font.bold: true }
+    Text { textFormat: Text.PlainText; text: page.t("mms_days_req"); font.bold: true }
     MilkChoiceChips { width: parent.width; namePrefix: "routeDay_"; multi: true; choices: page.week
-                      labels: (d) => d.slice(0, 3); picked: page.operatingDays; onToggled: (v) => page.operatingDays = v }
-    MyTextField { id: distance; objectName: "routeDistance"; width: parent.width; name: "Distance (km)"; hintText: "Optional"; keyboardType: "decimal" }
-    MyTextField { id: minutes; objectName: "routeMinutes"; width: parent.width; name: "Expected Time (minutes)"; hintText: "Optional"; keyboardType: "number" }
-    Text { textFormat: Text.PlainText; text: "Status *"; font.bold: true }
-    MilkChoiceChips { width: parent.width; namePrefix: "routeStatus_"; choices: ["ACTIVE", "INACTIVE"]
+                      labels: (d) => MilkScreens.codeText(d, LocalString.revision).slice(0, 3); picked: page.operatingDays; onToggled: (v) => page.operatingDays = v }
+    MyTextField { id: distance; objectName: "routeDistance"; width: parent.width; name: page.t("mms_distance"); hintText: page.t("mms_optional"); keyboardType: "decimal" }
+    MyTextField { id: minutes; objectName: "routeMinutes"; width: parent.width; name: page.t("mms_expected_time"); hintText: page.t("mms_optional"); keyboardType: "number" }
+    Text { textFormat: Text.PlainText; text: page.t("mms_status_req"); font.bold: true }
+    MilkChoiceChips { width: parent.width; namePrefix: "routeStatus_"; labels: (c) => MilkScreens.codeText(c, LocalString.revision); choices: ["ACTIVE", "INACTIVE"]
                       current: page.status; onChosen: (v) => page.status = v }
 }

@@ -5,6 +5,7 @@ import Kiravo
 // The stops of one route ("routeId"), in order: added, edited, deleted and reordered by dragging.
 Page {
     id: page
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
     objectName: "routeStopsScreen"
     readonly property var args: Navigator.arguments
     readonly property string routeId: args && args.routeId ? String(args.routeId) : ""
@@ -23,12 +24,16 @@ Page {
     }
     function figures(s) {
         const parts = []
-        if (s.distance !== undefined && s.distance !== null) parts.push("📍 " + Number(s.distance).toFixed(1) + " km")
-        if (s.expectedTime !== undefined && s.expectedTime !== null) parts.push("⏱ " + s.expectedTime + " min")
+        if (s.distance !== undefined && s.distance !== null) parts.push("📍 " + Number(s.distance).toFixed(1) + page.t("mms_km"))
+        if (s.expectedTime !== undefined && s.expectedTime !== null) parts.push("⏱ " + s.expectedTime + page.t("mms_min"))
         return parts.join("   ")
     }
 
-    header: MilkAppBar { title: page.route.name || "Route Stops" }
+    header: MilkAppBar {
+        title: page.route.name || page.t("mms_route_stops")
+        MilkRefreshButton { onRefresh: if (page.controller && page.routeId !== "") page.controller.openRoute(page.routeId) }
+        Item { width: 15; height: 1 }
+    }
 
     UtilsWidget { id: dialogs }
 
@@ -44,7 +49,7 @@ Page {
             Column {
                 x: 12; anchors.verticalCenter: parent.verticalCenter
                 Text { textFormat: Text.PlainText; objectName: "routeHeaderName"; text: page.route.name || "N/A"; font.bold: true; font.pixelSize: 15 }
-                Text { textFormat: Text.PlainText; text: "Territory: " + (page.route.territoryName || "N/A") + " | Shift: " + (page.route.shift || "N/A"); color: "grey"; font.pixelSize: 12 }
+                Text { textFormat: Text.PlainText; text: page.t("mms_territory_n") + (page.route.territoryName || "N/A") + page.t("mms_bar_shift_n") + MilkScreens.codeText(page.route.shift || "N/A", LocalString.revision); color: "grey"; font.pixelSize: 12 }
             }
         }
         Item {
@@ -57,8 +62,8 @@ Page {
                 spacing: 12
                 visible: page.stops.length === 0 && !(page.stopsModel && page.stopsModel.isLoading)
                 Text { textFormat: Text.PlainText; text: "📍"; font.pixelSize: 48; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
-                Text { textFormat: Text.PlainText; objectName: "noStops"; text: "No stops added"; color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
-                CustomButtons { objectName: "addStopEmpty"; visible: page.canManage; label: "Add Stop"; buttonWidth: 180
+                Text { textFormat: Text.PlainText; objectName: "noStops"; text: page.t("mms_no_stops"); color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
+                CustomButtons { objectName: "addStopEmpty"; visible: page.canManage; label: page.t("mms_add_stop"); buttonWidth: 180
                                 anchors.horizontalCenter: parent.horizontalCenter; onTapped: addDialog.open() }
             }
             ListView {
@@ -129,8 +134,8 @@ Page {
                             onClicked: stopMenu.open()
                             Menu {
                                 id: stopMenu
-                                MenuItem { text: "Edit"; onTriggered: { editDialog.stop = slot.s; editDialog.open() } }
-                                MenuItem { text: "Delete"; onTriggered: page.confirmDelete(slot.s) }
+                                MenuItem { text: page.t("mms_edit"); onTriggered: { editDialog.stop = slot.s; editDialog.open() } }
+                                MenuItem { text: page.t("mms_delete"); onTriggered: page.confirmDelete(slot.s) }
                             }
                         }
                     }
@@ -138,13 +143,13 @@ Page {
             }
         }
         CustomButtons { id: bottomAdd; objectName: "addStopButton"; visible: page.canManage && page.stops.length > 0
-                        label: "Add Stop"; buttonWidth: parent.width; onTapped: addDialog.open() }
+                        label: page.t("mms_add_stop"); buttonWidth: parent.width; onTapped: addDialog.open() }
     }
 
     property var deleteDialog: null
     function confirmDelete(s) {
         dialogs.showConfirmationDialog((d) => d.close(), (d) => { deleteDialog = d; controller.removeStop(routeId, s.id) },
-                                       { message: "Are you sure you want to delete this stop?" })
+                                       { message: page.t("mms_delete_stop_q") })
     }
     property bool addPending: false
     property bool editPending: false
@@ -164,7 +169,7 @@ Page {
         anchors.centerIn: parent
         width: Math.min(440, page.width - 40)
         modal: true
-        title: "Add Route Stop"
+        title: page.t("mms_add_route_stop")
         property var partnerId: null
         onAboutToShow: {
             partnerId = null; addSequence.text = String(page.stops.length + 1); addDistance.text = ""; addMinutes.text = ""
@@ -178,14 +183,14 @@ Page {
         Column {
             width: parent.width
             spacing: 10
-            Text { textFormat: Text.PlainText; text: "Partner *"; font.bold: true; font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; text: page.t("mms_partner_req"); font.bold: true; font.pixelSize: 13 }
             ComboBox {
                 id: partnerBox
                 objectName: "stopPartner"
                 width: parent.width
                 model: page.activePartners.map((p) => p.name || "N/A")
                 currentIndex: page.activePartners.findIndex((p) => p.id === addDialog.partnerId)
-                displayText: currentIndex < 0 ? "Select partner" : currentText
+                displayText: currentIndex < 0 ? page.t("mms_select_partner") : currentText
                 onActivated: (i) => addDialog.partnerId = page.activePartners[i].id
                 popup.contentItem: ListView {
                     objectName: "stopPartnerList"
@@ -197,18 +202,18 @@ Page {
                     ScrollIndicator.vertical: ScrollIndicator {}
                 }
             }
-            MyTextField { id: addSequence; objectName: "stopSequence"; width: parent.width; name: "Sequence *"; hintText: "Stop order number"; keyboardType: "number" }
-            MyTextField { id: addDistance; objectName: "stopDistance"; width: parent.width; name: "Distance (km)"; hintText: "Optional"; keyboardType: "decimal" }
-            MyTextField { id: addMinutes; objectName: "stopMinutes"; width: parent.width; name: "Expected Time (minutes)"; hintText: "Optional"; keyboardType: "number" }
+            MyTextField { id: addSequence; objectName: "stopSequence"; width: parent.width; name: page.t("mms_sequence_req"); hintText: page.t("mms_stop_order"); keyboardType: "number" }
+            MyTextField { id: addDistance; objectName: "stopDistance"; width: parent.width; name: page.t("mms_distance"); hintText: page.t("mms_optional"); keyboardType: "decimal" }
+            MyTextField { id: addMinutes; objectName: "stopMinutes"; width: parent.width; name: page.t("mms_expected_time"); hintText: page.t("mms_optional"); keyboardType: "number" }
             Row {
                 anchors.right: parent.right
                 spacing: 12
-                Button { text: "Cancel"; flat: true; onClicked: addDialog.close() }
+                Button { text: page.t("mms_cancel"); flat: true; onClicked: addDialog.close() }
                 Button {
                     objectName: "confirmAddStop"
-                    text: "Add"
+                    text: page.t("mms_add")
                     onClicked: {
-                        if (addDialog.partnerId === null || addSequence.text === "") { Toasts.toastRequested("Please fill all required fields"); return }
+                        if (addDialog.partnerId === null || addSequence.text === "") { Toasts.toastRequested(page.t("mms_err_required")); return }
                         page.addPending = true
                         page.controller.addStop(page.routeId, { partnerId: addDialog.partnerId, sequence: addSequence.text,
                                                                 distance: addDistance.text, expectedTime: addMinutes.text })
@@ -225,7 +230,7 @@ Page {
         anchors.centerIn: parent
         width: Math.min(440, page.width - 40)
         modal: true
-        title: "Edit Route Stop"
+        title: page.t("mms_edit_route_stop")
         property var stop: ({})
         onAboutToShow: {
             editSequence.text = stop.sequence !== undefined && stop.sequence !== null ? String(stop.sequence) : ""
@@ -235,18 +240,18 @@ Page {
         Column {
             width: parent.width
             spacing: 10
-            Text { textFormat: Text.PlainText; text: "Partner: " + (editDialog.stop.partnerName || "N/A"); font.bold: true }
-            MyTextField { id: editSequence; width: parent.width; name: "Sequence *"; keyboardType: "number" }
-            MyTextField { id: editDistance; width: parent.width; name: "Distance (km)"; keyboardType: "decimal" }
-            MyTextField { id: editMinutes; width: parent.width; name: "Expected Time (minutes)"; keyboardType: "number" }
+            Text { textFormat: Text.PlainText; text: page.t("mms_partner_n") + (editDialog.stop.partnerName || "N/A"); font.bold: true }
+            MyTextField { id: editSequence; width: parent.width; name: page.t("mms_sequence_req"); keyboardType: "number" }
+            MyTextField { id: editDistance; width: parent.width; name: page.t("mms_distance"); keyboardType: "decimal" }
+            MyTextField { id: editMinutes; width: parent.width; name: page.t("mms_expected_time"); keyboardType: "number" }
             Row {
                 anchors.right: parent.right
                 spacing: 12
-                Button { text: "Cancel"; flat: true; onClicked: editDialog.close() }
+                Button { text: page.t("mms_cancel"); flat: true; onClicked: editDialog.close() }
                 Button {
-                    text: "Update"
+                    text: page.t("mms_update")
                     onClicked: {
-                        if (editSequence.text === "") { Toasts.toastRequested("Sequence is required"); return }
+                        if (editSequence.text === "") { Toasts.toastRequested(page.t("mms_err_sequence")); return }
                         page.editPending = true
                         page.controller.editStop(page.routeId, editDialog.stop.id, { sequence: editSequence.text,
                                                  distance: editDistance.text, expectedTime: editMinutes.text })

@@ -5,6 +5,7 @@ import Kiravo
 // The factory's delivery routes as cards, narrowed by shift and status; a card opens its stops.
 Page {
     id: page
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
     objectName: "routesListScreen"
     property var controller: MilkScreens.controller("initRoutesBindings", "RouteController")
     property var territories: MilkScreens.controller("initTerritoryBindings", "TerritoryController")
@@ -13,15 +14,16 @@ Page {
     readonly property var list: controller ? controller.list : null
     readonly property var rows: list ? list.items : []
 
-    function openForm() { Navigator.toNamed("/milkDistribution/routes/create", {}, false) }
-    function openStops(id) { Navigator.toNamed("/milkDistribution/routes/stops", { routeId: id }, false) }
+    function openForm() { Navigator.push("/milkDistribution/routes/create", {}) }
+    function openStops(id) { Navigator.push("/milkDistribution/routes/stops", { routeId: id }) }
     Component.onCompleted: if (canManage) { list.reload(); if (territories) territories.reload() }
 
     header: MilkAppBar {
-        title: "Routes"
+        title: page.t("mms_routes")
         showBack: false
-        ToolButton { objectName: "routeFilters"; text: "⚲"; font.pixelSize: 18; ToolTip.text: "Filters"; ToolTip.visible: hovered
+        ToolButton { objectName: "routeFilters"; text: "⚲"; font.pixelSize: 18; ToolTip.text: page.t("mms_filters"); ToolTip.visible: hovered
                      onClicked: filterDialog.open() }
+        MilkRefreshButton { busy: !!page.list && page.list.isLoading; onRefresh: if (page.list) page.list.reload() }
         RoundButton { objectName: "addRouteButton"; visible: page.canManage; text: "+"; font.pixelSize: 18; onClicked: page.openForm() }
         Item { width: 15; height: 1 }
     }
@@ -33,13 +35,15 @@ Page {
         spacing: 12
         visible: page.rows.length === 0 && !(page.list && page.list.isLoading)
         Text { textFormat: Text.PlainText; text: "🛣"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
-        Text { textFormat: Text.PlainText; objectName: "noRoutes"; text: "No routes found"; color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
-        CustomButtons { objectName: "addRouteEmpty"; visible: page.canManage; label: "Add Route"; buttonWidth: 200
+        Text { textFormat: Text.PlainText; objectName: "noRoutes"; text: page.t("mms_no_routes"); color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
+        CustomButtons { objectName: "addRouteEmpty"; visible: page.canManage; label: page.t("mms_add_route"); buttonWidth: 200
                         anchors.horizontalCenter: parent.horizontalCenter; onTapped: page.openForm() }
     }
 
     ListView {
         id: listView
+        // Pulled down past its top: refreshed.
+        onDragEnded: if (contentY < originY - 80) if (page.list) page.list.reload()
         objectName: "routeList"
         anchors.fill: parent
         anchors.margins: 12
@@ -69,12 +73,12 @@ Page {
                         Text { textFormat: Text.PlainText; text: r.name || "N/A"; font.bold: true; font.pixelSize: 15 }
                         Text { textFormat: Text.PlainText; text: r.territoryName || "N/A"; color: "grey"; font.pixelSize: 12 }
                     }
-                    MilkChip { anchors.right: parent.right; text: shownStatus; tone: shownStatus === "ACTIVE" ? "#43A047" : "#E53935" }
+                    MilkChip { anchors.right: parent.right; text: MilkScreens.codeText(shownStatus, LocalString.revision); tone: shownStatus === "ACTIVE" ? "#43A047" : "#E53935" }
                 }
                 Row {
                     spacing: 16
-                    Text { textFormat: Text.PlainText; text: "🕒 Shift: " + (r.shift || "N/A"); font.pixelSize: 12 }
-                    Text { textFormat: Text.PlainText; text: "📍 Stops: " + (r.stops ? r.stops.length : 0); font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; text: page.t("mms_shift_n") + MilkScreens.codeText(r.shift || "N/A", LocalString.revision); font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; text: page.t("mms_stops_n") + (r.stops ? r.stops.length : 0); font.pixelSize: 12 }
                 }
                 Flow {
                     width: parent.width
@@ -88,8 +92,8 @@ Page {
                 Row {
                     spacing: 16
                     visible: (r.distance !== undefined && r.distance !== null) || (r.expectedTime !== undefined && r.expectedTime !== null)
-                    Text { textFormat: Text.PlainText; visible: r.distance !== undefined && r.distance !== null; text: "📍 " + Number(r.distance).toFixed(1) + " km"; font.pixelSize: 12 }
-                    Text { textFormat: Text.PlainText; visible: r.expectedTime !== undefined && r.expectedTime !== null; text: "⏱ " + r.expectedTime + " min"; font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; visible: r.distance !== undefined && r.distance !== null; text: "📍 " + Number(r.distance).toFixed(1) + page.t("mms_km"); font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; visible: r.expectedTime !== undefined && r.expectedTime !== null; text: "⏱ " + r.expectedTime + page.t("mms_min"); font.pixelSize: 12 }
                 }
             }
         }
@@ -102,26 +106,27 @@ Page {
         anchors.centerIn: parent
         width: Math.min(420, page.width - 40)
         modal: true
-        title: "Filters"
+        title: page.t("mms_filters")
         property string territory: "All"
         onAboutToShow: territory = "All"
         Column {
             width: parent.width
             spacing: 10
-            MilkDropdown { width: parent.width; label: "Territory"; namePrefix: "routeTerritoryFilter"
+            MilkDropdown { width: parent.width; label: page.t("mms_territory"); namePrefix: "routeTerritoryFilter"
+                           labels: (c) => c === "All" ? page.t("mms_all") : c
                            choices: ["All"].concat((page.territories ? page.territories.territories : []).map((t) => t.name || "N/A"))
                            current: filterDialog.territory; onChosen: (v) => filterDialog.territory = v }
-            MilkDropdown { width: parent.width; label: "Shift"; namePrefix: "routeShiftFilter"; choices: ["ALL", "MORNING", "EVENING"]
+            MilkDropdown { width: parent.width; label: page.t("mms_shift"); namePrefix: "routeShiftFilter"; labels: (c) => MilkScreens.codeText(c, LocalString.revision); choices: ["ALL", "MORNING", "EVENING"]
                            current: page.controller ? page.controller.selectedShift : "ALL"
                            onChosen: (v) => page.controller.selectedShift = v }
-            MilkDropdown { width: parent.width; label: "Status"; namePrefix: "routeStatusFilter"; choices: ["ALL", "ACTIVE", "INACTIVE"]
+            MilkDropdown { width: parent.width; label: page.t("mms_status"); namePrefix: "routeStatusFilter"; labels: (c) => MilkScreens.codeText(c, LocalString.revision); choices: ["ALL", "ACTIVE", "INACTIVE"]
                            current: page.controller ? page.controller.selectedStatus : "ALL"
                            onChosen: (v) => page.controller.selectedStatus = v }
             Row {
                 spacing: 12
                 anchors.right: parent.right
-                Button { objectName: "clearRouteFilters"; text: "Clear"; flat: true; onClicked: { page.controller.clearFilters(); filterDialog.close() } }
-                Button { objectName: "applyRouteFilters"; text: "Apply"; onClicked: { page.controller.applyFilters(); filterDialog.close() } }
+                Button { objectName: "clearRouteFilters"; text: page.t("mms_clear"); flat: true; onClicked: { page.controller.clearFilters(); filterDialog.close() } }
+                Button { objectName: "applyRouteFilters"; text: page.t("mms_apply"); onClicked: { page.controller.applyFilters(); filterDialog.close() } }
             }
         }
     }

@@ -13,8 +13,8 @@ Page {
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     function code(c) { return MilkScreens.codeText(c, LocalString.revision) }
 
-    function openCreate() { Navigator.toNamed("/milkDistribution/subscriptions/create", {}, false) }
-    function openDetail(id) { Navigator.toNamed("/milkDistribution/subscriptions/detail", { subscriptionId: String(id) }, false) }
+    function openCreate() { Navigator.push("/milkDistribution/subscriptions/create", {}) }
+    function openDetail(id) { Navigator.push("/milkDistribution/subscriptions/detail", { subscriptionId: String(id) }) }
     function quantity(v) { const n = Number(v); return v === null || v === undefined || !isFinite(n) ? "N/A" : n.toFixed(2) }
 
     Component.onCompleted: if (controller) controller.applyFilters()
@@ -23,6 +23,7 @@ Page {
         title: page.t("msub_title")
         showBack: false
         ToolButton { objectName: "subscriptionFilters"; text: page.t("msub_filters"); onClicked: page.filtersOpen = !page.filtersOpen }
+        MilkRefreshButton { busy: !!page.list && page.list.isLoading; onRefresh: if (page.list) page.list.reload() }
         RoundButton { objectName: "addSubscriptionButton"; text: "+"; font.pixelSize: 18; onClicked: page.openCreate() }
         Item { width: 15; height: 1 }
     }

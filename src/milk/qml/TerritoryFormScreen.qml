@@ -5,6 +5,7 @@ import Kiravo
 // Creates or edits a territory; its type decides which territories may be its parent.
 MilkFormShell {
     id: page
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
     objectName: "territoryFormScreen"
     readonly property var args: Navigator.arguments
     readonly property string territoryId: args && args.territoryId ? String(args.territoryId) : ""
@@ -13,14 +14,14 @@ MilkFormShell {
     property string selectedType: ""
     property string selectedParentId: args && args.parentId ? String(args.parentId) : ""
     property string status: "ACTIVE"
-    title: editing ? "Edit Territory" : "Create Territory"
-    saveLabel: editing ? "Update Territory" : "Create Territory"
+    title: editing ? page.t("mms_edit_territory") : page.t("mms_create_territory")
+    saveLabel: editing ? page.t("mms_update_territory") : page.t("mms_create_territory")
     saveName: "saveTerritory"
     firstField: nameField
     readonly property var candidates: controller ? (controller.territories, controller.availableParents(selectedType, territoryId)) : []
-    readonly property var rules: ({ REGION: "Region is the root level territory. No parent required.",
-                                    ZONE: "Zone must have a Region as parent.", AREA: "Area must have a Zone as parent.",
-                                    CITY: "City must have an Area as parent." })
+    readonly property var rules: ({ REGION: page.t("mms_hint_region"),
+                                    ZONE: page.t("mms_hint_zone"), AREA: page.t("mms_hint_area"),
+                                    CITY: page.t("mms_hint_city") })
 
     function fill() {
         const t = controller.territory(territoryId)
@@ -43,19 +44,19 @@ MilkFormShell {
         const needsParent = candidates.length > 0
         parentError.visible = needsParent && selectedParentId === ""
         if (!okName) return false
-        if (selectedType === "") { page.missing("Please select a territory type"); return false }
-        if (needsParent && selectedParentId === "") { page.missing("Please select a parent territory"); return false }
+        if (selectedType === "") { page.missing(page.t("mms_err_territory_type")); return false }
+        if (needsParent && selectedParentId === "") { page.missing(page.t("mms_err_parent")); return false }
         return true
     }
     onSubmit: controller.save(territoryId, { name: nameField.text, type: selectedType, status: status, description: description.text,
                                              code: code.text, parentId: selectedParentId })
 
-    Text { textFormat: Text.PlainText; text: "Territory Type *"; font.bold: true }
-    Text { textFormat: Text.PlainText; visible: page.selectedType === ""; text: "Select a territory type"; color: "grey"; font.pixelSize: 12 }
+    Text { textFormat: Text.PlainText; text: page.t("mms_territory_type_req"); font.bold: true }
+    Text { textFormat: Text.PlainText; visible: page.selectedType === ""; text: page.t("mms_select_territory_type"); color: "grey"; font.pixelSize: 12 }
     MilkChoiceChips {
         width: parent.width
         namePrefix: "territoryType_"
-        choices: ["REGION", "ZONE", "AREA", "CITY"]
+        labels: (c) => MilkScreens.codeText(c, LocalString.revision); choices: ["REGION", "ZONE", "AREA", "CITY"]
         current: page.selectedType
         locked: page.editing
         onChosen: (v) => {
@@ -69,32 +70,32 @@ MilkFormShell {
         width: parent.width
         spacing: 6
         visible: page.candidates.length > 0
-        Text { textFormat: Text.PlainText; text: "Parent Territory *"; font.bold: true }
+        Text { textFormat: Text.PlainText; text: page.t("mms_parent_req"); font.bold: true }
         ComboBox {
             id: parentBox
             objectName: "parentTerritory"
             width: parent.width
             model: page.candidates
             textRole: "label"
-            displayText: currentIndex < 0 ? "Select parent territory" : currentText
+            displayText: currentIndex < 0 ? page.t("mms_select_parent") : currentText
             delegate: ItemDelegate { width: parentBox.width; text: (modelData.name || "") + " (" + (modelData.type || "") + ")" }
             currentIndex: page.candidates.findIndex((p) => p.id === page.selectedParentId)
             onActivated: (i) => { page.selectedParentId = page.candidates[i].id; parentError.visible = false }
             contentItem: Text { textFormat: Text.PlainText; leftPadding: 10; verticalAlignment: Text.AlignVCenter; text: parentBox.currentIndex < 0
-                ? "Select parent territory" : (page.candidates[parentBox.currentIndex].name + " (" + page.candidates[parentBox.currentIndex].type + ")") }
+                ? page.t("mms_select_parent") : (page.candidates[parentBox.currentIndex].name + " (" + page.candidates[parentBox.currentIndex].type + ")") }
         }
-        Text { textFormat: Text.PlainText; id: parentError; visible: false; text: "Please select a parent territory"; color: "#E53935"; font.pixelSize: 12 }
-        Text { textFormat: Text.PlainText; text: "Valid parent types: " + (page.selectedType === "" ? "None"
-                        : (page.controller.allowedParentTypes(page.selectedType).join(", ") || "None"))
+        Text { textFormat: Text.PlainText; id: parentError; visible: false; text: page.t("mms_err_parent"); color: "#E53935"; font.pixelSize: 12 }
+        Text { textFormat: Text.PlainText; text: page.t("mms_valid_parents") + (page.selectedType === "" ? page.t("mms_none")
+                        : (page.controller.allowedParentTypes(page.selectedType).join(", ") || page.t("mms_none")))
                color: "grey"; font.italic: true; font.pixelSize: 12 }
     }
-    MyTextField { id: nameField; objectName: "territoryName"; width: parent.width; name: "Name *"; hintText: "Territory name"
-                  validator: (t) => t === "" ? "Name is required" : "" }
-    MyTextField { id: code; objectName: "territoryCode"; width: parent.width; name: "Code"; hintText: "Optional territory code" }
-    MyTextField { id: description; objectName: "territoryDescription"; width: parent.width; name: "Description"
-                  hintText: "Optional description"; maxLines: 3; minLines: 3 }
-    Text { textFormat: Text.PlainText; text: "Status *"; font.bold: true }
-    MilkChoiceChips { width: parent.width; namePrefix: "territoryStatus_"; choices: ["ACTIVE", "INACTIVE"]
+    MyTextField { id: nameField; objectName: "territoryName"; width: parent.width; name: page.t("mms_name_req"); hintText: page.t("mms_territory_name")
+                  validator: (t) => t === "" ? page.t("mms_err_name") : "" }
+    MyTextField { id: code; objectName: "territoryCode"; width: parent.width; name: page.t("mms_code"); hintText: page.t("mms_optional_code") }
+    MyTextField { id: description; objectName: "territoryDescription"; width: parent.width; name: page.t("mms_description")
+                  hintText: page.t("mms_optional_description"); maxLines: 3; minLines: 3 }
+    Text { textFormat: Text.PlainText; text: page.t("mms_status_req"); font.bold: true }
+    MilkChoiceChips { width: parent.width; namePrefix: "territoryStatus_"; labels: (c) => MilkScreens.codeText(c, LocalString.revision); choices: ["ACTIVE", "INACTIVE"]
                       current: page.status; onChosen: (v) => page.status = v }
     Rectangle {
         visible: page.selectedType !== ""

@@ -5,6 +5,7 @@ import Kiravo
 // The territory tree: nested tiles (collapsed at first), with adding, editing, deleting and details.
 Page {
     id: page
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
     objectName: "territoryTreeScreen"
     property var controller: MilkScreens.controller("initTerritoryBindings", "TerritoryController")
     property var access: MilkScreens.access()
@@ -12,7 +13,7 @@ Page {
     readonly property var rows: controller ? controller.treeRows : []
     property var expanded: ({})
 
-    function openForm(args) { Navigator.toNamed("/milkDistribution/territories/create", args) }
+    function openForm(args) { Navigator.push("/milkDistribution/territories/create", args) }
     function shown(row) {
         for (let i = 0; i < row.ancestors.length; ++i)
             if (!expanded[row.ancestors[i]]) return false
@@ -27,9 +28,10 @@ Page {
     Component.onCompleted: if (canManage && controller) controller.reload()
 
     header: TavoToolBar {
-        title: "Territories"
+        title: page.t("mms_territories")
         showBackButton: Navigator.depth > 1 && Navigator.currentRoute === "/milkDistribution/territories/tree"
         onBackRequested: Navigator.pop()
+        MilkRefreshButton { busy: !!page.controller && page.controller.isLoading; onRefresh: if (page.controller) page.controller.reload() }
         RoundButton { objectName: "addTerritoryButton"; visible: page.canManage; text: "+"; font.pixelSize: 18
                       onClicked: page.openForm({}) }
         Item { width: 15; height: 1 }
@@ -44,14 +46,16 @@ Page {
         spacing: 12
         visible: page.rows.length === 0 && !(page.controller && page.controller.isLoading)
         Text { textFormat: Text.PlainText; text: "🗺"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
-        Text { textFormat: Text.PlainText; objectName: "noTerritories"; text: "No territories found"; color: "grey"; font.pixelSize: 16
+        Text { textFormat: Text.PlainText; objectName: "noTerritories"; text: page.t("mms_no_territories"); color: "grey"; font.pixelSize: 16
                anchors.horizontalCenter: parent.horizontalCenter }
-        CustomButtons { objectName: "addTerritoryEmpty"; visible: page.canManage; label: "Add Territory"; buttonWidth: 200
+        CustomButtons { objectName: "addTerritoryEmpty"; visible: page.canManage; label: page.t("mms_add_territory"); buttonWidth: 200
                         anchors.horizontalCenter: parent.horizontalCenter; onTapped: page.openForm({}) }
     }
 
     ListView {
         id: tree
+        // Pulled down past its top: refreshed.
+        onDragEnded: if (contentY < originY - 80) if (page.controller) page.controller.reload()
         objectName: "territoryTree"
         anchors.fill: parent
         anchors.margins: 12
@@ -92,7 +96,7 @@ Page {
                                         Text { textFormat: Text.PlainText; id: codeText; anchors.centerIn: parent; text: t.code || ""; color: "#0E7CF4"; font.pixelSize: 10 } }
                             MilkStatusChip { status: t.status || "" }
                         }
-                        Text { textFormat: Text.PlainText; visible: !!t.type; text: t.type || ""; color: "grey"; font.pixelSize: 11 }
+                        Text { textFormat: Text.PlainText; visible: !!t.type; text: MilkScreens.codeText(t.type || "", LocalString.revision); color: "grey"; font.pixelSize: 11 }
                     }
                 }
                 ToolButton {
@@ -103,13 +107,13 @@ Page {
                     onClicked: menu.open()
                     Menu {
                         id: menu
-                        MenuItem { text: "Add Child"; visible: page.canManage; height: visible ? implicitHeight : 0
+                        MenuItem { text: page.t("mms_add_child"); visible: page.canManage; height: visible ? implicitHeight : 0
                                    onTriggered: page.openForm({ parentId: t.id }) }
-                        MenuItem { text: "Edit"; visible: page.canManage; height: visible ? implicitHeight : 0
+                        MenuItem { text: page.t("mms_edit"); visible: page.canManage; height: visible ? implicitHeight : 0
                                    onTriggered: page.openForm({ territoryId: t.id }) }
-                        MenuItem { text: "Delete"; visible: page.canManage; height: visible ? implicitHeight : 0
+                        MenuItem { text: page.t("mms_delete"); visible: page.canManage; height: visible ? implicitHeight : 0
                                    onTriggered: page.confirmDelete(t) }
-                        MenuItem { text: "View Details"; onTriggered: { details.territory = t; details.open() } }
+                        MenuItem { text: page.t("mms_view_details"); onTriggered: { details.territory = t; details.open() } }
                     }
                 }
             }
@@ -120,7 +124,7 @@ Page {
     function confirmDelete(t) {
         deleting = t
         dialogs.showConfirmationDialog((d) => d.close(), (d) => { deleteDialog = d; controller.remove(t.id) },
-            { message: "Are you sure you want to delete \"" + (t.name || "") + "\"? This will also delete all child territories." })
+            { message: LocalString.trFill("mms_delete_territory_q", t.name || "", LocalString.revision) })
     }
     property var deleteDialog: null
     Connections {
@@ -134,18 +138,18 @@ Page {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
-        title: territory && territory.name ? territory.name : "Territory Details"
+        title: territory && territory.name ? territory.name : page.t("mms_territory_details")
         standardButtons: Dialog.Close
         Column {
             spacing: 6
             Repeater {
                 model: details.territory ? [
-                    ["Type", details.territory.type || "N/A", true],
-                    ["Code", details.territory.code || "N/A", true],
-                    ["Status", details.territory.status || "N/A", true],
-                    ["Parent", details.territory.parentName || "", !!details.territory.parentName],
-                    ["Description", details.territory.description || "", !!details.territory.description],
-                    ["Children", String(details.territory.childCount), details.territory.childCount > 0]
+                    [page.t("mms_type"), MilkScreens.codeText(details.territory.type || "N/A", LocalString.revision), true],
+                    [page.t("mms_code"), details.territory.code || "N/A", true],
+                    [page.t("mms_status"), MilkScreens.codeText(details.territory.status || "N/A", LocalString.revision), true],
+                    [page.t("mms_parent"), details.territory.parentName || "", !!details.territory.parentName],
+                    [page.t("mms_description"), details.territory.description || "", !!details.territory.description],
+                    [page.t("mms_children"), String(details.territory.childCount), details.territory.childCount > 0]
                 ] : []
                 delegate: Row {
                     visible: modelData[2]

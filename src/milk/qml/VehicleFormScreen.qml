@@ -5,6 +5,7 @@ import Kiravo
 // Creates a vehicle, or edits the one named by "vehicleId".
 MilkFormShell {
     id: page
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
     objectName: "vehicleFormScreen"
     readonly property var args: Navigator.arguments
     readonly property string vehicleId: args && args.vehicleId !== undefined && args.vehicleId !== null ? String(args.vehicleId) : ""
@@ -12,8 +13,8 @@ MilkFormShell {
     property var controller: MilkScreens.controller("initVehicleBindings", "VehicleController")
     property string vehicleType: "TRUCK"
     property string status: "AVAILABLE"
-    title: editing ? "Edit Vehicle" : "Create Vehicle"
-    saveLabel: editing ? "Update Vehicle" : "Create Vehicle"
+    title: editing ? page.t("mms_edit_vehicle") : page.t("mms_create_vehicle")
+    saveLabel: editing ? page.t("mms_update_vehicle") : page.t("mms_create_vehicle")
     saveName: "saveVehicle"
     firstField: number
 
@@ -47,17 +48,17 @@ MilkFormShell {
             x: 16; y: 16
             width: parent.width - 32
             spacing: 12
-            MyTextField { id: number; objectName: "vehicleNumber"; width: parent.width; name: "Registration Number *"
-                          hintText: "e.g. KA01AB1234"; validator: (t) => t === "" ? "Please enter registration number" : "" }
-            MilkDropdown { width: parent.width; label: "Vehicle Type *"; namePrefix: "vehicleType"
-                           choices: ["TRUCK", "VAN", "BIKE", "CYCLE"]; current: page.vehicleType
+            MyTextField { id: number; objectName: "vehicleNumber"; width: parent.width; name: page.t("mms_registration_req")
+                          hintText: "e.g. KA01AB1234"; validator: (t) => t === "" ? page.t("mms_err_registration") : "" }
+            MilkDropdown { width: parent.width; label: page.t("mms_vehicle_type_req"); namePrefix: "vehicleType"
+                           labels: (c) => MilkScreens.codeText(c, LocalString.revision); choices: ["TRUCK", "VAN", "BIKE", "CYCLE"]; current: page.vehicleType
                            onChosen: (v) => page.vehicleType = v }
-            MyTextField { id: capacity; objectName: "vehicleCapacity"; width: parent.width; name: "Capacity (Liters) *"
+            MyTextField { id: capacity; objectName: "vehicleCapacity"; width: parent.width; name: page.t("mms_capacity_req")
                           keyboardType: "decimal"; hintText: "e.g. 500"
-                          validator: (t) => t === "" ? "Please enter capacity"
-                                          : (!MilkScreens.isNumber(t) || Number(t) <= 0) ? "Capacity must be greater than 0" : "" }
-            MilkDropdown { width: parent.width; label: "Status *"; namePrefix: "vehicleStatus"
-                           choices: ["AVAILABLE", "IN_USE", "MAINTENANCE", "RETIRED"]; current: page.status
+                          validator: (t) => t === "" ? page.t("mms_err_capacity")
+                                          : (!MilkScreens.isNumber(t) || Number(t) <= 0) ? page.t("mms_err_capacity_bad") : "" }
+            MilkDropdown { width: parent.width; label: page.t("mms_status_req"); namePrefix: "vehicleStatus"
+                           labels: (c) => MilkScreens.codeText(c, LocalString.revision); choices: ["AVAILABLE", "IN_USE", "MAINTENANCE", "RETIRED"]; current: page.status
                            onChosen: (v) => page.status = v }
         }
     }

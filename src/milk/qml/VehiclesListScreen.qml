@@ -5,6 +5,7 @@ import Kiravo
 // The factory's vehicles as cards, with status and type filters; the add button and the cards open the form.
 Page {
     id: page
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
     objectName: "vehiclesListScreen"
     property var controller: MilkScreens.controller("initVehicleBindings", "VehicleController")
     readonly property var list: controller ? controller.list : null
@@ -12,14 +13,15 @@ Page {
     readonly property var tones: ({ AVAILABLE: "#43A047", IN_USE: "#1E88E5", MAINTENANCE: "#FB8C00", RETIRED: "#9E9E9E" })
 
     function openForm(id) {
-        Navigator.toNamed(id ? "/milkDistribution/vehicles/edit" : "/milkDistribution/vehicles/create",
-                          id ? { vehicleId: Number(id) } : {}, false)
+        Navigator.push(id ? "/milkDistribution/vehicles/edit" : "/milkDistribution/vehicles/create",
+                          id ? { vehicleId: Number(id) } : {})
     }
     Component.onCompleted: if (list) list.reload()
 
     header: MilkAppBar {
-        title: "Vehicles"
+        title: page.t("mms_vehicles")
         showBack: false
+        MilkRefreshButton { busy: !!page.list && page.list.isLoading; onRefresh: if (page.list) page.list.reload() }
         RoundButton { objectName: "addVehicleButton"; text: "+"; font.pixelSize: 18; onClicked: page.openForm(null) }
         Item { width: 15; height: 1 }
     }
@@ -31,8 +33,8 @@ Page {
         spacing: 12
         visible: page.rows.length === 0 && !(page.list && page.list.isLoading)
         Text { textFormat: Text.PlainText; text: "🚚"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
-        Text { textFormat: Text.PlainText; objectName: "noVehicles"; text: "No vehicles found"; color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
-        CustomButtons { objectName: "createVehicleEmpty"; label: "Create Vehicle"; buttonWidth: 200
+        Text { textFormat: Text.PlainText; objectName: "noVehicles"; text: page.t("mms_no_vehicles"); color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
+        CustomButtons { objectName: "createVehicleEmpty"; label: page.t("mms_create_vehicle"); buttonWidth: 200
                         anchors.horizontalCenter: parent.horizontalCenter; onTapped: page.openForm(null) }
     }
 
@@ -45,17 +47,19 @@ Page {
             id: filters
             width: parent.width
             spacing: 12
-            MilkDropdown { width: (parent.width - 12) / 2; label: "Status"; namePrefix: "vehicleStatusFilter"
-                           choices: ["ALL", "AVAILABLE", "IN_USE", "MAINTENANCE", "RETIRED"]
+            MilkDropdown { width: (parent.width - 12) / 2; label: page.t("mms_status"); namePrefix: "vehicleStatusFilter"
+                           labels: (c) => MilkScreens.codeText(c, LocalString.revision); choices: ["ALL", "AVAILABLE", "IN_USE", "MAINTENANCE", "RETIRED"]
                            current: page.controller ? page.controller.selectedStatus : "ALL"
                            onChosen: (v) => { page.controller.selectedStatus = v; page.controller.applyFilters() } }
-            MilkDropdown { width: (parent.width - 12) / 2; label: "Type"; namePrefix: "vehicleTypeFilter"
-                           choices: ["ALL", "TRUCK", "VAN", "BIKE", "CYCLE"]
+            MilkDropdown { width: (parent.width - 12) / 2; label: page.t("mms_type"); namePrefix: "vehicleTypeFilter"
+                           labels: (c) => MilkScreens.codeText(c, LocalString.revision); choices: ["ALL", "TRUCK", "VAN", "BIKE", "CYCLE"]
                            current: page.controller ? page.controller.selectedType : "ALL"
                            onChosen: (v) => { page.controller.selectedType = v; page.controller.applyFilters() } }
         }
         ListView {
             id: listView
+            // Pulled down past its top: refreshed.
+            onDragEnded: if (contentY < originY - 80) if (page.list) page.list.reload()
             objectName: "vehicleList"
             width: parent.width
             height: parent.height - filters.height - 10
@@ -79,11 +83,11 @@ Page {
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
                         Text { textFormat: Text.PlainText; text: v.vehicleNumber || "N/A"; font.bold: true; font.pixelSize: 15 }
-                        Text { textFormat: Text.PlainText; text: (v.vehicleType || "N/A") + "  ·  " + Math.round(Number(v.capacity) || 0) + " L"; color: "grey"; font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; text: MilkScreens.codeText(v.vehicleType || "N/A", LocalString.revision) + "  ·  " + Math.round(Number(v.capacity) || 0) + " L"; color: "grey"; font.pixelSize: 12 }
                     }
                 }
                 MilkChip { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                           text: v.status || "N/A"; tone: page.tones[v.status] || "#828282" }
+                           text: MilkScreens.codeText(v.status || "N/A", LocalString.revision); tone: page.tones[v.status] || "#828282" }
             }
         }
     }

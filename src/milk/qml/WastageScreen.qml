@@ -19,7 +19,7 @@ Page {
         out.push(tt("mst_qty") + MilkScreens.realText(Number(w.quantity) || 0) + " " + (w.unit || "LITER"))
         out.push(tt("mst_source") + (m && m.source !== undefined && m.source !== null ? String(m.source) : "-"))
         if (m && m.policyAction !== undefined && m.policyAction !== null) out.push(tt("mst_policy_2") + String(m.policyAction))
-        if (m && m.ledgerAmount !== undefined && m.ledgerAmount !== null) out.push(tt("mst_ledger") + String(m.ledgerAmount))
+        if (m && m.ledgerAmount !== undefined && m.ledgerAmount !== null) out.push(tt("mst_ledger") + MilkScreens.money(m.ledgerAmount))
         return out.join("\n")
     }
     Component.onCompleted: if (controller) ctl().reloadWastage()
@@ -29,7 +29,7 @@ Page {
         visible: page.rows.length > 0
         height: visible ? 44 : 0; color: "#F5F5F5"
         Text { textFormat: Text.PlainText; objectName: "wastageTotal"; x: 16; anchors.verticalCenter: parent.verticalCenter; font.bold: true
-               text: tt("mst_wastage_total").arg(page.rows.length).arg(MilkScreens.litres(page.litres)) }
+               text: tt(page.rows.length === 1 ? "mst_wastage_total_one" : "mst_wastage_total").arg(page.rows.length).arg(MilkScreens.litres(page.litres)) }
     }
 
     header: Rectangle {

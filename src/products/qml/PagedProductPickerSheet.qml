@@ -14,8 +14,9 @@ Rectangle {
     property var inventoryController: Registry.get("InventoryController")
     property bool showAllOption: false
     property var selectedProduct: null
-    property string title: "Select Product"
-    property string allProductsLabel: "All Products"
+    function tr(key) { return LocalString.tr(key, LocalString.revision) }
+    property string title: tr("ppk_title")
+    property string allProductsLabel: tr("ppk_all")
     property bool searched: false
     ProductListModel { id: listing }
     implicitWidth: Window.window ? Window.window.width : 600
@@ -45,7 +46,6 @@ Rectangle {
         interval: 350
         onTriggered: {
             const text = field.text.trim()
-            root.inventoryController.currentPage = 1
             if (text !== "") {
                 root.searched = true
                 pickerActions.search(text)
@@ -73,7 +73,7 @@ Rectangle {
                 objectName: "pickerSearch"
                 Layout.fillWidth: true
                 focus: true
-                placeholderText: "🔍 Search products"
+                placeholderText: "🔍 " + root.tr("ppk_search")
                 onTextChanged: delay.restart()
             }
             ToolButton { visible: field.text.trim() !== ""; text: "✕"; onClicked: field.text = "" }
@@ -86,7 +86,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 anchors.centerIn: parent
                 visible: !(root.inventoryController && root.inventoryController.isLoading) && listing.count === 0 && !root.showAllOption
-                text: "No products found"; color: "grey"
+                text: root.tr("ppk_none"); color: "grey"
             }
             ListView {
                 id: list

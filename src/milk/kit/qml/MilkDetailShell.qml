@@ -44,7 +44,7 @@ Page {
         visible: !shell.holdsRecord && shell.model !== null && !shell.model.slot.isLoading
         Text { textFormat: Text.PlainText; objectName: "detailMissing"; text: "Details not available"; color: "grey"; font.pixelSize: 15
                anchors.horizontalCenter: parent.horizontalCenter }
-        CustomButtons { objectName: "detailRetry"; label: "Retry"; buttonWidth: 140; anchors.horizontalCenter: parent.horizontalCenter
+        CustomButtons { objectName: "detailRetry"; label: LocalString.tr("mk_retry", LocalString.revision); buttonWidth: 140; anchors.horizontalCenter: parent.horizontalCenter
                         onTapped: shell.model.open(shell.recordId) }
     }
 

@@ -9,7 +9,9 @@ import Kiravo
 // open with its input.
 Page {
     id: shell
-    property string saveLabel: "Save"
+    property string saveLabel: LocalString.tr("mk_save", LocalString.revision)
+    // False while what the form edits could not be read: Save is greyed and does nothing.
+    property bool saveEnabled: true
     property string saveName: "milkFormSave"
     property var validate: null               // function() -> bool
     property Item firstField: null            // focused when the form opens
@@ -20,7 +22,7 @@ Page {
     signal submit()
 
     function tapSave() {
-        if (saving) return false
+        if (saving || !saveEnabled) return false
         if (validate && !validate()) return false
         saving = true
         submit()
@@ -56,7 +58,7 @@ Page {
             label: shell.saveLabel
             x: column.x - 10; y: column.y + column.height + 12
             buttonWidth: column.width
-            color: shell.saving ? "#9E9E9E" : "#0E7CF4"
+            color: shell.saving || !shell.saveEnabled ? "#9E9E9E" : "#0E7CF4"
             onTapped: shell.tapSave()
         }
     }
@@ -75,7 +77,7 @@ Page {
             id: snackColumn
             x: 14; y: 10
             width: parent.width - 28
-            Text { textFormat: Text.PlainText; text: "Error"; color: "white"; font.bold: true; font.pixelSize: 14 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("mk_error", LocalString.revision); color: "white"; font.bold: true; font.pixelSize: 14 }
             Text { textFormat: Text.PlainText; id: snackText; objectName: "milkFormSnackbarText"; color: "white"; font.pixelSize: 13; wrapMode: Text.Wrap; width: parent.width }
         }
         Timer { id: snackTimer; interval: 3000; onTriggered: snackbar.visible = false }

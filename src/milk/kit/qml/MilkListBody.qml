@@ -8,12 +8,15 @@ Item {
     id: body
     property var model: null              // a MilkListModel
     property var rows: model ? model.items : []
-    property string emptyText: "Nothing found"
+    property string emptyText: LocalString.tr("mk_nothing_found", LocalString.revision)
     property string emptyAction: ""
     property Component delegate: null
     property real spacing: 10
     readonly property string state_: model ? model.bodyState : "loading"
     signal emptyActionTapped()
+    // A pull past the top; the list's own reload unless the screen handles it.
+    signal refreshRequested()
+    onRefreshRequested: if (model) model.reload()
 
     BusyIndicator {
         objectName: "milkListLoading"
@@ -28,7 +31,7 @@ Item {
         visible: body.state_ === "error"
         Text { textFormat: Text.PlainText; objectName: "milkListError"; text: body.model ? body.model.error : ""; color: "#E53935"; font.pixelSize: 14
                anchors.horizontalCenter: parent.horizontalCenter; width: Math.min(implicitWidth, body.width - 40); wrapMode: Text.Wrap }
-        CustomButtons { objectName: "milkListRetry"; label: "Retry"; buttonWidth: 140
+        CustomButtons { objectName: "milkListRetry"; label: LocalString.tr("mk_retry", LocalString.revision); buttonWidth: 140
                         anchors.horizontalCenter: parent.horizontalCenter; onTapped: body.model.reload() }
     }
 
@@ -53,5 +56,7 @@ Item {
         model: body.rows
         delegate: body.delegate
         onAtYEndChanged: if (atYEnd && body.model && body.model.hasMore) body.model.fetchMore()
+        // Pulled down past its top: refreshed.
+        onDragEnded: if (contentY < originY - 80 && body.model) body.refreshRequested()
     }
 }

@@ -28,7 +28,7 @@ Item {
         width: Math.min(body.width - 40, 420)
         Text { textFormat: Text.PlainText; objectName: "reportError"; text: body.error; color: "#F44336"; font.pixelSize: 14; width: parent.width
                horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap }
-        CustomButtons { objectName: "reportRetry"; label: "Retry"; buttonWidth: 140; anchors.horizontalCenter: parent.horizontalCenter
+        CustomButtons { objectName: "reportRetry"; label: LocalString.tr("mk_retry", LocalString.revision); buttonWidth: 140; anchors.horizontalCenter: parent.horizontalCenter
                         onTapped: body.retry() }
     }
     Text {
