@@ -385,6 +385,28 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("couponRow_TEA2")));
     }
 
+    // A second coupon form opens with no offer chosen (as the controller holds none), and the offer then
+    // chosen is the one linked.
+    void secondCouponStartsWithoutOffer()
+    {
+        QVERIFY(clickName(QStringLiteral("createCouponButton")));
+        QQuickItem *box = waitFor(QStringLiteral("couponOffer"));
+        QVERIFY(box);
+        QTRY_VERIFY(shown(QStringLiteral("couponCodeInput"))->hasActiveFocus());
+        QCOMPARE(box->property("displayText").toString(), QString());
+        QVERIFY(!controller()->couponOfferId().isValid() || controller()->couponOfferId().isNull());
+        type(QStringLiteral("TEA3"));
+        QVERIFY(choose(box, QStringLiteral("Weekend Tea BOGO (#2)")));
+        QVERIFY(clickName(QStringLiteral("couponSave")));
+        QVERIFY(toastShown(QStringLiteral("Coupon created")));
+        QCOMPARE(received("POST", "discount-offers/2/coupons").back()["body"]["code"], Json("TEA3"));
+        QVERIFY(waitFor(QStringLiteral("couponRow_TEA3")));
+        // Delete it again: the offer's delete below names one linked coupon.
+        QVERIFY(click(visibleItem(waitFor(QStringLiteral("couponRow_TEA3")), QStringLiteral("couponDelete"))));
+        QVERIFY(clickName(QStringLiteral("discountConfirmYes")));
+        QTRY_VERIFY(!shown(QStringLiteral("couponRow_TEA3")));
+    }
+
     // Deactivated after a question; deleted after the question that names the linked coupon.
     void deactivateAndDelete()
     {
@@ -453,6 +475,38 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("offerRow_Festive 10% off")));
         QVERIFY(toastShown(QStringLiteral("The offer could not be loaded")));
         QVERIFY(!shown(QStringLiteral("offerForm")));
+    }
+
+    // A create answered without the offer's id: its rule goes to the stored offer, found by its name, and
+    // a second Save makes no second offer.
+    void offerSavedWithoutAnId()
+    {
+        QVERIFY(clickName(QStringLiteral("discountTab_Offers")));
+        QVERIFY(clickName(QStringLiteral("createOfferButton")));
+        QVERIFY(waitFor(QStringLiteral("offerForm")));
+        QTRY_VERIFY(shown(QStringLiteral("offerNameInput"))->hasActiveFocus());
+        type(QStringLiteral("Monsoon Saver"));
+        QVERIFY(typeInto(QStringLiteral("offerValueInput"), QStringLiteral("5")));
+        QVERIFY(clickName(QStringLiteral("rulesSectionAdd")));
+        QTRY_COMPARE(controller()->rules().size(), size_t(1));
+        QVERIFY(backend.queue(Json{{"path", "/api/discount-offers"}, {"method", "POST"}, {"commit", true}, {"status", 201},
+                                   {"body", Json{{"status", true}, {"message", "Offer created"}, {"data", Json::object()}}}}));
+        QVERIFY(clickName(QStringLiteral("offerSaveButton")));
+        QVERIFY(toastShown(QStringLiteral("Offer created")));
+        // Whatever the form shows now, a second Save creates nothing more.
+        if (QQuickItem *save = shown(QStringLiteral("offerSaveButton")))
+            QVERIFY(click(save));
+        QTRY_VERIFY(!shown(QStringLiteral("offerForm")));
+        QTest::qWait(500);
+        int stored = 0;
+        qint64 id = 0;
+        for (const Json &o : backend.state()["discountOffers"])
+            if (o["name"] == Json("Monsoon Saver")) {
+                ++stored;
+                id = o["id"].get<qint64>();
+            }
+        QCOMPARE(stored, 1);
+        QVERIFY(!received("PUT", QStringLiteral("discount-offers/%1/rules").arg(id)).empty());
     }
 
     // Closing the page gives its controller back.
