@@ -333,9 +333,10 @@ class CounterWindowTest : public QObject
                     receipts(c);
         };
         receipts(root());
-        // The poster builder's styles, prompts and day's ideas are the server's texts, in the language it writes.
+        // The poster builder's styles, prompts and day's ideas, and the expense insights' category and expense
+        // names, are the server's texts, in the language it writes.
         std::function<void(QQuickItem *)> serverTexts = [&](QQuickItem *i) {
-            for (const char *prefix : {"quickStyle_", "promptSuggestion_", "dailySuggestion_", "promoPrompt"})
+            for (const char *prefix : {"quickStyle_", "promptSuggestion_", "dailySuggestion_", "promoPrompt", "insightName"})
                 if (i->objectName().startsWith(QLatin1String(prefix)))
                     return kiravo::test::visibleTexts(i, receipt);
             for (QQuickItem *c : i->childItems())
@@ -707,6 +708,13 @@ private slots:
             click(cancel);
         if (QQuickItem *close = shown(QStringLiteral("viewerClose")))
             click(close);
+        home();
+
+        // The expenses page on its Insights tab, and its list with today's group.
+        QVERIFY(openMenu(QStringLiteral("Expense")));
+        QVERIFY(waitFor(QStringLiteral("expenseInsights"), 30000));
+        QTest::qWait(1500);
+        check(QStringLiteral("hindi-expense-insights"));
         home();
 
         english.removeDuplicates();

@@ -592,9 +592,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3381;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3374;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3377;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3421;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3414;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3417;
     }
     void membership()
     {

@@ -489,6 +489,7 @@ private Q_SLOTS:
         QVERIFY(typeInto(QStringLiteral("offerValueInput"), QStringLiteral("5")));
         QVERIFY(clickName(QStringLiteral("rulesSectionAdd")));
         QTRY_COMPARE(controller()->rules().size(), size_t(1));
+        const size_t posts = received("POST", "discount-offers").size();
         QVERIFY(backend.queue(Json{{"path", "/api/discount-offers"}, {"method", "POST"}, {"commit", true}, {"status", 201},
                                    {"body", Json{{"status", true}, {"message", "Offer created"}, {"data", Json::object()}}}}));
         QVERIFY(clickName(QStringLiteral("offerSaveButton")));
@@ -498,15 +499,12 @@ private Q_SLOTS:
             QVERIFY(click(save));
         QTRY_VERIFY(!shown(QStringLiteral("offerForm")));
         QTest::qWait(500);
-        int stored = 0;
-        qint64 id = 0;
-        for (const Json &o : backend.state()["discountOffers"])
-            if (o["name"] == Json("Monsoon Saver")) {
-                ++stored;
-                id = o["id"].get<qint64>();
-            }
-        QCOMPARE(stored, 1);
-        QVERIFY(!received("PUT", QStringLiteral("discount-offers/%1/rules").arg(id)).empty());
+        QCOMPARE(received("POST", "discount-offers").size(), posts + 1);
+        // The rule went to the offer stored by that POST (the one the list names "Monsoon Saver").
+        QVERIFY(waitFor(QStringLiteral("offerRow_Monsoon Saver")));
+        const qint64 id = controller()->offers().back()["id"].get<qint64>();
+        QCOMPARE(controller()->offers().back()["name"], Json("Monsoon Saver"));
+        QCOMPARE(received("PUT", QStringLiteral("discount-offers/%1/rules").arg(id)).size(), size_t(1));
     }
 
     // Closing the page gives its controller back.

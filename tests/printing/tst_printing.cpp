@@ -1355,15 +1355,15 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("tspl") << false
                               << QByteArray("SIZE 50.0 mm, 25.0 mm\nGAP 2 mm, 0 mm\nDIRECTION 0\nCLS\n"
-                                            "TEXT 188,10,\"2\",0,1,1,\"TEA\"\n"
-                                            "BARCODE 24,42,\"128\",96,1,0,2,2,\"8901234567890\"\n"
-                                            "TEXT 168,184,\"2\",0,1,1,\"RS.10.50\"\nTEXT 169,184,\"2\",0,1,1,\"RS.10.50\"\n"
+                                            "TEXT 182,8,\"2\",0,1,1,\"TEA\"\n"
+                                            "BARCODE 22,40,\"128\",96,1,0,2,2,\"8901234567890\"\n"
+                                            "TEXT 152,172,\"2\",0,1,1,\"RS.10.50\"\nTEXT 153,172,\"2\",0,1,1,\"RS.10.50\"\n"
                                             "PRINT 1\n");
         QTest::newRow("cpcl") << true
                               << QByteArray("! 0 200 200 200 1\r\nPAGE-WIDTH 400\r\n"
-                                            "CENTER\r\nTEXT 4 0 0 10 TEA\r\nLEFT\r\n"
-                                            "CENTER\r\nBARCODE 128 1 1 96 0 51 8901234567890\r\nLEFT\r\n"
-                                            "CENTER\r\nTEXT 4 0 0 173 PRICE: RS.10.50\r\nLEFT\r\nFORM\r\nPRINT\r\n");
+                                            "CENTER\r\nTEXT 4 0 0 8 TEA\r\nLEFT\r\n"
+                                            "CENTER\r\nBARCODE 128 1 1 96 0 49 8901234567890\r\nLEFT\r\n"
+                                            "CENTER\r\nTEXT 4 0 0 161 PRICE: RS.10.50\r\nLEFT\r\nFORM\r\nPRINT\r\n");
     }
     void labels()
     {

@@ -14,7 +14,7 @@ Page {
     readonly property color accent: "#0E7CF4"
 
     function periodLabel() {
-        if (!range) return "Today"
+        if (!range) return LocalString.tr("today", LocalString.revision)
         return LocalString.tr(range.periodLabels[range.selectedPeriodIndex], LocalString.revision)
     }
     function applyPeriod(index) {
@@ -82,8 +82,8 @@ Page {
                 if (currentIndex === 0) screen.expense.requestInsights()
             }
             Repeater {
-                model: ["Insights", "Expense", "Category"]
-                TabButton { text: modelData; font.bold: true
+                model: ["ei_insights", "expense", "category"]
+                TabButton { text: LocalString.tr(modelData, LocalString.revision); font.bold: true
                     contentItem: Text { textFormat: Text.PlainText; text: parent.text; font.bold: true; horizontalAlignment: Text.AlignHCenter
                         color: tabs.currentIndex === index ? screen.accent : "black" } }
             }
@@ -102,7 +102,7 @@ Page {
                     Button {
                         objectName: "addExpenseButton"
                         visible: Utils.checkForPermission("expense", "view")
-                        text: "Add Expense"
+                        text: LocalString.tr("add_exp", LocalString.revision)
                         palette.button: screen.accent
                         palette.buttonText: "white"
                         font.bold: true
@@ -131,11 +131,11 @@ Page {
         contentItem: Column {
             spacing: 10
             Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "✔"; font.pixelSize: 50; color: "green" }
-            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Expense Saved! 🎉"; color: "green"; font.pixelSize: 24; font.bold: true }
+            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.tr("exp_saved_title", LocalString.revision); color: "green"; font.pixelSize: 24; font.bold: true }
             Text { textFormat: Text.PlainText; width: parent.width - 16; x: 8; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.WordWrap
                 text: screen.expense.successMessage; font.pixelSize: 16; color: "#212121" }
             Item { width: 1; height: 15 }
-            Button { objectName: "shareButton"; width: parent.width; text: "Share"; palette.button: "#43A047"; palette.buttonText: "white"
+            Button { objectName: "shareButton"; width: parent.width; text: LocalString.tr("share", LocalString.revision); palette.button: "#43A047"; palette.buttonText: "white"
                 onClicked: screen.expense.share() }
         }
     }
