@@ -58,7 +58,9 @@ private slots:
     {
         QVERIFY(drive.openMenu(QStringLiteral("Expense")));
         QVERIFY(drive.waitFor(QStringLiteral("expenseHomeScreen"), 30000));
-        QVERIFY(drive.click(drive.waitForText(QStringLiteral("Expense"))));
+        QQuickItem *tabs = drive.waitFor(QStringLiteral("expenseTabs"));
+        QVERIFY(tabs);
+        QVERIFY(drive.click(itemWithText(tabs, QStringLiteral("Expense"))));
         QQuickItem *list = drive.waitFor(QStringLiteral("expenseList"), 15000);
         QVERIFY(list);
         QTRY_VERIFY_WITH_TIMEOUT(itemWithText(list, QStringLiteral("Today")), 15000);
@@ -69,14 +71,12 @@ private slots:
     void savedInRupees()
     {
         QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
-        QVERIFY(drive.waitFor(QStringLiteral("expenseFormDialog"), 10000));
+        QVERIFY(drive.waitFor(QStringLiteral("expenseNameField"), 10000));
         QVERIFY(drive.typeInto(QStringLiteral("expenseNameField"), QStringLiteral("Rent"), false));
         QVERIFY(drive.typeInto(QStringLiteral("amountField"), QStringLiteral("1850"), false));
+        QVERIFY(drive.typeInto(QStringLiteral("dateField"), QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")), false));
         QVERIFY(drive.click(QStringLiteral("submitExpense")));
-        QQuickItem *popup = drive.waitFor(QStringLiteral("expenseSuccessPopup"), 15000);
-        QVERIFY(popup);
-        QVERIFY(drive.waitForText(QStringLiteral("Expense Saved! 🎉"), false, 5000));
-        QVERIFY(popup->isVisible());
+        QVERIFY(drive.waitForText(QStringLiteral("Expense Saved! 🎉"), false, 15000));
         QVERIFY(drive.waitForText(QStringLiteral(" of ₹1,850.00 has been successfully Created."), true, 5000));
     }
 

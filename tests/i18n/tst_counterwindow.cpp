@@ -481,6 +481,12 @@ private slots:
         QTest::qWait(1500);
         check(QStringLiteral("hindi-dashboard"));
 
+        // The expenses page on its Insights tab.
+        QVERIFY(openMenu(QStringLiteral("Expense")));
+        QVERIFY(waitFor(QStringLiteral("expenseInsights"), 30000));
+        QTest::qWait(1500);
+        check(QStringLiteral("hindi-expense-insights"));
+
         // The settings pages: invoice settings with every section open, the printer screen, the cart settings.
         QVERIFY(openMenu(QStringLiteral("Settings"), QStringLiteral("Invoice Settings")));
         QVERIFY(waitFor(QStringLiteral("editInvoiceSettings"), 30000));
@@ -708,13 +714,6 @@ private slots:
             click(cancel);
         if (QQuickItem *close = shown(QStringLiteral("viewerClose")))
             click(close);
-        home();
-
-        // The expenses page on its Insights tab, and its list with today's group.
-        QVERIFY(openMenu(QStringLiteral("Expense")));
-        QVERIFY(waitFor(QStringLiteral("expenseInsights"), 30000));
-        QTest::qWait(1500);
-        check(QStringLiteral("hindi-expense-insights"));
         home();
 
         english.removeDuplicates();
