@@ -1184,7 +1184,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 15000);
         QCOMPARE(backend.requests(booked).size(), sent + 1);
         QCOMPARE(text(backend.requests(booked).back()["body"]["addressLine1"]), QStringLiteral("7 Lake View Road"));
-        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("appointment/dashboard/analytics")).size() > figures, 10000);
 
         openNewBooking(QStringLiteral("Omar Sheikh"), QStringLiteral("9123456787"));
         if (QTest::currentTestFailed())
@@ -1199,6 +1198,7 @@ private slots:
         QCOMPARE(text(second["customerName"]), QStringLiteral("Omar Sheikh"));
         QCOMPARE(text(second["addressLine1"]), QString());
         QCOMPARE(text(second["addressLine2"]), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("appointment/dashboard/analytics")).size() > figures + 1, 10000);
     }
 
     // A 2xx to the booking that is no JSON: a clear message, the form as typed, and Save given back.

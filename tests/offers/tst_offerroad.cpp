@@ -395,6 +395,13 @@ private Q_SLOTS:
         QTRY_VERIFY(shown(QStringLiteral("couponCodeInput"))->hasActiveFocus());
         QCOMPARE(box->property("displayText").toString(), QString());
         QVERIFY(!controller()->couponOfferId().isValid() || controller()->couponOfferId().isNull());
+        // The offers' page read again while the form is open (as when it opens before they arrive): the box
+        // still shows no offer, as the controller holds none.
+        QSignalSpy offersRead(controller(), &DiscountCenterController::offersChanged);
+        controller()->reloadOffers(false);
+        QTRY_VERIFY(offersRead.count() >= 1);
+        QTest::qWait(300);
+        QCOMPARE(box->property("displayText").toString(), QString());
         type(QStringLiteral("TEA3"));
         QVERIFY(choose(box, QStringLiteral("Weekend Tea BOGO (#2)")));
         QVERIFY(clickName(QStringLiteral("couponSave")));

@@ -47,10 +47,7 @@ ModalFrame {
                     objectName: "couponOffer"
                     width: parent.width
                     model: root.offerRows.map((r) => (r.name === undefined || r.name === null ? "Offer" : r.name) + " (#" + root.offerId(r) + ")")
-                    // The entry of the controller's offer: a choice writes the controller and binds the index to
-                    // it again (a user's choice breaks the binding, and the next form showed that offer as
-                    // chosen while none was).
-                    function chosenIndex() {
+                    currentIndex: {
                         if (!root.c || root.c.couponOfferId === null || root.c.couponOfferId === undefined)
                             return -1
                         for (let i = 0; i < root.offerRows.length; ++i)
@@ -58,12 +55,8 @@ ModalFrame {
                                 return i
                         return -1
                     }
-                    currentIndex: chosenIndex()
                     displayText: currentIndex < 0 ? "" : currentText
-                    onActivated: (i) => {
-                        root.c.couponOfferId = root.offerId(root.offerRows[i])
-                        currentIndex = Qt.binding(() => chosenIndex())
-                    }
+                    onActivated: (i) => root.c.couponOfferId = root.offerId(root.offerRows[i])
                 }
             }
             DiscountField { objectName: "couponExpiry"; width: parent.width; label: "Expiry Date (optional)"; readOnly: true; pickIcon: "📅"
