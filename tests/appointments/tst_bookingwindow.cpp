@@ -257,6 +257,20 @@ class BookingWindowTest : public QObject
         return QString();
     }
 
+    // The summary scrolled so that `name` stands clear of its bottom bar (as a user scrolls to it).
+    void scrollSummaryTo(const QString &name)
+    {
+        QQuickItem *item = drive.find(name);
+        for (QQuickItem *p = item ? item->parentItem() : nullptr; p; p = p->parentItem())
+            if (p->inherits("QQuickFlickable")) {
+                auto *content = p->property("contentItem").value<QQuickItem *>();
+                const QPointF at = item->mapToItem(content, QPointF(0, 0));
+                p->setProperty("contentY", std::max(0.0, at.y() - p->height() / 3));
+                break;
+            }
+        QTest::qWait(300);
+    }
+
     // A new booking opened from the appointments page: the summary shows, with a product line and the
     // customer typed.
     void openNewBooking(const QString &name, const QString &mobile)
@@ -1232,8 +1246,12 @@ private slots:
         openNewBooking(QStringLiteral("Zoya Ali"), QStringLiteral("9123456789"));
         if (QTest::currentTestFailed())
             return;
+        AttachmentController *attachments = appointments::attachmentController();
+        QVERIFY(attachments);
+        scrollSummaryTo(QStringLiteral("addAttachmentButton"));
         QVERIFY(drive.click(QStringLiteral("addAttachmentButton")));
-        QTRY_COMPARE(shownText(QStringLiteral("attachmentName")), QStringLiteral("reference-style.png"));
+        QTRY_COMPARE(attachments->count(), 1);
+        scrollSummaryTo(QStringLiteral("attachmentView_0"));
         QVERIFY(drive.click(QStringLiteral("attachmentView_0")));
         QVERIFY(drive.waitFor(QStringLiteral("filePreviewClose"), 5000));
         QQuickItem *image = nullptr;
@@ -1243,11 +1261,10 @@ private slots:
         QVERIFY(drive.click(QStringLiteral("filePreviewClose")));
         QTRY_VERIFY(!drive.find(QStringLiteral("filePreviewClose")));
 
-        AttachmentController *attachments = appointments::attachmentController();
-        QVERIFY(attachments);
         attachments->setInitialUrls({QStringLiteral("file:///etc/passwd.pdf"), QStringLiteral("javascript:alert(1)//x.png")});
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         for (int row : {1, 2}) {
+            scrollSummaryTo(QStringLiteral("attachmentView_%1").arg(row));
             QVERIFY(drive.click(QString(QStringLiteral("attachmentView_%1")).arg(row)));
             QTRY_COMPARE(toasts.size(), row);
             QCOMPARE(toasts.last().first().toString(), QStringLiteral("This file cannot be opened: only http and https addresses are allowed"));

@@ -14,16 +14,16 @@ Page {
     readonly property color accent: "#0E7CF4"
 
     // A period's name in the language in force, by its key.
-    readonly property var periodTextKeys: ({ thisMonth: "period_this_month", lastMonth: "period_last_month", today: "period_today",
-        lastThreeMonths: "period_last_3_months", lastWeek: "period_last_7_days", lastYear: "period_last_year",
-        lastSixMonths: "period_last_6_months", overall: "period_overall", custom: "period_custom" })
-    function periodText(index) {
-        const key = periodTextKeys[range.periodKeys[index]]
+    function periodName(index) {
+        const keys = { thisMonth: "period_this_month", lastMonth: "period_last_month", today: "period_today",
+            lastThreeMonths: "period_last_3_months", lastWeek: "period_last_7_days", lastYear: "period_last_year",
+            lastSixMonths: "period_last_6_months", overall: "period_overall", custom: "period_custom" }
+        const key = keys[range.periodKeys[index]]
         return LocalString.tr(key !== undefined ? key : range.periodLabels[index], LocalString.revision)
     }
     function periodLabel() {
         if (!range) return LocalString.tr("today", LocalString.revision)
-        return periodText(range.selectedPeriodIndex)
+        return periodName(range.selectedPeriodIndex)
     }
     function applyPeriod(index) {
         range.setSelectedPeriod(index)
@@ -66,7 +66,7 @@ Page {
                 id: periodMenu
                 Repeater {
                     model: screen.range ? screen.range.periodKeys.length - 1 : 0
-                    MenuItem { text: screen.periodText(index)
+                    MenuItem { text: screen.periodName(index)
                         onTriggered: screen.applyPeriod(index) }
                 }
             }
