@@ -870,9 +870,14 @@ private slots:
         QVERIFY(pickTime(QStringLiteral("apptStart"), QStringLiteral("04:30 PM")));
         QVERIFY(pickTime(QStringLiteral("apptEnd"), QStringLiteral("05:30 PM")));
         QVERIFY(drive.click(QStringLiteral("apptPay_CASH")));
+        printer.jobs.clear();
         QVERIFY(drive.click(QStringLiteral("apptSaveButton")));
         QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(text(bookingById(booking["id"])["appointmentStartTime"]).startsWith(QStringLiteral("16:30")), 15000);
+        // The edit's confirmation is printed, its details asked by the booking's reference.
+        QTRY_VERIFY_WITH_TIMEOUT(!printer.jobs.isEmpty(), 15000);
+        QCOMPARE(text(backend.requests(QStringLiteral("appointment/getAppointmentDetails")).back()["query"]["referenceId"]),
+                 text(booking["referenceId"]));
         QVERIFY(text(bookingById(booking["id"])["appointmentEndTime"]).startsWith(QStringLiteral("17:30")));
 
         // Billed with "Create Bill": the order from this booking, the invoice, the lists read again.

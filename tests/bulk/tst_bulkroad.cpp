@@ -367,6 +367,14 @@ private slots:
         QTest::qWait(1500); // the pull's own reload of the list
         QTRY_VERIFY_WITH_TIMEOUT(onlyThatCategory(), 20000);
         QCOMPARE(box->property("displayText").toString(), name);
+        // Every category again (the product list shares the filter).
+        QVERIFY(drive.click(box));
+        QTest::qWait(300);
+        drive.key(Qt::Key_Escape);
+        QTest::qWait(300);
+        drive.key(Qt::Key_Up);
+        QTRY_COMPARE(box->property("displayText").toString(), cats[0].toMap().value(QStringLiteral("name")).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(inventory->selectedCategoryId(), qint64(0), 10000);
     }
 
     // A workbook: a .csv is refused, an ".XLSX" shows its row count, uploads, and its products appear.
