@@ -362,6 +362,8 @@ void AppointmentController::accept(const QString &appointmentId, bool fromNotifi
         co_await self->getScheduledAppointment();
         if (!self) co_return;
         co_await self->getPendingAppointment();
+        if (self)
+            Q_EMIT self->bookingsChanged();
         if (self && notify)
             Q_EMIT self->notificationCloseRequested();
     }(self, appointmentId, fromNotification));
@@ -376,6 +378,8 @@ void AppointmentController::cancel(const QString &appointmentId)
         co_await self->getCanceledAppointment();
         if (!self) co_return;
         co_await self->getScheduledAppointment();
+        if (self)
+            Q_EMIT self->bookingsChanged();
     }(self, appointmentId));
 }
 
@@ -388,6 +392,8 @@ void AppointmentController::remove(const QString &appointmentId)
         co_await self->getCanceledAppointment();
         if (!self) co_return;
         co_await self->getCompletedAppointment();
+        if (self)
+            Q_EMIT self->bookingsChanged();
     }(self, appointmentId));
 }
 
@@ -429,14 +435,26 @@ QCoro::Task<> AppointmentController::printAfterSave(QString referenceId)
 {
     QPointer<AppointmentController> self(this);
     const std::optional<Appointment> a = co_await getAppointmentById(referenceId);
-    if (!self || !a)
+    if (!self)
         co_return;
+    if (!a) {
+        ToastBus::show(localText("appt_try_later"));
+        co_return;
+    }
     // The saved printers are read once signed in by the billing screen; a print from the appointments
     // before it was ever opened reads them first, or it would print nowhere without a word.
-    if (auto *manager = Registry::instance().tryFind<PrinterManagerController>(); manager && manager->savedPrinterList().isEmpty()) {
+    auto *manager = Registry::instance().tryFind<PrinterManagerController>();
+    if (manager && manager->savedPrinterList().isEmpty()) {
         co_await manager->loadSavedPrinters(true);
         if (!self)
             co_return;
+        manager = Registry::instance().tryFind<PrinterManagerController>();
+    }
+    const QList<PrinterModel> printers = manager ? manager->savedPrinterList() : QList<PrinterModel>{};
+    if (std::none_of(printers.begin(), printers.end(),
+                     [](const PrinterModel &p) { return p.hasOperation(QStringLiteral("APPOINTMENT")); })) {
+        ToastBus::show(localText("appt_no_printer"));
+        co_return;
     }
     if (auto *printer = Registry::instance().tryFind<PaperSizePrintController>())
         co_await printer->printBookingConfirmationMain(a->toJson());
@@ -710,7 +728,17 @@ QCoro::Task<BaseResponse> AppointmentController::createBooking()
         co_return refusal(QString());
     const Json body = createBody(*c, urls, selectedStoreId(), gstOn());
     qDebug().noquote() << "createBooking: " + json::dumpText(body);
-    const BaseResponse r = co_await OrderRepo().createBooking(body);
+    BaseResponse r;
+    try {
+        r = co_await OrderRepo().createBooking(body);
+    } catch (const std::exception &e) {
+        // A 2xx that is no JSON object: the booking may stand on the server, so the form is kept and
+        // the user is told to look before saving again.
+        qWarning().noquote() << "createBooking: " + QString::fromUtf8(e.what());
+        if (self)
+            ToastBus::show(localText("appt_bad_reply"));
+        co_return refusal(localText("appt_bad_reply"));
+    }
     if (!self)
         co_return r;
     if (!r.ok()) {
@@ -743,15 +771,29 @@ QCoro::Task<BaseResponse> AppointmentController::editBooking(QString identifier)
     if (!self)
         co_return refusal(QString());
     const Json body = editBody(*c, urls, gstOn());
-    const BaseResponse r = co_await m_repo.editBooking(body, identifier);
+    BaseResponse r;
+    try {
+        r = co_await m_repo.editBooking(body, identifier);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "editBooking: " + QString::fromUtf8(e.what());
+        if (self)
+            ToastBus::show(localText("appt_bad_reply"));
+        co_return refusal(localText("appt_bad_reply"));
+    }
     if (!self)
         co_return r;
     if (!r.ok()) {
         ToastBus::show(r.message.value_or(QString()));
         co_return r;
     }
-    if (printBookingConfirmation())
-        co_await printAfterSave(identifier);
+    if (printBookingConfirmation()) {
+        // The details are asked by the booking's reference, which the edit's answer carries.
+        QString reference = r.data.is_object() ? lenient::toString(r.data, "referenceId") : QString();
+        if (reference.isEmpty())
+            reference = m_loadedReference;
+        if (!reference.isEmpty())
+            co_await printAfterSave(reference);
+    }
     if (!self)
         co_return r;
     co_await afterSuccess(true);
@@ -807,6 +849,11 @@ void AppointmentController::save(const QString &mode, const QString &appointment
 QCoro::Task<> AppointmentController::saveRun(QString mode, QString appointmentId)
 {
     QPointer<AppointmentController> self(this);
+    // Whatever ends the run (an answer, an error thrown on the way), Save is given back.
+    struct SavingGuard {
+        QPointer<AppointmentController> c;
+        ~SavingGuard() { if (c) c->setIsSaving(false); }
+    } guard{self};
     bool ok = false;
     if (mode == QLatin1String("bill")) {
         CartController *c = cart();
@@ -859,6 +906,8 @@ QCoro::Task<> AppointmentController::saveRun(QString mode, QString appointmentId
 
 void AppointmentController::clearData()
 {
+    setAddressLine1(QString());
+    setAddressLine2(QString());
     setAddressLine1Controller(QString());
     setAddressLine2Controller(QString());
     setCity(QString());
@@ -881,6 +930,9 @@ void AppointmentController::clearData()
 
 void AppointmentController::clearAddress()
 {
+    // The lines every body sends: a later booking carries none of this one's address.
+    setAddressLine1(QString());
+    setAddressLine2(QString());
     setAddressLine1Controller(QString());
     setAddressLine2Controller(QString());
     setCity(QString());
@@ -979,6 +1031,8 @@ void AppointmentController::summaryClosed()
     setAmountCollectedController(QString());
     setAmountCollected(0);
     m_amountTyped = false;
+    // The picker closed: the address typed or loaded for this booking goes with it.
+    clearAddress();
     if (!m_summaryKot)
         return;
     m_summaryKot = false;
@@ -1212,6 +1266,7 @@ QCoro::Task<> AppointmentController::proceed(QString mode, QVariantMap appointme
     } catch (const std::exception &) {
         co_return;
     }
+    m_loadedReference = a.referenceId;
     Utils::showLoading();
     const bool loaded = co_await addAppointmentItemToCart(a);
     Utils::hideLoading();

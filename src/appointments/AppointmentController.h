@@ -226,6 +226,8 @@ Q_SIGNALS:
     void openPickerRequested(const QString &mode, const QString &appointmentId);
     // A save went through: the picker closes.
     void saveFinished(bool ok);
+    // A card's accept, cancel or delete has been answered and its lists read again.
+    void bookingsChanged();
     // The notification dialog showing a card is to close.
     void notificationCloseRequested();
 
@@ -236,6 +238,7 @@ private:
     QString selectedStoreId() const;
     CartController *cart() const;
     QCoro::Task<QStringList> attachmentsToSend();
+    QString m_loadedReference; // the booking loaded for an edit or a bill
     QCoro::Task<> printAfterSave(QString referenceId);
     QCoro::Task<> afterSuccess(bool edit);
     QCoro::Task<> saveRun(QString mode, QString appointmentId);

@@ -1,6 +1,7 @@
 #include "appointments/AttachmentController.h"
 
 #include "core/Seam.h"
+#include "core/Toast.h"
 #include "i18n/LocalString.h"
 
 #include <QDebug>
@@ -77,11 +78,35 @@ void AttachmentController::removeAttachment(int index)
     Q_EMIT attachmentsChanged();
 }
 
+bool AttachmentController::isWebAddress(const QString &address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
 void AttachmentController::openAttachment(int index)
 {
     if (index < 0 || index >= m_all.size())
         return;
-    opener()(m_all[index].value, m_all[index].isUrl);
+    const Item item = m_all[index];
+    // A stored address is opened only over http or https; any other scheme the server sent is refused.
+    if (item.isUrl && !isWebAddress(item.value)) {
+        qWarning().noquote() << "Refused to open an attachment that is no http(s) address";
+        ToastBus::show(LocalString::instance().text(QStringLiteral("appt_file_refused")));
+        return;
+    }
+    const QString name = fileName(item.value);
+    const QString kind = kindOf(name);
+    if (kind == QLatin1String("pdf") || kind == QLatin1String("image")) {
+        // Shown in the application's own preview.
+        const QVariantMap model{{QStringLiteral("type"), kind == QLatin1String("pdf") ? QStringLiteral("pdf") : QStringLiteral("image")},
+                                {QStringLiteral("fileName"), name},
+                                {QStringLiteral("file"), item.isUrl ? QString() : item.value}};
+        Q_EMIT previewRequested(model, item.isUrl ? QUrl(item.value.trimmed()).toString() : QString());
+        return;
+    }
+    opener()(item.value, item.isUrl);
 }
 
 void AttachmentController::clearAll()

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QVariantMap>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -45,9 +46,13 @@ public:
     // "pdf", "doc", "image", "sheet", "zip", "text" or "file" by the name's extension.
     static QString kindOf(const QString &name);
     static QString colorOf(const QString &kind);
+    // An http or https address with a host: the only stored addresses an attachment opens.
+    Q_INVOKABLE static bool isWebAddress(const QString &address);
 
 Q_SIGNALS:
     void attachmentsChanged();
+    // A PDF or image to show in the application's file preview: {type, fileName, file} and its address.
+    void previewRequested(const QVariantMap &fileModel, const QString &address);
 
 private:
     struct Item

@@ -113,6 +113,11 @@ BulkUpdatePage::BulkUpdatePage(QObject *parent) : QObject(parent)
         return r.variant ? isVariantSelected(r.productId, r.variantId) : isProductSelected(r.productId);
     };
     connect(this, &BulkUpdatePage::searchTextChanged, this, &BulkUpdatePage::rebuildRows);
+    // A search also asks the store database, so products beyond the loaded page are found.
+    connect(this, &BulkUpdatePage::searchTextChanged, this, [this] {
+        if (m_inventory && !m_ownPage && !searchText().trimmed().isEmpty())
+            m_inventory->searchCatalogue(searchText());
+    });
     connect(this, &BulkUpdatePage::selectionChanged, this, [this] { m_rows.selectionChanged(); });
     for (auto sig : {&BulkUpdatePage::updateSellingPriceChanged, &BulkUpdatePage::updateMrpChanged,
                      &BulkUpdatePage::updatePurchasePriceChanged})
@@ -133,6 +138,7 @@ void BulkUpdatePage::setInventory(InventoryController *inventory)
         Q_EMIT listingChanged();
     };
     connect(inventory, &InventoryController::productListChanged, this, changed);
+    connect(inventory, &InventoryController::catalogueMatchesChanged, this, &BulkUpdatePage::rebuildRows);
     connect(inventory, &InventoryController::currentPageChanged, this, &BulkUpdatePage::listingChanged);
     connect(inventory, &InventoryController::totalPagesChanged, this, &BulkUpdatePage::listingChanged);
     connect(inventory, &InventoryController::isLoadingChanged, this, &BulkUpdatePage::listingChanged);
@@ -174,8 +180,21 @@ void BulkUpdatePage::rebuildRows()
         }
     }
     const QString query = searchText().toLower();
+    QList<Product> shown = m_page;
+    if (!query.trimmed().isEmpty() && !m_ownPage && m_inventory
+        && m_inventory->catalogueMatchesQuery().toLower() == query.trimmed()) {
+        // The store database's matches beyond the loaded page, in the chosen category.
+        QSet<qint64> listed;
+        for (const Product &p : std::as_const(m_page))
+            if (p.id)
+                listed.insert(*p.id);
+        for (const Product &p : m_inventory->catalogueMatchProducts())
+            if (p.id && !listed.contains(*p.id)
+                && (selectedCategoryId() == 0 || p.productCategoryId.value_or(-1) == selectedCategoryId()))
+                shown << p;
+    }
     QList<BulkRowsModel::Row> rows;
-    for (const Product &p : std::as_const(m_page)) {
+    for (const Product &p : std::as_const(shown)) {
         const QList<Variants> variants = p.variants.value_or(QList<Variants>{});
         if (!query.isEmpty()) {
             bool match = p.name.value_or(QString()).toLower().contains(query);
@@ -547,8 +566,17 @@ void BulkUpdatePage::takeOutcome(const BulkOutcome &outcome)
     ToastBus::show(message);
     // Applied on the server (whether or not the pull followed): the inputs go, so a second press does
     // not apply the change twice.
-    if (outcome.applied)
+    if (outcome.applied) {
         resetAfterSuccessfulBulkUpdate();
+        // The pull lists the catalogue again from its first page: the chosen category is applied to it
+        // again, so the table shows what the category box says.
+        if (m_inventory && !m_ownPage) {
+            m_inventory->setSelectedCategoryId(selectedCategoryId());
+            m_inventory->setCurrentPage(1);
+            m_inventory->clearProductList();
+            loadPage(1);
+        }
+    }
     setSyncFailed(outcome.syncFailed);
     Q_EMIT finished(outcome.ok(), message);
 }

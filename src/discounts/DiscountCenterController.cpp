@@ -335,6 +335,13 @@ QCoro::Task<bool> DiscountCenterController::createOffer()
         const Json offer = keyOf(reply.data, "offer");
         id = readId(keyOf(offer.is_object() ? offer : reply.data, "id"));
     }
+    if (!id) {
+        // The reply named no offer: the stored one is looked up by its name, so that a second Save
+        // updates it rather than creating another.
+        id = co_await findStoredOffer(textOf(keyOf(record, "name")));
+        if (!self)
+            co_return false;
+    }
     const Json conditions = m_conditions;
     const Json rules = m_rules;
     QStringList lost;
@@ -359,14 +366,38 @@ QCoro::Task<bool> DiscountCenterController::createOffer()
         if (id)
             setEditingOfferId(QVariant::fromValue(*id));
         const QString what = lost.join(QStringLiteral(" and "));
-        ToastBus::show(id ? QStringLiteral("Offer saved, but its %1 could not be saved. Save again to retry.").arg(what)
-                          : QStringLiteral("Offer saved, but its %1 were not sent: the reply carried no offer id.").arg(what));
+        if (!id) {
+            // Stored, but not found again: the form closes (a second Save would create it twice).
+            ToastBus::show(LocalString::instance().tr(QStringLiteral("disc_saved_no_id")));
+            co_await fetchOffers(false);
+            co_return true;
+        }
+        ToastBus::show(QStringLiteral("Offer saved, but its %1 could not be saved. Save again to retry.").arg(what));
         co_await fetchOffers(false);
         co_return false;
     }
     ToastBus::show(saved);
     co_await fetchOffers(false);
     co_return true;
+}
+
+QCoro::Task<std::optional<qint64>> DiscountCenterController::findStoredOffer(QString name)
+{
+    const QString wanted = name.trimmed();
+    if (wanted.isEmpty())
+        co_return std::nullopt;
+    const BaseResponse reply = co_await m_repo.getOffers(storeId(), 1, 100, wanted, std::nullopt, std::nullopt);
+    if (!reply.ok())
+        co_return std::nullopt;
+    std::optional<qint64> newest;
+    for (const Json &row : listOf(keyOf(reply.data, "rows"))) {
+        if (textOf(keyOf(row, "name")).trimmed() != wanted)
+            continue;
+        const std::optional<qint64> rowId = readId(keyOf(row, "id"));
+        if (rowId && *rowId > 0 && (!newest || *rowId > *newest))
+            newest = rowId;
+    }
+    co_return newest;
 }
 
 void DiscountCenterController::loadOfferForEdit(const Json &o)

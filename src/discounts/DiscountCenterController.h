@@ -159,6 +159,8 @@ Q_SIGNALS:
     void couponSaveFinished(bool saved);
 
 private:
+    // The id of the newest offer of the store with exactly this name, none when the list has none.
+    QCoro::Task<std::optional<qint64>> findStoredOffer(QString name);
     QString storeId() const;
 
     DiscountCenterRepo m_repo;

@@ -745,7 +745,8 @@ QCoro::Task<> ExpenseController::createSharePrint(ExpenseItem item)
 
 QString ExpenseController::successText(const ExpenseData &data)
 {
-    const QString amount = QLocale().toCurrencyString(data.receiptAmount, QLocale().currencySymbol(QLocale::CurrencyIsoCode), 2);
+    // In rupees with the Indian grouping, whatever the process's locale ("₹1,850.00").
+    const QString amount = QStringLiteral("₹") + QLocale(QLocale::English, QLocale::India).toString(data.receiptAmount, 'f', 2);
     return QString::fromUtf8("The expense ") + QLatin1Char('"') + data.expenseNote.value_or(QString()) + QLatin1Char(' ') +
            data.expenseName + QLatin1Char('"') + QString::fromUtf8(" of ") + amount +
            QString::fromUtf8(" has been successfully ") + QString::fromUtf8("Created") + QLatin1Char('.');

@@ -202,6 +202,7 @@ public:
     QVariantList localSearchResults() const;
     QVariantList catalogueMatches() const;
     QString catalogueMatchesQuery() const { return m_catalogueMatchesQuery; }
+    const QList<Product> &catalogueMatchProducts() const { return m_catalogueMatches; }
     // Searches the whole store catalogue (the store database, no request) without touching the list;
     // only the latest search's answer is kept.
     Q_INVOKABLE void searchCatalogue(const QString &query);

@@ -2,6 +2,7 @@
 
 #include "core/Preferences.h"
 #include "net/ErrorLogger.h"
+#include "notify/OrderSounds.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -67,4 +68,10 @@ void NotificationController::store()
     Json oldestFirst = m_list;
     std::reverse(oldestFirst.begin(), oldestFirst.end());
     prefs().setString(kListKey, json::dumpText(oldestFirst));
+}
+
+void NotificationController::stopOrderSound()
+{
+    if (auto *sounds = OrderSounds::shared())
+        sounds->stopOrderSound();
 }

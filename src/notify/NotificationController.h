@@ -31,6 +31,8 @@ public:
     void saveNotification(const Json &data);
     // Removes the entry at `position` (newest first); other positions do nothing.
     Q_INVOKABLE void deleteNotification(int position);
+    // Ends the looping order alert (a card's action on a booking or order answered the alert).
+    Q_INVOKABLE void stopOrderSound();
 
     const Json &notificationList() const { return m_list; }
     int count() const { return int(m_list.size()); }

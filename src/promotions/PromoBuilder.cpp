@@ -10,16 +10,21 @@
 #include "store/StoreController.h"
 #include "ui/ExternalLauncher.h"
 
+#include <QClipboard>
 #include <QCoroNetworkReply>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 
@@ -369,7 +374,13 @@ void PromoBuilder::dispose()
     if (m_closed)
         return;
     m_closed = true;
+    ++m_opening;
+    // A job of this opening ends with it: the next opening starts with "Generate" free.
     endJob();
+    m_pollInFlight = false;
+    setIsGenerating(false);
+    setJobStatus(QString());
+    Q_EMIT derivedChanged();
     if (m_promo)
         m_promo->clearAll();
 }
@@ -570,6 +581,7 @@ QCoro::Task<> PromoBuilder::runGenerate()
         co_return;
     }
     QPointer<PromoBuilder> self(this);
+    const quint64 opening = m_opening;
     // Marked at once, so a second press while the prompt suggestions load starts nothing.
     setIsGenerating(true);
     setErrorMessage(QString());
@@ -582,7 +594,7 @@ QCoro::Task<> PromoBuilder::runGenerate()
             co_await runPromptSuggestions();
     } catch (const std::exception &) {
     }
-    if (!self || closed())
+    if (!self || closed() || opening != m_opening)
         co_return;
     QString finalPrompt = prompt().trimmed();
     if (finalPrompt.isEmpty() && !promptSuggestions().isEmpty())
@@ -600,6 +612,7 @@ QCoro::Task<> PromoBuilder::startPosterGeneration(QString businessCategory, QStr
         co_return;
     }
     QPointer<PromoBuilder> self(this);
+    const quint64 opening = m_opening;
     setIsGenerating(true);
     setErrorMessage(QString());
     setGeneratedAssetKeys({});
@@ -608,8 +621,8 @@ QCoro::Task<> PromoBuilder::startPosterGeneration(QString businessCategory, QStr
     const QString requestId = QString::number(QDateTime::currentMSecsSinceEpoch());
     PromoBuilderRepo repo;
     const BaseResponse r = co_await repo.generateBackground(body, requestId);
-    if (!self || closed())
-        co_return;
+    if (!self || closed() || opening != m_opening)
+        co_return; // the page was left meanwhile: its closing freed the button
     if (!r.ok()) {
         setIsGenerating(false);
         setErrorMessage(r.message && !r.message->isEmpty() ? *r.message : localText("promo_start_failed"));
@@ -809,7 +822,28 @@ QCoro::Task<> PromoBuilder::runShare(QString capturePath, bool whatsApp)
     if (file.isEmpty() && QFileInfo(capturePath).size() > 0)
         file = capturePath;
     setIsSaving(false);
-    const bool shared = !file.isEmpty() && m_promo && ExternalLauncher::shareFile(file, m_promo->getShareMessage());
-    if (!shared)
+    const QImage poster(file);
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (file.isEmpty() || poster.isNull() || !m_promo || !app) {
         toast(whatsApp ? localText("promo_wa_share_failed") : localText("promo_share_failed"));
+        co_return;
+    }
+    // The desktop has no share sheet: the poster goes on the clipboard as a picture, as its file and with
+    // its text, ready to paste into any application.
+    const QString text = m_promo->getShareMessage();
+    auto *mime = new QMimeData;
+    mime->setImageData(poster);
+    mime->setUrls({QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath())});
+    mime->setText(text);
+    QGuiApplication::clipboard()->setMimeData(mime);
+    if (whatsApp) {
+        // WhatsApp (or its web page) opened on the text; the poster is pasted into the chat.
+        const QUrl chat(QStringLiteral("https://wa.me/?text=") + QString::fromLatin1(QUrl::toPercentEncoding(text)));
+        toast(ExternalLauncher::openUrl(chat) ? localText("promo_wa_opened") : localText("promo_wa_not_opened"));
+    } else {
+        // The poster handed to the system's viewer, from which it can be shared or printed.
+        toast(ExternalLauncher::openLocalFile(file)
+                  ? localText("promo_share_done")
+                  : LocalString::instance().tr(QStringLiteral("promo_share_copied")).replace(QStringLiteral("%s"), QDir::toNativeSeparators(file)));
+    }
 }

@@ -163,6 +163,7 @@ private:
     QElapsedTimer m_jobClock;
     QString m_jobId;
     quint64 m_job = 0;        // the running job's ticket; 0 when none
+    quint64 m_opening = 0;    // counts the closings: an answer of an earlier opening changes nothing
     bool m_pollInFlight = false;
     bool m_closed = false;
 };

@@ -105,6 +105,12 @@ void PromoController::setTexts(const QString &title, const QString &description)
 
 void PromoController::updatePromoCardSetting()
 {
+    // The texts as edited now: the delayed save sends these, whatever is cleared before it runs.
+    m_pendingFields = Json::object();
+    m_pendingFields["promotionTitle"] = ss(promotionTitle());
+    m_pendingFields["promotionDescription"] = ss(promotionDescription());
+    m_pendingFields["storeId"] = ss(storeIdText());
+    m_pendingFields["promotionShareText"] = ss(promotionShareText());
     m_dirty = true;
     m_saveTimer.start();
 }
@@ -117,11 +123,7 @@ QCoro::Task<> PromoController::sendLatest()
     m_saving = true;
     while (self && m_dirty) {
         m_dirty = false;
-        Json fields = Json::object();
-        fields["promotionTitle"] = ss(promotionTitle());
-        fields["promotionDescription"] = ss(promotionDescription());
-        fields["storeId"] = ss(storeIdText());
-        fields["promotionShareText"] = ss(promotionShareText());
+        const Json fields = m_pendingFields;
         SettingRepo repo;
         try {
             co_await repo.updatePromotionalSetting(fields);

@@ -7,6 +7,7 @@
 // Edits are saved once typing pauses (400 ms), the latest texts, with one update in flight: a change
 // during an update is sent when it has been answered.
 
+#include "core/Json.h"
 #include "core/Property.h"
 
 #include <QCoroTask>
@@ -68,4 +69,5 @@ private:
     QTimer m_saveTimer;
     bool m_saving = false;
     bool m_dirty = false;
+    Json m_pendingFields; // the texts of the last edit, sent by the delayed save
 };

@@ -11,9 +11,15 @@
 #include "TestEnv.h"
 #include "WindowDriver.h"
 #include "app/Application.h"
+#include "appointments/AttachmentController.h"
 #include "core/Navigator.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
+#include "notify/OrderSounds.h"
+#include "notify/SoundOutput.h"
+#include "printing/PrinterManagerController.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +29,8 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace kiravo::test;
@@ -31,6 +39,24 @@ namespace demo = kiravo::test::demo;
 namespace {
 QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
 QString day(int offset) { return QDate::currentDate().addDays(offset).toString(Qt::ISODate); }
+
+// An audio output that plays until stopped: the looping order alert rings on it.
+class RingingPlayer : public SoundPlayer
+{
+public:
+    void play(const QString &, double) override { m_playing = true; }
+    void stop() override { m_playing = false; }
+    bool isPlaying() const override { return m_playing; }
+
+private:
+    bool m_playing = false;
+};
+class RingingOutput : public SoundOutput
+{
+public:
+    int deviceCount() override { return 1; }
+    std::unique_ptr<SoundPlayer> createPlayer() override { return std::make_unique<RingingPlayer>(); }
+};
 } // namespace
 
 class AppointmentScreenTest : public QObject
@@ -289,6 +315,88 @@ private slots:
         QCOMPARE(text(read[lists]["query"]["status"]), QStringLiteral("scheduled"));
         QCOMPARE(text(read[lists + 1]["query"]["status"]), QStringLiteral("pending"));
         QVERIFY(drive.find(QStringLiteral("myAppointmentsScreen")));
+    }
+
+    // A card's action answers the looping order alert: its cancel mark stops the sound before it asks.
+    void cardActionStopsTheAlert()
+    {
+        OrderSounds sounds(std::make_shared<RingingOutput>(), nullptr);
+        OrderSounds *const appSounds = OrderSounds::shared();
+        OrderSounds::setShared(&sounds);
+        const auto restore = qScopeGuard([appSounds] { OrderSounds::setShared(appSounds); });
+        sounds.startOrderSound(QStringLiteral("sound/order.mp3"));
+        QVERIFY(sounds.isAlertRinging());
+        QVERIFY(showTab(QStringLiteral("scheduled")));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(QStringLiteral("Asha Verma"))) != nullptr, 15000);
+        QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardCancel"))));
+        QVERIFY(drive.waitFor(QStringLiteral("appointmentConfirmDialog"), 5000));
+        QVERIFY(!sounds.isAlertRinging());
+        QTest::qWait(400);
+        QVERIFY(drive.click(buttonIn(QStringLiteral("appointmentConfirmDialog"), QStringLiteral("No"))));
+        QTRY_VERIFY(!drive.find(QStringLiteral("appointmentConfirmDialog")));
+    }
+
+    // A new booking and a card's status change are followed by the figures: the panel asks for them again
+    // without a tap on refresh.
+    void figuresFollowTheBookings()
+    {
+        QVERIFY(showTab(QStringLiteral("scheduled")));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(QStringLiteral("Asha Verma"))) != nullptr, 15000);
+        const QString analytics = QStringLiteral("appointment/dashboard/analytics");
+        const QString stats = QStringLiteral("appointment/dashboard/stats");
+        const size_t before = backend.requests(analytics).size(), statsBefore = backend.requests(stats).size();
+        // Cancelled: its figures leave the period's totals.
+        QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardCancel"))));
+        QVERIFY(drive.waitFor(QStringLiteral("appointmentConfirmDialog"), 5000));
+        QTest::qWait(400);
+        QVERIFY(drive.click(buttonIn(QStringLiteral("appointmentConfirmDialog"), QStringLiteral("Yes"))));
+        QTRY_COMPARE_WITH_TIMEOUT(text(booking(QStringLiteral("referenceId"), QStringLiteral("APT1001"))["status"]),
+                                  QStringLiteral("canceled"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(analytics).size() > before, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(stats).size() > statsBefore, 15000);
+        // Put back for the tests after this one.
+        QCOMPARE(await(BaseService().putData(Json{{"status", "scheduled"}}, QStringLiteral("appointment/changeStatus/1"))).statusCode, 200);
+    }
+
+    // Shown again from the side menu, the page reads its lists and figures again.
+    void reloadsWhenShownAgain()
+    {
+        QVERIFY(drive.openMenu(QStringLiteral("Dashboard")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("myAppointmentsScreen")), 10000);
+        const size_t lists = backend.requests(QStringLiteral("appointment/getAll")).size();
+        const size_t figures = backend.requests(QStringLiteral("appointment/dashboard/stats")).size();
+        QVERIFY(drive.openMenu(QStringLiteral("Appointments")));
+        QVERIFY(drive.waitFor(QStringLiteral("myAppointmentsScreen"), 15000));
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("appointment/getAll")).size() >= lists + 5, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("appointment/dashboard/stats")).size() > figures, 15000);
+    }
+
+    // Print with no printer assigned APPOINTMENT says so; nothing is sent to a printer.
+    void printWithoutAnAppointmentPrinter()
+    {
+        auto *manager = Registry::instance().tryFind<PrinterManagerController>();
+        QVERIFY(manager);
+        const Json printers = backend.state()["printers"];
+        for (const Json &p : printers)
+            QCOMPARE(await(BaseService().deleteData(QStringLiteral("printer/deletePrinter/") + text(p["id"]))).statusCode, 200);
+        // One printer for the bills only.
+        const Json bills{{"storeId", demo::kStoreId}, {"name", "Bills"}, {"address", json::ss(printer.address())},
+                         {"type", "USB"}, {"paperSize", "80mm"}, {"assignedOperations", Json::array({"ORDER"})}};
+        QCOMPARE(await(BaseService().postData(bills, QStringLiteral("printer/addPrinter"), true)).statusCode, 200);
+        await(manager->loadSavedPrinters(true));
+        QCOMPARE(manager->savedPrinterList().size(), 1);
+        QVERIFY(showTab(QStringLiteral("scheduled")));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(QStringLiteral("Asha Verma"))) != nullptr, 15000);
+        printer.jobs.clear();
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardPrint"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!toasts.isEmpty(), 15000);
+        QCOMPARE(toasts.first().first().toString(),
+                 QStringLiteral("No printer is assigned to APPOINTMENT. Assign one in the printer settings."));
+        QVERIFY(printer.jobs.isEmpty());
     }
 
     // The analytics panel by its figures: an empty payment split hides its heading, a staff member without

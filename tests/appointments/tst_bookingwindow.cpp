@@ -16,6 +16,7 @@
 #include "cart/CartController.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "core/Toast.h"
 #include "db/DatabaseService.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "i18n/LocalString.h"
@@ -34,6 +35,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -252,6 +255,36 @@ class BookingWindowTest : public QObject
             if (text(st["id"]) == QString::fromLatin1(demo::kStoreId) || text(st["storeId"]) == QString::fromLatin1(demo::kStoreId))
                 return text(st["mapAddress"]);
         return QString();
+    }
+
+    // The summary scrolled so that `name` stands clear of its bottom bar (as a user scrolls to it).
+    void scrollSummaryTo(const QString &name)
+    {
+        QQuickItem *item = drive.find(name);
+        for (QQuickItem *p = item ? item->parentItem() : nullptr; p; p = p->parentItem())
+            if (p->inherits("QQuickFlickable")) {
+                auto *content = p->property("contentItem").value<QQuickItem *>();
+                const QPointF at = item->mapToItem(content, QPointF(0, 0));
+                p->setProperty("contentY", std::max(0.0, at.y() - p->height() / 3));
+                break;
+            }
+        QTest::qWait(300);
+    }
+
+    // A new booking opened from the appointments page: the summary shows, with a product line and the
+    // customer typed.
+    void openNewBooking(const QString &name, const QString &mobile)
+    {
+        if (QQuickItem *close = drive.find(QStringLiteral("appointmentPickerClose")))
+            drive.click(close);
+        QVERIFY(openMenu(QStringLiteral("Appointments")));
+        QVERIFY(drive.waitFor(QStringLiteral("myAppointmentsScreen"), 30000));
+        QVERIFY(drive.click(QStringLiteral("createAppointmentButton")));
+        parkIfAsked();
+        QVERIFY(drive.waitFor(QStringLiteral("appointmentSummary"), 10000));
+        QVERIFY(addRice());
+        QVERIFY(drive.typeInto(QStringLiteral("apptCustomerMobile"), mobile, false));
+        QVERIFY(drive.typeInto(QStringLiteral("apptCustomerName"), name, false));
     }
 
 private slots:
@@ -837,9 +870,14 @@ private slots:
         QVERIFY(pickTime(QStringLiteral("apptStart"), QStringLiteral("04:30 PM")));
         QVERIFY(pickTime(QStringLiteral("apptEnd"), QStringLiteral("05:30 PM")));
         QVERIFY(drive.click(QStringLiteral("apptPay_CASH")));
+        printer.jobs.clear();
         QVERIFY(drive.click(QStringLiteral("apptSaveButton")));
         QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(text(bookingById(booking["id"])["appointmentStartTime"]).startsWith(QStringLiteral("16:30")), 15000);
+        // The edit's confirmation is printed, its details asked by the booking's reference.
+        QTRY_VERIFY_WITH_TIMEOUT(!printer.jobs.isEmpty(), 15000);
+        QCOMPARE(text(backend.requests(QStringLiteral("appointment/getAppointmentDetails")).back()["query"]["referenceId"]),
+                 text(booking["referenceId"]));
         QVERIFY(text(bookingById(booking["id"])["appointmentEndTime"]).startsWith(QStringLiteral("17:30")));
 
         // Billed with "Create Bill": the order from this booking, the invoice, the lists read again.
@@ -1143,6 +1181,130 @@ private slots:
         QVERIFY(drive.click(QStringLiteral("pickerClose")));
         QTRY_VERIFY_WITH_TIMEOUT(itemWithText(drive.find(QStringLiteral("apptLine_0")),
                                               QStringLiteral("Add-Ons: Extra Cheese (₹30.00) × 1, Extra Sauce (₹10.00) × 1")), 10000);
+        QVERIFY(drive.click(QStringLiteral("appointmentPickerClose")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("appointmentSummary")));
+    }
+
+    // Two home visits in a row: the second carries none of the first one's address, and the figures of
+    // the page follow each booking.
+    void twoHomeVisitsInARow()
+    {
+        const QString booked = QStringLiteral("/api/appointment/book");
+        openNewBooking(QStringLiteral("Nisha Pillai"), QStringLiteral("9123456786"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(drive.click(QStringLiteral("bookingType_HOME_VISIT")));
+        QVERIFY(drive.typeInto(QStringLiteral("apptAddressLine1"), QStringLiteral("7 Lake View Road"), false));
+        QVERIFY(drive.typeInto(QStringLiteral("apptAddressLine2"), QStringLiteral("Block C"), false));
+        QVERIFY(drive.typeInto(QStringLiteral("apptBookingAmount"), QStringLiteral("30"), false));
+        const size_t figures = backend.requests(QStringLiteral("appointment/dashboard/analytics")).size();
+        const size_t sent = backend.requests(booked).size();
+        QVERIFY(drive.click(QStringLiteral("apptSaveButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 15000);
+        QCOMPARE(backend.requests(booked).size(), sent + 1);
+        QCOMPARE(text(backend.requests(booked).back()["body"]["addressLine1"]), QStringLiteral("7 Lake View Road"));
+
+        openNewBooking(QStringLiteral("Omar Sheikh"), QStringLiteral("9123456787"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(drive.click(QStringLiteral("bookingType_HOME_VISIT")));
+        QVERIFY(drive.waitFor(QStringLiteral("apptAddressLine1"), 5000));
+        QCOMPARE(shownText(QStringLiteral("apptAddressLine1")), QString());
+        QVERIFY(drive.click(QStringLiteral("apptSaveButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 15000);
+        QCOMPARE(backend.requests(booked).size(), sent + 2);
+        const Json second = backend.requests(booked).back()["body"];
+        QCOMPARE(text(second["customerName"]), QStringLiteral("Omar Sheikh"));
+        QCOMPARE(text(second["addressLine1"]), QString());
+        QCOMPARE(text(second["addressLine2"]), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("appointment/dashboard/analytics")).size() > figures + 1, 10000);
+    }
+
+    // A 2xx to the booking that is no JSON: a clear message, the form as typed, and Save given back.
+    void unreadableReplyGivesSaveBack()
+    {
+        openNewBooking(QStringLiteral("Leela Menon"), QStringLiteral("9123456788"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(backend.queueRawAnswer(QStringLiteral("appointment/book"), 200, "<html>OK</html>"));
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        QVERIFY(drive.click(QStringLiteral("apptSaveButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(!toasts.isEmpty(), 15000);
+        QCOMPARE(toasts.last().first().toString(),
+                 QStringLiteral("The server answered in a form that could not be read. Check the bookings before saving again."));
+        QTRY_VERIFY(drive.find(QStringLiteral("apptSaveButton"))->isEnabled());
+        QVERIFY(drive.find(QStringLiteral("appointmentSummary")));
+        QCOMPARE(shownText(QStringLiteral("apptCustomerName")), QStringLiteral("Leela Menon"));
+        // Tapped again, the booking goes through.
+        const size_t sent = backend.requests(QStringLiteral("/api/appointment/book")).size();
+        QVERIFY(drive.click(QStringLiteral("apptSaveButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 15000);
+        QCOMPARE(backend.requests(QStringLiteral("/api/appointment/book")).size(), sent + 1);
+    }
+
+    // "View File": a picked picture shows in the application's own preview; a stored address of another
+    // scheme than http or https is refused, never handed to the system.
+    void viewFileStaysInTheApp()
+    {
+        static QStringList opened;
+        AttachmentController::setOpener([](const QString &value, bool) { opened << value; });
+        openNewBooking(QStringLiteral("Zoya Ali"), QStringLiteral("9123456789"));
+        if (QTest::currentTestFailed())
+            return;
+        AttachmentController *attachments = appointments::attachmentController();
+        QVERIFY(attachments);
+        scrollSummaryTo(QStringLiteral("addAttachmentButton"));
+        QVERIFY(drive.click(QStringLiteral("addAttachmentButton")));
+        QTRY_COMPARE(attachments->count(), 1);
+        scrollSummaryTo(QStringLiteral("attachmentView_0"));
+        QVERIFY(drive.click(QStringLiteral("attachmentView_0")));
+        QVERIFY(drive.waitFor(QStringLiteral("filePreviewClose"), 5000));
+        QQuickItem *image = nullptr;
+        QTRY_VERIFY((image = drive.find(QStringLiteral("filePreviewImage"))) != nullptr);
+        QCOMPARE(image->property("source").toUrl(), QUrl::fromLocalFile(files.filePath(QStringLiteral("reference-style.png"))));
+        QTest::qWait(300);
+        QVERIFY(drive.click(QStringLiteral("filePreviewClose")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("filePreviewClose")));
+
+        attachments->setInitialUrls({QStringLiteral("file:///etc/passwd.pdf"), QStringLiteral("javascript:alert(1)//x.png")});
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        for (int row : {1, 2}) {
+            scrollSummaryTo(QStringLiteral("attachmentView_%1").arg(row));
+            QVERIFY(drive.click(QString(QStringLiteral("attachmentView_%1")).arg(row)));
+            QTRY_COMPARE(toasts.size(), row);
+            QCOMPARE(toasts.last().first().toString(), QStringLiteral("This file cannot be opened: only http and https addresses are allowed"));
+            QVERIFY(!drive.find(QStringLiteral("filePreviewClose")));
+        }
+        QVERIFY(opened.isEmpty());
+        QVERIFY(drive.click(QStringLiteral("appointmentPickerClose")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("appointmentSummary")));
+    }
+
+    // The bill's bottom bar shows the grand total of its totals (the booking amount paid taken off).
+    void billFooterShowsTheGrandTotal()
+    {
+        if (QQuickItem *close = drive.find(QStringLiteral("appointmentPickerClose")))
+            drive.click(close);
+        QVERIFY(openMenu(QStringLiteral("Appointments")));
+        QVERIFY(drive.waitFor(QStringLiteral("myAppointmentsScreen"), 30000));
+        // The home visit booked with ₹30 paid, accepted and billed.
+        const QString name = QStringLiteral("Nisha Pillai");
+        QVERIFY(drive.click(QStringLiteral("appointmentTab_pending")));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(name)) != nullptr, 15000);
+        QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardAccept"))));
+        QVERIFY(drive.click(QStringLiteral("appointmentTab_scheduled")));
+        QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(name)) != nullptr && visibleItem(card, QStringLiteral("cardCreateBill")), 15000);
+        QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardCreateBill"))));
+        parkIfAsked();
+        QVERIFY(drive.waitFor(QStringLiteral("appointmentSummary"), 15000));
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(QStringLiteral("apptCustomerName")), name, 10000);
+        auto *cart = Registry::instance().tryFind<CartController>();
+        QVERIFY(cart);
+        QTRY_VERIFY_WITH_TIMEOUT(cart->grandTotal() > 30, 10000);
+        const QString grand = QStringLiteral("₹%1").arg(cart->grandTotal() - 30, 0, 'f', 2);
+        QTRY_COMPARE(shownText(QStringLiteral("apptBalance")), grand);
+        QTRY_COMPARE(shownText(QStringLiteral("apptGrandTotal")), grand);
         QVERIFY(drive.click(QStringLiteral("appointmentPickerClose")));
         QTRY_VERIFY(!drive.find(QStringLiteral("appointmentSummary")));
     }

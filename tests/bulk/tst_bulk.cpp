@@ -547,16 +547,16 @@ private slots:
         const LabelStore store{QStringLiteral("Kiravo Demo Mart"), QStringLiteral("9876543210")};
         const QByteArray tspl = labels::tspl(c->settings(), p, std::nullopt, 3, store);
         QCOMPARE(tspl, QByteArray("SIZE 50.0 mm, 25.0 mm\nGAP 2 mm, 0 mm\nDIRECTION 0\nCLS\n"
-                                  "BARCODE 57,10,\"128\",96,1,0,2,2,\"1234567890\"\n"
-                                  "TEXT 164,152,\"2\",0,1,1,\"RS.234.82\"\nTEXT 165,152,\"2\",0,1,1,\"RS.234.82\"\n"
-                                  "TEXT 160,184,\"2\",0,1,1,\"UNIT: 1 PC\"\n"
-                                  "TEXT 144,216,\"2\",0,1,1,\"TAX: + (18.0%)\"\nPRINT 3\n"));
+                                  "BARCODE 55,8,\"128\",94,1,0,2,2,\"1234567890\"\n"
+                                  "TEXT 146,128,\"2\",0,1,1,\"RS.234.82\"\nTEXT 147,128,\"2\",0,1,1,\"RS.234.82\"\n"
+                                  "TEXT 140,150,\"2\",0,1,1,\"UNIT: 1 PC\"\n"
+                                  "TEXT 116,172,\"2\",0,1,1,\"TAX: + (18.0%)\"\nPRINT 3\n"));
         const QByteArray cpcl = labels::cpcl(c->settings(), p, std::nullopt, 1, store);
         QCOMPARE(cpcl, QByteArray("! 0 200 200 200 1\r\nPAGE-WIDTH 400\r\n"
-                                  "CENTER\r\nBARCODE 128 2 1 96 0 10 1234567890\r\nLEFT\r\n"
-                                  "CENTER\r\nTEXT 4 0 0 132 PRICE: RS.234.82\r\nLEFT\r\n"
-                                  "CENTER\r\nTEXT 4 0 0 173 UNIT: 1 Pc\r\nLEFT\r\n"
-                                  "CENTER\r\nTEXT 4 0 0 214 TAX: + (18.0%)\r\nLEFT\r\nFORM\r\nPRINT\r\n"));
+                                  "CENTER\r\nBARCODE 128 2 1 96 0 8 1234567890\r\nLEFT\r\n"
+                                  "CENTER\r\nTEXT 4 0 0 108 PRICE: RS.234.82\r\nLEFT\r\n"
+                                  "CENTER\r\nTEXT 4 0 0 137 UNIT: 1 Pc\r\nLEFT\r\n"
+                                  "CENTER\r\nTEXT 4 0 0 166 TAX: + (18.0%)\r\nLEFT\r\nFORM\r\nPRINT\r\n"));
         // The label's lines come in the preview's order.
         qsizetype at = -1;
         for (const char *mark : {"BARCODE", "RS.234.82", "UNIT:", "TAX:"}) {

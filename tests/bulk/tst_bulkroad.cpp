@@ -31,6 +31,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QSet>
 #include <QTest>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -301,6 +302,79 @@ private slots:
         QVERIFY(press(QStringLiteral("bulkSyncAgain")));
         QVERIFY(press(QStringLiteral("doneButton"), 60000));
         QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("bulkSyncFailed")), 60000);
+    }
+
+    // The search finds a product of the store beyond the loaded page.
+    void searchBeyondThePage()
+    {
+        QVERIFY(openBulkPage());
+        QSet<qint64> loaded;
+        for (qint64 id : inventory->lastPageIds())
+            loaded.insert(id);
+        std::optional<Product> far;
+        for (const Product &p : localProducts())
+            if (p.id && !loaded.contains(*p.id) && p.name && p.name->size() > 4)
+                far = p;
+        QVERIFY2(far, "the store has products beyond the first page");
+        QVERIFY(typeInto(QStringLiteral("bulkSearch"), *far->name));
+        QTRY_VERIFY_WITH_TIMEOUT(rowWhere([&](QAbstractItemModel *mm, int i) {
+            return cell(mm, i, "kind") == "product" && cell(mm, i, "productId").toLongLong() == *far->id;
+        }) >= 0, 10000);
+        QVERIFY(press(QStringLiteral("bulkSearchClear")));
+    }
+
+    // A category chosen and one of its products updated: after the pull the table still lists that
+    // category only, as its box says.
+    void categoryKeptAfterAnUpdate()
+    {
+        QVERIFY(openBulkPage());
+        QQuickItem *box = drive.waitFor(QStringLiteral("bulkCategory"));
+        QVERIFY(box);
+        const QVariantList cats = box->property("model").toList();
+        QVERIFY(cats.size() > 1);
+        const QVariantMap cat = cats[1].toMap();
+        const qint64 catId = cat.value(QStringLiteral("id")).toLongLong();
+        const QString name = cat.value(QStringLiteral("name")).toString();
+        auto onlyThatCategory = [&] {
+            QAbstractItemModel *m = rows();
+            if (!m || m->rowCount() == 0)
+                return false;
+            for (int i = 0; i < m->rowCount(); ++i) {
+                const qint64 id = cell(m, i, "productId").toLongLong();
+                for (const Product &p : inventory->products())
+                    if (p.id && *p.id == id && p.productCategoryId.value_or(-1) != catId)
+                        return false;
+            }
+            return true;
+        };
+        // Chosen with the keyboard: the box takes the focus, its list closes, Down moves to the first category.
+        QVERIFY(drive.click(box));
+        QTest::qWait(300);
+        drive.key(Qt::Key_Escape);
+        QTest::qWait(300);
+        drive.key(Qt::Key_Down);
+        QTRY_COMPARE(box->property("displayText").toString(), name);
+        QTRY_VERIFY_WITH_TIMEOUT(onlyThatCategory(), 20000);
+        QAbstractItemModel *m = rows();
+        const int plain = rowWhere([&](QAbstractItemModel *mm, int i) { return cell(mm, i, "kind") == "product"; });
+        QVERIFY(plain >= 0);
+        QVERIFY(press(QStringLiteral("bulkCheck_%1").arg(cell(m, plain, "productId").toLongLong())));
+        QVERIFY(choose(QStringLiteral("bulkMode"), QStringLiteral("mode_2")));
+        QVERIFY(typeInto(QStringLiteral("bulkAdjustment"), QStringLiteral("1")));
+        QVERIFY(press(QStringLiteral("bulkApplyPrices")));
+        QVERIFY(press(QStringLiteral("doneButton"), 60000));
+        QVERIFY(drive.waitForText(QStringLiteral("0 selected")));
+        QTest::qWait(1500); // the pull's own reload of the list
+        QTRY_VERIFY_WITH_TIMEOUT(onlyThatCategory(), 20000);
+        QCOMPARE(box->property("displayText").toString(), name);
+        // Every category again (the product list shares the filter).
+        QVERIFY(drive.click(box));
+        QTest::qWait(300);
+        drive.key(Qt::Key_Escape);
+        QTest::qWait(300);
+        drive.key(Qt::Key_Up);
+        QTRY_COMPARE(box->property("displayText").toString(), cats[0].toMap().value(QStringLiteral("name")).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(inventory->selectedCategoryId(), qint64(0), 10000);
     }
 
     // A workbook: a .csv is refused, an ".XLSX" shows its row count, uploads, and its products appear.

@@ -333,9 +333,10 @@ class CounterWindowTest : public QObject
                     receipts(c);
         };
         receipts(root());
-        // The poster builder's styles, prompts and day's ideas are the server's texts, in the language it writes.
+        // The poster builder's styles, prompts and day's ideas, and the expense insights' category and expense
+        // names, are the server's texts, in the language it writes.
         std::function<void(QQuickItem *)> serverTexts = [&](QQuickItem *i) {
-            for (const char *prefix : {"quickStyle_", "promptSuggestion_", "dailySuggestion_", "promoPrompt"})
+            for (const char *prefix : {"quickStyle_", "promptSuggestion_", "dailySuggestion_", "promoPrompt", "insightName"})
                 if (i->objectName().startsWith(QLatin1String(prefix)))
                     return kiravo::test::visibleTexts(i, receipt);
             for (QQuickItem *c : i->childItems())
@@ -479,6 +480,12 @@ private slots:
         QVERIFY(openMenu(QStringLiteral("Dashboard")));
         QTest::qWait(1500);
         check(QStringLiteral("hindi-dashboard"));
+
+        // The expenses page on its Insights tab.
+        QVERIFY(openMenu(QStringLiteral("Expense")));
+        QVERIFY(waitFor(QStringLiteral("expenseInsights"), 30000));
+        QTest::qWait(1500);
+        check(QStringLiteral("hindi-expense-insights"));
 
         // The settings pages: invoice settings with every section open, the printer screen, the cart settings.
         QVERIFY(openMenu(QStringLiteral("Settings"), QStringLiteral("Invoice Settings")));

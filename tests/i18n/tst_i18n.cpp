@@ -539,6 +539,18 @@ const char *const kAllKeys[] = {
     "lkg_no_reports_yet",
     // where an exported dashboard went
     "md_msg_exported_to_n",
+    // appointments: an unreadable booking reply, no booking printer, a refused attachment address
+    "appt_bad_reply", "appt_no_printer", "appt_file_refused",
+    // the discount center: an offer stored without its id in the reply
+    "disc_saved_no_id",
+    // the poster builder's share and WhatsApp outcomes
+    "promo_share_done", "promo_share_copied", "promo_wa_opened", "promo_wa_not_opened",
+    // the expense insights, tabs and saved dialog
+    "ei_active_day", "ei_active_time", "ei_amount", "ei_average_expense", "ei_breakdown", "ei_change", "ei_close",
+    "ei_comparison", "ei_current_period", "ei_date", "ei_details", "ei_highest", "ei_lowest", "ei_median",
+    "ei_no_breakdown", "ei_no_comparison", "ei_no_patterns", "ei_no_summary", "ei_no_top", "ei_no_trends",
+    "ei_patterns", "ei_previous_period", "ei_summary", "ei_top", "ei_total_amount", "ei_total_transactions",
+    "ei_transactions", "ei_transactions_avg", "ei_trends", "ei_unknown", "ei_insights", "exp_saved_title",
 };
 // clang-format on
 
@@ -557,7 +569,8 @@ const QSet<QString> kWithPlaceholder{"enter_hint", "log_as", "on_mob_to_ver", "o
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
                                      "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "mms_delete_territory_q", "mdm_demand_n",
-                                     "mdm_total_quantity_n", "md_partner_n", "md_card_target_n", "msub_msg_expired_n"};
+                                     "mdm_total_quantity_n", "md_partner_n", "md_card_target_n", "msub_msg_expired_n",
+                                     "promo_share_copied"};
 
 QSet<QString> allKeys()
 {
@@ -606,8 +619,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3638));
-        QCOMPARE(allKeys().size(), 3638);
+        QCOMPARE(std::size(kAllKeys), size_t(3678));
+        QCOMPARE(allKeys().size(), 3678);
     }
 
     void membership_data()
@@ -615,9 +628,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3637;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3630;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3633;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3677;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3670;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3673;
     }
     void membership()
     {
@@ -641,7 +654,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3628);
+        QCOMPARE(shared, 3668);
     }
 
     void fixedTexts_data()

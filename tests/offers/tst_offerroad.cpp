@@ -385,6 +385,35 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("couponRow_TEA2")));
     }
 
+    // A second coupon form opens with no offer chosen (as the controller holds none), and the offer then
+    // chosen is the one linked.
+    void secondCouponStartsWithoutOffer()
+    {
+        QVERIFY(clickName(QStringLiteral("createCouponButton")));
+        QQuickItem *box = waitFor(QStringLiteral("couponOffer"));
+        QVERIFY(box);
+        QTRY_VERIFY(shown(QStringLiteral("couponCodeInput"))->hasActiveFocus());
+        QCOMPARE(box->property("displayText").toString(), QString());
+        QVERIFY(!controller()->couponOfferId().isValid() || controller()->couponOfferId().isNull());
+        // The offers' page read again while the form is open (as when it opens before they arrive): the box
+        // still shows no offer, as the controller holds none.
+        QSignalSpy offersRead(controller(), &DiscountCenterController::offersChanged);
+        controller()->reloadOffers(false);
+        QTRY_VERIFY(offersRead.count() >= 1);
+        QTest::qWait(300);
+        QCOMPARE(box->property("displayText").toString(), QString());
+        type(QStringLiteral("TEA3"));
+        QVERIFY(choose(box, QStringLiteral("Weekend Tea BOGO (#2)")));
+        QVERIFY(clickName(QStringLiteral("couponSave")));
+        QVERIFY(toastShown(QStringLiteral("Coupon created")));
+        QCOMPARE(received("POST", "discount-offers/2/coupons").back()["body"]["code"], Json("TEA3"));
+        QVERIFY(waitFor(QStringLiteral("couponRow_TEA3")));
+        // Delete it again: the offer's delete below names one linked coupon.
+        QVERIFY(click(visibleItem(waitFor(QStringLiteral("couponRow_TEA3")), QStringLiteral("couponDelete"))));
+        QVERIFY(clickName(QStringLiteral("discountConfirmYes")));
+        QTRY_VERIFY(!shown(QStringLiteral("couponRow_TEA3")));
+    }
+
     // Deactivated after a question; deleted after the question that names the linked coupon.
     void deactivateAndDelete()
     {
@@ -453,6 +482,36 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("offerRow_Festive 10% off")));
         QVERIFY(toastShown(QStringLiteral("The offer could not be loaded")));
         QVERIFY(!shown(QStringLiteral("offerForm")));
+    }
+
+    // A create answered without the offer's id: its rule goes to the stored offer, found by its name, and
+    // a second Save makes no second offer.
+    void offerSavedWithoutAnId()
+    {
+        QVERIFY(clickName(QStringLiteral("discountTab_Offers")));
+        QVERIFY(clickName(QStringLiteral("createOfferButton")));
+        QVERIFY(waitFor(QStringLiteral("offerForm")));
+        QTRY_VERIFY(shown(QStringLiteral("offerNameInput"))->hasActiveFocus());
+        type(QStringLiteral("Monsoon Saver"));
+        QVERIFY(typeInto(QStringLiteral("offerValueInput"), QStringLiteral("5")));
+        QVERIFY(clickName(QStringLiteral("rulesSectionAdd")));
+        QTRY_COMPARE(controller()->rules().size(), size_t(1));
+        const size_t posts = received("POST", "discount-offers").size();
+        QVERIFY(backend.queue(Json{{"path", "/api/discount-offers"}, {"method", "POST"}, {"commit", true}, {"status", 201},
+                                   {"body", Json{{"status", true}, {"message", "Offer created"}, {"data", Json::object()}}}}));
+        QVERIFY(clickName(QStringLiteral("offerSaveButton")));
+        QVERIFY(toastShown(QStringLiteral("Offer created")));
+        // Whatever the form shows now, a second Save creates nothing more.
+        if (QQuickItem *save = shown(QStringLiteral("offerSaveButton")))
+            QVERIFY(click(save));
+        QTRY_VERIFY(!shown(QStringLiteral("offerForm")));
+        QTest::qWait(500);
+        QCOMPARE(received("POST", "discount-offers").size(), posts + 1);
+        // The rule went to the offer stored by that POST (the one the list names "Monsoon Saver").
+        QVERIFY(waitFor(QStringLiteral("offerRow_Monsoon Saver")));
+        const qint64 id = controller()->offers().back()["id"].get<qint64>();
+        QCOMPARE(controller()->offers().back()["name"], Json("Monsoon Saver"));
+        QCOMPARE(received("PUT", QStringLiteral("discount-offers/%1/rules").arg(id)).size(), size_t(1));
     }
 
     // Closing the page gives its controller back.

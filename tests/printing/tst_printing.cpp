@@ -32,6 +32,7 @@
 #include "printing/ReceiptSettings.h"
 
 #include <QBuffer>
+#include <QSizeF>
 #include <QJSEngine>
 #include <QDir>
 #include <QFile>
@@ -1354,15 +1355,15 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("tspl") << false
                               << QByteArray("SIZE 50.0 mm, 25.0 mm\nGAP 2 mm, 0 mm\nDIRECTION 0\nCLS\n"
-                                            "TEXT 188,10,\"2\",0,1,1,\"TEA\"\n"
-                                            "BARCODE 24,42,\"128\",96,1,0,2,2,\"8901234567890\"\n"
-                                            "TEXT 168,184,\"2\",0,1,1,\"RS.10.50\"\nTEXT 169,184,\"2\",0,1,1,\"RS.10.50\"\n"
+                                            "TEXT 182,8,\"2\",0,1,1,\"TEA\"\n"
+                                            "BARCODE 22,40,\"128\",96,1,0,2,2,\"8901234567890\"\n"
+                                            "TEXT 152,172,\"2\",0,1,1,\"RS.10.50\"\nTEXT 153,172,\"2\",0,1,1,\"RS.10.50\"\n"
                                             "PRINT 1\n");
         QTest::newRow("cpcl") << true
                               << QByteArray("! 0 200 200 200 1\r\nPAGE-WIDTH 400\r\n"
-                                            "CENTER\r\nTEXT 4 0 0 10 TEA\r\nLEFT\r\n"
-                                            "CENTER\r\nBARCODE 128 1 1 96 0 51 8901234567890\r\nLEFT\r\n"
-                                            "CENTER\r\nTEXT 4 0 0 173 PRICE: RS.10.50\r\nLEFT\r\nFORM\r\nPRINT\r\n");
+                                            "CENTER\r\nTEXT 4 0 0 8 TEA\r\nLEFT\r\n"
+                                            "CENTER\r\nBARCODE 128 1 1 96 0 49 8901234567890\r\nLEFT\r\n"
+                                            "CENTER\r\nTEXT 4 0 0 161 PRICE: RS.10.50\r\nLEFT\r\nFORM\r\nPRINT\r\n");
     }
     void labels()
     {
@@ -1390,6 +1391,76 @@ private slots:
         QCOMPARE(labels::itemPriority("Tax Rate"), 8);
         QCOMPARE(labels::itemPriority("Other"), 99);
         QCOMPARE(labels::formattedPrice("x", false, 5), QStringLiteral("0.00"));
+    }
+
+    // Every field of a label lies inside the label, on each preset size, in TSPL and in CPCL, with all
+    // eight fields chosen and a long name; the MRP is printed as stored while the price takes its tax.
+    void labelsStayInside_data()
+    {
+        QTest::addColumn<bool>("cpcl");
+        QTest::addColumn<QSizeF>("size");
+        const QList<QSizeF> presets{{50, 25}, {50, 50}, {75, 25}, {75, 50}, {100, 25}, {100, 50}, {100, 150}};
+        for (const QSizeF &p : presets)
+            for (bool cpcl : {false, true})
+                QTest::addRow("%s %gx%g", cpcl ? "cpcl" : "tspl", p.width(), p.height()) << cpcl << p;
+    }
+    void labelsStayInside()
+    {
+        QFETCH(bool, cpcl);
+        QFETCH(QSizeF, size);
+        LabelSettings s;
+        s.labelWidth = size.width();
+        s.labelHeight = size.height();
+        s.selectedItems = {"Store Name", "Store Mobile", "Product Name", "Barcode", "Price", "MRP", "Unit", "Tax Rate"};
+        LabelProduct rice;
+        rice.name = QStringLiteral("Basmati Rice Premium Extra Long Grain Aged Two Years");
+        rice.barcode = QStringLiteral("8901234567890");
+        rice.price = 154;
+        rice.mrp = 154;
+        rice.taxRate = 12;
+        rice.isIncludeTax = false;
+        rice.unitName = QStringLiteral("1 kg");
+        const LabelStore store{QStringLiteral("Kiravo Demo Mart"), QStringLiteral("9876543210")};
+        const QByteArray job = cpcl ? labels::cpcl(s, rice, std::nullopt, 1, store) : labels::tspl(s, rice, std::nullopt, 1, store);
+        const int W = int(size.width() * 8), H = int(size.height() * 8);
+        auto inside = [&](int x, int y, int w, int h, const QByteArray &line) {
+            QVERIFY2(x >= 0 && y >= 0 && x + w <= W && y + h <= H,
+                     qPrintable(QStringLiteral("%1 (%2,%3 %4×%5 on %6×%7)").arg(QString::fromUtf8(line)).arg(x).arg(y).arg(w).arg(h).arg(W).arg(H)));
+        };
+        int fields = 0;
+        const QList<QByteArray> lines = job.split('\n');
+        for (QByteArray line : lines) {
+            line = line.trimmed();
+            if (!cpcl && line.startsWith("TEXT ")) {
+                const QList<QByteArray> f = line.mid(5).split(',');
+                const int scale = f[4].toInt();
+                const QByteArray content = line.mid(line.indexOf(",\"", line.indexOf("\"2\"") + 3) + 2).chopped(1);
+                inside(f[0].toInt(), f[1].toInt(), int(content.size()) * 12 * scale, 20 * scale, line);
+                ++fields;
+            } else if (!cpcl && line.startsWith("BARCODE ")) {
+                const QList<QByteArray> f = line.mid(8).split(',');
+                const QByteArray data = f[8].mid(1).chopped(1);
+                inside(f[0].toInt(), f[1].toInt(), (11 * int(data.size()) + 35) * f[6].toInt(), f[3].toInt() + (f[4].toInt() ? 24 : 0), line);
+                ++fields;
+            } else if (cpcl && line.startsWith("TEXT ")) {
+                const QList<QByteArray> f = line.split(' ');
+                const int font = f[1].toInt();
+                const int height = font == 0 ? 18 : font == 4 ? 25 : font == 5 ? 35 : font == 7 ? 45 : 24;
+                const QByteArray content = f.mid(5).join(' ');
+                inside(0, f[4].toInt(), int(content.size()) * std::max(8, height / 2), height, line);
+                ++fields;
+            } else if (cpcl && line.startsWith("BARCODE ")) {
+                const QList<QByteArray> f = line.split(' ');
+                inside(0, f[6].toInt(), (11 * int(f[7].size()) + 35) * f[2].toInt(), f[4].toInt(), line);
+                ++fields;
+            }
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QCOMPARE(fields, 8 + (cpcl ? 0 : 2)); // TSPL draws the bold price and store name twice
+        QVERIFY(job.contains("MRP: 154.00"));
+        QVERIFY(job.contains("RS.172.48"));
+        QVERIFY(matchesGolden(QStringLiteral("label_%1x%2_%3").arg(size.width()).arg(size.height()).arg(cpcl ? "cpcl" : "tspl"), job));
     }
 
     void imageJob()

@@ -14,6 +14,7 @@
 #include "promotions/PromoBuilder.h"
 #include "promotions/PromoBuilderRepo.h"
 #include "promotions/PromoController.h"
+#include "ui/ExternalLauncher.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,12 +22,15 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
+#include <QUrlQuery>
 #include <algorithm>
 
 using namespace kiravo::test;
@@ -78,6 +82,11 @@ class PromoRoadTest : public QObject
     bool tap(const QString &name) const { return tap(ui.waitFor(name)); }
     bool toast(const QString &text) { return ui.waitForText(text, false, 10000) != nullptr; }
     QString desktop() const { return PromoBuilder::desktopFolder(); }
+    QString nextJob()
+    {
+        const Json state = backend.state();
+        return kStatusPath + QStringLiteral("job-") + QString::number(state["nextPromoJob"].get<int>());
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -194,6 +203,78 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), promo()->getShareMessage());
         QVERIFY(promo()->getShareMessage().endsWith(promo()->storeShareFooter()));
         QVERIFY(promo()->storeShareFooter().startsWith(QStringLiteral("*") + QString::fromLatin1(demo::kStoreName)));
+    }
+
+    // Share hands the poster to the system's viewer, with the poster, its file and the text on the
+    // clipboard; WhatsApp opens on the text; where WhatsApp cannot be opened the user is told what was done.
+    void shareAndWhatsApp()
+    {
+        static QList<QUrl> launched;
+        launched.clear();
+        ExternalLauncher::setHandler([](const QUrl &u) { launched << u; return true; });
+        const auto restore = qScopeGuard([] { ExternalLauncher::setHandler(nullptr); });
+        QGuiApplication::clipboard()->clear();
+        QTest::qWait(500);
+        QVERIFY(tap(QStringLiteral("promoCardShare")));
+        QVERIFY(toast(QStringLiteral("Poster and text copied: paste them into the app you share with. The poster is open in your image viewer.")));
+        QTRY_COMPARE(launched.size(), 1);
+        QVERIFY(launched[0].isLocalFile());
+        QVERIFY(!QImage(launched[0].toLocalFile()).isNull());
+        const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(mime && mime->hasImage());
+        QCOMPARE(mime->text(), promo()->getShareMessage());
+        QTest::qWait(500);
+        QVERIFY(tap(QStringLiteral("promoCardWhatsApp")));
+        QVERIFY(toast(QStringLiteral("WhatsApp opened with the text; the poster is copied: paste it into the chat")));
+        QTRY_COMPARE(launched.size(), 2);
+        QCOMPARE(launched[1].host(), QStringLiteral("wa.me"));
+        QCOMPARE(QUrlQuery(launched[1]).queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded), promo()->getShareMessage());
+        ExternalLauncher::setHandler([](const QUrl &) { return false; });
+        QTest::qWait(500);
+        QVERIFY(tap(QStringLiteral("promoCardWhatsApp")));
+        QVERIFY(toast(QStringLiteral("WhatsApp could not be opened: the poster and text are copied to paste into WhatsApp")));
+    }
+
+    // The page left while typing pauses: the server keeps the texts as typed (the closing empties the
+    // fields, never the saved setting), and coming back shows them.
+    void leftMidEdit()
+    {
+        QVERIFY(tap(visibleItem(ui.waitFor(QStringLiteral("promoHeading")), QStringLiteral("fieldInput"))));
+        ui.key(Qt::Key_A, Qt::ControlModifier);
+        ui.type(QStringLiteral("Monsoon Offers"));
+        const size_t before = received(backend, "POST", "promotionalSetting").size();
+        QVERIFY(ui.openMenu(QStringLiteral("Dashboard")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("promoHomeScreen")));
+        QTRY_VERIFY_WITH_TIMEOUT(received(backend, "POST", "promotionalSetting").size() > before, 5000);
+        QTest::qWait(PromoController::kSaveDelayMs * 3);
+        const Json posts = received(backend, "POST", "promotionalSetting");
+        for (size_t i = before; i < posts.size(); ++i)
+            QCOMPARE(posts[i]["body"]["promotionTitle"], Json("Monsoon Offers"));
+        QVERIFY(ui.openMenu(QStringLiteral("Business Promotions")));
+        QVERIFY(ui.waitFor(QStringLiteral("promoHomeScreen")));
+        QTRY_COMPARE(visibleItem(ui.find(QStringLiteral("promoHeading")), QStringLiteral("fieldInput"))->property("text").toString(),
+                     QStringLiteral("Monsoon Offers"));
+    }
+
+    // The page left while a poster is being made: coming back, nothing is generating and Generate is free.
+    void leftMidGeneration()
+    {
+        Json running = Json::object();
+        running["times"] = 100;
+        running["path"] = json::ss(TestBackend::absolutePath(nextJob()));
+        running["method"] = "GET";
+        running["status"] = 200;
+        running["body"] = obj(R"({"status":true,"data":{"status":"running"}})");
+        QVERIFY(backend.queue(running));
+        const auto clear = qScopeGuard([this] { backend.control("POST", QStringLiteral("/__control/clearQueue")); });
+        QVERIFY(tap(QStringLiteral("generatePosterButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(statusText(), QStringLiteral("Generating"), 10000);
+        QVERIFY(ui.openMenu(QStringLiteral("Dashboard")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("promoHomeScreen")));
+        QVERIFY(ui.openMenu(QStringLiteral("Business Promotions")));
+        QVERIFY(ui.waitFor(QStringLiteral("promoHomeScreen")));
+        QTRY_VERIFY(statusText() != QStringLiteral("Generating"));
+        QTRY_VERIFY(ui.find(QStringLiteral("generatePosterButton"))->isEnabled());
     }
 
     // A daily suggestion applied to Create and generated gives a poster as well.

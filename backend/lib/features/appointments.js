@@ -140,10 +140,10 @@ function register(router, { state }) {
                 .some((t) => String(t || '').toLowerCase().includes(keyword))));
         return ok(list, 'Appointments fetched');
     }, auth);
-    // By the public reference, or by the record id (an edit is printed by the id it used).
+    // By the public reference only.
     router.get('/api/appointment/getAppointmentDetails', (ctx) => {
         const ref = ctx.query.referenceId;
-        const found = scope.record(ctx, state, live().find((x) => x.referenceId === ref) ?? byId(ref), 'Appointment');
+        const found = scope.record(ctx, state, live().find((x) => x.referenceId === ref), 'Appointment');
         return found.reply ?? ok(found.record, 'Appointment fetched');
     }, auth);
     router.put('/api/appointment/changeStatus/:id', (ctx) => {

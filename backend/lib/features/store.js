@@ -351,7 +351,7 @@ function register(router, { state }) {
         } else if (typeof image === 'string' && image !== '') {
             current.businessCardImage = image;
         }
-        current.updatedAt = new Date().toISOString();
+        // The record holds the setting's own fields only (its read is checked against them).
         state.promotionalSettings[body.storeId] = current;
         return ok(current, 'Promotional settings saved');
     }, auth);

@@ -236,6 +236,8 @@ Rectangle {
         background: Rectangle { radius: 12; color: "white" }
         function openUrl(url) {
             if (!url) return
+            // Only an http or https address is opened.
+            if (!AppointmentScreens.attachmentController().isWebAddress(String(url))) { Utils.showToast(card.t("appt_file_refused")); return }
             const fixed = String(url).replace("/api/", "/")
             const name = fixed.substring(fixed.lastIndexOf("/") + 1)
             attachmentsDialog.close()

@@ -44,6 +44,12 @@ Rectangle {
         Qt.callLater(() => customerSection.focusName())
     }
     Component.onDestruction: form.summaryClosed()
+    // "View File" of a PDF or image: the application's own preview.
+    Connections {
+        target: panel.files
+        function onPreviewRequested(fileModel, address) { attachmentPreview.show(fileModel, address) }
+    }
+    FilePreviewDialog { id: attachmentPreview; objectName: "apptFilePreview" }
 
     // A payment method's name in the language in force ("CASH + UPI" part by part), as the checkout shows it.
     function methodLabel(m) {
@@ -441,8 +447,8 @@ Rectangle {
                                 Text { textFormat: Text.PlainText; objectName: "attachmentName"; width: parent.width; elide: Text.ElideRight; text: modelData.name }
                                 Text { textFormat: Text.PlainText; text: modelData.detail; color: "#6C757D"; font.pixelSize: 11 }
                             }
-                            ToolButton { text: "👁"; ToolTip.text: LocalString.tr("appt_view_file", LocalString.revision); ToolTip.visible: hovered; onClicked: panel.files.openAttachment(index) }
-                            ToolButton { text: "🗑"; ToolTip.text: LocalString.tr("appt_remove", LocalString.revision); ToolTip.visible: hovered; onClicked: panel.files.removeAttachment(index) }
+                            ToolButton { objectName: "attachmentView_" + index; text: "👁"; ToolTip.text: LocalString.tr("appt_view_file", LocalString.revision); ToolTip.visible: hovered; onClicked: panel.files.openAttachment(index) }
+                            ToolButton { objectName: "attachmentRemove_" + index; text: "🗑"; ToolTip.text: LocalString.tr("appt_remove", LocalString.revision); ToolTip.visible: hovered; onClicked: panel.files.removeAttachment(index) }
                         }
                     }
                 }
@@ -480,7 +486,7 @@ Rectangle {
                     Layout.fillWidth: true
                     Column {
                         Text { textFormat: Text.PlainText; text: lines.lines.length + " " + LocalString.tr("items", LocalString.revision); color: "white"; font.pixelSize: 11 }
-                        Text { textFormat: Text.PlainText; objectName: "apptGrandTotal"; text: "₹" + Number(panel.cart.grandTotal).toFixed(2); color: "white"; font.bold: true; font.pixelSize: 16 }
+                        Text { textFormat: Text.PlainText; objectName: "apptGrandTotal"; text: "₹" + Number(panel.form.balanceAmount).toFixed(2); color: "white"; font.bold: true; font.pixelSize: 16 }
                     }
                     Item { Layout.fillWidth: true }
                     // The bill only: the checkout's round-off of the grand total.

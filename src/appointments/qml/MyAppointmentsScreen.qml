@@ -22,9 +22,24 @@ Page {
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     function listOf(i) { return appointments ? appointments[tabs[i].list] : [] }
 
-    Component.onCompleted: {
-        appointments.reloadAll()
-        dashboard.refresh()
+    // The side menu keeps the page once shown: each showing reads the lists and figures again.
+    property bool shown: false
+    function follow() {
+        if (visible && !shown) {
+            shown = true
+            appointments.reloadAll()
+            dashboard.refresh()
+        } else if (!visible) {
+            shown = false
+        }
+    }
+    onVisibleChanged: follow()
+    Component.onCompleted: follow()
+    // A booking saved or billed, or a card's status changed: the figures follow.
+    Connections {
+        target: screen.appointments
+        function onSaveFinished(ok) { if (ok) screen.dashboard.refresh() }
+        function onBookingsChanged() { screen.dashboard.refresh() }
     }
 
     header: TavoToolBar {

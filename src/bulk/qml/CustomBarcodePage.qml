@@ -35,7 +35,7 @@ Rectangle {
         case "Store Mobile": return "Ph: " + store.mobile
         case "Product Name": return itemName
         case "Price": return "Price: ₹" + controller.formattedPrice(safeDouble(price), includeTax, rate)
-        case "MRP": return "MRP: " + controller.formattedPrice(safeDouble(mrp), includeTax, rate)
+        case "MRP": return "MRP: " + controller.formattedPrice(safeDouble(mrp), true, 0) // as stored: an MRP already holds its tax
         case "Unit": return "Unit: " + unit
         case "Tax Rate": return "Tax: " + controller.taxText(includeTax, rate)
         }

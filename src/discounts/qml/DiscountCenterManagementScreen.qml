@@ -22,6 +22,17 @@ Rectangle {
         currentTab = DiscountScreens.initialTab(byRoute ? Navigator.arguments : 0)
     }
     Component.onDestruction: DiscountScreens.release(c)
+    // The side menu keeps the page once shown: showing it again reads the offers and coupons again.
+    property bool hiddenSinceLoad: false
+    onVisibleChanged: {
+        if (!visible) {
+            hiddenSinceLoad = true
+        } else if (hiddenSinceLoad && c) {
+            hiddenSinceLoad = false
+            c.reloadOffers(false)
+            c.reloadCoupons(false)
+        }
+    }
 
     TavoToolBar {
         id: toolbar

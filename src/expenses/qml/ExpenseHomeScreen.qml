@@ -13,9 +13,17 @@ Page {
     property int selectedTabIndex: 0
     readonly property color accent: "#0E7CF4"
 
+    // A period's name in the language in force, by its key.
+    function periodName(index) {
+        const keys = { thisMonth: "period_this_month", lastMonth: "period_last_month", today: "period_today",
+            lastThreeMonths: "period_last_3_months", lastWeek: "period_last_7_days", lastYear: "period_last_year",
+            lastSixMonths: "period_last_6_months", overall: "period_overall", custom: "period_custom" }
+        const key = keys[range.periodKeys[index]]
+        return LocalString.tr(key !== undefined ? key : range.periodLabels[index], LocalString.revision)
+    }
     function periodLabel() {
-        if (!range) return "Today"
-        return LocalString.tr(range.periodLabels[range.selectedPeriodIndex], LocalString.revision)
+        if (!range) return LocalString.tr("today", LocalString.revision)
+        return periodName(range.selectedPeriodIndex)
     }
     function applyPeriod(index) {
         range.setSelectedPeriod(index)
@@ -58,7 +66,7 @@ Page {
                 id: periodMenu
                 Repeater {
                     model: screen.range ? screen.range.periodKeys.length - 1 : 0
-                    MenuItem { text: LocalString.tr(screen.range.periodLabels[index], LocalString.revision)
+                    MenuItem { text: screen.periodName(index)
                         onTriggered: screen.applyPeriod(index) }
                 }
             }
@@ -82,8 +90,8 @@ Page {
                 if (currentIndex === 0) screen.expense.requestInsights()
             }
             Repeater {
-                model: ["Insights", "Expense", "Category"]
-                TabButton { text: modelData; font.bold: true
+                model: ["ei_insights", "expense", "category"]
+                TabButton { text: LocalString.tr(modelData, LocalString.revision); font.bold: true
                     contentItem: Text { textFormat: Text.PlainText; text: parent.text; font.bold: true; horizontalAlignment: Text.AlignHCenter
                         color: tabs.currentIndex === index ? screen.accent : "black" } }
             }
@@ -102,7 +110,7 @@ Page {
                     Button {
                         objectName: "addExpenseButton"
                         visible: Utils.checkForPermission("expense", "view")
-                        text: "Add Expense"
+                        text: LocalString.tr("add_exp", LocalString.revision)
                         palette.button: screen.accent
                         palette.buttonText: "white"
                         font.bold: true
@@ -131,11 +139,11 @@ Page {
         contentItem: Column {
             spacing: 10
             Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "✔"; font.pixelSize: 50; color: "green" }
-            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Expense Saved! 🎉"; color: "green"; font.pixelSize: 24; font.bold: true }
+            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.tr("exp_saved_title", LocalString.revision); color: "green"; font.pixelSize: 24; font.bold: true }
             Text { textFormat: Text.PlainText; width: parent.width - 16; x: 8; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.WordWrap
                 text: screen.expense.successMessage; font.pixelSize: 16; color: "#212121" }
             Item { width: 1; height: 15 }
-            Button { objectName: "shareButton"; width: parent.width; text: "Share"; palette.button: "#43A047"; palette.buttonText: "white"
+            Button { objectName: "shareButton"; width: parent.width; text: LocalString.tr("share", LocalString.revision); palette.button: "#43A047"; palette.buttonText: "white"
                 onClicked: screen.expense.share() }
         }
     }

@@ -28,6 +28,7 @@ Flickable {
 
     // The controller's text rules (static invokables reach QML through the instance).
     readonly property var kit: expense
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
     function present(v) { return v !== undefined && v !== null && String(v) !== "" }
     function money(v) { return kit ? kit.insightMoney(v) : "" }
     function pct(v) { return kit ? kit.insightPercent(v) : "" }
@@ -103,23 +104,23 @@ Flickable {
             objectName: "summarySlot"
             Layout.fillWidth: true; Layout.preferredWidth: 1; Layout.preferredHeight: root.unitH
             BusyIndicator { anchors.centerIn: parent; running: root.loading; visible: root.loading }
-            EmptyCard { anchors.fill: parent; visible: !root.loading && !root.summary; text: "No summary data available" }
+            EmptyCard { anchors.fill: parent; visible: !root.loading && !root.summary; text: root.t("ei_no_summary") }
             Card {
                 objectName: "summaryCard"
                 anchors.fill: parent
                 visible: !root.loading && root.summary !== null
-                title: "Summary"; icon: "summarize"; tint: "#0E7CF4"
+                title: root.t("ei_summary"); icon: "summarize"; tint: "#0E7CF4"
                 GridLayout {
                     anchors.fill: parent
                     columns: 3; rowSpacing: 8; columnSpacing: 8
                     Repeater {
                         model: root.summary ? [
-                            ["Total Transactions", root.count(root.summary.totalTransactions), "receipt", "#0E7CF4"],
-                            ["Total Amount", root.money(root.summary.totalAmount), "payments", "#43A047"],
-                            ["Average Expense", root.money(root.summary.averageExpense), "analytics", "#FFB500"],
-                            ["Highest", root.money(root.summary.highestExpense), "trending_up", "#E53935"],
-                            ["Lowest", root.money(root.summary.lowestExpense), "trending_down", "#2196F3"],
-                            ["Median", root.money(root.summary.medianExpense), "equalizer", "#7C3AED"]] : []
+                            [root.t("ei_total_transactions"), root.count(root.summary.totalTransactions), "receipt", "#0E7CF4"],
+                            [root.t("ei_total_amount"), root.money(root.summary.totalAmount), "payments", "#43A047"],
+                            [root.t("ei_average_expense"), root.money(root.summary.averageExpense), "analytics", "#FFB500"],
+                            [root.t("ei_highest"), root.money(root.summary.highestExpense), "trending_up", "#E53935"],
+                            [root.t("ei_lowest"), root.money(root.summary.lowestExpense), "trending_down", "#2196F3"],
+                            [root.t("ei_median"), root.money(root.summary.medianExpense), "equalizer", "#7C3AED"]] : []
                         delegate: Tile {
                             required property var modelData
                             objectName: "summaryTile_" + modelData[0]
@@ -133,11 +134,11 @@ Flickable {
         Item {
             objectName: "trendSlot"
             Layout.fillWidth: true; Layout.preferredWidth: 1; Layout.preferredHeight: root.unitH
-            EmptyCard { anchors.fill: parent; visible: root.trends.length === 0; text: "No trend data available" }
+            EmptyCard { anchors.fill: parent; visible: root.trends.length === 0; text: root.t("ei_no_trends") }
             Card {
                 anchors.fill: parent
                 visible: root.trends.length > 0
-                title: "Expense Trends"; icon: "bar_chart"; tint: "#0E7CF4"; divider: false
+                title: root.t("ei_trends"); icon: "bar_chart"; tint: "#0E7CF4"; divider: false
                 Item {
                     id: chart
                     anchors.fill: parent
@@ -219,11 +220,11 @@ Flickable {
             objectName: "breakdownSlot"
             Layout.fillWidth: true; Layout.preferredWidth: 1
             Layout.preferredHeight: root.breakdown.length > 0 || root.topExpenses.length > 0 ? root.unitH + 50 : root.unitH
-            EmptyCard { anchors.fill: parent; visible: root.breakdown.length === 0; text: "No category breakdown available" }
+            EmptyCard { anchors.fill: parent; visible: root.breakdown.length === 0; text: root.t("ei_no_breakdown") }
             Card {
                 anchors.fill: parent
                 visible: root.breakdown.length > 0
-                title: "Category Breakdown"; icon: "pie_chart"; tint: "#43A047"
+                title: root.t("ei_breakdown"); icon: "pie_chart"; tint: "#43A047"
                 ListView {
                     anchors.fill: parent
                     clip: true
@@ -237,8 +238,8 @@ Flickable {
                         spacing: 4
                         RowLayout {
                             width: parent.width
-                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; elide: Text.ElideRight; font.bold: true
-                                   text: (root.present(parent.parent.modelData.categoryName) ? String(parent.parent.modelData.categoryName) : "Unknown").toUpperCase() }
+                            Text { textFormat: Text.PlainText; objectName: "insightName"; Layout.fillWidth: true; elide: Text.ElideRight; font.bold: true
+                                   text: (root.present(parent.parent.modelData.categoryName) ? String(parent.parent.modelData.categoryName) : root.t("ei_unknown")).toUpperCase() }
                             Text { textFormat: Text.PlainText; text: root.pct(parent.parent.modelData.percentage); color: parent.parent.rowColor; font.bold: true }
                             Text { textFormat: Text.PlainText; text: root.money(parent.parent.modelData.totalAmount) }
                         }
@@ -248,7 +249,7 @@ Flickable {
                                         width: parent.width * Math.max(0, Math.min(1, Number(parent.parent.modelData.percentage || 0) / 100)) }
                         }
                         Text { textFormat: Text.PlainText; objectName: "breakdownCount"; font.pixelSize: 11; color: "#6B7280"
-                               text: root.count(parent.modelData.transactionCount) + " transactions • Avg: " + root.money(parent.modelData.averageAmount) }
+                               text: root.count(parent.modelData.transactionCount) + " " + root.t("ei_transactions_avg") + " " + root.money(parent.modelData.averageAmount) }
                     }
                 }
             }
@@ -257,11 +258,11 @@ Flickable {
             objectName: "topExpensesSlot"
             Layout.fillWidth: true; Layout.preferredWidth: 1
             Layout.preferredHeight: root.breakdown.length > 0 || root.topExpenses.length > 0 ? root.unitH + 50 : root.unitH
-            EmptyCard { anchors.fill: parent; visible: root.topExpenses.length === 0; text: "No top expenses found" }
+            EmptyCard { anchors.fill: parent; visible: root.topExpenses.length === 0; text: root.t("ei_no_top") }
             Card {
                 anchors.fill: parent
                 visible: root.topExpenses.length > 0
-                title: "Top Expenses"; icon: "receipt_long"; tint: "#E53935"
+                title: root.t("ei_top"); icon: "receipt_long"; tint: "#E53935"
                 ListView {
                     anchors.fill: parent
                     clip: true
@@ -276,9 +277,9 @@ Flickable {
                                     KIcon { anchors.centerIn: parent; name: "receipt"; size: 18; color: "#E53935" } }
                         Column {
                             Layout.fillWidth: true
-                            Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; font.bold: true
-                                   text: root.present(parent.parent.modelData.name) ? parent.parent.modelData.name : "Unknown" }
-                            Text { textFormat: Text.PlainText; visible: root.present(parent.parent.modelData.categoryName); text: parent.parent.modelData.categoryName || ""; color: "#6B7280"; font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; objectName: "insightName"; width: parent.width; elide: Text.ElideRight; font.bold: true
+                                   text: root.present(parent.parent.modelData.name) ? parent.parent.modelData.name : root.t("ei_unknown") }
+                            Text { textFormat: Text.PlainText; objectName: "insightName"; visible: root.present(parent.parent.modelData.categoryName); text: parent.parent.modelData.categoryName || ""; color: "#6B7280"; font.pixelSize: 12 }
                             Text { textFormat: Text.PlainText; visible: root.present(parent.parent.modelData.date); text: parent.parent.modelData.date || ""; color: "#9CA3AF"; font.pixelSize: 10 }
                         }
                         Text { textFormat: Text.PlainText; text: root.money(parent.modelData.amount); color: "#E53935"; font.bold: true }
@@ -291,11 +292,11 @@ Flickable {
         Item {
             objectName: "patternsSlot"
             Layout.fillWidth: true; Layout.preferredWidth: 1; Layout.preferredHeight: root.unitH
-            EmptyCard { anchors.fill: parent; visible: !root.hasPatterns; text: "No spending patterns available" }
+            EmptyCard { anchors.fill: parent; visible: !root.hasPatterns; text: root.t("ei_no_patterns") }
             Card {
                 anchors.fill: parent
                 visible: root.hasPatterns
-                title: "Spending Patterns"; icon: "schedule"; tint: "#FFB500"
+                title: root.t("ei_patterns"); icon: "schedule"; tint: "#FFB500"
                 RowLayout {
                     anchors.left: parent.left; anchors.right: parent.right
                     spacing: 12
@@ -303,14 +304,14 @@ Flickable {
                         objectName: "mostActiveDay"
                         visible: root.hasPatterns && root.present(root.patterns.mostActiveDay)
                         Layout.fillWidth: true; Layout.preferredHeight: 64
-                        label: "Most Active Day"; value: root.patterns && root.present(root.patterns.mostActiveDay) ? root.patterns.mostActiveDay : ""
+                        label: root.t("ei_active_day"); value: root.patterns && root.present(root.patterns.mostActiveDay) ? root.patterns.mostActiveDay : ""
                         icon: "calendar_today"; tint: "#FFB500"
                     }
                     Tile {
                         objectName: "mostActiveTime"
                         visible: root.hasPatterns && root.present(root.patterns.mostActiveTime)
                         Layout.fillWidth: true; Layout.preferredHeight: 64
-                        label: "Most Active Time"; value: root.patterns && root.present(root.patterns.mostActiveTime) ? root.patterns.mostActiveTime : ""
+                        label: root.t("ei_active_time"); value: root.patterns && root.present(root.patterns.mostActiveTime) ? root.patterns.mostActiveTime : ""
                         icon: "access_time"; tint: "#FFB500"
                     }
                 }
@@ -319,11 +320,11 @@ Flickable {
         Item {
             objectName: "comparisonSlot"
             Layout.fillWidth: true; Layout.preferredWidth: 1; Layout.preferredHeight: root.unitH
-            EmptyCard { anchors.fill: parent; visible: root.comparison === null; text: "No comparison data available" }
+            EmptyCard { anchors.fill: parent; visible: root.comparison === null; text: root.t("ei_no_comparison") }
             Card {
                 anchors.fill: parent
                 visible: root.comparison !== null
-                title: "Period Comparison"; icon: "compare_arrows"; tint: "#0E7CF4"
+                title: root.t("ei_comparison"); icon: "compare_arrows"; tint: "#0E7CF4"
                 ColumnLayout {
                     anchors.left: parent.left; anchors.right: parent.right
                     spacing: 10
@@ -331,8 +332,8 @@ Flickable {
                         Layout.fillWidth: true
                         spacing: 10
                         Repeater {
-                            model: root.comparison ? [["Current Period", root.comparison.currentPeriod, "#0E7CF4"],
-                                                      ["Previous Period", root.comparison.previousPeriod, "#6B7280"]] : []
+                            model: root.comparison ? [[root.t("ei_current_period"), root.comparison.currentPeriod, "#0E7CF4"],
+                                                      [root.t("ei_previous_period"), root.comparison.previousPeriod, "#6B7280"]] : []
                             delegate: Rectangle {
                                 required property var modelData
                                 objectName: "periodBox"
@@ -345,7 +346,7 @@ Flickable {
                                     Text { textFormat: Text.PlainText; objectName: "periodTotal"; font.bold: true; font.pixelSize: 16; color: parent.parent.modelData[2]
                                            text: root.money(parent.parent.modelData[1] ? parent.parent.modelData[1].total : 0) }
                                     Text { textFormat: Text.PlainText; font.pixelSize: 11
-                                           text: root.count(parent.parent.modelData[1] ? parent.parent.modelData[1].count : 0) + " transactions" }
+                                           text: root.count(parent.parent.modelData[1] ? parent.parent.modelData[1].count : 0) + " " + root.t("ei_transactions") }
                                 }
                             }
                         }
@@ -361,7 +362,7 @@ Flickable {
                             anchors.fill: parent; anchors.margins: 10
                             KIcon { name: parent.parent.up ? "trending_up" : "trending_down"; size: 18; color: parent.parent.up ? "#E53935" : "#43A047" }
                             Text { textFormat: Text.PlainText; objectName: "changePercent"; Layout.fillWidth: true; color: parent.parent.up ? "#E53935" : "#43A047"; font.bold: true
-                                   text: "Change: " + root.pct(parent.parent.change ? parent.parent.change.percentage : 0) }
+                                   text: root.t("ei_change") + " " + root.pct(parent.parent.change ? parent.parent.change.percentage : 0) }
                             Text { textFormat: Text.PlainText; objectName: "changeAmount"; color: parent.parent.up ? "#E53935" : "#43A047"; font.bold: true
                                    text: (parent.parent.up ? "+" : "") + root.money(parent.parent.change ? parent.parent.change.amount : 0) }
                         }
@@ -393,10 +394,10 @@ Flickable {
                 color: Qt.rgba(detail.tint.r, detail.tint.g, detail.tint.b, 0.12)
                 KIcon { anchors.centerIn: parent; name: "receipt_long"; size: 32; color: detail.tint }
             }
-            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Expense Details"; font.bold: true; font.pixelSize: 18 }
+            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: root.t("ei_details"); font.bold: true; font.pixelSize: 18 }
             Repeater {
-                model: detail.bar ? [["Date", "calendar_today", root.kit.trendDateLabel(detail.bar.date)],
-                                     ["Amount", "account_balance_wallet", "₹" + Number(detail.bar.amount).toFixed(2)]] : []
+                model: detail.bar ? [[root.t("ei_date"), "calendar_today", root.kit.trendDateLabel(detail.bar.date)],
+                                     [root.t("ei_amount"), "account_balance_wallet", "₹" + Number(detail.bar.amount).toFixed(2)]] : []
                 delegate: Rectangle {
                     required property var modelData
                     objectName: "detailRow_" + modelData[0]
@@ -413,7 +414,7 @@ Flickable {
             Button {
                 objectName: "detailClose"
                 width: parent.width
-                text: "Close"
+                text: root.t("ei_close")
                 palette.button: detail.tint
                 palette.buttonText: "white"
                 onClicked: detail.close()

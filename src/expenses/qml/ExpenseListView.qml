@@ -21,7 +21,7 @@ ListView {
         width: list.width
         spacing: 4
         Rectangle { width: parent.width; height: 32; color: "#F1F6FE"
-            Text { textFormat: Text.PlainText; x: 12; anchors.verticalCenter: parent.verticalCenter; text: modelData.date; font.bold: true }
+            Text { textFormat: Text.PlainText; x: 12; anchors.verticalCenter: parent.verticalCenter; text: (LocalString.revision, DateTimeUtils.formattedDateInEnglish(modelData.date)); font.bold: true }
             Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter
                 text: Utils.formatIndianCurrency(modelData.total); font.bold: true } }
         Repeater {

@@ -1,0 +1,95 @@
+// The expenses page through the window against the stand-in: the owner signs in by typing, opens
+// Expenses, reads today's group on the Expense tab and saves an expense, whose confirmation names its
+// amount in rupees.
+
+#include "Render.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "WindowDriver.h"
+#include "app/Application.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace kiravo::test;
+namespace demo = kiravo::test::demo;
+
+class ExpenseWindowTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+    WindowDriver drive{WindowDriver::Options{.wholeScene = true, .drawnOnly = true, .settleAfterClickMs = 150,
+                                             .keyGapMs = 40, .popupsByName = true}};
+
+    QString shownText(const QString &name)
+    {
+        QQuickItem *item = drive.find(name);
+        return item ? item->property("text").toString() : QStringLiteral("<none>");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        engine = kiravo::startApplication();
+        QVERIFY(engine);
+        window = kiravo::mainWindow(*engine);
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        drive.setWindow(window);
+        window->showNormal();
+        window->resize(QSize(1366, 768));
+        QTRY_COMPARE(window->size(), QSize(1366, 768));
+        QVERIFY(drive.typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));
+        QVERIFY(drive.typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
+        QVERIFY(drive.waitFor(QStringLiteral("createSaleButton"), 30000));
+        QVERIFY(drive.waitFor(QStringLiteral("menuRow_Expense"), 30000));
+        QTest::qWait(1500); // the menu is built again once the store's rights are in
+    }
+
+    // The day's group is headed "Today" (the stand-in's seed has expenses of today), not its date.
+    void todayHeader()
+    {
+        QVERIFY(drive.openMenu(QStringLiteral("Expense")));
+        QVERIFY(drive.waitFor(QStringLiteral("expenseHomeScreen"), 30000));
+        QQuickItem *tabs = drive.waitFor(QStringLiteral("expenseTabs"));
+        QVERIFY(tabs);
+        QVERIFY(drive.click(itemWithText(tabs, QStringLiteral("Expense"))));
+        QQuickItem *list = drive.waitFor(QStringLiteral("expenseList"), 15000);
+        QVERIFY(list);
+        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(list, QStringLiteral("Today")), 15000);
+        QVERIFY(!itemWithText(list, QDate::currentDate().toString(Qt::ISODate)));
+    }
+
+    // A saved expense's confirmation gives its amount in rupees.
+    void savedInRupees()
+    {
+        QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("expenseNameField"), 10000));
+        QVERIFY(drive.typeInto(QStringLiteral("expenseNameField"), QStringLiteral("Rent"), false));
+        QVERIFY(drive.typeInto(QStringLiteral("amountField"), QStringLiteral("1850"), false));
+        QVERIFY(drive.typeInto(QStringLiteral("dateField"), QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")), false));
+        QVERIFY(drive.click(QStringLiteral("submitExpense")));
+        QVERIFY(drive.waitForText(QStringLiteral("Expense Saved! 🎉"), false, 15000));
+        QVERIFY(drive.waitForText(QStringLiteral(" of ₹1,850.00 has been successfully Created."), true, 5000));
+    }
+
+    void cleanup() { renderFailure(window, QStringLiteral("expensewindow")); }
+    void cleanupTestCase() { engine.reset(); }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    kiravo::configureApplication();
+    ExpenseWindowTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_expensewindow.moc"
