@@ -517,6 +517,10 @@ const char *const kAllKeys[] = {
     "code_online_delivery", "code_online_pickup",
     // the discount center's check of a compared condition
     "disc_cond_value_req",
+    "pin_enter_new", "pin_confirm_new", "pin_enter_current", "pin_set_caps", "pin_reset_caps", "submit_caps", "pin_current_required", "pin_current_wrong", "pin_four_digits", "pin_mismatch", "pin_incorrect", "pin_set_ok", "pin_reset_ok", "enable_admin_pin_q", "no_product_found_for",
+    "store_is_service_provider_q", "store_disable_order_sound", "store_enable_gst", "pin_validate_title",
+    "file_downloaded", "contact_download_q",
+    "sync_status_title", "open_full_page",
 };
 // clang-format on
 
@@ -534,7 +538,7 @@ const QSet<QString> kNotInBengali{"enter_customer_details", "permission_denied",
 const QSet<QString> kWithPlaceholder{"enter_hint", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
-                                     "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n"};
+                                     "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "no_product_found_for"};
 
 QSet<QString> allKeys()
 {
@@ -583,8 +587,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3382));
-        QCOMPARE(allKeys().size(), 3382);
+        QCOMPARE(std::size(kAllKeys), size_t(3405));
+        QCOMPARE(allKeys().size(), 3405);
     }
 
     void membership_data()
@@ -592,9 +596,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3381;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3374;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3377;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3404;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3397;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3400;
     }
     void membership()
     {
@@ -618,7 +622,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3372);
+        QCOMPARE(shared, 3395);
     }
 
     void fixedTexts_data()
