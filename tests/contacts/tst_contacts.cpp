@@ -3,6 +3,8 @@
 // debounce), and the contacts screens loaded and rendered offscreen.
 
 #include "WindowDriver.h"
+#include "net/ApiRoutes.h"
+#include "ui/ExternalLauncher.h"
 #include "Await.h"
 #include "Render.h"
 #include "TestBackend.h"
@@ -1067,6 +1069,47 @@ private Q_SLOTS:
             found = found || (r.name == QStringLiteral("/contacts") && QFile::exists(u':' + r.screen.path()));
         QVERIFY(found);
         QVERIFY(QFile::exists(u':' + ShellPages::url(QStringLiteral("ContactBottom")).path()));
+    }
+
+    // The export asks first, in the session's language; "Yes" opens the export file's address under the
+    // web root with the system's handler and tells that it is downloaded.
+    void exportOpensTheFile_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("Hindi") << "hi_IN";
+    }
+    void exportOpensTheFile()
+    {
+        QFETCH(QString, locale);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        QList<QUrl> opened;
+        ExternalLauncher::setHandler([&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        const auto restore = qScopeGuard([&ls] {
+            ExternalLauncher::setHandler(nullptr);
+            ls.setLocale(QStringLiteral("en_US"));
+        });
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        auto view = show(QStringLiteral("ContactsListScreen.qml"));
+        QVERIFY(view);
+        QTRY_VERIFY(findItem(view->contentItem(), QStringLiteral("exportButton")));
+        clickOn(*view, findItem(view->contentItem(), QStringLiteral("exportButton")));
+        QQuickItem *message = nullptr;
+        QTRY_VERIFY((message = visibleIn(view->contentItem(), QStringLiteral("confirmationMessage"))));
+        QCOMPARE(message->property("text").toString(), ls.tr(QStringLiteral("contact_download_q")));
+        clickOn(*view, visibleIn(view->contentItem(), QStringLiteral("confirmYes")));
+        QTRY_COMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().toString(),
+                 ApiRoutes::hostUrl() + QStringLiteral("uploads/exports/customers-") + QString::fromLatin1(demo::kStoreId) +
+                     QStringLiteral(".xlsx"));
+        QTRY_VERIFY(toasts.size() > 0);
+        QCOMPARE(toasts.last().first().toString(), ls.tr(QStringLiteral("file_downloaded")));
+        if (locale != QLatin1String("en_US"))
+            QVERIFY(toasts.last().first().toString() != QStringLiteral("File downloaded"));
     }
 
     void contactBookShowsTodayAndPages()
