@@ -1226,6 +1226,29 @@ private Q_SLOTS:
         QVERIFY(!kiravo::test::renderToPng(view.get(), QStringLiteral("contacts_") + file.chopped(4)).isEmpty());
     }
 
+    // The supplier's details refresh by F5 and by the round button (pull-to-refresh on a desktop), the
+    // spinner shown until the supplier is back.
+    void supplierDetailsRefresh()
+    {
+        SupplierController *s = ContactsBook::suppliers();
+        QTRY_VERIFY(!s->isLoading());
+        s->selectSupplierAt(0);
+        auto view = show(QStringLiteral("SupplierDetailsScreen.qml"), {1000, 760});
+        QVERIFY(view);
+        view->rootObject()->setProperty("supplierId", s->suppliersVariant().first().toMap().value("id"));
+        QTRY_VERIFY(findItem(view->contentItem(), QStringLiteral("pullRefreshButton")) &&
+                    findItem(view->contentItem(), QStringLiteral("pullRefreshButton"))->isVisible());
+        const QString path = QStringLiteral("suppliers/getSupplierById");
+        const size_t before = m_backend.requests(path).size();
+        view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        QTest::keyClick(view.get(), Qt::Key_F5);
+        QTRY_COMPARE(m_backend.requests(path).size(), before + 1);
+        QTRY_VERIFY(!view->rootObject()->property("pulling").toBool());
+        clickOn(*view, findItem(view->contentItem(), QStringLiteral("pullRefreshButton")));
+        QTRY_COMPARE(m_backend.requests(path).size(), before + 2);
+    }
+
     // The history's ledger: a tapped entry opens with its own values and is saved onto itself, also
     // right after another entry's dialog was cancelled.
     void historyEditsTheTappedEntry()
