@@ -521,6 +521,7 @@ const char *const kAllKeys[] = {
     "store_is_service_provider_q", "store_disable_order_sound", "store_enable_gst", "pin_validate_title",
     "file_downloaded", "contact_download_q",
     "sync_status_title", "open_full_page",
+    "exp_period_heading", "exp_filter_amount", "exp_no_summary", "exp_no_trend", "exp_no_breakdown", "exp_no_top", "exp_no_patterns", "exp_no_comparison", "exp_delete_q",
 };
 // clang-format on
 
@@ -538,7 +539,7 @@ const QSet<QString> kNotInBengali{"enter_customer_details", "permission_denied",
 const QSet<QString> kWithPlaceholder{"enter_hint", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
-                                     "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "no_product_found_for"};
+                                     "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "no_product_found_for", "exp_period_heading"};
 
 QSet<QString> allKeys()
 {
@@ -587,8 +588,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3405));
-        QCOMPARE(allKeys().size(), 3405);
+        QCOMPARE(std::size(kAllKeys), size_t(3414));
+        QCOMPARE(allKeys().size(), 3414);
     }
 
     void membership_data()
@@ -596,9 +597,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3404;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3397;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3400;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3413;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3406;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3409;
     }
     void membership()
     {
@@ -622,7 +623,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3395);
+        QCOMPARE(shared, 3404);
     }
 
     void fixedTexts_data()

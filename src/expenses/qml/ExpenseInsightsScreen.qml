@@ -103,7 +103,7 @@ Flickable {
             objectName: "summarySlot"
             Layout.fillWidth: true; Layout.preferredWidth: 1; Layout.preferredHeight: root.unitH
             BusyIndicator { anchors.centerIn: parent; running: root.loading; visible: root.loading }
-            EmptyCard { anchors.fill: parent; visible: !root.loading && !root.summary; text: "No summary data available" }
+            EmptyCard { anchors.fill: parent; visible: !root.loading && !root.summary; text: LocalString.tr("exp_no_summary", LocalString.revision) }
             Card {
                 objectName: "summaryCard"
                 anchors.fill: parent
@@ -133,7 +133,7 @@ Flickable {
         Item {
             objectName: "trendSlot"
             Layout.fillWidth: true; Layout.preferredWidth: 1; Layout.preferredHeight: root.unitH
-            EmptyCard { anchors.fill: parent; visible: root.trends.length === 0; text: "No trend data available" }
+            EmptyCard { anchors.fill: parent; visible: root.trends.length === 0; text: LocalString.tr("exp_no_trend", LocalString.revision) }
             Card {
                 anchors.fill: parent
                 visible: root.trends.length > 0
@@ -219,7 +219,7 @@ Flickable {
             objectName: "breakdownSlot"
             Layout.fillWidth: true; Layout.preferredWidth: 1
             Layout.preferredHeight: root.breakdown.length > 0 || root.topExpenses.length > 0 ? root.unitH + 50 : root.unitH
-            EmptyCard { anchors.fill: parent; visible: root.breakdown.length === 0; text: "No category breakdown available" }
+            EmptyCard { anchors.fill: parent; visible: root.breakdown.length === 0; text: LocalString.tr("exp_no_breakdown", LocalString.revision) }
             Card {
                 anchors.fill: parent
                 visible: root.breakdown.length > 0
@@ -257,7 +257,7 @@ Flickable {
             objectName: "topExpensesSlot"
             Layout.fillWidth: true; Layout.preferredWidth: 1
             Layout.preferredHeight: root.breakdown.length > 0 || root.topExpenses.length > 0 ? root.unitH + 50 : root.unitH
-            EmptyCard { anchors.fill: parent; visible: root.topExpenses.length === 0; text: "No top expenses found" }
+            EmptyCard { anchors.fill: parent; visible: root.topExpenses.length === 0; text: LocalString.tr("exp_no_top", LocalString.revision) }
             Card {
                 anchors.fill: parent
                 visible: root.topExpenses.length > 0
@@ -291,7 +291,7 @@ Flickable {
         Item {
             objectName: "patternsSlot"
             Layout.fillWidth: true; Layout.preferredWidth: 1; Layout.preferredHeight: root.unitH
-            EmptyCard { anchors.fill: parent; visible: !root.hasPatterns; text: "No spending patterns available" }
+            EmptyCard { anchors.fill: parent; visible: !root.hasPatterns; text: LocalString.tr("exp_no_patterns", LocalString.revision) }
             Card {
                 anchors.fill: parent
                 visible: root.hasPatterns
@@ -319,7 +319,7 @@ Flickable {
         Item {
             objectName: "comparisonSlot"
             Layout.fillWidth: true; Layout.preferredWidth: 1; Layout.preferredHeight: root.unitH
-            EmptyCard { anchors.fill: parent; visible: root.comparison === null; text: "No comparison data available" }
+            EmptyCard { anchors.fill: parent; visible: root.comparison === null; text: LocalString.tr("exp_no_comparison", LocalString.revision) }
             Card {
                 anchors.fill: parent
                 visible: root.comparison !== null
