@@ -62,7 +62,7 @@ Item {
             objectName: "currentPinField"
             visible: root.mode === "reset"
             width: parent.width; name: LocalString.tr("pin_enter_current", LocalString.revision); isRequired: true; isPassword: true
-            maxLength: 4; keyboardType: "number"
+            maxLength: 4; keyboardType: "number"; hintText: "••••"
             validator: v => v.length === 0 ? LocalString.tr("pin_current_required", LocalString.revision)
                                            : (v !== root.storedPin ? LocalString.tr("pin_current_wrong", LocalString.revision) : "")
         }
@@ -70,7 +70,7 @@ Item {
             id: pin
             objectName: "pinField"
             width: parent.width; name: LocalString.tr(root.mode === "validate" ? "enter_pin_lbl" : "pin_enter_new", LocalString.revision)
-            isRequired: true; isPassword: true; maxLength: 4; keyboardType: "number"
+            isRequired: true; isPassword: true; maxLength: 4; keyboardType: "number"; hintText: "••••"
             validator: v => v.length !== 4 ? LocalString.tr("pin_four_digits", LocalString.revision) : ""
             // Enter only: a press elsewhere (the button among them) also ends the editing.
             Connections {
@@ -83,7 +83,7 @@ Item {
             objectName: "confirmPinField"
             visible: root.mode !== "validate"
             width: parent.width; name: LocalString.tr("pin_confirm_new", LocalString.revision); isRequired: true; isPassword: true
-            maxLength: 4; keyboardType: "number"
+            maxLength: 4; keyboardType: "number"; hintText: "••••"
             validator: v => v !== pin.text ? LocalString.tr("pin_mismatch", LocalString.revision) : ""
             Connections {
                 target: confirm.inputItem
@@ -92,7 +92,7 @@ Item {
         }
         CustomButtons {
             objectName: "pinButton"
-            buttonWidth: parent.width
+            buttonWidth: parent.width - leftMargin - rightMargin
             label: root.buttonText()
             onTapped: root.pressed()
         }
