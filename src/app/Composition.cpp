@@ -256,12 +256,20 @@ void wireStoreReaders()
         if (auto *store = Registry::instance().tryFind<StoreController>())
             store->setEnableTableOrdering(on);
     };
-    // A notification of a new order refreshes the order lists.
+    // A notification of a new order shows it: the bill list back on page 1, the online-orders tab, the
+    // online orders and the store's tables reloaded (the order controller made when none is registered).
     setOrderListRefresh([] {
-        if (auto *orders = Registry::instance().tryFind<OrderController>()) {
-            detach(orders->getOrders());
-            detach(orders->getOnlineOrders());
-        }
+        Registry &r = Registry::instance();
+        if (!r.tryFind<SessionManager>())
+            r.putShared(std::make_shared<SessionManager>());
+        auto *orders = r.tryFind<OrderController>();
+        if (!orders)
+            orders = r.put(std::make_unique<OrderController>(std::make_shared<StoreOrderServices>()));
+        orders->setCurrentPage(1);
+        orders->setTabIndex(1);
+        detach(orders->getOnlineOrders());
+        if (auto *inventory = r.tryFind<InventoryController>())
+            detach(inventory->getStoreTables());
     });
     // The store settings reload the restaurant tables when table ordering turns on; the connectivity
     // listener follows the network controller's source.

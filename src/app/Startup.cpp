@@ -170,11 +170,29 @@ void watchEngine(QQmlApplicationEngine &engine)
             qWarning().noquote() << "══╡ QML FRAMEWORK ERROR ╞══";
             qWarning().noquote() << "• Exception: " + text;
             qWarning().noquote() << "• Widget Chain: " + chain;
-            ErrorLogger::logError(text, {}, QStringLiteral("Qt Framework Error"),
-                                  {{"IsRenderError", render ? "true" : "false"},
-                                   {"WidgetChain", chain},
-                                   {"Library", "QtQml"},
-                                   {"Silent", "false"}});
+            qWarning().noquote() << "• StackTrace:\nNo stack trace"; // a QML error carries no stack
+            try {
+                ErrorLogger::logError(text, {}, QStringLiteral("Qt Framework Error"),
+                                      {{"IsRenderError", render ? "true" : "false"},
+                                       {"WidgetChain", chain},
+                                       {"Library", "QtQml"},
+                                       {"Silent", "false"}});
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "❌ Framework error logging failed: " + QString::fromUtf8(e.what());
+                qWarning().noquote() << "StackTrace: ";
+            }
+            // A layout-type failure of a component being built: its own block and entry.
+            if (render) {
+                qWarning().noquote() << "🔥 [LAYOUT ERROR DETECTED]";
+                qWarning().noquote() << "• Exception: " + text;
+                qWarning().noquote() << "• Widget Chain: " + chain;
+                qWarning().noquote() << "• StackTrace:\n";
+                try {
+                    ErrorLogger::logError(text, {}, QStringLiteral("Render/Layout Error"), {{"WidgetChain", chain}});
+                } catch (const std::exception &e) {
+                    qWarning().noquote() << "❌ Layout error logging failed: " + QString::fromUtf8(e.what());
+                }
+            }
         }
     });
 }

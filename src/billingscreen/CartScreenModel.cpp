@@ -1272,11 +1272,16 @@ QCoro::Task<> CartScreenModel::runScan(QString code, bool listingDeferred)
     if (!self || !inv || !cart)
         co_return;
     if (inv->products().size() == 1) {
+        // One match: a product without variants, or the variant the code named; a product with variants
+        // and no named variant is only listed.
         const Product p = inv->products().first();
         if (p.variantsValue().isEmpty())
             co_await addWithChoices(p, std::nullopt, {});
+        else if (p.searchProductVariant)
+            if (const auto variant = variantOf(p, QVariant::fromValue(p.searchProductVariant->id.value_or(0))))
+                co_await addWithChoices(p, variant, {});
     } else if (inv->products().isEmpty()) {
-        Utils::showToast(QStringLiteral("No product found for ") + code);
+        Utils::showToast(LocalString::instance().trFill(QStringLiteral("no_product_found_for"), code));
     }
 }
 

@@ -443,6 +443,14 @@ bool CheckoutPanel::submitPin(const QString &pin)
 
 void CheckoutPanel::cancelPin() { setPinOpen(false); }
 
+void CheckoutPanel::pinAccepted()
+{
+    if (!pinOpen())
+        return;
+    setPinOpen(false);
+    kotToOrderFlow();
+}
+
 void CheckoutPanel::kotToOrderFlow()
 {
     CartController *c = cart();

@@ -132,6 +132,8 @@ public:
     // The admin PIN for leaving KOT mode on a pending table; false for a wrong PIN.
     Q_INVOKABLE bool submitPin(const QString &pin);
     Q_INVOKABLE void cancelPin();
+    // The PIN dialog answered true (it checked the PIN itself): leave KOT mode.
+    Q_INVOKABLE void pinAccepted();
 
     // Customer block.
     Q_INVOKABLE void editCustomerName(const QString &text);

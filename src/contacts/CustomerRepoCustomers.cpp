@@ -9,6 +9,7 @@
 #include "net/SessionManager.h"
 #include "ui/ExternalLauncher.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 
 #include <QDebug>
 #include <QUrl>
@@ -142,7 +143,7 @@ QCoro::Task<std::optional<BaseResponse>> CustomerRepo::downloadCustomerFile()
         co_return std::nullopt;
     }
     qDebug() << "file downloaded";
-    ToastBus::show(QStringLiteral("File downloaded"));
+    ToastBus::show(LocalString::instance().tr(QStringLiteral("file_downloaded")));
     co_return std::nullopt;
 }
 

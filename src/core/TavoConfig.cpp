@@ -1,5 +1,7 @@
 #include "core/TavoConfig.h"
 
+#include "BuildConfig.h"
+
 TavoConfig &TavoConfig::instance()
 {
     static TavoConfig config;
@@ -48,3 +50,5 @@ void TavoConfig::resetForTesting()
     m_userType.clear();
     m_normaltext = -1;
 }
+
+QString TavoConfig::buildNumber() { return QStringLiteral(KIRAVO_BUILD_NUMBER); }

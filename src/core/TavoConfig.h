@@ -10,6 +10,7 @@ class TavoConfig : public QObject
     Q_OBJECT
     Q_PROPERTY(QString userType READ userType WRITE setUserType NOTIFY userTypeChanged)
     Q_PROPERTY(QString appVersion READ appVersion CONSTANT)
+    Q_PROPERTY(QString buildNumber READ buildNumber CONSTANT)
     Q_PROPERTY(QColor selectionColor READ selectionColor CONSTANT)
 public:
     static inline const QString kAppVersion = QStringLiteral("2.0.7");
@@ -19,6 +20,8 @@ public:
     QString userType() const { return m_userType; }
     void setUserType(const QString &type);
     QString appVersion() const { return kAppVersion; }
+    // The build setting KIRAVO_BUILD_NUMBER.
+    static QString buildNumber();
     // #EC7138 at 30 % opacity.
     static QColor selectionColor();
     // 3 design units at the window width of the first call (3 × width / 375); later calls return that value.

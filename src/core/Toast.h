@@ -1,6 +1,8 @@
 #pragma once
 // Process-wide toast requests: any layer asks, the window shows them.
 
+#include <QDebug>
+#include <QMetaMethod>
 #include <QObject>
 #include <QString>
 
@@ -13,7 +15,16 @@ public:
         static ToastBus bus;
         return bus;
     }
-    static void show(const QString &text) { Q_EMIT instance().toastRequested(text); }
+    // With no window to show it (nothing listens yet), the toast is skipped with a console line.
+    static void show(const QString &text)
+    {
+        ToastBus &bus = instance();
+        if (!bus.isSignalConnected(QMetaMethod::fromSignal(&ToastBus::toastRequested))) {
+            qInfo().noquote() << "Toast not shown, no screen: " + text;
+            return;
+        }
+        Q_EMIT bus.toastRequested(text);
+    }
 
 Q_SIGNALS:
     void toastRequested(const QString &text);

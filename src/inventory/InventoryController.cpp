@@ -661,8 +661,8 @@ QCoro::Task<> InventoryController::searchByBarcode()
         if (DatabaseService::isDatabaseInitialized()) {
             const std::optional<qint64> category =
                 selectedCategoryId() ? std::optional<qint64>(selectedCategoryId()) : std::nullopt;
-            hits = co_await DatabaseService::localProductRepository().searchProducts(category, barcodeQuery(),
-                                                                                     storeId());
+            hits = co_await DatabaseService::localProductRepository().searchProductsByBarcode(category, barcodeQuery(),
+                                                                                              storeId());
         }
         m_allProducts.clear();
         mergePage(hits, true);

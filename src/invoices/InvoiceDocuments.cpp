@@ -1,4 +1,6 @@
 #include "invoices/InvoiceDocuments.h"
+
+#include "printing/InvoicePrinterService.h"
 #include "orders/OrderPriceSummary.h"
 
 #include "catalog/PriceTaxUtils.h"
@@ -21,19 +23,6 @@
 #include <cmath>
 
 namespace {
-
-QString &serviceOverride()
-{
-    static QString url;
-    return url;
-}
-
-QString withSlash(QString url)
-{
-    if (!url.isEmpty() && !url.endsWith(QLatin1Char('/')))
-        url += QLatin1Char('/');
-    return url;
-}
 
 QString enc(const QString &v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); }
 
@@ -69,17 +58,9 @@ InvoiceDocuments *InvoiceDocuments::create(QQmlEngine *, QJSEngine *)
 
 // ---- invoice service -----------------------------------------------------------------------------------
 
-QString InvoiceDocuments::serviceBaseUrl()
-{
-    if (!serviceOverride().isEmpty())
-        return withSlash(serviceOverride());
-    const QString env = qEnvironmentVariable("KIRAVO_INVOICE_HOST");
-    if (!env.isEmpty())
-        return withSlash(env);
-    return withSlash(ApiRoutes::invoiceBaseUrl());
-}
+QString InvoiceDocuments::serviceBaseUrl() { return InvoicePrinterService::serviceRoot(); }
 
-void InvoiceDocuments::setServiceBaseOverride(const QString &url) { serviceOverride() = url; }
+void InvoiceDocuments::setServiceBaseOverride(const QString &url) { InvoicePrinterService::setServiceRootOverride(url); }
 
 QString InvoiceDocuments::generateInvoiceUrlPdf(const QString &colorCode, const QString &paperSize,
                                                 const QString &invoiceId, bool sample, const QString &slug,
@@ -103,10 +84,10 @@ QString InvoiceDocuments::finalInvoiceUrl(const QString &colorCode, const QStrin
     return generateInvoiceUrlPdf(color, paper, invoiceId, sample, s, storeId);
 }
 
-QString InvoiceDocuments::a4PrintInvoiceUrl(const QString &invoiceId, const QString &slug)
+QString InvoiceDocuments::a4PrintInvoiceUrl(const QString &colorCode, const QString &invoiceId, const QString &slug)
 {
-    return serviceBaseUrl() + QStringLiteral("api/export-pdf?invoiceId=") + enc(invoiceId) +
-           QStringLiteral("&slug=") + enc(slug) + QStringLiteral("&format=a4&color=FFFFFF&toolbar=false&enableButton=false");
+    return InvoicePrinterService::generateA4PrintInvoiceUrl(
+        colorCode, invoiceId.isEmpty() ? std::nullopt : std::optional<QString>(invoiceId), slug);
 }
 
 QString InvoiceDocuments::colorCodeString(const QColor &color)

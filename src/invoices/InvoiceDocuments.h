@@ -3,9 +3,7 @@
 // addresses, the on-screen receipt's item table and text lines, the sample order of the settings mode,
 // and the rows of the collapsible GST price summary.
 //
-// The invoice service host: setServiceBaseOverride() wins, then the environment variable
-// KIRAVO_INVOICE_HOST, then the build setting (ApiRoutes::invoiceBaseUrl()). Query values are
-// percent-encoded.
+// The invoice service host is InvoicePrinterService::serviceRoot(). Query values are percent-encoded.
 
 #include "core/Json.h"
 #include "orders/OrderModel.h"
@@ -68,8 +66,10 @@ public:
     Q_INVOKABLE static QString finalInvoiceUrl(const QString &colorCode, const QString &paperSize,
                                                const QString &slug, const QString &invoiceId,
                                                const QString &storeId);
-    // The A4 print address: the export for the invoice in "a4" and "FFFFFF" with the holder's template.
-    Q_INVOKABLE static QString a4PrintInvoiceUrl(const QString &invoiceId, const QString &slug);
+    // The A4 print address (InvoicePrinterService): the export for the invoice in "a4" and "FFFFFF" with
+    // the store's template; the colour and slug serve the fallback address only.
+    Q_INVOKABLE static QString a4PrintInvoiceUrl(const QString &colorCode, const QString &invoiceId,
+                                                 const QString &slug);
     Q_INVOKABLE static QString colorCodeString(const QColor &color);
 
     // --- receipt -------------------------------------------------------------------------------------

@@ -8,17 +8,34 @@
 #include <QPair>
 #include <QUrl>
 
-const QString &InvoicePrinterService::baseUrl()
+namespace {
+QString &rootOverride()
 {
-    static const QString url = ApiRoutes::invoiceBaseUrl() + QStringLiteral("api/export-esc-bytes");
+    static QString url;
     return url;
 }
 
-const QString &InvoicePrinterService::a4printUrl()
+QString withSlash(QString url)
 {
-    static const QString url = ApiRoutes::invoiceBaseUrl() + QStringLiteral("api/export-pdf");
+    if (!url.isEmpty() && !url.endsWith(QLatin1Char('/')))
+        url += QLatin1Char('/');
     return url;
 }
+} // namespace
+
+QString InvoicePrinterService::serviceRoot()
+{
+    if (!rootOverride().isEmpty())
+        return withSlash(rootOverride());
+    const QString env = qEnvironmentVariable("KIRAVO_INVOICE_HOST");
+    return withSlash(env.isEmpty() ? ApiRoutes::invoiceBaseUrl() : env);
+}
+
+void InvoicePrinterService::setServiceRootOverride(const QString &url) { rootOverride() = url; }
+
+QString InvoicePrinterService::baseUrl() { return serviceRoot() + QStringLiteral("api/export-esc-bytes"); }
+
+QString InvoicePrinterService::a4printUrl() { return serviceRoot() + QStringLiteral("api/export-pdf"); }
 
 QString InvoicePrinterService::query(const QList<QPair<QString, QString>> &pairs)
 {

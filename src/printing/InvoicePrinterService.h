@@ -7,8 +7,12 @@
 class InvoicePrinterService
 {
 public:
-    static const QString &baseUrl();    // service root + "api/export-esc-bytes"
-    static const QString &a4printUrl(); // service root + "api/export-pdf"
+    // The service's root, ending in "/": the override when set, then the environment variable
+    // KIRAVO_INVOICE_HOST, then the build setting (ApiRoutes::invoiceBaseUrl()).
+    static QString serviceRoot();
+    static void setServiceRootOverride(const QString &url);
+    static QString baseUrl();    // service root + "api/export-esc-bytes"
+    static QString a4printUrl(); // service root + "api/export-pdf"
 
     // The A4 address with the store's invoice format; without the settings holder, the A5 address with
     // the given colour and slug.

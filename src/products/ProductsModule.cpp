@@ -19,7 +19,10 @@ void modules::products::compose(Assembly &a)
     a.addShellPage("products", QStringLiteral("ProductList"), screen("ProductList.qml"));
     a.addShellPage("products", QStringLiteral("ExpiringBatchesScreen"), screen("ExpiringBatchesScreen.qml"));
     a.addRoutes("products", {RouteEntry{QStringLiteral("/batchListScreen"), screen("BatchListRoute.qml"),
-                                        [] { BatchController::ensureRegistered(); }, {}}});
+                                        [] { BatchController::ensureRegistered(); }, {}},
+                             // The ready-made catalogue as a page of its own (the product list opens it
+                             // as a dialog); no binding.
+                             RouteEntry{QStringLiteral("/readyMadeCatalog"), screen("ReadyMadeCatalog.qml"), {}, {}}});
 }
 
 void modules::products::registerControllers()

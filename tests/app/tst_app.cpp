@@ -3,6 +3,8 @@
 #include "TestMain.h"
 #include "app/Application.h"
 #include "net/DeviceIdentity.h"
+#include "net/ErrorLogger.h"
+#include "app/Startup.h"
 #include "core/Navigator.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
@@ -20,6 +22,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QFile>
+#include <QScopeGuard>
 
 // One main window for the process: the QML singletons serve one engine.
 class WindowTest : public QObject
@@ -137,6 +141,54 @@ private Q_SLOTS:
     }
 };
 
+// The start-up hook on the engine's errors: every one printed with its stack line and logged; a
+// layout-type one also as "Render/Layout Error" with its own block.
+class FrameworkErrorHookTest : public QObject
+{
+    Q_OBJECT
+    static inline QStringList printed;
+
+private Q_SLOTS:
+    void layoutErrorsGetTheirBlockAndEntry_data()
+    {
+        QTest::addColumn<QByteArray>("call");
+        QTest::addColumn<bool>("layout");
+        QTest::newRow("layout-type") << QByteArray("performLayout") << true;
+        QTest::newRow("other") << QByteArray("refresh") << false;
+    }
+    void layoutErrorsGetTheirBlockAndEntry()
+    {
+        QFETCH(QByteArray, call);
+        QFETCH(bool, layout);
+        QTemporaryDir desktop; // a log of this case alone
+        ErrorLogger::resetForTesting();
+        ErrorLogger::setDesktopFolderForTesting(desktop.path());
+        ErrorLogger::initialize();
+        printed.clear();
+        QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+            printed << m;
+        });
+        const auto restore = qScopeGuard([before] {
+            qInstallMessageHandler(before);
+            ErrorLogger::resetForTesting();
+            ErrorLogger::setDesktopFolderForTesting(std::nullopt);
+        });
+        QQmlApplicationEngine engine;
+        engine.setOutputWarningsToStandardError(false);
+        startup::watchEngine(engine);
+        engine.loadData("import QtQuick\nItem { Component.onCompleted: { var box = null; box." + call + "() } }",
+                        QUrl(QStringLiteral("qrc:/hook-test.qml")));
+        QTRY_VERIFY(printed.contains(QStringLiteral("• StackTrace:\nNo stack trace")));
+        QCOMPARE(printed.contains(QStringLiteral("🔥 [LAYOUT ERROR DETECTED]")), layout);
+        QFile log(ErrorLogger::logFilePath());
+        QTRY_VERIFY(log.exists());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        QVERIFY(text.contains(QStringLiteral("Qt Framework Error")));
+        QCOMPARE(text.contains(QStringLiteral("Render/Layout Error")), layout);
+    }
+};
+
 class DeviceIdentityTest : public QObject
 {
     Q_OBJECT
@@ -184,6 +236,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Kiravo");
     QApplication::setApplicationName("Kiravo");
-    return kiravo::test::runAll<QmlFilesTest, WindowTest, DeviceIdentityTest>(argc, argv);
+    return kiravo::test::runAll<QmlFilesTest, WindowTest, DeviceIdentityTest, FrameworkErrorHookTest>(argc, argv);
 }
 #include "tst_app.moc"

@@ -63,6 +63,23 @@ private Q_SLOTS:
         QVERIFY2((missing - toCome).isEmpty(), qPrintable(QStringList((missing - toCome).values()).join(u' ')));
     }
 
+    // Named pages the start-up route table holds for their features.
+    void featurePagesAreNamed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("ready-made catalogue") << "/readyMadeCatalog";
+        QTest::newRow("sync status") << "/syncStatus";
+        QTest::newRow("web view") << "/customWebView";
+    }
+    void featurePagesAreNamed()
+    {
+        QFETCH(QString, name);
+        bool found = false;
+        for (const RouteEntry &r : PageRoutes::getPageRoutes())
+            found = found || (r.name == name && QFile::exists(u':' + r.screen.path()));
+        QVERIFY2(found, qPrintable(name));
+    }
+
     // A back gesture takes the focus from the field unless the page beneath keeps it.
     void gestureFocusRule_data()
     {

@@ -8,6 +8,8 @@
 #include "Render.h"
 #include "Screens.h"
 #include "TestBackend.h"
+#include "orders/OrderController.h"
+#include "notify/LocalNotifications.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "app/Application.h"
@@ -342,6 +344,29 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(findItem(view->contentItem(), "liveOrderOpen"), "clicked"));
         QTRY_VERIFY(!LiveEventBridge::instance().dialogOpen());
         QVERIFY(!OrderSounds::shared()->isAlertRinging());
+    }
+
+    // A new order's notification shows the order: the bill list back on page 1, the online-orders tab, the
+    // online orders and the store's tables asked again (the desktop shows no system notification).
+    void orderNotificationRefreshesTheLists()
+    {
+        auto *orders = Registry::instance().find<OrderController>();
+        orders->setCurrentPage(3);
+        orders->setTabIndex(0);
+        const QString tables = QStringLiteral("tables/getAll/") + QString::fromLatin1(demo::kStoreId);
+        auto online = [this] {
+            int n = 0;
+            for (const Json &r : backend.requests(QStringLiteral("order/getOrderDateWise")))
+                n += json::lenient::toString(r["query"], "customerType") == QLatin1String("ONLINE");
+            return n;
+        };
+        const int onlineBefore = online();
+        const size_t tablesBefore = backend.requests(tables).size();
+        QVERIFY(!showNotificationCustomSound({7, "sound1", true, "Create Order"}));
+        QCOMPARE(orders->currentPage(), 1);
+        QCOMPARE(orders->tabIndex(), 1);
+        QTRY_VERIFY(online() > onlineBefore);
+        QTRY_VERIFY(backend.requests(tables).size() > tablesBefore);
     }
 
     // A marketplace order on its live channel: the order is fetched and shown on its card in the

@@ -319,6 +319,63 @@ private Q_SLOTS:
         run(cart->clearCart());
     }
 
+    // A code the search index does not hold goes to the listing's search of the store file: one match is
+    // added, as the variant the code names; a product with variants whose own code was scanned is only
+    // listed.
+    void scanOutsideIndex_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<qint64>("productId");
+        QTest::addColumn<qint64>("variantId"); // -1: nothing added, 0: no variant
+        QTest::newRow("product without variants") << "8900000141" << qint64(141) << qint64(0);
+        QTest::newRow("a variant's code") << "8900000422" << qint64(140) << qint64(42);
+        QTest::newRow("the own code of a product with variants") << "8900000140" << qint64(140) << qint64(-1);
+    }
+    void scanOutsideIndex()
+    {
+        QFETCH(QString, code);
+        QFETCH(qint64, productId);
+        QFETCH(qint64, variantId);
+        LocalProductRepository &repo = DatabaseService::localProductRepository();
+        Product paneer = cartfx::product(141, 120, 0, QStringLiteral("PCS"), QStringLiteral("Paneer Tikka"));
+        paneer.barcode = QStringLiteral("8900000141");
+        Product coffee = cartfx::product(140, 0, 0, QStringLiteral("PCS"), QStringLiteral("Cold Coffee"));
+        coffee.barcode = QStringLiteral("8900000140");
+        coffee.haveVariant = true;
+        Variants small = cartfx::variant(41, 140, 60, QStringLiteral("Small"));
+        small.barcode = QStringLiteral("8900000411");
+        Variants large = cartfx::variant(42, 140, 90, QStringLiteral("Large"));
+        large.barcode = QStringLiteral("8900000422");
+        coffee.variants = QList<Variants>{small, large};
+        for (Product *p : {&paneer, &coffee}) {
+            p->storeId = kStore;
+            repo.saveProduct(*p);
+        }
+        const auto restore = qScopeGuard([&] {
+            run(cart->clearCart());
+            repo.deleteProductByServerId(140);
+            repo.deleteProductByServerId(141);
+        });
+        QTRY_VERIFY(CartScreenModel::index().findBarcode(QStringLiteral("8900000422")));
+        QTRY_VERIFY(CartScreenModel::index().findBarcode(QStringLiteral("8900000141")));
+        CartScreenModel::index().remove(140);
+        CartScreenModel::index().remove(141);
+        QVERIFY(!CartScreenModel::index().findBarcode(code));
+
+        typeFast(code);
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        auto *inv = Registry::instance().find<InventoryController>();
+        QTRY_COMPARE(inv->products().first().id.value_or(0), productId);
+        if (variantId < 0) {
+            QTest::qWait(300);
+            QCOMPARE(cart->cartItemCount(), 0);
+        } else {
+            QTRY_COMPARE(quantityOf(productId), 1);
+            const Cart line = cart->cartItems().first();
+            QCOMPARE(line.variant ? line.variant->id.value_or(0) : 0, variantId);
+        }
+    }
+
     // Enter on a product sold by unit opens the unit dialog with the keyboard in its quantity field, and
     // Enter there adds the line; the focus then goes back to the search.
     void looseByKeyboard()

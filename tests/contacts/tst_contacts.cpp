@@ -3,6 +3,8 @@
 // debounce), and the contacts screens loaded and rendered offscreen.
 
 #include "WindowDriver.h"
+#include "net/ApiRoutes.h"
+#include "ui/ExternalLauncher.h"
 #include "Await.h"
 #include "Render.h"
 #include "TestBackend.h"
@@ -1069,6 +1071,47 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(u':' + ShellPages::url(QStringLiteral("ContactBottom")).path()));
     }
 
+    // The export asks first, in the session's language; "Yes" opens the export file's address under the
+    // web root with the system's handler and tells that it is downloaded.
+    void exportOpensTheFile_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("Hindi") << "hi_IN";
+    }
+    void exportOpensTheFile()
+    {
+        QFETCH(QString, locale);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        QList<QUrl> opened;
+        ExternalLauncher::setHandler([&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        const auto restore = qScopeGuard([&ls] {
+            ExternalLauncher::setHandler(nullptr);
+            ls.setLocale(QStringLiteral("en_US"));
+        });
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        auto view = show(QStringLiteral("ContactsListScreen.qml"));
+        QVERIFY(view);
+        QTRY_VERIFY(findItem(view->contentItem(), QStringLiteral("exportButton")));
+        clickOn(*view, findItem(view->contentItem(), QStringLiteral("exportButton")));
+        QQuickItem *message = nullptr;
+        QTRY_VERIFY((message = visibleIn(view->contentItem(), QStringLiteral("confirmationMessage"))));
+        QCOMPARE(message->property("text").toString(), ls.tr(QStringLiteral("contact_download_q")));
+        clickOn(*view, visibleIn(view->contentItem(), QStringLiteral("confirmYes")));
+        QTRY_COMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().toString(),
+                 ApiRoutes::hostUrl() + QStringLiteral("uploads/exports/customers-") + QString::fromLatin1(demo::kStoreId) +
+                     QStringLiteral(".xlsx"));
+        QTRY_VERIFY(toasts.size() > 0);
+        QCOMPARE(toasts.last().first().toString(), ls.tr(QStringLiteral("file_downloaded")));
+        if (locale != QLatin1String("en_US"))
+            QVERIFY(toasts.last().first().toString() != QStringLiteral("File downloaded"));
+    }
+
     void contactBookShowsTodayAndPages()
     {
         DateRangeController *range = qobject_cast<DateRangeController *>(ContactsBook::dateRange());
@@ -1181,6 +1224,29 @@ private Q_SLOTS:
         QVERIFY(view);
         QTRY_VERIFY(findItem(view->contentItem(), expect));
         QVERIFY(!kiravo::test::renderToPng(view.get(), QStringLiteral("contacts_") + file.chopped(4)).isEmpty());
+    }
+
+    // The supplier's details refresh by F5 and by the round button (pull-to-refresh on a desktop), the
+    // spinner shown until the supplier is back.
+    void supplierDetailsRefresh()
+    {
+        SupplierController *s = ContactsBook::suppliers();
+        QTRY_VERIFY(!s->isLoading());
+        s->selectSupplierAt(0);
+        auto view = show(QStringLiteral("SupplierDetailsScreen.qml"), {1000, 760});
+        QVERIFY(view);
+        view->rootObject()->setProperty("supplierId", s->suppliersVariant().first().toMap().value("id"));
+        QTRY_VERIFY(findItem(view->contentItem(), QStringLiteral("pullRefreshButton")) &&
+                    findItem(view->contentItem(), QStringLiteral("pullRefreshButton"))->isVisible());
+        const QString path = QStringLiteral("suppliers/getSupplierById");
+        const size_t before = m_backend.requests(path).size();
+        view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        QTest::keyClick(view.get(), Qt::Key_F5);
+        QTRY_COMPARE(m_backend.requests(path).size(), before + 1);
+        QTRY_VERIFY(!view->rootObject()->property("pulling").toBool());
+        clickOn(*view, findItem(view->contentItem(), QStringLiteral("pullRefreshButton")));
+        QTRY_COMPARE(m_backend.requests(path).size(), before + 2);
     }
 
     // The history's ledger: a tapped entry opens with its own values and is saved onto itself, also

@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
 #include <functional>
 #include <QDate>
 #include <QQuickView>
@@ -744,6 +745,78 @@ private Q_SLOTS:
         QVERIFY(empties.contains("No comparison data available"));
         QVERIFY(empties.contains("No spending patterns available"));
         Registry::instance().reset();
+    }
+
+    // The list's day headers: the shared day word for today (translated), else dd MMM yyyy, and the day's
+    // total in its pill; the summary heading and the insights' empty texts in the session's language.
+    void dayHeadersAndTextsInTheLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("Hindi") << "hi_IN";
+    }
+    void dayHeadersAndTextsInTheLanguage()
+    {
+        QFETCH(QString, locale);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto back = qScopeGuard([&ls] {
+            ls.setLocale(QStringLiteral("en_US"));
+            Registry::instance().reset();
+        });
+        Registry::instance().reset();
+        ExpenseController *c = Registry::instance().put(std::make_unique<ExpenseController>(), true);
+        const int loads = requestCount("expense/getExpenseDateWise");
+        QTRY_VERIFY(!c->isLoading() && requestCount("expense/getExpenseDateWise") >= loads);
+        const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+        QVERIFY(backend.queueAnswer("expense/getExpenseDateWise", 200,
+                                    listReply(1, 1,
+                                              Json{{today, Json::array({{{"id", 1}, {"amount", 250}, {"name", "tea"}}})},
+                                                   {"2025-03-01", Json::array({{{"id", 2}, {"amount", 6}, {"name", "pens"}}})}},
+                                              Json{{today, {{"amount", 250}}}})));
+        await(c->getExpenseItems("thisMonth"));
+        auto view = kiravo::test::showScreen(QUrl("qrc:/Kiravo/expenses/qml/ExpenseListView.qml"), {900, 700});
+        QVERIFY(view);
+        view->rootObject()->setProperty("expense", QVariant::fromValue<QObject *>(c));
+        QList<QQuickItem *> dates, totals;
+        std::function<void(QQuickItem *)> collect = [&](QQuickItem *i) {
+            if (i->objectName() == "expenseDateText")
+                dates << i;
+            if (i->objectName() == "expenseDateTotal")
+                totals << i;
+            for (QQuickItem *k : i->childItems())
+                collect(k);
+        };
+        QTRY_VERIFY((dates.clear(), totals.clear(), collect(view->rootObject()), dates.size() == 2));
+        QStringList shown;
+        for (QQuickItem *d : dates)
+            shown << d->property("text").toString();
+        QVERIFY2(shown.contains(ls.tr(QStringLiteral("today"))), qPrintable(shown.join(" | ")));
+        QVERIFY2(shown.contains(QStringLiteral("01 Mar 2025")), qPrintable(shown.join(" | ")));
+        QStringList pills;
+        for (QQuickItem *t : totals)
+            pills << t->property("text").toString();
+        QVERIFY2(pills.contains(QString::fromUtf8("₹ 250.00")), qPrintable(pills.join(" | ")));
+        QVERIFY2(pills.contains(QString::fromUtf8("₹ 0.00")), qPrintable(pills.join(" | ")));
+
+        QVERIFY(backend.queueAnswer("expense/insights", 500, Json{{"status", false}}));
+        await(c->getExpenseInsights());
+        auto insights = kiravo::test::showScreen(QUrl("qrc:/Kiravo/expenses/qml/ExpenseInsightsScreen.qml"), {1280, 1400});
+        QVERIFY(insights);
+        insights->rootObject()->setProperty("expense", QVariant::fromValue<QObject *>(c));
+        QStringList empties;
+        std::function<void(QQuickItem *)> emptiesOf = [&](QQuickItem *i) {
+            if (i->objectName() == "emptyText" && i->isVisible())
+                empties << i->property("text").toString();
+            for (QQuickItem *k : i->childItems())
+                emptiesOf(k);
+        };
+        QTRY_VERIFY((empties.clear(), emptiesOf(insights->rootObject()), empties.size() == 6));
+        for (const char *key : {"exp_no_summary", "exp_no_trend", "exp_no_breakdown", "exp_no_top", "exp_no_patterns",
+                                "exp_no_comparison"})
+            QVERIFY2(empties.contains(ls.tr(QString::fromLatin1(key))), key);
+        if (locale != QLatin1String("en_US"))
+            QVERIFY(!empties.contains(QStringLiteral("No summary data available")));
     }
 
     void bankDirectoryAndAccounts()

@@ -551,6 +551,11 @@ const char *const kAllKeys[] = {
     "ei_no_breakdown", "ei_no_comparison", "ei_no_patterns", "ei_no_summary", "ei_no_top", "ei_no_trends",
     "ei_patterns", "ei_previous_period", "ei_summary", "ei_top", "ei_total_amount", "ei_total_transactions",
     "ei_transactions", "ei_transactions_avg", "ei_trends", "ei_unknown", "ei_insights", "exp_saved_title",
+    "pin_enter_new", "pin_confirm_new", "pin_enter_current", "pin_set_caps", "pin_reset_caps", "submit_caps", "pin_current_required", "pin_current_wrong", "pin_four_digits", "pin_mismatch", "pin_incorrect", "pin_set_ok", "pin_reset_ok", "enable_admin_pin_q", "no_product_found_for",
+    "store_is_service_provider_q", "store_disable_order_sound", "store_enable_gst", "pin_validate_title",
+    "file_downloaded", "contact_download_q",
+    "sync_status_title", "open_full_page",
+    "exp_period_heading", "exp_filter_amount", "exp_no_summary", "exp_no_trend", "exp_no_breakdown", "exp_no_top", "exp_no_patterns", "exp_no_comparison", "exp_delete_q",
 };
 // clang-format on
 
@@ -570,7 +575,7 @@ const QSet<QString> kWithPlaceholder{"enter_hint", "log_as", "on_mob_to_ver", "o
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
                                      "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "mms_delete_territory_q", "mdm_demand_n",
                                      "mdm_total_quantity_n", "md_partner_n", "md_card_target_n", "msub_msg_expired_n",
-                                     "promo_share_copied"};
+                                     "promo_share_copied", "no_product_found_for", "exp_period_heading"};
 
 QSet<QString> allKeys()
 {
@@ -619,8 +624,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3678));
-        QCOMPARE(allKeys().size(), 3678);
+        QCOMPARE(std::size(kAllKeys), size_t(3710));
+        QCOMPARE(allKeys().size(), 3710);
     }
 
     void membership_data()
@@ -628,9 +633,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3677;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3670;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3673;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3709;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3702;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3705;
     }
     void membership()
     {
@@ -654,7 +659,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3668);
+        QCOMPARE(shared, 3700);
     }
 
     void fixedTexts_data()

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -234,10 +235,15 @@ private Q_SLOTS:
         QCOMPARE(InvoiceDocuments::finalInvoiceUrl(color, paper, slug, invoiceId, storeId), expected);
     }
 
+    // The print address is the printing's invoice link: the store's template read from the settings
+    // holder at this moment, "a4" and "FFFFFF" whatever colour was chosen, a space written "+".
     void printAddress()
     {
-        QCOMPARE(InvoiceDocuments::a4PrintInvoiceUrl("INV9", "classic"),
-                 QString("http://inv.test/api/export-pdf?invoiceId=INV9&slug=classic&format=a4&color=FFFFFF"
+        auto *holder = Registry::instance().put(std::make_unique<InvoiceController>());
+        holder->setDefaultInvoiceFormat("modern green");
+        const auto drop = qScopeGuard([] { Registry::instance().remove<InvoiceController>(true); });
+        QCOMPARE(InvoiceDocuments::a4PrintInvoiceUrl("0E7CF4", "INV 9", "classic"),
+                 QString("http://inv.test/api/export-pdf?invoiceId=INV+9&slug=modern+green&format=a4&color=FFFFFF"
                          "&toolbar=false&enableButton=false"));
         QCOMPARE(InvoiceDocuments::printDocumentName("B-12", "INV9", 5), QString("Invoice_B-12INV9_5.pdf"));
         QCOMPARE(InvoiceDocuments::progressText(0.506), QString("51% Complete"));
@@ -690,7 +696,12 @@ private Q_SLOTS:
             paths << path;
             return invoicepdf::checkPdf(path) == std::nullopt;
         });
-        const QString url = InvoiceDocuments::a4PrintInvoiceUrl("INV9", "classic");
+        // The address takes the store's template from the registered holder, as in the app.
+        InvoiceController *holder = Registry::instance().tryFind<InvoiceController>();
+        if (!holder)
+            holder = Registry::instance().put(std::make_unique<InvoiceController>());
+        holder->setDefaultInvoiceFormat("classic");
+        const QString url = InvoiceDocuments::a4PrintInvoiceUrl("FFFFFF", "INV9", "classic");
         QVERIFY(await(InvoicePrintService::instance().downloadAndPrint(url, "B-12INV9")));
         QVERIFY(await(InvoicePrintService::instance().downloadAndPrint(url, "B-12INV9")));
         // Each download has its own file in the user's own folder, not in the shared temporary one.
@@ -706,7 +717,7 @@ private Q_SLOTS:
         QCOMPARE(InvoicePrintService::instance().progress(), 1.0);
         QVERIFY(!InvoicePrintService::instance().downloading());
         QVERIFY(!await(InvoicePrintService::instance().downloadAndPrint(
-            InvoiceDocuments::a4PrintInvoiceUrl("broken", "classic"), "x")));
+            InvoiceDocuments::a4PrintInvoiceUrl("FFFFFF", "broken", "classic"), "x")));
         InvoicePrintService::setPrintStep({});
     }
 };

@@ -729,7 +729,7 @@ private slots:
         } // the view deletes its root item
         // A document the service cannot make: a message, nothing printed.
         toasts.clear();
-        InvoicePrintService::instance().startDownloadAndPrint(InvoiceDocuments::a4PrintInvoiceUrl("", "classic"),
+        InvoicePrintService::instance().startDownloadAndPrint(InvoiceDocuments::a4PrintInvoiceUrl("FFFFFF", "", "classic"),
                                                               "B-101");
         QTRY_VERIFY(std::any_of(toasts.cbegin(), toasts.cend(),
                                 [](const QString &t) { return t.startsWith("Could not get the invoice"); }));

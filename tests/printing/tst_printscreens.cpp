@@ -8,6 +8,7 @@
 #include "Screens.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "i18n/LocalString.h"
 #include "app/Application.h"
 #include "core/Clock.h"
 #include "core/Registry.h"
@@ -242,6 +243,47 @@ private slots:
         QCOMPARE(asked, QStringList{QStringLiteral("bk-21")});
         AppointmentController::setBookingLookup({});
         s.store = storeBefore;
+    }
+
+    // While a scan runs the scan-and-connect button is greyed with its progress ring; the add dialog's
+    // nickname field carries its label (in the session's language), with the saved printer's nickname.
+    void printerScreenRingAndNickname_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("Hindi") << "hi_IN";
+    }
+    void printerScreenRingAndNickname()
+    {
+        QFETCH(QString, locale);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto back = qScopeGuard([&] {
+            manager->setIsScanning(false);
+            ls.setLocale(QStringLiteral("en_US"));
+        });
+        PrinterModel bar = networkPrinter(4, "Bar", QStringLiteral("127.0.0.1:1"), {"KOT"});
+        bar.nickName = QStringLiteral("Counter one");
+        manager->setSavedPrinterList({bar});
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/printing/qml/PrinterScreen.qml")));
+        QVERIFY(view);
+        QQuickItem *button = kiravo::test::findItem(view->contentItem(), "scanConnectButton");
+        QVERIFY(button);
+        QQuickItem *ring = kiravo::test::findItem(button, "scanConnectRing");
+        QVERIFY(ring);
+        QVERIFY(!ring->isVisible());
+        manager->setIsScanning(true);
+        QTRY_VERIFY(ring->isVisible());
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(button->property("text").toString(), ls.tr(QStringLiteral("scanning_dots")));
+        manager->setIsScanning(false);
+        QTRY_VERIFY(!ring->isVisible());
+        QMetaObject::invokeMethod(view->rootObject(), "openDialog", Q_ARG(QVariant, true), Q_ARG(QVariant, 0),
+                                  Q_ARG(QVariant, -1));
+        QQuickItem *nick = nullptr;
+        QTRY_VERIFY((nick = kiravo::test::findItem(view->contentItem(), "nickNameField")) && nick->isVisible());
+        QCOMPARE(nick->property("name").toString(), ls.tr(QStringLiteral("printer_nickname")));
+        QCOMPARE(nick->property("text").toString(), QStringLiteral("Counter one"));
     }
 
     void printerScreenListsFailures()

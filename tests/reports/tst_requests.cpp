@@ -497,6 +497,58 @@ private slots:
         QVERIFY(!kiravo::test::renderToPng(&view, QFileInfo(file).baseName()).isEmpty());
     }
 
+    // Pull-to-refresh in its desktop forms: F5 (and on the sales summary its round button) asks the screen's
+    // figures again.
+    void pullRefreshForms_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<QStringList>("requests");
+        const QStringList summary{"sales/calculateProductWiseQuantitySoldToday", "sales/getSalesByCategory"};
+        QTest::newRow("sales summary, F5") << "SalesSummary.qml" << true << summary;
+        QTest::newRow("sales summary, button") << "SalesSummary.qml" << false << summary;
+        QTest::newRow("dashboard, F5") << "DashboardScreen.qml" << true
+                                       << QStringList{"sales/getHomeData", "sales/getTotalSalesSummary"};
+    }
+    void pullRefreshForms()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, byKey);
+        QFETCH(QStringList, requests);
+        Registry &r = Registry::instance();
+        r.put(std::make_unique<OrderController>(), true);
+        r.put(std::make_unique<HomeController>(), true);
+        SalesController::ensureRegistered();
+        SalesSummaryFilterController::ensureRegistered();
+        engine().clearComponentCache();
+        QQuickView view(&engine(), nullptr);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1280, 900);
+        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/") + file));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto all = [&](const QList<int> &than) {
+            for (int i = 0; i < requests.size(); ++i)
+                if (count(requests[i]) <= than.value(i))
+                    return false;
+            return true;
+        };
+        QVERIFY(QTest::qWaitFor([&] { return all({0, 0}); }, 10000));
+        QTest::qWait(500); // the first loads end
+        QList<int> before;
+        for (const QString &path : requests)
+            before << count(path);
+        if (byKey) {
+            view.requestActivate();
+            QVERIFY(QTest::qWaitForWindowActive(&view));
+            QTest::keyClick(&view, Qt::Key_F5);
+        } else {
+            QVERIFY(kiravo::test::click(view, QStringLiteral("pullRefreshButton")));
+        }
+        QVERIFY(QTest::qWaitFor([&] { return all(before); }, 10000));
+    }
+
     // The serial reset's "Yes": the store's bill and KOT serials start again from 1 (only those two sent).
     void serialResetYes()
     {

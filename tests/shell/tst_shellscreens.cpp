@@ -1,5 +1,6 @@
 #include "Await.h"
 #include "Render.h"
+#include "Screens.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
@@ -10,6 +11,7 @@
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
+#include "core/Toast.h"
 #include "net/SessionManager.h"
 #include "i18n/LocalString.h"
 #include "shell/AdminPinHelper.h"
@@ -26,6 +28,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <memory>
@@ -629,22 +633,51 @@ private Q_SLOTS:
         QVERIFY(!findItem(find(*view, "aware"), "awareChild") || !findItem(find(*view, "aware"), "awareChild")->isVisible());
     }
 
+    // The prompt is the PIN dialog in its validate mode, in the session's language: a short entry is refused
+    // under the field, a wrong one with the toast and the entry kept, SUBMIT with the right one answers true.
+    void pinPrompt_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("Hindi") << "hi_IN";
+    }
     void pinPrompt()
     {
+        QFETCH(QString, locale);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto back = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
         auto view = harness();
         QVERIFY(view);
         QObject *root = view->rootObject();
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         QMetaObject::invokeMethod(root, "ask");
-        QTRY_VERIFY(find(*view, "adminPinField"));
-        QQuickItem *field = find(*view, "adminPinField");
-        field->forceActiveFocus();
-        for (char c : std::string("1234"))
-            QTest::keyClick(view.get(), c);
-        QTRY_VERIFY(find(*view, "adminPinError")->isVisible());
+        QTRY_VERIFY(find(*view, "pinField") && find(*view, "pinField")->isVisible());
+        QQuickItem *field = find(*view, "pinField");
+        QVERIFY(!find(*view, "confirmPinField")->isVisible());
+        QCOMPARE(field->property("name").toString(), ls.tr(QStringLiteral("enter_pin_lbl")));
+        QCOMPARE(find(*view, "pinButton")->property("label").toString(), ls.tr(QStringLiteral("submit_caps")));
+        if (locale != QLatin1String("en_US"))
+            QVERIFY(ls.tr(QStringLiteral("submit_caps")) != QStringLiteral("SUBMIT"));
+        auto type = [&](const char *keys) {
+            QQuickItem *input = field->property("inputItem").value<QQuickItem *>();
+            input->forceActiveFocus();
+            input->setProperty("text", QString());
+            for (const char *c = keys; *c; ++c)
+                QTest::keyClick(view.get(), *c);
+        };
+        type("482");
+        QVERIFY(kiravo::test::click(*view, "pinButton"));
+        QTRY_COMPARE(field->property("errorText").toString(), ls.tr(QStringLiteral("pin_four_digits")));
+        QCOMPARE(toasts.size(), 0);
+        type("1234");
+        QVERIFY(kiravo::test::click(*view, "pinButton"));
+        QTRY_COMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.first().first().toString(), ls.tr(QStringLiteral("pin_incorrect")));
         QCOMPARE(root->property("result").toString(), QStringLiteral("pending"));
-        QCOMPARE(field->property("text").toString(), QString());
-        for (char c : std::string("4821"))
-            QTest::keyClick(view.get(), c);
+        QCOMPARE(field->property("text").toString(), QStringLiteral("1234"));
+        type("4821");
+        QVERIFY(kiravo::test::click(*view, "pinButton"));
         QTRY_COMPARE(root->property("result").toString(), QStringLiteral("true"));
     }
 };

@@ -2,6 +2,7 @@
 // online-store settings (rendered to PNG for a look), the rights-dependent rows and the QR poster file names.
 
 #include "Await.h"
+#include "i18n/LocalString.h"
 #include "app/Application.h"
 #include "Render.h"
 #include "TestBackend.h"
@@ -23,6 +24,7 @@
 #include "store/StoreScreens.h"
 #include "ui/Theme.h"
 #include "Screens.h"
+#include "WindowDriver.h"
 #include "ui/Utils.h"
 
 #include <QApplication>
@@ -34,6 +36,7 @@
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
 
 using kiravo::test::TestBackend;
 using kiravo::test::await;
@@ -129,6 +132,52 @@ private Q_SLOTS:
         QCOMPARE(gst->property("subtitle").toString(), QString("29ABCDE1234F1Z5"));
         QVERIFY(gst->property("allowed").toBool());
         QVERIFY(!kiravo::test::renderToPng(view.get(), "store_settings_tab").isEmpty());
+    }
+
+    // "About App" shows the version with its build number and opens the maker's site in the in-app page
+    // under the translated title; "Printer Settings" opens the printers as a dialog over the tab.
+    void settingsAboutAndPrinters_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("Hindi") << "hi_IN";
+    }
+    void settingsAboutAndPrinters()
+    {
+        QFETCH(QString, locale);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        signIn(demo::kOwnerMobile);
+        Navigator &nav = Navigator::instance();
+        nav.reset(); // a table is taken only by an empty navigator
+        nav.setRoutes({{"/home", {}, {}, {}}, {"/permissionDenied", {}, {}, {}}, {"/customWebView", {}, {}, {}}});
+        nav.offAll("/home");
+        const auto restore = qScopeGuard([&] {
+            nav.reset();
+            nav.setRoutes({{"/home", {}, {}, {}}, {"/permissionDenied", {}, {}, {}}});
+            nav.offAll("/home");
+            ls.setLocale(QStringLiteral("en_US"));
+        });
+        auto view = show("SettingScreen.qml", {420, 1100});
+        QVERIFY(view);
+        QQuickItem *about = nullptr;
+        QTRY_VERIFY((about = findItem(view->rootObject(), "rowAbout")));
+        QCOMPARE(about->property("subtitle").toString(),
+                 QStringLiteral("V") + TavoConfig::kAppVersion + QStringLiteral("+") + TavoConfig::buildNumber());
+        kiravo::test::WindowDriver drive;
+        drive.setWindow(view.get());
+        QVERIFY(drive.click(about));
+        QTRY_COMPARE(nav.currentRoute(), QStringLiteral("/customWebView"));
+        const QVariantMap args = nav.arguments().toMap();
+        QCOMPARE(args.value("url").toString(), Utils::getImageUrl(QString()));
+        QCOMPARE(args.value("title").toString(), ls.tr(QStringLiteral("about_app")));
+        if (locale != QLatin1String("en_US"))
+            QVERIFY(args.value("title").toString() != QStringLiteral("About App"));
+        nav.offAll("/home");
+        QVERIFY(drive.click(findItem(view->rootObject(), "rowPrinters")));
+        QQuickItem *printers = nullptr;
+        QTRY_VERIFY((printers = findItem(view->contentItem(), "printerDialogPage")) && printers->isVisible());
+        QCOMPARE(nav.currentRoute(), QStringLiteral("/home"));
     }
 
     // Sign-out leaves no store field behind: the next person's Register Store form starts empty.

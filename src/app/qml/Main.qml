@@ -250,7 +250,7 @@ ApplicationWindow {
     }
 
     // In the popup layer, above every dialog: a message raised inside a dialog is seen.
-    // No height of its own (the bubble stands above its bottom edge): a full-window item over the popups
+    // No height of its own (the bubbles hang below its top edge): a full-window item over the popups
     // was the first target of every wheel turn, which a modal popup then swallowed, so no list inside a
     // modal dialog scrolled by the wheel.
     ToastOverlay {
@@ -259,7 +259,7 @@ ApplicationWindow {
         parent: Overlay.overlay
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        anchors.top: parent.top
         height: 0
         z: 100000
     }

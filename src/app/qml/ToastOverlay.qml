@@ -1,15 +1,15 @@
 import QtQuick
 import Kiravo
 
-// Short messages at the bottom of the window, one at a time, newest replacing the shown one.
+// Short messages at the top centre of the window: each shows for `shownMs` with a 300 ms fade in and
+// out, several stack one under the other, and each has its own close button.
 Item {
     id: root
-    property int shownMs: 2500
+    property int shownMs: 1000
+    property int fadeMs: 300
 
     function show(text) {
-        label.text = text
-        bubble.opacity = 1
-        hideTimer.restart()
+        messages.append({ "message": String(text) })
     }
 
     Connections {
@@ -17,36 +17,91 @@ Item {
         function onToastRequested(text) { root.show(text) }
     }
 
-    Rectangle {
-        id: bubble
-        objectName: "toastBubble"
+    ListModel { id: messages }
+
+    Column {
+        id: stack
+        objectName: "toastStack"
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 48
-        width: Math.min(label.implicitWidth + 40, root.width - 40)
-        height: label.implicitHeight + 20
-        radius: 8
-        color: "#212529"
-        opacity: 0
-        visible: opacity > 0
-        Behavior on opacity { NumberAnimation { duration: 150 } }
+        anchors.top: parent.top
+        anchors.topMargin: 24
+        spacing: 8
 
-        Text {
-            textFormat: Text.PlainText
-            id: label
-            objectName: "toastText"
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, root.width - 80)
-            color: "#FFFFFF"
-            font.pixelSize: 14
-            wrapMode: Text.WordWrap
-            horizontalAlignment: Text.AlignHCenter
+        Repeater {
+            model: messages
+            delegate: Rectangle {
+                id: bubble
+                objectName: "toastBubble"
+                required property int index
+                required property string message
+                anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+                width: Math.min(label.implicitWidth + closeButton.width + 40, root.width - 40)
+                height: Math.max(label.implicitHeight, closeButton.height) + 24
+                radius: 12
+                color: "#212121"
+                opacity: 0
+                visible: opacity > 0
+
+                // The shadow: black at 30 %, 4 px down, about 10 px of blur.
+                Rectangle {
+                    z: -1
+                    anchors.fill: parent
+                    anchors.topMargin: 4
+                    anchors.bottomMargin: -4
+                    anchors.leftMargin: -2
+                    anchors.rightMargin: -2
+                    radius: 14
+                    color: "#4D000000"
+                }
+
+                Text {
+                    id: label
+                    objectName: "toastText"
+                    textFormat: Text.PlainText
+                    text: bubble.message
+                    anchors.left: parent.left
+                    anchors.leftMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, root.width - 80 - closeButton.width)
+                    color: "#FFFFFF"
+                    font.pixelSize: 14
+                    wrapMode: Text.WordWrap
+                }
+
+                Text {
+                    textFormat: Text.PlainText
+                    id: closeButton
+                    objectName: "toastClose"
+                    text: "×"
+                    color: "#FFFFFF"
+                    font.pixelSize: 16
+                    anchors.right: parent.right
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    MouseArea {
+                        anchors.fill: parent
+                        anchors.margins: -6
+                        onClicked: bubble.dismiss()
+                    }
+                }
+
+                function dismiss() {
+                    if (!fadeOut.running)
+                        fadeOut.start()
+                }
+
+                NumberAnimation on opacity { id: fadeIn; from: 0; to: 1; duration: root.fadeMs; running: true }
+                NumberAnimation {
+                    id: fadeOut
+                    target: bubble; property: "opacity"; to: 0; duration: root.fadeMs
+                    onFinished: messages.remove(bubble.index)
+                }
+                Timer {
+                    interval: root.fadeMs + root.shownMs
+                    running: true
+                    onTriggered: bubble.dismiss()
+                }
+            }
         }
-    }
-
-    Timer {
-        id: hideTimer
-        interval: root.shownMs
-        onTriggered: bubble.opacity = 0
     }
 }

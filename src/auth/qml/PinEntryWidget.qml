@@ -16,7 +16,8 @@ Item {
     implicitHeight: column.height
 
     function buttonText() {
-        return mode === "set" ? "SET PIN" : (mode === "reset" ? "RESET PIN" : "SUBMIT")
+        return LocalString.tr(mode === "set" ? "pin_set_caps" : (mode === "reset" ? "pin_reset_caps" : "submit_caps"),
+                              LocalString.revision)
     }
 
     function close(value) {
@@ -30,11 +31,14 @@ Item {
         if (!ok)
             return
         if (mode === "validate") {
-            if (pin.text === storedPin) {
-                settings.isPinVerified = true
+            // The holder's stored PIN; without a holder, the admin PIN rules' own (which mark it verified).
+            const right = settings ? pin.text === storedPin : AdminPinHelper.validatePin(pin.text)
+            if (right) {
+                if (settings)
+                    settings.isPinVerified = true
                 close(true)
             } else {
-                Utils.showToast("Incorrect PIN")
+                Utils.showToast(LocalString.tr("pin_incorrect", LocalString.revision))
             }
             return
         }
@@ -45,7 +49,7 @@ Item {
             settings.isPinVerified = false
         if (typeof settings.saveInvoiceSetting === "function")
             settings.saveInvoiceSetting()
-        Utils.showToast(mode === "set" ? "PIN Set Successfully" : "PIN Reset Successfully")
+        Utils.showToast(LocalString.tr(mode === "set" ? "pin_set_ok" : "pin_reset_ok", LocalString.revision))
         close(undefined)
     }
 
@@ -57,30 +61,38 @@ Item {
             id: current
             objectName: "currentPinField"
             visible: root.mode === "reset"
-            width: parent.width; name: "Enter Current PIN"; isRequired: true; isPassword: true
-            maxLength: 4; keyboardType: "number"
-            validator: v => v.length === 0 ? "Please enter your current PIN" : (v !== root.storedPin ? "Incorrect current PIN" : "")
+            width: parent.width; name: LocalString.tr("pin_enter_current", LocalString.revision); isRequired: true; isPassword: true
+            maxLength: 4; keyboardType: "number"; hintText: "••••"
+            validator: v => v.length === 0 ? LocalString.tr("pin_current_required", LocalString.revision)
+                                           : (v !== root.storedPin ? LocalString.tr("pin_current_wrong", LocalString.revision) : "")
         }
         MyTextField {
             id: pin
             objectName: "pinField"
-            width: parent.width; name: root.mode === "validate" ? "Enter PIN" : "Enter New PIN"
-            isRequired: true; isPassword: true; maxLength: 4; keyboardType: "number"
-            validator: v => v.length !== 4 ? "PIN must be 4 digits" : ""
-            onDone: root.mode === "validate" ? root.pressed() : confirm.focusField()
+            width: parent.width; name: LocalString.tr(root.mode === "validate" ? "enter_pin_lbl" : "pin_enter_new", LocalString.revision)
+            isRequired: true; isPassword: true; maxLength: 4; keyboardType: "number"; hintText: "••••"
+            validator: v => v.length !== 4 ? LocalString.tr("pin_four_digits", LocalString.revision) : ""
+            // Enter only: a press elsewhere (the button among them) also ends the editing.
+            Connections {
+                target: pin.inputItem
+                function onAccepted() { root.mode === "validate" ? root.pressed() : confirm.focusField() }
+            }
         }
         MyTextField {
             id: confirm
             objectName: "confirmPinField"
             visible: root.mode !== "validate"
-            width: parent.width; name: "Confirm New PIN"; isRequired: true; isPassword: true
-            maxLength: 4; keyboardType: "number"
-            validator: v => v !== pin.text ? "PINs do not match" : ""
-            onDone: root.pressed()
+            width: parent.width; name: LocalString.tr("pin_confirm_new", LocalString.revision); isRequired: true; isPassword: true
+            maxLength: 4; keyboardType: "number"; hintText: "••••"
+            validator: v => v !== pin.text ? LocalString.tr("pin_mismatch", LocalString.revision) : ""
+            Connections {
+                target: confirm.inputItem
+                function onAccepted() { root.pressed() }
+            }
         }
         CustomButtons {
             objectName: "pinButton"
-            buttonWidth: parent.width
+            buttonWidth: parent.width - leftMargin - rightMargin
             label: root.buttonText()
             onTapped: root.pressed()
         }

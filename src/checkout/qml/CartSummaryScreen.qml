@@ -810,24 +810,14 @@ Rectangle {
         }
     }
 
-    Dialog {
-        id: pinDialog
-        objectName: "kotPinDialog"
-        anchors.centerIn: Overlay.overlay
-        modal: true
-        visible: vm.pinOpen
-        title: "Enter PIN"
-        onVisibleChanged: if (visible) { pinField.text = ""; pinField.forceActiveFocus() }
-        onRejected: vm.cancelPin()
-        TextField {
-            id: pinField; objectName: "kotPinField"; echoMode: TextInput.Password; maximumLength: 4
-            inputMethodHints: Qt.ImhDigitsOnly
-            onAccepted: if (!vm.submitPin(text)) { text = ""; pinError.visible = true }
-        }
-        Label { textFormat: Text.PlainText; id: pinError; visible: false; text: "Wrong PIN"; color: "#D32F2F"; y: 48 }
-        footer: DialogButtonBox {
-            Button { text: "Cancel"; onClicked: vm.cancelPin() }
-            Button { text: "OK"; highlighted: true; onClicked: if (!vm.submitPin(pinField.text)) { pinField.text = ""; pinError.visible = true } }
+    // The admin PIN for a pending table's tickets: the shared PIN dialog in its validate mode.
+    AdminPinPrompt { id: kotPinPrompt }
+    Connections {
+        target: vm
+        function onPinOpenChanged() {
+            if (!vm.pinOpen)
+                return
+            kotPinPrompt.showAdminPinValidationDialog().then(ok => { if (ok === true) vm.pinAccepted(); else vm.cancelPin() })
         }
     }
 

@@ -85,7 +85,7 @@ Rectangle {
         dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => {
             d.closeWith(true)
             root.customerController.exportCustomerList()
-        }, { message: "Are you sure you want to download the contact list?" })
+        }, { message: LocalString.tr("contact_download_q", LocalString.revision) })
     }
 
     Component {

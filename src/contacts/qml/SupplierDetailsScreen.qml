@@ -31,6 +31,16 @@ Rectangle {
     Component.onCompleted: Qt.callLater(() => { if (root.alive) root.getHistory() })
     Component.onDestruction: alive = false
 
+    // Pull-to-refresh (the drag, F5 or its button): the supplier again; the spinner until it is back.
+    property bool pulling: false
+    PullRefresh {
+        parent: detailsFlick
+        flickable: detailsFlick
+        visible: detailsFlick.visible
+        refreshing: root.pulling
+        onRefresh: { root.pulling = true; root.controller.refreshSupplier(root.supplierId) }
+    }
+
     // The reload after a dialog: the supplier first, then its dues.
     property bool reloadPending: false
     function reloadAll() {
@@ -43,6 +53,7 @@ Rectangle {
         target: root.controller
         function onSupplierDueReady(id, groups) { if (id === root.supplierId && root.alive) root.dueHistory = groups }
         function onSupplierRefreshed(ok) {
+            root.pulling = false
             if (root.reloadPending && root.alive) {
                 root.reloadPending = false
                 root.getHistory()
@@ -183,6 +194,7 @@ Rectangle {
     }
 
     Flickable {
+        id: detailsFlick
         visible: !!root.supplier
         anchors.top: bar.bottom
         anchors.bottom: parent.bottom

@@ -126,6 +126,21 @@ std::vector<ResultRow> ProductDao::searchProductsRows(std::optional<qint64> cate
     return select(m_db, sql, params);
 }
 
+std::vector<ResultRow> ProductDao::variantBarcodeRows(std::optional<qint64> categoryId, const QString &code,
+                                                      const QString &storeId)
+{
+    Params params{storeId, code.toLower()};
+    QString sql = QStringLiteral("SELECT * FROM products WHERE store_id = ? AND deleted_at IS NULL AND server_id IN "
+                                 "(SELECT product_id FROM product_variants WHERE deleted_at IS NULL AND "
+                                 "barcode IS NOT NULL AND LOWER(barcode) = ?)");
+    if (categoryId && *categoryId != 0) {
+        sql += QStringLiteral(" AND product_category_id = ?");
+        params.push_back(*categoryId);
+    }
+    sql += QStringLiteral(" ORDER BY is_favorite DESC, name ASC LIMIT 50");
+    return select(m_db, sql, params);
+}
+
 qint64 ProductDao::getProductCount(std::optional<qint64> categoryId, std::optional<qint64> priceCategoryId,
                                    const QString &storeId)
 {

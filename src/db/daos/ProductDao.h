@@ -27,6 +27,9 @@ public:
     std::vector<dao::ResultRow> getProductsByCategoryRows(qint64 categoryId, int limit, int offset,
                                                           std::optional<qint64> priceCategoryId,
                                                           const QString &storeId);
+    // Live products of the store with a live variant whose barcode equals `code` (case-insensitive).
+    std::vector<dao::ResultRow> variantBarcodeRows(std::optional<qint64> categoryId, const QString &code,
+                                                   const QString &storeId);
     std::vector<dao::ResultRow> searchProductsRows(std::optional<qint64> categoryId, const QString &query,
                                                    const QString &storeId);
     qint64 getProductCount(std::optional<qint64> categoryId, std::optional<qint64> priceCategoryId,

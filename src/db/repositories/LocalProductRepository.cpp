@@ -2065,6 +2065,28 @@ QCoro::Task<QList<Product>> LocalProductRepository::searchProducts(std::optional
     co_return co_await convertRows(rows);
 }
 
+QCoro::Task<QList<Product>> LocalProductRepository::searchProductsByBarcode(std::optional<qint64> categoryId,
+                                                                            const QString &code,
+                                                                            const QString &storeId)
+{
+    ProductDao dao(m_db);
+    std::vector<ResultRow> rows = dao.searchProductsRows(categoryId, code, storeId);
+    QSet<qint64> seen;
+    for (const ResultRow &r : rows)
+        seen.insert(r.toInt(QStringLiteral("server_id")));
+    for (ResultRow &r : dao.variantBarcodeRows(categoryId, code, storeId))
+        if (!seen.contains(r.toInt(QStringLiteral("server_id"))))
+            rows.push_back(std::move(r));
+    QList<Product> products = co_await convertRows(rows);
+    for (Product &p : products)
+        for (const Variants &v : p.variantsValue())
+            if (v.barcode && v.barcode->compare(code, Qt::CaseInsensitive) == 0 && v.deletedAt.is_null()) {
+                p.searchProductVariant = v;
+                break;
+            }
+    co_return products;
+}
+
 QCoro::Task<QList<Product>> LocalProductRepository::getAllProducts(const QString &storeId)
 {
     const Params params{storeId};

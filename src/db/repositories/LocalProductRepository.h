@@ -72,6 +72,10 @@ public:
                                                       std::optional<qint64> priceCategoryId, const QString &storeId);
     QCoro::Task<QList<Product>> searchProducts(std::optional<qint64> categoryId, const QString &query,
                                                const QString &storeId);
+    // The scanner's search: `searchProducts` with the code, plus the products holding a variant of that
+    // barcode; each hit with a variant of exactly that barcode carries it as `searchProductVariant`.
+    QCoro::Task<QList<Product>> searchProductsByBarcode(std::optional<qint64> categoryId, const QString &code,
+                                                        const QString &storeId);
     QCoro::Task<QList<Product>> getAllProducts(const QString &storeId);
     QCoro::Task<QList<Product>> getProductsByServerIds(const QList<qint64> &serverIds);
     qint64 getProductCount(std::optional<qint64> categoryId, std::optional<qint64> priceCategoryId,

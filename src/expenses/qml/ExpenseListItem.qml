@@ -100,7 +100,7 @@ Rectangle {
         anchors.centerIn: parent
         modal: true
         title: LocalString.tr("confirmation", LocalString.revision)
-        Text { textFormat: Text.PlainText; text: "Are you sure you want to delete this expense?" }
+        Text { textFormat: Text.PlainText; text: LocalString.tr("exp_delete_q", LocalString.revision) }
         footer: DialogButtonBox {
             Button { text: LocalString.tr("no", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             Button { text: LocalString.tr("yes", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }

@@ -20,10 +20,16 @@ ListView {
     delegate: Column {
         width: list.width
         spacing: 4
-        Rectangle { width: parent.width; height: 32; color: "#F1F6FE"
-            Text { textFormat: Text.PlainText; x: 12; anchors.verticalCenter: parent.verticalCenter; text: (LocalString.revision, DateTimeUtils.formattedDateInEnglish(modelData.date)); font.bold: true }
-            Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter
-                text: Utils.formatIndianCurrency(modelData.total); font.bold: true } }
+        // The day ("Today", "Yesterday" translated, else dd MMM yyyy) and its total in a blue pill.
+        Rectangle { objectName: "expenseDateHeader"; width: parent.width; height: 36; radius: 8; color: "#F1F3F5"
+            Row { x: 12; anchors.verticalCenter: parent.verticalCenter; spacing: 6
+                KIcon { name: "calendar_month"; size: 16; color: "#6C757D"; anchors.verticalCenter: parent.verticalCenter }
+                Text { textFormat: Text.PlainText; objectName: "expenseDateText"; anchors.verticalCenter: parent.verticalCenter
+                    text: LocalString.revision, DateTimeUtils.formattedDateInEnglish(String(modelData.date)); font.bold: true } }
+            Rectangle { anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
+                radius: 12; color: "#0E7CF4"; height: 24; width: totalText.implicitWidth + 20
+                Text { id: totalText; textFormat: Text.PlainText; objectName: "expenseDateTotal"; anchors.centerIn: parent; color: "white"; font.bold: true
+                    text: "₹ " + Number(modelData.total || 0).toFixed(2) } } }
         Repeater {
             model: modelData.items
             ExpenseListItem { width: list.width; item: modelData; expense: list.expense

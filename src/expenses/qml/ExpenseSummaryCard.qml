@@ -15,7 +15,7 @@ Rectangle {
         x: 16; anchors.verticalCenter: parent.verticalCenter; spacing: 4
         Text { textFormat: Text.PlainText; objectName: "summaryHeading"; color: "grey"; font.pixelSize: 14
             text: card.label === "Custom" && card.expense.isCustomRange
-                  ? card.dmy(card.range.startDate) + " to " + card.dmy(card.range.endDate) : card.label + "'s Expense" }
+                  ? card.dmy(card.range.startDate) + " to " + card.dmy(card.range.endDate) : LocalString.trFill("exp_period_heading", card.label, LocalString.revision) }
         Text { textFormat: Text.PlainText; objectName: "summaryTotal"; font.pixelSize: 28; font.bold: true
             text: "₹ " + Utils.twoDecimals(card.expense.totalExpenseForPeriod) }
         Text { textFormat: Text.PlainText; objectName: "summaryDay"; font.pixelSize: 13
@@ -24,7 +24,7 @@ Rectangle {
                   : LocalString.tr("exp_tod", LocalString.revision) + ": ₹" + Utils.twoDecimals(card.expense.todayTotalExpense) }
     }
     Button { anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter
-        objectName: "amountFilterButton"; text: "Filter by Amount"; flat: true; onClicked: amountDialog.open() }
+        objectName: "amountFilterButton"; text: LocalString.tr("exp_filter_amount", LocalString.revision); flat: true; onClicked: amountDialog.open() }
 
     Dialog {
         id: amountDialog

@@ -96,7 +96,7 @@ Item {
             Toasts.toastRequested("This order has no invoice to print yet")
             return
         }
-        const url = InvoiceDocuments.a4PrintInvoiceUrl(invoiceId, holder.defaultInvoiceFormat)
+        const url = InvoiceDocuments.a4PrintInvoiceUrl(colorCode, invoiceId, holder.defaultInvoiceFormat)
         InvoicePrintService.startDownloadAndPrint(url, billNo + invoiceId)
     }
 

@@ -244,6 +244,9 @@ Page {
             ToolTip.visible: hovered
             ToolTip.text: screen.scanning ? LocalString.tr("scan_in_progress", LocalString.revision) : LocalString.tr("scan_connect_saved", LocalString.revision)
             onClicked: screen.manager.scanAndConnect()
+            // The small progress ring while a scan runs, as on "Scan Nearby Printers".
+            BusyIndicator { objectName: "scanConnectRing"; visible: screen.scanning; running: visible; height: parent.height * 0.7; width: height
+                            anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter }
         }
     }
 

@@ -49,12 +49,13 @@ Dialog {
         ColumnLayout {
             width: dialog.availableWidth
             spacing: 10
-            TextField {
+            // The labelled nickname field (not required).
+            MyTextField {
                 objectName: "nickNameField"
                 Layout.fillWidth: true
-                placeholderText: LocalString.tr("printer_nickname", LocalString.revision)
+                name: LocalString.tr("printer_nickname", LocalString.revision)
                 text: dialog.nickName
-                onTextEdited: dialog.nickName = text
+                onEdited: (t) => dialog.nickName = t
             }
             Label { textFormat: Text.PlainText; text: LocalString.tr("paper_size_lbl", LocalString.revision); font.bold: true }
             RowLayout {

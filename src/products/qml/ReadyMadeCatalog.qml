@@ -24,7 +24,7 @@ Rectangle {
             Layout.fillWidth: true
             title: LocalString.tr("rm_cat", LocalString.revision)
             toolbarHeight: 100
-            onBackRequested: if (root.dialog) root.dialog.closeWith(undefined)
+            onBackRequested: root.dialog ? root.dialog.closeWith(undefined) : Navigator.pop()
         }
         RowLayout {
             Layout.fillWidth: true

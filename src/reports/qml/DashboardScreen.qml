@@ -80,6 +80,13 @@ Rectangle {
                 Button { objectName: "refreshButton"; text: "⟳"; flat: true; onClicked: dashboard.refreshpage() }
             }
 
+            // Pull-to-refresh (the drag or F5) reloads everything, as the toolbar's refresh button does.
+            PullRefresh {
+                parent: scroll
+                flickable: scroll.contentItem
+                showButton: false
+                onRefresh: dashboard.refreshpage()
+            }
             ScrollView {
                 id: scroll
                 Layout.fillWidth: true

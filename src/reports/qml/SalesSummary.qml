@@ -19,6 +19,12 @@ Rectangle {
     }
 
     SalesSummaryState { id: summaryPage }
+    // Pull-to-refresh (the drag, F5 or its button): product and category sales again, not waited for.
+    PullRefresh {
+        parent: summaryScroll
+        flickable: summaryScroll.contentItem
+        onRefresh: summaryPage.pullToRefresh()
+    }
     Component.onCompleted: summaryPage.start()
 
     ColumnLayout {
@@ -31,6 +37,7 @@ Rectangle {
             Item { width: 25; height: 1 }
         }
         ScrollView {
+            id: summaryScroll
             Layout.fillWidth: true
             Layout.fillHeight: true
             contentWidth: availableWidth

@@ -272,7 +272,7 @@ Rectangle {
     AdminPinPrompt { id: pinPrompt }
     function startReset() {
         if (AdminPinHelper.shouldRequireAdminPinForAction())
-            pinPrompt.showAdminPinValidationDialog("Enter PIN").then(ok => { if (ok === true) resetConfirm.open() })
+            pinPrompt.showAdminPinValidationDialog(LocalString.tr("enter_pin_lbl", LocalString.revision)).then(ok => { if (ok === true) resetConfirm.open() })
         else
             resetConfirm.open()
     }

@@ -101,14 +101,14 @@ Page {
                     MyTextField { objectName: "closeTimeField"; width: (parent.width - 10) / 2; name: screen.t("close_time"); hintText: "10:00 PM"; readOnly: true; isRequired: true; text: screen.closeTime
                         MouseArea { anchors.fill: parent; onClicked: screen.pickTime(false) } }
                 }
-                MyTextField { width: parent.width; name: screen.t("fssai_num1"); text: screen.store.fssaiNumberController; onTextChanged: screen.store.fssaiNumberController = text }
-                MyTextField { width: parent.width; name: screen.t("gst_num1"); text: screen.store.gstNumberController; onTextChanged: screen.store.gstNumberController = text }
+                MyTextField { width: parent.width; name: screen.t("fssai_num1"); maxLength: 100; text: screen.store.fssaiNumberController; onTextChanged: screen.store.fssaiNumberController = text }
+                MyTextField { width: parent.width; name: screen.t("gst_num1"); maxLength: 100; text: screen.store.gstNumberController; onTextChanged: screen.store.gstNumberController = text }
                 MyTextField { width: parent.width; name: screen.t("web_link"); readOnly: true; text: screen.store.storeWebsiteController }
                 Repeater {
-                    model: [["Is Service Providers ?", "isServiceProvider"], ["Disable Order Sound", "disableOrderSound"], ["Enable GST", "enableGST"]]
+                    model: [["store_is_service_provider_q", "isServiceProvider"], ["store_disable_order_sound", "disableOrderSound"], ["store_enable_gst", "enableGST"]]
                     RowLayout {
                         width: form.width
-                        Text { textFormat: Text.PlainText; text: modelData[0]; font.pixelSize: 15; Layout.fillWidth: true }
+                        Text { textFormat: Text.PlainText; text: screen.t(modelData[0]); font.pixelSize: 15; Layout.fillWidth: true }
                         Switch { objectName: "switch_" + modelData[1]; checked: screen.store[modelData[1]]
                                  onToggled: screen.store[modelData[1]] = checked }
                     }
@@ -117,7 +117,7 @@ Page {
                     objectName: "adminPinRow"
                     width: form.width
                     CustomButtons { objectName: "pinButton"; label: StorePinSettings.hasPin ? screen.t("change_pin") : screen.t("set_pin"); onTapped: screen.openPinDialog(StorePinSettings.hasPin ? "reset" : "set") }
-                    Text { textFormat: Text.PlainText; text: "Enable Admin Pin ?"; font.pixelSize: 15; Layout.fillWidth: true; leftPadding: 10 }
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("enable_admin_pin_q", LocalString.revision); font.pixelSize: 15; Layout.fillWidth: true; leftPadding: 10 }
                     Switch { objectName: "adminPinSwitch"; checked: StorePinSettings.enableAdminPin
                              onToggled: { const v = checked; checked = Qt.binding(function() { return StorePinSettings.enableAdminPin }); screen.moveAdminPinSwitch(v) } }
                 }
@@ -139,7 +139,7 @@ Page {
                                 onPressAndHold: screen.openBulkDelete()
                             }
                             onTapped: {
-                                if (!Utils.checkForPermission("store", "edit")) { Utils.showToast("Permission Denied"); return }
+                                if (!Utils.checkForPermission("store", "edit")) { Utils.showToast(screen.t("perm_deny")); return }
                                 screen.errors = screen.store.validateEditForm()
                                 if (Object.keys(screen.errors).length > 0) return
                                 Utils.showLoading()
@@ -212,7 +212,7 @@ Page {
         const action = StorePinSettings.switchAction(on)
         if (action === "set") { openPinDialog("set"); return }
         if (action === "validate") {
-            pinPrompt.showAdminPinValidationDialog("Validate").then(function(ok) { if (ok === true) StorePinSettings.applySwitch(on) })
+            pinPrompt.showAdminPinValidationDialog(screen.t("pin_validate_title")).then(function(ok) { if (ok === true) StorePinSettings.applySwitch(on) })
             return
         }
         StorePinSettings.applySwitch(on)
@@ -223,11 +223,11 @@ Page {
     // The bulk deletion: the admin PIN first when it is on, then the store "edit" right.
     function openBulkDelete() {
         const proceed = function() {
-            if (!Utils.checkForPermission("store", "edit")) { Utils.showToast("Permission Denied"); return }
+            if (!Utils.checkForPermission("store", "edit")) { Utils.showToast(screen.t("perm_deny")); return }
             bulkDelete.open()
         }
         if (!AdminPinHelper.shouldRequireAdminPinForAction()) { proceed(); return }
-        pinPrompt.showAdminPinValidationDialog("Enter PIN").then(function(ok) { if (ok === true && screen.visible) proceed() })
+        pinPrompt.showAdminPinValidationDialog(LocalString.tr("enter_pin_lbl", LocalString.revision)).then(function(ok) { if (ok === true && screen.visible) proceed() })
     }
 
     Component {

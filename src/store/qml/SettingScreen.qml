@@ -12,6 +12,7 @@ Page {
     property var store: Registry.get("StoreController")
     readonly property var s: store ? store.selectedStore : ({})
     property string version: TavoConfig.appVersion
+    property string buildNumber: TavoConfig.buildNumber
     property bool screenLock: false
 
     function t(key) { return LocalString.tr(key, LocalString.revision) }
@@ -21,6 +22,14 @@ Page {
     }
 
     UtilsWidget { id: dialogs }
+    // The printer settings as a dialog over the tab.
+    Component {
+        id: printerPage
+        PrinterScreen {
+            property var dialog: null
+            objectName: "printerDialogPage"
+        }
+    }
 
     header: TavoToolBar {
         title: screen.t("my_profile")
@@ -121,15 +130,22 @@ Page {
             SettingRow { icon: "translate"; title: screen.t("lang"); showArrow: true
                 subtitle: ({"en_US": "English", "hi_IN": "हिंदी", "bn_IN": "বাংলা"})[LocalString.locale] || "English"
                 onTapped: Navigator.toNamed("/languageSelection") }
-            SettingRow { icon: "print"; title: screen.t("print_settings"); subtitle: screen.t("def_print"); permission: "printerSetting"; showArrow: true
-                onTapped: screen.open("printerSetting", "/printer_settings") }
+            SettingRow { objectName: "rowPrinters"; icon: "print"; title: screen.t("print_settings"); subtitle: screen.t("def_print"); permission: "printerSetting"; showArrow: true
+                onTapped: {
+                    if (Utils.checkForPermission("printerSetting", "view"))
+                        dialogs.showDialogPage(printerPage, { width: screen.width * 0.95, height: screen.height * 0.8 })
+                    else
+                        Navigator.toNamed("/permissionDenied")
+                } }
             SettingRow { icon: "receipt"; title: screen.t("inv_settings"); subtitle: screen.t("def_inv"); permission: "invoiceSetting"; showArrow: true
                 onTapped: { console.log("invoiceSetting"); screen.open("invoiceSetting", "/invoiceSettings") } }
             SettingRow { icon: "table_restaurant"; title: screen.t("str_tbl"); subtitle: screen.t("mng_your_tbls"); permission: "tables"; showArrow: true
                 onTapped: { screen.store.refreshStoreUrl(); screen.open("tables", "/storeTables") } }
             Text { textFormat: Text.PlainText; leftPadding: 16; topPadding: 14; bottomPadding: 6; text: screen.t("app_info").toUpperCase(); color: "#828282"; font.pixelSize: 14 }
             SettingRow { icon: "description"; title: screen.t("leg_info"); subtitle: screen.t("terms_priv_pol"); onTapped: Navigator.toNamed("/legalPages") }
-            SettingRow { objectName: "rowAbout"; icon: "help"; title: screen.t("about_app"); subtitle: "V" + screen.version; onTapped: Navigator.toNamed("/customWebView") }
+            // The maker's website (the web-app root) in the in-app page, titled "About App".
+            SettingRow { objectName: "rowAbout"; icon: "help"; title: screen.t("about_app"); subtitle: "V" + screen.version + "+" + screen.buildNumber
+                onTapped: Navigator.toNamed("/customWebView", { url: Utils.getImageUrl(""), title: screen.t("about_app") }) }
             SettingRow {
                 objectName: "rowLogout"; icon: "logout"; title: screen.t("logout"); subtitle: screen.t("logout_app")
                 onTapped: dialogs.showConfirmationDialog(null, function() { StoreScreens.logoutAndRestart() },

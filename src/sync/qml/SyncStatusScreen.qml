@@ -34,7 +34,7 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             Layout.margins: 12
-            Text { textFormat: Text.PlainText; text: "Sync Status"; font.pixelSize: 20; font.bold: true; color: "#111827"; Layout.fillWidth: true }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("sync_status_title", LocalString.revision); font.pixelSize: 20; font.bold: true; color: "#111827"; Layout.fillWidth: true }
             Button { objectName: "refreshButton"; text: "\u21BB"; enabled: !root.loading; onClicked: root.loadData() }
         }
         Spinner { visible: root.loading; Layout.alignment: Qt.AlignCenter }

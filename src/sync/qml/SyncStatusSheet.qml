@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kiravo
 
-// The sync status as a dialog: the title, the shared content (compact) and "Close". Reads its lists
-// when it opens and again after each action.
+// The sync status as a dialog: the title with the way to the full page, the shared content (compact) and
+// "Close". Reads its lists when it opens and again after each action.
 Popup {
     id: root
     objectName: "syncStatusSheet"
@@ -37,7 +37,17 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: 8
-        Text { textFormat: Text.PlainText; text: "Sync Status"; font.bold: true; font.pixelSize: 18 }
+        RowLayout {
+            Layout.fillWidth: true
+            Text { textFormat: Text.PlainText; text: LocalString.tr("sync_status_title", LocalString.revision); font.bold: true; font.pixelSize: 18; Layout.fillWidth: true }
+            // The same content on its own page ("/syncStatus").
+            Button {
+                objectName: "openSyncStatusPage"
+                flat: true
+                text: LocalString.tr("open_full_page", LocalString.revision)
+                onClicked: { root.close(); Navigator.toNamed("/syncStatus") }
+            }
+        }
         Spinner { visible: root.loading; Layout.alignment: Qt.AlignHCenter }
         ScrollView {
             visible: !root.loading
@@ -54,6 +64,6 @@ Popup {
                 onEditRequested: (operation) => root.editRequested(operation)
             }
         }
-        Button { objectName: "closeSheet"; Layout.alignment: Qt.AlignRight; flat: true; text: "Close"; onClicked: root.close() }
+        Button { objectName: "closeSheet"; Layout.alignment: Qt.AlignRight; flat: true; text: LocalString.tr("close", LocalString.revision); onClicked: root.close() }
     }
 }

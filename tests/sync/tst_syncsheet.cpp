@@ -1,0 +1,89 @@
+// The sync status sheet in a window: its texts in the session's language and its way to the full
+// "/syncStatus" page.
+
+#include "Screens.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "app/Application.h"
+#include "core/Navigator.h"
+#include "i18n/LocalString.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+using kiravo::test::findItem;
+
+class SyncSheetTest : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir files;
+
+    std::unique_ptr<QQuickView> harness()
+    {
+        const QString path = files.filePath(QStringLiteral("Harness.qml"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return nullptr;
+        f.write(R"QML(
+import QtQuick
+import Kiravo
+Item {
+    width: 1000; height: 700
+    SyncStatusSheet { id: sheet; objectName: "sheet" }
+    function openSheet() { sheet.open() }
+}
+)QML");
+        f.close();
+        return kiravo::test::showScreen(QUrl::fromLocalFile(path), {1000, 700});
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        kiravo::registerQmlModule();
+    }
+
+    // "Open full page" closes the sheet and shows "/syncStatus"; the sheet speaks the session's language.
+    void fullPageFromTheSheet_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("Hindi") << "hi_IN";
+    }
+    void fullPageFromTheSheet()
+    {
+        QFETCH(QString, locale);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        Navigator &nav = Navigator::instance();
+        nav.setRoutes({{QStringLiteral("/home"), QUrl(), {}, {}}, {QStringLiteral("/syncStatus"), QUrl(), {}, {}}});
+        QVERIFY(nav.offAll(QStringLiteral("/home")));
+        const auto restore = qScopeGuard([&] {
+            nav.setRoutes({});
+            ls.setLocale(QStringLiteral("en_US"));
+        });
+        auto view = harness();
+        QVERIFY(view);
+        QMetaObject::invokeMethod(view->rootObject(), "openSheet");
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = findItem(view->contentItem(), QStringLiteral("openSyncStatusPage"))) && button->isVisible());
+        QCOMPARE(button->property("text").toString(), ls.tr(QStringLiteral("open_full_page")));
+        QCOMPARE(findItem(view->contentItem(), QStringLiteral("closeSheet"))->property("text").toString(),
+                 ls.tr(QStringLiteral("close")));
+        if (locale != QLatin1String("en_US"))
+            QVERIFY(button->property("text").toString() != QStringLiteral("Open full page"));
+        QVERIFY(kiravo::test::click(*view, QStringLiteral("openSyncStatusPage")));
+        QTRY_COMPARE(nav.currentRoute(), QStringLiteral("/syncStatus"));
+        QObject *sheet = view->rootObject()->findChild<QObject *>(QStringLiteral("sheet"));
+        QTRY_VERIFY(sheet && !sheet->property("visible").toBool());
+    }
+};
+
+KIRAVO_TEST_MAIN(QGuiApplication, SyncSheetTest)
+#include "tst_syncsheet.moc"
