@@ -12,6 +12,7 @@
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "ui/ExternalLauncher.h"
 
 #include <QApplication>
@@ -314,6 +315,62 @@ private slots:
         QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
         QVERIFY(click(QStringLiteral("purchaseEntryClose")));
         QTRY_VERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
+    }
+
+    // A purchase whose reply cannot be read after the server saved it is in doubt: the next Save looks it up
+    // (first when the list cannot be read: "could not check", nothing sent; then found) and never saves it
+    // a second time; the stock moves once.
+    void unreadableReplySavesOnce()
+    {
+        QVERIFY(openPurchases());
+        const size_t before = serverPurchases().size();
+        const size_t posts = sent(QStringLiteral("POST"), QStringLiteral("purchase"));
+        const double stock = stockOf(kBatchProduct);
+        QVERIFY(click(QStringLiteral("createPurchaseButton")));
+        QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        QVERIFY(typeInto(QStringLiteral("supplierSearch"), QStringLiteral("Fresh")));
+        QVERIFY(click(QStringLiteral("suggestionCard")));
+        QVERIFY(waitFor(QStringLiteral("chosenSupplierCard")));
+        QVERIFY(typeInto(QStringLiteral("invoiceNumberField"), QStringLiteral("FF/3001")));
+        QVERIFY(addLine(QStringLiteral("Green Leaf Capsicum"), kBatchProduct, QStringLiteral("10"), QStringLiteral("20"), [&] {
+            QVERIFY(typeInto(QStringLiteral("lineBatch"), QStringLiteral("B-78")));
+        }));
+        QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
+        QVERIFY(typeInto(QStringLiteral("amountPaidField"), QStringLiteral("200")));
+        Json unreadable = Json::object();
+        unreadable["path"] = "/api/purchase";
+        unreadable["method"] = "POST";
+        unreadable["status"] = 200;
+        unreadable["commit"] = true;
+        unreadable["bodyText"] = "<html><body>OK</body></html>";
+        QVERIFY(backend.queue(unreadable));
+        Json listDown = Json::object();
+        listDown["path"] = "/api/purchase";
+        listDown["method"] = "GET";
+        listDown["drop"] = true;
+        listDown["times"] = 10;
+        QVERIFY(backend.queue(listDown));
+        toasts.clear();
+        QTest::qWait(3000); // the last toast sits over the button
+        QVERIFY(click(QStringLiteral("savePurchase")));
+        const QString unchecked = LocalString::instance().text(QStringLiteral("purchase_unconfirmed"));
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.contains(unchecked), 20000);
+        QCOMPARE(serverPurchases().size(), before + 1);
+        QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        // The entry says the purchase may be on the server.
+        QCOMPARE(textOf(QStringLiteral("purchaseInDoubtNotice")), unchecked);
+        QVERIFY(ui.find(QStringLiteral("purchaseInDoubtNotice"))->isVisible());
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
+
+        QTest::qWait(3000);
+        QVERIFY(click(QStringLiteral("savePurchase")));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Sync Required")), 15000);
+        QCOMPARE(sent(QStringLiteral("POST"), QStringLiteral("purchase")), posts + 1);
+        QCOMPARE(serverPurchases().size(), before + 1);
+        QCOMPARE(stockOf(kBatchProduct), stock + 10);
+        const Json p = serverPurchases().back();
+        QVERIFY(toasts.contains(LocalString::instance().text(QStringLiteral("purchase_found")).arg(p["id"].get<qint64>())));
+        QVERIFY(click(QStringLiteral("laterButton")));
     }
 
     // A supplier's due entry of a purchase: its "Purchase ID" opens that purchase for editing over the
