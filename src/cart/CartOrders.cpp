@@ -931,7 +931,8 @@ QCoro::Task<> CartController::resolveStoredDoubts()
     // Tickets an earlier run left in doubt: found or absent, the cashier is told (the kitchen has it, or it
     // is to be sent again); not decided, the row stays for the next look-up.
     for (const InDoubtCreate &row : tickets) {
-        const auto found = co_await lookUpSentKot(row.body, row.createdAt, {});
+        const QSet<qint64> none; // named: no braced temporary in a co_await expression (GCC 12)
+        const auto found = co_await lookUpSentKot(row.body, row.createdAt, none);
         if (!self)
             co_return;
         const QString name = orderjson::safeString(row.body, "tableName");

@@ -611,7 +611,10 @@ QCoro::Task<bool> PurchaseController::createPurchase()
             }
             endDoubt();
             if (found->match == purchasereconcile::Match::Found) {
-                co_await purchaseSaved(text("purchase_found").arg(json::lenient::toInt(found->record, "id")));
+                // Named first: GCC 12 destroys a temporary of a co_await expression twice (a QString's data
+                // then freed while the toast still shows it).
+                QString message = text("purchase_found").arg(json::lenient::toInt(found->record, "id"));
+                co_await purchaseSaved(std::move(message));
                 if (self)
                     setIsSaving(false);
                 co_return true;
@@ -652,8 +655,10 @@ QCoro::Task<bool> PurchaseController::createPurchase()
         } else if (r.ok()) {
             endDoubt();
             saved = true;
-            co_await purchaseSaved(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Purchase created successfully")
-                                                                          : *r.message);
+            QString message = r.message.value_or(QString());
+            if (message.isEmpty())
+                message = QStringLiteral("Purchase created successfully");
+            co_await purchaseSaved(std::move(message));
         } else {
             endDoubt();
             toast(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Failed to create purchase") : *r.message);
