@@ -938,8 +938,16 @@ QCoro::Task<> PurchaseController::fetchPurchaseAndFillControllers(PurchaseData p
     if (p.discount) {
         if (discountType() == QLatin1String("amount"))
             setDiscount(*p.discount);
-        else if (discountType() == QLatin1String("percentage"))
+        else if (discountType() == QLatin1String("percentage") && p.hasDiscountValue)
             setDiscount(dv / 100 * decimal(itemTotalController()));
+        else if (discountType() == QLatin1String("percentage")) {
+            // Stored without its percentage: the amount stands, and the percentage is read back from it.
+            const double base = decimal(itemTotalController());
+            const double percent = base > 0 ? *p.discount / base * 100 : 0;
+            setDiscount(*p.discount);
+            setDiscountValue(percent);
+            setDiscountController(two(percent));
+        }
     }
     calculateTotal();
 }

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -370,6 +371,33 @@ private slots:
         QCOMPARE(stockOf(kBatchProduct), stock + 10);
         const Json p = serverPurchases().back();
         QVERIFY(toasts.contains(LocalString::instance().text(QStringLiteral("purchase_found")).arg(p["id"].get<qint64>())));
+        QVERIFY(click(QStringLiteral("laterButton")));
+    }
+
+    // A percentage purchase stored without "discountValue" (its "discount" is the amount): the edit shows the
+    // amount, not that many per cent of the item total, and sends the amount back.
+    void percentageWithoutItsValue()
+    {
+        Json record = Json::object();
+        record["collection"] = "purchases";
+        record["id"] = 41;
+        record["fields"] = Json::object({{"discountType", "percentage"}, {"discount", 50}, {"discountValue", nullptr}});
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"), record).status, 200);
+        QVERIFY(openPurchases());
+        QVERIFY(click(QStringLiteral("purchaseMenu_41")));
+        QVERIFY(click(QStringLiteral("purchaseEdit")));
+        QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        QTRY_COMPARE(textOf(QStringLiteral("purchaseDateField")), QStringLiteral("2024-04-01"));
+        QTRY_COMPARE(textOf(QStringLiteral("discountAmount")), QStringLiteral("₹50.00"));
+        const size_t puts = sent(QStringLiteral("PUT"), QStringLiteral("purchase/edit"));
+        QTest::qWait(3000); // the last toast sits over the button
+        QVERIFY(click(QStringLiteral("savePurchase")));
+        QTRY_VERIFY_WITH_TIMEOUT(sent(QStringLiteral("PUT"), QStringLiteral("purchase/edit")) == puts + 1, 15000);
+        const Json put = backend.requests(QStringLiteral("purchase/edit"))[puts]["body"];
+        QCOMPARE(put["discount"].get<double>(), 50.0);
+        QCOMPARE(text(put["discountType"]), QStringLiteral("percentage"));
+        QVERIFY2(std::abs(put["discountValue"].get<double>() - 50.0 / 19) < 0.01, qPrintable(text(put["discountValue"])));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Sync Required")), 15000);
         QVERIFY(click(QStringLiteral("laterButton")));
     }
 
