@@ -3,6 +3,7 @@
 #include "contacts/SupplierController.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
+#include "core/StoreFlags.h"
 #include "core/Toast.h"
 #include "db/DatabaseService.h"
 #include "db/daos/InDoubtDao.h"
@@ -283,8 +284,10 @@ void PurchaseController::fillFormForProduct(const QVariantMap &product, const QV
             break;
     }
     setPurchasePriceController(price != 0 ? Utils::shortestNumber(price) : QString());
+    // The store's GST switch off: a line carries no tax, whatever rate the product keeps.
     const QVariant rate = product.value("taxRate");
-    setTaxRateController(rate.isNull() || !rate.isValid() ? QStringLiteral("0.0") : rateText(rate.toDouble()));
+    const bool taxed = storeflags::isGstEnabled() && rate.isValid() && !rate.isNull();
+    setTaxRateController(taxed ? rateText(rate.toDouble()) : QStringLiteral("0.0"));
 }
 
 void PurchaseController::clearSerialControllers()

@@ -11,6 +11,7 @@
 #include "app/Application.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "core/StoreFlags.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
 #include "ui/ExternalLauncher.h"
@@ -22,6 +23,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -399,6 +401,29 @@ private slots:
         QVERIFY2(std::abs(put["discountValue"].get<double>() - 50.0 / 19) < 0.01, qPrintable(text(put["discountValue"])));
         QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Sync Required")), 15000);
         QVERIFY(click(QStringLiteral("laterButton")));
+    }
+
+    // The store's GST switch off: a product's rate is not put on its purchase line, and the purchase carries
+    // no tax (with the switch on, the same line takes the product's 28 %).
+    void gstOffStoreLinesCarryNoTax()
+    {
+        QVERIFY(openPurchases());
+        QVERIFY(click(QStringLiteral("createPurchaseButton")));
+        QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        QVERIFY(typeInto(QStringLiteral("purchaseProductSearch"), QStringLiteral("Cola 750")));
+        QVERIFY(click(QStringLiteral("purchaseProductResult_5")));
+        QTRY_COMPARE(textOf(QStringLiteral("lineTax")), QStringLiteral("28.0"));
+        QVERIFY(click(QStringLiteral("lineDialogClose")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("lineConfirm")));
+        storeflags::isGstEnabled() = false; // as the store's load sets it for a store with GST off
+        const auto restore = qScopeGuard([] { storeflags::isGstEnabled() = true; });
+        QVERIFY(addLine(QStringLiteral("Cola 750"), 5, QStringLiteral("10"), QStringLiteral("40"), [&] {
+            QTRY_COMPARE(textOf(QStringLiteral("lineTax")), QStringLiteral("0.0"));
+        }));
+        QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
+        QTRY_COMPARE(textOf(QStringLiteral("totalTaxField")), QStringLiteral("0.00"));
+        QVERIFY(click(QStringLiteral("purchaseEntryClose")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
     }
 
     // A supplier's due entry of a purchase: its "Purchase ID" opens that purchase for editing over the
