@@ -1143,19 +1143,31 @@ void PurchaseController::clearPurchaseSearch()
 
 void PurchaseController::deletePurchase(const QVariant &id)
 {
+    detach(removePurchase(id.toString()));
+}
+
+QCoro::Task<> PurchaseController::removePurchase(QString id)
+{
     QPointer<PurchaseController> self(this);
     Utils::showLoading();
-    QCoro::connect(m_repo.deletePurchase(id.toString()), this, [self](const BaseResponse &r) {
-        Utils::hideLoading();
-        if (!self)
-            return;
-        if (r.ok()) {
-            toast(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Purchase deleted successfully") : *r.message);
-            detach(self->fetchPurchases(true));
-        } else {
-            toast(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Failed to delete purchase") : *r.message);
-        }
-    });
+    BaseResponse r;
+    try {
+        r = co_await m_repo.deletePurchase(id);
+    } catch (const std::exception &e) {
+        // A refusal the client cannot read (its message is no text): refused all the same.
+        qWarning().noquote() << "[Purchase] The delete's answer cannot be read:" << e.what();
+        r = BaseResponse();
+        r.status = false;
+    }
+    Utils::hideLoading();
+    if (!self)
+        co_return;
+    if (r.ok()) {
+        toast(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Purchase deleted successfully") : *r.message);
+        detach(self->fetchPurchases(true));
+    } else {
+        toast(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Failed to delete purchase") : *r.message);
+    }
 }
 
 QCoro::Task<std::optional<PurchaseData>> PurchaseController::getPurchaseById(qint64 id)

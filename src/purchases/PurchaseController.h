@@ -191,6 +191,8 @@ private:
     QCoro::Task<std::optional<purchasereconcile::Result>> lookUpSentPurchase(Json body);
     // A purchase the server holds: told, the list read again, the entry closed.
     QCoro::Task<> purchaseSaved(QString message);
+    // The delete with its loading overlay; the overlay goes however the answer reads.
+    QCoro::Task<> removePurchase(QString id);
     void keepDoubt(const Json &body);
     void endDoubt();
 

@@ -15,6 +15,7 @@
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
 #include "ui/ExternalLauncher.h"
+#include "ui/Utils.h"
 
 #include <QApplication>
 #include <QFile>
@@ -424,6 +425,32 @@ private slots:
         QTRY_COMPARE(textOf(QStringLiteral("totalTaxField")), QStringLiteral("0.00"));
         QVERIFY(click(QStringLiteral("purchaseEntryClose")));
         QTRY_VERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
+    }
+
+    // A delete refused with a message that is no text: the refusal is told, the loading overlay goes (it
+    // stayed up for good) and so does the question; the purchase stays.
+    void unreadableDeleteRefusal()
+    {
+        QVERIFY(openPurchases());
+        Json refused = Json::object();
+        refused["path"] = "/api/purchase/41";
+        refused["method"] = "DELETE";
+        refused["status"] = 400;
+        refused["body"] = Json::object({{"status", false}, {"message", Json::object({{"code", 7}})}});
+        QVERIFY(backend.queue(refused));
+        QVERIFY(click(QStringLiteral("purchaseMenu_41")));
+        QVERIFY(click(QStringLiteral("purchaseDelete")));
+        QTest::qWait(3000); // the last toast sits over the dialog's buttons
+        toasts.clear();
+        QVERIFY(click(QStringLiteral("confirmYes")));
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.contains(QStringLiteral("Failed to delete purchase")), 15000);
+        QTRY_VERIFY(!Utils::instance().loadingVisible());
+        QTRY_VERIFY(!ui.find(QStringLiteral("confirmYes"))); // the question went with the answer
+        bool kept = false;
+        for (const Json &p : serverPurchases())
+            kept = kept || p["id"] == 41;
+        QVERIFY(kept);
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
     }
 
     // A supplier's due entry of a purchase: its "Purchase ID" opens that purchase for editing over the
