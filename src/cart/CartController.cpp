@@ -90,6 +90,9 @@ void CartController::ensureRegistered()
     auto &registry = Registry::instance();
     if (!registry.isRegistered<CartController>())
         registry.put(std::make_unique<CartController>(), true);
+    // A sale an earlier run left in doubt is looked up once the store file is open.
+    if (auto *cart = registry.tryFind<CartController>())
+        QCoro::connect(cart->resolveStoredDoubts(), cart, [] {});
 }
 
 QStringList CartController::paymentMethods() const

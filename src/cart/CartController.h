@@ -18,6 +18,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -214,6 +215,10 @@ class CartController : public QObject
     KV_READONLY_PROPERTY(bool, invoiceOpen, setInvoiceOpen, false)
     // a create whose reply was lost: the sale may be on the server and is looked up before any resend
     KV_READONLY_PROPERTY(bool, orderInDoubt, setOrderInDoubt, false)
+    // A ticket whose reply was lost: the kitchen may have it (looked up before it is sent again).
+    KV_READONLY_PROPERTY(bool, kotInDoubt, setKotInDoubt, false)
+    // What the look-up of a sale left in doubt by an earlier run found ("" until one ran).
+    KV_READONLY_PROPERTY(QString, storedDoubtNotice, setStoredDoubtNotice, {})
     // the look-up of that sale is running
     KV_READONLY_PROPERTY(bool, orderConfirming, setOrderConfirming, false)
     // checkout panel state kept with the sale, and the loyalty schemes of the customer
@@ -394,6 +399,13 @@ public:
     static int getCartDaysUntilExpiration(const QDateTime &createdAt);
     // Restores; the report is "" for a full restore, else the dialog text ("Restore Failed" / "Partial Restore").
     QCoro::Task<> restoreHeldCartById(QString id);
+    // The cart as a parked cart keeps it; a cart brought back from that form.
+    HoldCart heldFormOfCart(std::optional<QString> name = std::nullopt) const;
+    QCoro::Task<> restoreCart(HoldCart c);
+    // A sale the store file keeps in doubt (the app ended while it was sent, or before its look-up
+    // decided it) is looked up: found, the order is kept locally and named; absent, its cart comes back
+    // to be sent again; not decided, its cart comes back in doubt (looked up again before any resend).
+    QCoro::Task<> resolveStoredDoubts();
     QString lastRestoreReport() const { return m_lastRestoreReport; }
     QCoro::Task<> deleteHeldCartById(QString id);
     QCoro::Task<> deleteMultipleHeldCarts(QStringList ids);
@@ -505,6 +517,23 @@ private:
     DiscountData m_appliedLoyalty, m_nextTimeLoyalty;
     QByteArray m_orderKey, m_orderFingerprint; // one order per sale, also when a reply was lost
     Json m_orderInDoubtBody; // the body of the create in doubt (its "forDate" is kept for a resend)
+    qint64 m_orderDoubtRow = 0; // its row in the store file (written before the create is sent)
+    bool m_resolvingStored = false;
+    // The ticket in doubt: its body, its fingerprint (without its random number), when it was sent, the
+    // tickets the list held before (never it), its row in the store file.
+    Json m_kotInDoubtBody;
+    QByteArray m_kotFingerprint;
+    QDateTime m_kotSentAt;
+    QSet<qint64> m_kotKnownIds;
+    qint64 m_kotDoubtRow = 0;
+    // A ticket the server holds: the lists reloaded, the lines rebuilt, the envelope of the ticket.
+    QCoro::Task<BaseResponse> kotCreated(Json kot);
+    void keepKotDoubt(const Json &body);
+    void endKotDoubt();
+    // The ticket a create may have made; `known`: tickets listed before it was sent (never it).
+    QCoro::Task<std::optional<orderreconcile::Result>> lookUpSentKot(Json body, QDateTime sentAt, QSet<qint64> known);
+    void keepDoubt(const Json &body);
+    void forgetDoubt();
     // The order of the create in doubt on the server: Found with its record, NotFound, Undecided; nullopt
     // when the list could not be read.
     QCoro::Task<std::optional<orderreconcile::Result>> lookUpSentOrder(Json body);

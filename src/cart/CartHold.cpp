@@ -107,7 +107,7 @@ int CartController::getHoldCartCount()
     return n;
 }
 
-QCoro::Task<> CartController::holdCurrentCart(std::optional<QString> name)
+HoldCart CartController::heldFormOfCart(std::optional<QString> name) const
 {
     QList<HoldCartItem> items;
     for (const Cart &l : m_cartItems) {
@@ -138,10 +138,6 @@ QCoro::Task<> CartController::holdCurrentCart(std::optional<QString> name)
         i.taxRate = l.taxRate;
         items << i;
     }
-    if (items.isEmpty()) {
-        ToastBus::show(QStringLiteral("No items in cart to hold"));
-        co_return;
-    }
     const QDateTime now = Clock::get().now();
     HoldCart c;
     c.id = QString::number(now.toMSecsSinceEpoch());
@@ -169,6 +165,16 @@ QCoro::Task<> CartController::holdCurrentCart(std::optional<QString> name)
     c.previousDue = dueAmount() > 0 ? std::optional<double>(dueAmount()) : std::nullopt;
     const QString store = selectedStoreId();
     c.storeId = store.isEmpty() ? std::nullopt : std::optional<QString>(store);
+    return c;
+}
+
+QCoro::Task<> CartController::holdCurrentCart(std::optional<QString> name)
+{
+    HoldCart c = heldFormOfCart(name);
+    if (c.items.isEmpty()) {
+        ToastBus::show(QStringLiteral("No items in cart to hold"));
+        co_return;
+    }
     QList<Json> list = readHoldList();
     list << c.toJson();
     if (!writeHoldList(list))
@@ -270,9 +276,13 @@ QCoro::Task<> CartController::restoreHeldCartById(QString id)
         ToastBus::show(QStringLiteral("No hold cart found with id ") + id);
         co_return;
     }
-    const HoldCart c = *found;
     co_await clearCart();
     setRestoredHoldCartId(id);
+    co_await restoreCart(*found);
+}
+
+QCoro::Task<> CartController::restoreCart(HoldCart c)
+{
     if (c.customerName)
         setCustomerNameController(*c.customerName);
     if (c.customerMobile)

@@ -10,6 +10,7 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "db/DatabaseService.h"
+#include "db/daos/InDoubtDao.h"
 #include "db/repositories/LocalOrderRepository.h"
 #include "db/repositories/OrderRecord.h"
 #include "i18n/LocalString.h"
@@ -26,6 +27,7 @@
 #include "orders/OrderRepo.h"
 #include "orders/OrderScreens.h"
 #include <QCryptographicHash>
+#include <QSet>
 #include <QUuid>
 #include "printing/PrinterController.h"
 #include "shell/HomeController.h"
@@ -202,12 +204,16 @@ QCoro::Task<BaseResponse> cartSend(QCoro::Task<HttpResponse> request)
     try {
         reply = co_await std::move(request);
     } catch (const HttpError &e) {
-        co_return cartresp::failure(requestErrorMessage(e.failure()));
+        BaseResponse r = cartresp::failure(requestErrorMessage(e.failure()));
+        if (e.failure().hasResponse)
+            r.httpStatus = e.failure().statusCode;
+        co_return r;
     }
     const Json body = reply.body();
     if (!body.is_object())
         throw std::runtime_error("the reply is not a JSON object");
     BaseResponse r;
+    r.httpStatus = reply.statusCode;
     r.status = !(body.contains("status") && body["status"].is_boolean() && !body["status"].get<bool>());
     if (body.contains("message") && body["message"].is_string())
         r.message = json::qs(body["message"].get<std::string>());
@@ -742,6 +748,7 @@ QCoro::Task<BaseResponse> CartController::createOrder()
     body["forDate"] = std::move(date);
     QPointer<CartController> self(this);
     auto endDoubt = [this] {
+        forgetDoubt();
         m_orderKey.clear();
         m_orderFingerprint.clear();
         m_orderInDoubtBody = nullptr;
@@ -785,6 +792,8 @@ QCoro::Task<BaseResponse> CartController::createOrder()
         m_orderFingerprint = fingerprint;
     }
     if (!known) {
+        // Kept in the store file before it is sent: an app that ends meanwhile looks it up at its next start.
+        keepDoubt(body);
         BaseService::setNextIdempotencyKey(m_orderKey);
         r = co_await OrderRepo().createOrder(body);
         if (!self)
@@ -831,27 +840,198 @@ QCoro::Task<BaseResponse> CartController::createOrder()
     co_return cartresp::failure(cartresp::messageOf(r));
 }
 
+void CartController::keepDoubt(const Json &body)
+{
+    forgetDoubt();
+    try {
+        Json extra = Json::object();
+        extra["cart"] = heldFormOfCart().toJson();
+        extra["fingerprint"] = m_orderFingerprint.toHex().toStdString();
+        m_orderDoubtRow = InDoubtDao(DatabaseService::database()).put(QStringLiteral("order"), body, extra);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ [Order] The sale being sent could not be kept in the store file:" << e.what();
+    }
+}
+
+void CartController::forgetDoubt()
+{
+    if (!m_orderDoubtRow)
+        return;
+    try {
+        InDoubtDao(DatabaseService::database()).remove(std::exchange(m_orderDoubtRow, 0));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ [Order] The sale's doubt could not be cleared from the store file:" << e.what();
+    }
+}
+
+QCoro::Task<> CartController::resolveStoredDoubts()
+{
+    if (m_resolvingStored || !DatabaseService::isDatabaseInitialized())
+        co_return;
+    std::vector<InDoubtCreate> rows;
+    try {
+        rows = InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("order"));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ [Order] The sales in doubt could not be read:" << e.what();
+        co_return;
+    }
+    // The one this run is sending or has in doubt is its own.
+    std::erase_if(rows, [this](const InDoubtCreate &r) { return r.id == m_orderDoubtRow; });
+    std::vector<InDoubtCreate> tickets;
+    try {
+        tickets = InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("kot"));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ [KOT] The tickets in doubt could not be read:" << e.what();
+    }
+    std::erase_if(tickets, [this](const InDoubtCreate &r) { return r.id == m_kotDoubtRow; });
+    if (rows.empty() && tickets.empty())
+        co_return;
+    QPointer<CartController> self(this);
+    m_resolvingStored = true;
+    setStoredDoubtNotice({});
+    try {
+        for (const InDoubtCreate &row : rows) {
+            qInfo().noquote() << QStringLiteral("[Order] A sale from an earlier run is in doubt (#%1): looking it up").arg(row.id);
+            const auto found = co_await lookUpSentOrder(row.body);
+            if (!self)
+                co_return;
+            std::optional<HoldCart> held;
+            try {
+                if (row.extra.is_object() && row.extra.contains("cart"))
+                    held = HoldCart::fromJson(row.extra["cart"]);
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "⚠️ [Order] The cart of the sale in doubt cannot be read:" << e.what();
+            }
+            auto drop = [&] {
+                try {
+                    InDoubtDao(DatabaseService::database()).remove(row.id);
+                } catch (const std::exception &e) {
+                    qWarning().noquote() << "⚠️ [Order] The sale's doubt could not be cleared:" << e.what();
+                }
+            };
+            if (found && found->match == orderreconcile::Match::Found) {
+                drop();
+                try {
+                    DatabaseService::localOrderRepository().saveOrder(mirror::OrderModel::fromJson(found->order, true));
+                } catch (const std::exception &e) {
+                    qWarning().noquote() << "❌ Local order save failed for the order found on the server:" << e.what();
+                }
+                const QString bill = orderjson::safeString(found->order, "billNo");
+                setStoredDoubtNotice(localText("order_doubt_found").arg(bill));
+                ToastBus::show(storedDoubtNotice());
+                continue;
+            }
+            const bool absent = found && found->match == orderreconcile::Match::NotFound;
+            // The cart comes back where the cashier sells, when that is free; else an absent sale is parked and
+            // one not yet decided stays in the store file for the next look-up.
+            const bool intoCart = held && m_cartItems.isEmpty() && !orderInDoubt() && !isEditMode();
+            if (held && intoCart) {
+                co_await restoreCart(*held);
+                if (!self)
+                    co_return;
+            }
+            if (absent) {
+                drop();
+                if (held && !intoCart) {
+                    QList<Json> list = readHoldList();
+                    list << held->toJson();
+                    writeHoldList(list);
+                    getHoldCartCount();
+                }
+                setStoredDoubtNotice(localText(intoCart ? "order_doubt_absent" : "order_doubt_absent_held"));
+            } else if (intoCart) {
+                // Looked up again before the cart is sent again.
+                m_orderInDoubtBody = row.body;
+                m_orderDoubtRow = row.id;
+                m_orderFingerprint = QByteArray::fromHex(QByteArray::fromStdString(row.extra.value("fingerprint", std::string())));
+                m_orderKey = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+                setOrderInDoubt(true);
+                setStoredDoubtNotice(localText("order_doubt_unchecked"));
+            } else {
+                setStoredDoubtNotice(localText("order_doubt_pending"));
+            }
+            ToastBus::show(storedDoubtNotice());
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ [Order] The sales in doubt could not be resolved:" << e.what();
+    }
+    // Tickets an earlier run left in doubt: found or absent, the cashier is told (the kitchen has it, or it
+    // is to be sent again); not decided, the row stays for the next look-up.
+    for (const InDoubtCreate &row : tickets) {
+        const QSet<qint64> none; // named: no braced temporary in a co_await expression (GCC 12)
+        const auto found = co_await lookUpSentKot(row.body, row.createdAt, none);
+        if (!self)
+            co_return;
+        const QString name = orderjson::safeString(row.body, "tableName");
+        const QString table = name.isEmpty() ? QString::number(json::lenient::toInt(row.body, "tableNo")) : name;
+        if (!found || found->match == orderreconcile::Match::Undecided) {
+            ToastBus::show(localText("kot_doubt_pending").arg(table));
+            continue;
+        }
+        try {
+            InDoubtDao(DatabaseService::database()).remove(row.id);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ [KOT] The ticket's doubt could not be cleared:" << e.what();
+        }
+        ToastBus::show(localText(found->match == orderreconcile::Match::Found ? "kot_doubt_found" : "kot_doubt_absent")
+                           .arg(table));
+    }
+    m_resolvingStored = false;
+}
+
 QCoro::Task<std::optional<orderreconcile::Result>> CartController::lookUpSentOrder(Json body)
 {
     QPointer<CartController> self(this);
     setOrderConfirming(true);
     ToastBus::show(localText("order_confirming"));
     std::optional<orderreconcile::Result> out;
+    // The window (the sale's day and type) is read page by page until it is covered; a page that cannot be
+    // read, or a window longer than the pages read, leaves the sale unchecked (never absent).
+    constexpr int kMaxPages = 100;
+    orderreconcile::Result all;
+    QSet<QString> seen;
+    bool complete = false;
     try {
-        const HttpResponse reply = co_await BaseService().getData(
-            ApiRoutes::getOrderDateWise, true, orderreconcile::listQuery(body, selectedStoreId()));
-        const Json answer = reply.body();
-        if (answer.is_object() && !(answer.contains("status") && answer["status"] == false) && answer.contains("data")) {
-            out = orderreconcile::find(body, answer["data"]);
-            // Read as a create's reply, which names the order's id "orderId" too.
-            if (out->match == orderreconcile::Match::Found
-                && (!out->order.contains("orderId") || !out->order["orderId"].is_number_integer()))
-                out->order["orderId"] = out->order["id"];
+        for (int page = 1; page <= kMaxPages && self; ++page) {
+            QVariantMap query = orderreconcile::listQuery(body, selectedStoreId());
+            query.insert(QStringLiteral("page"), page);
+            const HttpResponse reply = co_await BaseService().getData(ApiRoutes::getOrderDateWise, true, query);
+            const Json answer = reply.body();
+            const auto read = orderreconcile::readPage(body, answer, page, query.value(QStringLiteral("pageSize")).toInt());
+            if (!read) {
+                qWarning().noquote() << QStringLiteral("[Order] The order list could not be read (page %1)").arg(page);
+                break;
+            }
+            // Sales made meanwhile move records to later pages: each record counts once.
+            for (const Json &m : read->matches) {
+                const QString id = QString::fromStdString(m.value("id", Json(nullptr)).dump());
+                if (seen.contains(id))
+                    continue;
+                seen.insert(id);
+                if (++all.candidates == 1)
+                    all.order = m;
+            }
+            if (read->last) {
+                complete = true;
+                break;
+            }
         }
-        else
-            qWarning().noquote() << "[Order] The order list could not be read";
     } catch (const std::exception &e) {
         qWarning().noquote() << "[Order] The order list could not be read: " << e.what();
+    }
+    if (complete) {
+        all.match = all.candidates == 1 ? orderreconcile::Match::Found
+                    : all.candidates == 0 ? orderreconcile::Match::NotFound
+                                          : orderreconcile::Match::Undecided;
+        if (all.match != orderreconcile::Match::Found)
+            all.order = nullptr;
+        // Read as a create's reply, which names the order's id "orderId" too.
+        if (all.match == orderreconcile::Match::Found
+            && (!all.order.contains("orderId") || !all.order["orderId"].is_number_integer()))
+            all.order["orderId"] = all.order["id"];
+        out = all;
+    } else if (self) {
+        qWarning().noquote() << "[Order] The look-up could not cover the sale's day: not checked";
     }
     if (self)
         setOrderConfirming(false);
@@ -1106,7 +1286,39 @@ QCoro::Task<BaseResponse> CartController::editOrder()
         co_return cartresp::failure(QStringLiteral("Something went wrong!"));
     const Json body = buildEditBody();
     qDebug().noquote() << "editOrder body: " + json::dumpText(body);
-    BaseResponse r = co_await cartSend(BaseService().postData(body, ApiRoutes::editOrder, true));
+    QPointer<CartController> self(this);
+    BaseResponse r;
+    bool inDoubt = false;
+    try {
+        r = co_await cartSend(BaseService().postData(body, ApiRoutes::editOrder, true));
+        // No answer (a drop, a time-out) or a 5xx: the server may have saved the edit.
+        inDoubt = !r.ok() && (!r.httpStatus || *r.httpStatus >= 500);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "[Order] The edit's reply cannot be read:" << e.what();
+        inDoubt = true;
+    }
+    if (!self)
+        co_return cartresp::failure(QString());
+    if (inDoubt) {
+        // The order is read back: the edit is saved when the server's order is the edited one.
+        const qint64 id = json::lenient::toInt(body, "orderId");
+        std::optional<Json> stored;
+        try {
+            const BaseResponse again = co_await OrderRepo().getOrderById(id);
+            if (again.ok() && again.data.is_object())
+                stored = again.data;
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "[Order] The edited order could not be read back:" << e.what();
+        }
+        if (!self)
+            co_return cartresp::failure(QString());
+        if (!stored)
+            co_return cartresp::failure(localText("edit_unconfirmed"));
+        if (!orderreconcile::sameEdit(body, *stored))
+            co_return cartresp::failure(localText("edit_not_reached"));
+        qInfo().noquote() << "[Order] The edit whose reply was lost is on the server";
+        r = cartresp::success(QStringLiteral("Order updated successfully"), *stored);
+    }
     if (r.ok() && !cartresp::accepted(r))
         r = cartresp::failure(cartresp::messageOf(r));
     if (r.ok())
@@ -1219,41 +1431,206 @@ QCoro::Task<BaseResponse> CartController::createKot()
     m_kotInFlight = true;
     setIsCreatingKot(true);
     co_await calculateGrandTotal();
+    QPointer<CartController> self(this);
     BaseResponse out;
     std::exception_ptr error;
+    auto refuse = [&](const QString &text) {
+        ToastBus::show(text);
+        out = cartresp::failure(text);
+    };
     try {
         ErrorLogger::logError(QStringLiteral("Create kot called"), {}, QStringLiteral("KOT"));
         const Json number = tableField(m_selectedTable, "tableNo");
         if (number.is_number_integer())
             setTableNoController(QString::number(number.get<qint64>()));
-        const Json body = buildKotBody(QRandomGenerator::global()->bounded(999999));
-        const BaseResponse r = co_await cartSend(BaseService().postData(body, ApiRoutes::createKot, true));
-                if (cartresp::accepted(r)) {
-            playAudioSafely(QStringLiteral("sound/printer_sound.wav"), 100);
-            ErrorLogger::logError(QStringLiteral("Create kot called and now created"), {}, QStringLiteral("KOT"));
-            startDetached(getKotList(), this);
-            // The table board shows the new ticket's table as taken.
-            if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
-                startDetached(inv->reloadStoreTables(), this);
-                startDetached(inv->getProductList(false, 1), this);
+        Json body = buildKotBody(QRandomGenerator::global()->bounded(999999));
+        // The ticket without its random number identifies it.
+        Json same = body;
+        same.erase("kotNo");
+        const QByteArray fingerprint = QCryptographicHash::hash(QByteArray::fromStdString(same.dump()), QCryptographicHash::Sha256);
+        bool send = true;
+        if (kotInDoubt()) {
+            // The last ticket may be in the kitchen: it is looked up before anything is sent again.
+            const auto found = co_await lookUpSentKot(m_kotInDoubtBody, m_kotSentAt, m_kotKnownIds);
+            if (!self)
+                co_return cartresp::failure(QString());
+            send = false;
+            if (!found) {
+                refuse(localText("kot_unconfirmed"));
+            } else if (found->match == orderreconcile::Match::Found) {
+                const bool changed = fingerprint != m_kotFingerprint;
+                endKotDoubt();
+                if (changed)
+                    refuse(localText("kot_found_changed"));
+                else
+                    out = co_await kotCreated(found->order);
+            } else if (found->match == orderreconcile::Match::Undecided) {
+                endKotDoubt();
+                refuse(localText("kot_undecided"));
+            } else {
+                endKotDoubt();
+                send = true;
             }
-            co_await setCartItems(m_cartProducts);
-            ToastBus::show(localText("kot_created"));
-            out = cartresp::success(localText("kot_created"), r.data);
-        } else {
-            const QString text = cartresp::messageOf(r).isEmpty() ? localText("kot_not_created") : cartresp::messageOf(r);
-            ToastBus::show(text);
-            out = cartresp::failure(text);
+        }
+        if (send) {
+            m_kotInDoubtBody = body;
+            m_kotFingerprint = fingerprint;
+            m_kotSentAt = Clock::get().now();
+            m_kotKnownIds.clear();
+            for (const KOT &k : std::as_const(m_kotList))
+                if (k.id)
+                    m_kotKnownIds.insert(*k.id);
+            keepKotDoubt(body);
+            std::optional<Json> reply;
+            bool definite = false;
+            try {
+                const HttpResponse r = co_await BaseService().postData(body, ApiRoutes::createKot, true);
+                reply = r.body();
+            } catch (const HttpError &e) {
+                // A 4xx is a refusal; no answer (a drop, a time-out) and a 5xx leave the ticket in doubt.
+                definite = e.failure().hasResponse && e.failure().statusCode < 500;
+                if (definite)
+                    reply = Json::object({{"status", false}, {"message", json::ss(requestErrorMessage(e.failure()))}});
+            }
+            if (!self)
+                co_return cartresp::failure(QString());
+            const bool readable = reply && reply->is_object();
+            const bool refused = readable && reply->contains("status") && (*reply)["status"] == false;
+            const bool made = readable && !refused && reply->contains("data") && (*reply)["data"].is_object()
+                              && (*reply)["data"].contains("id") && (*reply)["data"]["id"].is_number_integer();
+            if (made) {
+                endKotDoubt();
+                out = co_await kotCreated((*reply)["data"]);
+            } else if (refused || definite) {
+                endKotDoubt();
+                const QString text = readable && reply->contains("message") && (*reply)["message"].is_string()
+                                         ? json::qs((*reply)["message"].get<std::string>())
+                                         : QString();
+                refuse(text.isEmpty() ? localText("kot_not_created") : text);
+            } else {
+                qWarning().noquote() << "[KOT] The ticket's reply was lost: looking it up on the server";
+                setKotInDoubt(true);
+                const auto found = co_await lookUpSentKot(body, m_kotSentAt, m_kotKnownIds);
+                if (!self)
+                    co_return cartresp::failure(QString());
+                if (found && found->match == orderreconcile::Match::Found) {
+                    endKotDoubt();
+                    out = co_await kotCreated(found->order);
+                } else if (!found) {
+                    refuse(localText("kot_unconfirmed"));
+                } else if (found->match == orderreconcile::Match::Undecided) {
+                    endKotDoubt();
+                    refuse(localText("kot_undecided"));
+                } else {
+                    endKotDoubt();
+                    refuse(localText("kot_not_reached"));
+                }
+            }
         }
     } catch (...) {
         error = std::current_exception();
     }
+    if (!self)
+        co_return out;
     m_kotInFlight = false;
     setIsCreatingKot(false);
     co_await calculateGrandTotal();
     if (error)
         std::rethrow_exception(error);
     co_return out;
+}
+
+QCoro::Task<BaseResponse> CartController::kotCreated(Json kot)
+{
+    playAudioSafely(QStringLiteral("sound/printer_sound.wav"), 100);
+    ErrorLogger::logError(QStringLiteral("Create kot called and now created"), {}, QStringLiteral("KOT"));
+    startDetached(getKotList(), this);
+    // The table board shows the new ticket's table as taken.
+    if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
+        startDetached(inv->reloadStoreTables(), this);
+        startDetached(inv->getProductList(false, 1), this);
+    }
+    co_await setCartItems(m_cartProducts);
+    ToastBus::show(localText("kot_created"));
+    co_return cartresp::success(localText("kot_created"), std::move(kot));
+}
+
+void CartController::keepKotDoubt(const Json &body)
+{
+    endKotDoubt();
+    try {
+        if (DatabaseService::isDatabaseInitialized())
+            m_kotDoubtRow = InDoubtDao(DatabaseService::database()).put(QStringLiteral("kot"), body);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ [KOT] The ticket being sent could not be kept in the store file:" << e.what();
+    }
+}
+
+void CartController::endKotDoubt()
+{
+    setKotInDoubt(false);
+    if (!m_kotDoubtRow)
+        return;
+    try {
+        InDoubtDao(DatabaseService::database()).remove(std::exchange(m_kotDoubtRow, 0));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ [KOT] The ticket's doubt could not be cleared:" << e.what();
+    }
+}
+
+QCoro::Task<std::optional<orderreconcile::Result>> CartController::lookUpSentKot(Json body, QDateTime sentAt,
+                                                                                QSet<qint64> known)
+{
+    QPointer<CartController> self(this);
+    ToastBus::show(localText("kot_confirming"));
+    constexpr int kMaxPages = 50, kPageSize = 100;
+    orderreconcile::Result all;
+    QSet<qint64> seen;
+    try {
+        for (int page = 1; page <= kMaxPages; ++page) {
+            QVariantMap q;
+            q.insert(QStringLiteral("pageSize"), kPageSize);
+            q.insert(QStringLiteral("page"), page);
+            const HttpResponse reply = co_await BaseService().getData(
+                ApiRoutes::getKotList + ApiRoutes::encodeId(selectedStoreId()), true, q);
+            if (!self)
+                co_return std::nullopt;
+            const Json answer = reply.body();
+            const Json *data = answer.is_object() && answer.value("status", true) != false && answer.contains("data")
+                                   ? &answer["data"]
+                                   : nullptr;
+            const Json *list = data && data->is_object() && data->contains("data") ? &(*data)["data"] : nullptr;
+            if (!list || !list->is_array()) {
+                qWarning().noquote() << QStringLiteral("[KOT] The ticket list could not be read (page %1)").arg(page);
+                co_return std::nullopt;
+            }
+            for (const Json &k : *list) {
+                const qint64 id = json::lenient::toInt(k, "id");
+                if (seen.contains(id) || known.contains(id) || !orderreconcile::sameKot(body, k, sentAt))
+                    continue;
+                seen.insert(id);
+                if (++all.candidates == 1)
+                    all.order = k;
+            }
+            const Json *total = orderjson::find(*data, "totalPages");
+            const bool last = total && total->is_number_integer() ? page >= total->get<qint64>()
+                                                                   : int(list->size()) < kPageSize;
+            if (last) {
+                all.match = all.candidates == 1 ? orderreconcile::Match::Found
+                            : all.candidates == 0 ? orderreconcile::Match::NotFound
+                                                  : orderreconcile::Match::Undecided;
+                if (all.match != orderreconcile::Match::Found)
+                    all.order = nullptr;
+                qDebug().noquote() << QStringLiteral("[KOT] Look-up of the ticket in doubt: %1 candidate(s)").arg(all.candidates);
+                co_return all;
+            }
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "[KOT] The ticket list could not be read: " << e.what();
+        co_return std::nullopt;
+    }
+    qWarning().noquote() << "[KOT] The ticket list is longer than the look-up reads: not checked";
+    co_return std::nullopt;
 }
 
 QCoro::Task<BaseResponse> CartController::updateKot(KOT kotIn, int index, std::optional<QString> remark,

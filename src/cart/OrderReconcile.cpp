@@ -147,4 +147,82 @@ QVariantMap listQuery(const Json &sent, const QString &storeId)
     return q;
 }
 
+bool sameEdit(const Json &sent, const Json &record)
+{
+    if (!record.is_object())
+        return false;
+    const auto sentTotal = numberOf(sent, "grandTotal"), recordTotal = numberOf(record, "grandTotal");
+    if (!sentTotal || !recordTotal || std::abs(*sentTotal - *recordTotal) >= 0.005)
+        return false;
+    for (const char *key : {"customerType", "customerPhone", "customerName", "remarks"})
+        if (textOf(sent, key) != textOf(record, key))
+            return false;
+    const auto sentLines = linesOf(sent), recordLines = linesOf(record);
+    return sentLines && recordLines && sentLines == recordLines;
+}
+
+bool sameKot(const Json &sent, const Json &record, const QDateTime &sentAt)
+{
+    if (!record.is_object())
+        return false;
+    if (const Json *gone = orderjson::find(record, "deletedAt"); gone && !gone->is_null())
+        return false;
+    const auto sentNo = numberOf(sent, "tableNo"), recordNo = numberOf(record, "tableNo");
+    if (sentNo ? (!recordNo || qint64(*sentNo) != qint64(*recordNo)) : textOf(sent, "tableName") != textOf(record, "tableName"))
+        return false;
+    if (textOf(sent, "remarks") != textOf(record, "remarks"))
+        return false;
+    auto items = [](const Json &kot) {
+        Json list = kot.is_object() && kot.contains("kotItems") ? kot["kotItems"] : Json(nullptr);
+        if (list.is_string())
+            list = Json::parse(list.get<std::string>(), nullptr, false);
+        Json wrapped = Json::object();
+        wrapped["items"] = list;
+        return linesOf(wrapped);
+    };
+    const auto sentLines = items(sent), recordLines = items(record);
+    if (!sentLines || !recordLines || *sentLines != *recordLines)
+        return false;
+    const QDateTime made = momentOf(textOf(record, "createdAt"));
+    return made.isValid() && sentAt.isValid() && std::abs(made.secsTo(sentAt)) <= 600;
+}
+
+std::optional<Page> readPage(const Json &sent, const Json &answer, int page, int pageSize)
+{
+    if (!answer.is_object() || (answer.contains("status") && answer["status"] == false) || !answer.contains("data"))
+        return std::nullopt;
+    const Json &data = answer["data"];
+    const Json *days = &data;
+    if (data.is_object())
+        if (const Json *inner = orderjson::find(data, "data"); inner && (inner->is_object() || inner->is_array()))
+            days = inner;
+    if (!days->is_object() && !days->is_array())
+        return std::nullopt;
+    Page out;
+    int records = 0;
+    auto look = [&](const Json &list) {
+        if (!list.is_array())
+            return false;
+        for (const Json &record : list) {
+            ++records;
+            if (sameOrder(sent, record))
+                out.matches << record;
+        }
+        return true;
+    };
+    if (days->is_array()) {
+        look(*days);
+    } else {
+        for (const auto &[day, list] : days->items())
+            if (!look(list))
+                return std::nullopt; // a day that is no list: the page cannot be read
+    }
+    const Json *total = data.is_object() ? orderjson::find(data, "totalPages") : nullptr;
+    if (total && total->is_number_integer())
+        out.last = page >= total->get<qint64>();
+    else
+        out.last = records < pageSize;
+    return out;
+}
+
 } // namespace orderreconcile

@@ -16,6 +16,8 @@
 #include "core/Json.h"
 
 #include <QDateTime>
+#include <QList>
+#include <optional>
 #include <QString>
 #include <QVariantMap>
 
@@ -37,7 +39,29 @@ bool sameOrder(const Json &sent, const Json &record);
 // Looks for `sent` among the records of a list answer: an array, or an object of day -> [records] (the
 // answer's "data", possibly nested once more under "data").
 Result find(const Json &sent, const Json &listData);
-// The query of the one read: the sale's day, its customer type, billing orders, newest first.
+// The query of the read: the sale's day, its customer type, billing orders, newest first (page 1; the
+// caller sets "page").
 QVariantMap listQuery(const Json &sent, const QString &storeId);
+
+// One page of the list answer: the records that match `sent`, and whether it is the window's last page
+// ("totalPages" reached; without paging figures, a page shorter than `pageSize`).
+struct Page
+{
+    QList<Json> matches;
+    bool last = false;
+};
+// Empty when the answer is a refusal or carries no readable list.
+std::optional<Page> readPage(const Json &sent, const Json &answer, int page, int pageSize);
+
+// True when the stored order `record` holds the edit `sent`: the same grand total (within 0.005), customer
+// type, phone and name, remarks and lines (product, variant, quantity). An edit whose reply was lost is
+// read back and compared with this.
+bool sameEdit(const Json &sent, const Json &record);
+
+// A kitchen ticket of the list is the sent one when it is not deleted, on the same table (its number, else
+// its name), with the same remarks and lines (product, variant, quantity; "kotItems" as an array or as its
+// JSON text) and made within ten minutes of `sentAt` (the tap's clock; the server's may differ a little).
+// Two equal tickets for one table are told apart by the ids the cashier's list already held.
+bool sameKot(const Json &sent, const Json &record, const QDateTime &sentAt);
 
 } // namespace orderreconcile

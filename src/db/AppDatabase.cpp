@@ -1,4 +1,5 @@
 #include "db/AppDatabase.h"
+#include "db/daos/InDoubtDao.h"
 
 #include "core/OwnerOnly.h"
 
@@ -154,6 +155,7 @@ void AppDatabase::create()
         m_db.execute(t->schemaText());
     for (const QString &sql : db::creationIndexStatements())
         m_db.execute(sql);
+    m_db.execute(QString::fromLatin1(InDoubtDao::schemaSql()));
 }
 
 AppDatabase::Use::~Use()

@@ -1,6 +1,6 @@
 #pragma once
 // The store database: one SQLite file per store ("store_<storeId>.db" in the documents folder) at
-// schema version 29. The file is opened at the first statement; the stored version then decides
+// schema version 30. The file is opened at the first statement; the stored version then decides
 // between creation, upgrade and nothing, each with its version stamp in one transaction. A failed
 // opening is kept: every later statement on the same object fails with the same error.
 //
@@ -22,13 +22,13 @@ class AppDatabase : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kSchemaVersion = 29;
+    static constexpr int kSchemaVersion = 30;
 
     struct Options
     {
         // Folder of the file; empty: the documents folder.
         QString directory;
-        // Called before each upgrade step that runs (1..31); a throw fails the upgrade (tests).
+        // Called before each upgrade step that runs (1..32); a throw fails the upgrade (tests).
         std::function<void(int step)> beforeUpgradeStep;
     };
 

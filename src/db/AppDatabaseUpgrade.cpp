@@ -1,9 +1,10 @@
-// The upgrade of a store file from any schema version 1..28 to 29. It runs inside the opening's
+// The upgrade of a store file from any schema version 1..29 to 30. It runs inside the opening's
 // transaction together with the version stamp, so a failure leaves the file as it was and the
 // next opening runs it again. Column additions outside a guard tolerate a column that exists
 // (files that older releases left half-upgraded).
 
 #include "db/AppDatabase.h"
+#include "db/daos/InDoubtDao.h"
 
 #include <QDebug>
 #include <optional>
@@ -387,6 +388,10 @@ void Upgrader::run(int from, int to)
             kInfo + QStringLiteral("customer_types column may already exist: "));
     if (step(31, from < 16))
         cartSettingsColumns();
+    if (step(32, from < 30)) {
+        exec(InDoubtDao::schemaSql());
+        console(QStringLiteral("✅ Migration 30: creates_in_doubt table"));
+    }
 
     // The indexes of a new file that no step makes (products, variants, images, add-on links,
     // category order): an upgraded file gets them too.

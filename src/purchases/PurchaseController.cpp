@@ -3,7 +3,11 @@
 #include "contacts/SupplierController.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
+#include "core/StoreFlags.h"
 #include "core/Toast.h"
+#include "db/DatabaseService.h"
+#include "db/daos/InDoubtDao.h"
+#include "i18n/LocalString.h"
 #include "net/FileUploadRepo.h"
 #include "net/SessionManager.h"
 #include "ui/DateRangeController.h"
@@ -19,6 +23,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
@@ -279,8 +284,10 @@ void PurchaseController::fillFormForProduct(const QVariantMap &product, const QV
             break;
     }
     setPurchasePriceController(price != 0 ? Utils::shortestNumber(price) : QString());
+    // The store's GST switch off: a line carries no tax, whatever rate the product keeps.
     const QVariant rate = product.value("taxRate");
-    setTaxRateController(rate.isNull() || !rate.isValid() ? QStringLiteral("0.0") : rateText(rate.toDouble()));
+    const bool taxed = storeflags::isGstEnabled() && rate.isValid() && !rate.isNull();
+    setTaxRateController(taxed ? rateText(rate.toDouble()) : QStringLiteral("0.0"));
 }
 
 void PurchaseController::clearSerialControllers()
@@ -589,22 +596,74 @@ QCoro::Task<bool> PurchaseController::createPurchase()
 {
     QPointer<PurchaseController> self(this);
     setIsSaving(true);
-    const PurchasePayload body = createPayload(storeIdNow());
-    qDebug().noquote() << "Purchase Payload:" << json::dumpText(body.toJson());
+    const PurchasePayload payload = createPayload(storeIdNow());
+    const Json body = payload.toJson();
+    qDebug().noquote() << "Purchase Payload:" << json::dumpText(body);
     bool saved = false;
+    auto text = [](const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); };
     try {
-        const BaseResponse r = co_await m_repo.createPurchase(body.toJson());
+        if (purchaseInDoubt()) {
+            // The last create may have reached the server: it is looked up before anything is sent again.
+            const auto found = co_await lookUpSentPurchase(m_doubtBody);
+            if (!self)
+                co_return false;
+            if (!found) {
+                toast(text("purchase_unconfirmed"));
+                setIsSaving(false);
+                co_return false;
+            }
+            endDoubt();
+            if (found->match == purchasereconcile::Match::Found) {
+                // Named first: GCC 12 destroys a temporary of a co_await expression twice (a QString's data
+                // then freed while the toast still shows it).
+                QString message = text("purchase_found").arg(json::lenient::toInt(found->record, "id"));
+                co_await purchaseSaved(std::move(message));
+                if (self)
+                    setIsSaving(false);
+                co_return true;
+            }
+            if (found->match == purchasereconcile::Match::Undecided) {
+                toast(text("purchase_undecided"));
+                setIsSaving(false);
+                co_return false;
+            }
+        }
+        keepDoubt(body);
+        const BaseResponse r = co_await m_repo.createPurchase(body);
         if (!self)
             co_return false;
-        if (r.ok()) {
-            toast(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Purchase created successfully") : *r.message);
-            saved = true;
-            co_await fetchPurchases(true);
+        // In doubt: no answer (a drop, a time-out), a 5xx, or a 2xx whose purchase cannot be read.
+        const bool readable = r.ok() && r.data.is_object() && r.data.contains("id") && r.data["id"].is_number_integer();
+        const bool inDoubt = r.ok() ? !readable : (!r.httpStatus || *r.httpStatus >= 500);
+        if (inDoubt) {
+            qWarning().noquote() << "[Purchase] The create's reply was lost (" + r.message.value_or(QString())
+                                        + "): looking the purchase up";
+            setPurchaseInDoubt(true);
+            const auto found = co_await lookUpSentPurchase(body);
             if (!self)
-                co_return true;
-            Q_EMIT entryCloseRequested(true);
-            setSyncRequired(true);
+                co_return false;
+            if (found && found->match == purchasereconcile::Match::Found) {
+                endDoubt();
+                saved = true;
+                co_await purchaseSaved(QStringLiteral("Purchase created successfully"));
+            } else if (!found) {
+                toast(text("purchase_unconfirmed"));
+            } else if (found->match == purchasereconcile::Match::Undecided) {
+                endDoubt();
+                toast(text("purchase_undecided"));
+            } else {
+                endDoubt();
+                toast(text("purchase_not_reached"));
+            }
+        } else if (r.ok()) {
+            endDoubt();
+            saved = true;
+            QString message = r.message.value_or(QString());
+            if (message.isEmpty())
+                message = QStringLiteral("Purchase created successfully");
+            co_await purchaseSaved(std::move(message));
         } else {
+            endDoubt();
             toast(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Failed to create purchase") : *r.message);
         }
     } catch (const std::exception &e) {
@@ -613,6 +672,116 @@ QCoro::Task<bool> PurchaseController::createPurchase()
     if (self)
         self->setIsSaving(false);
     co_return saved;
+}
+
+QCoro::Task<> PurchaseController::purchaseSaved(QString message)
+{
+    QPointer<PurchaseController> self(this);
+    toast(message);
+    co_await fetchPurchases(true);
+    if (!self)
+        co_return;
+    Q_EMIT entryCloseRequested(true);
+    setSyncRequired(true);
+}
+
+QCoro::Task<std::optional<purchasereconcile::Result>> PurchaseController::lookUpSentPurchase(Json body)
+{
+    QPointer<PurchaseController> self(this);
+    toast(LocalString::instance().text(QStringLiteral("purchase_confirming")));
+    constexpr int kMaxPages = 100, kPageSize = 20;
+    const std::optional<QString> keyword = purchasereconcile::keywordOf(body);
+    purchasereconcile::Result all;
+    QSet<qint64> seen;
+    for (int page = 1; page <= kMaxPages; ++page) {
+        const BaseResponse r = co_await m_repo.getAllPurchaseByStoreId(keyword, page, std::nullopt);
+        if (!self)
+            co_return std::nullopt;
+        const auto read = r.ok() ? purchasereconcile::readPage(body, r.data, page, kPageSize) : std::nullopt;
+        if (!read) {
+            qWarning().noquote() << QStringLiteral("[Purchase] The purchase list could not be read (page %1)").arg(page);
+            co_return std::nullopt;
+        }
+        for (const Json &m : read->matches) {
+            const qint64 id = json::lenient::toInt(m, "id");
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            if (++all.candidates == 1)
+                all.record = m;
+        }
+        if (read->last) {
+            all.match = all.candidates == 1 ? purchasereconcile::Match::Found
+                        : all.candidates == 0 ? purchasereconcile::Match::NotFound
+                                              : purchasereconcile::Match::Undecided;
+            if (all.match != purchasereconcile::Match::Found)
+                all.record = nullptr;
+            qDebug().noquote() << QStringLiteral("[Purchase] Look-up of the purchase in doubt: %1 candidate(s)").arg(all.candidates);
+            co_return all;
+        }
+    }
+    qWarning().noquote() << "[Purchase] The purchase list is longer than the look-up reads: not checked";
+    co_return std::nullopt;
+}
+
+QCoro::Task<> PurchaseController::resolveStoredDoubts()
+{
+    if (!DatabaseService::isDatabaseInitialized())
+        co_return;
+    std::vector<InDoubtCreate> rows;
+    try {
+        rows = InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("purchase"));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ [Purchase] The purchases in doubt could not be read:" << e.what();
+        co_return;
+    }
+    QPointer<PurchaseController> self(this);
+    auto text = [](const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); };
+    for (const InDoubtCreate &row : rows) {
+        if (row.id == m_doubtRow)
+            continue;
+        const auto found = co_await lookUpSentPurchase(row.body);
+        if (!self)
+            co_return;
+        if (!found || found->match == purchasereconcile::Match::Undecided) {
+            toast(text("purchase_doubt_pending"));
+            continue;
+        }
+        try {
+            InDoubtDao(DatabaseService::database()).remove(row.id);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ [Purchase] The purchase's doubt could not be cleared:" << e.what();
+        }
+        if (found->match == purchasereconcile::Match::Found)
+            toast(text("purchase_doubt_found").arg(json::lenient::toInt(found->record, "id")));
+        else
+            toast(text("purchase_doubt_absent"));
+    }
+}
+
+void PurchaseController::keepDoubt(const Json &body)
+{
+    endDoubt();
+    m_doubtBody = body;
+    try {
+        if (DatabaseService::isDatabaseInitialized())
+            m_doubtRow = InDoubtDao(DatabaseService::database()).put(QStringLiteral("purchase"), body);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ [Purchase] The purchase being sent could not be kept in the store file:" << e.what();
+    }
+}
+
+void PurchaseController::endDoubt()
+{
+    m_doubtBody = nullptr;
+    setPurchaseInDoubt(false);
+    if (!m_doubtRow)
+        return;
+    try {
+        InDoubtDao(DatabaseService::database()).remove(std::exchange(m_doubtRow, 0));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ [Purchase] The purchase's doubt could not be cleared:" << e.what();
+    }
 }
 
 QCoro::Task<bool> PurchaseController::editPurchase(QString id, PurchasePayload payload)
@@ -772,8 +941,16 @@ QCoro::Task<> PurchaseController::fetchPurchaseAndFillControllers(PurchaseData p
     if (p.discount) {
         if (discountType() == QLatin1String("amount"))
             setDiscount(*p.discount);
-        else if (discountType() == QLatin1String("percentage"))
+        else if (discountType() == QLatin1String("percentage") && p.hasDiscountValue)
             setDiscount(dv / 100 * decimal(itemTotalController()));
+        else if (discountType() == QLatin1String("percentage")) {
+            // Stored without its percentage: the amount stands, and the percentage is read back from it.
+            const double base = decimal(itemTotalController());
+            const double percent = base > 0 ? *p.discount / base * 100 : 0;
+            setDiscount(*p.discount);
+            setDiscountValue(percent);
+            setDiscountController(two(percent));
+        }
     }
     calculateTotal();
 }
@@ -966,19 +1143,31 @@ void PurchaseController::clearPurchaseSearch()
 
 void PurchaseController::deletePurchase(const QVariant &id)
 {
+    detach(removePurchase(id.toString()));
+}
+
+QCoro::Task<> PurchaseController::removePurchase(QString id)
+{
     QPointer<PurchaseController> self(this);
     Utils::showLoading();
-    QCoro::connect(m_repo.deletePurchase(id.toString()), this, [self](const BaseResponse &r) {
-        Utils::hideLoading();
-        if (!self)
-            return;
-        if (r.ok()) {
-            toast(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Purchase deleted successfully") : *r.message);
-            detach(self->fetchPurchases(true));
-        } else {
-            toast(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Failed to delete purchase") : *r.message);
-        }
-    });
+    BaseResponse r;
+    try {
+        r = co_await m_repo.deletePurchase(id);
+    } catch (const std::exception &e) {
+        // A refusal the client cannot read (its message is no text): refused all the same.
+        qWarning().noquote() << "[Purchase] The delete's answer cannot be read:" << e.what();
+        r = BaseResponse();
+        r.status = false;
+    }
+    Utils::hideLoading();
+    if (!self)
+        co_return;
+    if (r.ok()) {
+        toast(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Purchase deleted successfully") : *r.message);
+        detach(self->fetchPurchases(true));
+    } else {
+        toast(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Failed to delete purchase") : *r.message);
+    }
 }
 
 QCoro::Task<std::optional<PurchaseData>> PurchaseController::getPurchaseById(qint64 id)

@@ -5,6 +5,7 @@
 
 #include "core/Property.h"
 #include "purchases/PurchaseModels.h"
+#include "purchases/PurchaseReconcile.h"
 #include "purchases/PurchaseRepo.h"
 
 #include <QCoroTask>
@@ -58,6 +59,8 @@ class PurchaseController : public QObject
     KV_PROPERTY(QString, amountPaidController, setAmountPaidController, {})
     // Bill
     KV_PROPERTY(QString, attachmentUrl, setAttachmentUrl, {})
+    // A create whose reply was lost: the server may hold it (looked up before it is sent again).
+    KV_READONLY_PROPERTY(bool, purchaseInDoubt, setPurchaseInDoubt, false)
     KV_PROPERTY(QString, attachmentType, setAttachmentType, {})
     KV_READONLY_PROPERTY(bool, isUploadingBill, setIsUploadingBill, false)
     // A save is on its way; the Save button waits for it.
@@ -103,6 +106,9 @@ public:
     // The screen's save: its checks in order (the first failure toasts), then create or edit.
     Q_INVOKABLE void save();
     QCoro::Task<bool> createPurchase();
+    // Purchases an earlier run left in doubt in the store file are looked up: found or absent, the cashier
+    // is told and the row ends; not decided, it stays for the next look-up.
+    QCoro::Task<> resolveStoredDoubts();
     QCoro::Task<bool> editPurchase(QString id, purchase::request::PurchasePayload payload);
     Q_INVOKABLE void handleBillFilePicked(const QString &path);
     QCoro::Task<> uploadBill(QString path);
@@ -181,6 +187,14 @@ private:
     void mergeFlat(const Json &data);
     std::optional<QString> periodKey() const;
     QString storeIdNow() const;
+    // The purchase a create may have made, looked up in the list to its end; empty when it cannot be read.
+    QCoro::Task<std::optional<purchasereconcile::Result>> lookUpSentPurchase(Json body);
+    // A purchase the server holds: told, the list read again, the entry closed.
+    QCoro::Task<> purchaseSaved(QString message);
+    // The delete with its loading overlay; the overlay goes however the answer reads.
+    QCoro::Task<> removePurchase(QString id);
+    void keepDoubt(const Json &body);
+    void endDoubt();
 
     PurchaseRepo m_repo;
     QList<purchase::request::PurchaseProduct> m_products;
@@ -190,4 +204,6 @@ private:
     bool m_syncingItemTotal = false;
     quint64 m_fetchGeneration = 0;
     int m_busy = 0;
+    Json m_doubtBody;     // the body of the create in doubt
+    qint64 m_doubtRow = 0; // its row in the store file
 };

@@ -398,7 +398,7 @@ Json PurchaseData::toJson() const
     j["amount"] = numberOrNull(amount);
     j["amountPaid"] = numberOrNull(amountPaid);
     j["discount"] = numberOrNull(discount);
-    j["discountValue"] = discountValue;
+    j["discountValue"] = hasDiscountValue ? Json(discountValue) : Json(nullptr); // none stored: none handed on
     j["discountType"] = textOrNull(discountType);
     Json lines = Json::array();
     for (const Item &i : items)

@@ -48,13 +48,18 @@ BaseResponse envelopeOf(const HttpResponse &reply)
     }
     if (!r.status)
         r.status = true;
+    else if (!*r.status)
+        r.httpStatus = reply.statusCode; // a readable refusal
     return r;
 }
 
 BaseResponse failed(const HttpError &e)
 {
     const auto message = failureMessage(e.failure());
-    return refusal(message ? message : std::optional<QString>(QString::fromUtf8(e.what())));
+    BaseResponse r = refusal(message ? message : std::optional<QString>(QString::fromUtf8(e.what())));
+    if (e.failure().hasResponse)
+        r.httpStatus = e.failure().statusCode;
+    return r;
 }
 } // namespace
 

@@ -44,7 +44,10 @@ PurchaseController *PurchaseRoutes::purchaseController()
 {
     if (auto *c = Registry::instance().tryFind<PurchaseController>())
         return c;
-    return Registry::instance().put(std::make_unique<PurchaseController>(), true);
+    PurchaseController *c = Registry::instance().put(std::make_unique<PurchaseController>(), true);
+    // A purchase an earlier run left in doubt is looked up when the purchases are first opened.
+    QCoro::connect(c->resolveStoredDoubts(), c, [] {});
+    return c;
 }
 
 PurchaseAIController *PurchaseRoutes::purchaseAIController()

@@ -19,12 +19,15 @@
 #include "core/Toast.h"
 #include "db/AppDatabase.h"
 #include "db/DatabaseService.h"
+#include "i18n/LocalString.h"
 #include "db/daos/DaoSupport.h"
+#include "db/daos/InDoubtDao.h"
 #include "db/repositories/LocalOrderRepository.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
 #include "orders/OrderModel.h"
+#include "orders/OrderRepo.h"
 #include "printing/PaperSizePrintController.h"
 #include "printing/PrinterController.h"
 #include "printing/PrinterManagerController.h"
@@ -904,6 +907,284 @@ private slots:
                                 "before you create the order again.").arg(bill));
         QVERIFY(!cart->orderInDoubt());
         QCOMPARE(cart->cartItems().size(), 4);
+    }
+
+    // A sale in doubt is looked up over its whole day: with more sales of its type from another counter
+    // than one page holds, it is found (not sent again); a page that cannot be read leaves it unchecked.
+    void lookUpCoversTheDay()
+    {
+        fillCart();
+        run(cart->calculateGrandTotal());
+        settleReloads();
+        const size_t ordersBefore = backend.state()["orders"].size();
+        QVERIFY(backend.queue(json::parse(QByteArray(R"({"path":"/api/order/createOrder/new","drop":true,"commit":true})"))));
+        QVERIFY(backend.queue(json::parse(QByteArray(R"({"path":"/api/order/getOrderDateWise","drop":true,"times":10})"))));
+        run(cart->createOrderButtonTap(true, 3));
+        QVERIFY(cart->orderInDoubt());
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
+        // 101 sales of the same type from another counter, newer than the one in doubt.
+        const QString counter = TestBackend::signInToken();
+        Json other = requests("order/createOrder/new").back()["body"];
+        other["forDate"] = text(other["forDate"]).left(10).toStdString() + " 00:00:00.000";
+        for (int i = 0; i < 101; ++i)
+            QCOMPARE(backend.control("POST", QStringLiteral("/api/order/createOrder/new"), other, counter).status, 200);
+        // The second page cannot be read: not checked, nothing sent.
+        QVERIFY(backend.queue(json::parse(QByteArray(R"({"path":"/api/order/getOrderDateWise","drop":true,"times":10,"query":{"page":"2"}})"))));
+        const size_t creates = requests("order/createOrder/new").size();
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        run(cart->createOrderButtonTap(true, 3));
+        QCOMPARE(requests("order/createOrder/new").size(), creates);
+        QVERIFY(cart->orderInDoubt());
+        QVERIFY(!cart->cartItems().isEmpty());
+        QCOMPARE(toasts.last().first().toString(), LocalString::instance().text(QStringLiteral("order_unconfirmed")));
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
+        // Every page read: found on the second page, not sent again.
+        run(cart->createOrderButtonTap(true, 3));
+        QCOMPARE(requests("order/createOrder/new").size(), creates);
+        QVERIFY(cart->cartItems().isEmpty());
+        QVERIFY(!cart->orderInDoubt());
+        QCOMPARE(backend.state()["orders"].size(), ordersBefore + 102);
+        bool second = false;
+        for (const Json &r : requests("order/getOrderDateWise"))
+            second = second || text(r["query"]["page"]) == QLatin1String("2");
+        QVERIFY(second);
+    }
+
+    // A sale out when the app ends is kept in the store file before it is sent; the next start looks it up:
+    // found, the order is kept locally and named and nothing is sent again; absent, its cart comes back with
+    // a notice and is sent by the next tap.
+    void saleOutWhenTheAppEndsIsLookedUpAtStart_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("the server saved it") << true;
+        QTest::newRow("the server did not") << false;
+    }
+    void saleOutWhenTheAppEndsIsLookedUpAtStart()
+    {
+        QFETCH(bool, saved);
+        settleReloads();
+        const size_t ordersBefore = backend.state()["orders"].size();
+        // The run that ends: its own cart engine, a create out (the reply comes late, then never).
+        auto *first = new CartController;
+        CartController *shared = std::exchange(cart, first);
+        first->setCustomerType(QStringLiteral("DINE_IN"));
+        first->setPaymentMethod(QStringLiteral("CASH"));
+        first->setIsAmountCollected(true);
+        fillCart();
+        run(first->calculateGrandTotal());
+        cart = shared;
+        Json slow = Json::object();
+        slow["path"] = "/api/order/createOrder/new";
+        slow["commit"] = saved;
+        slow["delayMs"] = 3000;
+        slow["drop"] = true;
+        QVERIFY(backend.queue(slow));
+        const size_t creates = requests("order/createOrder/new").size();
+        QCoro::connect(first->createOrder(), first, [](auto &&) {});
+        QTRY_COMPARE(requests("order/createOrder/new").size(), creates + 1);
+        QCOMPARE(backend.state()["orders"].size(), ordersBefore + (saved ? 1 : 0));
+        QCOMPARE(int(InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("order")).size()), 1);
+        delete first; // the app ends with the create out
+
+        // The next start: the store file opens again and the cart engine takes its start-up slot.
+        run(DatabaseService::close());
+        run(DatabaseService::initialize());
+        QVERIFY(cart->cartItems().isEmpty());
+        const QString notice = saved ? LocalString::instance().text(QStringLiteral("order_doubt_found"))
+                                           .arg(text(backend.state()["orders"].back()["billNo"]))
+                                     : LocalString::instance().text(QStringLiteral("order_doubt_absent"));
+        modules::cart::registerControllers();
+        QTRY_COMPARE(cart->storedDoubtNotice(), notice);
+        QVERIFY(!cart->orderConfirming());
+        QVERIFY(InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("order")).empty());
+        QVERIFY(!cart->orderInDoubt());
+        if (saved) {
+            const Json order = backend.state()["orders"].back();
+            QVERIFY(DatabaseService::localOrderRepository().getOrderByServerId(order["id"].get<qint64>()));
+            QVERIFY(cart->cartItems().isEmpty());
+        } else {
+            QTRY_COMPARE(cart->cartItems().size(), 3);
+            run(cart->calculateGrandTotal());
+            settleReloads();
+            run(cart->createOrderButtonTap(true, 3));
+            QVERIFY(cart->cartItems().isEmpty());
+        }
+        QCOMPARE(backend.state()["orders"].size(), ordersBefore + 1);
+        QCOMPARE(requests("order/createOrder/new").size(), creates + (saved ? 1 : 2));
+    }
+
+    // A ticket out when the app ends is looked up at the next start: the cashier is told whether the kitchen
+    // has it, and the store file forgets it.
+    void ticketOutWhenTheAppEndsIsLookedUpAtStart_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("the server saved it") << true;
+        QTest::newRow("the server did not") << false;
+    }
+    void ticketOutWhenTheAppEndsIsLookedUpAtStart()
+    {
+        QFETCH(bool, saved);
+        auto *first = new CartController;
+        BulkTables table;
+        table.id = 1;
+        table.raw = json::parse(QByteArray(R"({"id":1,"tableNo":1,"tableName":"T1","tableType":"NORMAL"})"));
+        first->setSelectedTable(table);
+        QVERIFY(run(first->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 2, {})));
+        Json slow = Json::object();
+        slow["path"] = "/api/kot/create";
+        slow["commit"] = saved;
+        slow["delayMs"] = 3000;
+        slow["drop"] = true;
+        QVERIFY(backend.queue(slow));
+        const size_t sent = requests("kot/create").size();
+        QCoro::connect(first->createKot(), first, [](auto &&) {});
+        QTRY_COMPARE(requests("kot/create").size(), sent + 1);
+        QCOMPARE(int(InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("kot")).size()), 1);
+        delete first; // the app ends with the ticket out
+
+        run(DatabaseService::close());
+        run(DatabaseService::initialize());
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        modules::cart::registerControllers();
+        const QString told = LocalString::instance().text(saved ? QStringLiteral("kot_doubt_found")
+                                                                : QStringLiteral("kot_doubt_absent")).arg(QStringLiteral("T1"));
+        QTRY_VERIFY([&] {
+            for (const auto &t : toasts)
+                if (t.first().toString() == told)
+                    return true;
+            return false;
+        }());
+        QVERIFY(InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("kot")).empty());
+        QCOMPARE(requests("kot/create").size(), sent + 1);
+    }
+
+    // A ticket whose reply is lost (before or after the server saved it, unreadable, or with the list down
+    // until the next tap) makes one ticket: it is looked up (by table, lines and time) before it is sent
+    // again, and a ticket found counts as created (its id given for the kitchen print).
+    void lostKotReplyMakesOneTicket_data()
+    {
+        QTest::addColumn<QByteArray>("faults");
+        QTest::addColumn<int>("creates"); // ticket requests the server received
+        QTest::addColumn<int>("taps");    // taps until the ticket is known
+        QTest::addColumn<QString>("firstToast");
+        const QByteArray create = R"("path":"/api/kot/create")";
+        const QByteArray list = "\"path\":\"/api/kot/getKotList/" + QByteArray(demo::kStoreId) + "\"";
+        QTest::newRow("drop after commit: found at once")
+            << "[{" + create + R"(,"drop":true,"commit":true}])" << 1 << 1 << "kot_created";
+        QTest::newRow("unreadable 2xx after commit: found at once")
+            << "[{" + create + R"(,"status":200,"commit":true,"bodyText":"<html><body>OK</body></html>"}])" << 1 << 1
+            << "kot_created";
+        QTest::newRow("502 after commit: found at once")
+            << "[{" + create + R"(,"status":502,"commit":true,"body":{"status":false,"message":"Bad gateway"}}])" << 1
+            << 1 << "kot_created";
+        QTest::newRow("drop after commit, list down: found at the next tap")
+            << "[{" + create + R"(,"drop":true,"commit":true},{)" + list + R"(,"drop":true,"times":10}])" << 1 << 2
+            << "kot_unconfirmed";
+        QTest::newRow("drop before commit: sent again at the next tap")
+            << "[{" + create + R"(,"drop":true}])" << 2 << 2 << "kot_not_reached";
+    }
+    void lostKotReplyMakesOneTicket()
+    {
+        QFETCH(QByteArray, faults);
+        QFETCH(int, creates);
+        QFETCH(int, taps);
+        QFETCH(QString, firstToast);
+        BulkTables table;
+        table.id = 1;
+        table.raw = json::parse(QByteArray(R"({"id":1,"tableNo":1,"tableName":"T1","tableType":"NORMAL"})"));
+        cart->setSelectedTable(table);
+        // An equal ticket for the table already in the kitchen stays apart from this one.
+        QVERIFY(run(cart->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 2, {})));
+        QVERIFY(run(cart->createKot()).ok());
+        run(cart->getKotList());
+        run(cart->clearCart());
+        cart->setSelectedTable(table);
+        QVERIFY(run(cart->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 2, {})));
+        const size_t ticketsBefore = backend.state()["kots"].size();
+        const size_t sentBefore = requests("kot/create").size();
+        for (const Json &f : json::parse(faults))
+            QVERIFY(backend.queue(f));
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        BaseResponse r;
+        int tapped = 0;
+        while (tapped < 3 && !r.ok()) {
+            r = run(cart->createKot());
+            ++tapped;
+            if (tapped == 1) {
+                QCOMPARE(toasts.last().first().toString(), LocalString::instance().text(firstToast));
+                QCOMPARE(cart->kotInDoubt(), firstToast == QLatin1String("kot_unconfirmed"));
+                QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
+            }
+        }
+        QCOMPARE(tapped, taps);
+        QVERIFY(r.ok());
+        QVERIFY(!cart->kotInDoubt());
+        QCOMPARE(int(requests("kot/create").size() - sentBefore), creates);
+        const Json tickets = backend.state()["kots"];
+        QCOMPARE(tickets.size(), ticketsBefore + 1);
+        QCOMPARE(r.data["id"].get<qint64>(), tickets.back()["id"].get<qint64>());
+        QVERIFY(InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("kot")).empty());
+        cart->setSelectedTable(BulkTables{});
+    }
+
+    // An edit whose reply is lost is read back: saved, it counts as saved (not "Connection error"); not
+    // saved, the cashier is told it did not reach the server and the edit stays open. A refusal is no
+    // doubt: its own message, nothing read back.
+    void lostEditReplyIsReadBack_data()
+    {
+        QTest::addColumn<QByteArray>("fault");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("lost after commit") << QByteArray(R"({"drop":true,"commit":true})") << "saved";
+        QTest::newRow("502 after commit")
+            << QByteArray(R"({"status":502,"commit":true,"body":{"status":false,"message":"Bad gateway"}})") << "saved";
+        QTest::newRow("lost before commit") << QByteArray(R"({"drop":true})") << "not reached";
+        QTest::newRow("refused") << QByteArray(R"({"status":200,"body":{"status":false,"message":"Order is locked"}})")
+                                 << "refused";
+    }
+    void lostEditReplyIsReadBack()
+    {
+        QFETCH(QByteArray, fault);
+        QFETCH(QString, outcome);
+        fillCart();
+        run(cart->calculateGrandTotal());
+        run(cart->createOrderButtonTap(true, 3));
+        settleReloads();
+        const Json saved = backend.state()["orders"].back();
+        const BaseResponse stored = run(OrderRepo().getOrderById(saved["id"].get<qint64>()));
+        QVERIFY(stored.ok());
+        run(cart->setOrderEditData(OrderModel::fromJson(stored.data)));
+        QVERIFY(cart->isEditMode());
+        QVERIFY(run(cart->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 1, {})));
+        run(cart->calculateGrandTotal(cart->grandTotal()));
+        Json queued = json::parse(fault);
+        queued["path"] = "/api/order/editOrder";
+        QVERIFY(backend.queue(queued));
+        const size_t readsBefore = requests(QStringLiteral("order/getOrderById/%1").arg(saved["id"].get<qint64>())).size();
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        run(cart->createOrderButtonTap(true, 3));
+        const Json after = backend.state()["orders"].back();
+        QVERIFY(after["id"] == saved["id"]);
+        const size_t reads = requests(QStringLiteral("order/getOrderById/%1").arg(saved["id"].get<qint64>())).size();
+        if (outcome == QLatin1String("saved")) {
+            QVERIFY(!cart->isEditMode());
+            QVERIFY(cart->cartItems().isEmpty());
+            for (const auto &t : toasts)
+                QVERIFY2(!t.first().toString().contains(QLatin1String("onnection")), qPrintable(t.first().toString()));
+            QCOMPARE(requests("order/editOrder").size(), size_t(1));
+            return;
+        }
+        QVERIFY(cart->isEditMode());
+        QVERIFY(after["grandTotal"] == saved["grandTotal"]);
+        if (outcome == QLatin1String("refused")) {
+            QCOMPARE(toasts.last().first().toString(), QStringLiteral("Order is locked"));
+            QCOMPARE(reads, readsBefore);
+        } else {
+            QCOMPARE(toasts.last().first().toString(), LocalString::instance().text(QStringLiteral("edit_not_reached")));
+            QVERIFY(reads > readsBefore);
+        }
+        run(cart->createOrderButtonTap(true, 3));
+        QVERIFY(!cart->isEditMode());
+        QCOMPARE(requests("order/editOrder").size(), size_t(2));
     }
 
     // The rule that finds the sent order among the day's records, as a table of candidates.

@@ -1,4 +1,4 @@
-// The store file: creation at version 29, the opening rules, the narrowed wipe, the change signal.
+// The store file: creation at version 30, the opening rules, the narrowed wipe, the change signal.
 
 #include "TestEnv.h"
 #include "TestMain.h"
@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(d.path(), m_dir.filePath(QStringLiteral("store_42.db")));
         QVERIFY(capture.contains(QStringLiteral("Opening DB for storeId = 42")));
         QVERIFY(capture.contains(QStringLiteral("DB path = ") + d.path()));
-        QCOMPARE(d.userVersion(), 29);
+        QCOMPARE(d.userVersion(), 30);
 
         const QStringList tables = names(d, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
                                                            "name NOT LIKE 'sqlite_%' ORDER BY rowid"));
@@ -108,7 +108,8 @@ private slots:
                                             "serial_numbers",
                                             "batches",
                                             "cart_settings_table",
-                                            "stock_history"};
+                                            "stock_history",
+                                            "creates_in_doubt"};
         QCOMPARE(tables, expectedTables);
 
         const QStringList expectedIndexes = {
@@ -168,7 +169,8 @@ private slots:
                                                        {"serial_numbers", 37},
                                                        {"batches", 24},
                                                        {"cart_settings_table", 12},
-                                                       {"stock_history", 12}};
+                                                       {"stock_history", 12},
+                                                       {"creates_in_doubt", 5}};
         for (const auto &[t, n] : counts)
             QTest::newRow(t) << QString::fromLatin1(t) << n;
     }
@@ -285,7 +287,7 @@ private slots:
 
     void openingRules()
     {
-        // A version-29 file opens without any schema statement.
+        // A version-30 file opens without any schema statement.
         {
             auto a = make(QStringLiteral("again"));
             a->connection();
@@ -294,7 +296,7 @@ private slots:
         auto b = make(QStringLiteral("again"));
         b->connection();
         QVERIFY(!capture.join('\n').contains(QStringLiteral("onUpgrade")));
-        QCOMPARE(b->connection().userVersion(), 29);
+        QCOMPARE(b->connection().userVersion(), 30);
 
         // A half-made version-0 file (creation ended early) is completed.
         {
@@ -304,7 +306,7 @@ private slots:
             raw.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_store ON products(store_id)"));
         }
         auto half = make(QStringLiteral("half"));
-        QCOMPARE(half->connection().userVersion(), 29);
+        QCOMPARE(half->connection().userVersion(), 30);
         QCOMPARE(userIndexes(half->connection()).size(), 34);
 
         // A file made at this version before an index was added gets it when opened.

@@ -1,9 +1,10 @@
-// Store files of older schema versions (tests/db/fixtures/store_v<N>.sql) upgrade to version 29
+// Store files of older schema versions (tests/db/fixtures/store_v<N>.sql) upgrade to version 30
 // with every row kept, in one transaction that a failure rolls back.
 
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "db/AppDatabase.h"
+#include "db/daos/InDoubtDao.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -119,7 +120,7 @@ private slots:
         for (const QString &t : tables(d))
             m_freshColumns[t] = columnNames(d, t);
         m_freshIndexes = indexNames(d);
-        QCOMPARE(int(m_freshColumns.size()), 20);
+        QCOMPARE(int(m_freshColumns.size()), 21);
     }
 
     void upgradesKeepEveryRow_data()
@@ -143,13 +144,13 @@ private slots:
         capture.clear();
         auto app = make(storeId);
         Database &d = app->connection();
-        QCOMPARE(d.userVersion(), 29);
-        QVERIFY(capture.contains(QStringLiteral("onUpgrade From %1 to 29").arg(version)));
+        QCOMPARE(d.userVersion(), 30);
+        QVERIFY(capture.contains(QStringLiteral("onUpgrade From %1 to 30").arg(version)));
 
         // The same tables and columns as a fresh file; the indexes of a fresh file plus the upgrade's own.
         for (const auto &[table, columns] : m_freshColumns)
             QCOMPARE(columnNames(d, table), columns);
-        QCOMPARE(int(tables(d).size()), 20);
+        QCOMPARE(int(tables(d).size()), 21);
         std::set<QString> expectedIndexes = m_freshIndexes;
         expectedIndexes.insert(kUpgradeOnlyIndexes.begin(), kUpgradeOnlyIndexes.end());
         QCOMPARE(indexNames(d), expectedIndexes);
@@ -284,17 +285,47 @@ private slots:
         QCOMPARE(same.front().unitName, QStringLiteral("kilogram"));
     }
 
+    // A file of version 29 gains the table of creations in doubt; its rows stay there across openings.
+    void version29GainsCreationsInDoubt()
+    {
+        const QString storeId = QStringLiteral("v29");
+        {
+            auto fresh = make(storeId);
+            Database &d = fresh->connection();
+            d.execute(QStringLiteral("DROP TABLE creates_in_doubt"));
+            d.setUserVersion(29);
+        }
+        capture.clear();
+        {
+            auto app = make(storeId);
+            QCOMPARE(app->connection().userVersion(), 30);
+            QVERIFY(capture.contains(QStringLiteral("onUpgrade From 29 to 30")));
+            QVERIFY(capture.contains(QStringLiteral("✅ Migration 30: creates_in_doubt table")));
+            QCOMPARE(columnNames(app->connection(), QStringLiteral("creates_in_doubt")),
+                     m_freshColumns.at(QStringLiteral("creates_in_doubt")));
+            InDoubtDao(*app).put(QStringLiteral("order"), Json{{"grandTotal", 12.5}}, Json{{"items", Json::array()}});
+        }
+        auto again = make(storeId);
+        const auto rows = InDoubtDao(*again).ofKind(QStringLiteral("order"));
+        QCOMPARE(int(rows.size()), 1);
+        QCOMPARE(rows.front().body["grandTotal"].get<double>(), 12.5);
+        QVERIFY(rows.front().extra["items"].is_array());
+        InDoubtDao(*again).remove(rows.front().id);
+        QVERIFY(InDoubtDao(*again).ofKind(QStringLiteral("order")).empty());
+    }
+
     void consoleLines_data()
     {
         QTest::addColumn<int>("version");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("from 28") << 28
-                                 << QStringList{"onUpgrade From 28 to 29",
+                                 << QStringList{"onUpgrade From 28 to 30",
                                                 "✅ pending_sync_operations times stored in seconds",
-                                                "✅ Migration 29: stock_history table"};
+                                                "✅ Migration 29: stock_history table",
+                                                "✅ Migration 30: creates_in_doubt table"};
         QTest::newRow("from 12, a step column exists")
             << 12
-            << QStringList{"onUpgrade From 12 to 29",
+            << QStringList{"onUpgrade From 12 to 30",
                            "🔄 Starting migration 12→13: Adding serial number & batch tracking fields",
                            "⚠️ Migration 12→13: Some columns may already exist: duplicate column name: "
                            "requires_serial_number",
@@ -342,13 +373,13 @@ private slots:
             raw.execute(QStringLiteral("ALTER TABLE products DROP COLUMN barcode"));
         }
         auto upgraded = make(storeId);
-        QCOMPARE(upgraded->connection().userVersion(), 29);
+        QCOMPARE(upgraded->connection().userVersion(), 30);
         const std::set<QString> indexes = indexNames(upgraded->connection());
         QVERIFY(!indexes.count(QStringLiteral("idx_products_barcode")));
         QVERIFY(indexes.count(QStringLiteral("idx_products_name")));
         QVERIFY(indexes.count(QStringLiteral("idx_variants_product")));
         upgraded.reset();
-        QCOMPARE(make(storeId)->connection().userVersion(), 29); // and every later open
+        QCOMPARE(make(storeId)->connection().userVersion(), 30); // and every later open
     }
 
     void failedUpgradeRollsBackAndReruns_data()
@@ -396,7 +427,7 @@ private slots:
             QVERIFY(snapshot(raw) == rowsBefore);
         }
         auto rerun = make(storeId);
-        QCOMPARE(rerun->connection().userVersion(), 29);
+        QCOMPARE(rerun->connection().userVersion(), 30);
         QCOMPARE(int(rerun->select<Product>().size()), 2);
     }
 };

@@ -434,7 +434,11 @@ const char *const kAllKeys[] = {
 
     // The counter: billing screen, checkout, table board, dashboard and settings.
     "order_confirming", "order_unconfirmed", "order_not_reached", "order_check_confirm", "order_not_sent_again",
-    "order_found_changed",
+    "order_found_changed", "order_doubt_found", "order_doubt_absent", "order_doubt_absent_held",
+    "order_doubt_unchecked", "order_doubt_pending", "purchase_confirming", "purchase_found", "purchase_unconfirmed",
+    "purchase_not_reached", "purchase_undecided", "kot_confirming", "kot_unconfirmed", "kot_not_reached",
+    "kot_undecided", "kot_found_changed", "edit_unconfirmed", "edit_not_reached", "kot_doubt_found",
+    "kot_doubt_absent", "kot_doubt_pending", "purchase_doubt_found", "purchase_doubt_absent", "purchase_doubt_pending",
     "add_item_to_cart", "add_temp_table", "add_temp_table_q", "addon_tax",
     "all_categories", "amt_invalid", "amt_too_large", "as_on",
     "birthday", "cancel_lbl", "cart_already_held", "cart_in_hold_q",
@@ -624,8 +628,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3710));
-        QCOMPARE(allKeys().size(), 3710);
+        QCOMPARE(std::size(kAllKeys), size_t(3733));
+        QCOMPARE(allKeys().size(), 3733);
     }
 
     void membership_data()
@@ -633,9 +637,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3709;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3702;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3705;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3732;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3725;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3728;
     }
     void membership()
     {
@@ -659,7 +663,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3700);
+        QCOMPARE(shared, 3723);
     }
 
     void fixedTexts_data()

@@ -11,8 +11,11 @@
 #include "app/Application.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "core/StoreFlags.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "ui/ExternalLauncher.h"
+#include "ui/Utils.h"
 
 #include <QApplication>
 #include <QFile>
@@ -21,9 +24,11 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -314,6 +319,138 @@ private slots:
         QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
         QVERIFY(click(QStringLiteral("purchaseEntryClose")));
         QTRY_VERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
+    }
+
+    // A purchase whose reply cannot be read after the server saved it is in doubt: the next Save looks it up
+    // (first when the list cannot be read: "could not check", nothing sent; then found) and never saves it
+    // a second time; the stock moves once.
+    void unreadableReplySavesOnce()
+    {
+        QVERIFY(openPurchases());
+        const size_t before = serverPurchases().size();
+        const size_t posts = sent(QStringLiteral("POST"), QStringLiteral("purchase"));
+        const double stock = stockOf(kBatchProduct);
+        QVERIFY(click(QStringLiteral("createPurchaseButton")));
+        QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        QVERIFY(typeInto(QStringLiteral("supplierSearch"), QStringLiteral("Fresh")));
+        QVERIFY(click(QStringLiteral("suggestionCard")));
+        QVERIFY(waitFor(QStringLiteral("chosenSupplierCard")));
+        QVERIFY(typeInto(QStringLiteral("invoiceNumberField"), QStringLiteral("FF/3001")));
+        QVERIFY(addLine(QStringLiteral("Green Leaf Capsicum"), kBatchProduct, QStringLiteral("10"), QStringLiteral("20"), [&] {
+            QVERIFY(typeInto(QStringLiteral("lineBatch"), QStringLiteral("B-78")));
+        }));
+        QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
+        QVERIFY(typeInto(QStringLiteral("amountPaidField"), QStringLiteral("200")));
+        Json unreadable = Json::object();
+        unreadable["path"] = "/api/purchase";
+        unreadable["method"] = "POST";
+        unreadable["status"] = 200;
+        unreadable["commit"] = true;
+        unreadable["bodyText"] = "<html><body>OK</body></html>";
+        QVERIFY(backend.queue(unreadable));
+        Json listDown = Json::object();
+        listDown["path"] = "/api/purchase";
+        listDown["method"] = "GET";
+        listDown["drop"] = true;
+        listDown["times"] = 10;
+        QVERIFY(backend.queue(listDown));
+        toasts.clear();
+        QTest::qWait(3000); // the last toast sits over the button
+        QVERIFY(click(QStringLiteral("savePurchase")));
+        const QString unchecked = LocalString::instance().text(QStringLiteral("purchase_unconfirmed"));
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.contains(unchecked), 20000);
+        QCOMPARE(serverPurchases().size(), before + 1);
+        QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        // The entry says the purchase may be on the server.
+        QCOMPARE(textOf(QStringLiteral("purchaseInDoubtNotice")), unchecked);
+        QVERIFY(ui.find(QStringLiteral("purchaseInDoubtNotice"))->isVisible());
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
+
+        QTest::qWait(3000);
+        QVERIFY(click(QStringLiteral("savePurchase")));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Sync Required")), 15000);
+        QCOMPARE(sent(QStringLiteral("POST"), QStringLiteral("purchase")), posts + 1);
+        QCOMPARE(serverPurchases().size(), before + 1);
+        QCOMPARE(stockOf(kBatchProduct), stock + 10);
+        const Json p = serverPurchases().back();
+        QVERIFY(toasts.contains(LocalString::instance().text(QStringLiteral("purchase_found")).arg(p["id"].get<qint64>())));
+        QVERIFY(click(QStringLiteral("laterButton")));
+    }
+
+    // A percentage purchase stored without "discountValue" (its "discount" is the amount): the edit shows the
+    // amount, not that many per cent of the item total, and sends the amount back.
+    void percentageWithoutItsValue()
+    {
+        Json record = Json::object();
+        record["collection"] = "purchases";
+        record["id"] = 41;
+        record["fields"] = Json::object({{"discountType", "percentage"}, {"discount", 50}, {"discountValue", nullptr}});
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"), record).status, 200);
+        QVERIFY(openPurchases());
+        QVERIFY(click(QStringLiteral("purchaseMenu_41")));
+        QVERIFY(click(QStringLiteral("purchaseEdit")));
+        QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        QTRY_COMPARE(textOf(QStringLiteral("purchaseDateField")), QStringLiteral("2024-04-01"));
+        QTRY_COMPARE(textOf(QStringLiteral("discountAmount")), QStringLiteral("₹50.00"));
+        const size_t puts = sent(QStringLiteral("PUT"), QStringLiteral("purchase/edit"));
+        QTest::qWait(3000); // the last toast sits over the button
+        QVERIFY(click(QStringLiteral("savePurchase")));
+        QTRY_VERIFY_WITH_TIMEOUT(sent(QStringLiteral("PUT"), QStringLiteral("purchase/edit")) == puts + 1, 15000);
+        const Json put = backend.requests(QStringLiteral("purchase/edit"))[puts]["body"];
+        QCOMPARE(put["discount"].get<double>(), 50.0);
+        QCOMPARE(text(put["discountType"]), QStringLiteral("percentage"));
+        QVERIFY2(std::abs(put["discountValue"].get<double>() - 50.0 / 19) < 0.01, qPrintable(text(put["discountValue"])));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Sync Required")), 15000);
+        QVERIFY(click(QStringLiteral("laterButton")));
+    }
+
+    // The store's GST switch off: a product's rate is not put on its purchase line, and the purchase carries
+    // no tax (with the switch on, the same line takes the product's 28 %).
+    void gstOffStoreLinesCarryNoTax()
+    {
+        QVERIFY(openPurchases());
+        QVERIFY(click(QStringLiteral("createPurchaseButton")));
+        QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        QVERIFY(typeInto(QStringLiteral("purchaseProductSearch"), QStringLiteral("Cola 750")));
+        QVERIFY(click(QStringLiteral("purchaseProductResult_5")));
+        QTRY_COMPARE(textOf(QStringLiteral("lineTax")), QStringLiteral("28.0"));
+        QVERIFY(click(QStringLiteral("lineDialogClose")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("lineConfirm")));
+        storeflags::isGstEnabled() = false; // as the store's load sets it for a store with GST off
+        const auto restore = qScopeGuard([] { storeflags::isGstEnabled() = true; });
+        QVERIFY(addLine(QStringLiteral("Cola 750"), 5, QStringLiteral("10"), QStringLiteral("40"), [&] {
+            QTRY_COMPARE(textOf(QStringLiteral("lineTax")), QStringLiteral("0.0"));
+        }));
+        QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
+        QTRY_COMPARE(textOf(QStringLiteral("totalTaxField")), QStringLiteral("0.00"));
+        QVERIFY(click(QStringLiteral("purchaseEntryClose")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
+    }
+
+    // A delete refused with a message that is no text: the refusal is told, the loading overlay goes (it
+    // stayed up for good) and so does the question; the purchase stays.
+    void unreadableDeleteRefusal()
+    {
+        QVERIFY(openPurchases());
+        Json refused = Json::object();
+        refused["path"] = "/api/purchase/41";
+        refused["method"] = "DELETE";
+        refused["status"] = 400;
+        refused["body"] = Json::object({{"status", false}, {"message", Json::object({{"code", 7}})}});
+        QVERIFY(backend.queue(refused));
+        QVERIFY(click(QStringLiteral("purchaseMenu_41")));
+        QVERIFY(click(QStringLiteral("purchaseDelete")));
+        QTest::qWait(3000); // the last toast sits over the dialog's buttons
+        toasts.clear();
+        QVERIFY(click(QStringLiteral("confirmYes")));
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.contains(QStringLiteral("Failed to delete purchase")), 15000);
+        QTRY_VERIFY(!Utils::instance().loadingVisible());
+        QTRY_VERIFY(!ui.find(QStringLiteral("confirmYes"))); // the question went with the answer
+        bool kept = false;
+        for (const Json &p : serverPurchases())
+            kept = kept || p["id"] == 41;
+        QVERIFY(kept);
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
     }
 
     // A supplier's due entry of a purchase: its "Purchase ID" opens that purchase for editing over the

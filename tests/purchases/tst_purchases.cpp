@@ -10,6 +10,7 @@
 #include "net/SessionManager.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseModels.h"
+#include "purchases/PurchaseReconcile.h"
 #include "purchases/PurchaseRepo.h"
 
 #include <QApplication>
@@ -130,6 +131,49 @@ private slots:
         QVERIFY2(got.startsWith("purchase_invoice_") && got.endsWith("_5.pdf"), qPrintable(got));
         if (!number.contains(QLatin1String("..")))
             QCOMPARE(got, name);
+    }
+
+    // The rule that finds the purchase a lost create made among the listed ones, as a table of records
+    // against one sent body; and the two list shapes read page by page.
+    void lookUpRules_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<bool>("same");
+        const QByteArray stored =
+            R"({"id":43,"supplierId":"sup-1","purchaseDate":"2026-12-19","amount":200,"amountPaid":"200.0","originalInvoiceNumber":"FF/3001","purchaseInvoiceNumber":null,"deletedAt":null,"items":[{"productId":357,"variantId":null,"quantity":10}]})";
+        auto with = [&](const char *from, const char *to) { return QByteArray(stored).replace(from, to); };
+        QTest::newRow("the same purchase") << stored << true;
+        QTest::newRow("its date with a time") << with(R"("2026-12-19")", R"("2026-12-19T00:00:00.000Z")") << true;
+        QTest::newRow("another supplier") << with("sup-1", "sup-2") << false;
+        QTest::newRow("another day") << with("2026-12-19", "2026-12-18") << false;
+        QTest::newRow("another amount") << with(R"("amount":200)", R"("amount":210)") << false;
+        QTest::newRow("paid otherwise") << with(R"("200.0")", R"("150")") << false;
+        QTest::newRow("another bill") << with("FF/3001", "FF/3002") << false;
+        QTest::newRow("another quantity") << with(R"("quantity":10)", R"("quantity":20)") << false;
+        QTest::newRow("deleted") << with(R"("deletedAt":null)", R"("deletedAt":"2026-12-19T10:00:00Z")") << false;
+        QTest::newRow("no lines") << with(R"("items":[{"productId":357,"variantId":null,"quantity":10}])", R"("x":1)") << false;
+    }
+    void lookUpRules()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(bool, same);
+        const Json sent = json::parse(QByteArray(
+            R"({"supplierId":"sup-1","purchaseDate":"2026-12-19","totalItemsAmount":200,"amountPaid":200,"originalInvoiceNumber":"FF/3001","purchaseInvoiceNumber":null,"products":[{"productId":357,"variantId":null,"quantity":10}]})"));
+        const Json r = json::parse(record);
+        QCOMPARE(purchasereconcile::samePurchase(sent, r), same);
+        QCOMPARE(purchasereconcile::keywordOf(sent).value_or(QString()), QStringLiteral("FF/3001"));
+        // Paged: the last page is the one "totalPages" names; a flat list ends when it is short.
+        Json paged = Json::object();
+        paged["totalPages"] = 2;
+        paged["data"] = Json::object({{"2026-12-19", Json::array({r})}});
+        const auto first = purchasereconcile::readPage(sent, paged, 1, 20);
+        QVERIFY(first && !first->last);
+        QCOMPARE(int(first->matches.size()), same ? 1 : 0);
+        QVERIFY(purchasereconcile::readPage(sent, paged, 2, 20)->last);
+        QVERIFY(purchasereconcile::readPage(sent, Json::array({r}), 1, 20)->last);
+        // Neither shape: not read (never taken as an empty list).
+        QVERIFY(!purchasereconcile::readPage(sent, Json::object({{"data", "x"}}), 1, 20));
+        QVERIFY(!purchasereconcile::readPage(sent, Json(nullptr), 1, 20));
     }
 };
 

@@ -46,6 +46,7 @@ class TableRoadTest : public QObject
     QQuickWindow *window = nullptr;
     QStringList toasts;
     LoopbackPrinter billPrinter;
+    LoopbackPrinter kitchenPrinter;
 
     // Popups live in the overlay, beside the content item: the whole scene is searched.
     WindowDriver drive{{.wholeScene = true, .drawnOnly = true, .settleAfterClickMs = 150}};
@@ -396,6 +397,50 @@ private slots:
         QCOMPARE(sentTo(QStringLiteral("kot/update")), updates);
         QTRY_COMPARE_WITH_TIMEOUT(textsOf(drive.find(QStringLiteral("stepQuantity"))), QStringLiteral("2"), 5000);
         drive.key(Qt::Key_Escape);
+    }
+
+    // CREATE & PRINT KOT whose reply is lost after the server saved the ticket: the ticket is looked up,
+    // found, reported as created and printed once in the kitchen; nothing is sent a second time.
+    void lostKotReplyPrintsOnce()
+    {
+        Json printer = Json::object();
+        printer["storeId"] = demo::kStoreId;
+        printer["name"] = "Kitchen";
+        printer["address"] = json::ss(kitchenPrinter.address());
+        printer["type"] = "USB";
+        printer["paperSize"] = "80mm";
+        printer["assignedOperations"] = Json::array({"KOT"});
+        QCOMPARE(run(BaseService().postData(printer, "printer/addPrinter", true)).statusCode, 200);
+        Json t{{"storeId", demo::kStoreId}, {"tableNo", 31}, {"tableCharges", 0}, {"tableType", "NORMAL"},
+               {"tableChargesType", "FIXED"}, {"tableChargesTaxRate", "0"}, {"tableCapacity", 4},
+               {"tableName", nullptr}, {"tableCategoryId", "1"}};
+        QCOMPARE(run(BaseService().postData(t, "tables/create", true)).statusCode, 200);
+        openBoard();
+        QVERIFY(drive.click(QStringLiteral("tableRefresh")));
+        QVERIFY(drive.waitFor(QStringLiteral("tableTile_31")));
+        QVERIFY(tapTile(QStringLiteral("31"), QStringLiteral("tableBillingHost")));
+        QQuickItem *cola = productCard(QStringLiteral("Cola 750 ml"));
+        QVERIFY(cola);
+        QVERIFY(drive.click(cola));
+        QVERIFY(line(QStringLiteral("lineName_0")));
+        Json lost = Json::object();
+        lost["path"] = "/api/kot/create";
+        lost["drop"] = true;
+        lost["commit"] = true;
+        QVERIFY(backend.queue(lost));
+        kitchenPrinter.jobs.clear();
+        toasts.clear();
+        const size_t sent = backend.requests("kot/create").size();
+        QVERIFY(drive.click(QStringLiteral("orderButton_1"))); // CREATE & PRINT KOT
+        QTRY_VERIFY_WITH_TIMEOUT(!kitchenPrinter.jobs.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.contains(QStringLiteral("KOT Created Successfully")), 10000);
+        QVERIFY2(!toasts.join(QLatin1Char('\n')).contains(QStringLiteral("Failed to create KOT")), qPrintable(toasts.join(" | ")));
+        QCOMPARE(backend.requests("kot/create").size(), sent + 1);
+        QCOMPARE(kotsOf(31).size(), size_t(1));
+        QCOMPARE(int(kitchenPrinter.jobs.size()), 1);
+        QVERIFY(kitchenPrinter.jobs.first().toLower().contains("cola"));
+        closeBillingIfOpen();
+        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("31")).contains(QStringLiteral("OCCUPIED")), 20000);
     }
 
     // A table's charge is billed as its record says: a fixed ₹50 taxed at its 5 %, and ₹100 an hour for

@@ -136,7 +136,7 @@ Page {
                         Text { textFormat: Text.PlainText; objectName: "billDelete_" + modelData.id
                             visible: ["approved", "rejected", "processing"].indexOf(parent.parent.key) < 0; text: "🗑"; color: "red"
                             MouseArea { anchors.fill: parent
-                                onClicked: dialogs.showConfirmationDialog(null, function() { screen.ai.deleteBill(String(modelData.id)) },
+                                onClicked: dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => { d.closeWith(true); screen.ai.deleteBill(String(modelData.id)) },
                                     { title: screen.t("pai_delete_bill"), message: screen.t("pai_delete_bill_q").arg(modelData.fileName), confirmText: screen.t("del") }) } }
                     }
                 }

@@ -289,6 +289,16 @@ Item {
                 }
             }
         }
+        // A save whose reply was lost: the server may hold the purchase; the next save looks it up first.
+        Label {
+            objectName: "purchaseInDoubtNotice"
+            Layout.fillWidth: true
+            visible: root.purchase.purchaseInDoubt
+            wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
+            color: "#E65100"; font.pixelSize: 12; font.bold: true
+            text: LocalString.tr("purchase_unconfirmed", LocalString.revision)
+        }
         Item {
             Layout.fillWidth: true; Layout.preferredHeight: 64
             CustomButtons {

@@ -26,7 +26,7 @@ Page {
     }
     function deleteAsked(p) {
         if (!Utils.checkForPermission("purchase", "delete")) { Utils.showToast("Permission Denied"); return }
-        dialogs.showConfirmationDialog(null, function() { screen.purchase.deletePurchase(p.id) },
+        dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => { d.closeWith(true); screen.purchase.deletePurchase(p.id) },
                                        { message: "Are you sure you want to delete this purchase?" })
     }
     function seeBill(p) {
