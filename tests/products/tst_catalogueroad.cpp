@@ -20,6 +20,7 @@
 #include "inventory/InventoryController.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -722,6 +723,66 @@ private slots:
         QCOMPARE(backend.requests(QStringLiteral("/api/product/") + QString::number(id)).size(), sentBefore);
         QVERIFY(visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")));
         QVERIFY(sameJson(serverProduct(backend, id), before));
+    }
+
+    // "Update" pressed while the quantity field has focus updates that product once; the press does not
+    // fall through the closing dialog onto the card beneath it (it opened that card's menu).
+    void cardStockUpdateOpensNoOtherMenu()
+    {
+        QVERIFY(openProducts());
+        QTRY_VERIFY_WITH_TIMEOUT(inventory->products().size() > 5, 20000);
+        const qint64 id = *inventory->products().at(0).id;
+        const QString path = QStringLiteral("/api/stock");
+        const size_t before = backend.requests(path).size();
+        QVERIFY(cardAction(id, 4));
+        QVERIFY(typeInto(QStringLiteral("stockQuantityField"), QStringLiteral("5"), false));
+        QQuickItem *update = waitFor(QStringLiteral("stockUpdateButton"));
+        QVERIFY(update);
+        const QPoint at = update->mapToScene({update->width() / 2, update->height() / 2}).toPoint();
+        // The press alone (the field losing focus) neither saves nor closes: the press would land beneath.
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        QVERIFY(visibleItem(window->contentItem(), QStringLiteral("productStockDialog")));
+        QCOMPARE(backend.requests(path).size(), before);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(path).size() > before, 20000);
+        QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("productStockDialog")));
+        QVERIFY(!visibleItem(window->contentItem(), QStringLiteral("productActionDialog")));
+        const Json sent = backend.requests(path).back()["body"];
+        QCOMPARE(sent["productId"].get<qint64>(), id);
+        QCOMPARE(sent["stockCount"].get<double>(), 5.0);
+        QCOMPARE(backend.requests(path).size(), before + 1);
+    }
+
+    // "Mark Out Of Stock" turns the card pink and offers "Mark In Stock", which undoes it.
+    void markOutOfStockAndBack()
+    {
+        const qint64 id = 5;
+        const QString name = text(serverProduct(backend, id)["name"]);
+        QVERIFY(openProducts());
+        QVERIFY(showOnly(name));
+        QQuickItem *card = waitFor(QStringLiteral("productCard_") + QString::number(id));
+        QVERIFY(card);
+        QTRY_COMPARE(card->property("color").value<QColor>(), QColor(QStringLiteral("#FFFFFF")));
+        const QString path = QStringLiteral("/api/product/changeOutOfStock/") + QString::number(id);
+        for (const bool out : {true, false}) {
+            const size_t before = backend.requests(path).size();
+            QVERIFY(click(QStringLiteral("productCard_") + QString::number(id)));
+            QQuickItem *entry = waitFor(QStringLiteral("productAction_5"));
+            QVERIFY(entry);
+            QCOMPARE(entry->property("text").toString(), out ? QStringLiteral("Mark Out Of Stock") : QStringLiteral("Mark In Stock"));
+            QVERIFY(clickItem(entry));
+            QTRY_VERIFY_WITH_TIMEOUT(backend.requests(path).size() == before + 1, 20000);
+            QCOMPARE(backend.requests(path).back()["body"]["isOutOfStock"].get<bool>(), out);
+            QTRY_COMPARE_WITH_TIMEOUT(serverProduct(backend, id)["isOutOfStock"].get<bool>(), out, 20000);
+            // The listing reloads behind the change: the card is found again each time.
+            const QColor shown(out ? QStringLiteral("#FACBDA") : QStringLiteral("#FFFFFF"));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                [&] {
+                    QQuickItem *now = visibleItem(window->contentItem(), QStringLiteral("productCard_") + QString::number(id));
+                    return now && now->property("color").value<QColor>() == shown;
+                }(),
+                20000);
+        }
     }
 
     void cleanupTestCase() { engine.reset(); }
