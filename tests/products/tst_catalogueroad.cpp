@@ -785,6 +785,99 @@ private slots:
         }
     }
 
+    // Opens product `id` in the editor from its card and waits for its name.
+    bool editFromCard(qint64 id)
+    {
+        const QString name = text(serverProduct(backend, id)["name"]);
+        if (!openProducts() || !showOnly(name) || !cardAction(id, 1))
+            return false;
+        QQuickItem *field = waitFor(QStringLiteral("productName"));
+        return field && QTest::qWaitFor([&] { return field->property("text").toString() == name; }, 20000);
+    }
+    static QString currentStock(QQuickItem *block) { return block ? block->property("text").toString() : QString(); }
+
+    // An edit's typed stock goes as a stock change with the new batch (the server keeps its history and
+    // the batch); the product save keeps the stock the product holds, which the editor shows.
+    void editorStockGoesAsAStockChangeWithItsBatch()
+    {
+        const qint64 id = 5;
+        const double stock = serverProduct(backend, id)["currentStockCount"].get<double>();
+        QVERIFY(editFromCard(id));
+        QTRY_VERIFY_WITH_TIMEOUT(currentStock(waitFor(QStringLiteral("currentStockText")))
+                                     .contains(QStringLiteral("<b>%1</b>").arg(qint64(stock))), 20000);
+        QTest::qWait(1000); // the editor's look-ups have answered
+        QVERIFY(typeInto(QStringLiteral("productStock"), QStringLiteral("5"), false));
+        QVERIFY(click(QStringLiteral("batchTrackingSwitch")));
+        QVERIFY(click(QStringLiteral("newBatchChip")));
+        QVERIFY(typeInto(QStringLiteral("batchNumber"), QStringLiteral("B77"), false));
+        const QString put = QStringLiteral("/api/product/") + QString::number(id);
+        const size_t puts = backend.requests(put).size(), stocks = backend.requests(QStringLiteral("/api/stock")).size();
+        QVERIFY(click(QStringLiteral("submitProduct")));
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("/api/stock")).size() == stocks + 1, 20000);
+        QCOMPARE(backend.requests(put).size(), puts + 1);
+        QCOMPARE(backend.requests(put).back()["body"]["currentStockCount"].get<double>(), stock);
+        const Json change = backend.requests(QStringLiteral("/api/stock")).back()["body"];
+        QCOMPARE(change["productId"].get<qint64>(), id);
+        QCOMPARE(change["stockCount"].get<double>(), 5.0);
+        QCOMPARE(text(change["type"]), QStringLiteral("ADD"));
+        QCOMPARE(text(change["batchData"]["batchNumber"]), QStringLiteral("B77"));
+        QTRY_COMPARE_WITH_TIMEOUT(serverProduct(backend, id)["currentStockCount"].get<double>(), stock + 5, 20000);
+        bool batch = false;
+        const Json batches = backend.state()["batches"];
+        for (const Json &b : batches)
+            batch = batch || (b["productId"] == id && text(b["batchNumber"]) == "B77" && b["availableQuantity"] == 5);
+        QVERIFY(batch);
+        QTRY_VERIFY_WITH_TIMEOUT(!visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")), 20000);
+    }
+
+    // A scanner's Enter in the barcode field moves on to the next field and saves nothing.
+    void editorEnterMovesOnAndSavesNothing()
+    {
+        const qint64 id = 6;
+        QVERIFY(editFromCard(id));
+        QTest::qWait(1000); // the editor's look-ups have answered
+        QQuickItem *barcode = waitFor(QStringLiteral("productBarcode"));
+        QVERIFY(barcode && clickItem(barcode));
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        for (QChar c : QStringLiteral("8901234567890"))
+            QTest::keyClick(window, c.toLatin1());
+        const size_t puts = backend.requests(QStringLiteral("/api/product/") + QString::number(id)).size();
+        QTest::keyClick(window, Qt::Key_Return);
+        QQuickItem *focused = window->activeFocusItem();
+        QVERIFY(focused && !barcode->isAncestorOf(focused));
+        QQuickItem *submit = waitFor(QStringLiteral("submitProduct"));
+        QVERIFY(submit && submit->isEnabled()); // no save started
+        QVERIFY(visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")));
+        QCOMPARE(backend.requests(QStringLiteral("/api/product/") + QString::number(id)).size(), puts);
+        QVERIFY(click(QStringLiteral("submitProduct")));
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("/api/product/") + QString::number(id)).size() == puts + 1, 20000);
+        QCOMPARE(text(backend.requests(QStringLiteral("/api/product/") + QString::number(id)).back()["body"]["barcode"]),
+                 QStringLiteral("8901234567890"));
+    }
+
+    // Every key typed in a mapped add-on's price stays in the field.
+    void addOnPriceKeepsEveryKey()
+    {
+        const Json addOns = backend.state()["addons"];
+        QVERIFY(addOns.is_array() && !addOns.empty());
+        const qint64 addOn = addOns[0]["id"].get<qint64>();
+        QVERIFY(editFromCard(5));
+        QTest::qWait(1000); // the editor's look-ups have answered
+        QVERIFY(click(QStringLiteral("addAddOns_-1")));
+        QVERIFY(click(QStringLiteral("mapAddOn_") + QString::number(addOn)));
+        QVERIFY(click(QStringLiteral("addOnPickerDone")));
+        QQuickItem *price = waitFor(QStringLiteral("addOnPrice_-1_0"));
+        QVERIFY(price && clickItem(price));
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        for (QChar c : QStringLiteral("25.5"))
+            QTest::keyClick(window, c.toLatin1());
+        price = waitFor(QStringLiteral("addOnPrice_-1_0"));
+        QVERIFY(price);
+        QCOMPARE(price->property("text").toString(), QStringLiteral("25.5"));
+        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+    }
+
     void cleanupTestCase() { engine.reset(); }
 };
 
