@@ -878,6 +878,28 @@ private slots:
         Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
     }
 
+    // A new product's name is not refused before anything was typed or a save tried; the category's
+    // message goes as soon as a category is chosen.
+    void editorMessagesFollowTheForm()
+    {
+        QVERIFY(openProducts());
+        QVERIFY(click(QStringLiteral("addProductButton")));
+        QQuickItem *name = waitFor(QStringLiteral("productName"));
+        QVERIFY(name);
+        QTest::qWait(1000); // the editor's look-ups have answered
+        QVERIFY(click(QStringLiteral("productDescriptionField"))); // leaves the empty name field
+        QCOMPARE(name->property("errorText").toString(), QString());
+        QVERIFY(click(QStringLiteral("submitProduct")));
+        QQuickItem *category = waitFor(QStringLiteral("productCategory"));
+        QVERIFY(category);
+        QTRY_VERIFY(visibleText(window->contentItem(), QStringLiteral("Category is required")));
+        QVERIFY(clickItem(category));
+        QVERIFY(click(QStringLiteral("category_1")));
+        QTRY_VERIFY(!visibleText(window->contentItem(), QStringLiteral("Category is required")));
+        QCOMPARE(category->property("errorText").toString(), QString());
+        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+    }
+
     void cleanupTestCase() { engine.reset(); }
 };
 

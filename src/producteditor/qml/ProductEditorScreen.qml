@@ -42,7 +42,9 @@ Rectangle {
     }
     Component.onDestruction: editorForm.close()
 
+    property bool triedSave: false
     function validateAll() {
+        triedSave = true
         errors = editorForm.formErrors()
         return Object.keys(errors).length === 0
     }
@@ -109,8 +111,10 @@ Rectangle {
                         name: LocalString.tr("name", LocalString.revision); isRequired: true
                         readOnly: editorForm.isFactorySynced
                         text: root.inv ? root.inv.productNameController : ""
-                        validator: (t) => editorForm.validateName(t)
-                        onEdited: (t) => root.inv.productNameController = t
+                        // Asked for once something was typed or a save was tried, not on merely leaving it.
+                        property bool touched: false
+                        validator: (t) => touched || root.triedSave ? editorForm.validateName(t) : ""
+                        onEdited: (t) => { touched = true; root.inv.productNameController = t }
                     }
                     MyTextField {
                         objectName: "productDescriptionField"
@@ -126,6 +130,11 @@ Rectangle {
                         name: LocalString.tr("category", LocalString.revision); isRequired: true; readOnly: true
                         text: root.inv ? root.inv.categoryNameController : ""
                         validator: (t) => editorForm.validateCategory(t)
+                        // A category chosen in the picker clears its message at once.
+                        onTextChanged: if (errorText !== "" || root.errors.category !== undefined) {
+                            validate()
+                            if (root.errors.category !== undefined) root.errors = editorForm.formErrors()
+                        }
                         onTapped: categoryPicker.openPicker()
                         suffixIcon: Component { Text { textFormat: Text.PlainText; text: "\u25BE"; font.pixelSize: 16 } }
                     }
