@@ -900,6 +900,37 @@ private slots:
         Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
     }
 
+    // "View all" lists every mapped add-on with its price; a variant's entry takes the price it carries on
+    // that variant, which the list then shows.
+    void selectedAddOnsList()
+    {
+        const Json addOns = backend.state()["addons"];
+        QVERIFY(addOns.size() >= 1);
+        const qint64 addOn = addOns[0]["id"].get<qint64>();
+        const QString name = text(addOns[0]["name"]);
+        QVERIFY(editFromCard(1)); // Masala Chai, with variants
+        QTest::qWait(1000); // the editor's look-ups have answered
+        QVERIFY(click(QStringLiteral("addAddOns_0")));
+        QVERIFY(click(QStringLiteral("mapAddOn_") + QString::number(addOn)));
+        QVERIFY(click(QStringLiteral("addOnPickerDone")));
+        QQuickItem *card = waitFor(QStringLiteral("addOnCard_0"));
+        QVERIFY(card);
+        QVERIFY(QMetaObject::invokeMethod(card, "openSelectedList"));
+        QQuickItem *entry = waitFor(QStringLiteral("selectedAddOn_0"));
+        QVERIFY(entry);
+        QCOMPARE(visibleItem(entry, QStringLiteral("selectedAddOnName"))->property("text").toString(), name);
+        QQuickItem *field = visibleItem(entry, QStringLiteral("selectedAddOnVariantPrice"));
+        QVERIFY(field && clickItem(field));
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        for (QChar c : QStringLiteral("40"))
+            QTest::keyClick(window, c.toLatin1());
+        QTRY_COMPARE(visibleItem(waitFor(QStringLiteral("selectedAddOn_0")), QStringLiteral("selectedAddOnPrice"))->property("text").toString(),
+                     QStringLiteral("Price: ₹40.0"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("40"));
+        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+    }
+
     void cleanupTestCase() { engine.reset(); }
 };
 

@@ -60,7 +60,7 @@ Rectangle {
                     radius: 12; color: "#EEEEEE"; height: 26; width: moreText.implicitWidth + 16
                     Text { textFormat: Text.PlainText; id: moreText; anchors.centerIn: parent; font.pixelSize: 12
                            text: root.isVariant ? "View all (" + (root.mapped.length - 3) + " more)" : "View More (" + (root.mapped.length - 3) + ")" }
-                    MouseArea { anchors.fill: parent; onClicked: picker.open() }
+                    MouseArea { anchors.fill: parent; onClicked: root.openSelectedList() }
                 }
             }
             Button {
@@ -105,6 +105,18 @@ Rectangle {
                 }
             }
         }
+    }
+
+    // "View all": every mapped add-on in full, 35 % of the window wide.
+    function openSelectedList() {
+        const w = Window.window
+        const dialogs = w && w.utilsWidget ? w.utilsWidget : ownDialogs
+        dialogs.showTavoDialog(selectedList, { width: (w ? w.width : 1000) * 0.35 })
+    }
+    UtilsWidget { id: ownDialogs }
+    Component {
+        id: selectedList
+        SelectedAddOnsListScreen { form: root.form; row: root.row }
     }
 
     Popup {
