@@ -31,6 +31,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -929,6 +930,40 @@ private slots:
                      QStringLiteral("Price: ₹40.0"));
         QCOMPARE(field->property("text").toString(), QStringLiteral("40"));
         Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+    }
+
+    // Two stock changes of one day sit under one "Today" header in the product's stock history.
+    void stockHistoryGroupsByDay()
+    {
+        const qint64 id = 6;
+        QVERIFY(openProducts());
+        QVERIFY(showOnly(text(serverProduct(backend, id)["name"])));
+        for (const char *quantity : {"2", "3"}) {
+            const size_t before = backend.requests(QStringLiteral("/api/stock")).size();
+            QVERIFY(cardAction(id, 4));
+            QVERIFY(typeInto(QStringLiteral("stockQuantityField"), QString::fromLatin1(quantity)));
+            QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("/api/stock")).size() == before + 1, 20000);
+            QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("productStockDialog")));
+        }
+        QVERIFY(cardAction(id, 7));
+        const std::function<int(QQuickItem *)> rows = [&](QQuickItem *from) {
+            int n = from && from->isVisible() && from->objectName() == QLatin1String("stockHistoryRow") ? 1 : 0;
+            if (from && from->isVisible())
+                for (QQuickItem *c : from->childItems())
+                    n += rows(c);
+            return n;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(rows(window->contentItem()) >= 2, 20000);
+        const std::function<int(QQuickItem *)> todays = [&](QQuickItem *from) {
+            if (!from || !from->isVisible())
+                return 0;
+            int n = from->property("text").toString() == QLatin1String("Today") ? 1 : 0;
+            for (QQuickItem *c : from->childItems())
+                n += todays(c);
+            return n;
+        };
+        QCOMPARE(todays(window->contentItem()), 1);
+        QVERIFY(click(QStringLiteral("dialogClose")));
     }
 
     void cleanupTestCase() { engine.reset(); }
