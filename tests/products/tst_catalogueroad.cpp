@@ -929,13 +929,15 @@ private slots:
         QTRY_COMPARE(visibleItem(waitFor(QStringLiteral("selectedAddOn_0")), QStringLiteral("selectedAddOnPrice"))->property("text").toString(),
                      QStringLiteral("Price: ₹40.0"));
         QCOMPARE(field->property("text").toString(), QStringLiteral("40"));
+        QVERIFY(click(QStringLiteral("dialogClose")));
+        QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("selectedAddOnsList")));
         Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
     }
 
     // Two stock changes of one day sit under one "Today" header in the product's stock history.
     void stockHistoryGroupsByDay()
     {
-        const qint64 id = 6;
+        const qint64 id = 5;
         QVERIFY(openProducts());
         QVERIFY(showOnly(text(serverProduct(backend, id)["name"])));
         for (const char *quantity : {"2", "3"}) {
