@@ -42,6 +42,16 @@ QString localText(const char *key)
 
 QVariant toVariant(const Json &j) { return json::toVariant(j); }
 
+// A product as the screens read it: its record with the two marks the card shows and toggles in place
+// (the record's own writer leaves them out).
+QVariant listed(const Product &p)
+{
+    Json j = p.toJson();
+    j["isOutOfStock"] = p.isOutOfStock.value_or(false);
+    j["isFavorite"] = p.isFavorite.value_or(false);
+    return json::toVariant(j);
+}
+
 bool isOfflineError(const std::exception &e)
 {
     if (dynamic_cast<const kvsync::TimeoutError *>(&e))
@@ -360,7 +370,7 @@ QVariantList InventoryController::productList() const
     QVariantList out;
     out.reserve(m_products.size());
     for (const Product &p : m_products)
-        out.append(toVariant(p.toJson()));
+        out.append(listed(p));
     return out;
 }
 
@@ -368,7 +378,7 @@ QVariantList InventoryController::localSearchResults() const
 {
     QVariantList out;
     for (const Product &p : m_localSearch)
-        out.append(toVariant(p.toJson()));
+        out.append(listed(p));
     return out;
 }
 
@@ -377,7 +387,7 @@ QVariantList InventoryController::catalogueMatches() const
     QVariantList out;
     out.reserve(m_catalogueMatches.size());
     for (const Product &p : m_catalogueMatches)
-        out.append(toVariant(p.toJson()));
+        out.append(listed(p));
     return out;
 }
 

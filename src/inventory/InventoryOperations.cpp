@@ -402,11 +402,9 @@ QCoro::Task<bool> InventoryController::updateBulkStock(double value, QString typ
 {
     setIsOverlayShown(true);
     try {
-        const QString serverType = type.compare(QLatin1String("reset"), Qt::CaseInsensitive) == 0
-                                       ? QStringLiteral("RESET")
-                                       : QStringLiteral("CHANGE");
+        // The caller's "change" or "reset", as the server takes it.
         const BaseResponse r =
-            co_await m_repo->bulkUpdateOrResetStock(selectionCoversStore(), selectedIds(), value, serverType, !doNotManage);
+            co_await m_repo->bulkUpdateOrResetStock(selectionCoversStore(), selectedIds(), value, type, !doNotManage);
         setIsOverlayShown(false);
         if (!r.ok()) {
             showToast(r.message.value_or(localText("stock_upd_failed")));

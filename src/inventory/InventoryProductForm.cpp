@@ -272,11 +272,15 @@ std::optional<Json> InventoryController::getBatchDataForStockUpdate() const
                        !batchExpiryDateController().trimmed().isEmpty() ||
                        !purchasePriceController().trimmed().isEmpty();
     if (createNewBatch() || typed) {
-        auto day = [](const QDate &d) { return d.isValid() ? Json(json::ss(d.toString(Qt::ISODate))) : Json(); };
-        data["batchNumber"] = json::ss(batchNumberController().trimmed());
-        data["expiryDate"] = day(batchExpiryDate());
-        data["manufacturingDate"] = day(batchManufacturingDate());
-        data["purchasePrice"] = decimalOrNull(purchasePriceController());
+        // Only what was filled goes out (the server names an unnamed batch itself).
+        if (const QString number = batchNumberController().trimmed(); !number.isEmpty())
+            data["batchNumber"] = json::ss(number);
+        if (batchExpiryDate().isValid())
+            data["expiryDate"] = json::ss(batchExpiryDate().toString(Qt::ISODate));
+        if (batchManufacturingDate().isValid())
+            data["manufacturingDate"] = json::ss(batchManufacturingDate().toString(Qt::ISODate));
+        if (const Json price = decimalOrNull(purchasePriceController()); price.is_number())
+            data["purchasePrice"] = price;
     }
     return data;
 }

@@ -3,6 +3,7 @@
 #include "billingscreen/BillingRules.h"
 #include "addons/AddOnsController.h"
 #include "cart/CartController.h"
+#include "catalog/BatchRepo.h"
 #include "catalog/UnitHelper.h"
 #include "core/Navigator.h"
 #include "core/QmlJson.h"
@@ -11,6 +12,7 @@
 #include "catalog/HSNController.h"
 #include "catalog/InventoryRepo.h"
 #include "db/DatabaseService.h"
+#include "db/repositories/LocalProductRepository.h"
 #include "db/daos/UnitsDao.h"
 #include "i18n/LocalString.h"
 #include "printing/PaperSizePrintController.h"
@@ -172,7 +174,10 @@ void ProductEditorForm::open(const QVariant &arguments)
     if (auto *hsn = Registry::instance().tryFind<HSNController>())
         hsn->getAllHSN(QString());
 
+    setStockProduct({});
     if (edit) {
+        if (const qint64 id = json::lenient::toInt(record, "id"); id > 0)
+            kvsync::startDetached(refreshStock(QPointer<ProductEditorForm>(this), id), QStringLiteral("Editor stock"));
         try {
             const Product p = Product::fromJson(record);
             fillFromProduct(p);
@@ -763,7 +768,7 @@ double ProductEditorForm::currentStockValue() const
 {
     if (!isEdit())
         return 0;
-    const Json p = json::fromQml(product());
+    const Json p = json::fromQml(stockProduct().isEmpty() ? product() : stockProduct());
     const double own = json::lenient::toDouble(p, "currentStockCount", 0);
     try {
         if (json::lenient::toBool(p, "isProductWiseStock", true))
@@ -1354,11 +1359,10 @@ Json ProductEditorForm::buildBody() const
             list.push_back(json::ss(i));
         body["additionalImages[]"] = std::move(list);
     }
-    if (m_inventory->wantToManageStock()) {
-        const double figure = productStockFigure();
-        body["currentStockCount"] =
-            isEdit() ? json::lenient::toDouble(json::fromQml(product()), "currentStockCount", 0) + figure : figure;
-    }
+    // An edit saves the stock the product holds; the typed change goes as a stock change after the save
+    // (so the server writes its history and the chosen or new batch takes it).
+    if (m_inventory->wantToManageStock())
+        body["currentStockCount"] = isEdit() ? storedStock() : productStockFigure();
     if (isEdit() && !m_inventory->wantToManageStock())
         body.erase("currentStockCount");
     if (!body.contains("variants") || !body["variants"].is_array())
@@ -1404,6 +1408,65 @@ void ProductEditorForm::submit(bool closeAfter)
     kvsync::startDetached(saveDetached(QPointer<ProductEditorForm>(this), closeAfter), QStringLiteral("Product save"));
 }
 
+QCoro::Task<> ProductEditorForm::refreshStock(QPointer<ProductEditorForm> form, qint64 id)
+{
+    if (!DatabaseService::isDatabaseInitialized())
+        co_return;
+    try {
+        const std::optional<Product> fresh = co_await DatabaseService::localProductRepository().getProductByServerId(id);
+        if (form && fresh && json::lenient::toInt(json::fromQml(form->product()), "id") == id) {
+            Json j = fresh->toJson();
+            form->setStockProduct(json::toVariant(j).toMap());
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ Product editor: stock not re-read: " + QString::fromUtf8(e.what());
+    }
+}
+
+double ProductEditorForm::storedStock() const
+{
+    const QVariantMap fresh = stockProduct();
+    const Json p = json::fromQml(fresh.isEmpty() ? product() : fresh);
+    return json::lenient::toDouble(p, "currentStockCount", 0);
+}
+
+QCoro::Task<> ProductEditorForm::keepStockEntry(QPointer<InventoryController> inv, bool edit, qint64 id, bool queued,
+                                                Json body, double figure, std::optional<Json> batch)
+{
+    if (!inv)
+        co_return;
+    if (edit && queued) {
+        // Saved offline: the queued edit carries the changed stock, as the push can send no stock change.
+        body["currentStockCount"] = storedStock() + figure;
+        co_await inv->editProduct(id, body, QString());
+        co_return;
+    }
+    if (edit) {
+        co_await inv->updateStockCount(id, figure);
+        co_return;
+    }
+    // A new product's opening stock is its first batch when batches are tracked.
+    if (queued || !batch || figure <= 0 || batch->contains("batchId"))
+        co_return;
+    NewBatch b;
+    b.productId = id;
+    b.initialQuantity = figure;
+    if (batch->contains("batchNumber"))
+        b.batchNumber = json::qs((*batch)["batchNumber"].get<std::string>());
+    auto day = [&](const char *key) -> std::optional<QDateTime> {
+        if (!batch->contains(key))
+            return std::nullopt;
+        return QDateTime(QDate::fromString(json::qs((*batch)[key].get<std::string>()), Qt::ISODate), QTime(0, 0));
+    };
+    b.expiryDate = day("expiryDate");
+    b.manufacturingDate = day("manufacturingDate");
+    if (batch->contains("purchasePrice"))
+        b.purchasePrice = (*batch)["purchasePrice"].get<double>();
+    const BaseResponse r = co_await BatchRepo().createBatch(b);
+    if (!r.ok())
+        ToastBus::show(r.message.value_or(QStringLiteral("Failed to create batch")));
+}
+
 QCoro::Task<> ProductEditorForm::saveDetached(QPointer<ProductEditorForm> form, bool closeAfter)
 {
     if (form)
@@ -1443,11 +1506,18 @@ QCoro::Task<CatalogWriteResult> ProductEditorForm::save(bool closeAfter)
     const QString image = inv->productImageFile();
     const bool edit = isEdit();
     const qint64 id = json::lenient::toInt(json::fromQml(product()), "id");
+    // Read before the save empties the form: the typed stock change and its batch.
+    const double figure = inv->wantToManageStock() ? productStockFigure() : 0;
+    const std::optional<Json> batch = inv->getBatchDataForStockUpdate();
     CatalogWriteResult result;
     if (edit)
         result = co_await inv->editProduct(id, body, image);
     else
         result = co_await inv->addProduct(body, image);
+    if (!self || !inv)
+        co_return result;
+    if (result.ok && figure != 0 && result.id)
+        co_await keepStockEntry(inv, edit, *result.id, result.queued, body, figure, batch);
     if (!self || !inv)
         co_return result;
     if (result.ok) {

@@ -27,6 +27,8 @@ class ProductEditorForm : public QObject
     KV_READONLY_PROPERTY(bool, isFactorySynced, setIsFactorySynced, false)
     // The product being edited as its JSON map; empty while adding.
     KV_READONLY_PROPERTY(QVariantMap, product, setProduct, {})
+    // The edited product as the store database holds it now (its stock figures); empty until read.
+    KV_READONLY_PROPERTY(QVariantMap, stockProduct, setStockProduct, {})
     KV_READONLY_PROPERTY(bool, saving, setSaving, false)
     // Edit mode: the typed stock is added (true) or removed (false).
     KV_PROPERTY(bool, isStockIn, setIsStockIn, true)
@@ -191,6 +193,13 @@ private:
     static QCoro::Task<> variantsDetached(QPointer<ProductEditorForm> form, bool withoutVariants);
     QCoro::Task<> clearSale();
     static QCoro::Task<> saveDetached(QPointer<ProductEditorForm> form, bool closeAfter);
+    // After a save: an edit's stock change as a stock change (or, queued offline, in the queued edit);
+    // a new product's opening stock as its first batch.
+    QCoro::Task<> keepStockEntry(QPointer<InventoryController> inv, bool edit, qint64 id, bool queued, Json body,
+                                 double figure, std::optional<Json> batch);
+    static QCoro::Task<> refreshStock(QPointer<ProductEditorForm> form, qint64 id);
+    // The stock the edited product holds: the store database's copy, else the one the editor was given.
+    double storedStock() const;
     UnitList units() const;
     QList<PriceCategory> priceCategoryList() const;
     QVariantList rows() const;

@@ -188,6 +188,20 @@ QVariantMap StockController::rowView(const StockHistoryItem &row)
     return v;
 }
 
+// The day an entry belongs to ("yyyy-MM-dd"): the server writes "yyyy-MM-dd HH:mm:ss" or an ISO stamp
+// ("...T...Z", a UTC time counted in the local day), and the day groups the entries.
+static QString dayKey(const QString &stamp)
+{
+    const QString t = stamp.trimmed();
+    if (t.contains(QLatin1Char('T'))) {
+        const QDateTime at = QDateTime::fromString(t, Qt::ISODateWithMs);
+        if (at.isValid())
+            return at.toLocalTime().date().toString(Qt::ISODate);
+        return t.section(QLatin1Char('T'), 0, 0);
+    }
+    return t.section(QLatin1Char(' '), 0, 0);
+}
+
 QVariantList StockController::groupedStockByDate() const
 {
     QList<StockHistoryItem> sorted = m_rows;
@@ -197,7 +211,7 @@ QVariantList StockController::groupedStockByDate() const
     QStringList keys;
     QHash<QString, QVariantList> groups;
     for (const StockHistoryItem &r : sorted) {
-        const QString key = r.stockAddedOn ? r.stockAddedOn->section(QLatin1Char(' '), 0, 0) : QStringLiteral("-");
+        const QString key = r.stockAddedOn ? dayKey(*r.stockAddedOn) : QStringLiteral("-");
         if (!groups.contains(key))
             keys << key;
         groups[key].append(rowView(r));

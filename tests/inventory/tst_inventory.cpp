@@ -668,7 +668,7 @@ private slots:
         c->selectItem(d);
         QVERIFY(run(c->updateBulkStock(0, "reset", true)));
         const Json sent = backend.requests("product/bulkUpdateOrResetStock").back()["body"];
-        QCOMPARE(text(sent["type"]), QString("RESET"));
+        QCOMPARE(text(sent["type"]), QString("reset"));
         QCOMPARE(sent["wantToManageStock"], Json(false));
 
         run(c->getLowStockProduct());

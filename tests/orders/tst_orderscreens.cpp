@@ -8,6 +8,8 @@
 #include "Await.h"
 #include "Screens.h"
 #include "TestBackend.h"
+#include "ui/Utils.h"
+#include "core/TavoConfig.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "app/Application.h"
@@ -294,10 +296,10 @@ class OrderScreensTest : public QObject
     OrderController *orders = nullptr;
     static constexpr const char *kDeviceToken = "Windows_orders-1";
 
-    void signIn()
+    void signIn(const char *mobile = demo::kOwnerMobile)
     {
         const auto reply = backend.control("POST", "/api/auth/validateOtp",
-                                           Json{{"mobile", demo::kOwnerMobile},
+                                           Json{{"mobile", mobile},
                                                 {"otp", json::ss(TestBackend::devOtp())},
                                                 {"deviceToken", kDeviceToken}});
         QCOMPARE(reply.status, 200);
@@ -308,7 +310,7 @@ class OrderScreensTest : public QObject
         s.saveRefreshToken(json::lenient::toString(data, "refreshToken"));
         s.saveDeviceToken(QString::fromLatin1(kDeviceToken));
         s.setSelectedStoreId(QString::fromLatin1(demo::kStoreId));
-        Preferences::shared().setString("MOBILE_NUMBER", QString::fromLatin1(demo::kOwnerMobile));
+        Preferences::shared().setString("MOBILE_NUMBER", QString::fromLatin1(mobile));
         auto *store = Registry::instance().find<StoreController>();
         await(store->initializeStores());
     }
@@ -519,6 +521,32 @@ private slots:
         orders->setSelectedPaymentMethodIndex(0);
         orders->setSelectedOrderReportPeriod(0);
         await(orders->getSelectedPeriodDataOrder());
+    }
+
+    // A staff member without the sales summary right still chooses the orders' period.
+    void staffChoosesTheOrdersPeriod()
+    {
+        signIn(demo::kStaffMobile);
+        TavoConfig::instance().setUserType(QStringLiteral("STAFF"));
+        Utils::setAssignedPermissions(Utils::staffPermission());
+        QVERIFY(Utils::checkForPermission("order", "view") && !Utils::checkForPermission("salesSummary", "view"));
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/OrderBottomPage.qml")));
+        QVERIFY(view);
+        QQuickItem *chooser = waitItem(*view, "ordersPeriodOnly");
+        QVERIFY(chooser);
+        QQuickItem *row = findItem(chooser, QStringLiteral("periodRow"));
+        QVERIFY(row);
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, row->mapToScene({10, 10}).toPoint());
+        QVERIFY(press(*view, "period_2")); // Yesterday
+        const size_t before = backend.requests("order/getOrderDateWise").size();
+        QVERIFY(press(*view, "periodSubmit"));
+        QTRY_VERIFY(backend.requests("order/getOrderDateWise").size() > before);
+        const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(json::lenient::toString(backend.requests("order/getOrderDateWise").back()["query"], "startDate"), yesterday);
+        view.reset();
+        orders->setSelectedOrderReportPeriod(0);
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        Utils::setAssignedPermissions(Json::object());
     }
 
     // Typing "B-10" then "B-105" quickly sends one search, for the last text.

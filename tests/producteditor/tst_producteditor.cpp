@@ -361,6 +361,39 @@ private slots:
         QCOMPARE(created["variants"][1]["addons"][0]["id"].get<qint64>(), 3);
     }
 
+    // A new product's opening stock, typed with a new batch, is created with that stock and becomes its
+    // first batch (the batch was thrown away).
+    void addWithABatchCreatesItsFirstBatch()
+    {
+        auto c = make();
+        ProductEditorForm form(c.get());
+        form.open(QVariantMap{});
+        c->setProductNameController(QStringLiteral("Paneer 200 g"));
+        form.chooseCategory({{"id", 3}, {"name", "Dairy"}});
+        c->setMrpController(QStringLiteral("90"));
+        c->setSellingPriceController(QStringLiteral("85"));
+        c->setWantToManageStock(true);
+        c->setCurrentStockController(QStringLiteral("12"));
+        c->setBatchTrackingEnabled(true);
+        c->setCreateNewBatch(true);
+        c->setBatchNumberController(QStringLiteral("PN-1"));
+        c->setBatchExpiryDate(QDate::currentDate().addDays(10));
+        const CatalogWriteResult r = run(form.save(true));
+        QVERIFY2(r.ok && !r.queued && r.id, qPrintable(r.message));
+        QCOMPARE(bodies("product", "POST").back()["currentStockCount"].get<double>(), 12.0);
+        const Json batch = bodies("batch/create", "POST").back();
+        QCOMPARE(batch["productId"].get<qint64>(), *r.id);
+        QCOMPARE(batch["initialQuantity"].get<double>(), 12.0);
+        QCOMPARE(json::qs(batch["batchNumber"].get<std::string>()), QStringLiteral("PN-1"));
+        QCOMPARE(json::qs(batch["expiryDate"].get<std::string>()).left(10),
+                 QDate::currentDate().addDays(10).toString(Qt::ISODate));
+        bool kept = false;
+        const Json batches = backend.state()["batches"];
+        for (const Json &b : batches)
+            kept = kept || (b["productId"] == *r.id && b["availableQuantity"] == 12);
+        QVERIFY(kept);
+    }
+
     // Offline (the call meets a connection error) the edit is kept locally and queued with the same
     // body; the push sends it when the server is back.
     void editOfflineIsQueuedThenPushed()

@@ -20,6 +20,7 @@
 #include "inventory/InventoryController.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -30,6 +31,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -722,6 +724,248 @@ private slots:
         QCOMPARE(backend.requests(QStringLiteral("/api/product/") + QString::number(id)).size(), sentBefore);
         QVERIFY(visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")));
         QVERIFY(sameJson(serverProduct(backend, id), before));
+    }
+
+    // "Update" pressed while the quantity field has focus updates that product once; the press does not
+    // fall through the closing dialog onto the card beneath it (it opened that card's menu).
+    void cardStockUpdateOpensNoOtherMenu()
+    {
+        QVERIFY(openProducts());
+        QTRY_VERIFY_WITH_TIMEOUT(inventory->products().size() > 5, 20000);
+        const qint64 id = *inventory->products().at(0).id;
+        const QString path = QStringLiteral("/api/stock");
+        const size_t before = backend.requests(path).size();
+        QVERIFY(cardAction(id, 4));
+        QVERIFY(typeInto(QStringLiteral("stockQuantityField"), QStringLiteral("5"), false));
+        QQuickItem *update = waitFor(QStringLiteral("stockUpdateButton"));
+        QVERIFY(update);
+        const QPoint at = update->mapToScene({update->width() / 2, update->height() / 2}).toPoint();
+        // The press alone (the field losing focus) neither saves nor closes: the press would land beneath.
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        QVERIFY(visibleItem(window->contentItem(), QStringLiteral("productStockDialog")));
+        QCOMPARE(backend.requests(path).size(), before);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(path).size() > before, 20000);
+        QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("productStockDialog")));
+        QVERIFY(!visibleItem(window->contentItem(), QStringLiteral("productActionDialog")));
+        const Json sent = backend.requests(path).back()["body"];
+        QCOMPARE(sent["productId"].get<qint64>(), id);
+        QCOMPARE(sent["stockCount"].get<double>(), 5.0);
+        QCOMPARE(backend.requests(path).size(), before + 1);
+    }
+
+    // "Mark Out Of Stock" turns the card pink and offers "Mark In Stock", which undoes it.
+    void markOutOfStockAndBack()
+    {
+        const qint64 id = 5;
+        const QString name = text(serverProduct(backend, id)["name"]);
+        QVERIFY(openProducts());
+        QVERIFY(showOnly(name));
+        QQuickItem *card = waitFor(QStringLiteral("productCard_") + QString::number(id));
+        QVERIFY(card);
+        QTRY_COMPARE(card->property("color").value<QColor>(), QColor(QStringLiteral("#FFFFFF")));
+        const QString path = QStringLiteral("/api/product/changeOutOfStock/") + QString::number(id);
+        for (const bool out : {true, false}) {
+            const size_t before = backend.requests(path).size();
+            QVERIFY(click(QStringLiteral("productCard_") + QString::number(id)));
+            QQuickItem *entry = waitFor(QStringLiteral("productAction_5"));
+            QVERIFY(entry);
+            QCOMPARE(entry->property("text").toString(), out ? QStringLiteral("Mark Out Of Stock") : QStringLiteral("Mark In Stock"));
+            QVERIFY(clickItem(entry));
+            QTRY_VERIFY_WITH_TIMEOUT(backend.requests(path).size() == before + 1, 20000);
+            QCOMPARE(backend.requests(path).back()["body"]["isOutOfStock"].get<bool>(), out);
+            QTRY_COMPARE_WITH_TIMEOUT(serverProduct(backend, id)["isOutOfStock"].get<bool>(), out, 20000);
+            // The listing reloads behind the change: the card is found again each time.
+            const QColor shown(out ? QStringLiteral("#FACBDA") : QStringLiteral("#FFFFFF"));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                [&] {
+                    QQuickItem *now = visibleItem(window->contentItem(), QStringLiteral("productCard_") + QString::number(id));
+                    return now && now->property("color").value<QColor>() == shown;
+                }(),
+                20000);
+        }
+    }
+
+    // Opens product `id` in the editor from its card and waits for its name.
+    bool editFromCard(qint64 id)
+    {
+        const QString name = text(serverProduct(backend, id)["name"]);
+        if (!openProducts() || !showOnly(name) || !cardAction(id, 1))
+            return false;
+        QQuickItem *field = waitFor(QStringLiteral("productName"));
+        return field && QTest::qWaitFor([&] { return field->property("text").toString() == name; }, 20000);
+    }
+    static QString currentStock(QQuickItem *block) { return block ? block->property("text").toString() : QString(); }
+
+    // An edit's typed stock goes as a stock change with the new batch (the server keeps its history and
+    // the batch); the product save keeps the stock the product holds, which the editor shows.
+    void editorStockGoesAsAStockChangeWithItsBatch()
+    {
+        const qint64 id = 5;
+        const double stock = serverProduct(backend, id)["currentStockCount"].get<double>();
+        QVERIFY(editFromCard(id));
+        QTRY_VERIFY_WITH_TIMEOUT(currentStock(waitFor(QStringLiteral("currentStockText")))
+                                     .contains(QStringLiteral("<b>%1</b>").arg(qint64(stock))), 20000);
+        QTest::qWait(1000); // the editor's look-ups have answered
+        QVERIFY(typeInto(QStringLiteral("productStock"), QStringLiteral("5"), false));
+        QVERIFY(click(QStringLiteral("batchTrackingSwitch")));
+        QVERIFY(click(QStringLiteral("newBatchChip")));
+        QVERIFY(typeInto(QStringLiteral("batchNumber"), QStringLiteral("B77"), false));
+        const QString put = QStringLiteral("/api/product/") + QString::number(id);
+        const size_t puts = backend.requests(put).size(), stocks = backend.requests(QStringLiteral("/api/stock")).size();
+        QVERIFY(click(QStringLiteral("submitProduct")));
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("/api/stock")).size() == stocks + 1, 20000);
+        QCOMPARE(backend.requests(put).size(), puts + 1);
+        QCOMPARE(backend.requests(put).back()["body"]["currentStockCount"].get<double>(), stock);
+        const Json change = backend.requests(QStringLiteral("/api/stock")).back()["body"];
+        QCOMPARE(change["productId"].get<qint64>(), id);
+        QCOMPARE(change["stockCount"].get<double>(), 5.0);
+        QCOMPARE(text(change["type"]), QStringLiteral("ADD"));
+        QCOMPARE(text(change["batchData"]["batchNumber"]), QStringLiteral("B77"));
+        QTRY_COMPARE_WITH_TIMEOUT(serverProduct(backend, id)["currentStockCount"].get<double>(), stock + 5, 20000);
+        bool batch = false;
+        const Json batches = backend.state()["batches"];
+        for (const Json &b : batches)
+            batch = batch || (b["productId"] == id && text(b["batchNumber"]) == "B77" && b["availableQuantity"] == 5);
+        QVERIFY(batch);
+        QTRY_VERIFY_WITH_TIMEOUT(!visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")), 20000);
+    }
+
+    // A scanner's Enter in the barcode field moves on to the next field and saves nothing.
+    void editorEnterMovesOnAndSavesNothing()
+    {
+        const qint64 id = 6;
+        QVERIFY(editFromCard(id));
+        QTest::qWait(1000); // the editor's look-ups have answered
+        QQuickItem *barcode = waitFor(QStringLiteral("productBarcode"));
+        QVERIFY(barcode && clickItem(barcode));
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        for (QChar c : QStringLiteral("8901234567890"))
+            QTest::keyClick(window, c.toLatin1());
+        const size_t puts = backend.requests(QStringLiteral("/api/product/") + QString::number(id)).size();
+        QTest::keyClick(window, Qt::Key_Return);
+        QQuickItem *focused = window->activeFocusItem();
+        QVERIFY(focused && !barcode->isAncestorOf(focused));
+        QQuickItem *submit = waitFor(QStringLiteral("submitProduct"));
+        QVERIFY(submit && submit->isEnabled()); // no save started
+        QVERIFY(visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")));
+        QCOMPARE(backend.requests(QStringLiteral("/api/product/") + QString::number(id)).size(), puts);
+        QVERIFY(click(QStringLiteral("submitProduct")));
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("/api/product/") + QString::number(id)).size() == puts + 1, 20000);
+        QCOMPARE(text(backend.requests(QStringLiteral("/api/product/") + QString::number(id)).back()["body"]["barcode"]),
+                 QStringLiteral("8901234567890"));
+    }
+
+    // Every key typed in a mapped add-on's price stays in the field.
+    void addOnPriceKeepsEveryKey()
+    {
+        const Json addOns = backend.state()["addons"];
+        QVERIFY(addOns.is_array() && !addOns.empty());
+        const qint64 addOn = addOns[0]["id"].get<qint64>();
+        QVERIFY(editFromCard(5));
+        QTest::qWait(1000); // the editor's look-ups have answered
+        QVERIFY(click(QStringLiteral("addAddOns_-1")));
+        QVERIFY(click(QStringLiteral("mapAddOn_") + QString::number(addOn)));
+        QVERIFY(click(QStringLiteral("addOnPickerDone")));
+        QQuickItem *price = waitFor(QStringLiteral("addOnPrice_-1_0"));
+        QVERIFY(price && clickItem(price));
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        for (QChar c : QStringLiteral("25.5"))
+            QTest::keyClick(window, c.toLatin1());
+        price = waitFor(QStringLiteral("addOnPrice_-1_0"));
+        QVERIFY(price);
+        QCOMPARE(price->property("text").toString(), QStringLiteral("25.5"));
+        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+    }
+
+    // A new product's name is not refused before anything was typed or a save tried; the category's
+    // message goes as soon as a category is chosen.
+    void editorMessagesFollowTheForm()
+    {
+        QVERIFY(openProducts());
+        QVERIFY(click(QStringLiteral("addProductButton")));
+        QQuickItem *name = waitFor(QStringLiteral("productName"));
+        QVERIFY(name);
+        QTest::qWait(1000); // the editor's look-ups have answered
+        QVERIFY(click(QStringLiteral("productDescriptionField"))); // leaves the empty name field
+        QCOMPARE(name->property("errorText").toString(), QString());
+        QVERIFY(click(QStringLiteral("submitProduct")));
+        QQuickItem *category = waitFor(QStringLiteral("productCategory"));
+        QVERIFY(category);
+        QTRY_VERIFY(visibleText(window->contentItem(), QStringLiteral("Category is required")));
+        QVERIFY(clickItem(category));
+        QVERIFY(click(QStringLiteral("category_1")));
+        QTRY_VERIFY(!visibleText(window->contentItem(), QStringLiteral("Category is required")));
+        QCOMPARE(category->property("errorText").toString(), QString());
+        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+    }
+
+    // "View all" lists every mapped add-on with its price; a variant's entry takes the price it carries on
+    // that variant, which the list then shows.
+    void selectedAddOnsList()
+    {
+        const Json addOns = backend.state()["addons"];
+        QVERIFY(addOns.size() >= 1);
+        const qint64 addOn = addOns[0]["id"].get<qint64>();
+        const QString name = text(addOns[0]["name"]);
+        QVERIFY(editFromCard(1)); // Masala Chai, with variants
+        QTest::qWait(1000); // the editor's look-ups have answered
+        QVERIFY(click(QStringLiteral("addAddOns_0")));
+        QVERIFY(click(QStringLiteral("mapAddOn_") + QString::number(addOn)));
+        QVERIFY(click(QStringLiteral("addOnPickerDone")));
+        QQuickItem *card = waitFor(QStringLiteral("addOnCard_0"));
+        QVERIFY(card);
+        QVERIFY(QMetaObject::invokeMethod(card, "openSelectedList"));
+        QQuickItem *entry = waitFor(QStringLiteral("selectedAddOn_0"));
+        QVERIFY(entry);
+        QCOMPARE(visibleItem(entry, QStringLiteral("selectedAddOnName"))->property("text").toString(), name);
+        QQuickItem *field = visibleItem(entry, QStringLiteral("selectedAddOnVariantPrice"));
+        QVERIFY(field && clickItem(field));
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        for (QChar c : QStringLiteral("40"))
+            QTest::keyClick(window, c.toLatin1());
+        QTRY_COMPARE(visibleItem(waitFor(QStringLiteral("selectedAddOn_0")), QStringLiteral("selectedAddOnPrice"))->property("text").toString(),
+                     QStringLiteral("Price: ₹40.0"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("40"));
+        QVERIFY(click(QStringLiteral("dialogClose")));
+        QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("selectedAddOnsList")));
+        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+    }
+
+    // Two stock changes of one day sit under one "Today" header in the product's stock history.
+    void stockHistoryGroupsByDay()
+    {
+        const qint64 id = 5;
+        QVERIFY(openProducts());
+        QVERIFY(showOnly(text(serverProduct(backend, id)["name"])));
+        for (const char *quantity : {"2", "3"}) {
+            const size_t before = backend.requests(QStringLiteral("/api/stock")).size();
+            QVERIFY(cardAction(id, 4));
+            QVERIFY(typeInto(QStringLiteral("stockQuantityField"), QString::fromLatin1(quantity)));
+            QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("/api/stock")).size() == before + 1, 20000);
+            QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("productStockDialog")));
+        }
+        QVERIFY(cardAction(id, 7));
+        const std::function<int(QQuickItem *)> rows = [&](QQuickItem *from) {
+            int n = from && from->isVisible() && from->objectName() == QLatin1String("stockHistoryRow") ? 1 : 0;
+            if (from && from->isVisible())
+                for (QQuickItem *c : from->childItems())
+                    n += rows(c);
+            return n;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(rows(window->contentItem()) >= 2, 20000);
+        const std::function<int(QQuickItem *)> todays = [&](QQuickItem *from) {
+            if (!from || !from->isVisible())
+                return 0;
+            int n = from->property("text").toString() == QLatin1String("Today") ? 1 : 0;
+            for (QQuickItem *c : from->childItems())
+                n += todays(c);
+            return n;
+        };
+        QCOMPARE(todays(window->contentItem()), 1);
+        QVERIFY(click(QStringLiteral("dialogClose")));
     }
 
     void cleanupTestCase() { engine.reset(); }

@@ -202,10 +202,13 @@ Dialog {
                     FieldError { text: dialog.errors.lowStockAlertQty || "" }
                 }
             }
-            Label { textFormat: Text.PlainText; visible: dialog.priceCategories.length > 0; text: "Price Categories"; font.bold: true; Layout.alignment: Qt.AlignHCenter }
+            Label { textFormat: Text.PlainText; visible: dialog.priceCategories.some(c => c.status === undefined || c.status === "ACTIVE"); text: "Price Categories"; font.bold: true; Layout.alignment: Qt.AlignHCenter }
+            // Every category keeps its price; only the active ones are offered.
             Repeater {
                 model: dialog.priceCategories
                 ColumnLayout {
+                    objectName: "addOnPriceCategory_" + (modelData.id || "")
+                    visible: modelData.status === undefined || modelData.status === "ACTIVE"
                     Layout.fillWidth: true
                     Label { textFormat: Text.PlainText; text: modelData.name || "" }
                     TextField {

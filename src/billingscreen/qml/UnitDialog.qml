@@ -102,6 +102,8 @@ Popup {
                     id: price
                     objectName: "unitPriceField"
                     Layout.fillWidth: true
+                    // A price is the product editor's right.
+                    readOnly: !Utils.checkForPermission("product", "edit")
                     text: dialog.d ? dialog.d.priceText : ""
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     validator: RegularExpressionValidator { regularExpression: /[0-9]*[.]?[0-9]*/ }
@@ -117,6 +119,8 @@ Popup {
                     id: total
                     objectName: "unitTotalField"
                     Layout.fillWidth: true
+                    // A price is the product editor's right.
+                    readOnly: !Utils.checkForPermission("product", "edit")
                     text: dialog.d ? dialog.d.totalText : ""
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     validator: RegularExpressionValidator { regularExpression: /[0-9]*[.]?[0-9]*/ }

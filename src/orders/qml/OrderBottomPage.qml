@@ -92,6 +92,11 @@ Rectangle {
                 width: parent.width
                 child: Component { SalesSummaryHeader { width: column.width; tabIndex: root.tab } }
             }
+            SalesSummaryHeader {
+                objectName: "ordersPeriodOnly"
+                visible: !Utils.hasPermission("salesSummary", "view", root.rev) && (root.canBills || root.canOnline)
+                width: column.width; tabIndex: root.tab; cardsShown: false
+            }
 
             Item {
                 width: parent.width

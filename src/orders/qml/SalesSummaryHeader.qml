@@ -8,6 +8,8 @@ Rectangle {
     objectName: "salesSummaryHeader"
     readonly property var orders: Registry.get("OrderController")
     property int tabIndex: 0
+    // False: the period chooser alone (a user without the sales summary right still picks the period).
+    property bool cardsShown: true
     signal periodChosen()
     radius: 12
     gradient: Gradient {
@@ -23,7 +25,7 @@ Rectangle {
     }
     function reload() {
         orders.orderTypeTabIndex = 0
-        orders.requestRangeTotals()
+        if (cardsShown) orders.requestRangeTotals()
         if (tabIndex !== 0) orders.reloadOnlineOrders()
         else orders.reloadOrders()
         periodChosen()
@@ -55,7 +57,7 @@ Rectangle {
             MouseArea { anchors.fill: parent; onClicked: root.choosePeriod() }
         }
         Repeater {
-            model: [[["Bill Sales", "In Store", "billingOrdersAmount", "billingOrdersCount"],
+            model: !root.cardsShown ? [] : [[["Bill Sales", "In Store", "billingOrdersAmount", "billingOrdersCount"],
                      ["Online Sales", "Only Online", "onlineOrdersAmount", "onlineOrdersCount"]],
                     [["Today Sales", "Bill + Online", "todaySales", "todayOrdersCount"],
                      ["Yesterday Sales", "Bill + Online", "yesterdaySales", "yesterdayOrdersCount"]]]

@@ -15,6 +15,8 @@ Rectangle {
     readonly property var inv: form ? form.inventory : null
     readonly property var mapped: inv ? (inv.variantRows, inv.selectedAddOns, form.mappedAddOns(row)) : []
     readonly property bool isVariant: row >= 0
+    // The mapped add-ons' ids: changes only when an add-on is mapped or removed.
+    readonly property string mappedKey: mapped.map(a => String(a.id)).join(",")
     objectName: "addOnCard_" + row
     implicitHeight: column.implicitHeight + 20
     radius: 10; border.color: "#E0E0E0"; color: "#FAFAFA"
@@ -58,7 +60,7 @@ Rectangle {
                     radius: 12; color: "#EEEEEE"; height: 26; width: moreText.implicitWidth + 16
                     Text { textFormat: Text.PlainText; id: moreText; anchors.centerIn: parent; font.pixelSize: 12
                            text: root.isVariant ? "View all (" + (root.mapped.length - 3) + " more)" : "View More (" + (root.mapped.length - 3) + ")" }
-                    MouseArea { anchors.fill: parent; onClicked: picker.open() }
+                    MouseArea { anchors.fill: parent; onClicked: root.openSelectedList() }
                 }
             }
             Button {
@@ -78,24 +80,43 @@ Rectangle {
             visible: root.mapped.length > 0; font.pixelSize: 11; color: "#757575"
             text: root.isVariant ? "Leave blank to use default add-on price" : "Set product-level add-on price"
         }
+        // One row per mapped add-on, rebuilt only when the mapping changes: a price typed here changes the
+        // mapping's record, and rebuilding then would rewrite the field under the cursor.
         Repeater {
-            model: root.mapped
+            model: root.mappedKey === "" ? [] : root.mappedKey.split(",")
             delegate: RowLayout {
                 Layout.fillWidth: true
-                readonly property var shown: root.isVariant && modelData.variantPrice !== undefined && modelData.variantPrice !== null
-                                             ? modelData.variantPrice : modelData.price
-                Text { textFormat: Text.PlainText; Layout.preferredWidth: 6; Layout.fillWidth: true; elide: Text.ElideRight; text: modelData.name || "" }
+                readonly property var entry: root.mapped.find(a => String(a.id) === modelData) || ({})
+                readonly property var shown: root.isVariant && entry.variantPrice !== undefined && entry.variantPrice !== null
+                                             ? entry.variantPrice : entry.price
+                Text { textFormat: Text.PlainText; Layout.preferredWidth: 6; Layout.fillWidth: true; elide: Text.ElideRight; text: parent.entry.name || "" }
                 MyTextField {
+                    readonly property var entry: parent.entry
                     objectName: "addOnPrice_" + root.row + "_" + index
                     Layout.preferredWidth: 140
                     name: "\u20B9"; keyboardType: "decimal"; inputFilter: "decimal"; readOnly: root.readOnly
                     hintText: parent.shown !== undefined && parent.shown !== null ? String(parent.shown) : "\u2014"
-                    text: root.isVariant ? (modelData.variantPrice !== undefined && modelData.variantPrice !== null ? String(modelData.variantPrice) : "")
-                                         : (modelData.price !== undefined && modelData.price !== null ? String(modelData.price) : "")
-                    onEdited: (t) => root.form.setAddOnPrice(root.row, modelData.id, t)
+                    // Filled once from the mapping; afterwards the field holds what is typed.
+                    Component.onCompleted: {
+                        const v = root.isVariant ? entry.variantPrice : entry.price
+                        text = v !== undefined && v !== null ? String(v) : ""
+                    }
+                    onEdited: (t) => root.form.setAddOnPrice(root.row, entry.id, t)
                 }
             }
         }
+    }
+
+    // "View all": every mapped add-on in full, 35 % of the window wide.
+    function openSelectedList() {
+        const w = Window.window
+        const dialogs = w && w.utilsWidget ? w.utilsWidget : ownDialogs
+        dialogs.showTavoDialog(selectedList, { width: (w ? w.width : 1000) * 0.35 })
+    }
+    UtilsWidget { id: ownDialogs }
+    Component {
+        id: selectedList
+        SelectedAddOnsListScreen { form: root.form; row: root.row }
     }
 
     Popup {

@@ -35,7 +35,7 @@ Popup {
             objectName: "deleteVariantPrice"; Layout.fillWidth: true; name: LocalString.tr("disc_price", LocalString.revision)
             keyboardType: "decimal"; inputFilter: "decimal"; text: root.inv ? root.inv.sellingPriceController : ""
             onEdited: (t) => { root.inv.sellingPriceController = t; root.inv.calculateProductDiscountPercentage() }
-            onDone: root.submit()
+            onSubmitted: root.submit()
             suffixIcon: Component { Text { textFormat: Text.PlainText; text: root.inv ? root.form.discountBadge(root.inv.mrpController, root.inv.sellingPriceController, 0) : "" } }
         }
         Text { textFormat: Text.PlainText; objectName: "deleteVariantPriceError"; visible: root.priceError !== ""; text: root.priceError; color: "red"; font.pixelSize: 11 }

@@ -107,9 +107,9 @@ Rectangle {
         contentItem: ColumnLayout {
             Text { textFormat: Text.PlainText; text: root.editing ? "\u270E Edit Price Category" : "+ Add Price Category"; font.bold: true; font.pixelSize: 16 }
             MyTextField { id: nameField; objectName: "priceCategoryName"; Layout.fillWidth: true; name: "Category Name"; isRequired: true
-                          onDone: descField.focusField() }
+                          onSubmitted: descField.focusField() }
             Text { textFormat: Text.PlainText; id: nameError; objectName: "priceCategoryNameError"; visible: text !== ""; color: "red"; font.pixelSize: 11 }
-            MyTextField { id: descField; objectName: "priceCategoryDescription"; Layout.fillWidth: true; name: "Description"; onDone: root.save() }
+            MyTextField { id: descField; objectName: "priceCategoryDescription"; Layout.fillWidth: true; name: "Description"; onSubmitted: root.save() }
             RowLayout {
                 Layout.alignment: Qt.AlignRight
                 Button { text: "Cancel"; flat: true; onClicked: dialog.close() }

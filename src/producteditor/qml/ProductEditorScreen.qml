@@ -42,7 +42,9 @@ Rectangle {
     }
     Component.onDestruction: editorForm.close()
 
+    property bool triedSave: false
     function validateAll() {
+        triedSave = true
         errors = editorForm.formErrors()
         return Object.keys(errors).length === 0
     }
@@ -109,8 +111,10 @@ Rectangle {
                         name: LocalString.tr("name", LocalString.revision); isRequired: true
                         readOnly: editorForm.isFactorySynced
                         text: root.inv ? root.inv.productNameController : ""
-                        validator: (t) => editorForm.validateName(t)
-                        onEdited: (t) => root.inv.productNameController = t
+                        // Asked for once something was typed or a save was tried, not on merely leaving it.
+                        property bool touched: false
+                        validator: (t) => touched || root.triedSave ? editorForm.validateName(t) : ""
+                        onEdited: (t) => { touched = true; root.inv.productNameController = t }
                     }
                     MyTextField {
                         objectName: "productDescriptionField"
@@ -126,6 +130,11 @@ Rectangle {
                         name: LocalString.tr("category", LocalString.revision); isRequired: true; readOnly: true
                         text: root.inv ? root.inv.categoryNameController : ""
                         validator: (t) => editorForm.validateCategory(t)
+                        // A category chosen in the picker clears its message at once.
+                        onTextChanged: if (errorText !== "" || root.errors.category !== undefined) {
+                            validate()
+                            if (root.errors.category !== undefined) root.errors = editorForm.formErrors()
+                        }
                         onTapped: categoryPicker.openPicker()
                         suffixIcon: Component { Text { textFormat: Text.PlainText; text: "\u25BE"; font.pixelSize: 16 } }
                     }
@@ -256,7 +265,7 @@ Rectangle {
                             inBase: root.inv ? root.inv.stockEntryInBaseUnit : false
                             unit: (editorForm.product, editorForm.selectedUnit, editorForm.stockUnit())
                             stockText: root.inv ? root.inv.currentStockController : ""
-                            currentText: editorForm.isEdit ? String(Math.trunc(editorForm.currentStockValue())) : "0"
+                            currentText: editorForm.isEdit ? String(Math.trunc((editorForm.product, editorForm.stockProduct, root.inv ? root.inv.stockMap : null, editorForm.currentStockValue()))) : "0"
                             fieldName: "productStock"
                             onStockInSet: (v) => editorForm.isStockIn = v
                             onInBaseSet: (v) => root.inv.stockEntryInBaseUnit = v
@@ -474,8 +483,9 @@ Rectangle {
             ToolTip.visible: hovered; ToolTip.text: LocalString.tr("add_var", LocalString.revision)
             onClicked: editorForm.addVariantRow()
         }
-        Keys.onReturnPressed: root.submit(true)
-        Keys.onEnterPressed: root.submit(true)
+        // Enter (a scanner's too) moves to the next field in each field; saving is the buttons' alone.
+        Keys.onReturnPressed: (event) => event.accepted = true
+        Keys.onEnterPressed: (event) => event.accepted = true
     }
 
     BarcodeLabelDialog { id: labelDialog; form: editorForm }
@@ -500,7 +510,7 @@ Rectangle {
         }
         contentItem: ColumnLayout {
             MyTextField { id: catName; objectName: "newCategoryName"; Layout.fillWidth: true; isRequired: true
-                          name: LocalString.tr("cat_name", LocalString.revision); onDone: addCategoryDialog.submit() }
+                          name: LocalString.tr("cat_name", LocalString.revision); onSubmitted: addCategoryDialog.submit() }
             Text { textFormat: Text.PlainText; id: catError; visible: text !== ""; color: "red"; font.pixelSize: 11 }
             Button { objectName: "submitCategory"; Layout.fillWidth: true; text: LocalString.tr("submit", LocalString.revision); onClicked: addCategoryDialog.submit() }
         }
@@ -521,7 +531,7 @@ Rectangle {
         contentItem: ColumnLayout {
             Text { textFormat: Text.PlainText; text: "Add Custom Tag"; font.bold: true; font.pixelSize: 16 }
             MyTextField { id: tagName; objectName: "tagName"; Layout.fillWidth: true; name: "Tag Name"; hintText: "Enter tag name"
-                          isRequired: true; onDone: tagDialog.add() }
+                          isRequired: true; onSubmitted: tagDialog.add() }
             Text { textFormat: Text.PlainText; id: tagError; objectName: "tagError"; visible: text !== ""; color: "red"; font.pixelSize: 11 }
             Button { objectName: "addTagButton"; Layout.fillWidth: true; text: "Add"; onClicked: tagDialog.add() }
         }

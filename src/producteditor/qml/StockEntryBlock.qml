@@ -66,7 +66,7 @@ ColumnLayout {
             Rectangle {
                 color: "#EEEEEE"; radius: 4; implicitWidth: cur.implicitWidth + 10; implicitHeight: cur.implicitHeight + 6
                 Text {
-                    id: cur; anchors.centerIn: parent; font.pixelSize: 11
+                    id: cur; objectName: "currentStockText"; anchors.centerIn: parent; font.pixelSize: 11
                     textFormat: Text.StyledText
                     text: (" " + LocalString.tr("curr_stock", LocalString.revision) + " : ").toUpperCase() + "<b>" + root.currentText + "</b>"
                 }

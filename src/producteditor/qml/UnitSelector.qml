@@ -154,10 +154,10 @@ RowLayout {
             width: parent ? parent.width : 400
             spacing: 6
             MyTextField { id: unitName; objectName: "unitNameField"; Layout.fillWidth: true
-                          name: LocalString.tr("unit_name", LocalString.revision); isRequired: true; onDone: unitValue.focusField() }
+                          name: LocalString.tr("unit_name", LocalString.revision); isRequired: true; onSubmitted: unitValue.focusField() }
             Text { textFormat: Text.PlainText; id: nameError; visible: text !== ""; color: "red"; font.pixelSize: 11 }
             MyTextField { id: unitValue; objectName: "unitValueField"; Layout.fillWidth: true; keyboardType: "decimal"; inputFilter: "decimal"
-                          name: LocalString.tr("unit_val", LocalString.revision); isRequired: true; onDone: unitForm.submit() }
+                          name: LocalString.tr("unit_val", LocalString.revision); isRequired: true; onSubmitted: unitForm.submit() }
             Text { textFormat: Text.PlainText; id: valueError; visible: text !== ""; color: "red"; font.pixelSize: 11 }
             Text { textFormat: Text.PlainText; text: "Category (optional)"; font.pixelSize: 12 }
             ComboBox { id: categoryBox; Layout.fillWidth: true; model: unitForm.categories.map(c => c[0] === "None" ? LocalString.tr("none_lbl", LocalString.revision) : c[0]) }

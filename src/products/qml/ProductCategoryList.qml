@@ -156,7 +156,7 @@ Item {
                 text: root.inventory.categoryNameController
                 validator: (t) => t === "" ? LocalString.tr("ent_cat_name", LocalString.revision) : ""
                 onEdited: (t) => root.inventory.categoryNameController = t
-                onDone: submit.clicked()
+                onSubmitted: submit.clicked()
             }
             Button {
                 id: submit

@@ -74,7 +74,7 @@ ColumnLayout {
         isRequired: true
         autofocus: true
         validator: (t) => root.actions ? root.actions.quantityError(t, true) : ""
-        onDone: root.submit()
+        onSubmitted: root.submit()
         suffixIcon: Component {
             Rectangle {
                 color: "#EEEEEE"; radius: 6

@@ -230,6 +230,7 @@ Rectangle {
                         }
                     }
                     MyTextField {
+                        objectName: "batchNumber"
                         Layout.fillWidth: true
                         name: qsTr("Batch Number")
                         hintText: qsTr("Auto-generated if empty")

@@ -54,6 +54,7 @@ Item {
 
     signal edited(string text)      // every edit, typed or from the on-screen keyboard
     signal done(string text)        // submit, or editing finished
+    signal submitted(string text)   // Enter (or the keyboard's submit) only, never a press elsewhere
     signal next(string text)        // submit with a next handler; Tab when nextHandler is set
     signal tapped()
 
@@ -296,6 +297,7 @@ Item {
         if (nextHandler)
             next(t)
         done(t)
+        submitted(t)
         if (textInputAction === "next") {
             const n = input.nextItemInFocusChain(true)
             if (n && n !== input)
