@@ -72,7 +72,9 @@ QCoro::Task<bool> SplashController::startScreenLock()
     try {
         // The language in force: kLockReason is the English text of "auth_to_show_acc_bal".
         const QString reason = LocalString::instance().text(QStringLiteral("auth_to_show_acc_bal"));
-        co_return co_await services().authenticate(reason == QLatin1String("auth_to_show_acc_bal") ? kLockReason : reason);
+        // The argument built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+        const QString asked = reason == QLatin1String("auth_to_show_acc_bal") ? kLockReason : reason;
+        co_return co_await services().authenticate(asked);
     } catch (const DeviceAuthError &e) {
         qInfo().noquote() << "Failed to authenticate" << e.what();
         if (e.code == QLatin1String("NotAvailable"))

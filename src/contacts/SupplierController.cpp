@@ -106,8 +106,10 @@ QCoro::Task<std::optional<SupplierResponse>> SupplierController::getAllSuppliers
 
     std::optional<SupplierResponse> page;
     try {
-        const BaseResponse r = co_await m_supplierRepo.getAllSuppliersByStoreId(
-            endDate, keyword, currentPage(), pageSize(), isCreatePurchase ? QString() : period, startDate);
+        // Arguments built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+        const QString periodKey = isCreatePurchase ? QString() : period;
+        const BaseResponse r = co_await m_supplierRepo.getAllSuppliersByStoreId(endDate, keyword, currentPage(), pageSize(),
+                                                                                periodKey, startDate);
         if (r.ok() && !r.data.is_null()) {
             SupplierResponse read = SupplierResponse::fromJson(r.data);
             setTotalPages(int(read.totalPages));

@@ -1815,7 +1815,9 @@ QCoro::Task<> InventoryController::reloadStoreTables()
 {
     const QVariant id = selectedTableCategoryId();
     const bool some = id.isValid() && !id.isNull() && !id.toString().isEmpty();
-    co_await getStoreTables(false, some ? std::optional<QString>(id.toString()) : std::nullopt);
+    // The argument built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+    const std::optional<QString> category = some ? std::optional<QString>(id.toString()) : std::nullopt;
+    co_await getStoreTables(false, category);
 }
 
 QCoro::Task<> InventoryController::getStoreTables(bool fromTableScreen, std::optional<QString> tableCategoryId)

@@ -214,9 +214,10 @@ QCoro::Task<bool> OrderDetailsModel::changeStatusNow(QString status, QString rea
     if (!c || !m_order)
         co_return false;
     const QString comments = statusComments();
-    const bool ok = co_await c->changeOrderStatus(m_orderId, status,
-                                                  comments.isEmpty() ? std::nullopt : std::optional(comments),
-                                                  reason.isEmpty() ? std::nullopt : std::optional(reason));
+    // Arguments built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+    const std::optional<QString> comment = comments.isEmpty() ? std::nullopt : std::optional(comments);
+    const std::optional<QString> why = reason.isEmpty() ? std::nullopt : std::optional(reason);
+    const bool ok = co_await c->changeOrderStatus(m_orderId, status, comment, why);
     if (!self)
         co_return ok;
     notifyStopOrderSound();

@@ -705,11 +705,13 @@ QCoro::Task<> ProductEditorForm::unitWrite(QPointer<InventoryController> inv, QS
     InventoryRepo repo;
     BaseResponse r;
     try {
-        if (remove)
+        if (remove) {
             r = co_await repo.deleteUnit(unitId);
-        else
-            r = co_await repo.updateUnit(unitId, baseUnitId,
-                                         category.isEmpty() ? std::nullopt : std::optional<QString>(category), name, value);
+        } else {
+            // Arguments built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+            const std::optional<QString> categoryId = category.isEmpty() ? std::nullopt : std::optional<QString>(category);
+            r = co_await repo.updateUnit(unitId, baseUnitId, categoryId, name, value);
+        }
     } catch (const std::exception &e) {
         r.status = false;
         r.message = QStringLiteral("Please check your connection and try again");

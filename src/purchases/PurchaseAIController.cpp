@@ -98,8 +98,9 @@ QCoro::Task<> PurchaseAIController::fetchParsedBills(bool isRefresh)
     if (!statusFilter().isEmpty())
         status = statusFromString(statusFilter());
     try {
-        const BaseResponse r = co_await m_repo.getParsedBills(searchQuery().isEmpty() ? std::nullopt : std::optional(searchQuery()),
-                                                              page, status, *store);
+        // Arguments built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+        const std::optional<QString> query = searchQuery().isEmpty() ? std::nullopt : std::optional(searchQuery());
+        const BaseResponse r = co_await m_repo.getParsedBills(query, page, status, *store);
         if (!self || generation != self->m_generation)
             co_return; // a newer reload answers
         if (r.ok() && r.data.is_object()) {

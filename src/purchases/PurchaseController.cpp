@@ -1034,9 +1034,11 @@ QCoro::Task<> PurchaseController::fetchPurchases(bool isRefresh)
     if (!isLoadingMore())
         setIsFetchingPurchases(true);
     try {
-        const BaseResponse r = co_await m_repo.getAllPurchaseByStoreId(
-            purchaseSearchQuery().isEmpty() ? std::nullopt : std::optional<QString>(purchaseSearchQuery()),
-            currentPage(), periodKey());
+        // Arguments built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+        const std::optional<QString> query =
+            purchaseSearchQuery().isEmpty() ? std::nullopt : std::optional<QString>(purchaseSearchQuery());
+        const auto period = periodKey();
+        const BaseResponse r = co_await m_repo.getAllPurchaseByStoreId(query, currentPage(), period);
         if (self && generation == m_fetchGeneration) {
             if (r.data.is_array())
                 mergeFlat(r.data);

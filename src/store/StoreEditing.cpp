@@ -352,8 +352,9 @@ QCoro::Task<> StoreController::getCategories()
     QPointer<StoreController> self(this);
     try {
         const QString parent = selectedParentCategoryId();
-        StoreCategoryResponse answer = co_await m_storeRepo.getStoreCategories(
-            parent == QLatin1String("0") ? std::nullopt : std::optional<QString>(parent));
+        // The argument built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+        const std::optional<QString> parentId = parent == QLatin1String("0") ? std::nullopt : std::optional<QString>(parent);
+        StoreCategoryResponse answer = co_await m_storeRepo.getStoreCategories(parentId);
         if (!self)
             co_return;
         if (answer.status.value_or(false)) {
