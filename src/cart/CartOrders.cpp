@@ -1286,7 +1286,6 @@ QCoro::Task<BaseResponse> CartController::editOrder()
         co_return cartresp::failure(QStringLiteral("Something went wrong!"));
     const Json body = buildEditBody();
     qDebug().noquote() << "editOrder body: " + json::dumpText(body);
-    QPointer<CartController> self(this);
     BaseResponse r;
     bool inDoubt = false;
     try {
