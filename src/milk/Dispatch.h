@@ -50,6 +50,9 @@ struct Plan
     std::optional<qint64> vehicleId, driverId;
 };
 Json createBody(const Plan &plan, const Json &demands, const QVariantMap &crates);
+// The dispatch a create whose reply was lost may have made, among the dispatch list's rows: of the body's
+// route, date and shift, carrying every demand id sent (its lines' "demandId"). None when no row is.
+std::optional<Json> madeByCreate(const Json &body, const QStringList &demandIds, const Json &rows);
 
 // The summary figures: {"count","liters","expectedToCollect","collected"} from the server's summary when
 // given, else from the rows.
@@ -229,6 +232,15 @@ Q_SIGNALS:
     void actionFinished(const QString &action, bool ok, const QVariant &result);
 
 private:
+    // A create sent without an answer: the server may hold it. Looked up before anything is sent again.
+    enum class Lookup { Found, NotFound, Failed };
+    QCoro::Task<Lookup> lookUpCreate();
+    struct CreateInDoubt
+    {
+        Json body;
+        QStringList demandIds;
+    };
+    std::optional<CreateInDoubt> m_createInDoubt;
     Json listArgs(bool withDate) const;
     QCoro::Task<std::optional<Json>> fetchDispatch(QString id);
     QCoro::Task<> resolvePartnerTypes(quint64 generation);
