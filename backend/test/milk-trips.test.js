@@ -239,3 +239,12 @@ test('crates returned at completion are refused beyond what the partner holds', 
     const fine = await call('PUT', `/api/distribution/dispatches/${id}/complete`, { cratesReturnedPerPartner: { 2: held } }, owner);
     assert.strictEqual(fine.status, 200, fine.body.message);
 });
+
+test('a transfer at factory price prices a variant at its own catalogue price', async () => {
+    const body = { storeId: require('../lib/demo').STORE_ID, recipientPartnerId: 2, pricingMode: 'FACTORY_PRICE',
+                   items: [{ productId: 3, variantId: 302, quantity: 5, unit: 'LITER' }] };
+    const r = await call('POST', '/api/distribution/transfers', body, staff);
+    assert.strictEqual(r.status, 200, r.body.message);
+    assert.strictEqual(r.body.data.items[0].unitPrice, 54);
+    assert.strictEqual(r.body.data.totalAmount, 270);
+});

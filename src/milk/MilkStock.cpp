@@ -1,5 +1,7 @@
 #include "milk/MilkStock.h"
 
+#include "core/QmlJson.h"
+
 #include <QSet>
 #include <algorithm>
 
@@ -1233,8 +1235,15 @@ QCoro::Task<> TransferController::loadCredit(std::optional<qint64> partnerId)
         if (!store.isEmpty())
             args["storeId"] = json::ss(store);
         const BaseResponse answer = co_await m_repo->call(QStringLiteral("getPartnerCreditInfo"), args);
-        if (answer.ok() && answer.data.is_object())
-            used = numberOf(!absent(answer.data, "creditUsed") ? at(answer.data, "creditUsed") : at(answer.data, "currentOutstanding"));
+        if (answer.ok() && answer.data.is_object()) {
+            // The credit endpoint sends "currentBalance"; older servers named it "creditUsed" or "currentOutstanding".
+            used = 0;
+            for (const char *key : {"creditUsed", "currentOutstanding", "currentBalance"})
+                if (!absent(answer.data, key)) {
+                    used = numberOf(at(answer.data, key));
+                    break;
+                }
+        }
     } catch (const std::exception &) {
     }
     if (!self || token != m_creditToken)
@@ -1302,7 +1311,8 @@ void TransferController::loadPartners()
 
 QVariantList TransferController::batchesFor(const QVariantList &batches, qint64 productId, const QVariant &variantId) const
 {
-    return json::toVariant(milk::transferBatches(json::fromVariant(batches), productId, optInt(variantId),
+    // The rows come back from the screen as script values: unwrapped, their whole numbers whole again.
+    return json::toVariant(milk::transferBatches(json::fromQml(QVariant(batches)), productId, optInt(variantId),
                                                  QDateTime::currentDateTime()))
         .toList();
 }
