@@ -6,6 +6,7 @@
 #include "milk/Demands.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/MilkJson.h"
+#include "milk/MilkStock.h"
 #include "milk/UserAccess.h"
 #include "milk/kit/MilkDetailModel.h"
 
@@ -350,6 +351,22 @@ Json createBody(const Plan &plan, const Json &demands, const QVariantMap &crates
         body["cratesPerPartner"] = per;
     }
     return body;
+}
+
+double cashToHandOver(const Json &trip)
+{
+    const Json *lines = field(trip, "deliveries");
+    if (!lines || !lines->is_array())
+        return amount(trip.value("collectedCash", Json()));
+    double sum = 0;
+    for (const Json &l : *lines) {
+        if (!l.is_object())
+            continue;
+        const Json *method = field(l, "paymentMethod");
+        if (!method || method->is_null() || (method->is_string() && method->get<std::string>() == "CASH"))
+            sum += amount(l.value("cashCollected", Json()));
+    }
+    return std::round(sum * 100.0) / 100.0;
 }
 
 std::optional<Json> madeByCreate(const Json &body, const QStringList &demandIds, const Json &rows)
@@ -845,9 +862,9 @@ void DispatchController::setProcessing(bool on)
 
 QCoro::Task<bool> DispatchController::act(QString action, QString id, Json input, Json *result)
 {
-    static const QSet<QString> partnerActions{QStringLiteral("stopOtp"), QStringLiteral("deliveryOtp")};
-    const bool partnerAction = partnerActions.contains(action);
-    // Stop and delivery OTPs prove nothing on the factory side: only the partner view asks for one.
+    // A stop's OTP proves nothing on the factory side: only the partner view asks for one. A standalone
+    // delivery's OTP is the factory's to show the partner.
+    const bool partnerAction = action == QLatin1String("stopOtp");
     if (partnerAction ? (isFactoryOwner() || !m_access) : !isFactoryOwner()) {
         toast(QString::fromUtf8(kNoAccess));
         co_return false;
@@ -1420,6 +1437,36 @@ QCoro::Task<DispatchController::Lookup> DispatchController::lookUpCreate()
     if (out == Lookup::Found)
         toast(local("mt_dispatch_created_found"));
     co_return out;
+}
+
+double DispatchController::handOver(const QVariant &trip) { return milk::dispatch::cashToHandOver(json::fromQml(trip)); }
+
+void DispatchController::loadPendingCrates(const QVariantList &partnerIds) { detach(fetchPendingCrates(partnerIds)); }
+
+QCoro::Task<> DispatchController::fetchPendingCrates(QVariantList partnerIds)
+{
+    QPointer<DispatchController> self(this);
+    QVariantMap out;
+    Json ids = Json::array();
+    for (const QVariant &id : partnerIds)
+        ids.push_back(json::ss(QString::number(id.toLongLong())));
+    if (!ids.empty()) {
+        try {
+            const Json args{{"partnerIds", ids}};
+            const BaseResponse answer = co_await m_repo->call(QStringLiteral("getCratePendingBatch"), args);
+            if (!self)
+                co_return;
+            if (answer.ok()) {
+                const QMap<qint64, int> pending = milk::pendingMap(answer.data);
+                for (auto it = pending.begin(); it != pending.end(); ++it)
+                    out.insert(QString::number(it.key()), it.value());
+            }
+        } catch (const std::exception &e) {
+            qInfo().noquote() << "Pending crates: " + QString::fromUtf8(e.what());
+        }
+    }
+    if (self)
+        Q_EMIT pendingCratesLoaded(out);
 }
 
 void DispatchController::create(const QVariantMap &plan)

@@ -84,7 +84,7 @@ private:
         return decided.value("status", false) ? id : QString();
     }
     // The creation form walked to its last step for tomorrow's morning on North Loop.
-    void planNorthLoop(const QString &mode = {})
+    void planNorthLoop(const QString &mode = {}, const QString &crates = {})
     {
         QVERIFY(openDaily(QStringLiteral("Dispatches"), QStringLiteral("dispatchesListScreen")));
         QVERIFY(clickName(QStringLiteral("addDispatchButton")));
@@ -98,6 +98,8 @@ private:
         QVERIFY(choose(QStringLiteral("dispatchDriver"), QStringLiteral("Mohan Lal (9811000001)")));
         QVERIFY(clickName(QStringLiteral("dispatchNext")));
         QVERIFY(waitFor(QStringLiteral("crates_D9001_3_302")));
+        if (!crates.isEmpty())
+            QVERIFY(typeInto(QStringLiteral("crates_D9001_3_302"), crates));
         QVERIFY(clickName(QStringLiteral("dispatchNext")));
         QVERIFY(waitFor(QStringLiteral("dispatchSummary")));
     }
@@ -142,6 +144,139 @@ private Q_SLOTS:
         snap(QStringLiteral("lost-create"));
     }
 
+    // A last-mile trip's record carries no stops: the detail shows one row per delivery with its own
+    // actions; a cash recording the server refuses keeps what was typed and is sent again; money taken by
+    // UPI is not the driver's to hand over, and the settlement goes by bank transfer with its UTR.
+    void aLastMileTripGoesDeliveryByDelivery()
+    {
+        // The first dispatch cancelled: its demands are open again.
+        const QString first = text(records("milkDispatches")[0]["id"]);
+        QVERIFY(api("PUT", QStringLiteral("distribution/dispatches/%1/cancel").arg(first), Json::object(), ownerToken).value("status", false));
+        planNorthLoop(QStringLiteral("LAST MILE"), QStringLiteral("2"));
+        QVERIFY(clickName(QStringLiteral("dispatchNext")));
+        QTRY_COMPARE_WITH_TIMEOUT(records("milkDispatches").size(), size_t(2), 10000);
+        const Json made = records("milkDispatches")[1];
+        const QString id = text(made["id"]);
+        QCOMPARE(text(made["deliveryMode"]), QStringLiteral("LAST_MILE"));
+        QVERIFY(clickName(QStringLiteral("dispatch_") + id));
+        QVERIFY(waitFor(QStringLiteral("dispatchDetailScreen")));
+        QVERIFY(clickName(QStringLiteral("startDispatch")));
+        QVERIFY(typeInto(QStringLiteral("startOdometer"), QStringLiteral("500")));
+        QVERIFY(clickName(QStringLiteral("confirmStart")));
+        const auto deliveryOf = [&](int partner) {
+            for (const Json &d : records("milkDeliveries"))
+                if (text(d["dispatchId"]) == id && d["partnerId"] == Json(partner))
+                    return d;
+            return Json::object();
+        };
+        const auto cashOf = [&](int partner, const char *key) {
+            const Json d = deliveryOf(partner);
+            return d.contains("cash") && d["cash"].is_object() ? d["cash"].value(key, Json()) : Json();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!deliveryOf(2).empty(), 10000);
+        const QString d1 = text(deliveryOf(1)["id"]), d2 = text(deliveryOf(2)["id"]), d25 = text(deliveryOf(25)["id"]);
+        // One row per delivery, no stop cards.
+        QVERIFY(waitFor(QStringLiteral("deliveryRow_") + d2, 10000));
+        QVERIFY(shown(QStringLiteral("deliveryRow_") + d1) && shown(QStringLiteral("deliveryRow_") + d25));
+        QVERIFY(!shown(QStringLiteral("stop_1")));
+        QCOMPARE(textOf(QStringLiteral("deliveryLine_") + d2), QStringLiteral("Qty: 40 L • PENDING"));
+        QVERIFY(shown(QStringLiteral("deliveryArrive_") + d2) && shown(QStringLiteral("deliveryOtp_") + d2));
+        // Arrive, then deliver with a crate back.
+        QVERIFY(clickName(QStringLiteral("deliveryArrive_") + d2));
+        QTRY_COMPARE_WITH_TIMEOUT(text(deliveryOf(2)["status"]), QStringLiteral("ARRIVED"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("deliveryArrive_") + d2), 10000);
+        toastGone();
+        QVERIFY(clickName(QStringLiteral("deliveryOtp_") + d2));
+        QVERIFY(waitFor(QStringLiteral("stopOtpCode")));
+        QVERIFY(toastShown(QStringLiteral("Share this OTP with the partner for proof of delivery:")));
+        QVERIFY(clickName(QStringLiteral("otpOk")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("stopOtpCode")), 5000);
+        for (const QString &d : {d2, d1, d25}) {
+            toastGone();
+            QVERIFY(clickName(QStringLiteral("deliveryDeliver_") + d));
+            QVERIFY(waitFor(QStringLiteral("deliverOneCrates")));
+            QVERIFY(clickName(QStringLiteral("confirmDeliverOne")));
+            QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("recordCash_") + d), 10000);
+        }
+        QCOMPARE(text(deliveryOf(2)["status"]), QStringLiteral("DELIVERED"));
+        // Partner 2 pays ₹2400 in cash; the first recording is refused and the form keeps it.
+        toastGone();
+        QVERIFY(clickName(QStringLiteral("recordCash_") + d2));
+        QVERIFY(waitFor(QStringLiteral("cashCollectionScreen")));
+        QCOMPARE(textOf(QStringLiteral("cashExpected")), QStringLiteral("₹2400.00"));
+        const QString cashPath = QStringLiteral("/api/distribution/deliveries/%1/cash").arg(d2);
+        QVERIFY(backend.queueAnswer(cashPath, 400, Json{{"status", false}, {"message", "Cash book closed for the day"}}, 0, QStringLiteral("POST")));
+        QVERIFY(typeInto(QStringLiteral("cashNotes"), QStringLiteral("Paid at the door")));
+        QVERIFY(clickName(QStringLiteral("confirmCash")));
+        QVERIFY(toastShown(QStringLiteral("Cash book closed for the day")));
+        QVERIFY(shown(QStringLiteral("cashCollectionScreen")));
+        QCOMPARE(textOf(QStringLiteral("cashAmount")), QStringLiteral("2400.00"));
+        QCOMPARE(textOf(QStringLiteral("cashNotes")), QStringLiteral("Paid at the door"));
+        QVERIFY(cashOf(2, "amountCollected").is_null());
+        toastGone();
+        QVERIFY(clickName(QStringLiteral("confirmCash")));
+        QTRY_COMPARE_WITH_TIMEOUT(cashOf(2, "amountCollected"), Json(2400), 10000);
+        QCOMPARE(text(cashOf(2, "notes")), QStringLiteral("Paid at the door"));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("cashCollectionScreen")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("recordCash_") + d2), 10000);
+        // Partner 1 pays its ₹900 by UPI; the agent ₹595 in cash of its ₹600, confirmed.
+        for (const auto &[d, method] : {std::pair{d1, QStringLiteral("UPI")}, std::pair{d25, QStringLiteral("CASH")}}) {
+            toastGone();
+            QVERIFY(clickName(QStringLiteral("recordCash_") + d));
+            QVERIFY(waitFor(QStringLiteral("cashCollectionScreen")));
+            if (method != QLatin1String("CASH"))
+                QVERIFY(choose(QStringLiteral("cashMethod"), method));
+            else
+                QVERIFY(typeInto(QStringLiteral("cashAmount"), QStringLiteral("595"), true));
+            QVERIFY(clickName(QStringLiteral("confirmCash")));
+            if (method == QLatin1String("CASH"))
+                QVERIFY(clickName(QStringLiteral("confirmMismatch")));
+            QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("cashCollectionScreen")), 10000);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(text(cashOf(1, "paymentMethod")), QStringLiteral("UPI"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cashOf(25, "amountCollected").is_null(), 10000);
+        snap(QStringLiteral("last-mile-rows"));
+        // Completed, closed, settled by bank transfer: ₹2995 in hand of the ₹3895 collected.
+        toastGone();
+        // Partner 2 hands back more crates than it holds: the dialog shows what it holds and sends no more.
+        const Json pending = api("GET", QStringLiteral("distribution/crates/pending?partnerIds=2"), nullptr, ownerToken)["data"];
+        const int held = pending.value("2", 0);
+        QVERIFY(held >= 2);
+        QVERIFY(clickName(QStringLiteral("completeDispatch")));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("completePending_2")), QStringLiteral("Pending: %1").arg(held), 10000);
+        QVERIFY(!shown(QStringLiteral("completePending_1")) || textOf(QStringLiteral("completePending_1")).startsWith(QStringLiteral("Pending")));
+        QVERIFY(typeInto(QStringLiteral("completeCrates_2"), QString::number(held + 5)));
+        QVERIFY(clickName(QStringLiteral("confirmComplete")));
+        QTRY_VERIFY_WITH_TIMEOUT(!requestsOf("PUT", QStringLiteral("/api/distribution/dispatches/%1/complete").arg(id)).empty(), 10000);
+        QCOMPARE(requestsOf("PUT", QStringLiteral("/api/distribution/dispatches/%1/complete").arg(id)).back()["body"]["cratesReturnedPerPartner"],
+                 (Json{{"2", held}}));
+        QTRY_COMPARE_WITH_TIMEOUT(text(records("milkDispatches")[1]["status"]), QStringLiteral("COMPLETED"), 10000);
+        toastGone();
+        QVERIFY(clickName(QStringLiteral("closeTrip")));
+        QVERIFY(waitFor(QStringLiteral("tripCloseScreen")));
+        QVERIFY(typeInto(QStringLiteral("closeEndOdometer"), QStringLiteral("530")));
+        QVERIFY(typeInto(QStringLiteral("discrepancyReason"), QStringLiteral("Agent short by 5")));
+        QVERIFY(clickName(QStringLiteral("confirmCloseTrip")));
+        QVERIFY(waitFor(QStringLiteral("driverSettlementScreen"), 15000));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("settleCollected")), QStringLiteral("₹2995.00"), 10000);
+        QCOMPARE(textOf(QStringLiteral("settleAmount")), QStringLiteral("₹2995.00"));
+        QVERIFY(choose(QStringLiteral("settleMethod"), QStringLiteral("BANK TRANSFER")));
+        QVERIFY(typeInto(QStringLiteral("settleReference"), QStringLiteral("UTR884201")));
+        toastGone();
+        QVERIFY(clickName(QStringLiteral("confirmSettlement")));
+        QTRY_COMPARE_WITH_TIMEOUT(text(records("milkDispatches")[1].value("driverSettlementStatus", Json(""))), QStringLiteral("SETTLED"), 10000);
+        const Json settled = requestsOf("POST", QStringLiteral("/api/distribution/trips/%1/settle").arg(id)).back()["body"];
+        QCOMPARE(settled, (Json{{"settlementAmount", 2995.0}, {"settlementType", "BANK_TRANSFER"}, {"referenceNumber", "UTR884201"}}));
+        QCOMPARE(records("milkDispatches")[1]["driverSettlementAmount"], Json(2995));
+        snap(QStringLiteral("settled"));
+    }
+
+    // A failed step leaves a picture of the window.
+    void cleanup()
+    {
+        if (QTest::currentTestFailed())
+            renderToPng(window, QStringLiteral("milkday-failed-") + QString::fromLatin1(QTest::currentTestFunction()));
+    }
     void cleanupTestCase() { engine.reset(); }
 };
 
