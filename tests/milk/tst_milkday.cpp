@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QTest>
+#include <tuple>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -269,6 +270,75 @@ private Q_SLOTS:
         QCOMPARE(settled, (Json{{"settlementAmount", 2995.0}, {"settlementType", "BANK_TRANSFER"}, {"referenceNumber", "UTR884201"}}));
         QCOMPARE(records("milkDispatches")[1]["driverSettlementAmount"], Json(2995));
         snap(QStringLiteral("settled"));
+    }
+
+    // The factory list's "Force" asks first and forces the GRN there, without opening it.
+    void aGrnForcedFromTheFactoryList()
+    {
+        QString pending;
+        for (const Json &g : records("milkGrns"))
+            if (text(g["status"]) == QLatin1String("PENDING") && g["partnerId"] == Json(2))
+                pending = text(g["id"]);
+        QVERIFY(!pending.isEmpty());
+        QVERIFY(openDaily(QStringLiteral("GRNs"), QStringLiteral("grnManagementScreen")));
+        QVERIFY(clickName(QStringLiteral("forceGrn_") + pending));
+        QVERIFY(waitFor(QStringLiteral("confirmForceList")));
+        QVERIFY(toastShown(QStringLiteral("Are you sure you want to force this GRN?")));
+        QVERIFY(!shown(QStringLiteral("grnDetailScreen")));
+        // Cancel sends nothing.
+        QVERIFY(clickName(QStringLiteral("cancelForceList")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("confirmForceList")), 5000);
+        QVERIFY(requestsOf("PUT", QStringLiteral("/api/distribution/grns/%1/force").arg(pending)).empty());
+        QVERIFY(clickName(QStringLiteral("forceGrn_") + pending));
+        QVERIFY(clickName(QStringLiteral("confirmForceList")));
+        const auto status = [&] {
+            for (const Json &g : records("milkGrns"))
+                if (text(g["id"]) == pending)
+                    return text(g["status"]);
+            return QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("AUTO_FORCED"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("forceGrn_") + pending), 10000);
+        QVERIFY(shown(QStringLiteral("grnManagementScreen")));
+        snap(QStringLiteral("grn-forced"));
+    }
+
+    // On a trip shared by partners 1 and 2, partner 1's distributor sees its own stop and lines only.
+    void aPartnerSeesOnlyItsOwnStops()
+    {
+        const QString staff = tokenOf(demo::kStaffMobile), partner2 = tokenOf("9876543212");
+        QVERIFY(!partner2.isEmpty());
+        for (const auto &[token, partner, litres] : {std::tuple{staff, 1, 10}, std::tuple{partner2, 2, 8}}) {
+            const Json created = api("POST", QStringLiteral("distribution/demands"),
+                                     Json{{"partnerId", partner}, {"date", json::ss(tomorrow)}, {"shift", "EVENING"}, {"sourceType", "MANUAL"},
+                                          {"notes", nullptr}, {"paymentMode", "CASH"},
+                                          {"products", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"requestedQuantity", litres},
+                                                                         {"unit", "L"}, {"unitPrice", 60}}})}},
+                                     token);
+            QVERIFY2(created.value("status", false), created.dump().c_str());
+            const QString demand = text(created["data"]["id"]);
+            api("PUT", QStringLiteral("distribution/demands/%1/submit").arg(demand), Json::object(), token);
+            QVERIFY(api("PUT", QStringLiteral("distribution/demands/%1/approve").arg(demand), Json{{"status", "APPROVED"}}, ownerToken).value("status", false));
+        }
+        const Json made = api("POST", QStringLiteral("distribution/dispatches"),
+                              Json{{"routeId", "R90"}, {"date", json::ss(tomorrow)}, {"shift", "EVENING"}, {"vehicleId", 1}, {"driverId", 1},
+                                   {"deliveryMode", "FACTORY_DELIVERY"},
+                                   {"items", Json::array({Json{{"partnerId", 1}, {"productId", 3}, {"variantId", 302}, {"quantity", 10}, {"crateQuantity", 0}, {"unit", "L"}},
+                                                          Json{{"partnerId", 2}, {"productId", 3}, {"variantId", 302}, {"quantity", 8}, {"crateQuantity", 0}, {"unit", "L"}}})}},
+                              ownerToken);
+        QVERIFY2(made.value("status", false), made.dump().c_str());
+        const QString id = text(made["data"]["id"]);
+        QVERIFY(api("PUT", QStringLiteral("distribution/dispatches/%1/start").arg(id), Json{{"startOdometer", 10}}, ownerToken).value("status", false));
+        signOut();
+        signIn(demo::kStaffMobile);
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), id}}));
+        QVERIFY(waitFor(QStringLiteral("deliveriesSection"), 15000));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("stopPartner_1")) || shown(QStringLiteral("stopPartner_2")), 10000);
+        QVERIFY(itemWithText(driver.top(), QStringLiteral("Sharma Dairy Distributors"), true));
+        QVERIFY(!itemWithText(driver.top(), QStringLiteral("Partner 02 Distributors"), true));
+        snap(QStringLiteral("partner-own-stops"));
+        signOut();
+        signIn(demo::kOwnerMobile);
     }
 
     // A failed step leaves a picture of the window.

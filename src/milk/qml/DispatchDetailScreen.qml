@@ -21,8 +21,15 @@ Page {
     readonly property bool pickup: String(d.deliveryMode || "").trim().toUpperCase() === "PARTNER_PICKUP"
     readonly property bool busy: !!controller && controller.isProcessing
     readonly property var trip: controller && controller.tripDetailsFor === dispatchId ? controller.tripDetails : ({})
-    readonly property var deliveries: controller && controller.deliveriesFor === dispatchId ? controller.deliveries : []
-    readonly property var stops: d.deliveryStops || []
+    // A partner sees its own stops, deliveries and lines of a shared trip, never the others' (nor, without
+    // a partner of its own, any).
+    readonly property var ownPartner: access && access.userAccess && access.userAccess.partnerId !== undefined && access.userAccess.partnerId !== null
+                                      ? parseInt(access.userAccess.partnerId, 10) : null
+    function mine(partnerId) { return factory || (ownPartner !== null && !isNaN(ownPartner) && parseInt(partnerId, 10) === ownPartner) }
+    function entryPartner(e) { return has(e.partnerId) ? e.partnerId : e.partner && has(e.partner.id) ? e.partner.id : null }
+    readonly property var deliveries: (controller && controller.deliveriesFor === dispatchId ? controller.deliveries : []).filter((x) => page.mine(page.entryPartner(x)))
+    readonly property var stops: (d.deliveryStops || []).filter((x) => page.mine(page.has(page.entryPartner(x)) ? page.entryPartner(x) : page.partnerOf(x.items || [])))
+    readonly property var lines: (d.items || []).filter((x) => page.mine(page.entryPartner(x)))
     readonly property var cashLines: trip.deliveries || []
     function t(k) { return LocalString.tr(k, LocalString.revision) }
     function money(v) { return MilkScreens.money(v) }
@@ -181,7 +188,7 @@ Page {
             }
 
             CustomContainer {
-                visible: !!page.d.items && page.d.items.length > 0
+                visible: page.lines.length > 0
                 width: parent.width
                 height: itemsColumn.height + 24
                 radius: 10
@@ -193,7 +200,7 @@ Page {
                     spacing: 6
                     Text { textFormat: Text.PlainText; text: page.t("mt_dispatch_items"); font.bold: true; font.pixelSize: 16 }
                     Repeater {
-                        model: page.d.items || []
+                        model: page.lines
                         delegate: Row {
                             objectName: "dispatchItem_" + index
                             width: itemsColumn.width
