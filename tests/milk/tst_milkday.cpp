@@ -3,7 +3,9 @@
 // trip whose record has deliveries but no stops; a settlement by bank transfer with its UTR. Each step is
 // one fault a user met.
 
+#include "EnglishWords.h"
 #include "MilkRoad.h"
+#include "i18n/LocalString.h"
 #include "TestEnv.h"
 #include "app/Application.h"
 
@@ -339,6 +341,63 @@ private Q_SLOTS:
         snap(QStringLiteral("partner-own-stops"));
         signOut();
         signIn(demo::kOwnerMobile);
+    }
+
+    // The day's screens in Hindi: the cash collection, the settlement, the shared trip, the factory's GRN
+    // list with its force question; no English but the codes the server sends.
+    void theDaysScreensInHindi()
+    {
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        QTest::qWait(200);
+        QVERIFY(driver.tapMenuUntil(QStringLiteral("menuRow_Settings"), QStringLiteral("subRow_Language")));
+        QVERIFY(click(driver.menuRow(QStringLiteral("subRow_Language"))));
+        QVERIFY(clickName(QStringLiteral("languageTile_hi_IN")));
+        QTRY_COMPARE_WITH_TIMEOUT(LocalString::instance().locale(), QStringLiteral("hi_IN"), 10000);
+        QTest::qWait(1500); // the window rebuilds its pages in the new language
+        const QSet<QString> codes{QStringLiteral("cash"), QStringLiteral("upi"), QStringLiteral("card"), QStringLiteral("due"),
+                                  QStringLiteral("bank"), QStringLiteral("transfer"), QStringLiteral("settlement"), QStringLiteral("digital"),
+                                  QStringLiteral("wallet"), QStringLiteral("pending"), QStringLiteral("arrived"), QStringLiteral("delivered"),
+                                  QStringLiteral("morning"), QStringLiteral("evening"), QStringLiteral("factory"), QStringLiteral("delivery"),
+                                  QStringLiteral("progress"), QStringLiteral("in"), QStringLiteral("last"), QStringLiteral("mile"),
+                                  QStringLiteral("strict"), QStringLiteral("auto"), QStringLiteral("forced"), QStringLiteral("grn"),
+                                  QStringLiteral("toned"), QStringLiteral("milk"), QStringLiteral("north"), QStringLiteral("loop"),
+                                  QStringLiteral("sharma"), QStringLiteral("dairy"), QStringLiteral("distributors"), QStringLiteral("partner"),
+                                  QStringLiteral("agent"), QStringLiteral("mohan"), QStringLiteral("lal"), QStringLiteral("van"),
+                                  QStringLiteral("otp"), QStringLiteral("pod"), QStringLiteral("distributor"), QStringLiteral("kiravo"),
+                                  QStringLiteral("demo"), QStringLiteral("mart"), QStringLiteral("all"), QStringLiteral("received"),
+                                  QStringLiteral("disputed"), QStringLiteral("resolved")};
+        const auto english = [&] { return englishWordsShown(root(), QStringLiteral("hi_IN"), codes); };
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/trips/cash/collection"),
+                                              QVariantMap{{QStringLiteral("deliveryId"), QStringLiteral("DL-X")}, {QStringLiteral("expectedAmount"), 250}}));
+        QVERIFY(waitFor(QStringLiteral("cashCollectionScreen")));
+        QVERIFY(toastShown(QStringLiteral("नकद वसूली दर्ज करें")));
+        toastGone();
+        QVERIFY2(english().isEmpty(), qPrintable(english().join(QStringLiteral("; "))));
+        snap(QStringLiteral("hindi-cash"));
+        Navigator::instance().pop();
+        QString settled;
+        for (const Json &d : records("milkDispatches"))
+            if (text(d["deliveryMode"]) == QLatin1String("LAST_MILE"))
+                settled = text(d["id"]);
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/trips/settlement"), QVariantMap{{QStringLiteral("dispatchId"), settled}}));
+        QVERIFY(waitFor(QStringLiteral("settleCollected")));
+        QVERIFY(toastShown(QStringLiteral("ड्राइवर हिसाब")));
+        toastGone();
+        QVERIFY2(english().isEmpty(), qPrintable(english().join(QStringLiteral("; "))));
+        snap(QStringLiteral("hindi-settlement"));
+        Navigator::instance().pop();
+        QVERIFY(openDaily(QStringLiteral("GRNs"), QStringLiteral("grnManagementScreen")) || waitFor(QStringLiteral("grnManagementScreen")));
+        QString pending;
+        for (const Json &g : records("milkGrns"))
+            if (text(g["status"]) == QLatin1String("PENDING"))
+                pending = text(g["id"]);
+        if (!pending.isEmpty()) {
+            QVERIFY(clickName(QStringLiteral("forceGrn_") + pending));
+            QVERIFY(toastShown(QStringLiteral("क्या आप वाकई इस GRN को फ़ोर्स करना चाहते हैं?")));
+            QVERIFY2(english().isEmpty(), qPrintable(english().join(QStringLiteral("; "))));
+            snap(QStringLiteral("hindi-force"));
+            QVERIFY(clickName(QStringLiteral("cancelForceList")));
+        }
     }
 
     // A failed step leaves a picture of the window.
