@@ -592,8 +592,11 @@ Built qcItems(const Json &ret, const QStringList &accepted, const QStringList &r
 std::vector<Json> transferPartnerKeys(const QString &accessLevel, std::optional<qint64> partnerId, const QString &direction)
 {
     const QString level = accessLevel.trimmed().toUpper();
-    if (level == QLatin1String("FACTORY_OWNER") || level == QLatin1String("ADMIN") || !partnerId)
+    if (level == QLatin1String("FACTORY_OWNER") || level == QLatin1String("ADMIN"))
         return {Json::object()};
+    // A partner-side user without a partner of its own asks for nothing (never the whole store's list).
+    if (!partnerId)
+        return {};
     const Json sent{{"senderPartnerId", *partnerId}};
     const Json received{{"recipientPartnerId", *partnerId}};
     if (direction == QLatin1String("SENT"))
@@ -1070,6 +1073,8 @@ TransferController::TransferController(QObject *parent)
         const std::vector<Json> keys = milk::transferPartnerKeys(levelOf(m_access), partnerOfAccess(m_access), directionFilter());
         const QString status = statusFilter(), pricing = pricingModeFilter();
         std::shared_ptr<MilkDistributionRepo> repo = m_repo;
+        if (keys.empty())
+            co_return milk::Page{false, localText("mst_partner_id_not_found"), {}, {}, {}};
         std::vector<std::vector<Json>> lists;
         milk::Page p{true, {}, {}, 1, 1};
         for (Json q : keys) {

@@ -10,6 +10,7 @@
 #include "app/Application.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDate>
 #include <QTest>
 #include <tuple>
@@ -222,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(text(cashOf(2, "notes")), QStringLiteral("Paid at the door"));
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("cashCollectionScreen")), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("recordCash_") + d2), 10000);
-        // Partner 1 pays its ₹900 by UPI; the agent ₹595 in cash of its ₹600, confirmed.
+        // Partner 1 pays its ₹900 by UPI; the agent ₹605 in cash for its ₹600, confirmed.
         for (const auto &[d, method] : {std::pair{d1, QStringLiteral("UPI")}, std::pair{d25, QStringLiteral("CASH")}}) {
             toastGone();
             QVERIFY(clickName(QStringLiteral("recordCash_") + d));
@@ -230,7 +231,7 @@ private Q_SLOTS:
             if (method != QLatin1String("CASH"))
                 QVERIFY(choose(QStringLiteral("cashMethod"), method));
             else
-                QVERIFY(typeInto(QStringLiteral("cashAmount"), QStringLiteral("595"), true));
+                QVERIFY(typeInto(QStringLiteral("cashAmount"), QStringLiteral("605"), true));
             QVERIFY(clickName(QStringLiteral("confirmCash")));
             if (method == QLatin1String("CASH"))
                 QVERIFY(clickName(QStringLiteral("confirmMismatch")));
@@ -239,7 +240,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(text(cashOf(1, "paymentMethod")), QStringLiteral("UPI"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!cashOf(25, "amountCollected").is_null(), 10000);
         snap(QStringLiteral("last-mile-rows"));
-        // Completed, closed, settled by bank transfer: ₹2995 in hand of the ₹3895 collected.
+        // Completed, closed (a ₹5 surplus shown green), settled by bank transfer: ₹3005 in hand of the ₹3905 collected.
         toastGone();
         // Partner 2 hands back more crates than it holds: the dialog shows what it holds and sends no more.
         const Json pending = api("GET", QStringLiteral("distribution/crates/pending?partnerIds=2"), nullptr, ownerToken)["data"];
@@ -258,19 +259,21 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("closeTrip")));
         QVERIFY(waitFor(QStringLiteral("tripCloseScreen")));
         QVERIFY(typeInto(QStringLiteral("closeEndOdometer"), QStringLiteral("530")));
-        QVERIFY(typeInto(QStringLiteral("discrepancyReason"), QStringLiteral("Agent short by 5")));
+        QTRY_COMPARE_WITH_TIMEOUT(shown(QStringLiteral("closeDiscrepancy")) ? shown(QStringLiteral("closeDiscrepancy"))->property("color").value<QColor>() : QColor(),
+                                  QColor(QStringLiteral("#43A047")), 10000);
+        QVERIFY(typeInto(QStringLiteral("discrepancyReason"), QStringLiteral("Agent paid 5 over")));
         QVERIFY(clickName(QStringLiteral("confirmCloseTrip")));
         QVERIFY(waitFor(QStringLiteral("driverSettlementScreen"), 15000));
-        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("settleCollected")), QStringLiteral("₹2995.00"), 10000);
-        QCOMPARE(textOf(QStringLiteral("settleAmount")), QStringLiteral("₹2995.00"));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("settleCollected")), QStringLiteral("₹3005.00"), 10000);
+        QCOMPARE(textOf(QStringLiteral("settleAmount")), QStringLiteral("₹3005.00"));
         QVERIFY(choose(QStringLiteral("settleMethod"), QStringLiteral("BANK TRANSFER")));
         QVERIFY(typeInto(QStringLiteral("settleReference"), QStringLiteral("UTR884201")));
         toastGone();
         QVERIFY(clickName(QStringLiteral("confirmSettlement")));
         QTRY_COMPARE_WITH_TIMEOUT(text(records("milkDispatches")[1].value("driverSettlementStatus", Json(""))), QStringLiteral("SETTLED"), 10000);
         const Json settled = requestsOf("POST", QStringLiteral("/api/distribution/trips/%1/settle").arg(id)).back()["body"];
-        QCOMPARE(settled, (Json{{"settlementAmount", 2995.0}, {"settlementType", "BANK_TRANSFER"}, {"referenceNumber", "UTR884201"}}));
-        QCOMPARE(records("milkDispatches")[1]["driverSettlementAmount"], Json(2995));
+        QCOMPARE(settled, (Json{{"settlementAmount", 3005.0}, {"settlementType", "BANK_TRANSFER"}, {"referenceNumber", "UTR884201"}}));
+        QCOMPARE(records("milkDispatches")[1]["driverSettlementAmount"], Json(3005));
         snap(QStringLiteral("settled"));
     }
 
@@ -339,6 +342,22 @@ private Q_SLOTS:
         QVERIFY(itemWithText(driver.top(), QStringLiteral("Sharma Dairy Distributors"), true));
         QVERIFY(!itemWithText(driver.top(), QStringLiteral("Partner 02 Distributors"), true));
         snap(QStringLiteral("partner-own-stops"));
+        signOut();
+        signIn(demo::kOwnerMobile);
+    }
+
+    // A partner-side user without a partner of its own (the driver) is refused the transfer list: nothing
+    // is asked, never the whole store's transfers.
+    void aUserWithoutAPartnerGetsNoTransferList()
+    {
+        signOut();
+        signIn("9876543218");
+        const size_t asked = backend.requests(QStringLiteral("/api/distribution/transfers")).size();
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/transfers/list")));
+        QVERIFY(waitFor(QStringLiteral("transfersListScreen")));
+        QVERIFY(toastShown(QStringLiteral("Partner ID not found for current user")));
+        QCOMPARE(backend.requests(QStringLiteral("/api/distribution/transfers")).size(), asked);
+        snap(QStringLiteral("transfers-no-partner"));
         signOut();
         signIn(demo::kOwnerMobile);
     }

@@ -63,7 +63,10 @@ Page {
     Column {
         anchors.centerIn: parent; spacing: 12
         visible: page.rows.length === 0 && !(page.list && page.list.isLoading)
-        Text { textFormat: Text.PlainText; objectName: "noTransfers"; text: tt("mst_no_transfers_found"); color: "grey"; font.pixelSize: 16
+        // A refused or failed load says so; it is never shown as an empty list.
+        Text { textFormat: Text.PlainText; objectName: "noTransfers"; font.pixelSize: 16
+               readonly property bool failed: !!page.list && page.list.error !== ""
+               text: failed ? page.list.error : tt("mst_no_transfers_found"); color: failed ? "#E53935" : "grey"
                anchors.horizontalCenter: parent.horizontalCenter }
         CustomButtons { objectName: "createTransferEmpty"; label: tt("mst_create_transfer"); buttonWidth: 200
                         anchors.horizontalCenter: parent.horizontalCenter; onTapped: page.openCreate() }
