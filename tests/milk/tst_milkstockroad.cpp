@@ -664,6 +664,10 @@ private Q_SLOTS:
         snap(QStringLiteral("transfer-variant"));
         const size_t before = records(backend, "milkTransfers").size();
         QVERIFY(clickName(QStringLiteral("createTransfer")));
+        // After the earlier transfer partner 2 may stand over its limit: the send then asks first.
+        QTRY_VERIFY_WITH_TIMEOUT(records(backend, "milkTransfers").size() == before + 1 || shown(QStringLiteral("proceedCredit")), 10000);
+        if (records(backend, "milkTransfers").size() == before)
+            QVERIFY(clickName(QStringLiteral("proceedCredit")));
         QTRY_COMPARE_WITH_TIMEOUT(records(backend, "milkTransfers").size(), before + 1, 10000);
         const Json t = records(backend, "milkTransfers")[before];
         QCOMPARE(t["items"][0]["unitPrice"].get<double>(), 54.0);
