@@ -340,6 +340,8 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("deliveriesSection"), 15000));
         QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("stopPartner_1")) || shown(QStringLiteral("stopPartner_2")), 10000);
         QVERIFY(itemWithText(driver.top(), QStringLiteral("Sharma Dairy Distributors"), true));
+        // Its line names the variant with the product.
+        QVERIFY(itemWithText(driver.top(), QStringLiteral("Toned Milk • 1 l • 10 L"), true));
         QVERIFY(!itemWithText(driver.top(), QStringLiteral("Partner 02 Distributors"), true));
         snap(QStringLiteral("partner-own-stops"));
         signOut();

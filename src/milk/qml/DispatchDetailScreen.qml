@@ -42,6 +42,12 @@ Page {
         const n = parseInt(p, 10)
         return isNaN(n) ? null : n
     }
+    // A delivery's product with its variant ("Toned Milk • 1 l"); the variant alone, else "Item".
+    function lineName(x) {
+        const p = x.product && x.product.name ? String(x.product.name) : ""
+        const v = x.variant && x.variant.name ? String(x.variant.name) : ""
+        return p !== "" && v !== "" ? p + " • " + v : p !== "" ? p : v !== "" ? v : t("mt_item")
+    }
     function act(action, input) { controller.run(action, dispatchId, input || {}) }
     // The cash collection screen of one delivered drop; on its return the deliveries, the dispatch and
     // (when loaded) the trip's cash figures are read again.
@@ -276,7 +282,7 @@ Page {
                                         width: stopColumn.width
                                         spacing: 8
                                         Text { textFormat: Text.PlainText; objectName: "delivery_" + modelData.id
-                                               text: ((modelData.product && modelData.product.name) || (modelData.variant && modelData.variant.name) || page.t("mt_item"))
+                                               text: page.lineName(modelData)
                                                      + " • " + (modelData.quantityDispatched !== undefined ? modelData.quantityDispatched : "—") + " L • " + (modelData.status || "—")
                                                width: parent.width - (cashButton.visible ? cashButton.width + 8 : 0) - 280 }
                                         Text { textFormat: Text.PlainText; width: 272; color: "grey"; font.pixelSize: 12; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignRight
@@ -509,7 +515,7 @@ Page {
                     spacing: 8
                     Column {
                         width: 220
-                        Text { textFormat: Text.PlainText; text: (modelData.product && modelData.product.name) || (modelData.variant && modelData.variant.name) || page.t("mt_item") }
+                        Text { textFormat: Text.PlainText; text: page.lineName(modelData) }
                         Text { textFormat: Text.PlainText; text: page.t("mt_dispatched") + ": " + Number(modelData.quantityDispatched || 0).toFixed(1) + " L"; color: "grey"; font.pixelSize: 12 }
                     }
                     MyTextField { objectName: "deliverQty_" + modelData.id; width: 140; name: page.t("mt_delivered_l"); keyboardType: "decimal"
