@@ -37,4 +37,11 @@ function recordCrates(state, { partnerId, transactionType, quantity, reason = nu
     return row;
 }
 
-module.exports = { partnerOfSession, issueRefusal, recordCrates };
+// Crates a partner holds: issued, less returned, damaged or lost, plus adjustments.
+function heldCrates(state, partnerId) {
+    const sign = { ISSUE: 1, RETURN: -1, DAMAGE: -1, LOSS: -1, ADJUSTMENT: 1 };
+    return (state.milkCrateTransactions || []).filter((t) => t.partnerId === partnerId)
+        .reduce((n, t) => n + (sign[t.transactionType] || 0) * t.quantity, 0);
+}
+
+module.exports = { partnerOfSession, issueRefusal, recordCrates, heldCrates };

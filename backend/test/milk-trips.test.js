@@ -203,3 +203,48 @@ test('a driver settlement books the cash the trip\'s deliveries collected, whate
     assert.strictEqual(again.status, 400);
     assert.match(again.body.message, /already settled/);
 });
+
+test('a settlement books the cash in hand: money taken by UPI is not the driver\'s to hand over', async () => {
+    const id = (await call('POST', '/api/distribution/dispatches', plan(0), owner)).body.data.id;
+    assert.strictEqual((await call('PUT', `/api/distribution/dispatches/${id}/start`, { startOdometer: 100 }, owner)).status, 200);
+    assert.strictEqual((await call('POST', `/api/distribution/dispatches/${id}/stops/deliver`, { partnerId: 2, items: [] }, owner)).status, 200);
+    const delivery = (await state()).milkDeliveries.find((d) => d.dispatchId === id);
+    assert.strictEqual((await call('POST', `/api/distribution/deliveries/${delivery.id}/cash`, { amountCollected: 2400, paymentMethod: 'UPI' }, owner)).status, 200);
+    assert.strictEqual((await call('PUT', `/api/distribution/dispatches/${id}/complete`, {}, owner)).status, 200);
+    const closed = await call('PUT', `/api/distribution/trips/${id}/close`, { endOdometer: 140 }, owner);
+    assert.strictEqual(closed.body.data.collectedCash, 2400);
+    const settled = await call('POST', `/api/distribution/trips/${id}/settle`, { settlementAmount: 0, settlementType: 'BANK_TRANSFER', referenceNumber: 'UTR1' }, owner);
+    assert.strictEqual(settled.status, 200, settled.body.message);
+    assert.strictEqual(settled.body.data.dispatch.driverSettlementAmount, 0);
+});
+
+test('a last-mile trip carries no stop list: its record and trip details give deliveries only', async () => {
+    const id = (await call('POST', '/api/distribution/dispatches', plan(0, { deliveryMode: 'LAST_MILE' }), owner)).body.data.id;
+    assert.strictEqual((await call('PUT', `/api/distribution/dispatches/${id}/start`, { startOdometer: 100 }, owner)).status, 200);
+    const record = (await call('GET', `/api/distribution/dispatches/${id}`, undefined, owner)).body.data;
+    assert.ok(!('deliveryStops' in record));
+    assert.strictEqual(record.deliveries.length, 1);
+    const details = (await call('GET', `/api/distribution/trips/${id}/details`, undefined, owner)).body.data;
+    assert.ok(!('deliveryStops' in details));
+});
+
+test('crates returned at completion are refused beyond what the partner holds', async () => {
+    const id = (await call('POST', '/api/distribution/dispatches', plan(2), owner)).body.data.id;
+    assert.strictEqual((await call('PUT', `/api/distribution/dispatches/${id}/start`, { startOdometer: 100 }, owner)).status, 200);
+    const held = (await call('GET', '/api/distribution/crates/pending?partnerIds=2', undefined, owner)).body.data['2'];
+    const over = await call('PUT', `/api/distribution/dispatches/${id}/complete`, { cratesReturnedPerPartner: { 2: held + 1 } }, owner);
+    assert.strictEqual(over.status, 400);
+    assert.match(over.body.message, new RegExp(`holds ${held} crates`));
+    assert.strictEqual((await state()).milkDispatches.find((x) => x.id === id).status, 'IN_PROGRESS');
+    const fine = await call('PUT', `/api/distribution/dispatches/${id}/complete`, { cratesReturnedPerPartner: { 2: held } }, owner);
+    assert.strictEqual(fine.status, 200, fine.body.message);
+});
+
+test('a transfer at factory price prices a variant at its own catalogue price', async () => {
+    const body = { storeId: require('../lib/demo').STORE_ID, recipientPartnerId: 2, pricingMode: 'FACTORY_PRICE',
+                   items: [{ productId: 3, variantId: 302, quantity: 5, unit: 'LITER' }] };
+    const r = await call('POST', '/api/distribution/transfers', body, staff);
+    assert.strictEqual(r.status, 200, r.body.message);
+    assert.strictEqual(r.body.data.items[0].unitPrice, 54);
+    assert.strictEqual(r.body.data.totalAmount, 270);
+});

@@ -2,19 +2,24 @@
 
 #include "core/QmlJson.h"
 #include "core/Registry.h"
+#include "i18n/LocalString.h"
 #include "milk/Demands.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/MilkJson.h"
+#include "milk/MilkStock.h"
 #include "milk/UserAccess.h"
 #include "milk/kit/MilkDetailModel.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 namespace {
+
+QString local(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 
 using milk::lenient::detach;
 using milk::lenient::field;
@@ -346,6 +351,43 @@ Json createBody(const Plan &plan, const Json &demands, const QVariantMap &crates
         body["cratesPerPartner"] = per;
     }
     return body;
+}
+
+double cashToHandOver(const Json &trip)
+{
+    const Json *lines = field(trip, "deliveries");
+    if (!lines || !lines->is_array())
+        return amount(trip.value("collectedCash", Json()));
+    double sum = 0;
+    for (const Json &l : *lines) {
+        if (!l.is_object())
+            continue;
+        const Json *method = field(l, "paymentMethod");
+        if (!method || method->is_null() || (method->is_string() && method->get<std::string>() == "CASH"))
+            sum += amount(l.value("cashCollected", Json()));
+    }
+    return std::round(sum * 100.0) / 100.0;
+}
+
+std::optional<Json> madeByCreate(const Json &body, const QStringList &demandIds, const Json &rows)
+{
+    if (!rows.is_array() || demandIds.isEmpty())
+        return std::nullopt;
+    const auto same = [&](const Json &row, const char *key) {
+        return json::textForm(row.value(key, Json())) == json::textForm(body.value(key, Json()));
+    };
+    for (const Json &row : rows) {
+        if (!row.is_object() || !same(row, "routeId") || !same(row, "date") || !same(row, "shift"))
+            continue;
+        QSet<QString> carried;
+        if (const Json *items = field(row, "items"); items && items->is_array())
+            for (const Json &i : *items)
+                if (i.is_object())
+                    carried.insert(json::textForm(i.value("demandId", Json())));
+        if (std::all_of(demandIds.begin(), demandIds.end(), [&](const QString &id) { return carried.contains(id); }))
+            return row;
+    }
+    return std::nullopt;
 }
 
 Json totals(const std::optional<Json> &summary, const std::vector<Json> &rows)
@@ -820,9 +862,9 @@ void DispatchController::setProcessing(bool on)
 
 QCoro::Task<bool> DispatchController::act(QString action, QString id, Json input, Json *result)
 {
-    static const QSet<QString> partnerActions{QStringLiteral("stopOtp"), QStringLiteral("deliveryOtp")};
-    const bool partnerAction = partnerActions.contains(action);
-    // Stop and delivery OTPs prove nothing on the factory side: only the partner view asks for one.
+    // A stop's OTP proves nothing on the factory side: only the partner view asks for one. A standalone
+    // delivery's OTP is the factory's to show the partner.
+    const bool partnerAction = action == QLatin1String("stopOtp");
     if (partnerAction ? (isFactoryOwner() || !m_access) : !isFactoryOwner()) {
         toast(QString::fromUtf8(kNoAccess));
         co_return false;
@@ -1289,11 +1331,51 @@ QCoro::Task<bool> DispatchController::createDispatch(Json body)
     busy(+1);
     setErrorMessage(QString());
     bool ok = false;
+    // A create left in doubt is looked up first: sent again only when the server holds none.
+    if (m_createInDoubt) {
+        const Lookup found = co_await lookUpCreate();
+        if (!self)
+            co_return false;
+        if (found != Lookup::NotFound) {
+            ok = found == Lookup::Found;
+            if (ok) {
+                resetCreation();
+                co_await getDispatches();
+            }
+            if (self)
+                busy(-1);
+            co_return ok;
+        }
+    }
+    QStringList demandIds;
+    for (const Json &d : m_demands)
+        demandIds << json::textForm(d.value("id", Json()));
     try {
         const Json callArgs5 = Json{{"body", body}};
         const BaseResponse answer = co_await m_repo->call(QStringLiteral("createDispatch"), callArgs5);
         if (!self)
             co_return false;
+        if (!answer.ok() && !answer.httpStatus) {
+            // No answer came: the server may have made the dispatch.
+            m_createInDoubt = CreateInDoubt{body, demandIds};
+            const Lookup found = co_await lookUpCreate();
+            if (!self)
+                co_return false;
+            if (found == Lookup::Found) {
+                resetCreation();
+                co_await getDispatches();
+                if (self)
+                    busy(-1);
+                co_return true;
+            }
+            if (found == Lookup::NotFound) {
+                setErrorMessage(local("mt_dispatch_not_created"));
+                toast(errorMessage());
+            }
+            if (self)
+                busy(-1);
+            co_return false;
+        }
         if (answer.ok()) {
             ok = true;
             toast(answer.message.value_or(QStringLiteral("Dispatch created successfully")));
@@ -1320,6 +1402,71 @@ QCoro::Task<bool> DispatchController::createDispatch(Json body)
     if (self)
         busy(-1);
     co_return ok;
+}
+
+QCoro::Task<DispatchController::Lookup> DispatchController::lookUpCreate()
+{
+    if (!m_createInDoubt)
+        co_return Lookup::NotFound;
+    QPointer<DispatchController> self(this);
+    const CreateInDoubt sent = *m_createInDoubt;
+    Lookup out = Lookup::Failed;
+    try {
+        const Json args{{"status", "ALL"}, {"shift", sent.body.value("shift", Json(""))}, {"date", sent.body.value("date", Json(""))}};
+        const BaseResponse answer = co_await m_repo->call(QStringLiteral("getDispatches"), args);
+        if (!self)
+            co_return Lookup::Failed;
+        if (answer.ok() && !answer.data.is_null()) {
+            const Json *inner = field(answer.data, "data");
+            const Json &rows = inner && inner->is_array() ? *inner : answer.data;
+            if (rows.is_array())
+                out = madeByCreate(sent.body, sent.demandIds, rows) ? Lookup::Found : Lookup::NotFound;
+        }
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "Dispatch look-up: " + QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return Lookup::Failed;
+    if (out == Lookup::Failed) {
+        // Nothing is sent again until the list says whether the server holds it.
+        setErrorMessage(local("mt_dispatch_in_doubt"));
+        toast(errorMessage());
+        co_return out;
+    }
+    m_createInDoubt.reset();
+    if (out == Lookup::Found)
+        toast(local("mt_dispatch_created_found"));
+    co_return out;
+}
+
+double DispatchController::handOver(const QVariant &trip) { return milk::dispatch::cashToHandOver(json::fromQml(trip)); }
+
+void DispatchController::loadPendingCrates(const QVariantList &partnerIds) { detach(fetchPendingCrates(partnerIds)); }
+
+QCoro::Task<> DispatchController::fetchPendingCrates(QVariantList partnerIds)
+{
+    QPointer<DispatchController> self(this);
+    QVariantMap out;
+    Json ids = Json::array();
+    for (const QVariant &id : partnerIds)
+        ids.push_back(json::ss(QString::number(id.toLongLong())));
+    if (!ids.empty()) {
+        try {
+            const Json args{{"partnerIds", ids}};
+            const BaseResponse answer = co_await m_repo->call(QStringLiteral("getCratePendingBatch"), args);
+            if (!self)
+                co_return;
+            if (answer.ok()) {
+                const QMap<qint64, int> pending = milk::pendingMap(answer.data);
+                for (auto it = pending.begin(); it != pending.end(); ++it)
+                    out.insert(QString::number(it.key()), it.value());
+            }
+        } catch (const std::exception &e) {
+            qInfo().noquote() << "Pending crates: " + QString::fromUtf8(e.what());
+        }
+    }
+    if (self)
+        Q_EMIT pendingCratesLoaded(out);
 }
 
 void DispatchController::create(const QVariantMap &plan)

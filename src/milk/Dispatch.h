@@ -50,6 +50,12 @@ struct Plan
     std::optional<qint64> vehicleId, driverId;
 };
 Json createBody(const Plan &plan, const Json &demands, const QVariantMap &crates);
+// The cash a driver hands over for a trip: what its deliveries collected in cash ("CASH", or no method
+// named); money taken by UPI or card went to the factory. A trip without delivery lines: "collectedCash".
+double cashToHandOver(const Json &trip);
+// The dispatch a create whose reply was lost may have made, among the dispatch list's rows: of the body's
+// route, date and shift, carrying every demand id sent (its lines' "demandId"). None when no row is.
+std::optional<Json> madeByCreate(const Json &body, const QStringList &demandIds, const Json &rows);
 
 // The summary figures: {"count","liters","expectedToCollect","collected"} from the server's summary when
 // given, else from the rows.
@@ -205,6 +211,10 @@ public:
 
     // Cash rules for the screens.
     Q_INVOKABLE static bool needsReason(double discrepancy) { return milk::dispatch::discrepancyNeedsReason(discrepancy); }
+    Q_INVOKABLE static double handOver(const QVariant &trip);
+    // The crates each partner holds, read for the completion dialog: answers pendingCratesLoaded with a
+    // map partner id (text) → crates; an empty map on any failure.
+    Q_INVOKABLE void loadPendingCrates(const QVariantList &partnerIds);
     Q_INVOKABLE static bool mismatch(double collected, double expected) { return milk::dispatch::cashMismatch(collected, expected); }
     Q_INVOKABLE static QString closeRefusal(double discrepancy, const QString &reason, const QVariant &start,
                                             const QString &end);
@@ -226,9 +236,20 @@ Q_SIGNALS:
     void creationChanged();
     void cratesChanged();
     void createFinished(bool ok);
+    void pendingCratesLoaded(const QVariantMap &pending);
     void actionFinished(const QString &action, bool ok, const QVariant &result);
 
 private:
+    // A create sent without an answer: the server may hold it. Looked up before anything is sent again.
+    enum class Lookup { Found, NotFound, Failed };
+    QCoro::Task<Lookup> lookUpCreate();
+    QCoro::Task<> fetchPendingCrates(QVariantList partnerIds);
+    struct CreateInDoubt
+    {
+        Json body;
+        QStringList demandIds;
+    };
+    std::optional<CreateInDoubt> m_createInDoubt;
     Json listArgs(bool withDate) const;
     QCoro::Task<std::optional<Json>> fetchDispatch(QString id);
     QCoro::Task<> resolvePartnerTypes(quint64 generation);

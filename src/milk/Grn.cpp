@@ -632,6 +632,20 @@ void GrnController::run(const QString &action, const QString &id, const QVariant
     });
 }
 
+void GrnController::forceFromList(const QString &id)
+{
+    QPointer<GrnController> self(this);
+    auto task = [](QPointer<GrnController> self, QString id) -> QCoro::Task<bool> {
+        if (!self || !co_await self->getGrnById(id) || !self)
+            co_return false;
+        co_return co_await self->act(QStringLiteral("force"), id, Json::object());
+    };
+    QCoro::connect(task(self, id), this, [self](bool ok) {
+        if (self)
+            Q_EMIT self->actionFinished(QStringLiteral("force"), ok);
+    });
+}
+
 QCoro::Task<std::optional<QString>> GrnController::grnIdByPickup(QString pickupId)
 {
     try {

@@ -91,6 +91,8 @@ public:
     Q_INVOKABLE void reload();
     Q_INVOKABLE void open(const QString &id);
     Q_INVOKABLE void run(const QString &action, const QString &id, const QVariantMap &input = {});
+    // The factory list's "Force": the GRN of that id is read, then forced (answers actionFinished "force").
+    Q_INVOKABLE void forceFromList(const QString &id);
     Q_INVOKABLE QVariantList receiveItems(const QVariantList &items, const QVariantMap &entered) const;
     Q_INVOKABLE static QString countdownText(const QString &until);
     Q_INVOKABLE static QString windowText(const QString &receivedAt, const QVariant &hours);

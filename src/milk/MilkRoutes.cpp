@@ -57,6 +57,7 @@ const std::vector<Row> &rows()
         {"/milkDistribution/dispatches/detail", "DispatchDetailScreen.qml", "initDispatchBindings"},
         {"/milkDistribution/trips/close", "TripCloseScreen.qml", "initDispatchBindings"},
         {"/milkDistribution/trips/settlement", "DriverSettlementScreen.qml", "initDispatchBindings"},
+        {"/milkDistribution/trips/cash/collection", "CashCollectionScreen.qml", "initDispatchBindings"},
         {"/milkDistribution/dispatches/optimize", "RouteOptimizationScreen.qml", "initDispatchBindings"},
         {"/milkDistribution/trips/closure/dashboard", "TripClosureDashboardScreen.qml", "initDispatchBindings"},
         {"/milkDistribution/trips/cash/report", "CashReconciliationReportScreen.qml", "initDispatchBindings"},

@@ -1,5 +1,7 @@
 #include "milk/MilkStock.h"
 
+#include "core/QmlJson.h"
+
 #include <QSet>
 #include <algorithm>
 
@@ -590,8 +592,11 @@ Built qcItems(const Json &ret, const QStringList &accepted, const QStringList &r
 std::vector<Json> transferPartnerKeys(const QString &accessLevel, std::optional<qint64> partnerId, const QString &direction)
 {
     const QString level = accessLevel.trimmed().toUpper();
-    if (level == QLatin1String("FACTORY_OWNER") || level == QLatin1String("ADMIN") || !partnerId)
+    if (level == QLatin1String("FACTORY_OWNER") || level == QLatin1String("ADMIN"))
         return {Json::object()};
+    // A partner-side user without a partner of its own asks for nothing (never the whole store's list).
+    if (!partnerId)
+        return {};
     const Json sent{{"senderPartnerId", *partnerId}};
     const Json received{{"recipientPartnerId", *partnerId}};
     if (direction == QLatin1String("SENT"))
@@ -1068,6 +1073,8 @@ TransferController::TransferController(QObject *parent)
         const std::vector<Json> keys = milk::transferPartnerKeys(levelOf(m_access), partnerOfAccess(m_access), directionFilter());
         const QString status = statusFilter(), pricing = pricingModeFilter();
         std::shared_ptr<MilkDistributionRepo> repo = m_repo;
+        if (keys.empty())
+            co_return milk::Page{false, localText("mst_partner_id_not_found"), {}, {}, {}};
         std::vector<std::vector<Json>> lists;
         milk::Page p{true, {}, {}, 1, 1};
         for (Json q : keys) {
@@ -1233,8 +1240,15 @@ QCoro::Task<> TransferController::loadCredit(std::optional<qint64> partnerId)
         if (!store.isEmpty())
             args["storeId"] = json::ss(store);
         const BaseResponse answer = co_await m_repo->call(QStringLiteral("getPartnerCreditInfo"), args);
-        if (answer.ok() && answer.data.is_object())
-            used = numberOf(!absent(answer.data, "creditUsed") ? at(answer.data, "creditUsed") : at(answer.data, "currentOutstanding"));
+        if (answer.ok() && answer.data.is_object()) {
+            // The credit endpoint sends "currentBalance"; older servers named it "creditUsed" or "currentOutstanding".
+            used = 0;
+            for (const char *key : {"creditUsed", "currentOutstanding", "currentBalance"})
+                if (!absent(answer.data, key)) {
+                    used = numberOf(at(answer.data, key));
+                    break;
+                }
+        }
     } catch (const std::exception &) {
     }
     if (!self || token != m_creditToken)
@@ -1302,7 +1316,8 @@ void TransferController::loadPartners()
 
 QVariantList TransferController::batchesFor(const QVariantList &batches, qint64 productId, const QVariant &variantId) const
 {
-    return json::toVariant(milk::transferBatches(json::fromVariant(batches), productId, optInt(variantId),
+    // The rows come back from the screen as script values: unwrapped, their whole numbers whole again.
+    return json::toVariant(milk::transferBatches(json::fromQml(QVariant(batches)), productId, optInt(variantId),
                                                  QDateTime::currentDateTime()))
         .toList();
 }

@@ -148,7 +148,7 @@ const char *const kAllKeys[] = {
     "mt_discrepancy", "mt_discrepancy_reason", "mt_dispatch", "mt_dispatch_details", "mt_dispatch_information", "mt_dispatch_items",
     "mt_dispatch_summary", "mt_dispatched", "mt_dispatches", "mt_dispute", "mt_dispute_raised", "mt_dispute_resolved",
     "mt_dispute_type", "mt_dispute_window", "mt_dispute_window_hours", "mt_dispute_window_passed", "mt_distance", "mt_driver",
-    "mt_trip_summary", "mt_settlement", "mt_need_to_hand_over", "mt_settlement_amount_handed_over", "mt_default_same_as_hand_over",
+    "mt_dispatch_not_created", "mt_dispatch_in_doubt", "mt_dispatch_created_found", "mt_reject_qty_range", "mt_record_cash_collection", "mt_delivery_details", "mt_expected_amount", "mt_payment_method_req", "mt_enter_amount", "mt_amount_required", "mt_select_payment_method", "mt_mark_as_delivered", "mt_expected_cash_delivery", "mt_crates_returned_partner", "mt_pod_otp", "mt_share_delivery_otp", "mt_qty", "mt_partner_n", "mt_ending_odometer_optional", "mt_odometer", "mt_crates_returned_optional", "mt_pending_n", "mt_max_n", "mt_returned", "mt_force_confirm_list", "mt_trip_summary", "mt_settlement", "mt_need_to_hand_over", "mt_settlement_amount_handed_over", "mt_default_same_as_hand_over",
     "mt_invalid_settlement_amount", "mt_process_settlement", "mt_processing_notes_optional", "mt_additional_notes", "mt_no_trip_data",
     "mt_driver_optional", "mt_driver_settled", "mt_driver_settlement", "mt_end_odometer", "mt_enter_description", "mt_enter_failure_reason",
     "mt_enter_otp", "mt_error", "mt_evening", "mt_evidence", "mt_evidence_photo", "mt_evidence_photos",
@@ -628,8 +628,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3744));
-        QCOMPARE(allKeys().size(), 3744);
+        QCOMPARE(std::size(kAllKeys), size_t(3769));
+        QCOMPARE(allKeys().size(), 3769);
     }
 
     void membership_data()
@@ -637,9 +637,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3743;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3736;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3739;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3768;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3761;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3764;
     }
     void membership()
     {
@@ -663,7 +663,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3734);
+        QCOMPARE(shared, 3759);
     }
 
     void fixedTexts_data()

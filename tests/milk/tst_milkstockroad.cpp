@@ -623,6 +623,59 @@ private Q_SLOTS:
         signOut();
     }
 
+    // At factory price the 1 l pack goes at its own ₹54, not the product's ₹28; the batches the request
+    // answered are offered; the credit block shows what the credit endpoint sends (partner 2's balance).
+    void partnerTransfersAVariantAtFactoryPrice()
+    {
+        signIn(demo::kStaffMobile);
+        waitForAccess();
+        QTRY_VERIFY_WITH_TIMEOUT(menu.menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
+        QVERIFY(openMilkEntry(QStringLiteral("Daily operations"), QStringLiteral("Transfers")));
+        // The three tabs share the row side by side and take a tap.
+        QQuickItem *received = waitFor(QStringLiteral("transferTab_RECEIVED"));
+        QVERIFY(received);
+        QTRY_VERIFY_WITH_TIMEOUT(received->width() > 100, 5000);
+        QVERIFY(received->mapToScene({0, 0}).x() > waitFor(QStringLiteral("transferTab_SENT"))->mapToScene({0, 0}).x() + 100);
+        QVERIFY(!received->property("on").toBool());
+        QVERIFY(clickName(QStringLiteral("transferTab_RECEIVED")));
+        QTRY_VERIFY_WITH_TIMEOUT(received->property("on").toBool(), 10000);
+        QVERIFY(clickName(QStringLiteral("transferTab_ALL")));
+        QVERIFY(clickName(QStringLiteral("addTransferButton")));
+        QVERIFY(waitFor(QStringLiteral("transferCreateScreen")));
+        QVERIFY(choose(QStringLiteral("transferRecipient"), QStringLiteral("Partner 02 Distributors (DISTRIBUTOR)")));
+        double balance = -1;
+        for (const Json &p : records(backend, "milkPartners"))
+            if (p["id"] == Json(2))
+                balance = p["currentBalance"].get<double>();
+        QVERIFY(balance > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(shownText("creditUsed"), QStringLiteral("Credit Used: ₹") + QString::number(balance, 'f', 2), 10000);
+        QVERIFY(clickName(QStringLiteral("pricingMode_FACTORY_PRICE")));
+        QVERIFY(clickName(QStringLiteral("addTransferItem")));
+        QVERIFY(waitFor(QStringLiteral("addTransferItemDialog")));
+        QVERIFY(typeInto(QStringLiteral("transferItemProductSearch"), QStringLiteral("Toned")));
+        QVERIFY(choose(QStringLiteral("transferItemProduct"), QStringLiteral("Toned Milk")));
+        // The product's available batches, oldest first and chosen.
+        QVERIFY(waitFor(QStringLiteral("transferBatch_") + QString::fromStdString(records(backend, "milkBatches")[0]["id"].dump()).remove('"'), 10000));
+        QVERIFY(choose(QStringLiteral("transferItemVariant"), QStringLiteral("1 l")));
+        QVERIFY(typeInto(QStringLiteral("transferItemQuantity"), QStringLiteral("5")));
+        QVERIFY(clickName(QStringLiteral("confirmTransferItem")));
+        QTRY_VERIFY_WITH_TIMEOUT(shownText("transferLinePrice_0").contains(QStringLiteral("54.00")), 10000);
+        QCOMPARE(shownText("transferFormTotal"), QStringLiteral("₹270.00"));
+        snap(QStringLiteral("transfer-variant"));
+        const size_t before = records(backend, "milkTransfers").size();
+        QVERIFY(clickName(QStringLiteral("createTransfer")));
+        // After the earlier transfer partner 2 may stand over its limit: the send then asks first.
+        QTRY_VERIFY_WITH_TIMEOUT(records(backend, "milkTransfers").size() == before + 1 || shown(QStringLiteral("proceedCredit")), 10000);
+        if (records(backend, "milkTransfers").size() == before)
+            QVERIFY(clickName(QStringLiteral("proceedCredit")));
+        QTRY_COMPARE_WITH_TIMEOUT(records(backend, "milkTransfers").size(), before + 1, 10000);
+        const Json t = records(backend, "milkTransfers")[before];
+        QCOMPARE(t["items"][0]["unitPrice"].get<double>(), 54.0);
+        QCOMPARE(t["totalAmount"].get<double>(), 270.0);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("transferCreateScreen")), 10000);
+        signOut();
+    }
+
     void ownerRecordsCratesAndSeesTheLedger()
     {
         signIn(demo::kOwnerMobile);

@@ -132,7 +132,8 @@ private Q_SLOTS:
         QTest::newRow("distributor received") << "DISTRIBUTOR" << true << "RECEIVED" << R"([{"recipientPartnerId":12}])";
         // Both sides of its own: two requests, never the whole store's list.
         QTest::newRow("distributor all") << "DISTRIBUTOR" << true << "ALL" << R"([{"senderPartnerId":12},{"recipientPartnerId":12}])";
-        QTest::newRow("no partner id") << "BOOTH" << false << "SENT" << "[{}]";
+        // A partner-side user without a partner id is refused: no request at all.
+        QTest::newRow("no partner id") << "BOOTH" << false << "SENT" << "[]";
         QTest::newRow("owner") << "FACTORY_OWNER" << true << "SENT" << "[{}]";
         QTest::newRow("admin") << "admin" << true << "RECEIVED" << "[{}]";
     }

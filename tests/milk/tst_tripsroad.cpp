@@ -600,6 +600,21 @@ private Q_SLOTS:
         QVERIFY(press(QStringLiteral("lockResolution")));
         QVERIFY(!drive.find(QStringLiteral("submitResolution"))->property("enabled").toBool());
         QVERIFY(typeInto(QStringLiteral("resolutionNotes"), QStringLiteral("Two litres credited")));
+        // A reject quantity above the 40 L received is refused with its message: nothing is sent, and what
+        // the field shows is what counts.
+        QVERIFY(typeInto(QStringLiteral("rejectQty_") + item, QStringLiteral("45")));
+        QTRY_VERIFY_WITH_TIMEOUT(drive.find(QStringLiteral("rejectQtyError_") + item), 5000);
+        QCOMPARE(drive.find(QStringLiteral("rejectQtyError_") + item)->property("text").toString(),
+                 QStringLiteral("Reject qty must lie between 0 and the received quantity (0 – 40.00)"));
+        QVERIFY(!drive.find(QStringLiteral("acceptedQty_") + item));
+        toastGone();
+        QVERIFY(press(QStringLiteral("submitResolution")));
+        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(drive.top(), QStringLiteral("Reject qty must lie between 0 and the received quantity")), 5000);
+        QVERIFY(lastBody("PUT", QStringLiteral("/api/distribution/grns/%1/dispute/resolve").arg(grnId)).is_null());
+        QCOMPARE(drive.find(QStringLiteral("rejectQty_") + item)->property("text").toString(), QStringLiteral("45"));
+        QVERIFY(typeInto(QStringLiteral("rejectQty_") + item, QStringLiteral("2")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("rejectQtyError_") + item));
+        QTRY_COMPARE(drive.find(QStringLiteral("acceptedQty_") + item)->property("text").toString(), QStringLiteral("Accepted: 38.00"));
         snap(QStringLiteral("resolve"));
         toastGone();
         QVERIFY(press(QStringLiteral("submitResolution")));

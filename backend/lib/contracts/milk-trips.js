@@ -70,7 +70,7 @@ const dispatch = t.obj({
     driverSettlementStatus: t.nullable(t.enum('PENDING', 'SETTLED')), closedAt: at, closedBy: str,
     createdAt: t.dateTime, updatedAt: t.dateTime,
 }, { required: ['id', 'storeId', 'routeId', 'shift', 'date', 'deliveryMode', 'status', 'totalQuantity', 'items',
-                'deliveries', 'deliveryStops'] });
+                'deliveries'] });
 const listQuery = (extra) => t.obj({ status: t.enum(...DISPATCH_STATUSES), shift: t.enum(...SHIFTS), dateFilter: t.enum('tomorrow'),
                                      dateFrom: day, dateTo: day, ...extra }, { closed: true });
 const lifecycle = (op, body) => ({ op, body, data: dispatch });

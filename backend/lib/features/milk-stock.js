@@ -217,8 +217,10 @@ function register(router, { state }) {
         for (const i of b.items) if (!product(i.productId)) return fail(400, `Product ${i.productId} not found`);
         const id = String(state.milkTransfers.length + 1);
         const lines = b.items.map((i, n) => {
+            // At factory price a variant goes at its own catalogue price.
+            const variant = (product(i.productId).variants || []).find((v) => i.variantId != null && Number(v.id) === Number(i.variantId));
             const unitPrice = b.pricingMode === 'FREE' ? 0 : b.pricingMode === 'CUSTOM' ? i.unitPrice ?? 0
-                : Number(product(i.productId).price) || 0;
+                : Number((variant || product(i.productId)).price) || 0;
             const batch = state.milkBatches.find((x) => x.id === i.batchId);
             return { id: `${id}-${n + 1}`, transferId: id, productId: i.productId, productName: product(i.productId).name,
                      variantId: i.variantId ?? null, batchId: i.batchId ?? null, batchNumber: batch ? batch.batchNumber : null,

@@ -12,7 +12,7 @@
 const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
 const scope = require('../scope');
-const { partnerOfSession, issueRefusal, recordCrates } = require('../milk-crates');
+const { partnerOfSession, issueRefusal, recordCrates, heldCrates } = require('../milk-crates');
 const milk = require('../milk-access');
 
 const PAGE = 20;
@@ -126,7 +126,9 @@ function register(router, { state }) {
         const owed = rows.filter((d) => d.status === 'DELIVERED' || d.status === 'PARTIAL');
         const expected = round2(owed.reduce((s, d) => s + number(d.expectedAmount), 0));
         const collected = round2(rows.reduce((s, d) => s + (d.cash ? number(d.cash.amountCollected) : 0), 0));
-        return { expected, collected, discrepancy: round2(collected - expected) };
+        // The driver hands over the notes: money taken by UPI or card went to the factory's account.
+        const inHand = round2(rows.reduce((s, d) => s + (d.cash && d.cash.paymentMethod === 'CASH' ? number(d.cash.amountCollected) : 0), 0));
+        return { expected, collected, inHand, discrepancy: round2(collected - expected) };
     };
     const dispatchOut = (x) => {
         const route = state.milkRoutes.find((r) => r.id === x.routeId);
@@ -143,7 +145,8 @@ function register(router, { state }) {
                                          variant: variantRef(i.productId, i.variantId) })),
             deliveries: state.milkDeliveries.filter((d) => d.dispatchId === x.id)
                 .map((d) => ({ id: d.id, partnerId: d.partnerId, partner: partnerRef(d.partnerId), status: d.status })),
-            deliveryStops: x.status === 'PLANNED' || x.status === 'CANCELLED' ? [] : stopsOf(x),
+            // A last-mile trip goes delivery by delivery: its record carries no stop list.
+            ...(x.deliveryMode === 'LAST_MILE' ? {} : { deliveryStops: x.status === 'PLANNED' || x.status === 'CANCELLED' ? [] : stopsOf(x) }),
             totalCashExpected: x.status === 'PLANNED' ? null : cash.expected,
             totalCashCollected: x.status === 'PLANNED' ? null : cash.collected,
             cashDiscrepancy: x.closedAt ? x.cashDiscrepancy : (x.status === 'PLANNED' ? null : cash.discrepancy),
@@ -356,6 +359,14 @@ function register(router, { state }) {
         if (x.status !== 'IN_PROGRESS') return fail(400, 'Only IN_PROGRESS dispatches can be completed');
         if (body.endOdometer !== undefined && x.startOdometer !== null && body.endOdometer <= x.startOdometer) {
             return fail(400, 'End odometer must be greater than start odometer');
+        }
+        // A partner hands back no more crates than it holds.
+        for (const [partnerId, quantity] of Object.entries(body.cratesReturnedPerPartner || {})) {
+            const held = Math.max(0, heldCrates(state, Number(partnerId)));
+            if (quantity > held) {
+                const p = partnerOf(Number(partnerId));
+                return fail(400, `${p ? p.name : `Partner ${partnerId}`} holds ${held} crates; ${quantity} cannot be returned`);
+            }
         }
         x.status = 'COMPLETED';
         x.endOdometer = body.endOdometer ?? null;
@@ -589,7 +600,7 @@ function register(router, { state }) {
                                            cashCollected: d.cash ? d.cash.amountCollected : null,
                                            paymentMethod: d.cash ? d.cash.paymentMethod : null,
                                            collectionTimestamp: d.cash ? d.cash.collectionTimestamp : null })),
-            deliveryStops: stopsOf(x),
+            ...(x.deliveryMode === 'LAST_MILE' ? {} : { deliveryStops: stopsOf(x) }),
             status: { allDeliveriesCompleted: done, canClose: x.status === 'COMPLETED' && !x.closedAt,
                       hasCashDiscrepancy: Math.abs(cash.discrepancy) > 0.01 },
         };
@@ -632,7 +643,7 @@ function register(router, { state }) {
         }
         // The driver hands over what the trip collected, as the trip's own deliveries record it; the
         // amount the request names is not what is booked.
-        x.driverSettlementAmount = cashOf(x).collected;
+        x.driverSettlementAmount = cashOf(x).inHand;
         x.driverSettlementStatus = 'SETTLED';
         x.settlement = { type: body.settlementType, referenceNumber: body.referenceNumber ?? null, notes: body.notes ?? null, at: now() };
         return ok(tripDetails(x), 'Settlement processed successfully');

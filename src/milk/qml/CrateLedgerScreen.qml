@@ -46,7 +46,7 @@ Page {
                         onTapped: if (page.partnerId !== "") page.ctl().loadLedger(page.partnerId) }
     }
     Column {
-        id: top
+        id: topBlock
         visible: page.mine
         x: 12; y: 12; width: Math.min(page.width - 24, 900); spacing: 10
         Text { textFormat: Text.PlainText; objectName: "ledgerPartnerName"; text: page.ledger.partnerName || tt("mst_unknown_partner"); font.bold: true; font.pixelSize: 16 }
@@ -56,7 +56,7 @@ Page {
             Repeater {
                 model: [[tt("mst_issued"), page.ledger.issued, "#1E88E5", "ledgerIssued"], [tt("mst_returned"), page.ledger.returned, "#43A047", "ledgerReturned"],
                         [tt("mst_damaged"), page.ledger.damaged, "#E53935", "ledgerDamaged"], [tt("mst_pending_2"), page.ledger.pending, "#FB8C00", "ledgerPending"]]
-                delegate: CustomContainer { width: (top.width - 36) / 4; height: 60; radius: 10; elevation: 1
+                delegate: CustomContainer { width: (topBlock.width - 36) / 4; height: 60; radius: 10; elevation: 1
                     Column { x: 10; y: 8
                         Text { textFormat: Text.PlainText; text: modelData[0]; color: "grey" }
                         Text { textFormat: Text.PlainText; objectName: modelData[3]; text: String(page.n(modelData[1])); color: modelData[2]; font.bold: true; font.pixelSize: 18 } } }
@@ -68,11 +68,11 @@ Page {
                    text: "₹" + page.n(page.ledger.outstandingDeposit).toFixed(2); font.bold: true } }
     }
     Text { textFormat: Text.PlainText; visible: page.mine && (page.ledger.transactions || []).length === 0; text: tt("mst_no_transactions_found"); color: "grey"
-           x: 12; y: top.y + top.height + 16 }
+           x: 12; y: topBlock.y + topBlock.height + 16 }
     ListView {
         id: history
         visible: page.mine
-        x: 12; y: top.y + top.height + 12; width: top.width; height: page.height - y - 12
+        x: 12; y: topBlock.y + topBlock.height + 12; width: topBlock.width; height: page.height - y - 12
         clip: true; spacing: 8
         model: page.mine ? (page.ledger.transactions || []) : []
         delegate: CustomContainer {

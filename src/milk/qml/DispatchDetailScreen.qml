@@ -21,8 +21,15 @@ Page {
     readonly property bool pickup: String(d.deliveryMode || "").trim().toUpperCase() === "PARTNER_PICKUP"
     readonly property bool busy: !!controller && controller.isProcessing
     readonly property var trip: controller && controller.tripDetailsFor === dispatchId ? controller.tripDetails : ({})
-    readonly property var deliveries: controller && controller.deliveriesFor === dispatchId ? controller.deliveries : []
-    readonly property var stops: d.deliveryStops || []
+    // A partner sees its own stops, deliveries and lines of a shared trip, never the others' (nor, without
+    // a partner of its own, any).
+    readonly property var ownPartner: access && access.userAccess && access.userAccess.partnerId !== undefined && access.userAccess.partnerId !== null
+                                      ? parseInt(access.userAccess.partnerId, 10) : null
+    function mine(partnerId) { return factory || (ownPartner !== null && !isNaN(ownPartner) && parseInt(partnerId, 10) === ownPartner) }
+    function entryPartner(e) { return has(e.partnerId) ? e.partnerId : e.partner && has(e.partner.id) ? e.partner.id : null }
+    readonly property var deliveries: (controller && controller.deliveriesFor === dispatchId ? controller.deliveries : []).filter((x) => page.mine(page.entryPartner(x)))
+    readonly property var stops: (d.deliveryStops || []).filter((x) => page.mine(page.has(page.entryPartner(x)) ? page.entryPartner(x) : page.partnerOf(x.items || [])))
+    readonly property var lines: (d.items || []).filter((x) => page.mine(page.entryPartner(x)))
     readonly property var cashLines: trip.deliveries || []
     function t(k) { return LocalString.tr(k, LocalString.revision) }
     function money(v) { return MilkScreens.money(v) }
@@ -35,7 +42,74 @@ Page {
         const n = parseInt(p, 10)
         return isNaN(n) ? null : n
     }
+    // A delivery's product with its variant ("Toned Milk • 1 l"); the variant alone, else "Item".
+    function lineName(x) {
+        const p = x.product && x.product.name ? String(x.product.name) : ""
+        const v = x.variant && x.variant.name ? String(x.variant.name) : ""
+        return p !== "" && v !== "" ? p + " • " + v : p !== "" ? p : v !== "" ? v : t("mt_item")
+    }
     function act(action, input) { controller.run(action, dispatchId, input || {}) }
+    // The cash collection screen of one delivered drop; on its return the deliveries, the dispatch and
+    // (when loaded) the trip's cash figures are read again.
+    property bool cashOpen: false
+    function openRecordCash(deliveryId, cash) {
+        cashOpen = Navigator.toNamed("/milkDistribution/trips/cash/collection",
+                                     { deliveryId: deliveryId, expectedAmount: cash && has(cash.expectedAmount) ? Number(cash.expectedAmount) : 0 }, false)
+    }
+    Connections {
+        target: Navigator
+        function onStackChanged() {
+            if (!page.cashOpen || Navigator.currentRoute !== "/milkDistribution/dispatches/detail") return
+            page.cashOpen = false
+            page.controller.reloadDeliveries(page.dispatchId)
+            page.controller.open(page.dispatchId)
+            if (page.controller.tripDetailsFor === page.dispatchId) page.controller.reloadTripDetails(page.dispatchId)
+        }
+    }
+    // Completion: the partners of the dispatch's lines (ascending, the last name given) with the crates
+    // each holds, read before the dialog opens.
+    property bool completing: false
+    function completeDispatch() {
+        const names = {}
+        for (const i of (d.items || [])) {
+            if (!has(i.partnerId)) continue
+            const id = parseInt(i.partnerId, 10)
+            if (isNaN(id)) continue
+            names[id] = i.partnerName && String(i.partnerName) !== "" ? String(i.partnerName) : LocalString.tr("mt_partner_n", LocalString.revision).arg(id)
+        }
+        const ids = Object.keys(names).map((k) => parseInt(k, 10)).sort((a, b) => a - b)
+        completeDialog.partners = ids.map((id) => ({ id: id, name: names[id] }))
+        if (ids.length === 0) { completeDialog.pending = ({}); completeDialog.open(); return }
+        completing = true
+        controller.loadPendingCrates(ids)
+    }
+    Connections {
+        target: page.controller
+        function onPendingCratesLoaded(pending) {
+            if (!page.completing) return
+            page.completing = false
+            completeDialog.pending = pending
+            completeDialog.open()
+        }
+    }
+    // The pending deliveries of the stop being arrived at, for the one-by-one fallback.
+    property var arriveQueue: []
+    function arriveStop(items) {
+        const pending = (items || []).filter((i) => i.status === "PENDING")
+        if (pending.length === 0) return
+        arriveQueue = pending.filter((i) => has(i.id)).map((i) => String(i.id))
+        const p = partnerOf(items)
+        if (p === null) arriveNext(arriveQueue)
+        else act("arriveStop", { partnerId: p })
+    }
+    function arriveNext(queue) {
+        if (queue.length === 0) return
+        arriveQueue = queue.slice(1)
+        act("arriveDelivery", { deliveryId: queue[0] })
+    }
+    // The one delivery a row's action works on, and its deliver and OTP dialogs.
+    function rowPartner(d) { return d.partner && d.partner.name ? d.partner.name : t("mt_partner") }
+    function rowStop(d) { return d.dispatchItem && has(d.dispatchItem.sequence) ? d.dispatchItem.sequence : has(d.sequence) ? d.sequence : null }
 
     Component.onCompleted: if (controller && dispatchId !== "") controller.open(dispatchId)
 
@@ -44,7 +118,10 @@ Page {
         function onActionFinished(action, ok, result) {
             if (action === "delete" && ok) Navigator.pop()
             if (action === "start" && ok) startOdometer.text = ""
-            if ((action === "stopOtp" || action === "deliveryOtp") && ok) { otpDialog.code = result || ""; otpDialog.open() }
+            if ((action === "stopOtp" || action === "deliveryOtp") && ok) { otpDialog.forDelivery = action === "deliveryOtp"; otpDialog.code = result || ""; otpDialog.open() }
+            // A stop whose arrival failed is arrived delivery by delivery, one after the other.
+            if (action === "arriveStop") { if (ok) page.arriveQueue = []; else page.arriveNext(page.arriveQueue) }
+            else if (action === "arriveDelivery" && page.arriveQueue.length > 0) page.arriveNext(page.arriveQueue)
             if (action === "complete" && ok) completeDialog.close()
         }
     }
@@ -117,7 +194,7 @@ Page {
             }
 
             CustomContainer {
-                visible: !!page.d.items && page.d.items.length > 0
+                visible: page.lines.length > 0
                 width: parent.width
                 height: itemsColumn.height + 24
                 radius: 10
@@ -129,7 +206,7 @@ Page {
                     spacing: 6
                     Text { textFormat: Text.PlainText; text: page.t("mt_dispatch_items"); font.bold: true; font.pixelSize: 16 }
                     Repeater {
-                        model: page.d.items || []
+                        model: page.lines
                         delegate: Row {
                             objectName: "dispatchItem_" + index
                             width: itemsColumn.width
@@ -189,7 +266,7 @@ Page {
                                         id: actions
                                         spacing: 4
                                         Button { objectName: "stopArrive_" + (stop.sequence || index); visible: page.factory && open && page.controller.stopCanArrive(items); enabled: !page.busy
-                                                 text: "⌖ " + page.t("mt_arrive"); onClicked: page.act("arriveStop", { partnerId: partnerId }) }
+                                                 text: "⌖ " + page.t("mt_arrive"); onClicked: page.arriveStop(items) }
                                         Button { objectName: "stopDeliver_" + (stop.sequence || index); visible: page.factory && open && page.controller.stopCanDeliver(items); enabled: !page.busy
                                                  text: "✔ " + page.t("mt_deliver"); onClicked: { deliverDialog.stop = stop; deliverDialog.open() } }
                                         Button { objectName: "stopOtp_" + (stop.sequence || index); visible: !page.factory && open; enabled: !page.busy
@@ -205,7 +282,7 @@ Page {
                                         width: stopColumn.width
                                         spacing: 8
                                         Text { textFormat: Text.PlainText; objectName: "delivery_" + modelData.id
-                                               text: ((modelData.product && modelData.product.name) || (modelData.variant && modelData.variant.name) || page.t("mt_item"))
+                                               text: page.lineName(modelData)
                                                      + " • " + (modelData.quantityDispatched !== undefined ? modelData.quantityDispatched : "—") + " L • " + (modelData.status || "—")
                                                width: parent.width - (cashButton.visible ? cashButton.width + 8 : 0) - 280 }
                                         Text { textFormat: Text.PlainText; width: 272; color: "grey"; font.pixelSize: 12; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignRight
@@ -217,10 +294,54 @@ Page {
                                             visible: page.factory && (modelData.status === "DELIVERED" || modelData.status === "PARTIAL") && !(cash && page.has(cash.cashCollected))
                                             enabled: !page.busy
                                             text: "₹ " + page.t("mt_record_cash")
-                                            onClicked: { cashDialog.deliveryId = modelData.id; cashDialog.expected = cash && page.has(cash.expectedAmount) ? Number(cash.expectedAmount) : 0; cashDialog.open() }
+                                            onClicked: page.openRecordCash(modelData.id, cash)
                                         }
                                     }
                                 }
+                            }
+                        }
+                    }
+                    // A trip whose record carries no stops goes delivery by delivery.
+                    Repeater {
+                        model: page.stops.length > 0 ? [] : page.deliveries
+                        delegate: Rectangle {
+                            readonly property var dl: modelData
+                            readonly property var cash: page.cashOf(dl.id)
+                            readonly property string st: dl.status === undefined || dl.status === null ? "" : String(dl.status)
+                            readonly property bool closed: ["DELIVERED", "PARTIAL", "FAILED", "RETURNED"].indexOf(st) >= 0
+                            readonly property bool acts: page.factory && page.has(dl.id)
+                            objectName: "deliveryRow_" + dl.id
+                            width: stopsColumn.width
+                            height: Math.max(rowText.height, rowActions.height) + 16
+                            radius: 8
+                            border.color: "#E0E0E0"
+                            Column {
+                                id: rowText
+                                x: 8; y: 8
+                                width: parent.width - rowActions.width - 24
+                                Text { textFormat: Text.PlainText; visible: page.rowStop(dl) !== null; color: "grey"; font.pixelSize: 11
+                                       text: LocalString.tr("mt_stop_n", LocalString.revision).arg(page.rowStop(dl)) }
+                                Text { textFormat: Text.PlainText; objectName: "deliveryPartner_" + dl.id; text: page.rowPartner(dl); font.bold: true }
+                                Text { textFormat: Text.PlainText; objectName: "deliveryLine_" + dl.id; color: "grey"; font.pixelSize: 12
+                                       text: page.t("mt_qty") + (page.has(dl.quantityDispatched) ? dl.quantityDispatched : "—") + " L • " + (st !== "" ? st : "—") }
+                                Text { textFormat: Text.PlainText; visible: !!cash && page.has(cash.expectedAmount); font.pixelSize: 12
+                                       text: cash ? page.t("mt_expected") + ": " + page.money(cash.expectedAmount) : "" }
+                                Text { textFormat: Text.PlainText; objectName: "deliveryCollected_" + dl.id; visible: !!cash && page.has(cash.cashCollected); font.pixelSize: 12
+                                       text: cash ? page.t("mt_collected") + ": " + page.money(cash.cashCollected) : "" }
+                            }
+                            Row {
+                                id: rowActions
+                                anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
+                                spacing: 4
+                                Button { objectName: "deliveryArrive_" + dl.id; visible: acts && st === "PENDING"; enabled: !page.busy
+                                         text: "⌖ " + page.t("mt_arrive"); onClicked: page.act("arriveDelivery", { deliveryId: String(dl.id) }) }
+                                Button { objectName: "deliveryDeliver_" + dl.id; visible: acts && (st === "PENDING" || st === "ARRIVED"); enabled: !page.busy
+                                         text: "✔ " + page.t("mt_deliver")
+                                         onClicked: { deliverOne.deliveryId = String(dl.id); deliverOne.expected = cash && page.has(cash.expectedAmount) ? Number(cash.expectedAmount) : -1; deliverOne.open() } }
+                                Button { objectName: "deliveryOtp_" + dl.id; visible: acts && !closed; enabled: !page.busy
+                                         text: "🗝 " + page.t("mt_show_otp"); onClicked: page.act("deliveryOtp", { deliveryId: String(dl.id) }) }
+                                Button { objectName: "recordCash_" + dl.id; visible: acts && (st === "DELIVERED" || st === "PARTIAL") && !(cash && page.has(cash.cashCollected))
+                                         enabled: !page.busy; text: "₹ " + page.t("mt_record_cash"); onClicked: page.openRecordCash(String(dl.id), cash) }
                             }
                         }
                     }
@@ -249,7 +370,7 @@ Page {
                 CustomButtons { objectName: "startDispatch"; visible: page.factory && !page.pickup && page.status === "PLANNED"; width: parent.width; label: page.t("mt_start_dispatch"); color: "#0E7CF4"
                                 onTapped: if (!page.busy) startDialog.open() }
                 CustomButtons { objectName: "completeDispatch"; visible: page.factory && !page.pickup && page.status === "IN_PROGRESS"; width: parent.width; label: page.t("mt_complete_dispatch"); color: "#43A047"
-                                onTapped: if (!page.busy) { endOdometer.text = ""; completeDialog.open() } }
+                                onTapped: if (!page.busy) page.completeDispatch() }
                 Row {
                     width: parent.width
                     spacing: 8
@@ -313,28 +434,58 @@ Page {
         anchors.centerIn: parent
         modal: true
         title: page.t("mt_complete_dispatch")
-        property var crates: ({})
-        onAboutToShow: crates = ({})
-        Column {
-            spacing: 8
-            width: 380
-            MyTextField { id: endOdometer; objectName: "endOdometer"; width: parent.width; name: page.t("mt_end_odometer"); keyboardType: "number" }
-            Text { textFormat: Text.PlainText; text: page.t("mt_crates_returned"); font.bold: true }
-            Repeater {
-                model: page.stops
-                delegate: Row {
-                    spacing: 8
-                    Text { textFormat: Text.PlainText; text: modelData.partner ? modelData.partner.name : page.t("mt_partner"); width: 220; anchors.verticalCenter: parent.verticalCenter }
-                    MyTextField { objectName: "completeCrates_" + (modelData.sequence || index); width: 100; keyboardType: "number"; hintText: "0"
-                                  onTextChanged: { const c = completeDialog.crates; const n = parseInt(text, 10); const p = page.partnerOf(modelData.items || [])
-                                                   if (p !== null) { if (!isNaN(n) && n > 0) c[String(p)] = n; else delete c[String(p)] } completeDialog.crates = c } }
+        property var partners: []
+        property var pending: ({})
+        property var returned: ({})
+        onAboutToShow: returned = ({})
+        function held(id) { const n = Number(pending[String(id)]); return isFinite(n) ? n : 0 }
+        // Crates per partner: typed whole numbers above 0, each at most what the partner holds.
+        function crates() {
+            const out = {}
+            for (const p of partners) {
+                const n = /^\d+$/.test(String(returned[p.id] || "").trim()) ? parseInt(String(returned[p.id]).trim(), 10) : 0
+                if (n <= 0) continue
+                const cap = pending[String(p.id)] !== undefined ? held(p.id) : 999999
+                out[String(p.id)] = Math.min(n, cap)
+            }
+            return out
+        }
+        Flickable {
+            implicitWidth: 400
+            implicitHeight: Math.min(completeColumn.height, 420)
+            contentHeight: completeColumn.height
+            clip: true
+            Column {
+                id: completeColumn
+                spacing: 8
+                width: 400
+                Text { textFormat: Text.PlainText; text: page.t("mt_ending_odometer_optional") }
+                MyTextField { id: endOdometer; objectName: "endOdometer"; width: parent.width; name: page.t("mt_odometer"); keyboardType: "number" }
+                Text { textFormat: Text.PlainText; visible: completeDialog.partners.length > 0; width: parent.width; wrapMode: Text.Wrap
+                       text: page.t("mt_crates_returned_optional") }
+                Repeater {
+                    model: completeDialog.partners
+                    delegate: Row {
+                        spacing: 8
+                        readonly property int heldCrates: completeDialog.held(modelData.id)
+                        Column {
+                            width: 260; anchors.verticalCenter: parent.verticalCenter
+                            Text { textFormat: Text.PlainText; text: modelData.name; width: parent.width; elide: Text.ElideRight }
+                            Text { textFormat: Text.PlainText; objectName: "completePending_" + modelData.id; visible: heldCrates > 0; color: "grey"; font.pixelSize: 12
+                                   text: page.t("mt_pending_n") + heldCrates }
+                        }
+                        MyTextField { objectName: "completeCrates_" + modelData.id; width: 120; keyboardType: "number"; name: page.t("mt_returned")
+                                      hintText: heldCrates >= 1 ? page.t("mt_max_n") + heldCrates : ""
+                                      onTextChanged: { const r = Object.assign({}, completeDialog.returned); r[modelData.id] = text; completeDialog.returned = r } }
+                    }
                 }
             }
         }
         footer: DialogButtonBox {
             Button { text: page.t("mt_cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             Button { objectName: "confirmComplete"; text: page.t("mt_complete"); onClicked: {
-                    const input = { cratesReturnedPerPartner: completeDialog.crates }
+                    const crates = completeDialog.crates()
+                    const input = Object.keys(crates).length > 0 ? { cratesReturnedPerPartner: crates } : {}
                     if (/^\d+$/.test(endOdometer.text.trim())) input.endOdometer = parseInt(endOdometer.text.trim(), 10)
                     page.act("complete", input)
                 } }
@@ -364,7 +515,7 @@ Page {
                     spacing: 8
                     Column {
                         width: 220
-                        Text { textFormat: Text.PlainText; text: (modelData.product && modelData.product.name) || (modelData.variant && modelData.variant.name) || page.t("mt_item") }
+                        Text { textFormat: Text.PlainText; text: page.lineName(modelData) }
                         Text { textFormat: Text.PlainText; text: page.t("mt_dispatched") + ": " + Number(modelData.quantityDispatched || 0).toFixed(1) + " L"; color: "grey"; font.pixelSize: 12 }
                     }
                     MyTextField { objectName: "deliverQty_" + modelData.id; width: 140; name: page.t("mt_delivered_l"); keyboardType: "decimal"
@@ -424,73 +575,48 @@ Page {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
-        title: page.t("mt_pod_otp_stop")
+        title: forDelivery ? page.t("mt_pod_otp") : page.t("mt_pod_otp_stop")
+        property bool forDelivery: false
         property string code: ""
         Column {
             spacing: 8
             width: 360
-            Text { textFormat: Text.PlainText; text: otpDialog.code !== "" ? page.t("mt_share_stop_otp") : page.t("mt_otp_failed"); wrapMode: Text.Wrap; width: parent.width }
+            Text { textFormat: Text.PlainText; text: otpDialog.code === "" ? page.t("mt_otp_failed") : otpDialog.forDelivery ? page.t("mt_share_delivery_otp") : page.t("mt_share_stop_otp"); wrapMode: Text.Wrap; width: parent.width }
             Rectangle {
                 visible: otpDialog.code !== ""
                 width: parent.width; height: 56; radius: 8; color: "#E3F2FD"
                 Text { textFormat: Text.PlainText; objectName: "stopOtpCode"; anchors.centerIn: parent; text: otpDialog.code; color: "#0E7CF4"; font.pixelSize: 28; font.bold: true; font.letterSpacing: 6 }
             }
         }
-        footer: DialogButtonBox { Button { text: "OK"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole } }
+        footer: DialogButtonBox { Button { objectName: "otpOk"; text: page.t("mt_ok"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole } }
     }
 
+    // One delivery marked delivered: the crates its partner hands back, no quantity.
     Dialog {
-        id: cashDialog
-        objectName: "recordCashDialog"
+        id: deliverOne
+        objectName: "deliverOneDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
-        title: page.t("mt_record_cash")
+        title: page.t("mt_mark_as_delivered")
         property string deliveryId: ""
-        property real expected: 0
-        property string method: "CASH"
-        onAboutToShow: { cashAmount.text = expected.toFixed(2); cashNotes.text = ""; method = "CASH" }
+        property real expected: -1
+        onAboutToShow: deliverOneCrates.text = "0"
         Column {
             spacing: 8
-            width: 380
-            Text { textFormat: Text.PlainText; text: page.t("mt_expected") + ": " + page.money(cashDialog.expected) }
-            MilkDropdown { width: parent.width; label: page.t("mt_payment_method"); namePrefix: "cashMethod"; choices: ["CASH", "UPI", "CARD", "DUE"]
-                           current: cashDialog.method; onChosen: (v) => cashDialog.method = v }
-            MyTextField { id: cashAmount; objectName: "cashAmount"; width: parent.width; name: page.t("mt_amount_collected") + " *"; keyboardType: "decimal" }
-            MyTextField { id: cashNotes; objectName: "cashNotes"; width: parent.width; name: page.t("mt_notes_optional") }
+            width: 360
+            Text { textFormat: Text.PlainText; visible: deliverOne.expected >= 0; text: page.t("mt_expected_cash_delivery") + deliverOne.expected.toFixed(2) }
+            Text { textFormat: Text.PlainText; text: page.t("mt_crates_returned_partner") }
+            MyTextField { id: deliverOneCrates; objectName: "deliverOneCrates"; width: parent.width; name: page.t("mt_crates_returned"); hintText: "0"; keyboardType: "number" }
         }
         footer: DialogButtonBox {
-            Button { text: page.t("mt_cancel"); onClicked: cashDialog.close() }
-            Button { objectName: "confirmCash"; text: page.t("mt_record_cash"); onClicked: {
-                    const a = Number(cashAmount.text.trim())
-                    if (cashAmount.text.trim() === "" || isNaN(a) || a < 0) { Toasts.toastRequested(page.t("mt_valid_amount")); return }
-                    if (cashDialog.method === "CASH" && page.controller.mismatch(a, cashDialog.expected)) { mismatchDialog.amount = a; mismatchDialog.open(); return }
-                    cashDialog.send(a)
+            Button { text: page.t("mt_cancel"); onClicked: deliverOne.close() }
+            Button { objectName: "confirmDeliverOne"; text: page.t("mt_deliver"); onClicked: {
+                    const n = parseInt(deliverOneCrates.text.trim(), 10)
+                    deliverOne.close()
+                    page.act("deliverDelivery", { deliveryId: deliverOne.deliveryId, cratesReturned: isNaN(n) || n < 0 ? 0 : n })
                 } }
         }
-        function send(a) {
-            const input = { deliveryId: deliveryId, amountCollected: a, paymentMethod: method }
-            if (cashNotes.text !== "") input.notes = cashNotes.text
-            close()
-            page.act("recordCash", input)
-        }
-    }
-
-    Dialog {
-        id: mismatchDialog
-        objectName: "cashMismatchDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        title: page.t("mt_amount_mismatch")
-        property real amount: 0
-        Text { textFormat: Text.PlainText; width: 360; wrapMode: Text.Wrap
-               text: LocalString.tr("mt_mismatch_text", LocalString.revision).arg(mismatchDialog.amount.toFixed(2)).arg(cashDialog.expected.toFixed(2)) }
-        footer: DialogButtonBox {
-            Button { text: page.t("mt_cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { objectName: "confirmMismatch"; text: page.t("mt_continue"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
-        }
-        onAccepted: cashDialog.send(amount)
     }
 
     // The factory acknowledges one partner's pickup at its counter: no temperature, photo or quantities.

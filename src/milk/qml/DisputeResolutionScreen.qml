@@ -24,6 +24,9 @@ Page {
     property bool lockDispute: false
     property var rejected: ({})
     property var reasons: ({})
+    // Items whose typed reject quantity is no number from 0 to the received quantity: nothing is sent for them.
+    property var badQty: ({})
+    readonly property bool anyBadQty: adjustStock && Object.keys(badQty).some((k) => badQty[k])
     readonly property var entries: adjustStock && grnLoaded && items.length > 0 && controller ? controller.adjustmentItems(items, rejected, reasons) : []
     function t(k) { return LocalString.tr(k, LocalString.revision) }
     function two(v) { return Number(v || 0).toFixed(2) }
@@ -157,11 +160,18 @@ Page {
                                     spacing: 12
                                     MyTextField { objectName: "rejectQty_" + key; width: 160; name: page.t("mt_reject_qty"); keyboardType: "decimal"
                                                   Component.onCompleted: text = page.two(page.shownRejected(modelData))
-                                                  onTextChanged: { const r = Object.assign({}, page.rejected); const v = parseFloat(text)
-                                                                   r[key] = Math.max(0, Math.min(isNaN(v) ? 0 : v, page.received(modelData))); page.rejected = r } }
+                                                  onTextChanged: {
+                                                      const typed = text.trim(), v = Number(typed), most = page.received(modelData)
+                                                      const ok = typed === "" || (isFinite(v) && v >= 0 && v <= most + 1e-9)
+                                                      const b = Object.assign({}, page.badQty); b[key] = !ok; page.badQty = b
+                                                      if (!ok) return
+                                                      const r = Object.assign({}, page.rejected); r[key] = typed === "" ? 0 : v; page.rejected = r } }
                                     Text { textFormat: Text.PlainText; objectName: "acceptedQty_" + key; anchors.verticalCenter: parent.verticalCenter; color: "#43A047"
+                                           visible: !page.badQty[key]
                                            text: page.t("mt_accepted") + ": " + page.two(page.received(modelData) - page.shownRejected(modelData)) }
                                 }
+                                Text { textFormat: Text.PlainText; objectName: "rejectQtyError_" + key; visible: !!page.badQty[key]; color: "#D32F2F"; font.pixelSize: 12
+                                       text: page.t("mt_reject_qty_range") + " (0 – " + page.two(page.received(modelData)) + ")" }
                                 MyTextField { objectName: "rejectReason_" + key; width: parent.width; name: page.t("mt_rejection_reason_optional")
                                               Component.onCompleted: text = page.reasons[key] || ""
                                               onTextChanged: { const r = Object.assign({}, page.reasons); r[key] = text; page.reasons = r } }
@@ -188,7 +198,8 @@ Page {
                 label: "✔ " + page.t("mt_resolve_dispute")
                 color: ready ? "#43A047" : "#BDBDBD"
                 enabled: ready
-                onTapped: if (ready) page.controller.run("resolve", page.grnId, { resolution: page.resolution, resolutionNotes: notes.text, adjustStock: page.adjustStock,
+                onTapped: if (ready && page.anyBadQty) Toasts.toastRequested(page.t("mt_reject_qty_range"))
+                          else if (ready) page.controller.run("resolve", page.grnId, { resolution: page.resolution, resolutionNotes: notes.text, adjustStock: page.adjustStock,
                                                                                 reopenDisabled: page.lockDispute, items: page.entries })
             }
         }

@@ -14,7 +14,8 @@ Page {
     readonly property bool has: !!controller && Object.keys(controller.tripDetails).length > 0
     readonly property var trip: has ? controller.tripDetails : ({})
     readonly property var d: trip.dispatch || ({})
-    readonly property real collected: page.cash(trip.collectedCash)
+    // The cash to hand over: the trip's collections in cash (UPI and card went to the factory).
+    readonly property real collected: has && controller ? controller.handOver(trip) : 0
     // The amount to settle: none until this trip's details answer.
     property var settlementAmount: null
     property bool watching: false
@@ -37,7 +38,7 @@ Page {
         enabled: page.watching
         function onTripDetailsLoaded(id) {
             if (id === page.dispatchId && page.controller.tripDetailsFor === id)
-                page.settlementAmount = page.cash(page.controller.tripDetails.collectedCash)
+                page.settlementAmount = page.controller.handOver(page.controller.tripDetails)
         }
         function onActionFinished(action, ok) { if (action === "settle" && ok) Navigator.pop() }
     }

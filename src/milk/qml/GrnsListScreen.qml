@@ -101,9 +101,26 @@ Page {
                     MilkChip { anchors.right: parent.right; text: g.mode || "N/A"; tone: g.mode === "STRICT" ? "#2196F3" : g.mode === "AUTO" ? "#4CAF50" : "#9E9E9E" }
                     MilkChip { anchors.right: parent.right; visible: page.management && !!g.dispute; text: "DISPUTED"; tone: "#F44336" }
                     Button { anchors.right: parent.right; objectName: "forceGrn_" + g.id; visible: page.management && page.factory && g.status === "PENDING"; flat: true
-                             text: page.t("mt_force"); onClicked: page.openGrn(g.id) }
+                             text: page.t("mt_force"); onClicked: { forceDialog.grnId = String(g.id); forceDialog.open() } }
                 }
             }
         }
+    }
+
+    Dialog {
+        id: forceDialog
+        objectName: "forceGrnListDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: 400
+        title: page.t("mt_force_grn")
+        property string grnId: ""
+        Text { textFormat: Text.PlainText; text: page.t("mt_force_confirm_list"); width: forceDialog.availableWidth; wrapMode: Text.Wrap }
+        footer: DialogButtonBox {
+            Button { objectName: "cancelForceList"; text: page.t("mt_cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { objectName: "confirmForceList"; text: page.t("mt_force"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+        }
+        onAccepted: page.controller.forceFromList(grnId)
     }
 }

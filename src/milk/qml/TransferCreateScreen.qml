@@ -29,6 +29,11 @@ MilkFormShell {
     readonly property var active: controller ? ctl().partners.filter((p) => p.status === "ACTIVE") : []
     readonly property var excluded: factory ? senderPartnerId : (controller && ctl().ownPartnerId !== "" ? Number(ctl().ownPartnerId) : null)
     readonly property var recipients: active.filter((p) => excluded === null || p.id !== excluded)
+    // The catalogue price of what is moved: the chosen variant's, else the product's.
+    function factoryPrice(product, variant) {
+        const v = variant && variant.price !== undefined && variant.price !== null ? Number(variant.price) : NaN
+        return isFinite(v) ? v : (Number(product.price) || 0)
+    }
     function label(p) { return (p.name || "N/A") + " (" + (p.partnerType || "N/A") + ")" }
     readonly property real total: items.reduce((s, i) => s + (Number(i.quantity) || 0) * (Number(i.unitPrice) || 0), 0)
     readonly property var credit: controller ? ctl().credit(recipient ? recipient.creditLimit : null, total, pricingMode, recipient !== null) : ({})
@@ -111,7 +116,7 @@ MilkFormShell {
                            text: page.credit.exceeds ? "EXCEEDED" : "WARNING"; tone: page.credit.exceeds ? "#E53935" : "#FB8C00" }
             }
             Text { textFormat: Text.PlainText; text: tt("mst_total_credit_limit") + Number(page.credit.limit || 0).toFixed(2) }
-            Text { textFormat: Text.PlainText; text: tt("mst_credit_used") + Number(page.controller ? page.ctl().creditUsed : 0).toFixed(2) }
+            Text { textFormat: Text.PlainText; objectName: "creditUsed"; text: tt("mst_credit_used") + Number(page.controller ? page.ctl().creditUsed : 0).toFixed(2) }
             Text { textFormat: Text.PlainText; text: tt("mst_credit_available") + Number(page.credit.available || 0).toFixed(2) }
             Text { textFormat: Text.PlainText; visible: page.pricingMode !== "FREE"; text: tt("mst_transfer_amount") + page.total.toFixed(2); font.bold: true }
             Text { textFormat: Text.PlainText; visible: !!page.credit.exceeds; color: "#E53935"
@@ -156,7 +161,7 @@ MilkFormShell {
                 Text { textFormat: Text.PlainText; font.pixelSize: 12; color: "grey"
                        text: [it.variantName ? tt("mst_variant_2") + it.variantName : "", it.batchNumber ? tt("mst_batch_2") + it.batchNumber : "",
                               tt("mst_quantity_2") + MilkScreens.realText(Number(it.quantity) || 0) + " " + (it.unit || "LITER")].filter((x) => x !== "").join("  ") }
-                Text { textFormat: Text.PlainText; visible: page.pricingMode !== "FREE"; font.pixelSize: 12
+                Text { textFormat: Text.PlainText; objectName: "transferLinePrice_" + index; visible: page.pricingMode !== "FREE"; font.pixelSize: 12
                        text: tt("mst_price") + (Number(it.unitPrice) || 0).toFixed(2) + tt("mst_per_unit_total") + ((Number(it.quantity) || 0) * (Number(it.unitPrice) || 0)).toFixed(2) }
             }
             RoundButton { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: "🗑"
@@ -262,7 +267,7 @@ MilkFormShell {
                     const q = Number(quantity.text)
                     if (!(isFinite(q) && q > 0)) { Toasts.toastRequested(tt("mst_quantity_must_be_greater_than_0")); return }
                     const unitPrice = d.mode === "CUSTOM" ? (isFinite(Number(price.text)) ? Number(price.text) : 0)
-                                    : d.mode === "FACTORY_PRICE" ? (Number(d.product.price) || 0) : 0
+                                    : d.mode === "FACTORY_PRICE" ? page.factoryPrice(d.product, d.variant) : 0
                     page.items = page.items.concat([{ productId: d.product.id, productName: d.product.name,
                         variantId: d.variant ? d.variant.id : null, variantName: d.variant ? d.variant.name : null,
                         batchId: d.batch ? d.batch.id : null, batchNumber: d.batch ? d.batch.batchNumber : null,

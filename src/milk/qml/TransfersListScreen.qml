@@ -38,7 +38,7 @@ Page {
     }
 
     Column {
-        id: top
+        id: topBlock
         x: 12; y: 12; width: parent.width - 24; spacing: 8
         Row {
             visible: !!page.controller && !page.ctl().isFactorySide
@@ -48,7 +48,7 @@ Page {
                 delegate: Rectangle {
                     readonly property bool on: page.ctl().directionFilter === modelData[1]
                     objectName: "transferTab_" + modelData[1]
-                    width: top.width / 3; height: 36
+                    width: topBlock.width / 3; height: 36
                     color: on ? "#0E7CF4" : "white"; border.color: "#BDBDBD"
                     Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData[0]; color: parent.on ? "white" : "#212529" }
                     MouseArea { anchors.fill: parent; onClicked: { page.ctl().directionFilter = modelData[1]; page.ctl().reload() } }
@@ -63,7 +63,10 @@ Page {
     Column {
         anchors.centerIn: parent; spacing: 12
         visible: page.rows.length === 0 && !(page.list && page.list.isLoading)
-        Text { textFormat: Text.PlainText; objectName: "noTransfers"; text: tt("mst_no_transfers_found"); color: "grey"; font.pixelSize: 16
+        // A refused or failed load says so; it is never shown as an empty list.
+        Text { textFormat: Text.PlainText; objectName: "noTransfers"; font.pixelSize: 16
+               readonly property bool failed: !!page.list && page.list.error !== ""
+               text: failed ? page.list.error : tt("mst_no_transfers_found"); color: failed ? "#E53935" : "grey"
                anchors.horizontalCenter: parent.horizontalCenter }
         CustomButtons { objectName: "createTransferEmpty"; label: tt("mst_create_transfer"); buttonWidth: 200
                         anchors.horizontalCenter: parent.horizontalCenter; onTapped: page.openCreate() }
@@ -71,7 +74,7 @@ Page {
     ListView {
         id: view
         objectName: "transferList"
-        anchors.fill: parent; anchors.topMargin: top.height + 20; anchors.margins: 12
+        anchors.fill: parent; anchors.topMargin: topBlock.height + 20; anchors.margins: 12
         visible: page.rows.length > 0
         clip: true; spacing: 8
         model: page.rows

@@ -47,7 +47,8 @@ Page {
             Text { textFormat: Text.PlainText; objectName: "closeExpected"; text: page.t("mt_expected_cash") + ": " + MilkScreens.money(page.trip.expectedCash) }
             Text { textFormat: Text.PlainText; objectName: "closeCollected"; text: page.t("mt_collected_cash") + ": " + MilkScreens.money(page.trip.collectedCash) }
             Text { textFormat: Text.PlainText; objectName: "closeDiscrepancy"; text: page.t("mt_discrepancy") + ": " + MilkScreens.money(page.discrepancy)
-                   color: Math.abs(page.discrepancy) > 0.01 ? "#F44336" : "#43A047"; font.bold: true }
+                   // A surplus green, a shortfall red, none grey.
+                   color: page.discrepancy > 0.01 ? "#43A047" : page.discrepancy < -0.01 ? "#F44336" : "#9E9E9E"; font.bold: true }
             Text { textFormat: Text.PlainText; objectName: "closeStatus"
                    text: page.t("mt_status") + ": " + (page.trip.status && page.trip.status.allDeliveriesCompleted ? page.t("mt_all_delivered") : page.t("mt_deliveries_open")) }
             Text { textFormat: Text.PlainText; text: page.t("mt_delivery_breakdown"); font.bold: true }

@@ -1,0 +1,440 @@
+// A day of the dairy through the window, against the stand-in: partner 1's demand approved below its
+// request and dispatched with the trips fixture's two demands while the create's reply is lost; a last-mile
+// trip whose record has deliveries but no stops; a settlement by bank transfer with its UTR. Each step is
+// one fault a user met.
+
+#include "EnglishWords.h"
+#include "MilkRoad.h"
+#include "i18n/LocalString.h"
+#include "TestEnv.h"
+#include "app/Application.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QDate>
+#include <QTest>
+#include <tuple>
+
+using namespace kiravo::test;
+namespace demo = kiravo::test::demo;
+
+namespace {
+QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
+} // namespace
+
+class MilkDayTest : public QObject, public MilkRoad
+{
+    Q_OBJECT
+public:
+    MilkDayTest() : MilkRoad(QStringLiteral("milkday-")) {}
+
+private:
+    QString ownerToken;
+    QString tomorrow = QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+
+    Json api(const QByteArray &verb, const QString &path, const Json &body, const QString &token)
+    {
+        return backend.control(verb, QStringLiteral("/api/") + path, body, token).body;
+    }
+    QString tokenOf(const char *mobile)
+    {
+        const Json r = api("POST", QStringLiteral("auth/validateOtp"),
+                           Json{{"mobile", mobile}, {"otp", json::ss(TestBackend::devOtp())}, {"deviceToken", "Windows_test"}}, {});
+        return r.contains("data") && r["data"].contains("token") ? text(r["data"]["token"]) : QString();
+    }
+    Json records(const char *kind)
+    {
+        const Json s = backend.state();
+        return s.contains(kind) ? s[kind] : Json::array();
+    }
+    Json requestsOf(const char *verb, const QString &path)
+    {
+        Json out = Json::array();
+        for (const Json &r : backend.requests(path))
+            if (r.value("method", Json("")) == Json(verb))
+                out.push_back(r);
+        return out;
+    }
+    // A drop-down's choice by its text: opened, walked down with the arrow key until drawn, clicked.
+    bool choose(const QString &box, const QString &choice)
+    {
+        if (!clickName(box))
+            return false;
+        for (int i = 0; i < 60; ++i) {
+            if (QQuickItem *item = itemWithText(driver.top(), choice); item && drawn(item))
+                return click(item);
+            driver.key(Qt::Key_Down);
+            QTest::qWait(60);
+        }
+        return false;
+    }
+    bool openDaily(const QString &entry, const QString &screen) { return openMilkScreen(QStringLiteral("Daily operations"), entry, screen); }
+    // Partner 1's demand of `requested` litres for tomorrow's morning, approved at `approved`.
+    QString approvedDemand(double requested, double approved)
+    {
+        const QString staff = tokenOf(demo::kStaffMobile);
+        const Json created = api("POST", QStringLiteral("distribution/demands"),
+                                 Json{{"partnerId", 1}, {"date", json::ss(tomorrow)}, {"shift", "MORNING"}, {"sourceType", "MANUAL"},
+                                      {"notes", nullptr}, {"paymentMode", "CASH"},
+                                      {"products", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"requestedQuantity", requested},
+                                                                     {"unit", "L"}, {"unitPrice", 60}}})}},
+                                 staff);
+        const QString id = text(created["data"]["id"]);
+        api("PUT", QStringLiteral("distribution/demands/%1/submit").arg(id), Json::object(), staff);
+        const Json decided = api("PUT", QStringLiteral("distribution/demands/%1/approve").arg(id),
+                                 Json{{"status", "MODIFIED"},
+                                      {"approvedQuantities", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"quantity", approved}, {"unit", "L"}}})}},
+                                 ownerToken);
+        return decided.value("status", false) ? id : QString();
+    }
+    // The creation form walked to its last step for tomorrow's morning on North Loop.
+    void planNorthLoop(const QString &mode = {}, const QString &crates = {})
+    {
+        QVERIFY(openDaily(QStringLiteral("Dispatches"), QStringLiteral("dispatchesListScreen")));
+        QVERIFY(clickName(QStringLiteral("addDispatchButton")));
+        QVERIFY(waitFor(QStringLiteral("dispatchCreateScreen")));
+        QVERIFY(choose(QStringLiteral("dispatchRoute"), QStringLiteral("North Loop (MORNING)")));
+        QVERIFY(clickName(QStringLiteral("dispatchDateTomorrow")));
+        if (!mode.isEmpty())
+            QVERIFY(choose(QStringLiteral("dispatchMode"), mode));
+        QVERIFY(clickName(QStringLiteral("dispatchNext")));
+        QVERIFY(choose(QStringLiteral("dispatchVehicle"), QStringLiteral("DL01AB1234 (800 L)")));
+        QVERIFY(choose(QStringLiteral("dispatchDriver"), QStringLiteral("Mohan Lal (9811000001)")));
+        QVERIFY(clickName(QStringLiteral("dispatchNext")));
+        QVERIFY(waitFor(QStringLiteral("crates_D9001_3_302")));
+        if (!crates.isEmpty())
+            QVERIFY(typeInto(QStringLiteral("crates_D9001_3_302"), crates));
+        QVERIFY(clickName(QStringLiteral("dispatchNext")));
+        QVERIFY(waitFor(QStringLiteral("dispatchSummary")));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        ownerToken = tokenOf(demo::kOwnerMobile);
+        QVERIFY(!ownerToken.isEmpty());
+        QVERIFY(api("POST", QStringLiteral("distribution/stand-in/seed-trips"), Json::object(), ownerToken).value("status", false));
+        engine = kiravo::startApplication();
+        QVERIFY(engine);
+        window = kiravo::mainWindow(*engine);
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        window->showNormal();
+        window->resize(QSize(1366, 768));
+        QTRY_COMPARE(window->size(), QSize(1366, 768));
+        driver.setWindow(window);
+        signIn(demo::kOwnerMobile);
+    }
+
+    // The create's reply is lost after the server saved it: the form looks the dispatch up instead of
+    // leaving the user to send it again, closes on the list that shows it, and one dispatch exists.
+    void aLostCreateReplyIsLookedUpNotSentAgain()
+    {
+        const QString demand = approvedDemand(20, 15);
+        QVERIFY(!demand.isEmpty());
+        planNorthLoop();
+        QVERIFY(backend.queue(Json{{"path", "/api/distribution/dispatches"}, {"method", "POST"}, {"drop", true}, {"commit", true}}));
+        QVERIFY(clickName(QStringLiteral("dispatchNext")));
+        QTRY_COMPARE_WITH_TIMEOUT(records("milkDispatches").size(), size_t(1), 10000);
+        const Json made = records("milkDispatches")[0];
+        // The list the form closes on shows the dispatch the lost reply made.
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("dispatchCreateScreen")), 15000);
+        QVERIFY(waitFor(QStringLiteral("dispatch_") + text(made["id"]), 20000));
+        QCOMPARE(requestsOf("POST", QStringLiteral("/api/distribution/dispatches")).size(), size_t(1));
+        // Approved 15 L of the 20 requested, with the fixture's 40 + 10.
+        QCOMPARE(made["totalQuantity"], Json(65));
+        snap(QStringLiteral("lost-create"));
+    }
+
+    // A last-mile trip's record carries no stops: the detail shows one row per delivery with its own
+    // actions; a cash recording the server refuses keeps what was typed and is sent again; money taken by
+    // UPI is not the driver's to hand over, and the settlement goes by bank transfer with its UTR.
+    void aLastMileTripGoesDeliveryByDelivery()
+    {
+        // The first dispatch cancelled: its demands are open again.
+        const QString first = text(records("milkDispatches")[0]["id"]);
+        QVERIFY(api("PUT", QStringLiteral("distribution/dispatches/%1/cancel").arg(first), Json::object(), ownerToken).value("status", false));
+        planNorthLoop(QStringLiteral("LAST MILE"), QStringLiteral("2"));
+        QVERIFY(clickName(QStringLiteral("dispatchNext")));
+        QTRY_COMPARE_WITH_TIMEOUT(records("milkDispatches").size(), size_t(2), 10000);
+        const Json made = records("milkDispatches")[1];
+        const QString id = text(made["id"]);
+        QCOMPARE(text(made["deliveryMode"]), QStringLiteral("LAST_MILE"));
+        QVERIFY(clickName(QStringLiteral("dispatch_") + id));
+        QVERIFY(waitFor(QStringLiteral("dispatchDetailScreen")));
+        QVERIFY(clickName(QStringLiteral("startDispatch")));
+        QVERIFY(typeInto(QStringLiteral("startOdometer"), QStringLiteral("500")));
+        QVERIFY(clickName(QStringLiteral("confirmStart")));
+        const auto deliveryOf = [&](int partner) {
+            for (const Json &d : records("milkDeliveries"))
+                if (text(d["dispatchId"]) == id && d["partnerId"] == Json(partner))
+                    return d;
+            return Json::object();
+        };
+        const auto cashOf = [&](int partner, const char *key) {
+            const Json d = deliveryOf(partner);
+            return d.contains("cash") && d["cash"].is_object() ? d["cash"].value(key, Json()) : Json();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!deliveryOf(2).empty(), 10000);
+        const QString d1 = text(deliveryOf(1)["id"]), d2 = text(deliveryOf(2)["id"]), d25 = text(deliveryOf(25)["id"]);
+        // One row per delivery, no stop cards.
+        QVERIFY(waitFor(QStringLiteral("deliveryRow_") + d2, 10000));
+        QVERIFY(shown(QStringLiteral("deliveryRow_") + d1) && shown(QStringLiteral("deliveryRow_") + d25));
+        QVERIFY(!shown(QStringLiteral("stop_1")));
+        QCOMPARE(textOf(QStringLiteral("deliveryLine_") + d2), QStringLiteral("Qty: 40 L • PENDING"));
+        QVERIFY(shown(QStringLiteral("deliveryArrive_") + d2) && shown(QStringLiteral("deliveryOtp_") + d2));
+        // Arrive, then deliver with a crate back.
+        QVERIFY(clickName(QStringLiteral("deliveryArrive_") + d2));
+        QTRY_COMPARE_WITH_TIMEOUT(text(deliveryOf(2)["status"]), QStringLiteral("ARRIVED"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("deliveryArrive_") + d2), 10000);
+        toastGone();
+        QVERIFY(clickName(QStringLiteral("deliveryOtp_") + d2));
+        QVERIFY(waitFor(QStringLiteral("stopOtpCode")));
+        QVERIFY(toastShown(QStringLiteral("Share this OTP with the partner for proof of delivery:")));
+        QVERIFY(clickName(QStringLiteral("otpOk")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("stopOtpCode")), 5000);
+        for (const QString &d : {d2, d1, d25}) {
+            toastGone();
+            QVERIFY(clickName(QStringLiteral("deliveryDeliver_") + d));
+            QVERIFY(waitFor(QStringLiteral("deliverOneCrates")));
+            QVERIFY(clickName(QStringLiteral("confirmDeliverOne")));
+            QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("recordCash_") + d), 10000);
+        }
+        QCOMPARE(text(deliveryOf(2)["status"]), QStringLiteral("DELIVERED"));
+        // Partner 2 pays ₹2400 in cash; the first recording is refused and the form keeps it.
+        toastGone();
+        QVERIFY(clickName(QStringLiteral("recordCash_") + d2));
+        QVERIFY(waitFor(QStringLiteral("cashCollectionScreen")));
+        QCOMPARE(textOf(QStringLiteral("cashExpected")), QStringLiteral("₹2400.00"));
+        const QString cashPath = QStringLiteral("/api/distribution/deliveries/%1/cash").arg(d2);
+        QVERIFY(backend.queueAnswer(cashPath, 400, Json{{"status", false}, {"message", "Cash book closed for the day"}}, 0, QStringLiteral("POST")));
+        QVERIFY(typeInto(QStringLiteral("cashNotes"), QStringLiteral("Paid at the door")));
+        QVERIFY(clickName(QStringLiteral("confirmCash")));
+        QVERIFY(toastShown(QStringLiteral("Cash book closed for the day")));
+        QVERIFY(shown(QStringLiteral("cashCollectionScreen")));
+        QCOMPARE(textOf(QStringLiteral("cashAmount")), QStringLiteral("2400.00"));
+        QCOMPARE(textOf(QStringLiteral("cashNotes")), QStringLiteral("Paid at the door"));
+        QVERIFY(cashOf(2, "amountCollected").is_null());
+        toastGone();
+        QVERIFY(clickName(QStringLiteral("confirmCash")));
+        QTRY_COMPARE_WITH_TIMEOUT(cashOf(2, "amountCollected"), Json(2400), 10000);
+        QCOMPARE(text(cashOf(2, "notes")), QStringLiteral("Paid at the door"));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("cashCollectionScreen")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("recordCash_") + d2), 10000);
+        // Partner 1 pays its ₹900 by UPI; the agent ₹605 in cash for its ₹600, confirmed.
+        for (const auto &[d, method] : {std::pair{d1, QStringLiteral("UPI")}, std::pair{d25, QStringLiteral("CASH")}}) {
+            toastGone();
+            QVERIFY(clickName(QStringLiteral("recordCash_") + d));
+            QVERIFY(waitFor(QStringLiteral("cashCollectionScreen")));
+            if (method != QLatin1String("CASH"))
+                QVERIFY(choose(QStringLiteral("cashMethod"), method));
+            else
+                QVERIFY(typeInto(QStringLiteral("cashAmount"), QStringLiteral("605"), true));
+            QVERIFY(clickName(QStringLiteral("confirmCash")));
+            if (method == QLatin1String("CASH"))
+                QVERIFY(clickName(QStringLiteral("confirmMismatch")));
+            QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("cashCollectionScreen")), 10000);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(text(cashOf(1, "paymentMethod")), QStringLiteral("UPI"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cashOf(25, "amountCollected").is_null(), 10000);
+        snap(QStringLiteral("last-mile-rows"));
+        // Completed, closed (a ₹5 surplus shown green), settled by bank transfer: ₹3005 in hand of the ₹3905 collected.
+        toastGone();
+        // Partner 2 hands back more crates than it holds: the dialog shows what it holds and sends no more.
+        const Json pending = api("GET", QStringLiteral("distribution/crates/pending?partnerIds=2"), nullptr, ownerToken)["data"];
+        const int held = pending.value("2", 0);
+        QVERIFY(held >= 2);
+        QVERIFY(clickName(QStringLiteral("completeDispatch")));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("completePending_2")), QStringLiteral("Pending: %1").arg(held), 10000);
+        QVERIFY(!shown(QStringLiteral("completePending_1")) || textOf(QStringLiteral("completePending_1")).startsWith(QStringLiteral("Pending")));
+        QVERIFY(typeInto(QStringLiteral("completeCrates_2"), QString::number(held + 5)));
+        QVERIFY(clickName(QStringLiteral("confirmComplete")));
+        QTRY_VERIFY_WITH_TIMEOUT(!requestsOf("PUT", QStringLiteral("/api/distribution/dispatches/%1/complete").arg(id)).empty(), 10000);
+        QCOMPARE(requestsOf("PUT", QStringLiteral("/api/distribution/dispatches/%1/complete").arg(id)).back()["body"]["cratesReturnedPerPartner"],
+                 (Json{{"2", held}}));
+        QTRY_COMPARE_WITH_TIMEOUT(text(records("milkDispatches")[1]["status"]), QStringLiteral("COMPLETED"), 10000);
+        toastGone();
+        QVERIFY(clickName(QStringLiteral("closeTrip")));
+        QVERIFY(waitFor(QStringLiteral("tripCloseScreen")));
+        QVERIFY(typeInto(QStringLiteral("closeEndOdometer"), QStringLiteral("530")));
+        QTRY_COMPARE_WITH_TIMEOUT(shown(QStringLiteral("closeDiscrepancy")) ? shown(QStringLiteral("closeDiscrepancy"))->property("color").value<QColor>() : QColor(),
+                                  QColor(QStringLiteral("#43A047")), 10000);
+        QVERIFY(typeInto(QStringLiteral("discrepancyReason"), QStringLiteral("Agent paid 5 over")));
+        QVERIFY(clickName(QStringLiteral("confirmCloseTrip")));
+        QVERIFY(waitFor(QStringLiteral("driverSettlementScreen"), 15000));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("settleCollected")), QStringLiteral("₹3005.00"), 10000);
+        QCOMPARE(textOf(QStringLiteral("settleAmount")), QStringLiteral("₹3005.00"));
+        QVERIFY(choose(QStringLiteral("settleMethod"), QStringLiteral("BANK TRANSFER")));
+        QVERIFY(typeInto(QStringLiteral("settleReference"), QStringLiteral("UTR884201")));
+        toastGone();
+        QVERIFY(clickName(QStringLiteral("confirmSettlement")));
+        QTRY_COMPARE_WITH_TIMEOUT(text(records("milkDispatches")[1].value("driverSettlementStatus", Json(""))), QStringLiteral("SETTLED"), 10000);
+        const Json settled = requestsOf("POST", QStringLiteral("/api/distribution/trips/%1/settle").arg(id)).back()["body"];
+        QCOMPARE(settled, (Json{{"settlementAmount", 3005.0}, {"settlementType", "BANK_TRANSFER"}, {"referenceNumber", "UTR884201"}}));
+        QCOMPARE(records("milkDispatches")[1]["driverSettlementAmount"], Json(3005));
+        snap(QStringLiteral("settled"));
+    }
+
+    // The factory list's "Force" asks first and forces the GRN there, without opening it.
+    void aGrnForcedFromTheFactoryList()
+    {
+        QString pending;
+        for (const Json &g : records("milkGrns"))
+            if (text(g["status"]) == QLatin1String("PENDING") && g["partnerId"] == Json(2))
+                pending = text(g["id"]);
+        QVERIFY(!pending.isEmpty());
+        QVERIFY(openDaily(QStringLiteral("GRNs"), QStringLiteral("grnManagementScreen")));
+        QVERIFY(clickName(QStringLiteral("forceGrn_") + pending));
+        QVERIFY(waitFor(QStringLiteral("confirmForceList")));
+        QVERIFY(toastShown(QStringLiteral("Are you sure you want to force this GRN?")));
+        QVERIFY(!shown(QStringLiteral("grnDetailScreen")));
+        // Cancel sends nothing.
+        QVERIFY(clickName(QStringLiteral("cancelForceList")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("confirmForceList")), 5000);
+        QVERIFY(requestsOf("PUT", QStringLiteral("/api/distribution/grns/%1/force").arg(pending)).empty());
+        QVERIFY(clickName(QStringLiteral("forceGrn_") + pending));
+        QVERIFY(clickName(QStringLiteral("confirmForceList")));
+        const auto status = [&] {
+            for (const Json &g : records("milkGrns"))
+                if (text(g["id"]) == pending)
+                    return text(g["status"]);
+            return QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("AUTO_FORCED"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("forceGrn_") + pending), 10000);
+        QVERIFY(shown(QStringLiteral("grnManagementScreen")));
+        snap(QStringLiteral("grn-forced"));
+    }
+
+    // On a trip shared by partners 1 and 2, partner 1's distributor sees its own stop and lines only.
+    void aPartnerSeesOnlyItsOwnStops()
+    {
+        const QString staff = tokenOf(demo::kStaffMobile), partner2 = tokenOf("9876543212");
+        QVERIFY(!partner2.isEmpty());
+        for (const auto &[token, partner, litres] : {std::tuple{staff, 1, 10}, std::tuple{partner2, 2, 8}}) {
+            const Json created = api("POST", QStringLiteral("distribution/demands"),
+                                     Json{{"partnerId", partner}, {"date", json::ss(tomorrow)}, {"shift", "EVENING"}, {"sourceType", "MANUAL"},
+                                          {"notes", nullptr}, {"paymentMode", "CASH"},
+                                          {"products", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"requestedQuantity", litres},
+                                                                         {"unit", "L"}, {"unitPrice", 60}}})}},
+                                     token);
+            QVERIFY2(created.value("status", false), created.dump().c_str());
+            const QString demand = text(created["data"]["id"]);
+            api("PUT", QStringLiteral("distribution/demands/%1/submit").arg(demand), Json::object(), token);
+            QVERIFY(api("PUT", QStringLiteral("distribution/demands/%1/approve").arg(demand), Json{{"status", "APPROVED"}}, ownerToken).value("status", false));
+        }
+        const Json made = api("POST", QStringLiteral("distribution/dispatches"),
+                              Json{{"routeId", "R90"}, {"date", json::ss(tomorrow)}, {"shift", "EVENING"}, {"vehicleId", 1}, {"driverId", 1},
+                                   {"deliveryMode", "FACTORY_DELIVERY"},
+                                   {"items", Json::array({Json{{"partnerId", 1}, {"productId", 3}, {"variantId", 302}, {"quantity", 10}, {"crateQuantity", 0}, {"unit", "L"}},
+                                                          Json{{"partnerId", 2}, {"productId", 3}, {"variantId", 302}, {"quantity", 8}, {"crateQuantity", 0}, {"unit", "L"}}})}},
+                              ownerToken);
+        QVERIFY2(made.value("status", false), made.dump().c_str());
+        const QString id = text(made["data"]["id"]);
+        QVERIFY(api("PUT", QStringLiteral("distribution/dispatches/%1/start").arg(id), Json{{"startOdometer", 10}}, ownerToken).value("status", false));
+        signOut();
+        signIn(demo::kStaffMobile);
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), id}}));
+        QVERIFY(waitFor(QStringLiteral("deliveriesSection"), 15000));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("stopPartner_1")) || shown(QStringLiteral("stopPartner_2")), 10000);
+        QVERIFY(itemWithText(driver.top(), QStringLiteral("Sharma Dairy Distributors"), true));
+        // Its line names the variant with the product.
+        QVERIFY(itemWithText(driver.top(), QStringLiteral("Toned Milk • 1 l • 10 L"), true));
+        QVERIFY(!itemWithText(driver.top(), QStringLiteral("Partner 02 Distributors"), true));
+        snap(QStringLiteral("partner-own-stops"));
+        signOut();
+        signIn(demo::kOwnerMobile);
+    }
+
+    // A partner-side user without a partner of its own (the driver) is refused the transfer list: nothing
+    // is asked, never the whole store's transfers.
+    void aUserWithoutAPartnerGetsNoTransferList()
+    {
+        signOut();
+        signIn("9876543218");
+        const size_t asked = backend.requests(QStringLiteral("/api/distribution/transfers")).size();
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/transfers/list")));
+        QVERIFY(waitFor(QStringLiteral("transfersListScreen")));
+        QVERIFY(toastShown(QStringLiteral("Partner ID not found for current user")));
+        QCOMPARE(backend.requests(QStringLiteral("/api/distribution/transfers")).size(), asked);
+        snap(QStringLiteral("transfers-no-partner"));
+        signOut();
+        signIn(demo::kOwnerMobile);
+    }
+
+    // The day's screens in Hindi: the cash collection, the settlement, the shared trip, the factory's GRN
+    // list with its force question; no English but the codes the server sends.
+    void theDaysScreensInHindi()
+    {
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        QTest::qWait(200);
+        QVERIFY(driver.tapMenuUntil(QStringLiteral("menuRow_Settings"), QStringLiteral("subRow_Language")));
+        QVERIFY(click(driver.menuRow(QStringLiteral("subRow_Language"))));
+        QVERIFY(clickName(QStringLiteral("languageTile_hi_IN")));
+        QTRY_COMPARE_WITH_TIMEOUT(LocalString::instance().locale(), QStringLiteral("hi_IN"), 10000);
+        QTest::qWait(1500); // the window rebuilds its pages in the new language
+        const QSet<QString> codes{QStringLiteral("cash"), QStringLiteral("upi"), QStringLiteral("card"), QStringLiteral("due"),
+                                  QStringLiteral("bank"), QStringLiteral("transfer"), QStringLiteral("settlement"), QStringLiteral("digital"),
+                                  QStringLiteral("wallet"), QStringLiteral("pending"), QStringLiteral("arrived"), QStringLiteral("delivered"),
+                                  QStringLiteral("morning"), QStringLiteral("evening"), QStringLiteral("factory"), QStringLiteral("delivery"),
+                                  QStringLiteral("progress"), QStringLiteral("in"), QStringLiteral("last"), QStringLiteral("mile"),
+                                  QStringLiteral("strict"), QStringLiteral("auto"), QStringLiteral("forced"), QStringLiteral("grn"),
+                                  QStringLiteral("toned"), QStringLiteral("milk"), QStringLiteral("north"), QStringLiteral("loop"),
+                                  QStringLiteral("sharma"), QStringLiteral("dairy"), QStringLiteral("distributors"), QStringLiteral("partner"),
+                                  QStringLiteral("agent"), QStringLiteral("mohan"), QStringLiteral("lal"), QStringLiteral("van"),
+                                  QStringLiteral("otp"), QStringLiteral("pod"), QStringLiteral("distributor"), QStringLiteral("kiravo"),
+                                  QStringLiteral("demo"), QStringLiteral("mart"), QStringLiteral("all"), QStringLiteral("received"),
+                                  QStringLiteral("disputed"), QStringLiteral("resolved")};
+        const auto english = [&] { return englishWordsShown(root(), QStringLiteral("hi_IN"), codes); };
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/trips/cash/collection"),
+                                              QVariantMap{{QStringLiteral("deliveryId"), QStringLiteral("DL-X")}, {QStringLiteral("expectedAmount"), 250}}));
+        QVERIFY(waitFor(QStringLiteral("cashCollectionScreen")));
+        QVERIFY(toastShown(QStringLiteral("नकद वसूली दर्ज करें")));
+        toastGone();
+        QVERIFY2(english().isEmpty(), qPrintable(english().join(QStringLiteral("; "))));
+        snap(QStringLiteral("hindi-cash"));
+        Navigator::instance().pop();
+        QString settled;
+        for (const Json &d : records("milkDispatches"))
+            if (text(d["deliveryMode"]) == QLatin1String("LAST_MILE"))
+                settled = text(d["id"]);
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/trips/settlement"), QVariantMap{{QStringLiteral("dispatchId"), settled}}));
+        QVERIFY(waitFor(QStringLiteral("settleCollected")));
+        QVERIFY(toastShown(QStringLiteral("ड्राइवर हिसाब")));
+        toastGone();
+        QVERIFY2(english().isEmpty(), qPrintable(english().join(QStringLiteral("; "))));
+        snap(QStringLiteral("hindi-settlement"));
+        Navigator::instance().pop();
+        QVERIFY(openDaily(QStringLiteral("GRNs"), QStringLiteral("grnManagementScreen")) || waitFor(QStringLiteral("grnManagementScreen")));
+        QString pending;
+        for (const Json &g : records("milkGrns"))
+            if (text(g["status"]) == QLatin1String("PENDING"))
+                pending = text(g["id"]);
+        if (!pending.isEmpty()) {
+            QVERIFY(clickName(QStringLiteral("forceGrn_") + pending));
+            QVERIFY(toastShown(QStringLiteral("क्या आप वाकई इस GRN को फ़ोर्स करना चाहते हैं?")));
+            QVERIFY2(english().isEmpty(), qPrintable(english().join(QStringLiteral("; "))));
+            snap(QStringLiteral("hindi-force"));
+            QVERIFY(clickName(QStringLiteral("cancelForceList")));
+        }
+    }
+
+    // A failed step leaves a picture of the window.
+    void cleanup()
+    {
+        if (QTest::currentTestFailed())
+            renderToPng(window, QStringLiteral("milkday-failed-") + QString::fromLatin1(QTest::currentTestFunction()));
+    }
+    void cleanupTestCase() { engine.reset(); }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    kiravo::configureApplication();
+    MilkDayTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_milkday.moc"
