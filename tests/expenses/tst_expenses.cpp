@@ -812,8 +812,8 @@ private Q_SLOTS:
                 emptiesOf(k);
         };
         QTRY_VERIFY((empties.clear(), emptiesOf(insights->rootObject()), empties.size() == 6));
-        for (const char *key : {"exp_no_summary", "exp_no_trend", "exp_no_breakdown", "exp_no_top", "exp_no_patterns",
-                                "exp_no_comparison"})
+        for (const char *key : {"ei_no_summary", "ei_no_trends", "ei_no_breakdown", "ei_no_top", "ei_no_patterns",
+                                "ei_no_comparison"})
             QVERIFY2(empties.contains(ls.tr(QString::fromLatin1(key))), key);
         if (locale != QLatin1String("en_US"))
             QVERIFY(!empties.contains(QStringLiteral("No summary data available")));

@@ -559,7 +559,7 @@ const char *const kAllKeys[] = {
     "store_is_service_provider_q", "store_disable_order_sound", "store_enable_gst", "pin_validate_title",
     "file_downloaded", "contact_download_q",
     "sync_status_title", "open_full_page",
-    "exp_period_heading", "exp_filter_amount", "exp_no_summary", "exp_no_trend", "exp_no_breakdown", "exp_no_top", "exp_no_patterns", "exp_no_comparison", "exp_delete_q",
+    "exp_period_heading", "exp_filter_amount", "exp_delete_q",
 };
 // clang-format on
 
@@ -628,8 +628,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3769));
-        QCOMPARE(allKeys().size(), 3769);
+        QCOMPARE(std::size(kAllKeys), size_t(3763));
+        QCOMPARE(allKeys().size(), 3763);
     }
 
     void membership_data()
@@ -637,9 +637,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3768;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3761;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3764;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3762;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3755;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3758;
     }
     void membership()
     {
@@ -663,7 +663,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3759);
+        QCOMPARE(shared, 3753);
     }
 
     void fixedTexts_data()

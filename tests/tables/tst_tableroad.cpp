@@ -550,7 +550,7 @@ private slots:
         closeBillingIfOpen();
     }
 
-    // Two tables merged under table 31: the bill made on it carries the KOTs and the table charge of
+    // Two tables merged under table 41: the bill made on it carries the KOTs and the table charge of
     // both, and its settlement frees both tables.
     void mergedGroupBilledAsOne()
     {
@@ -560,12 +560,12 @@ private slots:
                    {"tableName", nullptr}, {"tableCategoryId", "1"}};
             return run(BaseService().postData(t, "tables/create", true)).body()["data"]["id"].get<qint64>();
         };
-        const qint64 main = addTable(31, 0, "0");
-        const qint64 merged = addTable(32, 50, "5");
+        const qint64 main = addTable(41, 0, "0");
+        const qint64 merged = addTable(42, 50, "5");
         const HttpResponse k1 = run(BaseService().postData(
-            orderbodies::kot(31, {orderbodies::kotLine(5, QStringLiteral("Cola 750 ml"), 1, 51.2)}), "kot/create", true));
+            orderbodies::kot(41, {orderbodies::kotLine(5, QStringLiteral("Cola 750 ml"), 1, 51.2)}), "kot/create", true));
         const HttpResponse k2 = run(BaseService().postData(
-            orderbodies::kot(32, {orderbodies::kotLine(4, QStringLiteral("Salted Peanuts 200 g"), 2, 44.8)}), "kot/create", true));
+            orderbodies::kot(42, {orderbodies::kotLine(4, QStringLiteral("Salted Peanuts 200 g"), 2, 44.8)}), "kot/create", true));
         QCOMPARE(k1.statusCode, 200);
         QCOMPARE(k2.statusCode, 200);
         Json merge{{"storeId", demo::kStoreId}, {"mainTableId", main}, {"tableIds", Json::array({main, merged})}};
@@ -573,8 +573,8 @@ private slots:
 
         openBoard();
         QVERIFY(drive.click(QStringLiteral("tableRefresh")));
-        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("32")).contains(QStringLiteral("OCCUPIED")), 20000);
-        QVERIFY(tapTile(QStringLiteral("31"), QStringLiteral("kotPanel")));
+        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("42")).contains(QStringLiteral("OCCUPIED")), 20000);
+        QVERIFY(tapTile(QStringLiteral("41"), QStringLiteral("kotPanel")));
         QVERIFY(drive.click(QStringLiteral("createBillButton")));
         QVERIFY(drive.waitFor(QStringLiteral("tableBillingHost")));
         // The merged table's peanuts beside the main table's cola, and the merged table's charge.
@@ -599,18 +599,18 @@ private slots:
             QTest::qWait(300);
         }
         closeBillingIfOpen();
-        if (!drive.find(QStringLiteral("tableTile_31")))
+        if (!drive.find(QStringLiteral("tableTile_41")))
             openBoard();
         // Settled on the main table: both tables are free.
-        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("31")).contains(QStringLiteral("PENDING")), 20000);
-        QVERIFY(tapTile(QStringLiteral("31"), QStringLiteral("pendingPaymentDialog")));
+        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("41")).contains(QStringLiteral("PENDING")), 20000);
+        QVERIFY(tapTile(QStringLiteral("41"), QStringLiteral("pendingPaymentDialog")));
         QVERIFY(drive.click(QStringLiteral("markAsPaidButton")));
         QQuickItem *yes = drive.waitFor(QStringLiteral("confirmYes"));
         QVERIFY(yes);
         QVERIFY(drive.click(yes));
-        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("31")).contains(QStringLiteral("AVAILABLE")), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("32")).contains(QStringLiteral("AVAILABLE")), 20000);
-        for (const Json &k : kotsOf(32))
+        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("41")).contains(QStringLiteral("AVAILABLE")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("42")).contains(QStringLiteral("AVAILABLE")), 20000);
+        for (const Json &k : kotsOf(42))
             QVERIFY(k.value("settled", false));
         // Unmerged again for the tests after this one.
         Json unmerge{{"storeId", demo::kStoreId}, {"mainTableId", main}};

@@ -350,7 +350,9 @@ Rectangle {
                         Keys.onPressed: (event) => {
                             const k = event.key
                             if (k === Qt.Key_Return || k === Qt.Key_Enter || k === Qt.Key_Space) {
-                                vm.pickSuggestion(index); suggestions.backToField()
+                                // Picking empties the suggestions and destroys this card: its ids go with it.
+                                const list = suggestions
+                                vm.pickSuggestion(index); list.backToField()
                             } else if (k === Qt.Key_Right) {
                                 suggestions.focusCard(index + 1)
                             } else if (k === Qt.Key_Left) {
