@@ -348,6 +348,25 @@ private Q_SLOTS:
         disconnect(c);
     }
 
+    // The store controller started before the sign-in could not load the business categories: the editor
+    // loads them, so the store's category shows by its name, not as "Select Category".
+    void editorLoadsTheCategoriesTheStartCouldNot()
+    {
+        // Both loads of the controller's start fail (its own and the sign-in's).
+        QVERIFY(backend.queue(Json{{"path", "/api/storeCategory"}, {"status", 500}, {"times", 2},
+                                   {"body", Json{{"status", false}, {"message", "down"}}}}));
+        signIn(demo::kOwnerMobile);
+        QVERIFY(store->storeCategoryRecords().empty());
+        auto view = show("EditStore.qml");
+        QVERIFY(view);
+        QQuickItem *field = findItem(view->rootObject(), "categoryField");
+        QVERIFY(field);
+        QTRY_VERIFY(!store->storeCategoryRecords().empty());
+        QTRY_VERIFY(!field->property("text").toString().isEmpty());
+        QTRY_COMPARE(field->property("text").toString(), store->selectedStoreCategory().value("name").toString());
+        QVERIFY(field->property("text").toString() != QStringLiteral("Select Category"));
+    }
+
     // The editor's pickers and overlays: the category picker lists the loaded categories and a choice
     // closes it; the AI overlay covers the screen with its failure card once the generation ran late.
     void editorPickers()

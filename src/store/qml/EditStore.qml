@@ -349,6 +349,10 @@ Page {
 
     Component.onCompleted: {
         if (!store) return
+        // The categories are loaded when the store controller starts; a start before the sign-in could not,
+        // and the store's own category would read "Select Category".
+        if (store.storeCategories.length === 0 && !store.isCategoryLoading)
+            store.loadCategories()
         store.refreshStores()
         wasServiceProvider = store.isServiceProvider
         refresh()
