@@ -140,7 +140,7 @@ Rectangle {
                 ToolButton {
                     objectName: "selectAllToggle"
                     readonly property bool on: root.tab === 0 ? root.orders.isAllOrdersSelected : root.orders.isAllOnlineOrdersSelected
-                    text: (on ? "☑" : "☐") + " Select all"
+                    text: (on ? "☑" : "☐") + " " + root.tr("os_select_all")
                     onClicked: root.tab === 0 ? root.orders.selectAllOrders() : root.orders.selectAllOnlineOrders()
                 }
                 Text {

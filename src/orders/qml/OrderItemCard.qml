@@ -80,7 +80,7 @@ Rectangle {
             width: parent.width - 96 - 150 - 40
             spacing: 2
             visible: root.text(root.order.createdAt) !== ""
-            Text { textFormat: Text.PlainText; text: "Created At"; color: "#43A047"; font.pixelSize: 10 }
+            Text { textFormat: Text.PlainText; text: root.tr("os_created_at"); color: "#43A047"; font.pixelSize: 10 }
             Text { textFormat: Text.PlainText; text: OrderScreens.dateText(root.text(root.order.createdAt)) + "  " + OrderScreens.timeText(root.text(root.order.createdAt)); font.pixelSize: 11 }
             Text {
                 textFormat: Text.PlainText
@@ -94,7 +94,7 @@ Rectangle {
             width: 150
             spacing: 2
             Text { textFormat: Text.PlainText; anchors.right: parent.right; text: "₹ " + (Number(root.view.grandTotal) || 0).toFixed(2); color: "#43A047"; font.bold: true }
-            Text { textFormat: Text.PlainText; anchors.right: parent.right; text: root.view.itemCount + " Items"; font.pixelSize: 11 }
+            Text { textFormat: Text.PlainText; anchors.right: parent.right; text: root.view.itemCount + " " + root.tr("items"); font.pixelSize: 11 }
             Row {
                 anchors.right: parent.right
                 spacing: 4

@@ -5,6 +5,13 @@ import Kiravo
 // The orders home's header: the period with its range (tap to choose another) and four sales cards.
 Rectangle {
     id: root
+    // The period's name as the controller gives it ("This Month"), in the language: its key is the name in
+    // lower case with underscores ("this_month"); a name without a key is shown as it is.
+    function periodText(label) {
+        const key = String(label).toLowerCase().replace(/ /g, "_")
+        const text = LocalString.tr(key, LocalString.revision)
+        return text === key ? LocalString.tr(label, LocalString.revision) : text
+    }
     objectName: "salesSummaryHeader"
     readonly property var orders: Registry.get("OrderController")
     property int tabIndex: 0
@@ -45,7 +52,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
                 
-                Text { textFormat: Text.PlainText; text: LocalString.tr(root.orders ? root.orders.selectedOrderReportPeriodLabel : "", LocalString.revision); color: "white"; font.bold: true }
+                Text { textFormat: Text.PlainText; text: root.periodText(root.orders ? root.orders.selectedOrderReportPeriodLabel : ""); color: "white"; font.bold: true }
                 Text { textFormat: Text.PlainText; text: "▾"; color: "white" }
             }
             Text {
@@ -57,10 +64,10 @@ Rectangle {
             MouseArea { anchors.fill: parent; onClicked: root.choosePeriod() }
         }
         Repeater {
-            model: !root.cardsShown ? [] : [[["Bill Sales", "In Store", "billingOrdersAmount", "billingOrdersCount"],
-                     ["Online Sales", "Only Online", "onlineOrdersAmount", "onlineOrdersCount"]],
-                    [["Today Sales", "Bill + Online", "todaySales", "todayOrdersCount"],
-                     ["Yesterday Sales", "Bill + Online", "yesterdaySales", "yesterdayOrdersCount"]]]
+            model: !root.cardsShown ? [] : [[["os_bill_sales", "os_in_store", "billingOrdersAmount", "billingOrdersCount"],
+                     ["os_online_sales", "os_only_online", "onlineOrdersAmount", "onlineOrdersCount"]],
+                    [["os_today_sales", "os_bill_online", "todaySales", "todayOrdersCount"],
+                     ["os_yesterday_sales", "os_bill_online", "yesterdaySales", "yesterdayOrdersCount"]]]
             delegate: Row {
                 required property var modelData
                 width: column.width
@@ -76,13 +83,13 @@ Rectangle {
                         Column {
                             x: 10; y: 6
                             width: parent.width - 20
-                            Text { textFormat: Text.PlainText; text: modelData[0]; font.bold: true }
-                            Text { textFormat: Text.PlainText; text: modelData[1]; font.pixelSize: 10; color: "#6C757D" }
+                            Text { textFormat: Text.PlainText; text: LocalString.tr(modelData[0], LocalString.revision); font.bold: true }
+                            Text { textFormat: Text.PlainText; text: LocalString.tr(modelData[1], LocalString.revision); font.pixelSize: 10; color: "#6C757D" }
                             Item {
                                 width: parent.width
                                 height: 22
                                 Text { textFormat: Text.PlainText; text: "₹" + (Number(root.orders ? root.orders[modelData[2]] : 0) || 0).toFixed(2); font.bold: true }
-                                Text { textFormat: Text.PlainText; anchors.right: parent.right; text: (root.orders ? root.orders[modelData[3]] : 0) + " Orders"; color: "#0E7CF4" }
+                                Text { textFormat: Text.PlainText; anchors.right: parent.right; text: (root.orders ? root.orders[modelData[3]] : 0) + " " + LocalString.tr("orders", LocalString.revision); color: "#0E7CF4" }
                             }
                         }
                     }
