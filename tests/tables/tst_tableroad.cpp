@@ -85,7 +85,7 @@ class TableRoadTest : public QObject
             if (QQuickItem *bar = drive.find(QStringLiteral("collapsedItemsBar")); bar && drawn(bar) && bar->height() > 0)
                 drive.click(bar);
             return (hit = drive.find(name)) != nullptr;
-        }, 15000);
+        }, 45000); // returns once the line shows: long only on a slow (sanitized, loaded) machine
         return hit;
     }
     size_t sentTo(const QString &prefix)
