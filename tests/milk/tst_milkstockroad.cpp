@@ -684,16 +684,25 @@ private Q_SLOTS:
         QVERIFY(openMilkEntry(QStringLiteral("Returns & stock"), QStringLiteral("Crates")));
         QVERIFY(waitForText(QStringLiteral("Crate Management")));
         QTRY_COMPARE_WITH_TIMEOUT(shownText("crateAtFactory"), QStringLiteral("500"), 10000);
+        const QDate today = QDate::currentDate();
+        const QString returnDay = (today.day() > 1 ? today.addDays(-1) : today).toString(Qt::ISODate);
         for (const auto &[type, qty] : {std::pair{"ISSUE", "20"}, std::pair{"RETURN", "5"}}) {
             QVERIFY(clickName(QStringLiteral("crateRecordAction")));
             QVERIFY(waitFor(QStringLiteral("crateTransactionFormScreen")));
             QVERIFY(choose(QStringLiteral("cratePartnerChoice"), QStringLiteral("Sharma Dairy Distributors (DISTRIBUTOR)")));
             QVERIFY(choose(QStringLiteral("crateType"), QString::fromLatin1(type)));
             QVERIFY(typeInto(QStringLiteral("crateQuantity"), QString::fromLatin1(qty)));
+            if (QLatin1String(type) == QLatin1String("RETURN")) {
+                // The return happened on an earlier day of this month: the date is picked, not typed.
+                QVERIFY(clickName(QStringLiteral("crateDate")));
+                QVERIFY(clickName(QStringLiteral("calendarDay_") + returnDay));
+                QTRY_COMPARE_WITH_TIMEOUT(shownText("crateDate"), returnDay, 5000);
+            }
             QVERIFY(clickName(QStringLiteral("recordCrateTransaction")));
             QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("crateTransactionFormScreen")), 10000);
         }
         const Json body = lastBody(QStringLiteral("distribution/crates/transactions"), "POST");
+        QCOMPARE(QString::fromStdString(body.value("transactionDate", std::string())), returnDay);
         QStringList order;
         for (auto it = body.begin(); it != body.end(); ++it)
             order << QString::fromStdString(it.key());
