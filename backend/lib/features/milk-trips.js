@@ -126,9 +126,7 @@ function register(router, { state }) {
         const owed = rows.filter((d) => d.status === 'DELIVERED' || d.status === 'PARTIAL');
         const expected = round2(owed.reduce((s, d) => s + number(d.expectedAmount), 0));
         const collected = round2(rows.reduce((s, d) => s + (d.cash ? number(d.cash.amountCollected) : 0), 0));
-        // The driver hands over the notes: money taken by UPI or card went to the factory's account.
-        const inHand = round2(rows.reduce((s, d) => s + (d.cash && d.cash.paymentMethod === 'CASH' ? number(d.cash.amountCollected) : 0), 0));
-        return { expected, collected, inHand, discrepancy: round2(collected - expected) };
+        return { expected, collected, discrepancy: round2(collected - expected) };
     };
     const dispatchOut = (x) => {
         const route = state.milkRoutes.find((r) => r.id === x.routeId);
@@ -641,9 +639,9 @@ function register(router, { state }) {
         if (body.settlementType !== 'CASH_SETTLEMENT' && !body.referenceNumber) {
             return fail(400, 'A reference number is required for a bank or wallet settlement');
         }
-        // The driver hands over what the trip collected, as the trip's own deliveries record it; the
-        // amount the request names is not what is booked.
-        x.driverSettlementAmount = cashOf(x).inHand;
+        // The settlement books the amount the request names: what the driver hands over is the client's to
+        // work out (the cash in hand, not what went by UPI or card).
+        x.driverSettlementAmount = body.settlementAmount;
         x.driverSettlementStatus = 'SETTLED';
         x.settlement = { type: body.settlementType, referenceNumber: body.referenceNumber ?? null, notes: body.notes ?? null, at: now() };
         return ok(tripDetails(x), 'Settlement processed successfully');
