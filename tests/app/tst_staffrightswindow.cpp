@@ -25,6 +25,7 @@
 #include "ui/Utils.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickView>
@@ -111,7 +112,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         kiravo::test::isolateHome();
-        qSetMessagePattern(QStringLiteral("%{if-warning}%{message}%{endif}%{if-critical}%{message}%{endif}"));
+        // Warnings only: a failure's output must hold its cause, not hundreds of blank info lines.
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
         QVERIFY(backend.start());
         backend.pointClientHere();
         Preferences::resetShared(dir.filePath("prefs.json"));

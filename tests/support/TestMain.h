@@ -8,7 +8,32 @@
 
 #include <QTest>
 
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <execinfo.h>
+
 namespace kiravo::test {
+// An exception nothing caught (a coroutine's, most often) ends the test with its message and the stack on
+// stderr, where a bare "Subprocess aborted" said nothing.
+inline void reportTermination()
+{
+    if (auto e = std::current_exception()) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception &x) {
+            std::fprintf(stderr, "terminate: uncaught %s\n", x.what());
+        } catch (...) {
+            std::fprintf(stderr, "terminate: uncaught exception of an unknown type\n");
+        }
+    } else {
+        std::fprintf(stderr, "terminate: called without an exception\n");
+    }
+    void *frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), 2);
+    std::abort();
+}
+
 template <class... Tests> int runAll(int argc, char **argv)
 {
     int status = 0;
@@ -21,6 +46,7 @@ template <class... Tests> int runAll(int argc, char **argv)
 #define KIRAVO_TEST_MAIN(AppType, ...)                                                                                 \
     int main(int argc, char **argv)                                                                                    \
     {                                                                                                                  \
+        std::set_terminate(kiravo::test::reportTermination);                                                           \
         AppType app(argc, argv);                                                                                       \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         kiravo::composeApplication();                                                                                  \
