@@ -5,6 +5,7 @@
 //   KIRAVO_TEST_MAIN(QCoreApplication, RegistryTest, NavigatorTest)
 
 #include "app/Composition.h"
+#include "Waits.h"
 
 #include <QTest>
 

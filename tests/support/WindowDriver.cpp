@@ -1,4 +1,5 @@
 #include "WindowDriver.h"
+#include "Waits.h"
 
 #include "core/Navigator.h"
 #include "i18n/LocalString.h"
@@ -157,14 +158,14 @@ QQuickItem *WindowDriver::waitFor(const QString &name, int ms) const
     QTest::qWaitFor([&] {
         return (item = find(name)) != nullptr && (!m_options.drawnOnly || drawn(item))
                && (!m_options.sizedOnly || item->height() > 0);
-    }, ms);
+    }, scaledWait(ms));
     return item;
 }
 
 QQuickItem *WindowDriver::waitForText(const QString &wanted, bool part, int ms) const
 {
     QQuickItem *item = nullptr;
-    QTest::qWaitFor([&] { return (item = textIn(top(), wanted, part)) != nullptr; }, ms);
+    QTest::qWaitFor([&] { return (item = textIn(top(), wanted, part)) != nullptr; }, scaledWait(ms));
     return item;
 }
 
@@ -207,7 +208,7 @@ bool WindowDriver::click(QQuickItem *target) const
                 return true;
         return false;
     };
-    QTest::qWaitFor([&] { return !stackBusy(); }, 5000);
+    QTest::qWaitFor([&] { return !stackBusy(); }, scaledWait(5000));
     if (!item)
         return false;
     QTest::mouseClick(m_window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
@@ -253,7 +254,7 @@ bool WindowDriver::openMenu(const QString &group, const QString &entry) const
     if (!revealIn(list, subRow) && !click(revealIn(list, groupRow)))
         return false;
     QQuickItem *row = nullptr;
-    QTest::qWaitFor([&] { return (row = revealIn(list, subRow)) != nullptr; }, 5000);
+    QTest::qWaitFor([&] { return (row = revealIn(list, subRow)) != nullptr; }, scaledWait(5000));
     return click(row);
 }
 
@@ -267,7 +268,7 @@ bool WindowDriver::chooseLanguage(const QString &locale) const
     bool tapped = false;
     for (int attempt = 0; attempt < 3 && !tapped; ++attempt)
         tapped = click(waitFor(QStringLiteral("languageTile_") + locale));
-    if (!tapped || !QTest::qWaitFor([&] { return LocalString::instance().locale() == locale; }, 10000))
+    if (!tapped || !QTest::qWaitFor([&] { return LocalString::instance().locale() == locale; }, scaledWait(10000)))
         return false;
     QTest::qWait(1500); // the window rebuilds its pages in the new language
     return true;
@@ -342,7 +343,7 @@ bool WindowDriver::closeInvoice() const
     QTest::qWait(400); // the dialog's opening transition
     for (QQuickItem *up = invoice; up; up = up->parentItem())
         if (QQuickItem *close = visibleItem(up, QStringLiteral("dialogClose")))
-            return click(close) && QTest::qWaitFor([&] { return !find(name); }, 5000);
+            return click(close) && QTest::qWaitFor([&] { return !find(name); }, scaledWait(5000));
     return false;
 }
 
