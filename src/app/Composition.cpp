@@ -40,7 +40,7 @@
 #include "marketplace/VendaloController.h"
 #include "orders/OrderController.h"
 #include "orders/OrderModel.h"
-#include "db/StoreDatabaseServices.h"
+#include "app/StoreDatabaseServices.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
 #include "stock/InventoryStockCatalogue.h"
@@ -264,7 +264,7 @@ void wireStoreReaders()
             r.putShared(std::make_shared<SessionManager>());
         auto *orders = r.tryFind<OrderController>();
         if (!orders)
-            orders = r.put(std::make_unique<OrderController>(std::make_shared<StoreOrderServices>()));
+            orders = r.put(std::make_unique<OrderController>());
         orders->setCurrentPage(1);
         orders->setTabIndex(1);
         detach(orders->getOnlineOrders());
@@ -318,6 +318,8 @@ void composeApplication()
     a.addShellPage("app", QStringLiteral("LanguageSelectionScreen"), QUrl(QStringLiteral("qrc:/Kiravo/i18n/qml/LanguageSelectionScreen.qml")));
     a.addRoutes("start", StartRoutes::routes());
     modules::database::compose(a);
+    installStoreDatabaseServices();
+    orderservices::install(std::make_shared<StoreOrderServices>());
     modules::stock::compose(a);
     modules::sync::compose(a);
     modules::inventory::compose(a);
@@ -378,7 +380,7 @@ void registerStartupControllers()
     modules::addons::registerControllers();
     modules::products::registerControllers();
     // The order lists and sales figures.
-    if (auto *orders = r.put(std::make_unique<OrderController>(std::make_shared<StoreOrderServices>()), true))
+    if (auto *orders = r.put(std::make_unique<OrderController>(), true))
         orders->onInit();
     modules::printing::registerPrinter();
     modules::printing::registerPrinterManager();
@@ -439,7 +441,6 @@ QStringList compositionErrors()
     (void)ProductSyncRunner::host();
     (void)UserController::pickTargets();
     (void)VendaloController::printing();
-    (void)StoreOrderServices::stockRestorer();
     QStringList errors = Assembly::instance().errors();
     for (const QString &seam : Seams::missing())
         errors.append(QStringLiteral("seam \"%1\" is not filled").arg(seam));

@@ -6,7 +6,6 @@
 #include "core/Modules.h"
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
-#include "db/StoreDatabaseServices.h"
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/ProductDao.h"
 #include "db/repositories/LocalCategoryRepository.h"
@@ -122,7 +121,6 @@ void modules::database::compose(Assembly &)
              ProductDao(DatabaseService::database()).getProductCount(std::nullopt, std::nullopt, storeId) > 0);
     };
     SessionManager::signOutSteps().closeDatabase = []() -> QCoro::Task<> { co_await DatabaseService::close(); };
-    installStoreDatabaseServices();
 }
 
 void DatabaseService::setSyncServiceFactory(SyncServiceFactory factory) { syncFactory() = std::move(factory); }

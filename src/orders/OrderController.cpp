@@ -109,7 +109,7 @@ QDateTime OrderController::now()
 }
 
 OrderController::OrderController(std::shared_ptr<OrderServices> services, QObject *parent)
-    : QObject(parent), m_services(services ? std::move(services) : std::make_shared<RecordingOrderServices>()),
+    : QObject(parent), m_services(services ? std::move(services) : orderservices::installed()),
       m_currentDate(now())
 {
     m_orderData = {{QString(), {OrderModel()}}};

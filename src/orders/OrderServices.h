@@ -1,7 +1,7 @@
 #pragma once
-// What the order controller asks of other subsystems. Each hook has a recording default until its subsystem
-// is wired in at start-up: the stock restoration after deletions, the local order mirror, the running KOT
-// list refresh and the dashboard filters.
+// What the order controller asks of other subsystems: the stock restoration after deletions, the local order
+// mirror, the running KOT list refresh, the dashboard filters and the support number. The composition root
+// installs the app's implementation (app/StoreDatabaseServices.h); tests pass their own.
 
 #include "core/Json.h"
 #include "orders/OrderModel.h"
@@ -32,38 +32,9 @@ public:
     virtual QString supportNumber() = 0;
 };
 
-// Records every call; no database, no filters.
-class RecordingOrderServices : public OrderServices
-{
-public:
-    QList<QList<OrderProduct>> restored;
-    int kotRefreshes = 0;
-    bool failRestore = false;
-    bool database = false;
-    QMap<qint64, OrderModel> localOrders;
-    std::optional<QVariantMap> filters;
-
-    QCoro::Task<> restoreStockForOrderProducts(QList<OrderProduct> lines) override
-    {
-        restored.append(lines);
-        if (failRestore)
-            throw std::runtime_error("stock restoration failed");
-        co_return;
-    }
-    bool databaseOpen() override { return database; }
-    QCoro::Task<std::optional<OrderModel>> localOrderByServerId(qint64 orderId) override
-    {
-        if (!database)
-            throw std::runtime_error("LocalOrderRepository not initialized. Call DatabaseService.initialize() first.");
-        if (localOrders.contains(orderId))
-            co_return localOrders.value(orderId);
-        co_return std::nullopt;
-    }
-    QCoro::Task<> refreshKotList() override
-    {
-        ++kotRefreshes;
-        co_return;
-    }
-    std::optional<QVariantMap> dashboardFilterParams() override { return filters; }
-    QString supportNumber() override { return {}; }
-};
+namespace orderservices {
+// The services an order controller made without its own uses; before the composition root installs them,
+// every call raises (nothing is silently recorded or dropped).
+std::shared_ptr<OrderServices> installed();
+void install(std::shared_ptr<OrderServices> services);
+} // namespace orderservices

@@ -1,9 +1,8 @@
-// Connects the stock engine to the store database service, the local product repository and the order
-// services, and the sale-time batch choice to the window's dialogs.
+// Connects the stock engine to the store database service and the local product repository, and the sale-time
+// batch choice to the window's dialogs.
 
 #include "core/Modules.h"
 #include "db/DatabaseService.h"
-#include "db/StoreDatabaseServices.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "stock/BatchSelectionDialogHost.h"
 #include "stock/SerialBatchService.h"
@@ -14,8 +13,5 @@ void modules::stock::compose(Assembly &)
 {
     DatabaseService::setSerialBatchFactory([](AppDatabase &db) { return std::make_shared<SerialBatchService>(db); });
     LocalProductRepository::hooks().logStockChange = &::stock::logStockChange;
-    StoreOrderServices::stockRestorer() = [](QList<OrderProduct> lines) -> QCoro::Task<> {
-        co_await StockManager::restoreStockForOrderProducts(std::move(lines));
-    };
     BatchSelectionOrchestrator::setPresenter(BatchSelectionDialogHost::presenter());
 }

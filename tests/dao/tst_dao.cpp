@@ -10,7 +10,7 @@
 #include "db/AppDatabase.h"
 #include "db/CatalogueChanges.h"
 #include "db/DatabaseService.h"
-#include "db/StoreDatabaseServices.h"
+#include "app/StoreDatabaseServices.h"
 #include "db/daos/AddonMasterDao.h"
 #include "db/daos/BatchDao.h"
 #include "db/daos/GstRatesDao.h"

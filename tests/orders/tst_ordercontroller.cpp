@@ -4,6 +4,7 @@
 #include "Await.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
+#include "RecordingOrderServices.h"
 #include "TestMain.h"
 #include "core/Preferences.h"
 #include "net/BaseService.h"

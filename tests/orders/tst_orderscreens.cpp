@@ -709,6 +709,18 @@ private slots:
         settings->setEnableAdminPin(false);
     }
 
+    // A deleted order's KOTs leave the counter's running list: the cart reloads it from the server (a
+    // list that kept the deleted table's tickets would bill them again).
+    void deletionReloadsTheRunningKots()
+    {
+        auto *cart = Registry::instance().find<CartController>();
+        QVERIFY(cart);
+        const QString kots = "kot/getKotList/" + SessionManager().getSelectedStoreId().value_or(QString());
+        const size_t before = backend.requests(kots).size();
+        await(orders->deleteOrder(101));
+        QTRY_VERIFY(backend.requests(kots).size() > before);
+    }
+
     // "Print A4" asks the invoice service for the order's own invoice; an order without an
     // invoice id asks for nothing and says so; a document that cannot be had says so too.
     void printA4AsksForTheOrdersInvoice()

@@ -9,7 +9,7 @@
 #include "TestMain.h"
 #include "app/Application.h"
 #include "core/Preferences.h"
-#include "db/StoreDatabaseServices.h"
+#include "app/StoreDatabaseServices.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
 #include "core/Toast.h"

@@ -8,7 +8,7 @@
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
 #include "db/DatabaseService.h"
-#include "db/StoreDatabaseServices.h"
+#include "app/StoreDatabaseServices.h"
 #include "db/daos/AddonMasterDao.h"
 #include "db/daos/DaoSupport.h"
 #include "db/repositories/LocalProductRepository.h"
@@ -619,7 +619,6 @@ private slots:
         StoreOrderServices services;
         await(services.restoreStockForOrderProducts({orderLine(1, 2)}));
         QCOMPARE(stockOf(1), 3.0);
-        QVERIFY(services.restored.isEmpty());
     }
 };
 

@@ -1,8 +1,11 @@
-#include "db/StoreDatabaseServices.h"
-#include "core/Seam.h"
+#include "app/StoreDatabaseServices.h"
 #include "reports/SalesSummaryFilters.h"
 
 #include "auth/AuthController.h"
+#include "cart/CartController.h"
+#include "core/Registry.h"
+#include "help/HelpSupportController.h"
+#include "stock/StockManager.h"
 #include "catalog/HsnGstLocalStore.h"
 #include "db/DatabaseService.h"
 #include "db/daos/GstRatesDao.h"
@@ -103,19 +106,21 @@ void installStoreDatabaseServices()
     AuthController::hooks().isDatabaseOpen = &DatabaseService::isDatabaseInitialized;
 }
 
-StoreOrderServices::StockRestorer &StoreOrderServices::stockRestorer()
-{
-    static StockRestorer restorer("StoreOrderServices.stockRestorer");
-    return restorer;
-}
-
 QCoro::Task<> StoreOrderServices::restoreStockForOrderProducts(QList<OrderProduct> lines)
 {
-    if (!stockRestorer()) {
-        co_await RecordingOrderServices::restoreStockForOrderProducts(std::move(lines));
-        co_return;
-    }
-    co_await stockRestorer()(std::move(lines));
+    co_await StockManager::restoreStockForOrderProducts(std::move(lines));
+}
+
+QCoro::Task<> StoreOrderServices::refreshKotList()
+{
+    if (auto *cart = Registry::instance().tryFind<CartController>())
+        co_await cart->getKotList();
+}
+
+QString StoreOrderServices::supportNumber()
+{
+    auto *help = Registry::instance().tryFind<HelpSupportController>();
+    return help ? help->helpSupportNumber() : QString();
 }
 
 bool StoreOrderServices::databaseOpen() { return DatabaseService::isDatabaseInitialized(); }

@@ -3,7 +3,6 @@
 // the local GST rates and HSN codes, and the order module's local order mirror.
 
 #include "orders/OrderServices.h"
-#include "core/Seam.h"
 
 #include <functional>
 #include <memory>
@@ -12,19 +11,19 @@
 // store database (each answers none while no store database is open).
 void installStoreDatabaseServices();
 
-// Order services over the open store database: the database check and the local order mirror are real,
-// stock restoration runs the stock engine once it is installed, and the KOT refresh still records its calls.
-class StoreOrderServices : public RecordingOrderServices
+// The order module's services in the app: stock restored by the stock engine, the local order mirror of the
+// open store database, the cart's running KOT list reloaded, the dashboard's sales filters and the help
+// desk's support number.
+class StoreOrderServices : public OrderServices
 {
 public:
-    using StockRestorer = Seam<QCoro::Task<>(QList<OrderProduct>)>;
-    // Installed by the stock engine; without it restorations are only recorded.
-    static StockRestorer &stockRestorer();
-
     QCoro::Task<> restoreStockForOrderProducts(QList<OrderProduct> lines) override;
     bool databaseOpen() override;
     // Raises when no store database is open.
     QCoro::Task<std::optional<OrderModel>> localOrderByServerId(qint64 orderId) override;
+    // Nothing to reload before the cart is made.
+    QCoro::Task<> refreshKotList() override;
     // The dashboard's applied sales filters; none when none are set.
     std::optional<QVariantMap> dashboardFilterParams() override;
+    QString supportNumber() override;
 };
