@@ -432,8 +432,8 @@ QCoro::Task<> SyncQueueService::processQueue()
             std::optional<PendingSyncOperation> current = fresh(listed.id);
             if (!current)
                 continue;
-            const QString record = recordKey(*current);
-            if (!record.isEmpty() && held.contains(record))
+            const QStringList records = recordKeys(*current);
+            if (std::any_of(records.cbegin(), records.cend(), [&](const QString &k) { return held.contains(k); }))
                 continue;
             if (current->retryCount > 0)
                 co_await Clock::sleep(int(backoffMs(current->retryCount) * s_backoffScale));
@@ -449,8 +449,11 @@ QCoro::Task<> SyncQueueService::processQueue()
             } catch (...) {
                 error = std::current_exception();
             }
-            if (!record.isEmpty() && PendingSyncOperationsDao(m_db).getById(op.id))
-                held.insert(record);
+            // Still queued (a step unsent, or failed): later changes of the record wait, under the server id
+            // it may have learnt meanwhile too (a delete must not overtake the creation's last steps).
+            if (const auto left = PendingSyncOperationsDao(m_db).getById(op.id))
+                for (const QString &k : recordKeys(*left))
+                    held.insert(k);
             if (error) {
                 try {
                     classifyFailure(op, error);
@@ -496,11 +499,27 @@ QString SyncQueueService::recordKey(const PendingSyncOperation &op)
     return QString::fromLatin1(family) + QLatin1Char(':') + QString::number(*id);
 }
 
+QStringList SyncQueueService::recordKeys(const PendingSyncOperation &op)
+{
+    const QString key = recordKey(op);
+    if (key.isEmpty())
+        return {};
+    QStringList keys{key};
+    if (isCreation(op.type) && op.payloadJson) {
+        try {
+            if (const auto id = intField(json::parse(*op.payloadJson), "id"); id && *id > 0)
+                keys << key.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':') + QString::number(*id);
+        } catch (const std::exception &) {
+        }
+    }
+    return keys;
+}
+
 QSet<QString> SyncQueueService::recordsWithFailedOperations()
 {
     QSet<QString> out;
     for (const auto &row : dao::select(m_db, QStringLiteral("SELECT * FROM pending_sync_operations WHERE status = 'failed'")))
-        if (const QString key = recordKey(dao::readRow<PendingSyncOperation>(row)); !key.isEmpty())
+        for (const QString &key : recordKeys(dao::readRow<PendingSyncOperation>(row)))
             out.insert(key);
     return out;
 }
@@ -800,6 +819,12 @@ QCoro::Task<std::optional<Json>> SyncQueueService::findCreated(const PendingSync
                 const HttpResponse reply = co_await BaseService().getData(path, true, query);
                 answer = reply.body();
             }
+        } catch (const HttpError &e) {
+            // The product this creation made is gone from the server (deleted since, here or at another
+            // counter): none of its variants can be there, and none can be added.
+            if (kind == Kind::Variant && e.statusCode() == 404)
+                throw ProductGone();
+            error = QStringLiteral("page %1: %2").arg(page).arg(QString::fromUtf8(e.what()));
         } catch (const std::exception &e) {
             error = QStringLiteral("page %1: %2").arg(page).arg(QString::fromUtf8(e.what()));
         }
@@ -1720,8 +1745,22 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replayProductCreate(con
                 BaseResponse vr;
                 const QString variantStep = QStringLiteral("v") + step;
                 std::optional<Json> made;
-                if (tried(p, variantStep))
-                    made = co_await findCreated(op, createreconcile::Kind::Variant, copy, storeId, id);
+                if (tried(p, variantStep)) {
+                    bool gone = false;
+                    try {
+                        made = co_await findCreated(op, createreconcile::Kind::Variant, copy, storeId, id);
+                    } catch (const ProductGone &) {
+                        gone = true;
+                    }
+                    if (gone) {
+                        qInfo().noquote() << QStringLiteral("[Sync] %1 #%2: product %3 is gone from the server; its "
+                                                            "remaining steps are moot")
+                                                 .arg(op.type)
+                                                 .arg(op.id)
+                                                 .arg(*id);
+                        co_return Outcome::Done;
+                    }
+                }
                 if (made) {
                     vr.status = true;
                     vr.data = *made;

@@ -44,6 +44,13 @@ public:
     const char *what() const noexcept override { return "operation left waiting"; }
 };
 
+// The look-up of a creation's variant found its product gone from the server (a 404).
+class ProductGone : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "the product is gone from the server"; }
+};
+
 // A failure that passes (a network error, 401, 403, 5xx, an answer without the expected record): the
 // operation is counted and replayed in a later run.
 class PassingFailure : public std::runtime_error
@@ -166,6 +173,9 @@ private:
     // "<kind>:<id>" of the record an operation changes (its temporary id for a creation); empty when
     // it names none.
     static QString recordKey(const PendingSyncOperation &op);
+    // The keys a later change of the same record may carry: recordKey, and for a creation whose server id
+    // is already learnt (a step of it still unsent) "<kind>:<server id>" too.
+    static QStringList recordKeys(const PendingSyncOperation &op);
     QSet<QString> recordsWithFailedOperations();
     void replaceGallery(qint64 productServerId, const Json &gallery);
 

@@ -1316,6 +1316,67 @@ private slots:
         QCOMPARE(seen, 1);
     }
 
+    // A creation whose variant went unanswered, then its product deleted: the delete waits for the
+    // creation's last step (it names the product by the server id the creation learnt, not its temporary
+    // one), and a creation whose product is gone from the server meanwhile (deleted at another counter)
+    // ends rather than asking about it for good.
+    void creationsLastStepBeforeALaterDelete_data()
+    {
+        QTest::addColumn<bool>("deletedHere");
+        QTest::newRow("deleted here") << true;
+        QTest::newRow("deleted at another counter") << false;
+    }
+    void creationsLastStepBeforeALaterDelete()
+    {
+        QFETCH(bool, deletedHere);
+        // The variant is lost twice: before the delete is queued, and again in the run that meets it.
+        QVERIFY(backend.queue(obj(R"({"path": "/api/variant", "method": "POST", "drop": true, "times": 2})")));
+        enqueue("product", obj(R"({"id": -41, "name": "Gone Halwa", "price": 50, "haveVariant": true,
+                                   "variants": [{"id": -42, "productId": -41, "name": "Tin", "price": 50}]})"),
+                "product_create", {}, -41);
+        FakeClock clock;
+        const auto uninstall = qScopeGuard([] { Clock::install(nullptr); });
+        Clock::install(&clock);
+        runOnClock(queue().processQueue(), clock, 500);
+        Clock::install(nullptr); // the stand-in's control requests wait on the real clock
+        qint64 made = 0;
+        const Json state = backend.state();
+        for (const Json &p : state["products"])
+            if (text(p["name"]) == QLatin1String("Gone Halwa"))
+                made = p["id"].get<qint64>();
+        QVERIFY(made > 0);
+        QCOMPARE(queue().getPendingCount(), 1); // the variant's step is in doubt
+        if (deletedHere) {
+            Json gone = Json::object();
+            gone["id"] = made;
+            enqueue("product", gone, "product_delete", made);
+        } else {
+            const QString owner = backend.signInToken(QString::fromLatin1(demo::kOwnerMobile));
+            QCOMPARE(backend.control("DELETE", QStringLiteral("/api/product/%1").arg(made), Json(), owner).status, 200);
+        }
+        Clock::install(&clock);
+        for (int i = 0; i < 5 && (queue().getPendingCount() > 0 || queue().getFailedCount() > 0); ++i)
+            runOnClock(queue().processQueue(), clock, 500);
+        Clock::install(nullptr);
+        QCOMPARE(queue().getPendingCount(), 0);
+        QCOMPARE(queue().getFailedCount(), 0);
+        if (deletedHere) {
+            // The variant reached the server (its third try) before the delete, which came last.
+            const Json sent = backend.requests();
+            qsizetype variantAt = -1, deleteAt = -1, variants = 0;
+            for (qsizetype i = 0; i < qsizetype(sent.size()); ++i) {
+                if (text(sent[i]["path"]) == QLatin1String("/api/variant") && sent[i]["method"] == "POST") {
+                    variantAt = i;
+                    ++variants;
+                }
+                if (text(sent[i]["path"]) == QStringLiteral("/api/product/%1").arg(made) && sent[i]["method"] == "DELETE")
+                    deleteAt = i;
+            }
+            QCOMPARE(variants, qsizetype(3));
+            QVERIFY(deleteAt > variantAt);
+        }
+    }
+
     // A temporary id is given out once: not again after its record was pushed (a screen may still show
     // it), nor after a record deleted before it left, whatever the table.
     void temporaryIdsAreNeverGivenTwice()
