@@ -561,6 +561,11 @@ const char *const kAllKeys[] = {
     "sync_status_title", "open_full_page",
     "exp_period_heading", "exp_filter_amount", "exp_delete_q",
     "os_bill_sales", "os_in_store", "os_online_sales", "os_only_online", "os_today_sales", "os_bill_online", "os_yesterday_sales", "os_created_at", "os_select_all",
+    "ao_cat_inactive", "ao_n_out_of_stock", "ao_below_minimum", "ao_max_reached", "ao_min_reached", "ao_only_n_allowed", "ao_filter_by_cat", "ao_none_available", "ao_for_variant", "ao_product_addons", "ao_map_hint", "ao_none_mapped_variant", "ao_none_mapped_product", "ao_view_all_n", "ao_view_more_n", "ao_add_addons", "ao_price_for_size", "ao_addon_price", "ao_blank_default", "ao_product_level_price",
+    "oc_delete_q", "oc_none_found", "oc_tap_plus", "oc_auto_apply", "oc_by_customer", "oc_by_customer_type", "oc_no_tax", "oc_tax_rate", "oc_tax_rate_lbl", "oc_edit_title", "oc_create_title", "oc_enter_name", "oc_enter_amount", "oc_enter_percentage", "oc_valid_amount", "oc_valid_percentage", "oc_percent_max", "oc_enter_tax", "oc_valid_tax", "oc_charge_name", "oc_charge_type", "oc_fixed_amount", "oc_percentage", "oc_percentage_value", "oc_enabled_note", "oc_auto_note", "oc_by_type_title", "oc_by_type_note", "oc_select_types", "oc_is_taxable", "oc_taxable_note", "oc_update_charge", "oc_create_charge",
+    "pe_gen_ai",
+    "pe_var_incl_tax",
+    "ao_screen_title", "ao_tab_addons", "ao_tab_categories", "ao_others", "ao_search", "ao_add_addon", "ao_none_found", "ao_no_results", "ao_no_addons", "ao_tap_plus_first", "ao_try_other", "ao_affected_title", "ao_affected_text", "ao_affected_none", "ao_unnamed_product", "ao_unnamed_variant", "ao_direct", "ao_variants_with", "ao_continue_editing", "ao_load_products_failed", "ao_show_options", "ao_edit_addon", "ao_offline_history",
 };
 // clang-format on
 
@@ -629,8 +634,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3772));
-        QCOMPARE(allKeys().size(), 3772);
+        QCOMPARE(std::size(kAllKeys), size_t(3850));
+        QCOMPARE(allKeys().size(), 3850);
     }
 
     void membership_data()
@@ -638,9 +643,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3771;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3764;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3767;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3849;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3842;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3845;
     }
     void membership()
     {
@@ -664,7 +669,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3762);
+        QCOMPARE(shared, 3840);
     }
 
     void fixedTexts_data()
