@@ -95,6 +95,8 @@ class AddOnRecordsTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { LocalString::instance().setLocale(QStringLiteral("en_US")); }
+
     void parsing_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -296,6 +298,21 @@ private Q_SLOTS:
         QFETCH(QString, field);
         QFETCH(QString, message);
         QCOMPARE(addonforms::validate(form, isEdit, {}).value(field).toString(), message);
+    }
+
+    // The form's messages are in the language in force.
+    void formMessagesInHindi()
+    {
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        const QVariantMap errors = addonforms::validate({{"name", ""}, {"price", "-1"}}, false,
+                                                        {QVariantMap{{"name", "Zomato"}}});
+        const QVariantMap withCategory = addonforms::validate({{"name", "Chai"}, {"price", "1"},
+                                                               {"priceCategoryPrices", QVariantList{"x"}}}, false,
+                                                              {QVariantMap{{"name", "Zomato"}}});
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        QCOMPARE(errors.value("name").toString(), QString::fromUtf8("ऐड-ऑन का नाम ज़रूरी है"));
+        QCOMPARE(errors.value("price").toString(), QString::fromUtf8("मूल्य ऋणात्मक नहीं हो सकता"));
+        QCOMPARE(withCategory.value("pc_0").toString(), QString::fromUtf8("Zomato के लिए मूल्य सही नहीं है"));
     }
 
     void priceCategoryPrices()
