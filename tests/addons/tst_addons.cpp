@@ -43,6 +43,7 @@
 #include "shell/HomeController.h"
 #include "sync/PullServices.h"
 #include "sync/SyncAddOnsApi.h"
+#include "ui/Utils.h"
 #include "sync/SyncQueueService.h"
 
 #include <QApplication>
@@ -1284,6 +1285,29 @@ private Q_SLOTS:
         QCOMPARE(body["taxRate"].get<double>(), 12.0);
         QTRY_VERIFY(!name->isVisible());
         view->grabWindow().save(QDir(QString::fromLocal8Bit(qgetenv("KIRAVO_RENDER_DIR"))).filePath("chargestable.png"));
+    }
+
+    // Without the store-settings edit right the charges are shown, but not offered for change.
+    void chargesNeedTheEditRight()
+    {
+        kiravo::registerQmlModule();
+        OtherChargesController::ensureRegistered();
+        TavoConfig::instance().setUserType(QStringLiteral("STAFF"));
+        Utils::setAssignedPermissions(Json{{"setting", {{"view", true}, {"edit", false}}}});
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/billing/qml/OtherChargesListScreen.qml")), {1280, 800});
+        QVERIFY(view);
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((row = kiravo::test::findItem(view->rootObject(), "chargeRow_0")), 20000);
+        QQuickItem *add = kiravo::test::findItem(view->rootObject(), "addChargeButton");
+        QQuickItem *edit = kiravo::test::findItem(row, "editCharge");
+        QQuickItem *toggle = kiravo::test::findItem(row, "chargeEnabled");
+        const bool addShown = add && add->isVisible(), editShown = edit && edit->isVisible();
+        const bool toggleEnabled = toggle && toggle->isEnabled();
+        Utils::clearAssignedPermissions();
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        QVERIFY(!addShown);
+        QVERIFY(!editShown);
+        QVERIFY(!toggleEnabled);
     }
 
     void chargesAndSettingsScreens()
