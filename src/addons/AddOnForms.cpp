@@ -4,6 +4,7 @@
 #include "catalog/CatalogJson.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
+#include "i18n/LocalString.h"
 #include "ui/Utils.h"
 
 #include <QRegularExpression>
@@ -68,64 +69,69 @@ QVariantMap addonforms::card(const AddOn &a, const QList<AddOnCategory> &categor
     return m;
 }
 
+namespace {
+// A message of the add-on form in the language in force.
+QString msg(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
+} // namespace
+
 QVariantMap addonforms::validate(const QVariantMap &form, bool isEdit, const QVariantList &priceCategories)
 {
     QVariantMap errors;
     const auto text = [&](const char *key) { return form.value(QLatin1String(key)).toString().trimmed(); };
     const QString name = text("name");
     if (name.isEmpty())
-        errors.insert("name", "Add-On name is required");
+        errors.insert("name", msg("aov_name_req"));
     else if (name.size() < 2)
-        errors.insert("name", "Add-On name must be at least 2 characters");
+        errors.insert("name", msg("aov_name_short"));
     else if (name.size() > 100)
-        errors.insert("name", "Add-On name must not exceed 100 characters");
+        errors.insert("name", msg("aov_name_long"));
 
     const QString price = text("price");
     if (price.isEmpty())
-        errors.insert("price", "Price is required");
+        errors.insert("price", msg("aov_price_req"));
     else if (!number(price))
-        errors.insert("price", "Price must be a valid number");
+        errors.insert("price", msg("aov_price_nan"));
     else if (*number(price) < 0)
-        errors.insert("price", "Price cannot be negative");
+        errors.insert("price", msg("aov_price_neg"));
     else if (*number(price) > 999999.99)
-        errors.insert("price", "Price cannot exceed 999999.99");
+        errors.insert("price", msg("aov_price_max"));
 
     const QString hsn = text("hsnCode");
     if (!hsn.isEmpty()) {
         if (hsn.size() < 4 || hsn.size() > 8)
-            errors.insert("hsnCode", "HSN Code must be between 4 and 8 digits");
+            errors.insert("hsnCode", msg("aov_hsn_len"));
         else if (!QRegularExpression(QStringLiteral("^\\d+$")).match(hsn).hasMatch())
-            errors.insert("hsnCode", "HSN Code must contain only digits");
+            errors.insert("hsnCode", msg("aov_hsn_digits"));
     }
 
     const QString tax = text("taxRate");
     if (!tax.isEmpty()) {
         if (!number(tax))
-            errors.insert("taxRate", "Tax rate must be a valid number");
+            errors.insert("taxRate", msg("aov_tax_nan"));
         else if (*number(tax) < 0)
-            errors.insert("taxRate", "Tax rate cannot be negative");
+            errors.insert("taxRate", msg("aov_tax_neg"));
         else if (*number(tax) > 100)
-            errors.insert("taxRate", "Tax rate cannot exceed 100%");
+            errors.insert("taxRate", msg("aov_tax_max"));
     }
 
     const QString minText = text("minQty");
     if (!minText.isEmpty()) {
         if (!number(minText))
-            errors.insert("minQty", "Min quantity must be a valid number");
+            errors.insert("minQty", msg("aov_min_nan"));
         else if (*number(minText) < 0)
-            errors.insert("minQty", "Min quantity cannot be negative");
+            errors.insert("minQty", msg("aov_min_neg"));
     }
     const QString maxText = text("maxQty");
     if (!maxText.isEmpty()) {
         const double min = number(minText).value_or(0);
         if (!number(maxText))
-            errors.insert("maxQty", "Max quantity must be a valid number");
+            errors.insert("maxQty", msg("aov_max_nan"));
         else if (*number(maxText) < 1)
-            errors.insert("maxQty", "Max quantity must be at least 1");
+            errors.insert("maxQty", msg("aov_max_min1"));
         else if (*number(maxText) > 9999)
-            errors.insert("maxQty", "Max quantity cannot exceed 9999");
+            errors.insert("maxQty", msg("aov_max_max"));
         else if (*number(maxText) < min)
-            errors.insert("maxQty", "Max quantity must be >= min quantity");
+            errors.insert("maxQty", msg("aov_max_ge_min"));
     }
 
     if (form.value(QStringLiteral("wantToManageStock")).toBool()) {
@@ -133,24 +139,24 @@ QVariantMap addonforms::validate(const QVariantMap &form, bool isEdit, const QVa
         if (isEdit && stock.isEmpty())
             stock = QStringLiteral("0");
         if (stock.isEmpty())
-            errors.insert("stockQty", "Stock quantity is required");
+            errors.insert("stockQty", msg("aov_stock_req"));
         else if (!number(stock))
-            errors.insert("stockQty", "Stock quantity must be a valid number");
+            errors.insert("stockQty", msg("aov_stock_nan"));
         else if (*number(stock) < 0)
-            errors.insert("stockQty", "Stock quantity cannot be negative");
+            errors.insert("stockQty", msg("aov_stock_neg"));
         else if (*number(stock) > 999999)
-            errors.insert("stockQty", "Stock quantity cannot exceed 999999");
+            errors.insert("stockQty", msg("aov_stock_max"));
         const QString low = text("lowStockAlertQty");
         if (!low.isEmpty()) {
             double limit = number(stock).value_or(0);
             if (isEdit)
                 limit += std::max(0.0, form.value(QStringLiteral("currentStock")).toDouble());
             if (!number(low))
-                errors.insert("lowStockAlertQty", "Low stock alert must be a valid number");
+                errors.insert("lowStockAlertQty", msg("aov_low_nan"));
             else if (*number(low) < 0)
-                errors.insert("lowStockAlertQty", "Low stock alert cannot be negative");
+                errors.insert("lowStockAlertQty", msg("aov_low_neg"));
             else if (*number(low) > limit)
-                errors.insert("lowStockAlertQty", "Low stock alert cannot exceed stock quantity");
+                errors.insert("lowStockAlertQty", msg("aov_low_max"));
         }
     }
 
@@ -160,14 +166,14 @@ QVariantMap addonforms::validate(const QVariantMap &form, bool isEdit, const QVa
         if (t.isEmpty())
             continue;
         const QVariant n = priceCategories[i].toMap().value(QStringLiteral("name"));
-        const QString cat = n.isNull() || !n.isValid() ? QStringLiteral("Price Category") : n.toString();
+        const QString cat = n.isNull() || !n.isValid() ? msg("aov_price_category") : n.toString();
         const QString key = QStringLiteral("pc_%1").arg(i);
         if (!number(t))
-            errors.insert(key, QStringLiteral("Invalid price for ") + cat);
+            errors.insert(key, msg("aov_pc_nan").arg(cat));
         else if (*number(t) < 0)
-            errors.insert(key, QStringLiteral("Price for ") + cat + QStringLiteral(" cannot be negative"));
+            errors.insert(key, msg("aov_pc_neg").arg(cat));
         else if (*number(t) > 999999.99)
-            errors.insert(key, QStringLiteral("Price for ") + cat + QStringLiteral(" cannot exceed 999999.99"));
+            errors.insert(key, msg("aov_pc_max").arg(cat));
     }
     return errors;
 }

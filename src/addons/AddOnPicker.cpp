@@ -1,9 +1,12 @@
 #include "addons/AddOnPicker.h"
 
 #include "addons/AddOnsController.h"
+#include "cart/CartController.h"
+#include "cart/CartStockState.h"
 #include "catalog/InventoryRepo.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
+#include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
 #include "sync/SyncSupport.h"
 #include "ui/Utils.h"
@@ -36,10 +39,24 @@ const AddOn *findId(const QList<AddOn> &list, qint64 id)
 
 QString nameOf(const AddOn &a) { return a.name.value_or(QString()); }
 
+QString lang(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
+QString inactiveText() { return lang("ao_cat_inactive"); }
+QString outOfStockText(const AddOn &a) { return lang("ao_n_out_of_stock").arg(nameOf(a)); }
+
 } // namespace
 
 AddOnPicker::AddOnPicker(QObject *parent) : QObject(parent)
 {
+    // The cart's lines and the selected table's pending KOTs count in every mode (the product editor's
+    // too); a caller may give its own cart.
+    cartState = [] {
+        auto *cart = Registry::instance().tryFind<CartController>();
+        return cart ? stockCheckCartOf(*cart) : StockCheckCart{};
+    };
+    productList = [] {
+        auto *inventory = Registry::instance().tryFind<InventoryController>();
+        return inventory ? inventory->products() : QList<Product>{};
+    };
     if (AddOnsController *c = controller()) {
         connect(c, &AddOnsController::addOnsChanged, this, &AddOnPicker::shownChanged);
         connect(c, &AddOnsController::addOnCategoriesChanged, this, &AddOnPicker::shownChanged);
@@ -125,6 +142,16 @@ void AddOnPicker::setVariantSelection(int index, QList<AddOn> addOns)
     Q_EMIT selectionChanged();
 }
 
+void AddOnPicker::setVariantAddOns(int index, const QVariantList &addOns)
+{
+    if (index < 0)
+        return;
+    QList<AddOn> list;
+    for (const QVariant &a : addOns)
+        list.append(AddOn::fromJson(json::fromQml(a)));
+    setVariantSelection(index, std::move(list));
+}
+
 void AddOnPicker::publish()
 {
     if (auto *inventory = Registry::instance().tryFind<InventoryController>()) {
@@ -135,6 +162,13 @@ void AddOnPicker::publish()
             ids.append(id);
         inventory->setSelectedAddOns(list);
         inventory->setSelectedAddOnIds(ids);
+    }
+    if (usesVariantLists()) {
+        QVariantList list;
+        if (variantIndex >= 0 && variantIndex < m_variantAddOns.size())
+            for (const AddOn &a : m_variantAddOns[variantIndex])
+                list.append(json::toVariant(a.toJson()));
+        Q_EMIT variantAddOnsChanged(variantIndex, list);
     }
     Q_EMIT selectionChanged();
 }
@@ -242,10 +276,10 @@ QString AddOnPicker::stockStatusText(const AddOn &a)
     if (!a.wantToManageStock)
         return QString();
     if (a.stockQty.value_or(0) <= 0)
-        return QStringLiteral("Out of Stock");
+        return lang("out_of_stock");
     if (a.stockFigure() > 0)
         return Utils::shortestNumber(a.stockFigure());
-    return QStringLiteral("Out of Stock");
+    return lang("out_of_stock");
 }
 
 QString AddOnPicker::stockStatusTextOf(const QVariantMap &addOn) const { return stockStatusText(fromVariant(addOn)); }
@@ -397,7 +431,7 @@ double AddOnPicker::remainingStock(const AddOn &addOn, const QHash<qint64, qint6
 bool AddOnPicker::canSelect(const AddOn &addOn) const
 {
     if (isCategoryInactive(addOn)) {
-        toast(QStringLiteral("Category is inactive, cannot select this add-on"));
+        toast(inactiveText());
         return false;
     }
     if (!addOn.wantToManageStock)
@@ -406,12 +440,12 @@ bool AddOnPicker::canSelect(const AddOn &addOn) const
     const double productQty = ctx ? std::max(1.0, ctx->productQty) : 1.0;
     const double remaining = remainingStock(addOn, ctx ? &ctx->addonQuantities : nullptr, productQty);
     if (remaining <= 0) {
-        toast(nameOf(addOn) + QStringLiteral(" is out of stock"));
+        toast(outOfStockText(addOn));
         return false;
     }
     // Each unit of the line takes the minimum.
     if (remaining / productQty < double(addOn.effectiveMinQty())) {
-        toast(QStringLiteral("Cannot select. Stock (%1) is less than required minimum quantity (%2) for %3.")
+        toast(lang("ao_below_minimum")
                   .arg(Utils::shortestNumber(remaining))
                   .arg(addOn.effectiveMinQty())
                   .arg(nameOf(addOn)));
@@ -493,7 +527,7 @@ bool AddOnPicker::increaseQuantity(const AddOn &addOn)
     const qint64 current = m_quantities.value(id, addOn.effectiveMinQty());
     const qint64 max = addOn.effectiveMaxQty();
     if (current >= max) {
-        toast(QStringLiteral("Maximum quantity (%1) reached").arg(max));
+        toast(lang("ao_max_reached").arg(max));
         return false;
     }
     if (addOn.wantToManageStock) {
@@ -508,7 +542,7 @@ bool AddOnPicker::increaseQuantity(const AddOn &addOn)
                                         productQty));
         }
         if (allowed < current + 1) {
-            toast(QStringLiteral("Only %1 allowed for %2").arg(allowed).arg(nameOf(addOn)));
+            toast(lang("ao_only_n_allowed").arg(allowed).arg(nameOf(addOn)));
             return false;
         }
     }
@@ -526,7 +560,7 @@ bool AddOnPicker::decreaseQuantity(const AddOn &addOn)
         updateQuantityInList(addOn, current - 1);
         return true;
     }
-    toast(QStringLiteral("Minimum quantity (%1) reached").arg(addOn.effectiveMinQty()));
+    toast(lang("ao_min_reached").arg(addOn.effectiveMinQty()));
     return false;
 }
 
@@ -550,7 +584,7 @@ void AddOnPicker::updateQuantityInList(const AddOn &addOn, qint64 quantity)
         while (m_variantIds.size() < m_variantAddOns.size())
             m_variantIds.append(QList<qint64>());
         if (replaceIn(m_variantAddOns[variantIndex]))
-            Q_EMIT selectionChanged();
+            publish();
         return;
     }
     if (replaceIn(m_selected))
@@ -561,8 +595,7 @@ bool AddOnPicker::toggle(const QVariantMap &addOn)
 {
     const AddOn a = fromVariant(addOn);
     if (a.isOutOfStock() || isCategoryInactive(a)) {
-        toast(isCategoryInactive(a) ? QStringLiteral("Category is inactive, cannot select this add-on")
-                                    : nameOf(a) + QStringLiteral(" is out of stock"));
+        toast(isCategoryInactive(a) ? inactiveText() : outOfStockText(a));
         return false;
     }
     return handleSelectionToggle(!isSelected(a), a);

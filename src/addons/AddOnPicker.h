@@ -31,6 +31,9 @@ class AddOnPicker : public QObject
     Q_PROPERTY(bool isCart READ isCart WRITE setIsCart NOTIFY modeChanged)
     Q_PROPERTY(bool isCartGiven READ isCartGiven WRITE setIsCartGiven NOTIFY modeChanged)
     Q_PROPERTY(bool isCartEdit READ isCartEdit WRITE setIsCartEdit NOTIFY modeChanged)
+    // Editor mode for one variant row: its selection is its own list (see setVariantAddOns).
+    Q_PROPERTY(bool variantFlag MEMBER variantFlag NOTIFY modeChanged)
+    Q_PROPERTY(int variantIndex MEMBER variantIndex NOTIFY modeChanged)
 
 public:
     explicit AddOnPicker(QObject *parent = nullptr);
@@ -100,6 +103,8 @@ public:
     const QList<QList<qint64>> &variantAddOnIds() const { return m_variantIds; }
     void setSelection(QList<AddOn> addOns);
     void setVariantSelection(int index, QList<AddOn> addOns);
+    // The variant row's selection as the caller holds it (add-on maps); variantAddOnsChanged gives it back.
+    Q_INVOKABLE void setVariantAddOns(int index, const QVariantList &addOns);
     const QHash<qint64, qint64> &addonQuantities() const { return m_quantities; }
     const QHash<qint64, qint64> &lockedMaxQuantities() const { return m_locked; }
     QVariantList selectedIdsVariant() const;
@@ -109,6 +114,8 @@ Q_SIGNALS:
     void shownChanged();
     void selectionChanged();
     void modeChanged();
+    // Editor mode for a variant: the row's selection after each change.
+    void variantAddOnsChanged(int index, const QVariantList &addOns);
 
 private:
     bool cartMode() const { return m_isCart; }

@@ -11,6 +11,7 @@
 #include "db/DatabaseService.h"
 #include "db/daos/AddonMasterDao.h"
 #include "db/tables/AddonTables.h"
+#include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
 #include "net/NetworkErrors.h"
 #include "stock/StockHistoryLogger.h"
@@ -20,7 +21,9 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QHash>
 #include <algorithm>
+#include <stdexcept>
 #include <cmath>
 
 namespace {
@@ -914,26 +917,80 @@ void AddOnsController::removeAddOn(const QVariantMap &addOn)
 
 // ---- copies in products and variants ------------------------------------------------------------
 
+QCoro::Task<QList<Product>> AddOnsController::loadAllProductsFromApi()
+{
+    QPointer<InventoryController> inventory = Registry::instance().tryFind<InventoryController>();
+    if (!inventory)
+        co_return QList<Product>();
+    const QList<Product> listing = inventory->products();
+    const int listingPage = inventory->currentPage();
+    QList<Product> collected;
+    std::exception_ptr failure;
+    try {
+        for (int page = 1; page <= 100 && inventory; ++page) {
+            co_await inventory->getProductList(false, page);
+            if (!inventory)
+                break;
+            collected += inventory->products();
+            if (page >= inventory->totalPages())
+                break;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (inventory) {
+        inventory->setProducts(listing);
+        inventory->setCurrentPage(listingPage);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    // One entry per id, where the id first appeared, holding the latest copy read.
+    QList<Product> out;
+    QHash<qint64, qsizetype> at;
+    for (const Product &p : collected) {
+        if (!p.id)
+            continue;
+        if (const auto it = at.constFind(*p.id); it != at.constEnd()) {
+            out[*it] = p;
+            continue;
+        }
+        at.insert(*p.id, out.size());
+        out.append(p);
+    }
+    co_return out;
+}
+
 QCoro::Task<QVariantList> AddOnsController::findAffectedProducts(qint64 addOnId)
 {
+    // The store database first; the server's pages when it holds no product of the store (or no store
+    // is known); the listing in hand when neither can be read.
     QList<Product> products;
+    bool read = false;
     try {
         const QString store = storeId();
-        if (!store.isEmpty() && dbOpen())
+        if (!store.isEmpty()) {
+            if (!dbOpen())
+                throw std::runtime_error("LocalProductRepository not initialized. Call DatabaseService.initialize() first.");
             products = co_await DatabaseService::localProductRepository().getAllProducts(store);
+        }
+        if (products.isEmpty())
+            products = co_await loadAllProductsFromApi();
+        read = true;
     } catch (const std::exception &e) {
         qWarning().noquote() << "⚠️ Products for the add-on check: " + QString::fromUtf8(e.what());
     }
-    if (products.isEmpty())
-        if (auto *inventory = Registry::instance().tryFind<InventoryController>())
+    if (!read) {
+        products = m_affectedCheck;
+        if (auto *inventory = Registry::instance().tryFind<InventoryController>(); inventory && !inventory->products().isEmpty())
             products = inventory->products();
+    }
     m_affectedCheck = products;
     QVariantList out;
     for (const AffectedProduct &e : addonpropagation::findAffected(products, addOnId)) {
         QVariantList variants;
         for (const Variants &v : e.affectedVariants)
-            variants.append(v.name.value_or(QStringLiteral("Unnamed Variant")));
-        out.append(QVariantMap{{QStringLiteral("name"), e.product.name.value_or(QStringLiteral("Unnamed Product"))},
+            variants.append(v.name.value_or(LocalString::instance().tr(QStringLiteral("ao_unnamed_variant"))));
+        out.append(QVariantMap{{QStringLiteral("name"), e.product.name.value_or(LocalString::instance().tr(QStringLiteral("ao_unnamed_product")))},
                                {QStringLiteral("hasDirectAddon"), e.hasDirectAddon},
                                {QStringLiteral("variants"), variants}});
     }
@@ -947,7 +1004,7 @@ void AddOnsController::checkAffectedProducts(qint64 addOnId)
         try {
             entries = co_await self->findAffectedProducts(id);
         } catch (const std::exception &) {
-            toast(QStringLiteral("Failed to load products. Please try again."));
+            toast(LocalString::instance().tr(QStringLiteral("ao_load_products_failed")));
             co_return;
         }
         Q_EMIT self->affectedProductsReady(id, entries);

@@ -94,6 +94,9 @@ public:
     // Loads the store's products (store database, else the current listing) and answers the entries
     // {product, name, hasDirectAddon, variants: [names]} of those that carry the add-on.
     QCoro::Task<QVariantList> findAffectedProducts(qint64 addOnId);
+    // Every product of the store through the catalogue listing's pages (at most 100), each once; the
+    // listing and its page are put back afterwards, also after a failure (which goes on to the caller).
+    QCoro::Task<QList<Product>> loadAllProductsFromApi();
     Q_INVOKABLE void checkAffectedProducts(qint64 addOnId);
     // After a successful edit: writes the reloaded master into those copies, the listing and the store
     // database; answers the number of changed products.

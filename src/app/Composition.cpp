@@ -46,6 +46,8 @@
 #include "stock/InventoryStockCatalogue.h"
 #include "net/SessionManager.h"
 #include "printing/PrinterController.h"
+#include "billing/BillingControllers.h"
+#include "billing/DiscountModels.h"
 #include "store/StoreScreens.h"
 #include "sync/ProductSyncRunner.h"
 #include "printing/PaperSizePrintController.h"
@@ -127,6 +129,26 @@ template <class Fn> void withPaperSizePrinting(Fn fn)
 
 void wireFeatures()
 {
+    // The receipt's next-visit offer is the loyalty controller's `nextVisitDiscount`: printing sets it
+    // and prints it from there.
+    PrinterController::services().setNextVisitDiscount = [](const Json &offer) {
+        DiscountData d;
+        if (offer.is_object() && !offer.empty()) {
+            try {
+                d = DiscountData::fromJson(offer);
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "⚠️ Next-visit offer unreadable: " + QString::fromUtf8(e.what());
+            }
+        }
+        if (auto *c = DiscountController::ensureRegistered())
+            c->setNextVisitDiscount(d);
+    };
+    PrinterController::services().nextVisitDiscount = []() -> Json {
+        auto *c = Registry::instance().tryFind<DiscountController>();
+        if (!c || !c->nextVisitDiscount().discountValue)
+            return Json::object();
+        return c->nextVisitDiscount().toJson();
+    };
     ReceiptSettings::setProvider([] {
         if (auto *c = invoiceSettings())
             return receiptSettingsFrom(*c);

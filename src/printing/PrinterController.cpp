@@ -104,6 +104,10 @@ PrinterController::Services defaultServices()
         }
         co_return body;
     };
+    // Without the loyalty feature the offer is held here.
+    static Json heldOffer = Json::object();
+    s.nextVisitDiscount = [] { return heldOffer; };
+    s.setNextVisitDiscount = [](const Json &offer) { heldOffer = offer; };
     s.store = [] {
         auto *store = Registry::instance().tryFind<StoreController>();
         return store ? store->selectedStoreRecord() : Store{};
@@ -188,7 +192,11 @@ PrinterController::Services &PrinterController::services()
 
 void PrinterController::resetServices()
 {
+    // The next-visit offer keeps its home (the loyalty feature's, once the application is composed).
+    const Services kept = services();
     services() = defaultServices();
+    services().nextVisitDiscount = kept.nextVisitDiscount;
+    services().setNextVisitDiscount = kept.setNextVisitDiscount;
 }
 
 PrinterController::PrinterController(QObject *parent) : QObject(parent)
@@ -678,7 +686,7 @@ double PrinterController::printedGrandTotal(const OrderModel &order)
 QCoro::Task<> PrinterController::setNextVisitDiscount(QString phone, double itemTotal)
 {
     // Each receipt carries only its own customer's offer.
-    m_nextVisitDiscount = Json::object();
+    setNextVisitDiscountValue(Json::object());
     if (phone.trimmed().isEmpty() || !ReceiptSettings::current().enableLoyaltyDiscount)
         co_return;
     try {
@@ -693,8 +701,8 @@ QCoro::Task<> PrinterController::setNextVisitDiscount(QString phone, double item
         qDebug().noquote() << "Next Time Discounts: " + json::dumpText(list);
         if (list.is_array() && !list.empty()) {
             qDebug().noquote() << "First Discount: " + json::dumpText(list[0]);
-            m_nextVisitDiscount = list[0];
-            qDebug().noquote() << "Set Discount Value: " + json::dumpText(m_nextVisitDiscount);
+            setNextVisitDiscountValue(list[0]);
+            qDebug().noquote() << "Set Discount Value: " + json::dumpText(nextVisitDiscount());
         } else {
             qDebug().noquote() << "nextTimeDiscount array is empty";
         }
@@ -1079,7 +1087,7 @@ QByteArray PrinterController::getGstPriceSummaryBytes(OrderModel &o, EscPosGener
 
 QByteArray PrinterController::offerBlock(EscPosGenerator &gen, const OrderModel &order, const ReceiptSettings &st) const
 {
-    const Json &offer = m_nextVisitDiscount;
+    const Json offer = nextVisitDiscount();
     if (!st.enableLoyaltyDiscount || order.customerPhone.value_or(QString()).isEmpty() || !offer.is_object() ||
         !offer.contains("discountValue") || offer["discountValue"].is_null())
         return {};

@@ -61,6 +61,10 @@ public:
         // The loyalty service's answer for a customer and bill total before tax (its "nextTimeDiscount"
         // list); none when refused.
         Seam<QCoro::Task<std::optional<Json>>(QString phone, double itemTotal)> getDiscount{"Printer.getDiscount"};
+        // The next-visit offer the receipt prints, kept where the loyalty feature keeps it (one copy);
+        // an empty object for none.
+        Seam<Json()> nextVisitDiscount{"Printer.nextVisitDiscount"};
+        Seam<void(const Json &offer)> setNextVisitDiscount{"Printer.setNextVisitDiscount"};
         // The selected store and whether it sells services.
         Seam<Store()> store{"Printer.store"};
         Seam<bool()> isServiceProvider{"Printer.isServiceProvider"};
@@ -130,8 +134,8 @@ public:
     QCoro::Task<> setNextVisitDiscount(QString phone, double itemTotal = 0);
     // The amount the receipt prints as GRAND TOTAL (rounded total and previous due), which the QR asks for.
     static double printedGrandTotal(const OrderModel &order);
-    const Json &nextVisitDiscount() const { return m_nextVisitDiscount; }
-    void setNextVisitDiscountValue(const Json &offer) { m_nextVisitDiscount = offer; }
+    Json nextVisitDiscount() const { return services().nextVisitDiscount(); }
+    void setNextVisitDiscountValue(const Json &offer) { services().setNextVisitDiscount(offer); }
 
     // --- kitchen ticket -----------------------------------------------------------------------------
     QCoro::Task<QByteArray> generateKOTBytesFromModel(QString createdBy, bool fullName, QList<PrinterItem> lines,
@@ -216,5 +220,4 @@ private:
     QByteArray offerBlock(EscPosGenerator &gen, const OrderModel &order, const ReceiptSettings &settings) const;
 
     QPointer<PaperSizePrintController> m_printerSize;
-    Json m_nextVisitDiscount = Json::object();
 };

@@ -963,6 +963,16 @@ void ProductEditorForm::setAddOnPrice(int row, const QVariant &id, const QString
     storeMapping(*m_inventory, *this, row, list);
 }
 
+void ProductEditorForm::setMappedAddOns(int row, const QVariantList &addOns)
+{
+    if (!m_inventory)
+        return;
+    QVariantList list;
+    for (const QVariant &a : addOns)
+        list.append(addOnEntry(AddOn::fromJson(json::fromQml(a))));
+    storeMapping(*m_inventory, *this, row, list);
+}
+
 // ---- tags, barcode --------------------------------------------------------------------------------
 
 void ProductEditorForm::setFoodTag(const QString &tag, bool on)
@@ -1038,21 +1048,29 @@ void ProductEditorForm::generateImage(bool additional)
 {
     if (!m_inventory)
         return;
-    kvsync::startDetached(generateDetached(m_inventory, additional, isEdit() && !m_inventory->galleryUrls().isEmpty()),
+    kvsync::startDetached(generateDetached(this, m_inventory, additional,
+                                           isEdit() && !m_inventory->galleryUrls().isEmpty()),
                           QStringLiteral("Image generation"));
 }
 
-QCoro::Task<> ProductEditorForm::generateDetached(QPointer<InventoryController> inv, bool additional, bool isEdit)
+QCoro::Task<> ProductEditorForm::generateDetached(QPointer<ProductEditorForm> self, QPointer<InventoryController> inv,
+                                                  bool additional, bool isEdit)
 {
     if (!inv)
         co_return;
     const std::optional<QString> path = co_await inv->generateProductImageWithAi(additional);
     if (!inv || !path || path->isEmpty())
         co_return;
+    // The main image holds the generated picture until a crop replaces it; an extra image is added
+    // once the crop is confirmed or cancelled (the screen adds it).
+    if (!additional)
+        inv->setPickedProductImage(*path);
+    if (self) {
+        Q_EMIT self->aiImageGenerated(*path, additional);
+        co_return;
+    }
     if (additional)
         inv->addPickedAdditionalImage(*path, isEdit);
-    else
-        inv->setPickedProductImage(*path);
 }
 
 void ProductEditorForm::removeAdditionalImage(int index, bool uploaded)

@@ -139,6 +139,8 @@ public:
     Q_INVOKABLE void toggleAddOn(int row, const QVariantMap &addOn);
     Q_INVOKABLE void removeAddOn(int row, const QVariant &addOnId);
     Q_INVOKABLE void setAddOnPrice(int row, const QVariant &addOnId, const QString &text);
+    // Row `row`'s add-ons as the add-on picker left them (-1: the product's).
+    Q_INVOKABLE void setMappedAddOns(int row, const QVariantList &addOns);
 
     // ---- tags, barcode -----------------------------------------------------------------------------
     Q_INVOKABLE void setFoodTag(const QString &tag, bool on);
@@ -180,6 +182,8 @@ public:
     Json buildBody() const;
 
 Q_SIGNALS:
+    // A generated picture, to be offered for cropping (the main image already holds it).
+    void aiImageGenerated(const QString &path, bool additional);
     void modeChanged();
     void closeRequested();
     // A save ended; `ok` false keeps the form as it was.
@@ -189,7 +193,8 @@ private:
     static QCoro::Task<> unitWrite(QPointer<InventoryController> inv, QString unitId, bool remove, QString name,
                                    QString value, QString category, QString baseUnitId);
     static QCoro::Task<> addCategoryDetached(QPointer<ProductEditorForm> form, QString name);
-    static QCoro::Task<> generateDetached(QPointer<InventoryController> inv, bool additional, bool isEdit);
+    static QCoro::Task<> generateDetached(QPointer<ProductEditorForm> self, QPointer<InventoryController> inv,
+                                          bool additional, bool isEdit);
     static QCoro::Task<> variantsDetached(QPointer<ProductEditorForm> form, bool withoutVariants);
     QCoro::Task<> clearSale();
     static QCoro::Task<> saveDetached(QPointer<ProductEditorForm> form, bool closeAfter);

@@ -71,6 +71,15 @@ QString MediaUtils::tempFolder()
     return tempOverride().isEmpty() ? QDir::tempPath() : tempOverride();
 }
 
+QString MediaUtils::croppedImagesFolder()
+{
+    if (!tempOverride().isEmpty())
+        return tempOverride();
+    const QString folder =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("images"));
+    return QDir().mkpath(folder) ? folder : QDir::tempPath();
+}
+
 QString MediaUtils::pathFromUrl(const QUrl &url)
 {
     return url.isLocalFile() ? url.toLocalFile() : url.toString();
@@ -89,9 +98,10 @@ QString MediaUtils::saveCroppedImage(const QImage &image)
     if (image.isNull())
         return {};
     const QString stamp = QString::number(Clock::get().now().toMSecsSinceEpoch());
-    QString path = tempFolder() + QLatin1Char('/') + stamp + QStringLiteral(".png");
+    const QString folder = croppedImagesFolder();
+    QString path = folder + QLatin1Char('/') + stamp + QStringLiteral(".png");
     for (int n = 1; QFileInfo::exists(path); ++n)
-        path = tempFolder() + QLatin1Char('/') + stamp + QLatin1Char('_') + QString::number(n) + QStringLiteral(".png");
+        path = folder + QLatin1Char('/') + stamp + QLatin1Char('_') + QString::number(n) + QStringLiteral(".png");
     return image.save(path, "PNG") ? path : QString();
 }
 

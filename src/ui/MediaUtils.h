@@ -49,6 +49,9 @@ public:
     // Where cropped pictures go (tests; empty restores the system temporary folder).
     static void setTempFolderOverride(const QString &path);
     Q_INVOKABLE static QString tempFolder();
+    // Where cropped pictures are written: beside the application's data (a product queued offline
+    // uploads its picture later, after a restart too), the temporary folder's override in tests.
+    static QString croppedImagesFolder();
     // The local path of a file address (percent-decoded); other text as it is.
     Q_INVOKABLE static QString pathFromUrl(const QUrl &url);
     // Where the picture pickers start: the user's pictures folder, else the home folder.

@@ -27,6 +27,7 @@
 #include "core/Assembly.h"
 #include "core/Modules.h"
 #include "core/Registry.h"
+#include "i18n/LocalString.h"
 #include "core/Toast.h"
 #include "db/AppDatabase.h"
 #include "db/DatabaseService.h"
@@ -42,6 +43,7 @@
 #include "shell/HomeController.h"
 #include "sync/PullServices.h"
 #include "sync/SyncAddOnsApi.h"
+#include "ui/Utils.h"
 #include "sync/SyncQueueService.h"
 
 #include <QApplication>
@@ -94,6 +96,8 @@ class AddOnRecordsTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { LocalString::instance().setLocale(QStringLiteral("en_US")); }
+
     void parsing_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -295,6 +299,21 @@ private Q_SLOTS:
         QFETCH(QString, field);
         QFETCH(QString, message);
         QCOMPARE(addonforms::validate(form, isEdit, {}).value(field).toString(), message);
+    }
+
+    // The form's messages are in the language in force.
+    void formMessagesInHindi()
+    {
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        const QVariantMap errors = addonforms::validate({{"name", ""}, {"price", "-1"}}, false,
+                                                        {QVariantMap{{"name", "Zomato"}}});
+        const QVariantMap withCategory = addonforms::validate({{"name", "Chai"}, {"price", "1"},
+                                                               {"priceCategoryPrices", QVariantList{"x"}}}, false,
+                                                              {QVariantMap{{"name", "Zomato"}}});
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        QCOMPARE(errors.value("name").toString(), QString::fromUtf8("ऐड-ऑन का नाम ज़रूरी है"));
+        QCOMPARE(errors.value("price").toString(), QString::fromUtf8("मूल्य ऋणात्मक नहीं हो सकता"));
+        QCOMPARE(withCategory.value("pc_0").toString(), QString::fromUtf8("Zomato के लिए मूल्य सही नहीं है"));
     }
 
     void priceCategoryPrices()
@@ -502,6 +521,8 @@ class AddOnPickerTest : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase() { LocalString::instance().setLocale(QStringLiteral("en_US")); }
+
     void init()
     {
         cart = StockCheckCart();
@@ -789,6 +810,39 @@ private Q_SLOTS:
         QVERIFY(stored && stored->addons && !stored->addons->isEmpty());
         QCOMPARE(stored->addons->first().name, master.name);
         QCOMPARE(stored->addons->first().price, master.price);
+    }
+
+    // With no product in the store database the check reads the catalogue's pages from the server: the
+    // products carrying the add-on on any page are found once each, and the listing and its page are what
+    // they were.
+    void affectedCheckPagesTheServerWhenTheStoreIsEmpty()
+    {
+        QStringList carrying;
+        for (int id : {5, 300}) {
+            const auto reply = backend.control("POST", QStringLiteral("/__control/record"),
+                                               Json{{"collection", "products"}, {"id", id},
+                                                    {"fields", {{"addons", Json::array({Json{{"id", 2}, {"name", "Gift Wrap"}, {"price", 20}}})}}}});
+            QCOMPARE(reply.status, 200);
+            carrying.append(QString::fromStdString(reply.body["record"]["name"].get<std::string>()));
+        }
+        auto *inventory = Registry::instance().tryFind<InventoryController>();
+        QVERIFY(inventory);
+        Product held;
+        held.id = 7777;
+        held.name = QStringLiteral("Held");
+        inventory->setProducts({held});
+        inventory->setCurrentPage(3);
+        const QVariantList entries = run(c->findAffectedProducts(2));
+        QStringList names;
+        for (const QVariant &e : entries)
+            names.append(e.toMap().value("name").toString());
+        QCOMPARE(names.size(), 2);
+        QCOMPARE(names, carrying);
+        QVERIFY(requests("product", "GET") >= 5);
+        QCOMPARE(inventory->products().size(), 1);
+        QCOMPARE(*inventory->products().first().id, qint64(7777));
+        QCOMPARE(inventory->currentPage(), 3);
+        inventory->setProducts({});
     }
 
     void readRefusalsAndShapes()
@@ -1142,12 +1196,127 @@ private Q_SLOTS:
         view->grabWindow().save(QDir(QString::fromLocal8Bit(qgetenv("KIRAVO_RENDER_DIR"))).filePath("addons.png"));
     }
 
+    // Deleting an add-on asks in the shared "Confirmation" dialog; "No" keeps it, "Yes" deletes it.
+    void addOnDeleteAsksFirst()
+    {
+        kiravo::registerQmlModule();
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        run(c->fetchAllAddOns());
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/addons/qml/AllAddOnScreen.qml")));
+        QVERIFY(view);
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = kiravo::test::findItem(view->rootObject(), "addOnCard_3")));
+        QVERIFY(QMetaObject::invokeMethod(card, "deleteRequested"));
+        QQuickItem *message = nullptr;
+        QTRY_VERIFY((message = kiravo::test::findItem(view->contentItem(), "confirmationMessage")) && message->isVisible());
+        QCOMPARE(message->property("text").toString(), QString("Delete \"Extra Sauce\"?"));
+        QVERIFY(kiravo::test::click(*view, "confirmNo"));
+        QTRY_VERIFY(!kiravo::test::findItem(view->contentItem(), "confirmationMessage"));
+        QCOMPARE(requests("addons/delete/3", "DELETE"), 0);
+        QVERIFY(QMetaObject::invokeMethod(card, "deleteRequested"));
+        QTRY_VERIFY((message = kiravo::test::findItem(view->contentItem(), "confirmationMessage")) && message->isVisible());
+        QVERIFY(kiravo::test::click(*view, "confirmYes"));
+        QTRY_COMPARE_WITH_TIMEOUT(requests("addons/delete/3", "DELETE"), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!kiravo::test::findItem(view->rootObject(), "addOnCard_3"), 10000);
+    }
+
+    // The charges page on a desktop-wide window is a table ("All" for no customer types, "No Tax"); its
+    // form refuses an empty tax rate while taxable, keeps the chosen customer types when the restriction is
+    // turned off, and a delete asks in the shared "Confirmation" dialog first.
+    void chargesTableAndForm()
+    {
+        kiravo::registerQmlModule();
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        OtherChargesController::ensureRegistered();
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/billing/qml/OtherChargesListScreen.qml")), {1280, 800});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QTRY_VERIFY_WITH_TIMEOUT(kiravo::test::findItem(root, "chargeRow_1"), 20000);
+        QVERIFY(!kiravo::test::findItem(root, "chargeCard_0"));
+        const auto in = [](QQuickItem *from, const char *name) { return kiravo::test::findItem(from, QString::fromLatin1(name)); };
+        const auto clickItem = [&](QQuickItem *item) {
+            if (!item || !item->isVisible())
+                return false;
+            QTest::mouseClick(view.get(), Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+            return true;
+        };
+        QQuickItem *packing = kiravo::test::findItem(root, "chargeRow_0");
+        QCOMPARE(in(packing, "chargeTypes")->property("text").toString(), QString("All"));
+        QCOMPARE(in(packing, "chargeTax")->property("text").toString(), QString("No Tax"));
+        QCOMPARE(in(packing, "chargeValue")->property("text").toString(), QString("₹20.00"));
+        QQuickItem *service = kiravo::test::findItem(root, "chargeRow_1");
+        QCOMPARE(in(service, "chargeTax")->property("text").toString(), QString("18.0%"));
+        QCOMPARE(in(service, "chargeValue")->property("text").toString(), QString("5.00%"));
+
+        // Delete asks first; "No" sends nothing.
+        QVERIFY(clickItem(in(packing, "deleteCharge")));
+        QQuickItem *message = nullptr;
+        QTRY_VERIFY((message = kiravo::test::findItem(view->contentItem(), "confirmationMessage")) && message->isVisible());
+        QCOMPARE(message->property("text").toString(), QString("Are you sure you want to delete \"Packing Charge\"?"));
+        QVERIFY(kiravo::test::click(*view, "confirmNo"));
+        QTRY_VERIFY(!kiravo::test::findItem(view->contentItem(), "confirmationMessage"));
+        QVERIFY(backend.requests(QStringLiteral("cart-settings/") + demo::kStoreId + "/other-charges/oc-1").empty());
+
+        // Edit the service charge: the restriction off, the tax field emptied.
+        QVERIFY(clickItem(in(service, "editCharge")));
+        QQuickItem *form = view->contentItem();
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = in(form, "chargeNameField")) && name->isVisible());
+        QQuickItem *byType = in(form, "chargeByTypeSwitch");
+        QVERIFY(byType && byType->property("checked").toBool());
+        QVERIFY(clickItem(byType));
+        QTRY_VERIFY(!byType->property("checked").toBool());
+        QQuickItem *tax = in(form, "chargeTaxField");
+        QVERIFY(tax && tax->isVisible());
+        QCOMPARE(tax->property("text").toString(), QString("18.00"));
+        tax->setProperty("text", QString());
+        const QString put = QStringLiteral("cart-settings/") + demo::kStoreId + "/other-charges/oc-2";
+        QVERIFY(kiravo::test::click(*view, "chargeSave"));
+        QTRY_COMPARE(in(form, "chargeTaxError")->property("text").toString(), QString("Please enter tax rate"));
+        QVERIFY(backend.requests(put).empty());
+        tax->setProperty("text", QString("12"));
+        QVERIFY(kiravo::test::click(*view, "chargeSave"));
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(put).empty(), 10000);
+        const Json body = backend.requests(put).back()["body"];
+        QCOMPARE(body["applyAccordingToCustomerType"], Json(false));
+        QCOMPARE(body["customerTypes"], Json::array({"DINE_IN"}));
+        QCOMPARE(body["taxRate"].get<double>(), 12.0);
+        QTRY_VERIFY(!name->isVisible());
+        view->grabWindow().save(QDir(QString::fromLocal8Bit(qgetenv("KIRAVO_RENDER_DIR"))).filePath("chargestable.png"));
+    }
+
+    // Without the store-settings edit right the charges are shown, but not offered for change.
+    void chargesNeedTheEditRight()
+    {
+        kiravo::registerQmlModule();
+        OtherChargesController::ensureRegistered();
+        TavoConfig::instance().setUserType(QStringLiteral("STAFF"));
+        Utils::setAssignedPermissions(Json{{"setting", {{"view", true}, {"edit", false}}}});
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/billing/qml/OtherChargesListScreen.qml")), {1280, 800});
+        QVERIFY(view);
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((row = kiravo::test::findItem(view->rootObject(), "chargeRow_0")), 20000);
+        QQuickItem *add = kiravo::test::findItem(view->rootObject(), "addChargeButton");
+        QQuickItem *edit = kiravo::test::findItem(row, "editCharge");
+        QQuickItem *toggle = kiravo::test::findItem(row, "chargeEnabled");
+        const bool addShown = add && add->isVisible(), editShown = edit && edit->isVisible();
+        const bool toggleEnabled = toggle && toggle->isEnabled();
+        Utils::clearAssignedPermissions();
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        QVERIFY(!addShown);
+        QVERIFY(!editShown);
+        QVERIFY(!toggleEnabled);
+    }
+
     void chargesAndSettingsScreens()
     {
         kiravo::registerQmlModule();
         OtherChargesController::ensureRegistered();
         CartSettingController::ensureRegistered();
-        auto charges = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/billing/qml/OtherChargesListScreen.qml")));
+        // Below 1024 the charges are cards.
+        auto charges = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/billing/qml/OtherChargesListScreen.qml")), {900, 700});
         QVERIFY(charges);
         QTRY_VERIFY_WITH_TIMEOUT(kiravo::test::findItem(charges->rootObject(), "chargeCard_1"), 20000);
         charges->grabWindow().save(QDir(QString::fromLocal8Bit(qgetenv("KIRAVO_RENDER_DIR"))).filePath("charges.png"));
@@ -1175,6 +1344,13 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
         QCOMPARE(shown.last(), QStringLiteral("Settings saved successfully"));
         QTRY_VERIFY((restart = kiravo::test::findItem(settings->contentItem(), "restartText")) && restart->isVisible());
+        // "No" and a later save on the same page: the restart is asked again.
+        QVERIFY(kiravo::test::click(*settings, "restartNo"));
+        QTRY_VERIFY(!restart->isVisible());
+        shown.clear();
+        QVERIFY(kiravo::test::click(*settings, "saveChanges"));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+        QTRY_VERIFY(restart->isVisible());
     }
 };
 

@@ -561,6 +561,13 @@ const char *const kAllKeys[] = {
     "sync_status_title", "open_full_page",
     "exp_period_heading", "exp_filter_amount", "exp_delete_q",
     "os_bill_sales", "os_in_store", "os_online_sales", "os_only_online", "os_today_sales", "os_bill_online", "os_yesterday_sales", "os_created_at", "os_select_all",
+    "ao_cat_inactive", "ao_n_out_of_stock", "ao_below_minimum", "ao_max_reached", "ao_min_reached", "ao_only_n_allowed", "ao_filter_by_cat", "ao_none_available", "ao_for_variant", "ao_product_addons", "ao_map_hint", "ao_none_mapped_variant", "ao_none_mapped_product", "ao_view_all_n", "ao_view_more_n", "ao_add_addons", "ao_price_for_size", "ao_addon_price", "ao_blank_default", "ao_product_level_price",
+    "oc_delete_q", "oc_none_found", "oc_tap_plus", "oc_auto_apply", "oc_by_customer", "oc_by_customer_type", "oc_no_tax", "oc_tax_rate", "oc_tax_rate_lbl", "oc_edit_title", "oc_create_title", "oc_enter_name", "oc_enter_amount", "oc_enter_percentage", "oc_valid_amount", "oc_valid_percentage", "oc_percent_max", "oc_enter_tax", "oc_valid_tax", "oc_charge_name", "oc_charge_type", "oc_fixed_amount", "oc_percentage", "oc_percentage_value", "oc_enabled_note", "oc_auto_note", "oc_by_type_title", "oc_by_type_note", "oc_select_types", "oc_is_taxable", "oc_taxable_note", "oc_update_charge", "oc_create_charge",
+    "pe_gen_ai",
+    "pe_var_incl_tax",
+    "ao_screen_title", "ao_tab_addons", "ao_tab_categories", "ao_others", "ao_search", "ao_add_addon", "ao_none_found", "ao_no_results", "ao_no_addons", "ao_tap_plus_first", "ao_try_other", "ao_affected_title", "ao_affected_text", "ao_affected_none", "ao_unnamed_product", "ao_unnamed_variant", "ao_direct", "ao_variants_with", "ao_continue_editing", "ao_load_products_failed", "ao_show_options", "ao_edit_addon", "ao_offline_history",
+    "aov_name_req", "aov_name_short", "aov_name_long", "aov_price_req", "aov_price_nan", "aov_price_neg", "aov_price_max", "aov_hsn_len", "aov_hsn_digits", "aov_tax_nan", "aov_tax_neg", "aov_tax_max", "aov_min_nan", "aov_min_neg", "aov_max_nan", "aov_max_min1", "aov_max_max", "aov_max_ge_min", "aov_stock_req", "aov_stock_nan", "aov_stock_neg", "aov_stock_max", "aov_low_nan", "aov_low_neg", "aov_low_max", "aov_price_category", "aov_pc_nan", "aov_pc_neg", "aov_pc_max",
+    "aof_edit_title", "aof_add_title", "aof_name", "aof_hsn", "aof_include_tax", "aof_min_qty", "aof_max_qty", "aof_manage_stock", "aof_current_stock", "aof_low_stock", "aof_price_categories", "aof_no_category", "aof_loading_categories", "aof_select_category", "aof_update_qty", "aof_stock_qty",
 };
 // clang-format on
 
@@ -629,8 +636,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3772));
-        QCOMPARE(allKeys().size(), 3772);
+        QCOMPARE(std::size(kAllKeys), size_t(3895));
+        QCOMPARE(allKeys().size(), 3895);
     }
 
     void membership_data()
@@ -638,9 +645,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3771;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3764;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3767;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3894;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3887;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3890;
     }
     void membership()
     {
@@ -664,7 +671,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3762);
+        QCOMPARE(shared, 3885);
     }
 
     void fixedTexts_data()

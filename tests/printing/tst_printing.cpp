@@ -5,6 +5,7 @@
 // Golden files live in tests/printing/golden/; a missing one fails. Run with --regen (or
 // KIRAVO_REGEN_GOLDEN=1) to write them for review.
 
+#include "billing/BillingControllers.h"
 #include "app/Composition.h"
 #include "Await.h"
 #include "LoopbackPrinter.h"
@@ -2309,6 +2310,12 @@ private slots:
         run(printer->setNextVisitDiscount(QStringLiteral("9000000001"), 900));
         ReceiptSettings::setProvider({});
         QCOMPARE(printer->nextVisitDiscount()["discountValue"], Json(15));
+        // One copy: the loyalty controller's next-visit offer is the one the receipt prints.
+        auto *loyalty = Registry::instance().tryFind<DiscountController>();
+        QVERIFY(loyalty);
+        QCOMPARE(loyalty->nextVisitDiscount().discountValueText(), QStringLiteral("15.0%"));
+        loyalty->setNextVisitDiscount(DiscountData());
+        QVERIFY(printer->nextVisitDiscount().empty());
         QCOMPARE(backend.requests("loyaltyDiscount/getDiscount").back()["query"]["grandTotal"], Json("900.00"));
     }
 

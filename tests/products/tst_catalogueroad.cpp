@@ -18,11 +18,17 @@
 #include "sync/ProductSyncService.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
+#include "addons/AddOnsController.h"
+#include "core/Toast.h"
+#include <QSignalSpy>
 
 #include <QApplication>
 #include <QColor>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QDir>
 #include <QTimer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -865,8 +871,8 @@ private slots:
         QVERIFY(editFromCard(5));
         QTest::qWait(1000); // the editor's look-ups have answered
         QVERIFY(click(QStringLiteral("addAddOns_-1")));
-        QVERIFY(click(QStringLiteral("mapAddOn_") + QString::number(addOn)));
-        QVERIFY(click(QStringLiteral("addOnPickerDone")));
+        QVERIFY(click(QStringLiteral("pickerCard_") + QString::number(addOn)));
+        QVERIFY(click(QStringLiteral("pickerClose")));
         QQuickItem *price = waitFor(QStringLiteral("addOnPrice_-1_0"));
         QVERIFY(price && clickItem(price));
         QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
@@ -912,8 +918,8 @@ private slots:
         QVERIFY(editFromCard(1)); // Masala Chai, with variants
         QTest::qWait(1000); // the editor's look-ups have answered
         QVERIFY(click(QStringLiteral("addAddOns_0")));
-        QVERIFY(click(QStringLiteral("mapAddOn_") + QString::number(addOn)));
-        QVERIFY(click(QStringLiteral("addOnPickerDone")));
+        QVERIFY(click(QStringLiteral("pickerCard_") + QString::number(addOn)));
+        QVERIFY(click(QStringLiteral("pickerClose")));
         QQuickItem *card = waitFor(QStringLiteral("addOnCard_0"));
         QVERIFY(card);
         QVERIFY(QMetaObject::invokeMethod(card, "openSelectedList"));
@@ -931,6 +937,70 @@ private slots:
         QCOMPARE(field->property("text").toString(), QStringLiteral("40"));
         QVERIFY(click(QStringLiteral("dialogClose")));
         QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("selectedAddOnsList")));
+        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+    }
+
+    // "Add AddOns" in the editor opens the add-on picker with its rules: an add-on of an inactive category
+    // is refused with its reason and not mapped; one that may be chosen is mapped with its minimum
+    // quantity, and "Done" closes the picker.
+    void editorAddOnPickerKeepsItsRules()
+    {
+        auto *addOns = Registry::instance().tryFind<AddOnsController>();
+        QVERIFY(addOns);
+        run(addOns->editAddOnCategory(QStringLiteral("2"), QStringLiteral("Packing"), 2, false)); // Gift Wrap's
+        run(addOns->fetchAllAddOnCategories(true));
+        QVERIFY(editFromCard(5));
+        QTest::qWait(1000); // the editor's look-ups have answered
+        const QVariantList before = inventory->selectedAddOns();
+        QVERIFY(click(QStringLiteral("addAddOns_-1")));
+        QVERIFY(waitFor(QStringLiteral("addOnsPicker")));
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        QVERIFY(click(QStringLiteral("pickerCard_2")));
+        QTRY_VERIFY(!toasts.isEmpty());
+        QCOMPARE(toasts.last().first().toString(), QStringLiteral("Category is inactive, cannot select this add-on"));
+        const auto mapped = [&](qint64 id) -> QVariantMap {
+            for (const QVariant &a : inventory->selectedAddOns())
+                if (a.toMap().value("id").toLongLong() == id)
+                    return a.toMap();
+            return {};
+        };
+        QVERIFY(mapped(2).isEmpty());
+        QVERIFY(mapped(3).isEmpty());
+        QVERIFY(click(QStringLiteral("pickerCard_3")));
+        QTRY_VERIFY(!mapped(3).isEmpty());
+        QCOMPARE(mapped(3).value("selectedQuantity").toInt(), 1);
+        QVERIFY(click(QStringLiteral("pickerClose")));
+        QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("addOnsPicker")));
+        QCOMPARE(inventory->selectedAddOns().size(), before.size() + 1);
+        run(addOns->editAddOnCategory(QStringLiteral("2"), QStringLiteral("Packing"), 2, true));
+        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+    }
+
+    // A picture generated with AI is offered for cropping: the main image holds the generated picture
+    // until the crop is confirmed, then the crop, which is kept beside the application's data (a product
+    // queued offline uploads it later), not in the temporary folder.
+    void aiImageIsOfferedForCropping()
+    {
+        QVERIFY(openProducts());
+        QVERIFY(click(QStringLiteral("addProductButton")));
+        QVERIFY(waitFor(QStringLiteral("productName")));
+        QTest::qWait(1000); // the editor's look-ups have answered
+        QVERIFY(typeInto(QStringLiteral("productName"), QStringLiteral("Masala Tea"), false));
+        QVERIFY(click(QStringLiteral("productCategory")));
+        QVERIFY(click(QStringLiteral("category_1")));
+        const size_t asked = backend.state()["aiImages"].size();
+        QVERIFY(click(QStringLiteral("mainImageTile")));
+        QVERIFY(click(QStringLiteral("pickAi")));
+        QQuickItem *confirm = waitFor(QStringLiteral("cropConfirm"));
+        QVERIFY(confirm);
+        QCOMPARE(backend.state()["aiImages"].size(), asked + 1);
+        const QString generated = inventory->productImageFile();
+        QVERIFY(!generated.isEmpty());
+        QVERIFY(clickItem(confirm));
+        QTRY_VERIFY(inventory->productImageFile() != generated && !inventory->productImageFile().isEmpty());
+        const QString cropped = inventory->productImageFile();
+        QVERIFY2(cropped.startsWith(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)), qPrintable(cropped));
+        QVERIFY(QFileInfo(cropped).isFile());
         Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
     }
 

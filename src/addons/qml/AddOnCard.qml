@@ -45,14 +45,14 @@ Rectangle {
         ToolButton {
             objectName: "addOnMenuButton"
             text: "⋮"
-            ToolTip.text: "Show Options"
+            ToolTip.text: LocalString.tr("ao_show_options", LocalString.revision)
             onClicked: menu.popup()
             Menu {
                 id: menu
-                MenuItem { objectName: "editAddOn"; text: "Edit Add-on"; onTriggered: card.editRequested() }
-                MenuItem { objectName: "deleteAddOn"; text: "Delete"; onTriggered: card.deleteRequested() }
-                MenuItem { objectName: "addOnStockHistory"; text: "Stock History"; onTriggered: card.historyRequested() }
-                MenuItem { objectName: "addOnOfflineHistory"; text: "Offline Stock History"; onTriggered: card.offlineHistoryRequested() }
+                MenuItem { objectName: "editAddOn"; text: LocalString.tr("ao_edit_addon", LocalString.revision); onTriggered: card.editRequested() }
+                MenuItem { objectName: "deleteAddOn"; text: LocalString.tr("del", LocalString.revision); onTriggered: card.deleteRequested() }
+                MenuItem { objectName: "addOnStockHistory"; text: LocalString.tr("Stock History", LocalString.revision); onTriggered: card.historyRequested() }
+                MenuItem { objectName: "addOnOfflineHistory"; text: LocalString.tr("ao_offline_history", LocalString.revision); onTriggered: card.offlineHistoryRequested() }
             }
         }
     }

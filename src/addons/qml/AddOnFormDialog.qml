@@ -24,7 +24,7 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min(parent ? parent.width * 0.6 : 600, 640)
     height: parent ? parent.height * 0.9 : 600
-    title: editing ? "Edit Add-On" : "Add New Add-On"
+    title: editing ? LocalString.tr("aof_edit_title", LocalString.revision) : LocalString.tr("aof_add_title", LocalString.revision)
 
     function openFor(addOn) {
         editing = addOn
@@ -138,71 +138,71 @@ Dialog {
                 }
                 Label { textFormat: Text.PlainText; text: dialog.addOns.selectedImage !== "" ? "Image selected" : "Select Image"; color: "#616161" }
             }
-            Label { textFormat: Text.PlainText; text: "Add-On Name *" }
+            Label { textFormat: Text.PlainText; text: LocalString.tr("aof_name", LocalString.revision) + " *" }
             TextField { id: nameField; objectName: "addOnNameField"; Layout.fillWidth: true; onAccepted: dialog.submit() }
             FieldError { text: dialog.errors.name || "" }
             RowLayout {
                 ColumnLayout {
-                    Label { textFormat: Text.PlainText; text: "Price *" }
+                    Label { textFormat: Text.PlainText; text: LocalString.tr("price", LocalString.revision) + " *" }
                     TextField { id: priceField; objectName: "addOnPriceField"; Layout.fillWidth: true; inputMethodHints: Qt.ImhFormattedNumbersOnly; onAccepted: dialog.submit() }
                     FieldError { text: dialog.errors.price || "" }
                 }
                 ColumnLayout {
-                    Label { textFormat: Text.PlainText; text: "HSN Code" }
+                    Label { textFormat: Text.PlainText; text: LocalString.tr("aof_hsn", LocalString.revision) }
                     TextField { id: hsnField; objectName: "addOnHsnField"; Layout.fillWidth: true; onAccepted: dialog.submit() }
                     FieldError { text: dialog.errors.hsnCode || "" }
                 }
             }
             RowLayout {
                 ColumnLayout {
-                    Label { textFormat: Text.PlainText; text: "Tax Rate (%)" }
+                    Label { textFormat: Text.PlainText; text: LocalString.tr("oc_tax_rate", LocalString.revision) }
                     TextField { id: taxField; objectName: "addOnTaxField"; Layout.fillWidth: true; onAccepted: dialog.submit() }
                     FieldError { text: dialog.errors.taxRate || "" }
                 }
-                CheckBox { id: includeTax; objectName: "addOnIncludeTax"; text: "Include Tax in Price" }
+                CheckBox { id: includeTax; objectName: "addOnIncludeTax"; text: LocalString.tr("aof_include_tax", LocalString.revision) }
             }
             ComboBox {
                 id: categoryBox
                 objectName: "addOnCategoryBox"
                 Layout.fillWidth: true
                 enabled: dialog.addOns && dialog.addOns.addOnCategories.length > 0
-                displayText: count <= 1 ? (dialog.editing ? "No Category" : "Loading categories...")
-                           : (currentIndex <= 0 ? "Select Category (Optional)" : currentText)
-                model: ["No Category"].concat((dialog.addOns ? dialog.addOns.addOnCategories : []).map(c => c.name || ""))
+                displayText: count <= 1 ? (dialog.editing ? LocalString.tr("aof_no_category", LocalString.revision) : LocalString.tr("aof_loading_categories", LocalString.revision))
+                           : (currentIndex <= 0 ? LocalString.tr("aof_select_category", LocalString.revision) : currentText)
+                model: [LocalString.tr("aof_no_category", LocalString.revision)].concat((dialog.addOns ? dialog.addOns.addOnCategories : []).map(c => c.name || ""))
             }
             RowLayout {
                 ColumnLayout {
-                    Label { textFormat: Text.PlainText; text: "Min Quantity *" }
+                    Label { textFormat: Text.PlainText; text: LocalString.tr("aof_min_qty", LocalString.revision) + " *" }
                     TextField { id: minField; objectName: "addOnMinField"; Layout.fillWidth: true; onAccepted: dialog.submit() }
                     FieldError { text: dialog.errors.minQty || "" }
                 }
                 ColumnLayout {
-                    Label { textFormat: Text.PlainText; text: "Max Quantity *" }
+                    Label { textFormat: Text.PlainText; text: LocalString.tr("aof_max_qty", LocalString.revision) + " *" }
                     TextField { id: maxField; objectName: "addOnMaxField"; Layout.fillWidth: true; onAccepted: dialog.submit() }
                     FieldError { text: dialog.errors.maxQty || "" }
                 }
             }
-            CheckBox { id: manageStock; objectName: "addOnManageStock"; text: "Manage Stock" }
+            CheckBox { id: manageStock; objectName: "addOnManageStock"; text: LocalString.tr("aof_manage_stock", LocalString.revision) }
             RowLayout {
                 visible: manageStock.checked && dialog.editing !== null
-                Button { objectName: "stockIn"; text: "✔ In Stock"; checkable: true; checked: dialog.isStockIn; onClicked: dialog.isStockIn = true }
-                Button { objectName: "stockOut"; text: "⊖ Out of Stock"; checkable: true; checked: !dialog.isStockIn; onClicked: dialog.isStockIn = false }
-                Label { textFormat: Text.PlainText; text: "Current Stock : " + AddOnScreenRules.plainDecimal(dialog.currentStock()) }
+                Button { objectName: "stockIn"; text: "✔ " + LocalString.tr("in_stock", LocalString.revision); checkable: true; checked: dialog.isStockIn; onClicked: dialog.isStockIn = true }
+                Button { objectName: "stockOut"; text: "⊖ " + LocalString.tr("out_of_stock", LocalString.revision); checkable: true; checked: !dialog.isStockIn; onClicked: dialog.isStockIn = false }
+                Label { textFormat: Text.PlainText; text: LocalString.tr("aof_current_stock", LocalString.revision) + " : " + AddOnScreenRules.plainDecimal(dialog.currentStock()) }
             }
             RowLayout {
                 visible: manageStock.checked
                 ColumnLayout {
-                    Label { textFormat: Text.PlainText; text: dialog.editing ? "Update Quantity" : "Stock Quantity *" }
+                    Label { textFormat: Text.PlainText; text: dialog.editing ? LocalString.tr("aof_update_qty", LocalString.revision) : LocalString.tr("aof_stock_qty", LocalString.revision) + " *" }
                     TextField { id: stockField; objectName: "addOnStockField"; Layout.fillWidth: true; onAccepted: dialog.submit() }
                     FieldError { text: dialog.errors.stockQty || "" }
                 }
                 ColumnLayout {
-                    Label { textFormat: Text.PlainText; text: "Low Stock Alert Quantity" }
+                    Label { textFormat: Text.PlainText; text: LocalString.tr("aof_low_stock", LocalString.revision) }
                     TextField { id: lowField; objectName: "addOnLowField"; Layout.fillWidth: true; onAccepted: dialog.submit() }
                     FieldError { text: dialog.errors.lowStockAlertQty || "" }
                 }
             }
-            Label { textFormat: Text.PlainText; visible: dialog.priceCategories.some(c => c.status === undefined || c.status === "ACTIVE"); text: "Price Categories"; font.bold: true; Layout.alignment: Qt.AlignHCenter }
+            Label { textFormat: Text.PlainText; visible: dialog.priceCategories.some(c => c.status === undefined || c.status === "ACTIVE"); text: LocalString.tr("aof_price_categories", LocalString.revision); font.bold: true; Layout.alignment: Qt.AlignHCenter }
             // Every category keeps its price; only the active ones are offered.
             Repeater {
                 model: dialog.priceCategories
@@ -225,11 +225,11 @@ Dialog {
     footer: RowLayout {
         BusyIndicator { running: dialog.addOns && dialog.addOns.isLoading; visible: running; Layout.alignment: Qt.AlignRight }
         Item { Layout.fillWidth: true }
-        Button { text: "Cancel"; onClicked: dialog.close() }
+        Button { text: LocalString.tr("cancel", LocalString.revision); onClicked: dialog.close() }
         Button {
             objectName: "addOnSubmit"
             visible: !(dialog.addOns && dialog.addOns.isLoading)
-            text: dialog.editing ? "EDIT" : "ADD"
+            text: (dialog.editing ? LocalString.tr("edit", LocalString.revision) : LocalString.tr("add_lbl", LocalString.revision)).toUpperCase()
             onClicked: dialog.submit()
         }
     }

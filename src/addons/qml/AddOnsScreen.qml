@@ -20,14 +20,15 @@ Rectangle {
 
     ColumnLayout {
         anchors.fill: parent; anchors.margins: 12
-        Label { textFormat: Text.PlainText; text: "Add-Ons"; font.bold: true; font.pixelSize: 18 }
+        Label { textFormat: Text.PlainText; text: LocalString.tr("appt_addons", LocalString.revision); font.bold: true; font.pixelSize: 18 }
         Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
         ComboBox {
             objectName: "pickerCategoryFilter"
             Layout.fillWidth: true
             visible: !panel.picker.isAdd && panel.picker.isCartGiven && !panel.picker.isCart
                      && panel.addOns && panel.addOns.addOnCategories.length > 0
-            model: ["All Categories"].concat((panel.addOns ? panel.addOns.addOnCategories : []).map(c => c.name || ""))
+            displayText: currentIndex <= 0 ? LocalString.tr("ao_filter_by_cat", LocalString.revision) : currentText
+            model: [LocalString.tr("all_categories", LocalString.revision)].concat((panel.addOns ? panel.addOns.addOnCategories : []).map(c => c.name || ""))
             onActivated: (i) => panel.picker.selectedCategoryFilter = i === 0 ? 0 : panel.addOns.addOnCategories[i - 1].id
         }
         Item {
@@ -35,7 +36,7 @@ Rectangle {
             BusyIndicator { anchors.centerIn: parent; running: panel.addOns && panel.addOns.isLoading; visible: running }
             Label {
                 textFormat: Text.PlainText
-                anchors.centerIn: parent; text: "No Add-Ons Available"
+                anchors.centerIn: parent; text: LocalString.tr("ao_none_available", LocalString.revision)
                 visible: !(panel.addOns && panel.addOns.isLoading) && panel.picker.shownAddOns.length === 0
                          && !panel.picker.isAdd && panel.picker.isCartGiven && !panel.picker.isCart
             }
@@ -113,7 +114,7 @@ Rectangle {
             objectName: "pickerClose"
             Layout.alignment: Qt.AlignRight
             visible: panel.picker.isCart || panel.picker.isAdd
-            text: panel.picker.isCart ? "ADD" : "Done"
+            text: panel.picker.isCart ? LocalString.tr("add_lbl", LocalString.revision).toUpperCase() : LocalString.tr("done", LocalString.revision)
             onClicked: panel.picker.isCart ? panel.accepted() : panel.done()
         }
     }

@@ -21,7 +21,7 @@ Rectangle {
         shown = AddOnScreenRules.shownAddOns(query, selectedAddOnCategoryId, selectedMenu)
     }
     function openAdd() {
-        if (!Utils.checkForPermission("product", "add")) { Utils.showToast("Permission Denied"); return }
+        if (!Utils.checkForPermission("product", "add")) { Utils.showToast(LocalString.tr("perm_den", LocalString.revision)); return }
         formDialog.openFor(null)
     }
 
@@ -43,17 +43,17 @@ Rectangle {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
-        TavoToolBar { Layout.fillWidth: true; title: "ADD-ONs"; showBackButton: false }
+        TavoToolBar { Layout.fillWidth: true; title: LocalString.tr("ao_screen_title", LocalString.revision); showBackButton: false }
         TabBar {
             id: tabs
             objectName: "addOnTabs"
             Layout.fillWidth: true
             TabButton {
-                objectName: "addOnsTab"; text: "AddOns"
+                objectName: "addOnsTab"; text: LocalString.tr("ao_tab_addons", LocalString.revision)
                 onClicked: if (page.addOns && !page.addOns.isLoading) page.addOns.loadAllAddOns()
             }
             TabButton {
-                objectName: "addOnCategoriesTab"; text: "AddOns Categories"
+                objectName: "addOnCategoriesTab"; text: LocalString.tr("ao_tab_categories", LocalString.revision)
                 onClicked: if (page.addOns && !page.addOns.isCategoryLoading) page.addOns.loadCategories(false)
             }
         }
@@ -72,7 +72,7 @@ Rectangle {
                     Row {
                         id: menuRow; spacing: 6
                         Button {
-                            text: "MAIN MENU"; checkable: true; checked: page.selectedMenu === 0
+                            text: LocalString.tr("main_menu", LocalString.revision).toUpperCase(); checkable: true; checked: page.selectedMenu === 0
                             onClicked: page.inventory.selectedMenu = 0
                         }
                         Repeater {
@@ -93,8 +93,8 @@ Rectangle {
                     contentWidth: catRow.implicitWidth; clip: true
                     Row {
                         id: catRow; spacing: 6
-                        Button { objectName: "categoryChipAll"; text: "All"; checkable: true; checked: page.selectedAddOnCategoryId === 0; onClicked: page.selectedAddOnCategoryId = 0 }
-                        Button { objectName: "categoryChipOthers"; text: "Others"; checkable: true; checked: page.selectedAddOnCategoryId === -1; onClicked: page.selectedAddOnCategoryId = -1 }
+                        Button { objectName: "categoryChipAll"; text: LocalString.tr("all", LocalString.revision); checkable: true; checked: page.selectedAddOnCategoryId === 0; onClicked: page.selectedAddOnCategoryId = 0 }
+                        Button { objectName: "categoryChipOthers"; text: LocalString.tr("ao_others", LocalString.revision); checkable: true; checked: page.selectedAddOnCategoryId === -1; onClicked: page.selectedAddOnCategoryId = -1 }
                         Repeater {
                             model: page.addOns ? page.addOns.addOnCategories : []
                             Button {
@@ -112,14 +112,14 @@ Rectangle {
                         id: search
                         objectName: "addOnSearch"
                         Layout.fillWidth: true
-                        placeholderText: "🔍 Search Add-Ons"
+                        placeholderText: "🔍 " + LocalString.tr("ao_search", LocalString.revision)
                         focus: true
                         onTextChanged: page.query = text
                     }
                     Button {
                         objectName: "addAddOnButton"
                         visible: page.mayAdd
-                        text: "+ Add AddOn"
+                        text: "+ " + LocalString.tr("ao_add_addon", LocalString.revision)
                         onClicked: page.openAdd()
                     }
                 }
@@ -139,14 +139,14 @@ Rectangle {
                         Label {
                             textFormat: Text.PlainText
                             anchors.horizontalCenter: parent.horizontalCenter; font.bold: true
-                            text: page.addOns && page.addOns.allAddOns.length === 0 ? "No Add-Ons Found"
-                                  : (page.query.trim() !== "" ? "No Results" : "No AddOns")
+                            text: page.addOns && page.addOns.allAddOns.length === 0 ? LocalString.tr("ao_none_found", LocalString.revision)
+                                  : (page.query.trim() !== "" ? LocalString.tr("ao_no_results", LocalString.revision) : LocalString.tr("ao_no_addons", LocalString.revision))
                         }
                         Label {
                             textFormat: Text.PlainText
                             anchors.horizontalCenter: parent.horizontalCenter; color: "grey"
-                            text: page.addOns && page.addOns.allAddOns.length === 0 ? "Tap + button to create your first Add-On"
-                                  : (page.query.trim() !== "" ? "Try a different keyword" : "")
+                            text: page.addOns && page.addOns.allAddOns.length === 0 ? LocalString.tr("ao_tap_plus_first", LocalString.revision)
+                                  : (page.query.trim() !== "" ? LocalString.tr("ao_try_other", LocalString.revision) : "")
                         }
                     }
                     ListView {
@@ -156,11 +156,13 @@ Rectangle {
                         visible: !(page.addOns && page.addOns.isLoading) && page.shown.length > 0
                         clip: true; spacing: 8
                         model: page.shown
+                        // Pulled down past its top and let go: the list is read again.
+                        onDragEnded: if (contentY < -60) page.refresh()
                         delegate: AddOnCard {
                             width: list.width
                             addOn: modelData
                             onEditRequested: page.addOns.checkAffectedProducts(modelData.id)
-                            onDeleteRequested: deleteDialog.openFor(modelData)
+                            onDeleteRequested: page.confirmDelete(modelData)
                             onHistoryRequested: historyOpener.openStockHistory(0, modelData.id)
                             onOfflineHistoryRequested: historyOpener.openOfflineHistory(0, modelData.id)
                         }
@@ -193,29 +195,29 @@ Rectangle {
         anchors.centerIn: parent
         width: page.width / 2
         modal: true
-        title: "Products Affected by Add-On Edit"
+        title: LocalString.tr("ao_affected_title", LocalString.revision)
         contentItem: ColumnLayout {
             Label {
                 textFormat: Text.PlainText
                 Layout.fillWidth: true; wrapMode: Text.WordWrap
-                text: "The following products and variants use this add-on. Editing it will update all of them:"
+                text: LocalString.tr("ao_affected_text", LocalString.revision)
             }
-            Label { textFormat: Text.PlainText; visible: affectedDialog.entries.length === 0; text: "No products are currently using this add-on."; Layout.alignment: Qt.AlignHCenter }
+            Label { textFormat: Text.PlainText; visible: affectedDialog.entries.length === 0; text: LocalString.tr("ao_affected_none", LocalString.revision); Layout.alignment: Qt.AlignHCenter }
             ListView {
                 Layout.fillWidth: true; Layout.preferredHeight: Math.min(contentHeight, page.height * 0.5); clip: true
                 model: affectedDialog.entries
                 delegate: Column {
                     width: ListView.view.width
-                    Label { textFormat: Text.PlainText; text: "📦 " + modelData.name; font.bold: true }
-                    Label { textFormat: Text.PlainText; visible: modelData.hasDirectAddon; text: "• Add-on attached directly to product" }
-                    Label { textFormat: Text.PlainText; visible: modelData.variants.length > 0; text: "• Variants with this add-on:" }
+                    Label { textFormat: Text.PlainText; text: "📦 " + (modelData.name || LocalString.tr("ao_unnamed_product", LocalString.revision)); font.bold: true }
+                    Label { textFormat: Text.PlainText; visible: modelData.hasDirectAddon; text: "• " + LocalString.tr("ao_direct", LocalString.revision) }
+                    Label { textFormat: Text.PlainText; visible: modelData.variants.length > 0; text: "• " + LocalString.tr("ao_variants_with", LocalString.revision) }
                     Repeater { model: modelData.variants; Label { textFormat: Text.PlainText; text: "  - " + modelData } }
                 }
             }
             Button {
                 objectName: "continueEditing"
                 Layout.alignment: Qt.AlignRight
-                text: "Continue Editing"
+                text: LocalString.tr("ao_continue_editing", LocalString.revision)
                 onClicked: {
                     affectedDialog.close()
                     const found = page.addOns.allAddOns.find(a => a.id === affectedDialog.addOnId)
@@ -225,19 +227,17 @@ Rectangle {
         }
     }
 
-    Dialog {
-        id: deleteDialog
-        objectName: "deleteAddOnDialog"
-        property var target: null
-        function openFor(a) { target = a; open() }
-        anchors.centerIn: parent
-        modal: true
-        title: "Delete"
-        Label { textFormat: Text.PlainText; text: deleteDialog.target ? "Delete \"" + (deleteDialog.target.name || "") + "\"?" : "" }
-        footer: DialogButtonBox {
-            Button { objectName: "deleteNo"; text: "No"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { objectName: "deleteYes"; text: "Yes"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
-        }
-        onAccepted: page.addOns.removeAddOnById(String(target.id))
+    // Delete asks first, in the shared confirmation dialog ("Confirmation", "No" / "Yes").
+    function confirmDelete(addOn) {
+        const w = Window.window
+        const d = w && w.utilsWidget ? w.utilsWidget : ownDialogs
+        d.showConfirmationDialog((dlg) => dlg.closeWith(false),
+                                 (dlg) => { dlg.closeWith(true); page.addOns.removeAddOnById(String(addOn.id)) },
+                                 { message: LocalString.tr("del", LocalString.revision) + " \"" + (addOn.name || "") + "\"?" })
     }
+    // Pull-to-refresh: the add-ons again from the store, then the filter.
+    function refresh() {
+        if (page.addOns && !page.addOns.isLoading) page.addOns.loadAllAddOns()
+    }
+    UtilsWidget { id: ownDialogs }
 }

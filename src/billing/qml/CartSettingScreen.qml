@@ -52,10 +52,9 @@ Rectangle {
     Connections {
         target: page.controller
         function onSaveFinished(ok) {
-            if (ok && page.restartAfterSave) {
-                page.needsRestart = false
+            // The restart question is asked at every save of the page once such a change was made.
+            if (ok && page.restartAfterSave)
                 restartDialog.open()
-            }
             page.restartAfterSave = false
         }
     }
@@ -108,7 +107,7 @@ Rectangle {
                             ComboBox {
                                 objectName: "defaultUnit"
                                 Layout.fillWidth: true
-                                model: [LocalString.tr("none_lbl", LocalString.revision)].concat(page.units.map(u => u.unit_name || u.unit || "-"))
+                                model: [LocalString.tr("none_lbl", LocalString.revision)].concat(page.units.map(u => u.unit_name || "-"))
                                 currentIndex: page.unitIndex()
                                 displayText: currentIndex < 0 ? LocalString.tr("select_unit_lbl", LocalString.revision) : currentText
                                 onActivated: (i) => page.controller.updateDefaultUnit(i === 0 ? null : page.units[i - 1])
@@ -272,8 +271,8 @@ Rectangle {
         anchors.centerIn: parent; modal: true
         Label { textFormat: Text.PlainText; objectName: "restartText"; text: LocalString.tr("restart_required_q", LocalString.revision) }
         footer: DialogButtonBox {
-            Button { text: LocalString.tr("no", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { text: LocalString.tr("yes", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            Button { objectName: "restartNo"; text: LocalString.tr("no", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { objectName: "restartYes"; text: LocalString.tr("yes", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
         }
         onAccepted: { if (page.home) page.home.selectedBottomIndex = 0; Navigator.offAll("/splashScreen") }
     }

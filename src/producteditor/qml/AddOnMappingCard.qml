@@ -25,8 +25,8 @@ Rectangle {
         id: column
         x: 10; y: 10; width: parent.width - 20
         spacing: 6
-        Text { textFormat: Text.PlainText; text: root.isVariant ? "Add-ons for this variant" : "Add-ons"; font.bold: true }
-        Text { textFormat: Text.PlainText; visible: root.isVariant; text: "Map add-ons that customers can select with this variant."; font.pixelSize: 11; color: "#616161" }
+        Text { textFormat: Text.PlainText; text: root.isVariant ? LocalString.tr("ao_for_variant", LocalString.revision) : LocalString.tr("ao_product_addons", LocalString.revision); font.bold: true }
+        Text { textFormat: Text.PlainText; visible: root.isVariant; text: LocalString.tr("ao_map_hint", LocalString.revision); font.pixelSize: 11; color: "#616161" }
         Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
         RowLayout {
             Layout.fillWidth: true
@@ -35,8 +35,7 @@ Rectangle {
                 Text {
                     textFormat: Text.PlainText
                     visible: root.mapped.length === 0; width: parent.width; wrapMode: Text.Wrap; font.pixelSize: 12; color: "#757575"
-                    text: root.isVariant ? "No add-ons mapped. Tap \"+ Add AddOns\" to map add-ons for this variant."
-                                        : "No add-ons mapped. Tap \"+ Add AddOns\" to map add-ons for this product."
+                    text: root.isVariant ? LocalString.tr("ao_none_mapped_variant", LocalString.revision) : LocalString.tr("ao_none_mapped_product", LocalString.revision)
                 }
                 Repeater {
                     model: root.mapped.slice(0, 3)
@@ -59,26 +58,26 @@ Rectangle {
                     visible: root.mapped.length > 3
                     radius: 12; color: "#EEEEEE"; height: 26; width: moreText.implicitWidth + 16
                     Text { textFormat: Text.PlainText; id: moreText; anchors.centerIn: parent; font.pixelSize: 12
-                           text: root.isVariant ? "View all (" + (root.mapped.length - 3) + " more)" : "View More (" + (root.mapped.length - 3) + ")" }
+                           text: (root.isVariant ? LocalString.tr("ao_view_all_n", LocalString.revision) : LocalString.tr("ao_view_more_n", LocalString.revision)).arg(root.mapped.length - 3) }
                     MouseArea { anchors.fill: parent; onClicked: root.openSelectedList() }
                 }
             }
             Button {
                 objectName: "addAddOns_" + root.row
-                text: "+ Add AddOns"
+                text: LocalString.tr("ao_add_addons", LocalString.revision)
                 palette.button: "#2E7D32"; palette.buttonText: "white"
-                onClicked: { if (root.addOnsController) root.addOnsController.loadAllAddOns(); picker.open() }
+                onClicked: root.openPicker()
             }
         }
         Text {
             textFormat: Text.PlainText
             visible: root.mapped.length > 0
-            text: root.isVariant ? "Price for this size" : "Add-on price"; font.bold: true; font.pixelSize: 12
+            text: root.isVariant ? LocalString.tr("ao_price_for_size", LocalString.revision) : LocalString.tr("ao_addon_price", LocalString.revision); font.bold: true; font.pixelSize: 12
         }
         Text {
             textFormat: Text.PlainText
             visible: root.mapped.length > 0; font.pixelSize: 11; color: "#757575"
-            text: root.isVariant ? "Leave blank to use default add-on price" : "Set product-level add-on price"
+            text: root.isVariant ? LocalString.tr("ao_blank_default", LocalString.revision) : LocalString.tr("ao_product_level_price", LocalString.revision)
         }
         // One row per mapped add-on, rebuilt only when the mapping changes: a price typed here changes the
         // mapping's record, and rebuilding then would rewrite the field under the cursor.
@@ -119,28 +118,35 @@ Rectangle {
         SelectedAddOnsListScreen { form: root.form; row: root.row }
     }
 
+    // The add-on picker in editor mode: its stock and category rules, "Done" closes it; a tap outside
+    // does not.
     Popup {
-        id: picker
+        id: mapPicker
         objectName: "addOnMapPicker"
         parent: Overlay.overlay; modal: true; anchors.centerIn: parent
-        width: Math.min(parent ? parent.width * 0.4 : 500, 520); height: parent ? parent.height * 0.6 : 500
+        closePolicy: Popup.CloseOnEscape
+        width: Math.max(360, (parent ? parent.width : 1000) * 0.4); height: Math.max(300, (parent ? parent.height : 700) * 0.6)
+        padding: 0
         background: Rectangle { radius: 12; color: "white" }
-        readonly property var all: root.addOnsController ? root.addOnsController.allAddOns : []
-        contentItem: ColumnLayout {
-            Text { textFormat: Text.PlainText; text: "Add-Ons"; font.bold: true; font.pixelSize: 18 }
-            Text { textFormat: Text.PlainText; visible: picker.all.length === 0; text: "No Add-Ons Available"; color: "#757575" }
-            ListView {
-                Layout.fillWidth: true; Layout.fillHeight: true; clip: true
-                model: picker.all
-                delegate: CheckDelegate {
-                    objectName: "mapAddOn_" + modelData.id
-                    width: ListView.view.width
-                    text: (modelData.name || "") + "  \u20B9" + (modelData.price !== undefined && modelData.price !== null ? modelData.price : 0)
-                    checked: root.mapped.some(a => a.id === modelData.id)
-                    onClicked: root.form.toggleAddOn(root.row, modelData)
+        onClosed: pickerLoader.active = false
+        contentItem: Loader {
+            id: pickerLoader
+            active: false
+            sourceComponent: AddOnsScreen {
+                picker: AddOnPicker {
+                    isAdd: true
+                    variantFlag: root.row >= 0
+                    variantIndex: root.row
+                    onVariantAddOnsChanged: (index, list) => root.form.setMappedAddOns(index, list)
+                }
+                onDone: mapPicker.close()
+                Component.onCompleted: {
+                    if (root.row >= 0)
+                        picker.setVariantAddOns(root.row, root.form.mappedAddOns(root.row))
+                    picker.open()
                 }
             }
-            Button { objectName: "addOnPickerDone"; Layout.alignment: Qt.AlignRight; text: "Done"; onClicked: picker.close() }
         }
     }
+    function openPicker() { pickerLoader.active = true; mapPicker.open() }
 }

@@ -27,7 +27,7 @@ Popup {
     contentItem: ColumnLayout {
         Text { textFormat: Text.PlainText; text: LocalString.tr("upd_price_unit", LocalString.revision); font.bold: true; font.pixelSize: 16 }
         Text { textFormat: Text.PlainText; text: LocalString.tr("atl_one_var_or_price", LocalString.revision); wrapMode: Text.Wrap; Layout.fillWidth: true }
-        MyTextField { id: mrp; objectName: "deleteVariantMrp"; Layout.fillWidth: true; name: "MRP"; isRequired: true
+        MyTextField { id: mrp; objectName: "deleteVariantMrp"; Layout.fillWidth: true; name: LocalString.tr("bk_mrp", LocalString.revision); isRequired: true
                       keyboardType: "decimal"; inputFilter: "decimal"; text: root.inv ? root.inv.mrpController : ""
                       onEdited: (t) => { root.inv.mrpController = t; root.inv.calculateProductDiscountPercentage() } }
         Text { textFormat: Text.PlainText; visible: root.mrpError !== ""; text: root.mrpError; color: "red"; font.pixelSize: 11 }

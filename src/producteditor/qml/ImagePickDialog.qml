@@ -12,6 +12,8 @@ Popup {
     property bool offerAi: false
     property bool keepUncropped: false
     property alias picker: sources
+    // Where a picture offered later (a generated one) opens its crop dialog: this popup is closed then.
+    property Item cropHost: null
     signal picked(string path)
     signal aiRequested()
     parent: Overlay.overlay
@@ -32,6 +34,17 @@ Popup {
                 else if (root.keepUncropped)
                     root.picked(String(path))
             })
+        })
+    }
+    // A picture that came from elsewhere (a generated one) is offered for cropping the same way.
+    function offerForCropping(path) {
+        if (cropHost)
+            sources.host = cropHost
+        sources.cropImage(path, "LOGO").then((cropped) => {
+            if (cropped)
+                root.picked(String(cropped))
+            else if (root.keepUncropped)
+                root.picked(String(path))
         })
     }
     function chooseCamera() { close(); _fromSource(sources.takePicture()) }
@@ -60,7 +73,7 @@ Popup {
             }
         }
         Button {
-            objectName: "pickAi"; visible: root.offerAi; text: "Generate with AI"
+            objectName: "pickAi"; visible: root.offerAi; text: LocalString.tr("pe_gen_ai", LocalString.revision)
             Layout.fillWidth: true; onClicked: { root.close(); root.aiRequested() }
         }
     }

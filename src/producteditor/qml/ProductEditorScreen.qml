@@ -162,7 +162,7 @@ Rectangle {
                         spacing: 8
                         MyTextField {
                             objectName: "productMrp"
-                            Layout.fillWidth: true; name: "MRP"; keyboardType: "decimal"; inputFilter: "decimal"
+                            Layout.fillWidth: true; name: LocalString.tr("bk_mrp", LocalString.revision); keyboardType: "decimal"; inputFilter: "decimal"
                             readOnly: editorForm.isFactorySynced
                             text: root.inv ? root.inv.mrpController : ""
                             validator: (t) => editorForm.validateMrp(t)
@@ -170,7 +170,7 @@ Rectangle {
                         }
                         MyTextField {
                             objectName: "productPurchasePrice"
-                            Layout.fillWidth: true; name: "Purchase Price"; keyboardType: "decimal"; inputFilter: "decimal"
+                            Layout.fillWidth: true; name: LocalString.tr("bk_purchase_price", LocalString.revision); keyboardType: "decimal"; inputFilter: "decimal"
                             readOnly: editorForm.isFactorySynced
                             text: root.inv ? root.inv.purchasePriceController : ""
                             validator: (t) => editorForm.validateAmount(t)

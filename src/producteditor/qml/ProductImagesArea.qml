@@ -38,6 +38,17 @@ ColumnLayout {
         onAiRequested: root.form.generateImage(true)
     }
 
+    // A generated picture is offered for cropping: the main image takes the crop (it holds the
+    // generated picture meanwhile), an extra image the crop or, cancelled, the picture itself.
+    Connections {
+        target: root.form
+        function onAiImageGenerated(path, additional) {
+            const pick = additional ? extraPick : mainPick
+            pick.cropHost = root.Window.window ? root.Window.window.contentItem : null
+            pick.offerForCropping(path)
+        }
+    }
+
     RowLayout {
         spacing: 8
         Image {

@@ -50,7 +50,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     objectName: "taxInfo"
                     visible: root.product.isIncludeTax === true && Number(root.product.taxRate || 0) > 0
-                    text: "Variant prices include " + Math.round(Number(root.product.taxRate || 0)) + "% tax"
+                    text: LocalString.tr("pe_var_incl_tax", LocalString.revision).arg(Math.round(Number(root.product.taxRate || 0)))
                     color: "#1565C0"
                 }
                 Text { textFormat: Text.PlainText; text: LocalString.tr("add_new_var", LocalString.revision).toUpperCase(); font.bold: true }
@@ -73,11 +73,11 @@ Rectangle {
                         Text { textFormat: Text.PlainText; visible: root.err(index, "name") !== ""; text: root.err(index, "name"); color: "red"; font.pixelSize: 11 }
                         UnitSelector { Layout.fillWidth: true; form: editorForm; selected: row.unit || ({})
                                        onChosen: (u) => editorForm.chooseVariantUnit(index, u) }
-                        MyTextField { objectName: "quickMrp_" + index; Layout.fillWidth: true; name: "MRP"; isRequired: true
+                        MyTextField { objectName: "quickMrp_" + index; Layout.fillWidth: true; name: LocalString.tr("bk_mrp", LocalString.revision); isRequired: true
                                       keyboardType: "decimal"; inputFilter: "decimal"; text: row.mrp || ""
                                       onEdited: (t) => editorForm.setVariantField(index, "mrp", t) }
                         Text { textFormat: Text.PlainText; visible: root.err(index, "mrp") !== ""; text: root.err(index, "mrp"); color: "red"; font.pixelSize: 11 }
-                        MyTextField { objectName: "quickPurchase_" + index; Layout.fillWidth: true; name: "Purchase Price"
+                        MyTextField { objectName: "quickPurchase_" + index; Layout.fillWidth: true; name: LocalString.tr("bk_purchase_price", LocalString.revision)
                                       keyboardType: "decimal"; inputFilter: "decimal"; text: row.purchasePrice || ""
                                       onEdited: (t) => editorForm.setVariantField(index, "purchasePrice", t) }
                         MyTextField {

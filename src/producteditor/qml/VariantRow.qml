@@ -44,13 +44,13 @@ ColumnLayout {
     }
     MyTextField {
         objectName: "variantMrp_" + root.rowIndex
-        Layout.fillWidth: true; name: "MRP"; isRequired: true; keyboardType: "decimal"; inputFilter: "decimal"; readOnly: root.readOnly
+        Layout.fillWidth: true; name: LocalString.tr("bk_mrp", LocalString.revision); isRequired: true; keyboardType: "decimal"; inputFilter: "decimal"; readOnly: root.readOnly
         text: root.textOf("mrp"); validator: (t) => root.form.validateVariantMrp(t)
         onEdited: (t) => root.set("mrp", t)
     }
     MyTextField {
         objectName: "variantPurchase_" + root.rowIndex
-        Layout.fillWidth: true; name: "Purchase Price"; keyboardType: "decimal"; inputFilter: "decimal"; readOnly: root.readOnly
+        Layout.fillWidth: true; name: LocalString.tr("bk_purchase_price", LocalString.revision); keyboardType: "decimal"; inputFilter: "decimal"; readOnly: root.readOnly
         text: root.textOf("purchasePrice"); validator: (t) => root.form.validateAmount(t)
         onEdited: (t) => root.set("purchasePrice", t)
     }
