@@ -560,7 +560,12 @@ const char *const kAllKeys[] = {
     "file_downloaded", "contact_download_q",
     "sync_status_title", "open_full_page",
     "exp_period_heading", "exp_filter_amount", "exp_delete_q",
-    "os_bill_sales", "os_in_store", "os_online_sales", "os_only_online", "os_today_sales", "os_bill_online", "os_yesterday_sales", "os_created_at", "os_select_all",
+    "os_bill_sales", "os_in_store", "os_online_sales", "os_only_online", "os_today_sales", "os_bill_online", "os_yesterday_sales", "os_created_at", "os_select_all",    // the stock screens' texts (keys are their English)
+    " more batches", "Add Batch", "Add Serial Number", "Add Serial", "Add", "Additional Tracking", "All items verified! Ready to add to cart.", "Allow Batch Selection", "Allow manual batch selection during checkout", "Auto-generated if empty", "Available Batches (", "Available: ", "Back", "Batch Expiry Alert", "Batch Mismatch", "Batch Number", "Batch Selection", "Batch Tracking", "Belongs to", "Check each item:", "Cost per unit", "Create New Batch", "Device Identifiers", "Enable Batch Tracking to allow batch selection", "Enter Serial Number", "Enter or Scan Serial Number", "Expires: ", "Expiry Date", "Expiry date must be after manufacturing date", "Failed to load serial numbers", "IMEI", "Initial Quantity", "Invalid Serial Number", "Limit reached", "Loading batches...", "MAC Address", "Manage Serial Numbers", "Manage serial numbers and link them to batches for this product.", "Manufacturing Date", "New Batch", "Next", "No batch", "No batches available for this product", "No batches found", "No serial numbers available for this batch", "No unlinked serial numbers for this product", "OK", "OK, GOT IT", "Please select a batch first", "Please select the correct batch first", "Please verify the following items on the physical product on your shelf:", "Product", "Purchase Information", "Purchase Price", "Qty: ", "Quantity", "Remove", "Requires Serial Number", "Retry", "Scan Different", "Scan", "Select Batch", "Select Expiry Date", "Select Manufacturing Date", "Select Serials", "Select date", "Selected Serial", "Selected", "Selected: ", "Selection", "Serial Details", "Serial Number & Warranty Tracking", "Serial Number Format (Optional)", "Serial Number Management", "Serial Number is required", "Serial Number", "Serial Numbers", "Serial Selection", "Serial numbers and batch tracking will be required during checkout for products with these settings.", "Serial", "Serial: ", "Something went wrong", "Stock quantity", "Switch Batch", "Tap to ", "This product has variant-wise stock. Please select a variant to manage batch tracking.", "This serial belongs to a different batch. Do you want to switch to the correct batch?", "This serial is not linked to any batch. You can scan a different serial or proceed without batch.", "Track Manufacturing Date", "Track individual product units with unique serial numbers", "Track inventory by expiry dates & batches", "Type or scan serial number", "Unlink from batch", "Unlink", "Validation", "Verification Checklist", "Verification", "Verified ✓", "Verifying...", "View All Batches", "View", "Warranty Period (Months)", "Warranty Settings", "Warranty tracking is disabled.", "e.g., SN-{YYYY}-{0000} or regex pattern", "select", "Invalid Date", "Warranty Type", "Manufacturer", "Seller", "Extended", "Request timed out. Please check your connection.", "Request timed out. Please try again.", "Failed to load batches. Please try again.", "Serial number already selected", "Serial number is not valid", "Different batch", "Failed to unlink serial", "Serial unlinked from batch", "Maximum %s serial numbers allowed",
+    // English texts the screens pass to the tables, and the contacts' suppliers tab
+    "History", "Details", "Count", "Purchase", "GST", "Gender", "Email", "Sure Want to delete", "Date of Payment", "Enter valid 6 Digit OTP", "Can not Add more then ", "Select All", "Total Order", "Tax Rate %", "Share", "Search Expense", "Completed", "No internet", "Enter PIN", "suppliers",
+    // the contacts screen's own words
+    "Due More Than", "Due Less Than", "Due Filter", "Overall", "Page ", " of ", " (Total: ", "Items per page: ", "Go to page: ", "Add Supplier", " suppliers", "Rows:", "Go to:", "Total Contacts:  ", "Total Suppliers:  ",
 };
 // clang-format on
 
@@ -574,13 +579,16 @@ const QSet<QString> kNotInHindi{"resent_otp",
                                 "search_by_cat_name",
                                 "search_by_service_name"};
 const QSet<QString> kNotInBengali{"enter_customer_details", "permission_denied", "search_by_cat_name",
-                                  "search_by_service_name", "email_not_valid"};
+                                  "search_by_service_name", "email_not_valid",
+                                  // the stock screens' texts
+                                  " more batches", "Add Batch", "Add Serial Number", "Add Serial", "Add", "Additional Tracking", "All items verified! Ready to add to cart.", "Allow Batch Selection", "Allow manual batch selection during checkout", "Auto-generated if empty", "Available Batches (", "Available: ", "Back", "Batch Expiry Alert", "Batch Mismatch", "Batch Number", "Batch Selection", "Batch Tracking", "Belongs to", "Check each item:", "Cost per unit", "Create New Batch", "Device Identifiers", "Enable Batch Tracking to allow batch selection", "Enter Serial Number", "Enter or Scan Serial Number", "Expires: ", "Expiry Date", "Expiry date must be after manufacturing date", "Failed to load serial numbers", "IMEI", "Initial Quantity", "Invalid Serial Number", "Limit reached", "Loading batches...", "MAC Address", "Manage Serial Numbers", "Manage serial numbers and link them to batches for this product.", "Manufacturing Date", "New Batch", "Next", "No batch", "No batches available for this product", "No batches found", "No serial numbers available for this batch", "No unlinked serial numbers for this product", "OK", "OK, GOT IT", "Please select a batch first", "Please select the correct batch first", "Please verify the following items on the physical product on your shelf:", "Product", "Purchase Information", "Purchase Price", "Qty: ", "Quantity", "Remove", "Requires Serial Number", "Retry", "Scan Different", "Scan", "Select Batch", "Select Expiry Date", "Select Manufacturing Date", "Select Serials", "Select date", "Selected Serial", "Selected", "Selected: ", "Selection", "Serial Details", "Serial Number & Warranty Tracking", "Serial Number Format (Optional)", "Serial Number Management", "Serial Number is required", "Serial Number", "Serial Numbers", "Serial Selection", "Serial numbers and batch tracking will be required during checkout for products with these settings.", "Serial", "Serial: ", "Something went wrong", "Stock quantity", "Switch Batch", "Tap to ", "This product has variant-wise stock. Please select a variant to manage batch tracking.", "This serial belongs to a different batch. Do you want to switch to the correct batch?", "This serial is not linked to any batch. You can scan a different serial or proceed without batch.", "Track Manufacturing Date", "Track individual product units with unique serial numbers", "Track inventory by expiry dates & batches", "Type or scan serial number", "Unlink from batch", "Unlink", "Validation", "Verification Checklist", "Verification", "Verified ✓", "Verifying...", "View All Batches", "View", "Warranty Period (Months)", "Warranty Settings", "Warranty tracking is disabled.", "e.g., SN-{YYYY}-{0000} or regex pattern", "select", "Invalid Date", "Warranty Type", "Manufacturer", "Seller", "Extended", "Request timed out. Please check your connection.", "Request timed out. Please try again.", "Failed to load batches. Please try again.", "Serial number already selected", "Serial number is not valid", "Different batch", "Failed to unlink serial", "Serial unlinked from batch", "Maximum %s serial numbers allowed", "History", "Details", "Count", "Purchase", "GST", "Gender", "Email", "Sure Want to delete", "Date of Payment", "Enter valid 6 Digit OTP", "Can not Add more then ", "Select All", "Total Order", "Tax Rate %", "Share", "Search Expense", "Completed", "No internet", "Enter PIN", "Due More Than", "Due Less Than", "Due Filter", "Overall", "Page ", " of ", " (Total: ", "Items per page: ", "Go to page: ", "Add Supplier", " suppliers", "Rows:", "Go to:", "Total Contacts:  ", "Total Suppliers:  "};
 const QSet<QString> kWithPlaceholder{"enter_hint", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
                                      "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "mms_delete_territory_q", "mdm_demand_n",
                                      "mdm_total_quantity_n", "md_partner_n", "md_card_target_n", "msub_msg_expired_n",
-                                     "promo_share_copied", "no_product_found_for", "exp_period_heading"};
+                                     "promo_share_copied", "no_product_found_for", "exp_period_heading",
+                                     "Maximum %s serial numbers allowed"};
 
 QSet<QString> allKeys()
 {
@@ -629,8 +637,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3772));
-        QCOMPARE(allKeys().size(), 3772);
+        QCOMPARE(std::size(kAllKeys), size_t(3927));
+        QCOMPARE(allKeys().size(), 3927);
     }
 
     void membership_data()
@@ -638,9 +646,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3771;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3764;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3767;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3926;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3919;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3768;
     }
     void membership()
     {
@@ -664,7 +672,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3762);
+        QCOMPARE(shared, 3763);
     }
 
     void fixedTexts_data()
@@ -832,6 +840,39 @@ private Q_SLOTS:
         QVERIFY(seen > 500);
         missing.removeDuplicates();
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join("\n")));
+    }
+
+    // No screen uses qsTr (no translator is installed: it shows English in every language), and every
+    // English text a screen passes to the tables as its key has a Hindi text.
+    void screenTextsReachHindi()
+    {
+        const QRegularExpression qsTrCall(QStringLiteral("\\bqsTr\\s*\\("));
+        const QRegularExpression call(QStringLiteral("\\bLocalString\\.tr\\(\\s*\"([^\"]+)\""));
+        const QRegularExpression keyShape(QStringLiteral("^[a-z][a-z0-9_?]*$"));
+        // the staff form's switch row shows this fixed name as it is
+        const QSet<QString> shownAsWritten{QStringLiteral("isEnablePrintNotification")};
+        const LocalString::Table &hindi = table("hi_IN");
+        QStringList faults;
+        int screens = 0;
+        QDirIterator it(QStringLiteral(KIRAVO_SOURCE_DIR "/src"), {"*.qml"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            ++screens;
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(f.readAll());
+            const QString name = QDir(QStringLiteral(KIRAVO_SOURCE_DIR)).relativeFilePath(path);
+            if (qsTrCall.match(text).hasMatch())
+                faults << name + ": qsTr";
+            for (auto m = call.globalMatch(text); m.hasNext();) {
+                const QString key = m.next().captured(1);
+                if (!keyShape.match(key).hasMatch() && !shownAsWritten.contains(key) && !hindi.contains(key))
+                    faults << name + ": " + key;
+            }
+        }
+        QVERIFY(screens > 100);
+        faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
     }
 
     void translationsAreInTheirScript()
