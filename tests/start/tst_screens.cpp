@@ -158,6 +158,26 @@ private Q_SLOTS:
         Registry::instance().reset();
     }
 
+    // The splash screen's two badges and two national emblems are pictures, drawn at their sizes.
+    void splashShowsItsEmblems()
+    {
+        installRoutes(QStringLiteral("/settings"));
+        auto view = show(QUrl(QStringLiteral("qrc:/Kiravo/app/qml/SplashScreen.qml")));
+        QVERIFY(view);
+        const QList<std::pair<QString, int>> pictures{{"splashBadge_secure", 40},
+                                                       {"splashBadge_easy", 40},
+                                                       {"splashEmblem_make_in_india", 60},
+                                                       {"splashEmblem_start_up_india", 80}};
+        for (const auto &[name, size] : pictures) {
+            QQuickItem *picture = find(*view, name);
+            QVERIFY2(picture, qPrintable(name));
+            QTRY_COMPARE(picture->property("status").toInt(), 1); // Image.Ready
+            QCOMPARE(qRound(picture->width()), size);
+            QVERIFY(picture->isVisible());
+        }
+        render(*view, QStringLiteral("start-splash"));
+    }
+
     void onBoardingShowsTheSixFeatures()
     {
         installRoutes(StartRoutes::kOnBoarding);
