@@ -13,6 +13,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <functional>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -67,10 +68,42 @@ private slots:
         QVERIFY(!itemWithText(list, QDate::currentDate().toString(Qt::ISODate)));
     }
 
+    // "Select Category" shows the store's categories as chips, each of them the store's own with its
+    // delete cross; a tap fills the form's category.
+    void categoryPickedFromTheGrid()
+    {
+        QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("expenseNameField"), 10000));
+        QVERIFY(drive.click(QStringLiteral("categoryPickerButton")));
+        // The chips of the open picker, in the window's overlay.
+        const auto chips = [this] {
+            QList<QQuickItem *> found;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (item->objectName() == QLatin1String("categoryChip") && item->isVisible())
+                    found << item;
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            walk(window->contentItem());
+            return found;
+        };
+        QTRY_VERIFY(chips().size() == 4); // "ALL" and the store's three
+        QQuickItem *electricity = nullptr;
+        for (QQuickItem *chip : chips())
+            if (itemWithText(chip, QStringLiteral("Electricity")))
+                electricity = chip;
+        QVERIFY(electricity);
+        QVERIFY(drive.findIn(electricity->parentItem(), QStringLiteral("categoryChipDelete")));
+        QVERIFY(drive.click(electricity));
+        QTRY_VERIFY(chips().isEmpty());
+        QTRY_COMPARE(shownText(QStringLiteral("expenseNameField")), QStringLiteral("Electricity"));
+    }
+
     // A saved expense's confirmation gives its amount in rupees.
     void savedInRupees()
     {
-        QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
+        if (!drive.find(QStringLiteral("expenseNameField")))
+            QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
         QVERIFY(drive.waitFor(QStringLiteral("expenseNameField"), 10000));
         QVERIFY(drive.typeInto(QStringLiteral("expenseNameField"), QStringLiteral("Rent"), false));
         QVERIFY(drive.typeInto(QStringLiteral("amountField"), QStringLiteral("1850"), false));
