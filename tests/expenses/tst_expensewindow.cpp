@@ -68,6 +68,39 @@ private slots:
         QVERIFY(!itemWithText(list, QDate::currentDate().toString(Qt::ISODate)));
     }
 
+    // The period button opens the shared period picker; a preset reloads the list for that period.
+    void periodFromTheSharedPicker()
+    {
+        QVERIFY(drive.click(QStringLiteral("periodButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("expensePeriodSheet"), 10000));
+        const size_t before = backend.requests(QStringLiteral("expense/getExpenseDateWise")).size();
+        QQuickItem *lastWeek = drive.waitForText(QStringLiteral("Last 7 Days"), false, 10000);
+        QVERIFY(lastWeek);
+        QVERIFY(drive.click(lastWeek));
+        QTRY_VERIFY(backend.requests(QStringLiteral("expense/getExpenseDateWise")).size() > before);
+        const Json query = backend.requests(QStringLiteral("expense/getExpenseDateWise")).back()["query"];
+        QCOMPARE(QString::fromStdString(query.value("period", std::string())), QStringLiteral("lastWeek"));
+        QTRY_VERIFY(!drive.find(QStringLiteral("expensePeriodSheet")));
+        QTRY_COMPARE(shownText(QStringLiteral("periodButtonLabel")), QStringLiteral("Last 7 Days"));
+    }
+
+    // F5 (the desktop form of the pull) reloads page 1 of the list, the categories and the insights.
+    void refreshReloadsTheTabs()
+    {
+        const size_t list = backend.requests(QStringLiteral("expense/getExpenseDateWise")).size();
+        const size_t categories = backend.requests(QStringLiteral("expense/getExpenseCategoryWise")).size();
+        const size_t insights = backend.requests(QStringLiteral("expense/insights")).size();
+        QVERIFY(drive.waitFor(QStringLiteral("expenseList")));
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_F5);
+        QTRY_VERIFY(backend.requests(QStringLiteral("expense/getExpenseDateWise")).size() > list);
+        QTRY_VERIFY(backend.requests(QStringLiteral("expense/getExpenseCategoryWise")).size() > categories);
+        QTRY_VERIFY(backend.requests(QStringLiteral("expense/insights")).size() > insights);
+        const Json query = backend.requests(QStringLiteral("expense/getExpenseDateWise")).back()["query"];
+        QCOMPARE(QString::fromStdString(query.value("page", std::string())), QStringLiteral("1"));
+    }
+
     // "Select Category" shows the store's categories as chips, each of them the store's own with its
     // delete cross; a tap fills the form's category.
     void categoryPickedFromTheGrid()
