@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "i18n/LocalString.h"
 #include "start/ExternalOpener.h"
 #include "start/FileDownload.h"
 #include "start/StartRoutes.h"
@@ -22,6 +23,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <memory>
@@ -252,6 +254,27 @@ private Q_SLOTS:
         QVERIFY(page);
         QCOMPARE(page->url(), url);
         QCOMPARE(page->title(), title);
+    }
+
+    // Without the in-app view, a page the browser could not open says so in the session's language.
+    void browserFailureSpeaksTheSessionsLanguage()
+    {
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        ExternalOpener::setHandler([](const QUrl &) { return false; });
+        const auto restore = qScopeGuard([&ls] {
+            ls.setLocale(QStringLiteral("en_US"));
+            ExternalOpener::setHandler([](const QUrl &url) {
+                g_opened << url;
+                return true;
+            });
+        });
+        installRoutes();
+        Navigator::instance().pushNamed(StartRoutes::kCustomWebView,
+                                        QVariantMap{{"url", "https://www.kiravo.in/"}, {"title", "About App"}});
+        auto view = show(QStringLiteral("CustomWebView.qml"));
+        QVERIFY(view);
+        QTRY_COMPARE(text(*view, "handoffTitle"), QStringLiteral("यह पेज आपके ब्राउज़र में नहीं खुल सका।"));
     }
 
     void webViewOpensPageInBrowserAndGoesBack()
