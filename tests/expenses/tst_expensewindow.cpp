@@ -7,11 +7,13 @@
 #include "TestEnv.h"
 #include "WindowDriver.h"
 #include "app/Application.h"
+#include "i18n/LocalString.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 #include <functional>
 
@@ -99,6 +101,20 @@ private slots:
         QTRY_VERIFY(backend.requests(QStringLiteral("expense/insights")).size() > insights);
         const Json query = backend.requests(QStringLiteral("expense/getExpenseDateWise")).back()["query"];
         QCOMPARE(QString::fromStdString(query.value("page", std::string())), QStringLiteral("1"));
+    }
+
+    // In a Hindi session the sort dialog's title, orders and button are Hindi.
+    void sortDialogSpeaksHindi()
+    {
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        QVERIFY(drive.click(QStringLiteral("sortButton")));
+        QTRY_COMPARE(shownText(QStringLiteral("sortDialogTitle")), QStringLiteral("फ़िल्टर विकल्प"));
+        QVERIFY(drive.waitForText(QStringLiteral("नाम - A से Z"), false, 5000));
+        QVERIFY(drive.waitForText(QStringLiteral("फ़िल्टर लागू करें"), false, 5000));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!drive.find(QStringLiteral("sortDialogTitle")));
     }
 
     // "Select Category" shows the store's categories as chips, each of them the store's own with its
