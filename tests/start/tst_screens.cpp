@@ -180,6 +180,19 @@ private Q_SLOTS:
         render(*view, QStringLiteral("start-splash"));
     }
 
+    // In a Hindi session the splash screen's loading line and unlock button are Hindi.
+    void splashSpeaksTheSessionsLanguage()
+    {
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        installRoutes(QStringLiteral("/settings"));
+        auto view = show(QUrl(QStringLiteral("qrc:/Kiravo/app/qml/SplashScreen.qml")));
+        QVERIFY(view);
+        QCOMPARE(text(*view, "splashLoadingText"), QStringLiteral("उत्पाद लोड हो रहे हैं..."));
+        QCOMPARE(text(*view, "splashUnlockButton"), QStringLiteral("अनलॉक करें"));
+    }
+
     void onBoardingShowsTheSixFeatures()
     {
         installRoutes(StartRoutes::kOnBoarding);

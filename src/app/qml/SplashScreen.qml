@@ -55,7 +55,7 @@ Item {
             objectName: "splashUnlockButton"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: controller.locked
-            text: "Unlock"
+            text: LocalString.tr("Unlock", LocalString.revision)
             onClicked: controller.retryUnlock()
         }
         Item { width: 1; height: 40; visible: controller.loading }
@@ -72,7 +72,7 @@ Item {
             objectName: "splashLoadingText"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: controller.loading
-            text: "Loading products..."
+            text: LocalString.tr("Loading products...", LocalString.revision)
             color: "#FFFFFF"
             font.family: Theme.fontFamily
             font.pixelSize: 14
