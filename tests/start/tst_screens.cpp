@@ -46,15 +46,21 @@ void installRoutes(const QString &first = QStringLiteral("/settings"))
     Navigator::instance().offAllNamed(first);
 }
 
-// Shows a QML file (a start screen by name, or any URL) in a window of the given size.
-std::unique_ptr<QQuickView> show(const QUrl &source, QSize size = {1280, 800})
+// One engine for every window: the module's singletons serve a single engine.
+QQmlEngine *sharedEngine()
 {
-    // One engine for every window: the module's singletons serve a single engine.
     static QQmlEngine *engine = [] {
         auto *e = new QQmlEngine;
         e->addImportPath(QStringLiteral("qrc:/"));
         return e;
     }();
+    return engine;
+}
+
+// Shows a QML file (a start screen by name, or any URL) in a window of the given size.
+std::unique_ptr<QQuickView> show(const QUrl &source, QSize size = {1280, 800})
+{
+    QQmlEngine *engine = sharedEngine();
     engine->clearComponentCache();
     auto view = std::make_unique<QQuickView>(engine, nullptr);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
@@ -267,6 +273,23 @@ private Q_SLOTS:
         QVERIFY(page);
         QCOMPARE(page->url(), url);
         QCOMPARE(page->title(), title);
+    }
+
+    // A screen opens the web view by name with a script object as its argument (the phone login's links).
+    void webViewOpenedFromAScreenGetsItsPage()
+    {
+        installRoutes();
+        QQmlComponent opener(sharedEngine());
+        opener.setData("import QtQuick\nimport Kiravo\nQtObject { Component.onCompleted: Navigator.toNamed(\"/customWebView\", "
+                       "{ url: \"https://www.kiravo.in/pages/termsandconditions\", title: \"Terms & Conditions\" }) }",
+                       QUrl(QStringLiteral("qrc:/opener.qml")));
+        std::unique_ptr<QObject> object(opener.create());
+        QVERIFY2(object, qPrintable(opener.errorString()));
+        QCOMPARE(Navigator::instance().currentRoute(), StartRoutes::kCustomWebView);
+        auto *page = Registry::instance().tryFind<WebViewController>();
+        QVERIFY(page);
+        QCOMPARE(page->url(), QStringLiteral("https://www.kiravo.in/pages/termsandconditions"));
+        QCOMPARE(page->title(), QStringLiteral("Terms & Conditions"));
     }
 
     // Without the in-app view, a page the browser could not open says so in the session's language.
