@@ -18,6 +18,7 @@
 #include "net/SessionManager.h"
 #include "notify/NotifySetup.h"
 #include "start/StartRoutes.h"
+#include "start/WebViewBackend.h"
 #include "store/StoreController.h"
 #include "ui/CursorBlink.h"
 #include "ui/HeapTrim.h"
@@ -207,7 +208,9 @@ std::unique_ptr<QQmlApplicationEngine> startApplication()
 int runApplication(int argc, char *argv[])
 {
     startuptrace::mark("main");
+    WebViewBackend::prepareProcess();
     KiravoApplication app(argc, argv);
+    WebViewBackend::useInAppWhenBuilt();
     configureApplication();
     startuptrace::mark("application object");
     auto engine = startApplication();

@@ -6,6 +6,8 @@
 #include "core/Registry.h"
 #include "core/Assembly.h"
 #include "core/Modules.h"
+#include "core/Preferences.h"
+#include "net/ErrorLogger.h"
 #include "net/SessionManager.h"
 #include "store/StoreController.h"
 
@@ -26,7 +28,7 @@ StoreController *storeController()
 std::vector<RouteEntry> AuthRoutes::routes()
 {
     return {
-        {kPhone, screen("PhoneScreen.qml"), &AuthRoutes::bindSignIn, {}},
+        {kPhone, screen("PhoneScreen.qml"), &AuthRoutes::bindPhoneScreen, {}},
         {kOtp, screen("OtpScreen.qml"), {}, {}},
         {kSignup, screen("StoreSignupStep1.qml"), &AuthRoutes::bindSignIn, {}},
         {kWelcome, screen("StoreWelcomeScreen.qml"), &AuthRoutes::bindSignIn, {}},
@@ -41,6 +43,22 @@ void AuthRoutes::bindSignIn()
     // Permanent: the controller outlives the sign-in pages it serves (their routes close mid-login).
     Registry::instance().put(std::make_unique<AuthController>(), true);
     storeController();
+}
+
+void AuthRoutes::bindPhoneScreen()
+{
+    try {
+        Preferences::shared();
+        Registry &r = Registry::instance();
+        r.lazyPut<SessionManager>([] { return new SessionManager; });
+        bindSignIn();
+        r.find<AuthController>();
+    } catch (const std::exception &e) {
+        ErrorLogger::logError(QStringLiteral("Phone Screen navigaton"), {}, QStringLiteral("Unknown"),
+                              {{QStringLiteral("Failure"), QString::fromUtf8(e.what())}});
+    } catch (...) {
+        ErrorLogger::logError(QStringLiteral("Phone Screen navigaton"));
+    }
 }
 
 void AuthRoutes::bindStaff()

@@ -23,5 +23,8 @@ public:
     static void install();
     // The bindings: the controllers each screen finds (the registry keeps the first of each type).
     static void bindSignIn();
+    // The phone login's binding: bindSignIn with the controllers looked up at once; a failure is written to
+    // the error log ("Phone Screen navigaton") and the screen is still shown.
+    static void bindPhoneScreen();
     static void bindStaff();
 };

@@ -180,7 +180,8 @@ QVariantMap ExpenseCategory::toVariant() const
     return {{"id", id ? QVariant(*id) : QVariant()},
             {"name", name.value_or(QString())},
             {"totalAmount", totalAmount()},
-            {"count", count()}};
+            {"count", count()},
+            {"storeId", storeId.value_or(QString())}};
 }
 
 // ---- insights ------------------------------------------------------------------------------------

@@ -2,6 +2,14 @@
 
 #include "start/ExternalOpener.h"
 
+#include "WebEngineConfig.h"
+
+#include <QCoreApplication>
+#include <QtGlobal>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace {
 std::unique_ptr<WebViewBackend> &slot()
 {
@@ -23,6 +31,38 @@ void WebViewBackend::install(std::unique_ptr<WebViewBackend> backend)
 }
 
 bool SystemBrowserBackend::openOutside(const QUrl &url)
+{
+    return ExternalOpener::open(url);
+}
+
+bool WebViewBackend::inAppBuilt()
+{
+    return KIRAVO_HAVE_WEBENGINE;
+}
+
+void WebViewBackend::prepareProcess()
+{
+    if (!inAppBuilt())
+        return;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#ifdef Q_OS_UNIX
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
+}
+
+void WebViewBackend::useInAppWhenBuilt()
+{
+    if (inAppBuilt())
+        install(std::make_unique<WebEngineBackend>());
+}
+
+QUrl WebEngineBackend::viewComponent() const
+{
+    return QUrl(QStringLiteral("qrc:/Kiravo/start/webengine/InAppWebView.qml"));
+}
+
+bool WebEngineBackend::openOutside(const QUrl &url)
 {
     return ExternalOpener::open(url);
 }

@@ -29,6 +29,24 @@ public:
     static WebViewBackend &current();
     // Replaces it; nullptr restores the system browser.
     static void install(std::unique_ptr<WebViewBackend> backend);
+
+    // Whether this build carries the in-app view (Qt WebEngine was found).
+    static bool inAppBuilt();
+    // Before the application object: what the in-app view needs of the process (shared GL contexts; no
+    // Chromium sandbox when running as root, which it refuses). Loads nothing of WebEngine.
+    static void prepareProcess();
+    // Installs the in-app backend when built; the system browser stays otherwise.
+    static void useInAppWhenBuilt();
+};
+
+// Pages shown by Qt WebEngine in the window (start/webengine/InAppWebView.qml), created when a web-view
+// screen first opens.
+class WebEngineBackend : public WebViewBackend
+{
+public:
+    bool showsPagesInApp() const override { return true; }
+    QUrl viewComponent() const override;
+    bool openOutside(const QUrl &url) override;
 };
 
 // Pages open in the system browser through ExternalOpener.

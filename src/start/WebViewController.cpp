@@ -5,6 +5,7 @@
 #include "start/WebViewBackend.h"
 
 #include <QDebug>
+#include <QJSValue>
 #include <QQmlEngine>
 
 namespace {
@@ -29,8 +30,10 @@ WebViewController::WebViewController(QString url, QString title, QObject *parent
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
 }
 
-WebViewController *WebViewController::fromArguments(const QVariant &arguments)
+WebViewController *WebViewController::fromArguments(const QVariant &given)
 {
+    // A screen's script object arrives wrapped as a QJSValue.
+    const QVariant arguments = given.metaType() == QMetaType::fromType<QJSValue>() ? given.value<QJSValue>().toVariant() : given;
     if (arguments.typeId() == QMetaType::QVariantMap) {
         const QVariantMap map = arguments.toMap();
         return new WebViewController(map.value(QStringLiteral("url")).toString(),

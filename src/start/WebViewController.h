@@ -31,7 +31,7 @@ public:
     static LinkAction linkAction(const QString &address);
 
     WebViewController(QString url, QString title, QObject *parent = nullptr);
-    // From navigation arguments: a map with "url" and "title", or the address as text.
+    // From navigation arguments: a map (or a screen's script object) with "url" and "title", or the address as text.
     static WebViewController *fromArguments(const QVariant &arguments);
 
     QString url() const { return m_url; }

@@ -147,6 +147,8 @@ QCoro::Task<QList<Batch>> BatchSelectionService::fetchBatches(qint64 productId, 
     try {
         reply = co_await BaseService().getData(path, true, storeQuery(store));
     } catch (const HttpError &e) {
+        if (e.isTimeout())
+            throw BatchSelectionTimeout(QString::fromUtf8(e.what()));
         throw transportError(e, false);
     }
     const Json data = successData(

@@ -25,6 +25,13 @@ private:
     QString m_message;
 };
 
+// The batch list's request ran out of time.
+class BatchSelectionTimeout : public BatchSelectionError
+{
+public:
+    using BatchSelectionError::BatchSelectionError;
+};
+
 // A reply of a shape the service cannot read (no message of its own).
 class BatchSelectionShapeError : public std::logic_error
 {

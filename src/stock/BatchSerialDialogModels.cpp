@@ -4,6 +4,7 @@
 
 #include "core/Clock.h"
 #include "db/tables/TableSupport.h"
+#include "i18n/LocalString.h"
 #include "ui/Utils.h"
 
 #include <QCoreApplication>
@@ -334,6 +335,12 @@ QCoro::Task<> BatchListSelector::load(bool retry)
         if (!*alive)
             co_return;
         applyBatches(std::move(list));
+    } catch (const BatchSelectionTimeout &) {
+        if (!*alive)
+            co_return;
+        m_loading = false;
+        m_error = QStringLiteral("Request timed out. Please check your connection.");
+        Q_EMIT changed();
     } catch (const BatchSelectionError &e) {
         if (!*alive)
             co_return;
@@ -530,7 +537,7 @@ QCoro::Task<> SerialListSelector::validate(QString serial)
     if (m_selected.contains(serial)) {
         Utils::showToast(QStringLiteral("Serial number already selected"));
     } else if (m_selected.size() >= m_quantity) {
-        Utils::showToast(QStringLiteral("Maximum %1 serial numbers allowed").arg(m_quantity));
+        Utils::showToast(LocalString::instance().trFill(QStringLiteral("Maximum %s serial numbers allowed"), QString::number(m_quantity)));
     } else {
         try {
             const Json answer = co_await BatchSelectionService::instance().validateSerialNumber(

@@ -24,7 +24,14 @@ std::vector<RouteEntry> StoreRoutes::routes()
     return {
         {kEditStore, screen("EditStore.qml"), {}, {}},
         {kCatalog, screen("CatalogSettingScreen.qml"),
-         [] { Registry::instance().put(std::make_unique<DeliveryController>(), true); }, {}},
+         [] {
+             // A lazy registration first, so the permanent one after it is dropped when none was registered:
+             // the controller is then made at once for this route and closed with it.
+             Registry &r = Registry::instance();
+             r.lazyPut<DeliveryController>([] { return new DeliveryController; });
+             r.put(std::make_unique<DeliveryController>(), true);
+             r.find<DeliveryController>();
+         }, {}},
         {kSettings, screen("SettingScreen.qml"), {}, {}},
         {QStringLiteral("/editSelfDeliveryScreen"), screen("SelfDeliveryEditScreen.qml"),
          [] { Registry::instance().lazyPut<DeliveryController>([] { return new DeliveryController; }); }, {}},

@@ -7,12 +7,18 @@
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "core/RouteArgs.h"
+#include "auth/AuthController.h"
+#include "net/ErrorLogger.h"
+#include "store/DeliveryController.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
+#include <QTemporaryDir>
+#include <stdexcept>
 
 class RoutesTest : public QObject
 {
@@ -61,6 +67,69 @@ private Q_SLOTS:
         // Pages of the features still to be added; each leaves this list when its feature registers it.
         const QSet<QString> toCome{};
         QVERIFY2((missing - toCome).isEmpty(), qPrintable(QStringList((missing - toCome).values()).join(u' ')));
+    }
+
+    // "/catalog" makes its DeliveryController for itself and closes it with the route; one registered
+    // before (start-up, another screen) stays and is used.
+    void catalogDeliveryControllerBelongsToTheRoute_data()
+    {
+        QTest::addColumn<bool>("registeredBefore");
+        QTest::newRow("none before") << false;
+        QTest::newRow("registered before") << true;
+    }
+    void catalogDeliveryControllerBelongsToTheRoute()
+    {
+        QFETCH(bool, registeredBefore);
+        Registry &r = Registry::instance();
+        Navigator &nav = Navigator::instance();
+        r.reset();
+        nav.reset();
+        const auto restore = qScopeGuard([&] {
+            nav.reset();
+            r.reset();
+        });
+        nav.setRoutes(PageRoutes::getPageRoutes());
+        nav.offAllNamed(QStringLiteral("/contacts"));
+        DeliveryController *before = registeredBefore ? r.put(std::make_unique<DeliveryController>(), true) : nullptr;
+        QVERIFY(nav.toNamed(QStringLiteral("/catalog")));
+        QVERIFY(r.isPrepared<DeliveryController>());
+        DeliveryController *used = r.tryFind<DeliveryController>();
+        QCOMPARE(r.ownerOf<DeliveryController>() != 0, !registeredBefore);
+        nav.pop();
+        QTRY_COMPARE(nav.currentRoute(), QStringLiteral("/contacts"));
+        QCOMPARE(r.isRegistered<DeliveryController>(), registeredBefore);
+        if (registeredBefore)
+            QCOMPARE(used, before);
+    }
+
+    // A failure of the phone login's binding is written to the error log as "Phone Screen navigaton" and
+    // the phone login still opens.
+    void phoneScreenBindingFailureIsLogged()
+    {
+        Registry &r = Registry::instance();
+        Navigator &nav = Navigator::instance();
+        r.reset();
+        nav.reset();
+        QTemporaryDir desktop;
+        ErrorLogger::resetForTesting();
+        ErrorLogger::setDesktopFolderForTesting(desktop.path());
+        const auto restore = qScopeGuard([&] {
+            nav.reset();
+            r.reset();
+            ErrorLogger::resetForTesting();
+            ErrorLogger::setDesktopFolderForTesting(std::nullopt);
+        });
+        r.lazyPut<AuthController>([]() -> AuthController * { throw std::runtime_error("preferences unavailable"); });
+        nav.setRoutes(PageRoutes::getPageRoutes());
+        nav.offAllNamed(QStringLiteral("/contacts"));
+        QVERIFY(nav.toNamed(QStringLiteral("/phoneScreen")));
+        QCOMPARE(nav.currentRoute(), QStringLiteral("/phoneScreen"));
+        QFile log(ErrorLogger::logFilePath());
+        QTRY_VERIFY(log.exists());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        QVERIFY2(text.contains(QStringLiteral("Phone Screen navigaton")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("preferences unavailable")));
     }
 
     // Named pages the start-up route table holds for their features.

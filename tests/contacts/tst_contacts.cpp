@@ -1071,6 +1071,25 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(u':' + ShellPages::url(QStringLiteral("ContactBottom")).path()));
     }
 
+    // In a Hindi session the two tabs, the title and the counts' captions are Hindi.
+    void tabsSpeakTheSessionsLanguage()
+    {
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        auto view = show(QStringLiteral("ContactsListScreen.qml"));
+        QVERIFY(view);
+        QQuickItem *customers = nullptr;
+        QTRY_VERIFY((customers = findItem(view->contentItem(), QStringLiteral("customersTab"))));
+        QCOMPARE(customers->property("text").toString(), QStringLiteral("ग्राहक"));
+        QCOMPARE(findItem(view->contentItem(), QStringLiteral("suppliersTab"))->property("text").toString(),
+                 QStringLiteral("सप्लायर"));
+        QQuickItem *total = nullptr;
+        QTRY_VERIFY((total = findItem(view->contentItem(), QStringLiteral("totalContacts"))));
+        QVERIFY2(total->property("text").toString().startsWith(QStringLiteral("कुल संपर्क:  ")),
+                 qPrintable(total->property("text").toString()));
+    }
+
     // The export asks first, in the session's language; "Yes" opens the export file's address under the
     // web root with the system's handler and tells that it is downloaded.
     void exportOpensTheFile_data()

@@ -7,12 +7,15 @@
 #include "TestEnv.h"
 #include "WindowDriver.h"
 #include "app/Application.h"
+#include "i18n/LocalString.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
+#include <functional>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -67,10 +70,89 @@ private slots:
         QVERIFY(!itemWithText(list, QDate::currentDate().toString(Qt::ISODate)));
     }
 
+    // The period button opens the shared period picker; a preset reloads the list for that period.
+    void periodFromTheSharedPicker()
+    {
+        QVERIFY(drive.click(QStringLiteral("periodButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("expensePeriodSheet"), 10000));
+        const size_t before = backend.requests(QStringLiteral("expense/getExpenseDateWise")).size();
+        QQuickItem *lastWeek = drive.waitForText(QStringLiteral("Last 7 Days"), false, 10000);
+        QVERIFY(lastWeek);
+        QVERIFY(drive.click(lastWeek));
+        QTRY_VERIFY(backend.requests(QStringLiteral("expense/getExpenseDateWise")).size() > before);
+        const Json query = backend.requests(QStringLiteral("expense/getExpenseDateWise")).back()["query"];
+        QCOMPARE(QString::fromStdString(query.value("period", std::string())), QStringLiteral("lastWeek"));
+        QTRY_VERIFY(!drive.find(QStringLiteral("expensePeriodSheet")));
+        QTRY_COMPARE(shownText(QStringLiteral("periodButtonLabel")), QStringLiteral("Last 7 Days"));
+    }
+
+    // F5 (the desktop form of the pull) reloads page 1 of the list, the categories and the insights.
+    void refreshReloadsTheTabs()
+    {
+        const size_t list = backend.requests(QStringLiteral("expense/getExpenseDateWise")).size();
+        const size_t categories = backend.requests(QStringLiteral("expense/getExpenseCategoryWise")).size();
+        const size_t insights = backend.requests(QStringLiteral("expense/insights")).size();
+        QVERIFY(drive.waitFor(QStringLiteral("expenseList")));
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_F5);
+        QTRY_VERIFY(backend.requests(QStringLiteral("expense/getExpenseDateWise")).size() > list);
+        QTRY_VERIFY(backend.requests(QStringLiteral("expense/getExpenseCategoryWise")).size() > categories);
+        QTRY_VERIFY(backend.requests(QStringLiteral("expense/insights")).size() > insights);
+        const Json query = backend.requests(QStringLiteral("expense/getExpenseDateWise")).back()["query"];
+        QCOMPARE(QString::fromStdString(query.value("page", std::string())), QStringLiteral("1"));
+    }
+
+    // In a Hindi session the sort dialog's title, orders and button are Hindi.
+    void sortDialogSpeaksHindi()
+    {
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        QVERIFY(drive.click(QStringLiteral("sortButton")));
+        QTRY_COMPARE(shownText(QStringLiteral("sortDialogTitle")), QStringLiteral("फ़िल्टर विकल्प"));
+        QVERIFY(drive.waitForText(QStringLiteral("नाम - A से Z"), false, 5000));
+        QVERIFY(drive.waitForText(QStringLiteral("फ़िल्टर लागू करें"), false, 5000));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!drive.find(QStringLiteral("sortDialogTitle")));
+    }
+
+    // "Select Category" shows the store's categories as chips, each of them the store's own with its
+    // delete cross; a tap fills the form's category.
+    void categoryPickedFromTheGrid()
+    {
+        QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("expenseNameField"), 10000));
+        QVERIFY(drive.click(QStringLiteral("categoryPickerButton")));
+        // The chips of the open picker, in the window's overlay.
+        const auto chips = [this] {
+            QList<QQuickItem *> found;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (item->objectName() == QLatin1String("categoryChip") && item->isVisible())
+                    found << item;
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            walk(window->contentItem());
+            return found;
+        };
+        QTRY_VERIFY(chips().size() == 4); // "ALL" and the store's three
+        QQuickItem *electricity = nullptr;
+        for (QQuickItem *chip : chips())
+            if (itemWithText(chip, QStringLiteral("Electricity")))
+                electricity = chip;
+        QVERIFY(electricity);
+        QVERIFY(drive.findIn(electricity->parentItem(), QStringLiteral("categoryChipDelete")));
+        QVERIFY(drive.click(electricity));
+        QTRY_VERIFY(chips().isEmpty());
+        QTRY_COMPARE(shownText(QStringLiteral("expenseNameField")), QStringLiteral("Electricity"));
+    }
+
     // A saved expense's confirmation gives its amount in rupees.
     void savedInRupees()
     {
-        QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
+        if (!drive.find(QStringLiteral("expenseNameField")))
+            QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
         QVERIFY(drive.waitFor(QStringLiteral("expenseNameField"), 10000));
         QVERIFY(drive.typeInto(QStringLiteral("expenseNameField"), QStringLiteral("Rent"), false));
         QVERIFY(drive.typeInto(QStringLiteral("amountField"), QStringLiteral("1850"), false));

@@ -568,6 +568,20 @@ const char *const kAllKeys[] = {
     "ao_screen_title", "ao_tab_addons", "ao_tab_categories", "ao_others", "ao_search", "ao_add_addon", "ao_none_found", "ao_no_results", "ao_no_addons", "ao_tap_plus_first", "ao_try_other", "ao_affected_title", "ao_affected_text", "ao_affected_none", "ao_unnamed_product", "ao_unnamed_variant", "ao_direct", "ao_variants_with", "ao_continue_editing", "ao_load_products_failed", "ao_show_options", "ao_edit_addon", "ao_offline_history",
     "aov_name_req", "aov_name_short", "aov_name_long", "aov_price_req", "aov_price_nan", "aov_price_neg", "aov_price_max", "aov_hsn_len", "aov_hsn_digits", "aov_tax_nan", "aov_tax_neg", "aov_tax_max", "aov_min_nan", "aov_min_neg", "aov_max_nan", "aov_max_min1", "aov_max_max", "aov_max_ge_min", "aov_stock_req", "aov_stock_nan", "aov_stock_neg", "aov_stock_max", "aov_low_nan", "aov_low_neg", "aov_low_max", "aov_price_category", "aov_pc_nan", "aov_pc_neg", "aov_pc_max",
     "aof_edit_title", "aof_add_title", "aof_name", "aof_hsn", "aof_include_tax", "aof_min_qty", "aof_max_qty", "aof_manage_stock", "aof_current_stock", "aof_low_stock", "aof_price_categories", "aof_no_category", "aof_loading_categories", "aof_select_category", "aof_update_qty", "aof_stock_qty",
+    // the stock screens' texts (keys are their English)
+    " more batches", "Add Batch", "Add Serial Number", "Add Serial", "Add", "Additional Tracking", "All items verified! Ready to add to cart.", "Allow Batch Selection", "Allow manual batch selection during checkout", "Auto-generated if empty", "Available Batches (", "Available: ", "Back", "Batch Expiry Alert", "Batch Mismatch", "Batch Number", "Batch Selection", "Batch Tracking", "Belongs to", "Check each item:", "Cost per unit", "Create New Batch", "Device Identifiers", "Enable Batch Tracking to allow batch selection", "Enter Serial Number", "Enter or Scan Serial Number", "Expires: ", "Expiry Date", "Expiry date must be after manufacturing date", "Failed to load serial numbers", "IMEI", "Initial Quantity", "Invalid Serial Number", "Limit reached", "Loading batches...", "MAC Address", "Manage Serial Numbers", "Manage serial numbers and link them to batches for this product.", "Manufacturing Date", "New Batch", "Next", "No batch", "No batches available for this product", "No batches found", "No serial numbers available for this batch", "No unlinked serial numbers for this product", "OK", "OK, GOT IT", "Please select a batch first", "Please select the correct batch first", "Please verify the following items on the physical product on your shelf:", "Product", "Purchase Information", "Purchase Price", "Qty: ", "Quantity", "Remove", "Requires Serial Number", "Retry", "Scan Different", "Scan", "Select Batch", "Select Expiry Date", "Select Manufacturing Date", "Select Serials", "Select date", "Selected Serial", "Selected", "Selected: ", "Selection", "Serial Details", "Serial Number & Warranty Tracking", "Serial Number Format (Optional)", "Serial Number Management", "Serial Number is required", "Serial Number", "Serial Numbers", "Serial Selection", "Serial numbers and batch tracking will be required during checkout for products with these settings.", "Serial", "Serial: ", "Something went wrong", "Stock quantity", "Switch Batch", "Tap to ", "This product has variant-wise stock. Please select a variant to manage batch tracking.", "This serial belongs to a different batch. Do you want to switch to the correct batch?", "This serial is not linked to any batch. You can scan a different serial or proceed without batch.", "Track Manufacturing Date", "Track individual product units with unique serial numbers", "Track inventory by expiry dates & batches", "Type or scan serial number", "Unlink from batch", "Unlink", "Validation", "Verification Checklist", "Verification", "Verified ✓", "Verifying...", "View All Batches", "View", "Warranty Period (Months)", "Warranty Settings", "Warranty tracking is disabled.", "e.g., SN-{YYYY}-{0000} or regex pattern", "select", "Invalid Date", "Warranty Type", "Manufacturer", "Seller", "Extended", "Request timed out. Please check your connection.", "Request timed out. Please try again.", "Failed to load batches. Please try again.", "Serial number already selected", "Serial number is not valid", "Different batch", "Failed to unlink serial", "Serial unlinked from batch", "Maximum %s serial numbers allowed",
+    // English texts the screens pass to the tables, and the contacts' suppliers tab
+    "History", "Details", "Count", "Purchase", "GST", "Gender", "Email", "Sure Want to delete", "Date of Payment", "Enter valid 6 Digit OTP", "Can not Add more then ", "Select All", "Total Order", "Tax Rate %", "Share", "Search Expense", "Completed", "No internet", "Enter PIN", "suppliers",
+    // the contacts screen's own words
+    "Due More Than", "Due Less Than", "Due Filter", "Overall", "Page ", " of ", " (Total: ", "Items per page: ", "Go to page: ", "Add Supplier", " suppliers", "Rows:", "Go to:", "Total Contacts:  ", "Total Suppliers:  ",
+    // the expense form and its category picker
+    "No categories found", "Confirmation", "Edit Expense", "Update Expense", "No report types available.",
+    // why a page or a help video did not open outside
+    "No application could open this link.", "The page could not be opened in your browser.", "This address cannot be opened.", "No video is available.", "This video address cannot be opened.", "The video could not be opened in your browser.",
+    // the expense page's filters, sort orders, rename dialog and charts
+    "Expense More Than", "Expense Less Than", " to ", "Filter Options", "Apply Filter", "Name - A to Z", "Name - Z to A", "Low to High Expense", "High to Low Expense", "Created On - High to Low", "Created On - Low to High", "Please Enter New Category Name", "Edit Expense Name", "New Name", "Category Breakdown", "Spending Trend",
+    // the splash screen's unlock button and loading line
+    "Unlock", "Loading products...",
 };
 // clang-format on
 
@@ -581,13 +595,16 @@ const QSet<QString> kNotInHindi{"resent_otp",
                                 "search_by_cat_name",
                                 "search_by_service_name"};
 const QSet<QString> kNotInBengali{"enter_customer_details", "permission_denied", "search_by_cat_name",
-                                  "search_by_service_name", "email_not_valid"};
+                                  "search_by_service_name", "email_not_valid",
+                                  // the stock screens' texts
+                                  " more batches", "Add Batch", "Add Serial Number", "Add Serial", "Add", "Additional Tracking", "All items verified! Ready to add to cart.", "Allow Batch Selection", "Allow manual batch selection during checkout", "Auto-generated if empty", "Available Batches (", "Available: ", "Back", "Batch Expiry Alert", "Batch Mismatch", "Batch Number", "Batch Selection", "Batch Tracking", "Belongs to", "Check each item:", "Cost per unit", "Create New Batch", "Device Identifiers", "Enable Batch Tracking to allow batch selection", "Enter Serial Number", "Enter or Scan Serial Number", "Expires: ", "Expiry Date", "Expiry date must be after manufacturing date", "Failed to load serial numbers", "IMEI", "Initial Quantity", "Invalid Serial Number", "Limit reached", "Loading batches...", "MAC Address", "Manage Serial Numbers", "Manage serial numbers and link them to batches for this product.", "Manufacturing Date", "New Batch", "Next", "No batch", "No batches available for this product", "No batches found", "No serial numbers available for this batch", "No unlinked serial numbers for this product", "OK", "OK, GOT IT", "Please select a batch first", "Please select the correct batch first", "Please verify the following items on the physical product on your shelf:", "Product", "Purchase Information", "Purchase Price", "Qty: ", "Quantity", "Remove", "Requires Serial Number", "Retry", "Scan Different", "Scan", "Select Batch", "Select Expiry Date", "Select Manufacturing Date", "Select Serials", "Select date", "Selected Serial", "Selected", "Selected: ", "Selection", "Serial Details", "Serial Number & Warranty Tracking", "Serial Number Format (Optional)", "Serial Number Management", "Serial Number is required", "Serial Number", "Serial Numbers", "Serial Selection", "Serial numbers and batch tracking will be required during checkout for products with these settings.", "Serial", "Serial: ", "Something went wrong", "Stock quantity", "Switch Batch", "Tap to ", "This product has variant-wise stock. Please select a variant to manage batch tracking.", "This serial belongs to a different batch. Do you want to switch to the correct batch?", "This serial is not linked to any batch. You can scan a different serial or proceed without batch.", "Track Manufacturing Date", "Track individual product units with unique serial numbers", "Track inventory by expiry dates & batches", "Type or scan serial number", "Unlink from batch", "Unlink", "Validation", "Verification Checklist", "Verification", "Verified ✓", "Verifying...", "View All Batches", "View", "Warranty Period (Months)", "Warranty Settings", "Warranty tracking is disabled.", "e.g., SN-{YYYY}-{0000} or regex pattern", "select", "Invalid Date", "Warranty Type", "Manufacturer", "Seller", "Extended", "Request timed out. Please check your connection.", "Request timed out. Please try again.", "Failed to load batches. Please try again.", "Serial number already selected", "Serial number is not valid", "Different batch", "Failed to unlink serial", "Serial unlinked from batch", "Maximum %s serial numbers allowed", "History", "Details", "Count", "Purchase", "GST", "Gender", "Email", "Sure Want to delete", "Date of Payment", "Enter valid 6 Digit OTP", "Can not Add more then ", "Select All", "Total Order", "Tax Rate %", "Share", "Search Expense", "Completed", "No internet", "Enter PIN", "Due More Than", "Due Less Than", "Due Filter", "Overall", "Page ", " of ", " (Total: ", "Items per page: ", "Go to page: ", "Add Supplier", " suppliers", "Rows:", "Go to:", "Total Contacts:  ", "Total Suppliers:  ", "No categories found", "Confirmation", "Edit Expense", "Update Expense", "No report types available.", "No application could open this link.", "The page could not be opened in your browser.", "This address cannot be opened.", "No video is available.", "This video address cannot be opened.", "The video could not be opened in your browser.", "Expense More Than", "Expense Less Than", " to ", "Filter Options", "Apply Filter", "Name - A to Z", "Name - Z to A", "Low to High Expense", "High to Low Expense", "Created On - High to Low", "Created On - Low to High", "Please Enter New Category Name", "Edit Expense Name", "New Name", "Category Breakdown", "Spending Trend", "Unlock", "Loading products..."};
 const QSet<QString> kWithPlaceholder{"enter_hint", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
                                      "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "mms_delete_territory_q", "mdm_demand_n",
                                      "mdm_total_quantity_n", "md_partner_n", "md_card_target_n", "msub_msg_expired_n",
-                                     "promo_share_copied", "no_product_found_for", "exp_period_heading"};
+                                     "promo_share_copied", "no_product_found_for", "exp_period_heading",
+                                     "Maximum %s serial numbers allowed"};
 
 QSet<QString> allKeys()
 {
@@ -636,8 +653,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3895));
-        QCOMPARE(allKeys().size(), 3895);
+        QCOMPARE(std::size(kAllKeys), size_t(4079));
+        QCOMPARE(allKeys().size(), 4079);
     }
 
     void membership_data()
@@ -645,9 +662,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3894;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3887;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3890;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4078;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4071;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3891;
     }
     void membership()
     {
@@ -671,7 +688,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3885);
+        QCOMPARE(shared, 3886);
     }
 
     void fixedTexts_data()
@@ -839,6 +856,39 @@ private Q_SLOTS:
         QVERIFY(seen > 500);
         missing.removeDuplicates();
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join("\n")));
+    }
+
+    // No screen uses qsTr (no translator is installed: it shows English in every language), and every
+    // English text a screen passes to the tables as its key has a Hindi text.
+    void screenTextsReachHindi()
+    {
+        const QRegularExpression qsTrCall(QStringLiteral("\\bqsTr\\s*\\("));
+        const QRegularExpression call(QStringLiteral("\\bLocalString\\.tr\\(\\s*\"([^\"]+)\""));
+        const QRegularExpression keyShape(QStringLiteral("^[a-z][a-z0-9_?]*$"));
+        // the staff form's switch row shows this fixed name as it is
+        const QSet<QString> shownAsWritten{QStringLiteral("isEnablePrintNotification")};
+        const LocalString::Table &hindi = table("hi_IN");
+        QStringList faults;
+        int screens = 0;
+        QDirIterator it(QStringLiteral(KIRAVO_SOURCE_DIR "/src"), {"*.qml"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            ++screens;
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(f.readAll());
+            const QString name = QDir(QStringLiteral(KIRAVO_SOURCE_DIR)).relativeFilePath(path);
+            if (qsTrCall.match(text).hasMatch())
+                faults << name + ": qsTr";
+            for (auto m = call.globalMatch(text); m.hasNext();) {
+                const QString key = m.next().captured(1);
+                if (!keyShape.match(key).hasMatch() && !shownAsWritten.contains(key) && !hindi.contains(key))
+                    faults << name + ": " + key;
+            }
+        }
+        QVERIFY(screens > 100);
+        faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
     }
 
     void translationsAreInTheirScript()

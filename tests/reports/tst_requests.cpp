@@ -35,6 +35,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <functional>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -608,6 +609,19 @@ private slots:
         QTest::qWait(300);
         QVERIFY(!kiravo::test::renderToPng(&view, "dashboard").isEmpty());
         QVERIFY(overview);
+        // Each payment tile's amount runs along its line.
+        std::function<QQuickItem *(QQuickItem *)> findTicker = [&](QQuickItem *item) -> QQuickItem * {
+            if (item->objectName() == QLatin1String("paymentAmountTicker"))
+                return item;
+            for (QQuickItem *child : item->childItems())
+                if (QQuickItem *hit = findTicker(child))
+                    return hit;
+            return nullptr;
+        };
+        QQuickItem *ticker = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((ticker = findTicker(view.rootObject())), 10000);
+        QVERIFY(ticker->property("text").toString().startsWith(QString::fromUtf8("₹")));
+        QTRY_VERIFY(ticker->property("offset").toDouble() > 0);
     }
 };
 

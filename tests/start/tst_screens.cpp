@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "i18n/LocalString.h"
 #include "start/ExternalOpener.h"
 #include "start/FileDownload.h"
 #include "start/StartRoutes.h"
@@ -22,6 +23,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <memory>
@@ -44,15 +46,21 @@ void installRoutes(const QString &first = QStringLiteral("/settings"))
     Navigator::instance().offAllNamed(first);
 }
 
-// Shows a QML file (a start screen by name, or any URL) in a window of the given size.
-std::unique_ptr<QQuickView> show(const QUrl &source, QSize size = {1280, 800})
+// One engine for every window: the module's singletons serve a single engine.
+QQmlEngine *sharedEngine()
 {
-    // One engine for every window: the module's singletons serve a single engine.
     static QQmlEngine *engine = [] {
         auto *e = new QQmlEngine;
         e->addImportPath(QStringLiteral("qrc:/"));
         return e;
     }();
+    return engine;
+}
+
+// Shows a QML file (a start screen by name, or any URL) in a window of the given size.
+std::unique_ptr<QQuickView> show(const QUrl &source, QSize size = {1280, 800})
+{
+    QQmlEngine *engine = sharedEngine();
     engine->clearComponentCache();
     auto view = std::make_unique<QQuickView>(engine, nullptr);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
@@ -158,6 +166,39 @@ private Q_SLOTS:
         Registry::instance().reset();
     }
 
+    // The splash screen's two badges and two national emblems are pictures, drawn at their sizes.
+    void splashShowsItsEmblems()
+    {
+        installRoutes(QStringLiteral("/settings"));
+        auto view = show(QUrl(QStringLiteral("qrc:/Kiravo/app/qml/SplashScreen.qml")));
+        QVERIFY(view);
+        const QList<std::pair<QString, int>> pictures{{"splashBadge_secure", 40},
+                                                       {"splashBadge_easy", 40},
+                                                       {"splashEmblem_make_in_india", 60},
+                                                       {"splashEmblem_start_up_india", 80}};
+        for (const auto &[name, size] : pictures) {
+            QQuickItem *picture = find(*view, name);
+            QVERIFY2(picture, qPrintable(name));
+            QTRY_COMPARE(picture->property("status").toInt(), 1); // Image.Ready
+            QCOMPARE(qRound(picture->width()), size);
+            QVERIFY(picture->isVisible());
+        }
+        render(*view, QStringLiteral("start-splash"));
+    }
+
+    // In a Hindi session the splash screen's loading line and unlock button are Hindi.
+    void splashSpeaksTheSessionsLanguage()
+    {
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        installRoutes(QStringLiteral("/settings"));
+        auto view = show(QUrl(QStringLiteral("qrc:/Kiravo/app/qml/SplashScreen.qml")));
+        QVERIFY(view);
+        QCOMPARE(text(*view, "splashLoadingText"), QStringLiteral("उत्पाद लोड हो रहे हैं..."));
+        QCOMPARE(text(*view, "splashUnlockButton"), QStringLiteral("अनलॉक करें"));
+    }
+
     void onBoardingShowsTheSixFeatures()
     {
         installRoutes(StartRoutes::kOnBoarding);
@@ -232,6 +273,44 @@ private Q_SLOTS:
         QVERIFY(page);
         QCOMPARE(page->url(), url);
         QCOMPARE(page->title(), title);
+    }
+
+    // A screen opens the web view by name with a script object as its argument (the phone login's links).
+    void webViewOpenedFromAScreenGetsItsPage()
+    {
+        installRoutes();
+        QQmlComponent opener(sharedEngine());
+        opener.setData("import QtQuick\nimport Kiravo\nQtObject { Component.onCompleted: Navigator.toNamed(\"/customWebView\", "
+                       "{ url: \"https://www.kiravo.in/pages/termsandconditions\", title: \"Terms & Conditions\" }) }",
+                       QUrl(QStringLiteral("qrc:/opener.qml")));
+        std::unique_ptr<QObject> object(opener.create());
+        QVERIFY2(object, qPrintable(opener.errorString()));
+        QCOMPARE(Navigator::instance().currentRoute(), StartRoutes::kCustomWebView);
+        auto *page = Registry::instance().tryFind<WebViewController>();
+        QVERIFY(page);
+        QCOMPARE(page->url(), QStringLiteral("https://www.kiravo.in/pages/termsandconditions"));
+        QCOMPARE(page->title(), QStringLiteral("Terms & Conditions"));
+    }
+
+    // Without the in-app view, a page the browser could not open says so in the session's language.
+    void browserFailureSpeaksTheSessionsLanguage()
+    {
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        ExternalOpener::setHandler([](const QUrl &) { return false; });
+        const auto restore = qScopeGuard([&ls] {
+            ls.setLocale(QStringLiteral("en_US"));
+            ExternalOpener::setHandler([](const QUrl &url) {
+                g_opened << url;
+                return true;
+            });
+        });
+        installRoutes();
+        Navigator::instance().pushNamed(StartRoutes::kCustomWebView,
+                                        QVariantMap{{"url", "https://www.kiravo.in/"}, {"title", "About App"}});
+        auto view = show(QStringLiteral("CustomWebView.qml"));
+        QVERIFY(view);
+        QTRY_COMPARE(text(*view, "handoffTitle"), QStringLiteral("यह पेज आपके ब्राउज़र में नहीं खुल सका।"));
     }
 
     void webViewOpensPageInBrowserAndGoesBack()

@@ -47,6 +47,7 @@ Item {
     Component { id: batchSectionComp; ResponsiveBatchTrackingSection { width: 700 } }
     Component { id: serialSectionComp; SerialNumberWarrantySection { width: 700 } }
     Component { id: badgeComp; ExpiryStatusIndicator {} }
+    Component { id: toastSpy; SignalSpy { target: Toasts; signalName: "toastRequested" } }
     Component { id: addBatchComp; AddBatchDialog { width: 500 } }
     Component { id: addSerialComp; AddSerialDialog { width: 500 } }
 
@@ -138,6 +139,24 @@ Item {
             compare(form.batchManufacturingDateText, "")
             compare(form.variantBatchManufacturingDates, [undefined, undefined])
             compare(form.variantBatchManufacturingDateTexts, ["", ""])
+        }
+
+        // An expiry before the manufacturing day is refused with the "Invalid Date" notice.
+        function test_expiryBeforeManufacturingIsAnInvalidDate() {
+            const form = createTemporaryObject(formComp, root, { batchTrackingEnabled: true })
+            const section = createTemporaryObject(batchSectionComp, root, { form: form })
+            const toasts = createTemporaryObject(toastSpy, root)
+            section.pickManufacturing(new Date(2025, 2, 5))
+            verify(!section.pickExpiry(new Date(2025, 2, 4)))
+            compare(toasts.count, 1)
+            compare(toasts.signalArguments[0][0], "Invalid Date\nExpiry date must be after manufacturing date")
+        }
+
+        function test_warrantyTypeIsLabelled() {
+            const form = createTemporaryObject(formComp, root)
+            const section = createTemporaryObject(serialSectionComp, root, { form: form })
+            compare(findChild(section, "warrantyTypeLabel").text, "Warranty Type")
+            compare(findChild(section, "warrantyTypeBox").currentText, "Manufacturer")
         }
 
         function test_serialAndWarranty() {

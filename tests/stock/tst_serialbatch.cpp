@@ -494,6 +494,21 @@ private slots:
         Clock::install(nullptr);
     }
 
+    // A request that runs out of time names the connection (the 30-second limit is a separate text).
+    void loadTimeoutNamesTheConnection()
+    {
+        BaseService::setTimeLimits(300, 300);
+        backend().queueAnswer(QStringLiteral("batch-selection/available/78"), 200, envelope(true, "ok", batches()),
+                              5000);
+        BatchListSelector list;
+        list.setProperty("productId", 78);
+        list.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!list.isLoading(), 10000);
+        BaseService::resetTimeLimits();
+        QCOMPARE(list.errorMessage(), QString("Request timed out. Please check your connection."));
+        QVERIFY(list.batches().isEmpty());
+    }
+
     void failuresCarryReadableMessages_data()
     {
         QTest::addColumn<int>("status");

@@ -18,6 +18,7 @@ Item {
     }
 
     Component { id: fieldComp; MyTextField { width: 300; name: "Price" } }
+    Component { id: tickerComp; ScrollingText { width: 60; text: "₹125000.00"; font.pixelSize: 12 } }
     Component { id: keyboardComp; KeyboardController {} }
     Component { id: pressSpyComp; SignalSpy { signalName: "done" } }
     Component {
@@ -48,6 +49,18 @@ Item {
             const f = createTemporaryObject(fieldComp, root, props || {})
             verify(f)
             return f
+        }
+
+        // The line runs left at 40 px a second with 20 px between copies, then rests a second.
+        function test_scrollingTextRunsOnItsOwn() {
+            const ticker = createTemporaryObject(tickerComp, root)
+            compare(ticker.roundLength, ticker.implicitWidth + 20)
+            compare(ticker.roundMs, Math.round(ticker.roundLength / 40 * 1000))
+            tryVerify(() => ticker.offset > 5, 3000)
+            const seen = ticker.offset
+            tryVerify(() => ticker.offset > seen, 3000)
+            ticker.visible = false
+            compare(ticker.offset, 0)
         }
 
         function test_acceptsText_data() {

@@ -55,7 +55,7 @@ Item {
             objectName: "splashUnlockButton"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: controller.locked
-            text: "Unlock"
+            text: LocalString.tr("Unlock", LocalString.revision)
             onClicked: controller.retryUnlock()
         }
         Item { width: 1; height: 40; visible: controller.loading }
@@ -72,7 +72,7 @@ Item {
             objectName: "splashLoadingText"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: controller.loading
-            text: "Loading products..."
+            text: LocalString.tr("Loading products...", LocalString.revision)
             color: "#FFFFFF"
             font.family: Theme.fontFamily
             font.pixelSize: 14
@@ -92,19 +92,16 @@ Item {
             spacing: 30
             Repeater {
                 model: [
-                    { glyph: "🔒", title: "100% SECURE", sub: "Cloud Storage" },
-                    { glyph: "👍", title: "EASY TO USE", sub: "For Businesses" }
+                    { image: "secure", title: "100% SECURE", sub: "Cloud Storage" },
+                    { image: "easy", title: "EASY TO USE", sub: "For Businesses" }
                 ]
                 Row {
                     spacing: 8
-                    Text {
-                        textFormat: Text.PlainText
+                    Image {
+                        objectName: "splashBadge_" + modelData.image
                         width: 40; height: 40
-                        text: modelData.glyph
-                        color: "#FFFFFF"
-                        font.pixelSize: 28
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
+                        sourceSize: Qt.size(40, 40)
+                        source: "qrc:/resources/images/" + modelData.image + ".svg"
                     }
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
@@ -134,6 +131,27 @@ Item {
             font.pixelSize: 12
             font.weight: Font.Bold
             horizontalAlignment: Text.AlignRight
+        }
+        // The two national emblems, spread evenly.
+        Row {
+            id: emblems
+            width: parent.width
+            readonly property real gap: (width - 60 - 80) / 3
+            leftPadding: gap
+            spacing: gap
+            Image {
+                objectName: "splashEmblem_make_in_india"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 60; height: 60
+                sourceSize: Qt.size(60, 60)
+                source: "qrc:/resources/images/make_in_india.svg"
+            }
+            Image {
+                objectName: "splashEmblem_start_up_india"
+                width: 80; height: 80
+                sourceSize: Qt.size(80, 80)
+                source: "qrc:/resources/images/start_up_india.svg"
+            }
         }
     }
 }

@@ -8,8 +8,9 @@ Item {
     property int shownMs: 1000
     property int fadeMs: 300
 
+    // A text that is a key of the language tables shows in the language in force.
     function show(text) {
-        messages.append({ "message": String(text) })
+        messages.append({ "message": LocalString.tr(String(text), LocalString.revision) })
     }
 
     Connections {

@@ -108,7 +108,7 @@ Rectangle {
             }
             CustomButtons {
                 objectName: "sortSubmit"
-                label: "Submit"
+                label: LocalString.tr("submit", LocalString.revision)
                 buttonWidth: sortBox.width - 20
                 onTapped: {
                     root.customerController.setFilterOption(sortBox.choice)
@@ -129,13 +129,13 @@ Rectangle {
             spacing: 10
             MyTextField {
                 objectName: "dueMoreThanField"
-                width: parent.width; name: "Due More Than"; keyboardType: "number"; inputFilter: "signedDecimal"
+                width: parent.width; name: LocalString.tr("Due More Than", LocalString.revision); keyboardType: "number"; inputFilter: "signedDecimal"
                 text: root.customerController.dueMoreThanController
                 onEdited: v => root.customerController.dueMoreThanController = v
             }
             MyTextField {
                 objectName: "dueLessThanField"
-                width: parent.width; name: "Due Less Than"; keyboardType: "number"; inputFilter: "signedDecimal"
+                width: parent.width; name: LocalString.tr("Due Less Than", LocalString.revision); keyboardType: "number"; inputFilter: "signedDecimal"
                 text: root.customerController.dueLessThanController
                 onEdited: v => root.customerController.dueLessThanController = v
             }
@@ -176,17 +176,17 @@ Rectangle {
         rowIndex = index
         if (key === "due") {
             if (!can("contacts", "edit"))
-                return Utils.showToast("Permission Denied")
+                return Utils.showToast(LocalString.tr("perm_deny", LocalString.revision))
             dueCustomer = c
             dialogs.showWebDialog(dueEdit, { width: winW * 0.4, height: winH * 0.6 })
         } else if (key === "edit") {
             if (!can("contacts", "edit"))
-                return Utils.showToast("Permission Denied")
+                return Utils.showToast(LocalString.tr("perm_deny", LocalString.revision))
             customerController.fillFormFrom(c)
             openCustomerForm(true, c.id)
         } else if (key === "delete") {
             if (!can("contacts", "delete"))
-                return Utils.showToast("Permission Denied")
+                return Utils.showToast(LocalString.tr("perm_deny", LocalString.revision))
             dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => {
                 root.customerController.deleteCustomer(c.id)
                 d.closeWith(true)
@@ -209,21 +209,21 @@ Rectangle {
     function supplierMenu(index, s, key) {
         if (key === "edit") {
             if (!can("supplier", "edit"))
-                return Utils.showToast("Permission Denied")
+                return Utils.showToast(LocalString.tr("perm_deny", LocalString.revision))
             supplierController.fillFormFromIndex(index)
             supplierEdit = true
             supplierEditId = empty(s.id) ? "" : String(s.id)
             dialogs.showDialogPage(supplierPage, {})
         } else if (key === "delete") {
             if (!can("supplier", "delete"))
-                return Utils.showToast("Permission Denied")
+                return Utils.showToast(LocalString.tr("perm_deny", LocalString.revision))
             dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => {
                 pendingSupplierConfirm = d
                 root.supplierController.deleteSupplierAsync(String(s.id))
             }, {})
         } else if (key === "due") {
             if (!can("supplier", "edit"))
-                return Utils.showToast("Permission Denied")
+                return Utils.showToast(LocalString.tr("perm_deny", LocalString.revision))
             const dueFor = empty(s.id) ? "0" : String(s.id)
             supplierDueArgs = { supplierId: dueFor, currentDue: Number(s.dueAmount) || 0 }
             // The row shows the supplier's due as the server has it after the dialog.
@@ -243,7 +243,7 @@ Rectangle {
     }
     function addSupplier() {
         if (!can("supplier", "add"))
-            return Utils.showToast("Permission Denied")
+            return Utils.showToast(LocalString.tr("perm_deny", LocalString.revision))
         supplierEdit = false
         dialogs.showWebDialog(supplierPage, { width: winW * 0.5, height: winH * 0.9 })
     }
@@ -282,8 +282,8 @@ Rectangle {
         width: parent.width
         currentIndex: root.selectedTab
         onCurrentIndexChanged: root.switchTab(currentIndex)
-        TabButton { objectName: "customersTab"; text: "Customers" }
-        TabButton { objectName: "suppliersTab"; text: "Suppliers" }
+        TabButton { objectName: "customersTab"; text: LocalString.tr("customers", LocalString.revision) }
+        TabButton { objectName: "suppliersTab"; text: LocalString.tr("suppliers", LocalString.revision) }
     }
 
     // --- customers tab ---------------------------------------------------------------------------
@@ -315,14 +315,14 @@ Rectangle {
                 Item { implicitHeight: 4 }
                 RowLayout {
                     Layout.fillWidth: true
-                    Text { textFormat: Text.PlainText; objectName: "totalContacts"; text: "Total Contacts:  " + root.customerController.totalItems; font.bold: true }
+                    Text { textFormat: Text.PlainText; objectName: "totalContacts"; text: LocalString.tr("Total Contacts:  ", LocalString.revision) + root.customerController.totalItems; font.bold: true }
                     Item { Layout.fillWidth: true }
                     PermissionAwareWidget {
                         permission: "contacts"
                         child: Component {
                             CustomButtons {
                                 objectName: "dueFilterButton"
-                                label: "Due Filter"
+                                label: LocalString.tr("Due Filter", LocalString.revision)
                                 buttonWidth: 120
                                 onTapped: dialogs.showTavoDialog(dueRangeDialog, { width: root.winW * 0.5 })
                             }
@@ -361,7 +361,7 @@ Rectangle {
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     color: card.tone; font.bold: true; font.pixelSize: 12
                                     text: (card.modelData.index === 0 ? "⇅ " : card.modelData.index === 1 ? "↓ " : "↑ ")
-                                          + (card.modelData.index === 0 ? "Overall"
+                                          + (card.modelData.index === 0 ? LocalString.tr("Overall", LocalString.revision)
                                              : LocalString.tr(card.modelData.index === 1 ? "to_collect" : "to_pay", LocalString.revision))
                                 }
                                 Text {
@@ -410,9 +410,9 @@ Rectangle {
                     }
                     CustomButtons {
                         objectName: "addContactButton"
-                        label: "Add Contact"
+                        label: LocalString.tr("add_cont", LocalString.revision)
                         buttonWidth: 150
-                        onTapped: root.can("contacts", "add") ? root.openCustomerForm(false, 0) : Utils.showToast("Permission Denied")
+                        onTapped: root.can("contacts", "add") ? root.openCustomerForm(false, 0) : Utils.showToast(LocalString.tr("perm_deny", LocalString.revision))
                     }
                 }
                 LoadingPanel { visible: root.customerController.isLoading; Layout.fillWidth: true; implicitHeight: 200 }
@@ -439,9 +439,9 @@ Rectangle {
                     pageSize: root.customerController.pageSize
                     isLoading: root.customerController.isLoading
                     isLoadingMore: root.customerController.isLoadingMore
-                    summary: "Page " + currentPage + " of " + totalPages + " (Total: " + totalItems + ")"
-                    sizeLabel: "Items per page: "
-                    goLabel: "Go to page: "
+                    summary: LocalString.tr("Page ", LocalString.revision) + currentPage + LocalString.tr(" of ", LocalString.revision) + totalPages + LocalString.tr(" (Total: ", LocalString.revision) + totalItems + ")"
+                    sizeLabel: LocalString.tr("Items per page: ", LocalString.revision)
+                    goLabel: LocalString.tr("Go to page: ", LocalString.revision)
                     invalidPageToast: "Please enter a valid page number between 1 and " + totalPages
                     goText: root.customerGoToPage
                     onGoTextEdited: t => root.customerGoToPage = t
@@ -486,7 +486,7 @@ Rectangle {
                 width: supplierScroll.width - 32
                 spacing: 12
                 Item { implicitHeight: 4 }
-                Text { textFormat: Text.PlainText; objectName: "totalSuppliers"; text: "Total Suppliers:  " + root.supplierController.responseTotalItems; font.bold: true }
+                Text { textFormat: Text.PlainText; objectName: "totalSuppliers"; text: LocalString.tr("Total Suppliers:  ", LocalString.revision) + root.supplierController.responseTotalItems; font.bold: true }
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 10
@@ -511,7 +511,7 @@ Rectangle {
                     }
                     CustomButtons {
                         objectName: "addSupplierButton"
-                        label: "Add Supplier"
+                        label: LocalString.tr("Add Supplier", LocalString.revision)
                         buttonWidth: 150
                         onTapped: root.addSupplier()
                     }
@@ -541,9 +541,9 @@ Rectangle {
                     pageSize: root.supplierController.pageSize
                     isLoading: root.supplierController.isLoading
                     isLoadingMore: root.supplierController.isLoadingMore
-                    summary: "Page " + currentPage + " / " + totalPages + "  •  " + totalItems + " suppliers"
-                    sizeLabel: "Rows:"
-                    goLabel: "Go to:"
+                    summary: LocalString.tr("Page ", LocalString.revision) + currentPage + " / " + totalPages + "  •  " + totalItems + LocalString.tr(" suppliers", LocalString.revision)
+                    sizeLabel: LocalString.tr("Rows:", LocalString.revision)
+                    goLabel: LocalString.tr("Go to:", LocalString.revision)
                     invalidPageToast: "Enter a page between 1–" + totalPages
                     goText: root.supplierGoToPage
                     onGoTextEdited: t => root.supplierGoToPage = t

@@ -18,7 +18,7 @@ Rectangle {
     TavoToolBar {
         id: bar
         width: parent.width
-        title: "Contacts"
+        title: LocalString.tr("contacts", LocalString.revision)
         showBackButton: true
         centerTitle: false
         toolbarHeight: 60
@@ -30,7 +30,7 @@ Rectangle {
             TapHandler {
                 onTapped: {
                     if (!Utils.hasPermission("contacts", "add", Utils.permissionRevision))
-                        return Utils.showToast("Permission Denied")
+                        return Utils.showToast(LocalString.tr("perm_deny", LocalString.revision))
                     dialogs.showTavoBottomSheet(addView).then(v => console.log("contact sheet closed:", v))
                 }
             }

@@ -27,7 +27,7 @@ Item {
     }
     function submitRename() {
         if (root.renameText === "") {
-            Utils.showToast("Please Enter New Category Name")
+            Utils.showToast(LocalString.tr("Please Enter New Category Name", LocalString.revision))
             return
         }
         root.expense.renameCategory(rename.categoryId, root.renameText)
@@ -141,11 +141,11 @@ Item {
         property int categoryId: 0
         parent: Overlay.overlay; anchors.centerIn: parent; modal: true
         width: (parent ? parent.width : 900) * 0.4
-        title: "Edit Expense Name"
+        title: LocalString.tr("Edit Expense Name", LocalString.revision)
         onOpened: renameField.forceActiveFocus()
         Column {
             width: parent.width; spacing: 10
-            MyTextField { id: renameField; objectName: "renameField"; width: parent.width; name: "New Name"; isRequired: true
+            MyTextField { id: renameField; objectName: "renameField"; width: parent.width; name: LocalString.tr("New Name", LocalString.revision); isRequired: true
                 text: root.renameText; onEdited: (v) => root.renameText = v
                 Keys.onReturnPressed: root.submitRename() }
             CustomButtons { objectName: "renameSubmit"; anchors.horizontalCenter: parent.horizontalCenter; label: root.t("submit")

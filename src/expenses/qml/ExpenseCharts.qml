@@ -9,14 +9,14 @@ Column {
     spacing: 16
     ChartView {
         width: root.width; height: 320
-        title: "Category Breakdown"
+        title: LocalString.tr("Category Breakdown", LocalString.revision)
         antialiasing: true
         legend.alignment: Qt.AlignRight
         PieSeries { id: pie }
     }
     ChartView {
         width: root.width; height: 280
-        title: "Spending Trend"
+        title: LocalString.tr("Spending Trend", LocalString.revision)
         antialiasing: true
         legend.visible: false
         BarSeries {

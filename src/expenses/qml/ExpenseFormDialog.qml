@@ -13,7 +13,7 @@ Dialog {
     width: parent ? parent.width * 0.5 : 500
     height: parent ? Math.max(420, parent.height * 0.45) : 420
     modal: true
-    title: editing ? "Edit Expense" : "Add Expense"
+    title: editing ? LocalString.tr("Edit Expense", LocalString.revision) : LocalString.tr("add_exp", LocalString.revision)
     // The first field takes the keys when the form opens; Enter in any field submits.
     onOpened: amountField.forceActiveFocus()
     Keys.onReturnPressed: submit()
@@ -42,16 +42,8 @@ Dialog {
                     isRequired: true; text: dialog.expense.expenseNameController
                     onEdited: (t) => { dialog.expense.expenseNameController = t; dialog.expense.selectedCategoryId = 0 }
                     validator: (t) => t.trim() === "" ? LocalString.tr("sel_cat", LocalString.revision) : "" }
-                Button { id: picker; text: LocalString.tr("sel_cat", LocalString.revision); onClicked: categoryMenu.popup() }
-                Menu {
-                    id: categoryMenu
-                    Repeater {
-                        model: dialog.expense ? dialog.expense.expenseCategories : []
-                        MenuItem { visible: (modelData.id || 0) !== 0; height: visible ? implicitHeight : 0; text: modelData.name
-                            onTriggered: { dialog.expense.expenseNameController = modelData.name; dialog.expense.selectedCategoryId = modelData.id } }
-                    }
-                    MenuItem { text: LocalString.tr("add_new", LocalString.revision); onTriggered: newCategory.open() }
-                }
+                Button { id: picker; objectName: "categoryPickerButton"; text: LocalString.tr("sel_cat", LocalString.revision)
+                    onClicked: categoryPicker.openOn(dialog.expense.selectedCategoryId) }
             }
             Text { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.WordWrap; color: "grey"; font.pixelSize: 12
                 text: LocalString.tr("eg_rent_elec_wat_sal", LocalString.revision) }
@@ -78,7 +70,7 @@ Dialog {
     footer: Item {
         height: 60
         CustomButtons { objectName: "submitExpense"; anchors.centerIn: parent
-            label: dialog.editing ? "Update Expense" : "Add Expense"
+            label: dialog.editing ? LocalString.tr("Update Expense", LocalString.revision) : LocalString.tr("add_exp", LocalString.revision)
             onTapped: dialog.submit() }
     }
 
@@ -111,6 +103,12 @@ Dialog {
                 datePopup.close()
             }
         }
+    }
+
+    ExpenseCategoryPicker {
+        id: categoryPicker
+        expense: dialog.expense
+        onAddNewRequested: newCategory.open()
     }
 
     Dialog {

@@ -25,15 +25,29 @@ Page {
         if (!range) return LocalString.tr("today", LocalString.revision)
         return periodName(range.selectedPeriodIndex)
     }
-    function applyPeriod(index) {
-        range.setSelectedPeriod(index)
+    // The shared period picker over the shared date range: a chosen period reloads the list; closing it on
+    // the Insights tab reloads the insights.
+    function periodChosen() {
         expense.totalPages = 10
         expense.currentPage = 1
         expense.startDateController = range.startDate
         expense.endDateController = range.endDate
-        expense.isCustomRange = range.periodKeys[index] === "custom"
+        expense.isCustomRange = range.periodKeys[range.selectedPeriodIndex] === "custom"
         expense.reloadExpenses()
-        if (selectedTabIndex === 0) expense.requestInsights()
+    }
+    function openPeriodPicker() {
+        dialogs.showTavoDialog(periodSheet, { width: (Window.width > 0 ? Window.width : width) * 0.5, barrier: true })
+            .then(() => { if (screen.selectedTabIndex === 0) screen.expense.requestInsights() })
+    }
+    UtilsWidget { id: dialogs }
+    Component {
+        id: periodSheet
+        PeriodPickerSheet {
+            objectName: "expensePeriodSheet"
+            width: (screen.Window.width > 0 ? screen.Window.width : screen.width) * 0.5
+            picker: PeriodPicker { dateRange: screen.range; useDateRangeController: true }
+            onSelected: screen.periodChosen()
+        }
     }
     function openAddForm() {
         if (!Utils.checkForPermission("expense", "add")) { Navigator.toNamed("/permissionDenied"); return }
@@ -60,16 +74,8 @@ Page {
             border.color: screen.accent; color: "white"
             Row { anchors.centerIn: parent; spacing: 6
                 KIcon { name: "calendar_month"; size: 15; color: screen.accent }
-                Text { textFormat: Text.PlainText; id: periodText; text: screen.periodLabel(); font.pixelSize: 12; font.bold: true; color: screen.accent } }
-            MouseArea { anchors.fill: parent; onClicked: periodMenu.popup() }
-            Menu {
-                id: periodMenu
-                Repeater {
-                    model: screen.range ? screen.range.periodKeys.length - 1 : 0
-                    MenuItem { text: screen.periodName(index)
-                        onTriggered: screen.applyPeriod(index) }
-                }
-            }
+                Text { textFormat: Text.PlainText; id: periodText; objectName: "periodButtonLabel"; text: screen.periodLabel(); font.pixelSize: 12; font.bold: true; color: screen.accent } }
+            MouseArea { anchors.fill: parent; onClicked: screen.openPeriodPicker() }
         }
         Item { width: 20; height: 1 }
     }
@@ -97,6 +103,7 @@ Page {
             }
         }
         StackLayout {
+            id: pages
             Layout.fillWidth: true
             Layout.fillHeight: true
             currentIndex: screen.selectedTabIndex
@@ -117,11 +124,29 @@ Page {
                         onClicked: screen.openAddForm()
                     }
                 }
-                ExpenseListView { Layout.fillWidth: true; Layout.fillHeight: true; expense: screen.expense
+                ExpenseListView { id: expenseList; Layout.fillWidth: true; Layout.fillHeight: true; expense: screen.expense
                     onEditRequested: (item) => { screen.expense.editFrom(item); formDialog.editing = item; formDialog.open() } }
             }
             CategoryWiseExpenseList { expense: screen.expense }
         }
+    }
+
+    // Pull-to-refresh (the drag on the list, F5 or its button): page 1 of the list, the categories and the
+    // insights again.
+    Item {
+        anchors.fill: parent
+        z: 10
+        PullRefresh {
+            flickable: expenseList
+            refreshing: screen.expense.isLoading
+            onRefresh: screen.refresh()
+        }
+    }
+    function refresh() {
+        expense.currentPage = 1
+        expense.reloadExpenses()
+        expense.requestCategories()
+        expense.requestInsights()
     }
 
     ExpenseFormDialog { id: formDialog; expense: screen.expense }

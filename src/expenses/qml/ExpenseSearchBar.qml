@@ -35,12 +35,12 @@ Rectangle {
         width: 340
         Column {
             width: parent.width
-            Text { textFormat: Text.PlainText; text: "Filter Options"; font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; objectName: "sortDialogTitle"; text: LocalString.tr("Filter Options", LocalString.revision); font.bold: true; font.pixelSize: 16 }
             Repeater {
                 model: bar.expense.sortOptions
-                RadioButton { text: modelData.name; checked: sortDialog.pending === modelData.id; onClicked: sortDialog.pending = modelData.id }
+                RadioButton { text: LocalString.tr(modelData.name, LocalString.revision); checked: sortDialog.pending === modelData.id; onClicked: sortDialog.pending = modelData.id }
             }
-            CustomButtons { label: "Apply"; anchors.horizontalCenter: parent.horizontalCenter
+            CustomButtons { objectName: "applySortButton"; label: LocalString.tr("Apply Filter", LocalString.revision); anchors.horizontalCenter: parent.horizontalCenter
                 onTapped: { bar.expense.setFilterOption(sortDialog.pending); bar.expense.reloadExpenses(); sortDialog.close() } }
         }
     }

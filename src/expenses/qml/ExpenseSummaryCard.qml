@@ -15,7 +15,7 @@ Rectangle {
         x: 16; anchors.verticalCenter: parent.verticalCenter; spacing: 4
         Text { textFormat: Text.PlainText; objectName: "summaryHeading"; color: "grey"; font.pixelSize: 14
             text: card.label === "Custom" && card.expense.isCustomRange
-                  ? card.dmy(card.range.startDate) + " to " + card.dmy(card.range.endDate) : LocalString.trFill("exp_period_heading", card.label, LocalString.revision) }
+                  ? card.dmy(card.range.startDate) + LocalString.tr(" to ", LocalString.revision) + card.dmy(card.range.endDate) : LocalString.trFill("exp_period_heading", card.label, LocalString.revision) }
         Text { textFormat: Text.PlainText; objectName: "summaryTotal"; font.pixelSize: 28; font.bold: true
             text: "₹ " + Utils.twoDecimals(card.expense.totalExpenseForPeriod) }
         Text { textFormat: Text.PlainText; objectName: "summaryDay"; font.pixelSize: 13
@@ -31,13 +31,13 @@ Rectangle {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
-        title: "Filter by Amount"
+        title: LocalString.tr("exp_filter_amount", LocalString.revision)
         width: 360
         Column {
             width: parent.width; spacing: 10
-            MyTextField { width: parent.width; name: "Expense More Than"; hintText: "Expense More Than"; keyboardType: "number"
+            MyTextField { width: parent.width; name: LocalString.tr("Expense More Than", LocalString.revision); hintText: LocalString.tr("Expense More Than", LocalString.revision); keyboardType: "number"
                 text: card.expense.expenseMoreThanController; onEdited: (t) => card.expense.expenseMoreThanController = t }
-            MyTextField { width: parent.width; name: "Expense Less Than"; hintText: "Expense Less Than"; keyboardType: "number"
+            MyTextField { width: parent.width; name: LocalString.tr("Expense Less Than", LocalString.revision); hintText: LocalString.tr("Expense Less Than", LocalString.revision); keyboardType: "number"
                 text: card.expense.expenseLessThanController; onEdited: (t) => card.expense.expenseLessThanController = t }
             CustomButtons { label: LocalString.tr("submit", LocalString.revision); anchors.horizontalCenter: parent.horizontalCenter
                 onTapped: { card.expense.currentPage = 1; card.expense.reloadExpenses(); amountDialog.close() } }

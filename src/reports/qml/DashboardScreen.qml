@@ -242,7 +242,14 @@ Rectangle {
                             anchors.centerIn: parent
                             visible: typeof modelData === "object"
                             Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.codeText(modelData && modelData.name ? String(modelData.name) : "", String(modelData && modelData.name ? modelData.name : "").toUpperCase(), LocalString.revision); color: "white"; font.pixelSize: 11; fontSizeMode: Text.HorizontalFit }
-                            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "₹" + (modelData && modelData.amount !== undefined ? Number(modelData.amount).toFixed(2) : ""); color: "white"; font.bold: true; font.pixelSize: 12 }
+                            // The amount runs along its line (40 px a second, 20 px between copies, a 1 s rest).
+                            ScrollingText {
+                                objectName: "paymentAmountTicker"
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                width: Math.min(implicitWidth, parent.parent.width - 8)
+                                text: "₹" + (modelData && modelData.amount !== undefined ? Number(modelData.amount).toFixed(2) : "")
+                                color: "white"; font.bold: true; font.pixelSize: 12
+                            }
                         }
                     }
                 }

@@ -141,7 +141,7 @@ Rectangle {
                             Item {
                                 Layout.fillWidth: true; Layout.fillHeight: true
                                 BusyIndicator { anchors.centerIn: parent; visible: root.orders && root.orders.isReportTypesLoading && root.orders.reportTypes.length === 0; running: visible }
-                                Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: root.orders && !root.orders.isReportTypesLoading && root.orders.reportTypes.length === 0; text: "No report types available." }
+                                Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: root.orders && !root.orders.isReportTypesLoading && root.orders.reportTypes.length === 0; text: LocalString.tr("No report types available.", LocalString.revision) }
                                 GridView {
                                     id: typeGrid
                                     anchors.fill: parent

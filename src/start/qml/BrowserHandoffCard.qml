@@ -52,7 +52,7 @@ Rectangle {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            text: card.errorText === "" ? card.openedTitle : card.errorText
+            text: card.errorText === "" ? card.openedTitle : LocalString.tr(card.errorText, LocalString.revision)
             color: Theme.darkText
             font.family: Theme.fontFamily
             font.pixelSize: 18

@@ -71,7 +71,7 @@ Item {
                 width: Math.min(implicitWidth, outside.width - 32)
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                text: view.player && view.player.playError !== "" ? view.player.playError
+                text: view.player && view.player.playError !== "" ? LocalString.tr(view.player.playError, LocalString.revision)
                     : outside.hasVideo ? view.t("plays_in_browser", "Plays in your web browser")
                                        : view.t("no_video", "No video is available.")
                 color: "#E9ECEF"

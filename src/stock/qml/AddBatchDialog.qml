@@ -31,12 +31,12 @@ Item {
         x: 16; y: 16
         width: root.width - 32
         spacing: 10
-        Text { textFormat: Text.PlainText; text: qsTr("Add Batch"); font.bold: true; font.pixelSize: 16 }
-        MyTextField { id: numberField; objectName: "batchNumberField"; Layout.fillWidth: true; name: qsTr("Batch Number"); isRequired: true }
+        Text { textFormat: Text.PlainText; text: LocalString.tr("Add Batch", LocalString.revision); font.bold: true; font.pixelSize: 16 }
+        MyTextField { id: numberField; objectName: "batchNumberField"; Layout.fillWidth: true; name: LocalString.tr("Batch Number", LocalString.revision); isRequired: true }
         RowLayout {
             Layout.fillWidth: true
-            MyTextField { id: mfgField; objectName: "mfgField"; Layout.fillWidth: true; name: qsTr("Manufacturing Date"); readOnly: true; onTapped: mfgPicker.open() }
-            MyTextField { id: expiryField; objectName: "expiryField"; Layout.fillWidth: true; name: qsTr("Expiry Date"); readOnly: true; onTapped: expiryPicker.open() }
+            MyTextField { id: mfgField; objectName: "mfgField"; Layout.fillWidth: true; name: LocalString.tr("Manufacturing Date", LocalString.revision); readOnly: true; onTapped: mfgPicker.open() }
+            MyTextField { id: expiryField; objectName: "expiryField"; Layout.fillWidth: true; name: LocalString.tr("Expiry Date", LocalString.revision); readOnly: true; onTapped: expiryPicker.open() }
         }
         RowLayout {
             Layout.fillWidth: true
@@ -44,26 +44,26 @@ Item {
                 id: quantityField
                 objectName: "quantityField"
                 Layout.fillWidth: true
-                name: qsTr("Quantity")
+                name: LocalString.tr("Quantity", LocalString.revision)
                 isRequired: true
                 keyboardType: "number"
                 validator: (t) => t === "" ? "" : StockUi.quantityCheck(t)
             }
-            MyTextField { id: priceField; objectName: "priceField"; Layout.fillWidth: true; name: qsTr("Purchase Price"); keyboardType: "number" }
+            MyTextField { id: priceField; objectName: "priceField"; Layout.fillWidth: true; name: LocalString.tr("Purchase Price", LocalString.revision); keyboardType: "number" }
         }
-        CustomButtons { objectName: "addBatchButton"; label: qsTr("Add Batch"); onTapped: root.submit() }
+        CustomButtons { objectName: "addBatchButton"; label: LocalString.tr("Add Batch", LocalString.revision); onTapped: root.submit() }
     }
 
     StockDatePopup {
         id: mfgPicker
-        helpText: qsTr("Manufacturing Date")
+        helpText: LocalString.tr("Manufacturing Date", LocalString.revision)
         firstDate: new Date(2020, 0, 1)
         lastDate: new Date(Math.max(new Date(2030, 0, 1).getTime(), Date.now()))
         onPicked: (date) => mfgField.text = root.dateFormatter(date)
     }
     StockDatePopup {
         id: expiryPicker
-        helpText: qsTr("Expiry Date")
+        helpText: LocalString.tr("Expiry Date", LocalString.revision)
         firstDate: new Date()
         lastDate: new Date(Math.max(new Date(2030, 0, 1).getTime(), Date.now() + 365 * 24 * 3600 * 1000))
         initialDate: new Date(Date.now() + 365 * 24 * 3600 * 1000)

@@ -43,16 +43,16 @@ Item {
             Row {
                 spacing: 8
                 Rectangle { width: 36; height: 36; radius: 18; color: "#E3F2FD"; KIcon { anchors.centerIn: parent; name: "qr_code"; size: 20 } }
-                Text { textFormat: Text.PlainText; text: qsTr("Add Serial Number"); font.bold: true; font.pixelSize: 16; anchors.verticalCenter: parent.verticalCenter }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Add Serial Number", LocalString.revision); font.bold: true; font.pixelSize: 16; anchors.verticalCenter: parent.verticalCenter }
             }
-            Text { textFormat: Text.PlainText; text: qsTr("Serial Details"); font.bold: true }
-            MyTextField { id: serialField; objectName: "serialField"; Layout.fillWidth: true; name: qsTr("Serial Number"); isRequired: true }
-            Text { textFormat: Text.PlainText; objectName: "deviceIdentifiers"; visible: root.tracksImei || root.tracksMac; text: qsTr("Device Identifiers"); font.bold: true }
-            MyTextField { id: imeiField; objectName: "imeiField"; visible: root.tracksImei; Layout.fillWidth: true; name: qsTr("IMEI") }
-            MyTextField { id: macField; objectName: "macField"; visible: root.tracksMac; Layout.fillWidth: true; name: qsTr("MAC Address") }
-            Text { textFormat: Text.PlainText; text: qsTr("Purchase Information"); font.bold: true }
-            MyTextField { id: priceField; objectName: "serialPriceField"; Layout.fillWidth: true; name: qsTr("Purchase Price"); keyboardType: "number" }
-            CustomButtons { objectName: "addSerialButton"; Layout.alignment: Qt.AlignRight; label: qsTr("Add Serial"); onTapped: root.submit() }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Serial Details", LocalString.revision); font.bold: true }
+            MyTextField { id: serialField; objectName: "serialField"; Layout.fillWidth: true; name: LocalString.tr("Serial Number", LocalString.revision); isRequired: true }
+            Text { textFormat: Text.PlainText; objectName: "deviceIdentifiers"; visible: root.tracksImei || root.tracksMac; text: LocalString.tr("Device Identifiers", LocalString.revision); font.bold: true }
+            MyTextField { id: imeiField; objectName: "imeiField"; visible: root.tracksImei; Layout.fillWidth: true; name: LocalString.tr("IMEI", LocalString.revision) }
+            MyTextField { id: macField; objectName: "macField"; visible: root.tracksMac; Layout.fillWidth: true; name: LocalString.tr("MAC Address", LocalString.revision) }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Purchase Information", LocalString.revision); font.bold: true }
+            MyTextField { id: priceField; objectName: "serialPriceField"; Layout.fillWidth: true; name: LocalString.tr("Purchase Price", LocalString.revision); keyboardType: "number" }
+            CustomButtons { objectName: "addSerialButton"; Layout.alignment: Qt.AlignRight; label: LocalString.tr("Add Serial", LocalString.revision); onTapped: root.submit() }
         }
     }
 
@@ -62,8 +62,8 @@ Item {
         anchors.centerIn: parent
         background: Rectangle { color: "#FFEBEE"; radius: 8 }
         Column {
-            Text { textFormat: Text.PlainText; text: qsTr("Validation"); font.bold: true }
-            Text { textFormat: Text.PlainText; text: qsTr("Serial Number is required") }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Validation", LocalString.revision); font.bold: true }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Serial Number is required", LocalString.revision) }
         }
     }
 }

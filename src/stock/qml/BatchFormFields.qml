@@ -12,8 +12,8 @@ ColumnLayout {
 
     MyTextField {
         Layout.fillWidth: true
-        name: qsTr("Batch Number")
-        hintText: qsTr("Auto-generated if empty")
+        name: LocalString.tr("Batch Number", LocalString.revision)
+        hintText: LocalString.tr("Auto-generated if empty", LocalString.revision)
         text: root.controller ? root.controller.batchNumberText : ""
         onEdited: (t) => root.controller.batchNumberText = t
     }
@@ -21,8 +21,8 @@ ColumnLayout {
         Layout.fillWidth: true
         MyTextField {
             Layout.fillWidth: true
-            name: qsTr("Manufacturing Date")
-            hintText: qsTr("Select date")
+            name: LocalString.tr("Manufacturing Date", LocalString.revision)
+            hintText: LocalString.tr("Select date", LocalString.revision)
             readOnly: true
             text: root.controller ? root.controller.manufacturingDateText : ""
             onTapped: root.controller.selectManufacturingDate()
@@ -30,8 +30,8 @@ ColumnLayout {
         }
         MyTextField {
             Layout.fillWidth: true
-            name: qsTr("Expiry Date")
-            hintText: qsTr("Select date")
+            name: LocalString.tr("Expiry Date", LocalString.revision)
+            hintText: LocalString.tr("Select date", LocalString.revision)
             readOnly: true
             text: root.controller ? root.controller.expiryDateText : ""
             onTapped: root.controller.selectExpiryDate()
@@ -40,8 +40,8 @@ ColumnLayout {
     }
     MyTextField {
         Layout.fillWidth: true
-        name: qsTr("Purchase Price")
-        hintText: qsTr("Cost per unit")
+        name: LocalString.tr("Purchase Price", LocalString.revision)
+        hintText: LocalString.tr("Cost per unit", LocalString.revision)
         keyboardType: "decimal"
         text: root.controller ? root.controller.purchasePriceText : ""
         onEdited: (t) => root.controller.purchasePriceText = t
@@ -49,8 +49,8 @@ ColumnLayout {
     MyTextField {
         objectName: "initialQuantityField"
         Layout.fillWidth: true
-        name: qsTr("Initial Quantity")
-        hintText: qsTr("Stock quantity")
+        name: LocalString.tr("Initial Quantity", LocalString.revision)
+        hintText: LocalString.tr("Stock quantity", LocalString.revision)
         keyboardType: "decimal"
         isRequired: true
         validator: (t) => StockUi.quantityCheck(t)

@@ -25,7 +25,7 @@ Item {
         visible: selector.isLoading
         spacing: 6
         BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: selector.isLoading }
-        Text { textFormat: Text.PlainText; text: qsTr("Loading batches...") }
+        Text { textFormat: Text.PlainText; text: LocalString.tr("Loading batches...", LocalString.revision) }
     }
     Column {
         objectName: "batchError"
@@ -33,15 +33,15 @@ Item {
         visible: !selector.isLoading && selector.errorMessage !== ""
         spacing: 6
         KIcon { name: "error"; color: "red"; size: 28; anchors.horizontalCenter: parent.horizontalCenter }
-        Text { textFormat: Text.PlainText; text: selector.errorMessage; color: "red"; wrapMode: Text.Wrap; width: root.width - 20 }
-        CustomButtons { label: qsTr("Retry"); onTapped: selector.loadBatches(true) }
+        Text { textFormat: Text.PlainText; text: LocalString.tr(selector.errorMessage, LocalString.revision); color: "red"; wrapMode: Text.Wrap; width: root.width - 20 }
+        CustomButtons { label: LocalString.tr("Retry", LocalString.revision); onTapped: selector.loadBatches(true) }
     }
     Text {
         textFormat: Text.PlainText
         objectName: "noBatches"
         anchors.centerIn: parent
         visible: !selector.isLoading && selector.errorMessage === "" && selector.batches.length === 0
-        text: qsTr("No batches available for this product")
+        text: LocalString.tr("No batches available for this product", LocalString.revision)
     }
     ListView {
         objectName: "batchList"
@@ -78,7 +78,7 @@ Item {
                     visible: modelData.expiryText !== undefined
                     spacing: 4
                     KIcon { name: "calendar"; size: 14; color: modelData.expiringSoon ? "orange" : "#9E9E9E" }
-                    Text { textFormat: Text.PlainText; text: qsTr("Expires: ") + (modelData.expiryText || "") }
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("Expires: ", LocalString.revision) + (modelData.expiryText || "") }
                     Rectangle {
                         visible: modelData.expiringSoon
                         width: daysText.implicitWidth + 8; height: daysText.implicitHeight + 2
@@ -86,7 +86,7 @@ Item {
                         Text { textFormat: Text.PlainText; id: daysText; anchors.centerIn: parent; text: modelData.daysLeft + " days"; color: "white"; font.pixelSize: 10 }
                     }
                 }
-                Text { textFormat: Text.PlainText; text: qsTr("Available: ") + modelData.availableText + " units" }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Available: ", LocalString.revision) + modelData.availableText + " units" }
                 Text { textFormat: Text.PlainText; visible: modelData.manufacturingText !== undefined; text: "MFG: " + (modelData.manufacturingText || "") }
             }
         }

@@ -32,10 +32,10 @@ Dialog {
             CustomButtons {
                 objectName: "retryButton"
                 visible: StockUi.errorOffersRetry(root.code)
-                label: qsTr("Retry")
+                label: LocalString.tr("Retry", LocalString.revision)
                 onTapped: root.answer("retry")
             }
-            CustomButtons { objectName: "okButton"; label: qsTr("OK"); onTapped: root.answer("ok") }
+            CustomButtons { objectName: "okButton"; label: LocalString.tr("OK", LocalString.revision); onTapped: root.answer("ok") }
         }
     }
 }

@@ -54,7 +54,7 @@ Rectangle {
             Layout.margins: 10
             spacing: 8
             Repeater {
-                model: [qsTr("Selection"), qsTr("Verification")]
+                model: [LocalString.tr("Selection", LocalString.revision), LocalString.tr("Verification", LocalString.revision)]
                 delegate: Row {
                     spacing: 8
                     readonly property bool reached: index === 0 || st.currentStep === 1
@@ -82,7 +82,7 @@ Rectangle {
                 visible: root.allowBatchSelection
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Text { textFormat: Text.PlainText; text: qsTr("Batch Selection"); font.bold: true }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Batch Selection", LocalString.revision); font.bold: true }
                 BatchSelectionWidget {
                     objectName: "batchPanel"
                     Layout.fillWidth: true
@@ -105,7 +105,7 @@ Rectangle {
                 Layout.fillHeight: true
                 Row {
                     spacing: 6
-                    Text { textFormat: Text.PlainText; text: qsTr("Serial Selection"); font.bold: true }
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("Serial Selection", LocalString.revision); font.bold: true }
                     KIcon { objectName: "serialLock"; visible: root.allowBatchSelection && !st.batchChosen; name: "lock"; color: "orange"; size: 16 }
                 }
                 SerialSelectionWidget {
@@ -145,23 +145,23 @@ Rectangle {
                         id: card
                         x: 10; y: 10
                         spacing: 6
-                        Text { textFormat: Text.PlainText; text: root.productName !== "" ? root.productName : qsTr("Product"); font.bold: true; font.pixelSize: 15 }
+                        Text { textFormat: Text.PlainText; text: root.productName !== "" ? root.productName : LocalString.tr("Product", LocalString.revision); font.bold: true; font.pixelSize: 15 }
                         Text {
                             textFormat: Text.PlainText
                             visible: st.finalResult.batchId !== undefined && (st.finalResult.batchNumber || "") !== ""
-                            text: qsTr("Batch Number") + ": " + (st.finalResult.batchNumber || "")
+                            text: LocalString.tr("Batch Number", LocalString.revision) + ": " + (st.finalResult.batchNumber || "")
                         }
                         Text {
                             textFormat: Text.PlainText
                             readonly property var serials: st.finalResult.serialNumbers || []
                             visible: serials.length > 0
-                            text: qsTr("Serial Numbers") + ": " + (serials.length === 1 ? serials[0]
+                            text: LocalString.tr("Serial Numbers", LocalString.revision) + ": " + (serials.length === 1 ? serials[0]
                                   : serials.length + " serials\n" + serials.map(s => "• " + s).join("\n"))
                         }
                         Text {
                             textFormat: Text.PlainText
                             visible: st.finalResult.expiryDate !== undefined
-                            text: qsTr("Expiry Date") + ": " + (visible ? StockUi.formatDate(st.finalResult.expiryDate) : "")
+                            text: LocalString.tr("Expiry Date", LocalString.revision) + ": " + (visible ? StockUi.formatDate(st.finalResult.expiryDate) : "")
                             color: visible ? StockUi.expiryColor(st.finalResult.expiryDate) : "black"
                         }
                     }
@@ -175,11 +175,11 @@ Rectangle {
                         id: instructions
                         x: 10; y: 10
                         width: parent.width - 20
-                        Text { textFormat: Text.PlainText; text: qsTr("Verification Checklist"); font.bold: true }
-                        Text { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.Wrap; text: qsTr("Please verify the following items on the physical product on your shelf:") }
+                        Text { textFormat: Text.PlainText; text: LocalString.tr("Verification Checklist", LocalString.revision); font.bold: true }
+                        Text { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.Wrap; text: LocalString.tr("Please verify the following items on the physical product on your shelf:", LocalString.revision) }
                     }
                 }
-                Text { textFormat: Text.PlainText; text: qsTr("Check each item:"); font.bold: true }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Check each item:", LocalString.revision); font.bold: true }
                 Repeater {
                     model: st.checks
                     delegate: Rectangle {
@@ -230,7 +230,7 @@ Rectangle {
             CustomButtons {
                 objectName: "nextButton"
                 visible: st.currentStep === 0
-                label: qsTr("Next")
+                label: LocalString.tr("Next", LocalString.revision)
                 opacity: st.isProcessing || !st.canConfirm ? 0.5 : 1
                 onTapped: st.handleConfirm()
             }
@@ -240,20 +240,20 @@ Rectangle {
                 height: 36
                 radius: 8
                 color: "#4CAF50"
-                Text { textFormat: Text.PlainText; anchors.centerIn: parent; color: "white"; text: "✓ " + qsTr("All items verified! Ready to add to cart.") }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; color: "white"; text: "✓ " + LocalString.tr("All items verified! Ready to add to cart.", LocalString.revision) }
             }
             Row {
                 visible: st.currentStep === 1
                 spacing: 10
                 CustomButtons {
                     objectName: "backButton"
-                    label: qsTr("Back")
+                    label: LocalString.tr("Back", LocalString.revision)
                     icon: "arrow_back"
                     onTapped: st.handleBackToSelection()
                 }
                 CustomButtons {
                     objectName: "verifiedButton"
-                    label: st.isProcessing ? qsTr("Verifying...") : qsTr("Verified ✓")
+                    label: st.isProcessing ? LocalString.tr("Verifying...", LocalString.revision) : LocalString.tr("Verified ✓", LocalString.revision)
                     icon: "verified"
                     color: st.isVerificationComplete ? "#4CAF50" : "white"
                     textColor: st.isVerificationComplete ? "white" : "#212529"

@@ -21,7 +21,7 @@ Rectangle {
         spacing: 10
         KIcon { name: "warning"; color: "#F57C00"; size: 22; anchors.verticalCenter: parent.verticalCenter }
         Column {
-            Text { textFormat: Text.PlainText; text: qsTr("Batch Expiry Alert"); font.bold: true }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Batch Expiry Alert", LocalString.revision); font.bold: true }
             Text { textFormat: Text.PlainText; objectName: "alertCounts"; text: StockUi.expiringAlertText(root.batches); color: "#E65100" }
         }
     }
@@ -31,7 +31,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
-        text: qsTr("View")
+        text: LocalString.tr("View", LocalString.revision)
         color: "#F57C00"
         font.bold: true
         MouseArea { anchors.fill: parent; onClicked: root.view() }

@@ -60,7 +60,8 @@ Rectangle {
     // The expiry picker's answer: refused (false) when before the manufacturing date.
     function pickExpiry(date) {
         if (form.batchManufacturingDate && date < form.batchManufacturingDate) {
-            Utils.showToast(qsTr("Expiry date must be after manufacturing date"))
+            Utils.showToast(LocalString.tr("Invalid Date", LocalString.revision) + "\n"
+                            + LocalString.tr("Expiry date must be after manufacturing date", LocalString.revision))
             return false
         }
         form.batchExpiryDate = date
@@ -85,8 +86,8 @@ Rectangle {
             KIcon { name: "inventory"; size: root.compact ? 18 : 22; color: Theme.primary }
             Column {
                 Layout.fillWidth: true
-                Text { textFormat: Text.PlainText; text: qsTr("Batch Tracking"); font.bold: true; font.pixelSize: root.compact ? 13 : 15 }
-                Text { textFormat: Text.PlainText; text: qsTr("Track inventory by expiry dates & batches"); color: "grey"; font.pixelSize: 11 }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Batch Tracking", LocalString.revision); font.bold: true; font.pixelSize: root.compact ? 13 : 15 }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Track inventory by expiry dates & batches", LocalString.revision); color: "grey"; font.pixelSize: 11 }
             }
             Switch {
                 objectName: "batchTrackingSwitch"
@@ -110,7 +111,7 @@ Rectangle {
                 x: 8; y: 8
                 width: parent.width - 16
                 wrapMode: Text.Wrap
-                text: qsTr("This product has variant-wise stock. Please select a variant to manage batch tracking.")
+                text: LocalString.tr("This product has variant-wise stock. Please select a variant to manage batch tracking.", LocalString.revision)
             }
         }
 
@@ -124,8 +125,8 @@ Rectangle {
                 width: parent.width
                 spacing: 8
                 Repeater {
-                    model: [{ label: qsTr("Select Batch"), icon: "list", newBatch: false },
-                            { label: qsTr("New Batch"), icon: "add", newBatch: true }]
+                    model: [{ label: LocalString.tr("Select Batch", LocalString.revision), icon: "list", newBatch: false },
+                            { label: LocalString.tr("New Batch", LocalString.revision), icon: "add", newBatch: true }]
                     delegate: Rectangle {
                         objectName: modelData.newBatch ? "newBatchChip" : "selectBatchChip"
                         readonly property bool selected: root.form && root.form.createNewBatch === modelData.newBatch
@@ -154,15 +155,15 @@ Rectangle {
                     color: "#F5F5F5"
                     Column {
                         anchors.centerIn: parent
-                        Text { textFormat: Text.PlainText; text: qsTr("No batches found") }
-                        CustomButtons { label: qsTr("Create New Batch"); onTapped: root.form.createNewBatch = true }
+                        Text { textFormat: Text.PlainText; text: LocalString.tr("No batches found", LocalString.revision) }
+                        CustomButtons { label: LocalString.tr("Create New Batch", LocalString.revision); onTapped: root.form.createNewBatch = true }
                     }
                 }
                 Column {
                     visible: !(root.batchController && root.batchController.isLoading) && root.available.length > 0
                     width: parent.width
                     spacing: 6
-                    Text { textFormat: Text.PlainText; objectName: "availableHeading"; text: qsTr("Available Batches (") + root.available.length + ")"; font.bold: true }
+                    Text { textFormat: Text.PlainText; objectName: "availableHeading"; text: LocalString.tr("Available Batches (", LocalString.revision) + root.available.length + ")"; font.bold: true }
                     Repeater {
                         model: root.available.slice(0, 3)
                         delegate: Rectangle {
@@ -185,7 +186,7 @@ Rectangle {
                                     Text { textFormat: Text.PlainText; text: modelData.batchNumber ? modelData.batchNumber : "Batch #" + modelData.id; font.bold: true }
                                     Row {
                                         spacing: 6
-                                        Text { textFormat: Text.PlainText; text: qsTr("Qty: ") + Math.round(modelData.availableQuantity); color: "green"; font.pixelSize: 11 }
+                                        Text { textFormat: Text.PlainText; text: LocalString.tr("Qty: ", LocalString.revision) + Math.round(modelData.availableQuantity); color: "green"; font.pixelSize: 11 }
                                         Text {
                                             textFormat: Text.PlainText
                                             visible: modelData.expiryDate !== undefined && modelData.expiryDate !== null
@@ -202,7 +203,7 @@ Rectangle {
                         textFormat: Text.PlainText
                         objectName: "moreBatches"
                         visible: root.available.length > 3
-                        text: "+" + (root.available.length - 3) + qsTr(" more batches")
+                        text: "+" + (root.available.length - 3) + LocalString.tr(" more batches", LocalString.revision)
                         color: "#1976D2"
                     }
                 }
@@ -222,7 +223,7 @@ Rectangle {
                     columns: root.compact ? 1 : 2
                     RowLayout {
                         Layout.columnSpan: root.compact ? 1 : 2
-                        Text { textFormat: Text.PlainText; text: qsTr("Track Manufacturing Date"); Layout.fillWidth: true }
+                        Text { textFormat: Text.PlainText; text: LocalString.tr("Track Manufacturing Date", LocalString.revision); Layout.fillWidth: true }
                         Switch {
                             objectName: "trackMfgSwitch"
                             checked: root.form ? root.form.trackManufacturingDate : true
@@ -232,24 +233,24 @@ Rectangle {
                     MyTextField {
                         objectName: "batchNumber"
                         Layout.fillWidth: true
-                        name: qsTr("Batch Number")
-                        hintText: qsTr("Auto-generated if empty")
+                        name: LocalString.tr("Batch Number", LocalString.revision)
+                        hintText: LocalString.tr("Auto-generated if empty", LocalString.revision)
                         text: root.form ? root.form.batchNumberText : ""
                         onEdited: (t) => root.form.batchNumberText = t
                     }
                     MyTextField {
                         Layout.fillWidth: true
                         visible: root.form && root.form.trackManufacturingDate
-                        name: qsTr("Manufacturing Date")
-                        hintText: qsTr("Select date")
+                        name: LocalString.tr("Manufacturing Date", LocalString.revision)
+                        hintText: LocalString.tr("Select date", LocalString.revision)
                         readOnly: true
                         text: root.form ? root.form.batchManufacturingDateText : ""
                         onTapped: mfgPicker.open()
                     }
                     MyTextField {
                         Layout.fillWidth: true
-                        name: qsTr("Expiry Date")
-                        hintText: qsTr("Select date")
+                        name: LocalString.tr("Expiry Date", LocalString.revision)
+                        hintText: LocalString.tr("Select date", LocalString.revision)
                         readOnly: true
                         text: root.form ? root.form.batchExpiryDateText : ""
                         onTapped: expiryPicker.open()
@@ -258,8 +259,8 @@ Rectangle {
                         objectName: "batchPurchasePrice"
                         Layout.fillWidth: true
                         visible: !root.compact
-                        name: qsTr("Purchase Price")
-                        hintText: qsTr("Cost per unit")
+                        name: LocalString.tr("Purchase Price", LocalString.revision)
+                        hintText: LocalString.tr("Cost per unit", LocalString.revision)
                         keyboardType: "decimal"
                         text: root.form ? root.form.purchasePriceText : ""
                         onEdited: (t) => root.form.purchasePriceText = t
@@ -270,7 +271,7 @@ Rectangle {
             CustomButtons {
                 objectName: "viewAllBatches"
                 visible: root.isEdit && root.product !== null
-                label: qsTr("View All Batches")
+                label: LocalString.tr("View All Batches", LocalString.revision)
                 icon: "list"
                 onTapped: root.viewAllBatches()
             }
@@ -279,7 +280,7 @@ Rectangle {
 
     StockDatePopup {
         id: expiryPicker
-        helpText: qsTr("Select Expiry Date")
+        helpText: LocalString.tr("Select Expiry Date", LocalString.revision)
         firstDate: new Date()
         lastDate: new Date(2100, 0, 1)
         initialDate: root.form && root.form.batchExpiryDate ? root.form.batchExpiryDate
@@ -288,7 +289,7 @@ Rectangle {
     }
     StockDatePopup {
         id: mfgPicker
-        helpText: qsTr("Select Manufacturing Date")
+        helpText: LocalString.tr("Select Manufacturing Date", LocalString.revision)
         firstDate: new Date(2000, 0, 1)
         lastDate: new Date()
         initialDate: root.form && root.form.batchManufacturingDate ? root.form.batchManufacturingDate : new Date()

@@ -13,8 +13,11 @@ Rectangle {
     property bool isEdit: false
     signal manageSerialNumbers()
 
-    readonly property var warrantyTypes: [{ value: "MANUFACTURER", label: "Manufacturer" }, { value: "SELLER", label: "Seller" },
-                                          { value: "EXTENDED", label: "Extended" }, { value: "NONE", label: "NONE" }]
+    readonly property var warrantyTypes: [
+        { value: "MANUFACTURER", label: LocalString.tr("Manufacturer", LocalString.revision) },
+        { value: "SELLER", label: LocalString.tr("Seller", LocalString.revision) },
+        { value: "EXTENDED", label: LocalString.tr("Extended", LocalString.revision) },
+        { value: "NONE", label: "NONE" }]
 
     objectName: "serialWarrantySection"
     visible: form !== null && form.wantToManageStock
@@ -57,15 +60,15 @@ Rectangle {
         Row {
             spacing: 8
             KIcon { name: "qr_code_scanner"; size: 20; color: Theme.primary }
-            Text { textFormat: Text.PlainText; text: qsTr("Serial Number & Warranty Tracking"); font.bold: true; font.pixelSize: 15 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Serial Number & Warranty Tracking", LocalString.revision); font.bold: true; font.pixelSize: 15 }
         }
 
         RowLayout {
             width: parent.width
             Column {
                 Layout.fillWidth: true
-                Text { textFormat: Text.PlainText; text: qsTr("Requires Serial Number"); font.bold: true }
-                Text { textFormat: Text.PlainText; text: qsTr("Track individual product units with unique serial numbers"); color: "grey"; font.pixelSize: 11 }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Requires Serial Number", LocalString.revision); font.bold: true }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Track individual product units with unique serial numbers", LocalString.revision); color: "grey"; font.pixelSize: 11 }
             }
             Switch {
                 objectName: "requiresSerialSwitch"
@@ -81,16 +84,16 @@ Rectangle {
             spacing: 8
             Row {
                 spacing: 16
-                Text { textFormat: Text.PlainText; text: qsTr("Additional Tracking"); font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Additional Tracking", LocalString.revision); font.bold: true; anchors.verticalCenter: parent.verticalCenter }
                 CheckBox {
                     objectName: "imeiCheck"
-                    text: qsTr("IMEI")
+                    text: LocalString.tr("IMEI", LocalString.revision)
                     checked: root.form ? root.form.trackIMEI : false
                     onToggled: root.form.trackIMEI = checked
                 }
                 CheckBox {
                     objectName: "macCheck"
-                    text: qsTr("MAC Address")
+                    text: LocalString.tr("MAC Address", LocalString.revision)
                     checked: root.form ? root.form.trackMACAddress : false
                     onToggled: root.form.trackMACAddress = checked
                 }
@@ -98,8 +101,8 @@ Rectangle {
             MyTextField {
                 objectName: "serialFormatField"
                 width: parent.width
-                name: qsTr("Serial Number Format (Optional)")
-                hintText: qsTr("e.g., SN-{YYYY}-{0000} or regex pattern")
+                name: LocalString.tr("Serial Number Format (Optional)", LocalString.revision)
+                hintText: LocalString.tr("e.g., SN-{YYYY}-{0000} or regex pattern", LocalString.revision)
                 text: root.form ? root.form.serialNumberFormat : ""
                 onEdited: (t) => root.form.serialNumberFormat = t.trim()
             }
@@ -109,12 +112,12 @@ Rectangle {
             width: parent.width
             Column {
                 Layout.fillWidth: true
-                Text { textFormat: Text.PlainText; text: qsTr("Allow Batch Selection"); font.bold: true }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Allow Batch Selection", LocalString.revision); font.bold: true }
                 Text {
                     textFormat: Text.PlainText
                     objectName: "batchChoiceLine"
-                    text: root.form && root.form.batchTrackingEnabled ? qsTr("Allow manual batch selection during checkout")
-                                                                      : qsTr("Enable Batch Tracking to allow batch selection")
+                    text: root.form && root.form.batchTrackingEnabled ? LocalString.tr("Allow manual batch selection during checkout", LocalString.revision)
+                                                                      : LocalString.tr("Enable Batch Tracking to allow batch selection", LocalString.revision)
                     color: "grey"
                     font.pixelSize: 11
                 }
@@ -129,7 +132,7 @@ Rectangle {
 
         RowLayout {
             width: parent.width
-            Text { textFormat: Text.PlainText; text: qsTr("Warranty Settings"); font.bold: true; Layout.fillWidth: true }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Warranty Settings", LocalString.revision); font.bold: true; Layout.fillWidth: true }
             Switch {
                 objectName: "warrantySwitch"
                 checked: root.form ? root.form.hasWarranty : true
@@ -142,23 +145,33 @@ Rectangle {
             MyTextField {
                 objectName: "warrantyMonthsField"
                 Layout.fillWidth: true
-                name: qsTr("Warranty Period (Months)")
+                name: LocalString.tr("Warranty Period (Months)", LocalString.revision)
                 hintText: "12"
                 keyboardType: "number"
                 text: root.form ? root.form.warrantyPeriodText : ""
                 onEdited: (t) => root.setMonthsText(t)
             }
-            ComboBox {
-                objectName: "warrantyTypeBox"
-                textRole: "label"
-                valueRole: "value"
-                model: root.warrantyTypes
-                // A stored type outside the list shows the first one until another is chosen.
-                currentIndex: Math.max(0, root.warrantyTypes.findIndex(t => root.form && t.value === root.form.warrantyType))
-                onActivated: root.form.warrantyType = currentValue
+            Column {
+                spacing: 4
+                Text {
+                    textFormat: Text.PlainText
+                    objectName: "warrantyTypeLabel"
+                    text: LocalString.tr("Warranty Type", LocalString.revision)
+                    font.pixelSize: 12
+                    color: "#5F6368"
+                }
+                ComboBox {
+                    objectName: "warrantyTypeBox"
+                    textRole: "label"
+                    valueRole: "value"
+                    model: root.warrantyTypes
+                    // A stored type outside the list shows the first one until another is chosen.
+                    currentIndex: Math.max(0, root.warrantyTypes.findIndex(t => root.form && t.value === root.form.warrantyType))
+                    onActivated: root.form.warrantyType = currentValue
+                }
             }
         }
-        Text { textFormat: Text.PlainText; visible: root.form && !root.form.hasWarranty; text: qsTr("Warranty tracking is disabled."); color: "grey" }
+        Text { textFormat: Text.PlainText; visible: root.form && !root.form.hasWarranty; text: LocalString.tr("Warranty tracking is disabled.", LocalString.revision); color: "grey" }
 
         Rectangle {
             width: parent.width
@@ -171,7 +184,7 @@ Rectangle {
                 x: 8; y: 8
                 width: parent.width - 16
                 wrapMode: Text.Wrap
-                text: qsTr("Serial numbers and batch tracking will be required during checkout for products with these settings.")
+                text: LocalString.tr("Serial numbers and batch tracking will be required during checkout for products with these settings.", LocalString.revision)
             }
         }
 
@@ -186,14 +199,14 @@ Rectangle {
                 id: manage
                 x: 8; y: 8
                 spacing: 6
-                Text { textFormat: Text.PlainText; text: qsTr("Serial Number Management"); font.bold: true }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Serial Number Management", LocalString.revision); font.bold: true }
                 CustomButtons {
-                    label: qsTr("Manage Serial Numbers")
+                    label: LocalString.tr("Manage Serial Numbers", LocalString.revision)
                     icon: "link"
                     color: "#7B1FA2"
                     onTapped: root.manageSerialNumbers()
                 }
-                Text { textFormat: Text.PlainText; text: qsTr("Manage serial numbers and link them to batches for this product."); font.pixelSize: 11 }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Manage serial numbers and link them to batches for this product.", LocalString.revision); font.pixelSize: 11 }
             }
         }
     }

@@ -49,7 +49,7 @@ Item {
         visible: !selector.isEnabled
         opacity: 0.6
         KIcon { name: "lock"; size: 28; anchors.horizontalCenter: parent.horizontalCenter }
-        Text { textFormat: Text.PlainText; text: qsTr("Please select a batch first") }
+        Text { textFormat: Text.PlainText; text: LocalString.tr("Please select a batch first", LocalString.revision) }
     }
 
     Column {
@@ -66,7 +66,7 @@ Item {
                 objectName: "serialCounter"
                 anchors.verticalCenter: parent.verticalCenter
                 x: 8
-                text: qsTr("Selected: ") + selector.selectedSerials.length + "/" + root.quantity
+                text: LocalString.tr("Selected: ", LocalString.revision) + selector.selectedSerials.length + "/" + root.quantity
                 color: selector.selectedSerials.length === root.quantity ? "green" : "#1976D2"
             }
             Button {
@@ -74,7 +74,7 @@ Item {
                 visible: selector.selectedSerials.length < root.quantity
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                text: qsTr("Scan")
+                text: LocalString.tr("Scan", LocalString.revision)
                 onClicked: manualDialog.open()
             }
         }
@@ -85,8 +85,8 @@ Item {
                 id: entry
                 objectName: "serialEntry"
                 width: parent.width - 50
-                name: qsTr("Enter or Scan Serial Number")
-                hintText: qsTr("Type or scan serial number")
+                name: LocalString.tr("Enter or Scan Serial Number", LocalString.revision)
+                hintText: LocalString.tr("Type or scan serial number", LocalString.revision)
                 textInputAction: "done"
                 onDone: (text) => selector.validateAndAddSerial(text)
             }
@@ -101,16 +101,16 @@ Item {
                 anchors.centerIn: parent
                 visible: !selector.isLoading && selector.errorMessage !== ""
                 KIcon { name: "error"; color: "red"; size: 28; anchors.horizontalCenter: parent.horizontalCenter }
-                Text { textFormat: Text.PlainText; text: qsTr("Something went wrong"); font.bold: true }
-                Text { textFormat: Text.PlainText; text: selector.errorMessage !== "" ? selector.errorMessage : qsTr("Failed to load serial numbers") }
-                CustomButtons { label: qsTr("Retry"); icon: "refresh"; onTapped: selector.loadSerialNumbers() }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Something went wrong", LocalString.revision); font.bold: true }
+                Text { textFormat: Text.PlainText; text: selector.errorMessage !== "" ? LocalString.tr(selector.errorMessage, LocalString.revision) : LocalString.tr("Failed to load serial numbers", LocalString.revision) }
+                CustomButtons { label: LocalString.tr("Retry", LocalString.revision); icon: "refresh"; onTapped: selector.loadSerialNumbers() }
             }
             Text {
                 textFormat: Text.PlainText
                 objectName: "noSerials"
                 anchors.centerIn: parent
                 visible: !selector.isLoading && selector.errorMessage === "" && selector.availableSerials.length === 0
-                text: selector.hasBatch ? qsTr("No serial numbers available for this batch") : qsTr("No unlinked serial numbers for this product")
+                text: selector.hasBatch ? LocalString.tr("No serial numbers available for this batch", LocalString.revision) : LocalString.tr("No unlinked serial numbers for this product", LocalString.revision)
             }
             ListView {
                 anchors.fill: parent
@@ -119,7 +119,7 @@ Item {
                 spacing: 10
                 header: Row {
                     spacing: 6
-                    Text { textFormat: Text.PlainText; text: qsTr("Select Serials"); font.bold: true }
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("Select Serials", LocalString.revision); font.bold: true }
                     Text { textFormat: Text.PlainText; text: selector.selectedSerials.length + "/" + root.quantity; color: selector.limitReached ? "red" : "grey" }
                 }
                 model: selector.availableSerials
@@ -139,7 +139,7 @@ Item {
                             textFormat: Text.PlainText
                             font.pixelSize: 10
                             color: "grey"
-                            text: modelData.disabled ? qsTr("Limit reached") : qsTr("Tap to ") + (modelData.chosen ? qsTr("remove") : qsTr("select"))
+                            text: modelData.disabled ? LocalString.tr("Limit reached", LocalString.revision) : LocalString.tr("Tap to ", LocalString.revision) + (modelData.chosen ? LocalString.tr("remove", LocalString.revision) : LocalString.tr("select", LocalString.revision))
                         }
                     }
                     Row {
@@ -149,8 +149,8 @@ Item {
                         Button {
                             visible: selector.hasBatch
                             enabled: !modelData.disabled
-                            text: qsTr("Unlink")
-                            ToolTip.text: qsTr("Unlink from batch")
+                            text: LocalString.tr("Unlink", LocalString.revision)
+                            ToolTip.text: LocalString.tr("Unlink from batch", LocalString.revision)
                             onClicked: selector.unlinkSerial(modelData.id, modelData.serialNumber)
                         }
                         KIcon { name: modelData.chosen ? "check_circle" : "circle"; color: modelData.chosen ? "green" : "grey"; size: 18 }
@@ -169,14 +169,14 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
                 KIcon { name: "check_circle"; color: "green"; size: 16 }
-                Text { textFormat: Text.PlainText; text: qsTr("Selected Serial"); font.pixelSize: 10 }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Selected Serial", LocalString.revision); font.pixelSize: 10 }
                 Text { textFormat: Text.PlainText; text: selector.selectedSerials.length > 0 ? selector.selectedSerials[0] : ""; font.bold: true }
             }
             Button {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: "✕"
-                ToolTip.text: qsTr("Remove")
+                ToolTip.text: LocalString.tr("Remove", LocalString.revision)
                 onClicked: selector.clearSelection()
             }
         }
@@ -188,12 +188,12 @@ Item {
         property string message: ""
         anchors.centerIn: Overlay.overlay
         modal: true
-        title: qsTr("Invalid Serial Number")
+        title: LocalString.tr("Invalid Serial Number", LocalString.revision)
         Column {
             spacing: 8
-            Text { textFormat: Text.PlainText; text: qsTr("Serial: ") + invalidDialog.serial }
-            Text { textFormat: Text.PlainText; text: invalidDialog.message }
-            CustomButtons { label: qsTr("OK, GOT IT"); color: "red"; onTapped: invalidDialog.close() }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Serial: ", LocalString.revision) + invalidDialog.serial }
+            Text { textFormat: Text.PlainText; text: LocalString.tr(invalidDialog.message, LocalString.revision) }
+            CustomButtons { label: LocalString.tr("OK, GOT IT", LocalString.revision); color: "red"; onTapped: invalidDialog.close() }
         }
     }
     Dialog {
@@ -204,28 +204,28 @@ Item {
         anchors.centerIn: Overlay.overlay
         width: 460
         modal: true
-        title: qsTr("Batch Mismatch")
+        title: LocalString.tr("Batch Mismatch", LocalString.revision)
         Column {
             spacing: 8
-            Text { textFormat: Text.PlainText; text: qsTr("Serial") + ": " + mismatchDialog.serial }
-            Text { textFormat: Text.PlainText; text: qsTr("Belongs to") + ": " + mismatchDialog.belongsTo }
-            Text { textFormat: Text.PlainText; text: qsTr("Selected") + ": " + (root.batchNumber !== "" ? root.batchNumber : qsTr("No batch")) }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Serial", LocalString.revision) + ": " + mismatchDialog.serial }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Belongs to", LocalString.revision) + ": " + LocalString.tr(mismatchDialog.belongsTo, LocalString.revision) }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Selected", LocalString.revision) + ": " + (root.batchNumber !== "" ? root.batchNumber : LocalString.tr("No batch", LocalString.revision)) }
             Text {
                 textFormat: Text.PlainText
                 width: 420
                 wrapMode: Text.Wrap
                 text: mismatchDialog.serialHasBatch
-                      ? qsTr("This serial belongs to a different batch. Do you want to switch to the correct batch?")
-                      : qsTr("This serial is not linked to any batch. You can scan a different serial or proceed without batch.")
+                      ? LocalString.tr("This serial belongs to a different batch. Do you want to switch to the correct batch?", LocalString.revision)
+                      : LocalString.tr("This serial is not linked to any batch. You can scan a different serial or proceed without batch.", LocalString.revision)
             }
             Row {
                 spacing: 8
-                CustomButtons { label: qsTr("Scan Different"); onTapped: mismatchDialog.close() }
+                CustomButtons { label: LocalString.tr("Scan Different", LocalString.revision); onTapped: mismatchDialog.close() }
                 CustomButtons {
                     visible: mismatchDialog.serialHasBatch
-                    label: qsTr("Switch Batch")
+                    label: LocalString.tr("Switch Batch", LocalString.revision)
                     color: "orange"
-                    onTapped: { mismatchDialog.close(); Utils.showToast(qsTr("Please select the correct batch first")) }
+                    onTapped: { mismatchDialog.close(); Utils.showToast(LocalString.tr("Please select the correct batch first", LocalString.revision)) }
                 }
             }
         }
@@ -235,12 +235,12 @@ Item {
         anchors.centerIn: Overlay.overlay
         width: Math.max(300, (Window.width || 800) * 0.4)
         modal: true
-        title: qsTr("Enter Serial Number")
+        title: LocalString.tr("Enter Serial Number", LocalString.revision)
         Column {
             spacing: 8
-            MyTextField { id: manualField; width: manualDialog.width - 40; name: qsTr("Serial Number"); isRequired: true }
+            MyTextField { id: manualField; width: manualDialog.width - 40; name: LocalString.tr("Serial Number", LocalString.revision); isRequired: true }
             CustomButtons {
-                label: qsTr("Add")
+                label: LocalString.tr("Add", LocalString.revision)
                 onTapped: {
                     const typed = manualField.text.trim()
                     manualDialog.close()
