@@ -6,7 +6,7 @@
 
 #include "cart/Cart.h"
 #include "cart/HoldCart.h"
-#include "catalog/BulkTableResponse.h"
+#include "orders/BulkTableResponse.h"
 #include "catalog/Product.h"
 
 #include <QList>

@@ -7,7 +7,7 @@
 #include "billingscreen/BarcodeWedge.h"
 #include "billingscreen/ProductGridModel.h"
 #include "billingscreen/ProductSearchIndex.h"
-#include "catalog/BulkTableResponse.h"
+#include "orders/BulkTableResponse.h"
 #include "catalog/Product.h"
 
 #include <QCoroTask>

@@ -7,7 +7,7 @@
 #include "cart/OrderReconcile.h"
 #include "cart/HoldCart.h"
 #include "billing/DiscountModels.h"
-#include "catalog/BulkTableResponse.h"
+#include "orders/BulkTableResponse.h"
 #include "core/Json.h"
 #include "core/Property.h"
 #include "net/BaseResponse.h"

@@ -10,7 +10,7 @@
 //    failures become failed envelopes; other errors reach the caller.
 // Message of a failed envelope: the error reply's "message", else the failure's own text, else none.
 
-#include "catalog/BulkTableResponse.h"
+#include "orders/BulkTableResponse.h"
 #include "catalog/PagedResponses.h"
 #include "catalog/PriceCategory.h"
 #include "catalog/Product.h"

@@ -6,7 +6,7 @@
 // (new entities under a temporary negative id, marked "pending") and queued for the push.
 
 #include "core/Seam.h"
-#include "catalog/BulkTableResponse.h"
+#include "orders/BulkTableResponse.h"
 #include "catalog/PriceCategory.h"
 #include "catalog/Product.h"
 #include "catalog/ProductCategory.h"

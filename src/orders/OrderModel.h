@@ -2,7 +2,7 @@
 // The bill record: one sale as the server returns it. Reading is guarded: a value that cannot be read ends
 // the reading at its key, two console lines are written and the record keeps what it read before.
 
-#include "catalog/BulkTableResponse.h"
+#include "orders/BulkTableResponse.h"
 #include "core/Json.h"
 #include "orders/OrderCharges.h"
 #include "orders/OrderCompanions.h"

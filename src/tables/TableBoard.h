@@ -4,7 +4,7 @@
 // the table picker. The screens draw what it answers; the table list and the merge state belong to the
 // inventory controller, the sale in progress to the cart controller.
 
-#include "catalog/BulkTableResponse.h"
+#include "orders/BulkTableResponse.h"
 #include "core/Property.h"
 
 #include <QCoroTask>

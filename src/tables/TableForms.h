@@ -3,7 +3,7 @@
 // tile menu and availability switch, the store's table-ordering switch, and the QR card's content and
 // file names.
 
-#include "catalog/BulkTableResponse.h"
+#include "orders/BulkTableResponse.h"
 
 #include <QCoroTask>
 #include <QObject>

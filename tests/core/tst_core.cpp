@@ -2,7 +2,7 @@
 #include "addons/AddOnForms.h"
 #include "app/PageRoutes.h"
 #include "catalog/AddOn.h"
-#include "catalog/BulkTableResponse.h"
+#include "orders/BulkTableResponse.h"
 #include "catalog/PriceCategory.h"
 #include "catalog/Product.h"
 #include "core/Clock.h"

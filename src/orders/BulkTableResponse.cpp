@@ -1,4 +1,4 @@
-#include "catalog/BulkTableResponse.h"
+#include "orders/BulkTableResponse.h"
 
 #include "orders/OrderModel.h"
 
