@@ -445,10 +445,13 @@ GrnController::GrnController(QObject *parent)
             co_return milk::Page{false, QStringLiteral("Store ID not found"), {}, {}, {}};
         Json args{{"storeId", json::ss(*store)}, {"page", page}};
         if (!canViewAllGrns()) {
-            // A partner-side user lists only its own partner's GRNs; without a partner id, none.
-            if (!m_access || !m_access->userAccess().partnerId)
+            // A user of a partner lists only that partner's GRNs; a partner-side user without a partner id
+            // gets none, while the factory's admin without one lists the store's.
+            const auto partner = m_access ? m_access->userAccess().partnerId : std::nullopt;
+            if (partner)
+                args["partnerId"] = json::ss(QString::number(*partner));
+            else if (!m_access || !m_access->isFactorySide())
                 co_return milk::Page{false, QString::fromUtf8(kNoPartner), {}, {}, {}};
-            args["partnerId"] = json::ss(QString::number(*m_access->userAccess().partnerId));
         }
         if (statusFilter() != QLatin1String("ALL"))
             args["status"] = json::ss(statusFilter());
@@ -469,7 +472,13 @@ GrnController::GrnController(QObject *parent)
         co_return p;
     });
     connect(m_list, &MilkListModel::itemsChanged, this, &GrnController::rowsChanged);
-    connect(this, &GrnController::searchQueryChanged, this, &GrnController::rowsChanged);
+    connect(this, &GrnController::searchQueryChanged, this, [this] {
+        Q_EMIT rowsChanged();
+        readNextPageForSearch();
+    });
+    // A search covers every GRN of the list, not only the pages read so far: page after page.
+    // Queued: the page that just came in has finished its load by then.
+    connect(m_list, &MilkListModel::itemsChanged, this, &GrnController::readNextPageForSearch, Qt::QueuedConnection);
     connect(this, &GrnController::dispatchFilterChanged, this, &GrnController::rowsChanged);
     m_selected->setFetch([this](QString id) { return fetchGrn(id); });
 }
@@ -512,6 +521,12 @@ QVariantList GrnController::rows() const
 }
 
 QCoro::Task<> GrnController::getGrns() { co_await m_list->refresh(); }
+
+void GrnController::readNextPageForSearch()
+{
+    if (!searchQuery().trimmed().isEmpty() && m_list->hasMore() && !m_list->isLoading() && m_list->error().isEmpty())
+        m_list->fetchMore();
+}
 
 void GrnController::reload() { detach(getGrns()); }
 
@@ -911,10 +926,8 @@ QCoro::Task<> GrnConfigController::load()
                                       {nullptr, nullptr, "Failed to load GRN config"}, true);
     if (!self || !answer)
         co_return;
-    const Json c = readConfig(answer->data);
-    if (c.value("partial", true))
-        co_return;
-    m_config = c;
+    // A record read in part keeps what was read: the form shows it and saves only what it changes.
+    m_config = readConfig(answer->data);
     Q_EMIT configChanged();
 }
 
@@ -922,7 +935,8 @@ void GrnConfigController::reload() { detach(load()); }
 
 QCoro::Task<bool> GrnConfigController::save(Json changes)
 {
-    const bool factory = m_access && m_access->isFactoryOwner();
+    // The factory's side (its owner or admin); a partner user never changes the store's settings.
+    const bool factory = m_access && m_access->isFactorySide();
     if (!m_config) {
         toast(QStringLiteral("Failed to load GRN config"));
         co_return false;

@@ -112,6 +112,8 @@ Q_SIGNALS:
 private:
     QCoro::Task<std::optional<Json>> fetchGrn(QString id);
     std::optional<QString> storeId() const;
+    // The next page not yet read, while a search is typed.
+    void readNextPageForSearch();
 
     MilkListModel *m_list;
     MilkRecordSlot *m_selected;

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QDate>
 #include <QTest>
+#include <functional>
 #include <tuple>
 
 using namespace kiravo::test;
@@ -88,13 +89,20 @@ private:
         return decided.value("status", false) ? id : QString();
     }
     // The creation form walked to its last step for tomorrow's morning on North Loop.
-    void planNorthLoop(const QString &mode = {}, const QString &crates = {})
+    // The date is picked from today to 30 days ahead: tomorrow.
+    void planNorthLoop(const QString &mode = {}, const QString &crates = {}, const std::function<void()> &atDemands = {})
     {
         QVERIFY(openDaily(QStringLiteral("Dispatches"), QStringLiteral("dispatchesListScreen")));
         QVERIFY(clickName(QStringLiteral("addDispatchButton")));
         QVERIFY(waitFor(QStringLiteral("dispatchCreateScreen")));
         QVERIFY(choose(QStringLiteral("dispatchRoute"), QStringLiteral("North Loop (MORNING)")));
-        QVERIFY(clickName(QStringLiteral("dispatchDateTomorrow")));
+        QVERIFY(clickName(QStringLiteral("dispatchDate")));
+        QVERIFY(waitFor(QStringLiteral("calendarPicker")));
+        const QString day = QStringLiteral("calendarDay_") + tomorrow;
+        if (QQuickItem *item = driver.find(day); !item || !drawn(item))
+            QVERIFY(clickName(QStringLiteral("calendarNext")));
+        QVERIFY(clickName(day));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("dispatchDate"), 200), tomorrow, 5000);
         if (!mode.isEmpty())
             QVERIFY(choose(QStringLiteral("dispatchMode"), mode));
         QVERIFY(clickName(QStringLiteral("dispatchNext")));
@@ -104,6 +112,8 @@ private:
         QVERIFY(waitFor(QStringLiteral("crates_D9001_3_302")));
         if (!crates.isEmpty())
             QVERIFY(typeInto(QStringLiteral("crates_D9001_3_302"), crates));
+        if (atDemands)
+            atDemands();
         QVERIFY(clickName(QStringLiteral("dispatchNext")));
         QVERIFY(waitFor(QStringLiteral("dispatchSummary")));
     }
@@ -134,7 +144,8 @@ private Q_SLOTS:
     {
         const QString demand = approvedDemand(20, 15);
         QVERIFY(!demand.isEmpty());
-        planNorthLoop();
+        // Its card shows the 15 L approved, as the total and the capacity check take it.
+        planNorthLoop({}, {}, [&] { QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("demandLitres_") + demand, 200), QStringLiteral("15.00 L"), 5000); });
         QVERIFY(backend.queue(Json{{"path", "/api/distribution/dispatches"}, {"method", "POST"}, {"drop", true}, {"commit", true}}));
         QVERIFY(clickName(QStringLiteral("dispatchNext")));
         QTRY_COMPARE_WITH_TIMEOUT(records("milkDispatches").size(), size_t(1), 10000);
@@ -306,6 +317,76 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("forceGrn_") + pending), 10000);
         QVERIFY(shown(QStringLiteral("grnManagementScreen")));
         snap(QStringLiteral("grn-forced"));
+    }
+
+    // The factory list's search reaches the GRNs past the first page: the pages not read yet are read.
+    void theFactorySearchReadsEveryPage()
+    {
+        QVERIFY(openDaily(QStringLiteral("GRNs"), QStringLiteral("grnManagementScreen")));
+        const Json listed = api("GET", QStringLiteral("distribution/grns?storeId=%1&page=1&limit=20").arg(QString::fromLatin1(demo::kStoreId)), nullptr, ownerToken);
+        QVERIFY2(listed.value("status", false) && !listed["data"]["data"].empty(), listed.dump().c_str());
+        const Json first = listed["data"]["data"][0];
+        QVERIFY(waitFor(QStringLiteral("grn_") + text(first["id"])));
+        // Two pages: the first holds the store's GRN, the second one far down the list.
+        Json far = first;
+        far["id"] = "G-FAR-1";
+        far["grnNumber"] = "GRN-FARAWAY-77";
+        QVERIFY(backend.queueAnswer(QStringLiteral("/api/distribution/grns"), 200,
+                                    Json{{"status", true}, {"message", "Success"},
+                                         {"data", Json{{"data", Json::array({first})}, {"currentPage", 1}, {"totalPages", 2}}}}, 0, QStringLiteral("GET")));
+        QVERIFY(backend.queueAnswer(QStringLiteral("/api/distribution/grns"), 200,
+                                    Json{{"status", true}, {"message", "Success"},
+                                         {"data", Json{{"data", Json::array({far})}, {"currentPage", 2}, {"totalPages", 2}}}}, 0, QStringLiteral("GET")));
+        const size_t asked = backend.requests(QStringLiteral("/api/distribution/grns")).size();
+        QVERIFY(clickName(QStringLiteral("grnRefresh")));
+        QTRY_COMPARE_WITH_TIMEOUT(backend.requests(QStringLiteral("/api/distribution/grns")).size(), asked + 1, 10000);
+        QVERIFY(waitFor(QStringLiteral("grn_") + text(first["id"])));
+        QVERIFY(!shown(QStringLiteral("grn_G-FAR-1")));
+        QVERIFY(typeInto(QStringLiteral("grnSearch"), QStringLiteral("faraway")));
+        QVERIFY(waitFor(QStringLiteral("grn_G-FAR-1"), 10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("grn_") + text(first["id"])), 5000);
+        const Json asks = backend.requests(QStringLiteral("/api/distribution/grns"));
+        QCOMPARE(text(asks.back()["query"]["page"]), QStringLiteral("2"));
+        snap(QStringLiteral("grn-search"));
+        QVERIFY(typeInto(QStringLiteral("grnSearch"), QString(), true));
+    }
+
+    // The factory's admin, who has no partner of its own, lists the store's GRNs where the menu sends it
+    // (asked without a partner), and saves the receipt settings: the store id and the settings, never the
+    // record's own keys.
+    void anAdminListsTheStoresGrnsAndSavesTheirSettings()
+    {
+        signOut();
+        signIn("9876543213");
+        const size_t asked = backend.requests(QStringLiteral("/api/distribution/grns")).size();
+        QVERIFY(openDaily(QStringLiteral("GRNs"), QStringLiteral("grnsListScreen")));
+        const QString any = text(records("milkGrns")[0]["id"]);
+        QVERIFY(waitFor(QStringLiteral("grn_") + any, 15000));
+        const Json asks = backend.requests(QStringLiteral("/api/distribution/grns"));
+        QVERIFY(asks.size() > asked);
+        QVERIFY2(!asks.back()["query"].contains("partnerId"), asks.back().dump().c_str());
+        snap(QStringLiteral("admin-grns"));
+
+        const bool otp = backend.state()["milkGrnConfig"].value("requireOtp", false);
+        QVERIFY(openMilkScreen(QStringLiteral("Setup & configuration"), QStringLiteral("GRN Config"), QStringLiteral("grnConfigScreen")));
+        QVERIFY(waitFor(QStringLiteral("grnRequireOtp")));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("saveGrnConfig")), 10000);
+        QVERIFY(clickName(QStringLiteral("grnRequireOtp")));
+        QVERIFY(clickName(QStringLiteral("saveGrnConfig")));
+        QTRY_COMPARE_WITH_TIMEOUT(backend.state()["milkGrnConfig"].value("requireOtp", otp), !otp, 10000);
+        const Json puts = requestsOf("PUT", QStringLiteral("/api/distribution/grn-config"));
+        QCOMPARE(puts.size(), size_t(1));
+        const Json body = puts[0]["body"];
+        QCOMPARE(text(body["storeId"]), QString::fromLatin1(demo::kStoreId));
+        for (const char *own : {"id", "createdAt", "updatedAt", "partial"})
+            QVERIFY2(!body.contains(own), body.dump().c_str());
+        QCOMPARE(body["requireOtp"], Json(!otp));
+        // Put back as it was.
+        QVERIFY(clickName(QStringLiteral("grnRequireOtp")));
+        QVERIFY(clickName(QStringLiteral("saveGrnConfig")));
+        QTRY_COMPARE_WITH_TIMEOUT(backend.state()["milkGrnConfig"].value("requireOtp", !otp), otp, 10000);
+        signOut();
+        signIn(demo::kOwnerMobile);
     }
 
     // On a trip shared by partners 1 and 2, partner 1's distributor sees its own stop and lines only.
