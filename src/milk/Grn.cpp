@@ -727,6 +727,8 @@ QVariantMap GrnController::evidencePreview(const QString &entry)
             {QStringLiteral("type"), pdf ? QStringLiteral("pdf") : QStringLiteral("image")}};
 }
 
+bool GrnController::readsAsTime(const QString &iso) { return instant(iso).isValid(); }
+
 QString GrnController::timeText(const QString &iso, bool comma)
 {
     const QDateTime t = instant(iso);
@@ -833,15 +835,33 @@ QCoro::Task<bool> GrnDisputeController::raise(QString grnId, Json body)
         toast(QStringLiteral("Wait for the photos to upload"));
         co_return false;
     }
+    const QString store = milk::selectedStoreId();
+    if (store.isEmpty()) {
+        toast(QStringLiteral("Store ID not found"));
+        co_return false;
+    }
     Json photos = Json::array();
     for (const Photo &p : std::as_const(m_photos))
         photos.push_back(json::ss(p.url));
-    body["storeId"] = json::ss(milk::selectedStoreId());
+    body["storeId"] = json::ss(store);
     if (!photos.empty())
         body["evidencePhotos"] = photos;
     const Json callArgs4 = Json{{"id", json::ss(grnId)}, {"body", body}};
-    co_return co_await write(QStringLiteral("raiseDispute"), callArgs4,
-                             {nullptr, "Dispute raised successfully", "Failed to raise dispute"}, true, {});
+    co_return co_await sendFixed(QStringLiteral("raiseDispute"), callArgs4, {nullptr, "Dispute raised successfully", "Failed to raise dispute"});
+}
+
+QCoro::Task<bool> GrnDisputeController::sendFixed(QString operation, Json args, Texts texts)
+{
+    QPointer<GrnDisputeController> self(this);
+    busy(+1);
+    const auto answer = co_await send(operation, std::move(args), texts, false);
+    if (!self)
+        co_return false;
+    // The success text is the client's own, whatever the reply's message says.
+    if (answer)
+        toast(QString::fromUtf8(texts.success));
+    busy(-1);
+    co_return answer.has_value();
 }
 
 QCoro::Task<bool> GrnDisputeController::resolve(QString grnId, Json input)
@@ -850,6 +870,10 @@ QCoro::Task<bool> GrnDisputeController::resolve(QString grnId, Json input)
     const bool factory = m_access && m_access->isFactoryOwner();
     if (!permitted(factory, kRefusal))
         co_return false;
+    if (milk::selectedStoreId().isEmpty()) {
+        toast(QStringLiteral("Store ID not found"));
+        co_return false;
+    }
     const Json body = resolveBody(milk::selectedStoreId(), json::textForm(input.value("resolution", Json(""))),
                                   json::textForm(input.value("resolutionNotes", Json(""))), input.value("adjustStock", false) == Json(true),
                                   input.value("items", Json::array()), input.value("reopenDisabled", false) == Json(true));
@@ -875,9 +899,12 @@ double GrnDisputeController::receivedOf(const QVariantMap &item) { return milk::
 
 QCoro::Task<bool> GrnDisputeController::reopen(QString grnId)
 {
+    if (milk::selectedStoreId().isEmpty()) {
+        toast(QStringLiteral("Store ID not found"));
+        co_return false;
+    }
     const Json args{{"id", json::ss(grnId)}, {"storeId", json::ss(milk::selectedStoreId())}};
-    const Texts texts{nullptr, "Dispute reopened successfully", "Failed to reopen dispute"};
-    co_return co_await write(QStringLiteral("reopenDispute"), args, texts, true, {});
+    co_return co_await sendFixed(QStringLiteral("reopenDispute"), args, {nullptr, "Dispute reopened successfully", "Failed to reopen dispute"});
 }
 
 void GrnDisputeController::run(const QString &action, const QString &grnId, const QVariantMap &input)

@@ -260,7 +260,17 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("completeDispatch")));
         QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("completePending_2")), QStringLiteral("Pending: %1").arg(held), 10000);
         QVERIFY(!shown(QStringLiteral("completePending_1")) || textOf(QStringLiteral("completePending_1")).startsWith(QStringLiteral("Pending")));
-        QVERIFY(typeInto(QStringLiteral("completeCrates_2"), QString::number(held + 5)));
+        // What was typed before a cancel is gone on reopening: the odometer empty, "0" returned.
+        QVERIFY(typeInto(QStringLiteral("endOdometer"), QStringLiteral("999")));
+        QVERIFY(typeInto(QStringLiteral("completeCrates_2"), QStringLiteral("1"), true));
+        QVERIFY(clickName(QStringLiteral("cancelComplete")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drawn(shown(QStringLiteral("confirmComplete"))), 5000);
+        QVERIFY(clickName(QStringLiteral("completeDispatch")));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("completePending_2")), QStringLiteral("Pending: %1").arg(held), 10000);
+        QCOMPARE(textOf(QStringLiteral("endOdometer")), QString());
+        QCOMPARE(textOf(QStringLiteral("completeCrates_2")), QStringLiteral("0"));
+        QVERIFY(itemWithText(driver.top(), QStringLiteral("Ending odometer reading (optional):"), true));
+        QVERIFY(typeInto(QStringLiteral("completeCrates_2"), QString::number(held + 5), true));
         QVERIFY(clickName(QStringLiteral("confirmComplete")));
         QTRY_VERIFY_WITH_TIMEOUT(!requestsOf("PUT", QStringLiteral("/api/distribution/dispatches/%1/complete").arg(id)).empty(), 10000);
         QCOMPARE(requestsOf("PUT", QStringLiteral("/api/distribution/dispatches/%1/complete").arg(id)).back()["body"]["cratesReturnedPerPartner"],
@@ -351,6 +361,39 @@ private Q_SLOTS:
         QVERIFY(typeInto(QStringLiteral("grnSearch"), QString(), true));
     }
 
+    // The factory's GRN detail shows what the driver captured at the delivery (an OTP verified, a photo, an
+    // entry that is no map) and each item's rejection reason and status.
+    void theFactorySeesTheProofOfDelivery()
+    {
+        QString id;
+        for (const Json &g : records("milkGrns"))
+            if (g.contains("deliveryId") && !g["deliveryId"].is_null())
+                id = text(g["id"]);
+        QVERIFY(!id.isEmpty());
+        const QString path = QStringLiteral("/api/distribution/grns/") + id;
+        Json reply = api("GET", QStringLiteral("distribution/grns/%1?storeId=%2").arg(id, QString::fromLatin1(demo::kStoreId)), nullptr, ownerToken);
+        QVERIFY2(reply.value("status", false) && reply["data"]["delivery"].is_object(), reply.dump().c_str());
+        reply["data"]["delivery"]["pods"] = Json::array({Json{{"podType", "OTP"}, {"otpVerified", true}, {"capturedAt", "2024-03-05T06:30:00.000Z"}},
+                                                         Json{{"podType", "PHOTO"}, {"photoUrl", ""}},
+                                                         Json("not a map")});
+        reply["data"]["items"][0]["rejectionReason"] = "Leaking pouches";
+        reply["data"]["items"][0]["status"] = nullptr;
+        QVERIFY(backend.queueAnswer(path, 200, reply, 0, QStringLiteral("GET")));
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/grns/factory/detail"), id, false));
+        QVERIFY(waitFor(QStringLiteral("grnPodSection")));
+        QCOMPARE(textOf(QStringLiteral("podType_0")), QStringLiteral("Type: OTP"));
+        QCOMPARE(textOf(QStringLiteral("podOtp_0")), QStringLiteral("OTP verified"));
+        QCOMPARE(textOf(QStringLiteral("podType_1")), QStringLiteral("Type: PHOTO"));
+        QVERIFY(!drawn(shown(QStringLiteral("podOtp_1"))));
+        QCOMPARE(textOf(QStringLiteral("podType_2")), QStringLiteral("Type: —"));
+        QVERIFY(itemWithText(driver.top(), QStringLiteral("Captured by driver for this delivery:"), true));
+        QVERIFY(itemWithText(driver.top(), QStringLiteral("At: 05 Mar 2024 06:30"), true));
+        QCOMPARE(textOf(QStringLiteral("grnItemReason_0")), QStringLiteral("Reason: Leaking pouches"));
+        QCOMPARE(textOf(QStringLiteral("grnItemStatus_0")), QStringLiteral("Status: PENDING"));
+        snap(QStringLiteral("grn-pod"));
+        Navigator::instance().pop();
+    }
+
     // The factory's admin, who has no partner of its own, lists the store's GRNs where the menu sends it
     // (asked without a partner), and saves the receipt settings: the store id and the settings, never the
     // record's own keys.
@@ -429,6 +472,79 @@ private Q_SLOTS:
         signIn(demo::kOwnerMobile);
     }
 
+    // At the counter the factory acknowledges one partner's pickup: the dialog says so, a gate payment
+    // without a valid amount is refused in an "Error" snackbar with nothing sent, then the amount goes.
+    void theCounterAcknowledgesOnePartnersPickup()
+    {
+        const QString day = QDate::currentDate().addDays(2).toString(QStringLiteral("yyyy-MM-dd"));
+        const QString staff = tokenOf(demo::kStaffMobile);
+        const Json created = api("POST", QStringLiteral("distribution/demands"),
+                                 Json{{"partnerId", 1}, {"date", json::ss(day)}, {"shift", "MORNING"}, {"sourceType", "MANUAL"},
+                                      {"notes", nullptr}, {"paymentMode", "CASH"},
+                                      {"products", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"requestedQuantity", 10},
+                                                                     {"unit", "L"}, {"unitPrice", 60}}})}},
+                                 staff);
+        QVERIFY2(created.value("status", false), created.dump().c_str());
+        const QString demand = text(created["data"]["id"]);
+        api("PUT", QStringLiteral("distribution/demands/%1/submit").arg(demand), Json::object(), staff);
+        QVERIFY(api("PUT", QStringLiteral("distribution/demands/%1/approve").arg(demand), Json{{"status", "APPROVED"}}, ownerToken).value("status", false));
+        const Json made = api("POST", QStringLiteral("distribution/dispatches"),
+                              Json{{"routeId", "R90"}, {"date", json::ss(day)}, {"shift", "MORNING"}, {"vehicleId", nullptr}, {"driverId", nullptr},
+                                   {"deliveryMode", "PARTNER_PICKUP"},
+                                   {"items", Json::array({Json{{"partnerId", 1}, {"productId", 3}, {"variantId", 302}, {"quantity", 10},
+                                                               {"crateQuantity", 0}, {"unit", "L"}}})}},
+                              ownerToken);
+        QVERIFY2(made.value("status", false), made.dump().c_str());
+        const QString id = text(made["data"]["id"]);
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), id}}));
+        QVERIFY(clickName(QStringLiteral("acknowledgeAtCounter")));
+        QVERIFY(waitFor(QStringLiteral("counterPaidAtGate")));
+        QVERIFY(toastShown(QStringLiteral("Acknowledge Pickup (Counter)")));
+        QVERIFY(textOf(QStringLiteral("counterExpected")).startsWith(QStringLiteral("Expected amount for partner: ₹")));
+        QVERIFY(itemWithText(driver.top(), QStringLiteral("Crates (optional)"), true));
+        QVERIFY(clickName(QStringLiteral("counterPaidAtGate")));
+        QVERIFY(typeInto(QStringLiteral("counterAmount"), QStringLiteral("0")));
+        const QString path = QStringLiteral("/api/distribution/pickups/acknowledge");
+        const size_t sent = requestsOf("POST", path).size();
+        QVERIFY(clickName(QStringLiteral("confirmCounterPickup")));
+        QCOMPARE(textOf(QStringLiteral("counterSnack")), QStringLiteral("Enter valid amount"));
+        QVERIFY(itemWithText(driver.top(), QStringLiteral("Error"), true));
+        QCOMPARE(requestsOf("POST", path).size(), sent);
+        snap(QStringLiteral("counter-refused"));
+        QVERIFY(typeInto(QStringLiteral("counterAmount"), QStringLiteral("250"), true));
+        QVERIFY(clickName(QStringLiteral("confirmCounterPickup")));
+        QTRY_COMPARE_WITH_TIMEOUT(requestsOf("POST", path).size(), sent + 1, 10000);
+        const Json body = requestsOf("POST", path)[sent]["body"];
+        QCOMPARE(body["partnerId"], Json(1));
+        QCOMPARE(body["gatePaymentAmount"], Json(250.0));
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+    }
+
+    // The dispatch list's summary: the server's counts and its shifts; a range end picked from the calendar
+    // reaches the server.
+    void theDispatchSummaryCountsAndItsRange()
+    {
+        QVERIFY(openDaily(QStringLiteral("Dispatches"), QStringLiteral("dispatchesListScreen")));
+        QVERIFY(clickName(QStringLiteral("dispatchClearDates")));
+        const Json summary = api("GET", QStringLiteral("distribution/dispatches/summary"), nullptr, ownerToken)["data"];
+        QVERIFY2(summary.is_object(), summary.dump().c_str());
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("summaryPlanned"), 200), QStringLiteral("Planned: %1").arg(summary.value("plannedCount", 0)), 10000);
+        QCOMPARE(textOf(QStringLiteral("summaryCompleted")), QStringLiteral("Completed: %1").arg(summary.value("completedCount", 0)));
+        QVERIFY(!summary["byShift"].empty());
+        const Json shift = summary["byShift"][0];
+        QCOMPARE(textOf(QStringLiteral("summaryShift_0")),
+                 QStringLiteral("%1: %2 | %3 L").arg(text(shift["shift"])).arg(shift.value("count", 0)).arg(QString::number(shift.value("liters", 0.0), 'f', 0)));
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QVERIFY(clickName(QStringLiteral("dispatchPickFrom")));
+        QVERIFY(clickName(QStringLiteral("calendarDay_") + today));
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            const Json asks = backend.requests(QStringLiteral("/api/distribution/dispatches"));
+            return !asks.empty() && asks.back()["query"].value("dateFrom", Json("")) == Json(today.toStdString());
+        }(), 10000);
+        snap(QStringLiteral("dispatch-summary"));
+        QVERIFY(clickName(QStringLiteral("dispatchClearDates")));
+    }
+
     // A partner-side user without a partner of its own (the driver) is refused the transfer list: nothing
     // is asked, never the whole store's transfers.
     void aUserWithoutAPartnerGetsNoTransferList()
@@ -498,8 +614,17 @@ private Q_SLOTS:
             QVERIFY(toastShown(QStringLiteral("क्या आप वाकई इस GRN को फ़ोर्स करना चाहते हैं?")));
             QVERIFY2(english().isEmpty(), qPrintable(english().join(QStringLiteral("; "))));
             snap(QStringLiteral("hindi-force"));
-            QVERIFY(clickName(QStringLiteral("cancelForceList")));
+            // The controller's answer is in the language too.
+            QVERIFY(clickName(QStringLiteral("confirmForceList")));
+            QVERIFY(toastShown(QStringLiteral("GRN सफलतापूर्वक फ़ोर्स किया गया")));
         }
+        // The receipt settings saved: the answer is told in Hindi.
+        toastGone();
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/grns/config")));
+        QVERIFY(waitFor(QStringLiteral("saveGrnConfig")));
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(shown(QStringLiteral("saveGrnConfig"))), 10000);
+        QVERIFY(clickName(QStringLiteral("saveGrnConfig")));
+        QVERIFY(toastShown(QStringLiteral("GRN सेटिंग्स सफलतापूर्वक अपडेट हुईं")));
     }
 
     // A failed step leaves a picture of the window.

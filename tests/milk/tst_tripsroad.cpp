@@ -502,6 +502,7 @@ private Q_SLOTS:
         QVERIFY(drive.waitFor(QStringLiteral("grnDetailScreen")));
         QVERIFY(press(QStringLiteral("grnReceive")));
         QVERIFY(drive.waitFor(QStringLiteral("grnReceiveScreen")));
+        QVERIFY(itemWithText(drive.top(), QStringLiteral("Verify received quantities for each item:"), true));
         QVERIFY(press(QStringLiteral("receiveSendOtp")));
         QString otp;
         QTest::qWaitFor([&] {

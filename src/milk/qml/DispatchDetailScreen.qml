@@ -437,7 +437,8 @@ Page {
         property var partners: []
         property var pending: ({})
         property var returned: ({})
-        onAboutToShow: returned = ({})
+        // Every opening starts afresh: no odometer, "0" returned for each partner (the rows are made anew).
+        onAboutToShow: { returned = ({}); endOdometer.text = "" }
         function held(id) { const n = Number(pending[String(id)]); return isFinite(n) ? n : 0 }
         // Crates per partner: typed whole numbers above 0, each at most what the partner holds.
         function crates() {
@@ -474,7 +475,8 @@ Page {
                             Text { textFormat: Text.PlainText; objectName: "completePending_" + modelData.id; visible: heldCrates > 0; color: "grey"; font.pixelSize: 12
                                    text: page.t("mt_pending_n") + heldCrates }
                         }
-                        MyTextField { objectName: "completeCrates_" + modelData.id; width: 120; keyboardType: "number"; name: page.t("mt_returned")
+                        Connections { target: completeDialog; function onAboutToShow() { crateField.text = "0" } }
+                        MyTextField { id: crateField; objectName: "completeCrates_" + modelData.id; width: 120; keyboardType: "number"; name: page.t("mt_returned"); text: "0"
                                       hintText: heldCrates >= 1 ? page.t("mt_max_n") + heldCrates : ""
                                       onTextChanged: { const r = Object.assign({}, completeDialog.returned); r[modelData.id] = text; completeDialog.returned = r } }
                     }
@@ -482,7 +484,7 @@ Page {
             }
         }
         footer: DialogButtonBox {
-            Button { text: page.t("mt_cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { objectName: "cancelComplete"; text: page.t("mt_cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             Button { objectName: "confirmComplete"; text: page.t("mt_complete"); onClicked: {
                     const crates = completeDialog.crates()
                     const input = Object.keys(crates).length > 0 ? { cratesReturnedPerPartner: crates } : {}
@@ -627,7 +629,7 @@ Page {
         anchors.centerIn: parent
         modal: true
         closePolicy: submitting ? Popup.NoAutoClose : Popup.CloseOnEscape
-        title: page.t("mpk_acknowledge_pickup")
+        title: page.t("mpk_ack_counter")
         property var pickups: MilkScreens.controller("initDispatchBindings", "PickupController")
         readonly property bool submitting: !!pickups && pickups.isSubmitting
         property var partners: []
@@ -640,9 +642,14 @@ Page {
             const seen = []
             for (const i of (page.d.items || [])) {
                 const id = i.partnerId !== undefined && i.partnerId !== null ? Number(i.partnerId) : NaN
-                if (!isNaN(id) && !seen.some((p) => p.id === id)) seen.push({ id: id, name: i.partnerName || ("Partner " + id) })
+                if (isNaN(id)) continue
+                // A partner keeps the place of its first item; a later item names it again.
+                const name = i.partnerName ? String(i.partnerName) : page.t("mtg_partner_n").arg(id)
+                const at = seen.findIndex((p) => p.id === id)
+                if (at < 0) seen.push({ id: id, name: name })
+                else seen[at].name = name
             }
-            if (seen.length === 0) { Toasts.toastRequested(page.t("mpk_no_partners")); return }
+            if (seen.length === 0) { errorSnack.show(page.t("mtg_no_partner_in_items")); return }
             partners = seen
             selectedPartnerId = seen[0].id
             mode = "CREDIT"; method = "CASH"; snack = ""
@@ -659,7 +666,7 @@ Page {
             if (given < 0 || back < 0) { snack = page.t("mpk_crates_whole"); return }
             if (mode === "PAID_AT_GATE") {
                 const a = Number(counterAmount.text.trim())
-                if (counterAmount.text.trim() === "" || isNaN(a) || a <= 0) { snack = page.t("mpk_enter_valid_gate_amount"); return }
+                if (counterAmount.text.trim() === "" || isNaN(a) || a <= 0) { snack = page.t("mtg_enter_valid_amount"); return }
             }
             snack = ""
             pickups.acknowledgeAtCounter({ dispatchId: page.dispatchId, partnerId: selectedPartnerId, paymentMethod: mode,
@@ -685,27 +692,53 @@ Page {
                 RadioButton { objectName: "counterCredit"; text: page.t("mpk_credit"); checked: counter.mode === "CREDIT"; onClicked: counter.mode = "CREDIT" }
                 RadioButton { objectName: "counterPaidAtGate"; text: page.t("mpk_paid_at_gate"); checked: counter.mode === "PAID_AT_GATE"; onClicked: counter.mode = "PAID_AT_GATE" }
             }
-            Text { textFormat: Text.PlainText; visible: counter.mode === "PAID_AT_GATE" && counter.expected > 0; color: "#616161"
-                   text: page.t("mpk_expected") + ": " + MilkScreens.money(counter.expected) }
+            Text { textFormat: Text.PlainText; visible: counter.expected > 0; color: "#616161"
+                   objectName: "counterExpected"; text: page.t("mtg_expected_for_partner") + MilkScreens.money(counter.expected) }
             MyTextField { id: counterAmount; objectName: "counterAmount"; visible: counter.mode === "PAID_AT_GATE"; width: parent.width; name: page.t("mpk_amount") + " (₹)"; keyboardType: "decimal" }
             MilkDropdown { visible: counter.mode === "PAID_AT_GATE"; width: parent.width; label: page.t("mpk_payment_method"); namePrefix: "counterMethod"
                            choices: ["CASH", "UPI", "CHEQUE"]; current: counter.method; onChosen: (v) => counter.method = v }
             MyTextField { id: counterReceipt; objectName: "counterReceipt"; visible: counter.mode === "PAID_AT_GATE"; width: parent.width; name: page.t("mpk_receipt_optional") }
+            Text { textFormat: Text.PlainText; text: page.t("mpk_crates_optional"); color: "#616161" }
             Row {
                 width: parent.width
                 spacing: 12
                 MyTextField { id: counterGiven; objectName: "counterCratesGiven"; width: (parent.width - 12) / 2; name: page.t("mpk_crates_given"); text: "0"; keyboardType: "number" }
                 MyTextField { id: counterReturned; objectName: "counterCratesReturned"; width: (parent.width - 12) / 2; name: page.t("mpk_crates_returned"); text: "0"; keyboardType: "number" }
             }
+            // An input error, as an "Error" snackbar.
             Rectangle {
                 visible: counter.snack !== ""
-                width: parent.width; height: 36; radius: 6; color: "#323232"
-                Text { textFormat: Text.PlainText; objectName: "counterSnack"; anchors.centerIn: parent; color: "white"; text: counter.snack }
+                width: parent.width; height: 44; radius: 6; color: "#323232"
+                Column {
+                    anchors.centerIn: parent
+                    Text { textFormat: Text.PlainText; color: "#FF8A80"; font.bold: true; text: page.t("mt_error") }
+                    Text { textFormat: Text.PlainText; objectName: "counterSnack"; color: "white"; text: counter.snack }
+                }
             }
         }
         footer: DialogButtonBox {
             Button { text: page.t("mpk_cancel"); enabled: !counter.submitting; onClicked: counter.close() }
             Button { objectName: "confirmCounterPickup"; text: counter.submitting ? "…" : page.t("mpk_acknowledge"); enabled: !counter.submitting; onClicked: counter.submit() }
         }
+    }
+    // An "Error" snackbar at the foot of the screen.
+    Rectangle {
+        id: errorSnack
+        objectName: "dispatchErrorSnack"
+        parent: Overlay.overlay
+        visible: false
+        z: 100
+        anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+        anchors.bottom: parent ? parent.bottom : undefined
+        anchors.bottomMargin: 24
+        width: Math.min((parent ? parent.width : 560) - 40, 520); height: 52; radius: 8; color: "#323232"
+        function show(message) { errorSnackText.text = message; visible = true; errorSnackTimer.restart() }
+        Column {
+            anchors.centerIn: parent
+            width: parent.width - 24
+            Text { textFormat: Text.PlainText; color: "#FF8A80"; font.bold: true; text: page.t("mt_error") }
+            Text { textFormat: Text.PlainText; id: errorSnackText; objectName: "dispatchErrorSnackText"; color: "white"; width: parent.width; elide: Text.ElideRight }
+        }
+        Timer { id: errorSnackTimer; interval: 4000; onTriggered: errorSnack.visible = false }
     }
 }
