@@ -8,6 +8,8 @@
 #include "i18n/LocalString.h"
 #include "TestEnv.h"
 #include "app/Application.h"
+#include "core/Registry.h"
+#include "milk/MilkStock.h"
 
 #include <QApplication>
 #include <QColor>
@@ -543,6 +545,27 @@ private Q_SLOTS:
         }(), 10000);
         snap(QStringLiteral("dispatch-summary"));
         QVERIFY(clickName(QStringLiteral("dispatchClearDates")));
+    }
+
+    // A product filter an item dialog left on the batch controller is shown on the batch list and cleared
+    // there: the list never narrows out of sight.
+    void theBatchListShowsAndClearsItsProductFilter()
+    {
+        QVERIFY(openDaily(QStringLiteral("Batches"), QStringLiteral("batchesListScreen")));
+        auto *batches = Registry::instance().tryFind<milk::MilkBatchController>();
+        QVERIFY(batches);
+        batches->setSelectedProductId(3);
+        batches->applyFilters();
+        QVERIFY(waitFor(QStringLiteral("batchProductFilter")));
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(shown(QStringLiteral("batchProductFilter"))), 10000);
+        QVERIFY(textOf(QStringLiteral("batchProductFilter")).startsWith(QStringLiteral("Product: ")));
+        const QString path = QStringLiteral("/api/distribution/batches");
+        QTRY_COMPARE_WITH_TIMEOUT(text(backend.requests(path).back()["query"].value("productId", Json(""))), QStringLiteral("3"), 10000);
+        snap(QStringLiteral("batch-product-filter"));
+        QVERIFY(clickName(QStringLiteral("clearBatchProductFilter")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drawn(shown(QStringLiteral("batchProductFilter"))), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(path).back()["query"].contains("productId"), 10000);
+        QCOMPARE(batches->selectedProductId(), qint64(0));
     }
 
     // A partner-side user without a partner of its own (the driver) is refused the transfer list: nothing
