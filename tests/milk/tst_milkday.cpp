@@ -499,6 +499,12 @@ private Q_SLOTS:
         QVERIFY2(made.value("status", false), made.dump().c_str());
         const QString id = text(made["data"]["id"]);
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), id}}));
+        // Its line names the demand it carries; a pickup dispatch may be cancelled and opens the gate queue.
+        QCOMPARE(textOf(QStringLiteral("dispatchItemDemand_0")), QStringLiteral("🛒 Demand ID: ") + demand);
+        QVERIFY(waitFor(QStringLiteral("cancelDispatch")) && drawn(shown(QStringLiteral("cancelDispatch"))));
+        QVERIFY(clickName(QStringLiteral("openPickupQueue")));
+        QVERIFY(waitFor(QStringLiteral("pickupQueueScreen")));
+        Navigator::instance().pop();
         QVERIFY(clickName(QStringLiteral("acknowledgeAtCounter")));
         QVERIFY(waitFor(QStringLiteral("counterPaidAtGate")));
         QVERIFY(toastShown(QStringLiteral("Acknowledge Pickup (Counter)")));

@@ -207,15 +207,35 @@ Page {
                     Text { textFormat: Text.PlainText; text: page.t("mt_dispatch_items"); font.bold: true; font.pixelSize: 16 }
                     Repeater {
                         model: page.lines
-                        delegate: Row {
-                            objectName: "dispatchItem_" + index
+                        delegate: Column {
+                            readonly property var item: modelData
+                            readonly property bool hasBatch: page.has(item.batchId) || page.has(item.batchNumber) || page.has(item.productionDate) || page.has(item.expiryDate)
                             width: itemsColumn.width
-                            spacing: 8
-                            Text { textFormat: Text.PlainText; text: "#" + (modelData.sequence || ""); color: "grey"; width: 30 }
-                            Text { textFormat: Text.PlainText; text: (modelData.productName || "N/A") + (modelData.variantName ? " • " + modelData.variantName : ""); width: 200; elide: Text.ElideRight }
-                            Text { textFormat: Text.PlainText; text: "🯅 " + (modelData.partnerName || "N/A") + (modelData.partnerType ? " (" + modelData.partnerType + ")" : ""); width: 260; elide: Text.ElideRight }
-                            Text { textFormat: Text.PlainText; text: Number(modelData.quantity || 0).toFixed(2) + " " + (modelData.unit || "") }
-                            Text { textFormat: Text.PlainText; visible: (modelData.crateQuantity || 0) > 0; text: "📦 " + modelData.crateQuantity }
+                            spacing: 2
+                            Row {
+                                objectName: "dispatchItem_" + index
+                                width: itemsColumn.width
+                                spacing: 8
+                                Text { textFormat: Text.PlainText; text: "#" + (item.sequence || ""); color: "grey"; width: 30 }
+                                Text { textFormat: Text.PlainText; text: (item.productName || "N/A") + (item.variantName ? " • " + item.variantName : ""); width: 200; elide: Text.ElideRight }
+                                Text { textFormat: Text.PlainText; text: "🯅 " + (item.partnerName || "N/A") + (item.partnerType ? " (" + item.partnerType + ")" : ""); width: 260; elide: Text.ElideRight }
+                                Text { textFormat: Text.PlainText; text: Number(item.quantity || 0).toFixed(2) + " " + (item.unit || "") }
+                                Text { textFormat: Text.PlainText; visible: (item.crateQuantity || 0) > 0; text: "📦 " + item.crateQuantity }
+                                // The line's own status: pending orange, delivered green, any other grey.
+                                MilkChip { objectName: "dispatchItemStatus_" + index; visible: page.has(item.status); text: item.status || ""
+                                           tone: item.status === "PENDING" ? "#FF9800" : item.status === "DELIVERED" ? "#4CAF50" : "#9E9E9E" }
+                            }
+                            Text { textFormat: Text.PlainText; objectName: "dispatchItemBatch_" + index; visible: parent.hasBatch; leftPadding: 38; color: "#616161"; font.pixelSize: 12
+                                   width: itemsColumn.width; wrapMode: Text.Wrap
+                                   text: page.t("mtg_batch_information") + " — " + [
+                                       page.has(item.batchId) ? page.t("mtg_batch_id") + ": " + item.batchId : "",
+                                       page.has(item.batchNumber) ? page.t("mtg_batch_number") + ": " + item.batchNumber : "",
+                                       page.has(item.productionDate) ? page.t("mtg_production_date") + ": " + item.productionDate : "",
+                                       page.has(item.expiryDate) ? page.t("mtg_expiry_date") + ": " + item.expiryDate : "",
+                                       page.has(item.availableQuantity) ? page.t("mtg_available_quantity") + ": " + Number(item.availableQuantity).toFixed(2) + " " + (item.unit || "") : ""
+                                   ].filter((x) => x !== "").join(" • ") }
+                            Text { textFormat: Text.PlainText; objectName: "dispatchItemDemand_" + index; visible: page.has(item.demandId); leftPadding: 38
+                                   text: "🛒 " + page.t("mtg_demand_id") + (item.demandId || ""); color: "grey"; font.italic: true; font.pixelSize: 12 }
                         }
                     }
                 }
@@ -362,8 +382,11 @@ Page {
                                 onTapped: Navigator.toNamed("/milkDistribution/trips/settlement", { dispatchId: page.dispatchId }, false) }
                 CustomButtons { objectName: "optimizeRoute"; visible: page.factory && !page.pickup && page.status === "PLANNED"; width: parent.width; label: page.t("mt_optimize_route"); color: "#FF9800"
                                 onTapped: if (!page.busy) Navigator.toNamed("/milkDistribution/dispatches/optimize", { dispatchId: page.dispatchId }, false) }
+                CustomButtons { objectName: "openPickupQueue"; visible: page.factory && page.pickup && !parent.finished; width: parent.width
+                                label: "☰ " + page.t("mtg_open_pickup_queue"); color: "#0E7CF4"
+                                onTapped: Navigator.toNamed("/milkDistribution/pickups/queue", {}, false) }
                 CustomButtons { objectName: "acknowledgeAtCounter"; visible: page.factory && page.pickup && page.status !== "COMPLETED" && page.status !== "DELIVERED"
-                                width: parent.width; label: page.t("mpk_ack_counter"); color: "#0E7CF4"
+                                width: parent.width; label: page.t("mpk_ack_counter"); color: "#FF9800"
                                 onTapped: counter.show() }
                 Text { textFormat: Text.PlainText; objectName: "optimizeSavings"; visible: !!page.controller && page.controller.savings.timeSavings !== undefined
                        text: page.controller ? LocalString.tr("mt_savings", LocalString.revision).arg(page.controller.savings.timeSavings || 0).arg(page.controller.savings.distanceSavings || 0) : ""; color: "#43A047" }
@@ -376,7 +399,7 @@ Page {
                     spacing: 8
                     visible: page.factory && ((page.pickup && !parent.finished) || page.status === "PLANNED")
                     CustomButtons { objectName: "cancelDispatch"; width: (parent.width - 8) / 2; label: page.t("mt_cancel_dispatch"); color: "#FFB500"
-                                    visible: page.status === "PLANNED"; onTapped: if (!page.busy) confirm.ask("cancel", page.t("mt_cancel_dispatch"), page.t("mt_cancel_confirm")) }
+                                    visible: page.status === "PLANNED" || page.pickup; onTapped: if (!page.busy) confirm.ask("cancel", page.t("mt_cancel_dispatch"), page.t("mt_cancel_confirm")) }
                     CustomButtons { objectName: "deleteDispatch"; width: (parent.width - 8) / 2; label: page.t("mt_delete_dispatch"); color: "#F44336"
                                     onTapped: if (!page.busy) confirm.ask("delete", page.t("mt_delete_dispatch"), page.t("mt_delete_confirm")) }
                 }
