@@ -501,6 +501,11 @@ private Q_SLOTS:
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), id}}));
         // Its line names the demand it carries; a pickup dispatch may be cancelled and opens the gate queue.
         QCOMPARE(textOf(QStringLiteral("dispatchItemDemand_0")), QStringLiteral("🛒 Demand ID: ") + demand);
+        // The information groups keep their titles without a vehicle or driver; the store is named.
+        QCOMPARE(textOf(QStringLiteral("dispatchGroup_0")), QStringLiteral("Vehicle Information"));
+        QCOMPARE(textOf(QStringLiteral("dispatchGroup_1")), QStringLiteral("Driver Information"));
+        QCOMPARE(textOf(QStringLiteral("dispatchGroup_3")), QStringLiteral("System Information"));
+        QCOMPARE(textOf(QStringLiteral("dispatchGroup_3_0")), QString::fromLatin1(demo::kStoreId));
         QVERIFY(waitFor(QStringLiteral("cancelDispatch")) && drawn(shown(QStringLiteral("cancelDispatch"))));
         QVERIFY(clickName(QStringLiteral("openPickupQueue")));
         QVERIFY(waitFor(QStringLiteral("pickupQueueScreen")));

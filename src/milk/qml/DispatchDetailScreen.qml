@@ -162,14 +162,7 @@ Page {
                             [page.t("mt_route"), page.d.routeName || "N/A", true],
                             [page.t("mt_territory"), (page.d.territoryName || "") + (page.d.territoryType ? " (" + page.d.territoryType + ")" : ""), page.has(page.d.territoryName)],
                             [page.t("mt_delivery_mode"), page.has(page.d.deliveryMode) ? page.d.deliveryMode.replace(/_/g, " ") : "N/A", true],
-                            [page.t("mt_total_quantity"), Number(page.d.totalQuantity || 0).toFixed(2) + " " + (page.d.items && page.d.items.length && page.d.items[0].unit ? page.d.items[0].unit : "L"), page.has(page.d.totalQuantity)],
-                            [page.t("mt_vehicle"), (page.d.vehicleNumber || "") + (page.d.vehicleType ? " • " + page.d.vehicleType : "") + (page.has(page.d.vehicleCapacity) ? " • " + Number(page.d.vehicleCapacity).toFixed(2) + " L" : ""), page.has(page.d.vehicleNumber)],
-                            [page.t("mt_driver"), (page.d.driverName || "") + (page.d.driverPhone ? " • " + page.d.driverPhone : ""), page.has(page.d.driverName)],
-                            [page.t("mt_actual_start"), page.d.actualStartTime || "", page.has(page.d.actualStartTime)],
-                            [page.t("mt_actual_end"), page.d.actualEndTime || "", page.has(page.d.actualEndTime)],
-                            [page.t("mt_start_odometer"), String(page.d.startOdometer), page.has(page.d.startOdometer)],
-                            [page.t("mt_end_odometer"), String(page.d.endOdometer), page.has(page.d.endOdometer)],
-                            [page.t("mt_distance"), Number(page.d.routeDistance || 0).toFixed(2) + " km", page.has(page.d.routeDistance)]
+                            [page.t("mt_total_quantity"), Number(page.d.totalQuantity || 0).toFixed(2) + " " + (page.d.items && page.d.items.length && page.d.items[0].unit ? page.d.items[0].unit : "L"), page.has(page.d.totalQuantity)]
                         ]
                         delegate: Row {
                             visible: modelData[2]
@@ -189,6 +182,46 @@ Page {
                         Text { textFormat: Text.PlainText; objectName: "tripDiscrepancy"; text: page.t("mt_discrepancy") + ": " + page.money(page.has(page.trip.discrepancy) ? page.trip.discrepancy : page.d.cashDiscrepancy) }
                         Text { textFormat: Text.PlainText; visible: page.has(page.d.driverSettlementAmount); text: page.t("mt_driver_settlement") + ": " + page.money(page.d.driverSettlementAmount) }
                         Text { textFormat: Text.PlainText; visible: page.has(page.d.driverSettlementStatus); objectName: "settlementStatus"; text: page.t("mt_settlement_status") + ": " + (page.d.driverSettlementStatus || "") }
+                    }
+                    // Four groups, each with its title even when none of its rows is known.
+                    Repeater {
+                        model: [
+                            { title: page.t("mtg_vehicle_information"), rows: [
+                                [page.t("mtg_registration"), page.d.vehicleNumber, page.has(page.d.vehicleNumber)],
+                                [page.t("mt_type"), page.d.vehicleType, page.has(page.d.vehicleType)],
+                                [page.t("mtg_capacity"), Number(page.d.vehicleCapacity || 0).toFixed(2) + " L", page.has(page.d.vehicleCapacity)]] },
+                            { title: page.t("mtg_driver_information"), rows: [
+                                [page.t("mtg_name"), page.d.driverName, page.has(page.d.driverName)],
+                                [page.t("mtg_phone"), page.d.driverPhone, page.has(page.d.driverPhone)],
+                                [page.t("mtg_license"), page.d.driverLicenseNumber, page.has(page.d.driverLicenseNumber)]] },
+                            { title: page.t("mtg_timing_information"), rows: [
+                                [page.t("mtg_planned_start"), page.d.plannedStartTime, page.has(page.d.plannedStartTime)],
+                                [page.t("mt_actual_start"), page.d.actualStartTime, page.has(page.d.actualStartTime)],
+                                [page.t("mt_actual_end"), page.d.actualEndTime, page.has(page.d.actualEndTime)],
+                                [page.t("mt_start_odometer"), String(page.d.startOdometer), page.has(page.d.startOdometer)],
+                                [page.t("mt_end_odometer"), String(page.d.endOdometer), page.has(page.d.endOdometer)],
+                                [page.t("mt_distance"), Number(page.d.routeDistance || 0).toFixed(2) + " km", page.has(page.d.routeDistance)]] },
+                            { title: page.t("mtg_system_information"), rows: [
+                                [page.t("mtg_store_id"), page.d.storeId, page.has(page.d.storeId)],
+                                [page.t("mtg_created_at"), page.d.createdAt, page.has(page.d.createdAt)],
+                                [page.t("mtg_updated_at"), page.d.updatedAt, page.has(page.d.updatedAt)]] }
+                        ]
+                        delegate: Column {
+                            readonly property int group: index
+                            width: info.width
+                            spacing: 4
+                            Rectangle { width: parent.width; height: 1; color: "#E0E0E0" }
+                            Text { textFormat: Text.PlainText; objectName: "dispatchGroup_" + index; text: modelData.title; font.bold: true }
+                            Repeater {
+                                model: modelData.rows
+                                delegate: Row {
+                                    visible: modelData[2]
+                                    width: info.width
+                                    Text { textFormat: Text.PlainText; text: modelData[0] + ":"; color: "grey"; width: 140 }
+                                    Text { textFormat: Text.PlainText; objectName: "dispatchGroup_" + group + "_" + index; text: String(modelData[1]); width: info.width - 140; wrapMode: Text.Wrap }
+                                }
+                            }
+                        }
                     }
                 }
             }
