@@ -4,10 +4,13 @@
 
 const DEPOSIT_SIGN = { ISSUE: 1, RETURN: -1, DAMAGE: 0, LOSS: 0, CHARGE: 0, ADJUSTMENT: 1 };
 
-// The partner a signed-in user works for (the demo staff member is partner 1's distributor); null for the owner.
+// The partner a signed-in user works for (the demo staff member is partner 1's distributor); null for the owner
+// and the factory's admin.
 function partnerOfSession(ctx, state) {
     if (!ctx.session || ctx.session.userKind !== 'staff') return null;
     const member = (state.staff || []).find((m) => m.id === ctx.session.userId);
+    // The factory's side (its admin) works for no partner.
+    if (member && ['ADMIN', 'FACTORY_OWNER'].includes(member.milkAccessLevel)) return null;
     return member && member.milkPartnerId ? member.milkPartnerId : 1;
 }
 

@@ -1441,6 +1441,8 @@ QCoro::Task<DispatchController::Lookup> DispatchController::lookUpCreate()
 
 double DispatchController::handOver(const QVariant &trip) { return milk::dispatch::cashToHandOver(json::fromQml(trip)); }
 
+double DispatchController::demandLitres(const QVariant &demand) { return milk::dispatch::demandQuantity(json::fromQml(demand)); }
+
 void DispatchController::loadPendingCrates(const QVariantList &partnerIds) { detach(fetchPendingCrates(partnerIds)); }
 
 QCoro::Task<> DispatchController::fetchPendingCrates(QVariantList partnerIds)

@@ -212,6 +212,8 @@ public:
     // Cash rules for the screens.
     Q_INVOKABLE static bool needsReason(double discrepancy) { return milk::dispatch::discrepancyNeedsReason(discrepancy); }
     Q_INVOKABLE static double handOver(const QVariant &trip);
+    // A demand's litres as the dispatch takes them: the approved ones, else the requested total.
+    Q_INVOKABLE static double demandLitres(const QVariant &demand);
     // The crates each partner holds, read for the completion dialog: answers pendingCratesLoaded with a
     // map partner id (text) → crates; an empty map on any failure.
     Q_INVOKABLE void loadPendingCrates(const QVariantList &partnerIds);

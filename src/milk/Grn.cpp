@@ -445,10 +445,13 @@ GrnController::GrnController(QObject *parent)
             co_return milk::Page{false, QStringLiteral("Store ID not found"), {}, {}, {}};
         Json args{{"storeId", json::ss(*store)}, {"page", page}};
         if (!canViewAllGrns()) {
-            // A partner-side user lists only its own partner's GRNs; without a partner id, none.
-            if (!m_access || !m_access->userAccess().partnerId)
+            // A user of a partner lists only that partner's GRNs; a partner-side user without a partner id
+            // gets none, while the factory's admin without one lists the store's.
+            const auto partner = m_access ? m_access->userAccess().partnerId : std::nullopt;
+            if (partner)
+                args["partnerId"] = json::ss(QString::number(*partner));
+            else if (!m_access || !m_access->isFactorySide())
                 co_return milk::Page{false, QString::fromUtf8(kNoPartner), {}, {}, {}};
-            args["partnerId"] = json::ss(QString::number(*m_access->userAccess().partnerId));
         }
         if (statusFilter() != QLatin1String("ALL"))
             args["status"] = json::ss(statusFilter());
@@ -469,7 +472,13 @@ GrnController::GrnController(QObject *parent)
         co_return p;
     });
     connect(m_list, &MilkListModel::itemsChanged, this, &GrnController::rowsChanged);
-    connect(this, &GrnController::searchQueryChanged, this, &GrnController::rowsChanged);
+    connect(this, &GrnController::searchQueryChanged, this, [this] {
+        Q_EMIT rowsChanged();
+        readNextPageForSearch();
+    });
+    // A search covers every GRN of the list, not only the pages read so far: page after page.
+    // Queued: the page that just came in has finished its load by then.
+    connect(m_list, &MilkListModel::itemsChanged, this, &GrnController::readNextPageForSearch, Qt::QueuedConnection);
     connect(this, &GrnController::dispatchFilterChanged, this, &GrnController::rowsChanged);
     m_selected->setFetch([this](QString id) { return fetchGrn(id); });
 }
@@ -512,6 +521,12 @@ QVariantList GrnController::rows() const
 }
 
 QCoro::Task<> GrnController::getGrns() { co_await m_list->refresh(); }
+
+void GrnController::readNextPageForSearch()
+{
+    if (!searchQuery().trimmed().isEmpty() && m_list->hasMore() && !m_list->isLoading() && m_list->error().isEmpty())
+        m_list->fetchMore();
+}
 
 void GrnController::reload() { detach(getGrns()); }
 
@@ -712,6 +727,8 @@ QVariantMap GrnController::evidencePreview(const QString &entry)
             {QStringLiteral("type"), pdf ? QStringLiteral("pdf") : QStringLiteral("image")}};
 }
 
+bool GrnController::readsAsTime(const QString &iso) { return instant(iso).isValid(); }
+
 QString GrnController::timeText(const QString &iso, bool comma)
 {
     const QDateTime t = instant(iso);
@@ -818,15 +835,33 @@ QCoro::Task<bool> GrnDisputeController::raise(QString grnId, Json body)
         toast(QStringLiteral("Wait for the photos to upload"));
         co_return false;
     }
+    const QString store = milk::selectedStoreId();
+    if (store.isEmpty()) {
+        toast(QStringLiteral("Store ID not found"));
+        co_return false;
+    }
     Json photos = Json::array();
     for (const Photo &p : std::as_const(m_photos))
         photos.push_back(json::ss(p.url));
-    body["storeId"] = json::ss(milk::selectedStoreId());
+    body["storeId"] = json::ss(store);
     if (!photos.empty())
         body["evidencePhotos"] = photos;
     const Json callArgs4 = Json{{"id", json::ss(grnId)}, {"body", body}};
-    co_return co_await write(QStringLiteral("raiseDispute"), callArgs4,
-                             {nullptr, "Dispute raised successfully", "Failed to raise dispute"}, true, {});
+    co_return co_await sendFixed(QStringLiteral("raiseDispute"), callArgs4, {nullptr, "Dispute raised successfully", "Failed to raise dispute"});
+}
+
+QCoro::Task<bool> GrnDisputeController::sendFixed(QString operation, Json args, Texts texts)
+{
+    QPointer<GrnDisputeController> self(this);
+    busy(+1);
+    const auto answer = co_await send(operation, std::move(args), texts, false);
+    if (!self)
+        co_return false;
+    // The success text is the client's own, whatever the reply's message says.
+    if (answer)
+        toast(QString::fromUtf8(texts.success));
+    busy(-1);
+    co_return answer.has_value();
 }
 
 QCoro::Task<bool> GrnDisputeController::resolve(QString grnId, Json input)
@@ -835,6 +870,10 @@ QCoro::Task<bool> GrnDisputeController::resolve(QString grnId, Json input)
     const bool factory = m_access && m_access->isFactoryOwner();
     if (!permitted(factory, kRefusal))
         co_return false;
+    if (milk::selectedStoreId().isEmpty()) {
+        toast(QStringLiteral("Store ID not found"));
+        co_return false;
+    }
     const Json body = resolveBody(milk::selectedStoreId(), json::textForm(input.value("resolution", Json(""))),
                                   json::textForm(input.value("resolutionNotes", Json(""))), input.value("adjustStock", false) == Json(true),
                                   input.value("items", Json::array()), input.value("reopenDisabled", false) == Json(true));
@@ -860,9 +899,12 @@ double GrnDisputeController::receivedOf(const QVariantMap &item) { return milk::
 
 QCoro::Task<bool> GrnDisputeController::reopen(QString grnId)
 {
+    if (milk::selectedStoreId().isEmpty()) {
+        toast(QStringLiteral("Store ID not found"));
+        co_return false;
+    }
     const Json args{{"id", json::ss(grnId)}, {"storeId", json::ss(milk::selectedStoreId())}};
-    const Texts texts{nullptr, "Dispute reopened successfully", "Failed to reopen dispute"};
-    co_return co_await write(QStringLiteral("reopenDispute"), args, texts, true, {});
+    co_return co_await sendFixed(QStringLiteral("reopenDispute"), args, {nullptr, "Dispute reopened successfully", "Failed to reopen dispute"});
 }
 
 void GrnDisputeController::run(const QString &action, const QString &grnId, const QVariantMap &input)
@@ -911,10 +953,8 @@ QCoro::Task<> GrnConfigController::load()
                                       {nullptr, nullptr, "Failed to load GRN config"}, true);
     if (!self || !answer)
         co_return;
-    const Json c = readConfig(answer->data);
-    if (c.value("partial", true))
-        co_return;
-    m_config = c;
+    // A record read in part keeps what was read: the form shows it and saves only what it changes.
+    m_config = readConfig(answer->data);
     Q_EMIT configChanged();
 }
 
@@ -922,7 +962,8 @@ void GrnConfigController::reload() { detach(load()); }
 
 QCoro::Task<bool> GrnConfigController::save(Json changes)
 {
-    const bool factory = m_access && m_access->isFactoryOwner();
+    // The factory's side (its owner or admin); a partner user never changes the store's settings.
+    const bool factory = m_access && m_access->isFactorySide();
     if (!m_config) {
         toast(QStringLiteral("Failed to load GRN config"));
         co_return false;

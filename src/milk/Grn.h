@@ -97,6 +97,8 @@ public:
     Q_INVOKABLE static QString countdownText(const QString &until);
     Q_INVOKABLE static QString windowText(const QString &receivedAt, const QVariant &hours);
     Q_INVOKABLE static QString timeText(const QString &iso, bool comma = false);
+    // Whether the text reads as an ISO-8601 date-time.
+    Q_INVOKABLE static bool readsAsTime(const QString &iso);
     // An evidence or delivery photo's address: a web address as it is, else under the web base address.
     Q_INVOKABLE static QString photoUrl(const QString &address);
     // What the file preview shows of one dispute evidence entry: {url, fileName, type ("pdf" | "image")},
@@ -112,6 +114,8 @@ Q_SIGNALS:
 private:
     QCoro::Task<std::optional<Json>> fetchGrn(QString id);
     std::optional<QString> storeId() const;
+    // The next page not yet read, while a search is typed.
+    void readNextPageForSearch();
 
     MilkListModel *m_list;
     MilkRecordSlot *m_selected;
@@ -160,6 +164,8 @@ Q_SIGNALS:
     void actionFinished(const QString &action, bool ok);
 
 private:
+    // The call with the client's own success toast.
+    QCoro::Task<bool> sendFixed(QString operation, Json args, Texts texts);
     struct Photo
     {
         QString path;

@@ -707,7 +707,9 @@ QCoro::Task<bool> PickupController::acknowledgePickupAtCounter(Counter counter)
         co_return false;
     }
     toast(QStringLiteral("Pickup acknowledged successfully"));
+    // Both lists move: the gate queue and the pickups.
     reloadQueue();
+    reloadPickups();
     co_return true;
 }
 

@@ -8,11 +8,14 @@
 #include "i18n/LocalString.h"
 #include "TestEnv.h"
 #include "app/Application.h"
+#include "core/Registry.h"
+#include "milk/MilkStock.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QDate>
 #include <QTest>
+#include <functional>
 #include <tuple>
 
 using namespace kiravo::test;
@@ -88,13 +91,20 @@ private:
         return decided.value("status", false) ? id : QString();
     }
     // The creation form walked to its last step for tomorrow's morning on North Loop.
-    void planNorthLoop(const QString &mode = {}, const QString &crates = {})
+    // The date is picked from today to 30 days ahead: tomorrow.
+    void planNorthLoop(const QString &mode = {}, const QString &crates = {}, const std::function<void()> &atDemands = {})
     {
         QVERIFY(openDaily(QStringLiteral("Dispatches"), QStringLiteral("dispatchesListScreen")));
         QVERIFY(clickName(QStringLiteral("addDispatchButton")));
         QVERIFY(waitFor(QStringLiteral("dispatchCreateScreen")));
         QVERIFY(choose(QStringLiteral("dispatchRoute"), QStringLiteral("North Loop (MORNING)")));
-        QVERIFY(clickName(QStringLiteral("dispatchDateTomorrow")));
+        QVERIFY(clickName(QStringLiteral("dispatchDate")));
+        QVERIFY(waitFor(QStringLiteral("calendarPicker")));
+        const QString day = QStringLiteral("calendarDay_") + tomorrow;
+        if (QQuickItem *item = driver.find(day); !item || !drawn(item))
+            QVERIFY(clickName(QStringLiteral("calendarNext")));
+        QVERIFY(clickName(day));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("dispatchDate"), 200), tomorrow, 5000);
         if (!mode.isEmpty())
             QVERIFY(choose(QStringLiteral("dispatchMode"), mode));
         QVERIFY(clickName(QStringLiteral("dispatchNext")));
@@ -104,6 +114,8 @@ private:
         QVERIFY(waitFor(QStringLiteral("crates_D9001_3_302")));
         if (!crates.isEmpty())
             QVERIFY(typeInto(QStringLiteral("crates_D9001_3_302"), crates));
+        if (atDemands)
+            atDemands();
         QVERIFY(clickName(QStringLiteral("dispatchNext")));
         QVERIFY(waitFor(QStringLiteral("dispatchSummary")));
     }
@@ -134,7 +146,8 @@ private Q_SLOTS:
     {
         const QString demand = approvedDemand(20, 15);
         QVERIFY(!demand.isEmpty());
-        planNorthLoop();
+        // Its card shows the 15 L approved, as the total and the capacity check take it.
+        planNorthLoop({}, {}, [&] { QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("demandLitres_") + demand, 200), QStringLiteral("15.00 L"), 5000); });
         QVERIFY(backend.queue(Json{{"path", "/api/distribution/dispatches"}, {"method", "POST"}, {"drop", true}, {"commit", true}}));
         QVERIFY(clickName(QStringLiteral("dispatchNext")));
         QTRY_COMPARE_WITH_TIMEOUT(records("milkDispatches").size(), size_t(1), 10000);
@@ -249,7 +262,17 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("completeDispatch")));
         QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("completePending_2")), QStringLiteral("Pending: %1").arg(held), 10000);
         QVERIFY(!shown(QStringLiteral("completePending_1")) || textOf(QStringLiteral("completePending_1")).startsWith(QStringLiteral("Pending")));
-        QVERIFY(typeInto(QStringLiteral("completeCrates_2"), QString::number(held + 5)));
+        // What was typed before a cancel is gone on reopening: the odometer empty, "0" returned.
+        QVERIFY(typeInto(QStringLiteral("endOdometer"), QStringLiteral("999")));
+        QVERIFY(typeInto(QStringLiteral("completeCrates_2"), QStringLiteral("1"), true));
+        QVERIFY(clickName(QStringLiteral("cancelComplete")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drawn(shown(QStringLiteral("confirmComplete"))), 5000);
+        QVERIFY(clickName(QStringLiteral("completeDispatch")));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("completePending_2")), QStringLiteral("Pending: %1").arg(held), 10000);
+        QCOMPARE(textOf(QStringLiteral("endOdometer")), QString());
+        QCOMPARE(textOf(QStringLiteral("completeCrates_2")), QStringLiteral("0"));
+        QVERIFY(itemWithText(driver.top(), QStringLiteral("Ending odometer reading (optional):"), true));
+        QVERIFY(typeInto(QStringLiteral("completeCrates_2"), QString::number(held + 5), true));
         QVERIFY(clickName(QStringLiteral("confirmComplete")));
         QTRY_VERIFY_WITH_TIMEOUT(!requestsOf("PUT", QStringLiteral("/api/distribution/dispatches/%1/complete").arg(id)).empty(), 10000);
         QCOMPARE(requestsOf("PUT", QStringLiteral("/api/distribution/dispatches/%1/complete").arg(id)).back()["body"]["cratesReturnedPerPartner"],
@@ -308,6 +331,109 @@ private Q_SLOTS:
         snap(QStringLiteral("grn-forced"));
     }
 
+    // The factory list's search reaches the GRNs past the first page: the pages not read yet are read.
+    void theFactorySearchReadsEveryPage()
+    {
+        QVERIFY(openDaily(QStringLiteral("GRNs"), QStringLiteral("grnManagementScreen")));
+        const Json listed = api("GET", QStringLiteral("distribution/grns?storeId=%1&page=1&limit=20").arg(QString::fromLatin1(demo::kStoreId)), nullptr, ownerToken);
+        QVERIFY2(listed.value("status", false) && !listed["data"]["data"].empty(), listed.dump().c_str());
+        const Json first = listed["data"]["data"][0];
+        QVERIFY(waitFor(QStringLiteral("grn_") + text(first["id"])));
+        // Two pages: the first holds the store's GRN, the second one far down the list.
+        Json far = first;
+        far["id"] = "G-FAR-1";
+        far["grnNumber"] = "GRN-FARAWAY-77";
+        QVERIFY(backend.queueAnswer(QStringLiteral("/api/distribution/grns"), 200,
+                                    Json{{"status", true}, {"message", "Success"},
+                                         {"data", Json{{"data", Json::array({first})}, {"currentPage", 1}, {"totalPages", 2}}}}, 0, QStringLiteral("GET")));
+        QVERIFY(backend.queueAnswer(QStringLiteral("/api/distribution/grns"), 200,
+                                    Json{{"status", true}, {"message", "Success"},
+                                         {"data", Json{{"data", Json::array({far})}, {"currentPage", 2}, {"totalPages", 2}}}}, 0, QStringLiteral("GET")));
+        const size_t asked = backend.requests(QStringLiteral("/api/distribution/grns")).size();
+        QVERIFY(clickName(QStringLiteral("grnRefresh")));
+        QTRY_COMPARE_WITH_TIMEOUT(backend.requests(QStringLiteral("/api/distribution/grns")).size(), asked + 1, 10000);
+        QVERIFY(waitFor(QStringLiteral("grn_") + text(first["id"])));
+        QVERIFY(!shown(QStringLiteral("grn_G-FAR-1")));
+        QVERIFY(typeInto(QStringLiteral("grnSearch"), QStringLiteral("faraway")));
+        QVERIFY(waitFor(QStringLiteral("grn_G-FAR-1"), 10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("grn_") + text(first["id"])), 5000);
+        const Json asks = backend.requests(QStringLiteral("/api/distribution/grns"));
+        QCOMPARE(text(asks.back()["query"]["page"]), QStringLiteral("2"));
+        snap(QStringLiteral("grn-search"));
+        QVERIFY(typeInto(QStringLiteral("grnSearch"), QString(), true));
+    }
+
+    // The factory's GRN detail shows what the driver captured at the delivery (an OTP verified, a photo, an
+    // entry that is no map) and each item's rejection reason and status.
+    void theFactorySeesTheProofOfDelivery()
+    {
+        QString id;
+        for (const Json &g : records("milkGrns"))
+            if (g.contains("deliveryId") && !g["deliveryId"].is_null())
+                id = text(g["id"]);
+        QVERIFY(!id.isEmpty());
+        const QString path = QStringLiteral("/api/distribution/grns/") + id;
+        Json reply = api("GET", QStringLiteral("distribution/grns/%1?storeId=%2").arg(id, QString::fromLatin1(demo::kStoreId)), nullptr, ownerToken);
+        QVERIFY2(reply.value("status", false) && reply["data"]["delivery"].is_object(), reply.dump().c_str());
+        reply["data"]["delivery"]["pods"] = Json::array({Json{{"podType", "OTP"}, {"otpVerified", true}, {"capturedAt", "2024-03-05T06:30:00.000Z"}},
+                                                         Json{{"podType", "PHOTO"}, {"photoUrl", ""}},
+                                                         Json("not a map")});
+        reply["data"]["items"][0]["rejectionReason"] = "Leaking pouches";
+        reply["data"]["items"][0]["status"] = nullptr;
+        QVERIFY(backend.queueAnswer(path, 200, reply, 0, QStringLiteral("GET")));
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/grns/factory/detail"), id, false));
+        QVERIFY(waitFor(QStringLiteral("grnPodSection")));
+        QCOMPARE(textOf(QStringLiteral("podType_0")), QStringLiteral("Type: OTP"));
+        QCOMPARE(textOf(QStringLiteral("podOtp_0")), QStringLiteral("OTP verified"));
+        QCOMPARE(textOf(QStringLiteral("podType_1")), QStringLiteral("Type: PHOTO"));
+        QVERIFY(!drawn(shown(QStringLiteral("podOtp_1"))));
+        QCOMPARE(textOf(QStringLiteral("podType_2")), QStringLiteral("Type: —"));
+        QVERIFY(itemWithText(driver.top(), QStringLiteral("Captured by driver for this delivery:"), true));
+        QVERIFY(itemWithText(driver.top(), QStringLiteral("At: 05 Mar 2024 06:30"), true));
+        QCOMPARE(textOf(QStringLiteral("grnItemReason_0")), QStringLiteral("Reason: Leaking pouches"));
+        QCOMPARE(textOf(QStringLiteral("grnItemStatus_0")), QStringLiteral("Status: PENDING"));
+        snap(QStringLiteral("grn-pod"));
+        Navigator::instance().pop();
+    }
+
+    // The factory's admin, who has no partner of its own, lists the store's GRNs where the menu sends it
+    // (asked without a partner), and saves the receipt settings: the store id and the settings, never the
+    // record's own keys.
+    void anAdminListsTheStoresGrnsAndSavesTheirSettings()
+    {
+        signOut();
+        signIn("9876543213");
+        const size_t asked = backend.requests(QStringLiteral("/api/distribution/grns")).size();
+        QVERIFY(openDaily(QStringLiteral("GRNs"), QStringLiteral("grnsListScreen")));
+        const QString any = text(records("milkGrns")[0]["id"]);
+        QVERIFY(waitFor(QStringLiteral("grn_") + any, 15000));
+        const Json asks = backend.requests(QStringLiteral("/api/distribution/grns"));
+        QVERIFY(asks.size() > asked);
+        QVERIFY2(!asks.back()["query"].contains("partnerId"), asks.back().dump().c_str());
+        snap(QStringLiteral("admin-grns"));
+
+        const bool otp = backend.state()["milkGrnConfig"].value("requireOtp", false);
+        QVERIFY(openMilkScreen(QStringLiteral("Setup & configuration"), QStringLiteral("GRN Config"), QStringLiteral("grnConfigScreen")));
+        QVERIFY(waitFor(QStringLiteral("grnRequireOtp")));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("saveGrnConfig")), 10000);
+        QVERIFY(clickName(QStringLiteral("grnRequireOtp")));
+        QVERIFY(clickName(QStringLiteral("saveGrnConfig")));
+        QTRY_COMPARE_WITH_TIMEOUT(backend.state()["milkGrnConfig"].value("requireOtp", otp), !otp, 10000);
+        const Json puts = requestsOf("PUT", QStringLiteral("/api/distribution/grn-config"));
+        QCOMPARE(puts.size(), size_t(1));
+        const Json body = puts[0]["body"];
+        QCOMPARE(text(body["storeId"]), QString::fromLatin1(demo::kStoreId));
+        for (const char *own : {"id", "createdAt", "updatedAt", "partial"})
+            QVERIFY2(!body.contains(own), body.dump().c_str());
+        QCOMPARE(body["requireOtp"], Json(!otp));
+        // Put back as it was.
+        QVERIFY(clickName(QStringLiteral("grnRequireOtp")));
+        QVERIFY(clickName(QStringLiteral("saveGrnConfig")));
+        QTRY_COMPARE_WITH_TIMEOUT(backend.state()["milkGrnConfig"].value("requireOtp", !otp), otp, 10000);
+        signOut();
+        signIn(demo::kOwnerMobile);
+    }
+
     // On a trip shared by partners 1 and 2, partner 1's distributor sees its own stop and lines only.
     void aPartnerSeesOnlyItsOwnStops()
     {
@@ -346,6 +472,111 @@ private Q_SLOTS:
         snap(QStringLiteral("partner-own-stops"));
         signOut();
         signIn(demo::kOwnerMobile);
+    }
+
+    // At the counter the factory acknowledges one partner's pickup: the dialog says so, a gate payment
+    // without a valid amount is refused in an "Error" snackbar with nothing sent, then the amount goes.
+    void theCounterAcknowledgesOnePartnersPickup()
+    {
+        const QString day = QDate::currentDate().addDays(2).toString(QStringLiteral("yyyy-MM-dd"));
+        const QString staff = tokenOf(demo::kStaffMobile);
+        const Json created = api("POST", QStringLiteral("distribution/demands"),
+                                 Json{{"partnerId", 1}, {"date", json::ss(day)}, {"shift", "MORNING"}, {"sourceType", "MANUAL"},
+                                      {"notes", nullptr}, {"paymentMode", "CASH"},
+                                      {"products", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"requestedQuantity", 10},
+                                                                     {"unit", "L"}, {"unitPrice", 60}}})}},
+                                 staff);
+        QVERIFY2(created.value("status", false), created.dump().c_str());
+        const QString demand = text(created["data"]["id"]);
+        api("PUT", QStringLiteral("distribution/demands/%1/submit").arg(demand), Json::object(), staff);
+        QVERIFY(api("PUT", QStringLiteral("distribution/demands/%1/approve").arg(demand), Json{{"status", "APPROVED"}}, ownerToken).value("status", false));
+        const Json made = api("POST", QStringLiteral("distribution/dispatches"),
+                              Json{{"routeId", "R90"}, {"date", json::ss(day)}, {"shift", "MORNING"}, {"vehicleId", nullptr}, {"driverId", nullptr},
+                                   {"deliveryMode", "PARTNER_PICKUP"},
+                                   {"items", Json::array({Json{{"partnerId", 1}, {"productId", 3}, {"variantId", 302}, {"quantity", 10},
+                                                               {"crateQuantity", 0}, {"unit", "L"}}})}},
+                              ownerToken);
+        QVERIFY2(made.value("status", false), made.dump().c_str());
+        const QString id = text(made["data"]["id"]);
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), id}}));
+        // Its line names the demand it carries; a pickup dispatch may be cancelled and opens the gate queue.
+        QCOMPARE(textOf(QStringLiteral("dispatchItemDemand_0")), QStringLiteral("🛒 Demand ID: ") + demand);
+        // The information groups keep their titles without a vehicle or driver; the store is named.
+        QCOMPARE(textOf(QStringLiteral("dispatchGroup_0")), QStringLiteral("Vehicle Information"));
+        QCOMPARE(textOf(QStringLiteral("dispatchGroup_1")), QStringLiteral("Driver Information"));
+        QCOMPARE(textOf(QStringLiteral("dispatchGroup_3")), QStringLiteral("System Information"));
+        QCOMPARE(textOf(QStringLiteral("dispatchGroup_3_0")), QString::fromLatin1(demo::kStoreId));
+        QVERIFY(waitFor(QStringLiteral("cancelDispatch")) && drawn(shown(QStringLiteral("cancelDispatch"))));
+        QVERIFY(clickName(QStringLiteral("openPickupQueue")));
+        QVERIFY(waitFor(QStringLiteral("pickupQueueScreen")));
+        Navigator::instance().pop();
+        QVERIFY(clickName(QStringLiteral("acknowledgeAtCounter")));
+        QVERIFY(waitFor(QStringLiteral("counterPaidAtGate")));
+        QVERIFY(toastShown(QStringLiteral("Acknowledge Pickup (Counter)")));
+        QVERIFY(textOf(QStringLiteral("counterExpected")).startsWith(QStringLiteral("Expected amount for partner: ₹")));
+        QVERIFY(itemWithText(driver.top(), QStringLiteral("Crates (optional)"), true));
+        QVERIFY(clickName(QStringLiteral("counterPaidAtGate")));
+        QVERIFY(typeInto(QStringLiteral("counterAmount"), QStringLiteral("0")));
+        const QString path = QStringLiteral("/api/distribution/pickups/acknowledge");
+        const size_t sent = requestsOf("POST", path).size();
+        QVERIFY(clickName(QStringLiteral("confirmCounterPickup")));
+        QCOMPARE(textOf(QStringLiteral("counterSnack")), QStringLiteral("Enter valid amount"));
+        QVERIFY(itemWithText(driver.top(), QStringLiteral("Error"), true));
+        QCOMPARE(requestsOf("POST", path).size(), sent);
+        snap(QStringLiteral("counter-refused"));
+        QVERIFY(typeInto(QStringLiteral("counterAmount"), QStringLiteral("250"), true));
+        QVERIFY(clickName(QStringLiteral("confirmCounterPickup")));
+        QTRY_COMPARE_WITH_TIMEOUT(requestsOf("POST", path).size(), sent + 1, 10000);
+        const Json body = requestsOf("POST", path)[sent]["body"];
+        QCOMPARE(body["partnerId"], Json(1));
+        QCOMPARE(body["gatePaymentAmount"], Json(250.0));
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+    }
+
+    // The dispatch list's summary: the server's counts and its shifts; a range end picked from the calendar
+    // reaches the server.
+    void theDispatchSummaryCountsAndItsRange()
+    {
+        QVERIFY(openDaily(QStringLiteral("Dispatches"), QStringLiteral("dispatchesListScreen")));
+        QVERIFY(clickName(QStringLiteral("dispatchClearDates")));
+        const Json summary = api("GET", QStringLiteral("distribution/dispatches/summary"), nullptr, ownerToken)["data"];
+        QVERIFY2(summary.is_object(), summary.dump().c_str());
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("summaryPlanned"), 200), QStringLiteral("Planned: %1").arg(summary.value("plannedCount", 0)), 10000);
+        QCOMPARE(textOf(QStringLiteral("summaryCompleted")), QStringLiteral("Completed: %1").arg(summary.value("completedCount", 0)));
+        QVERIFY(!summary["byShift"].empty());
+        const Json shift = summary["byShift"][0];
+        QCOMPARE(textOf(QStringLiteral("summaryShift_0")),
+                 QStringLiteral("%1: %2 | %3 L").arg(text(shift["shift"])).arg(shift.value("count", 0)).arg(QString::number(shift.value("liters", 0.0), 'f', 0)));
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QVERIFY(clickName(QStringLiteral("dispatchPickFrom")));
+        QVERIFY(clickName(QStringLiteral("calendarDay_") + today));
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            const Json asks = backend.requests(QStringLiteral("/api/distribution/dispatches"));
+            return !asks.empty() && asks.back()["query"].value("dateFrom", Json("")) == Json(today.toStdString());
+        }(), 10000);
+        snap(QStringLiteral("dispatch-summary"));
+        QVERIFY(clickName(QStringLiteral("dispatchClearDates")));
+    }
+
+    // A product filter an item dialog left on the batch controller is shown on the batch list and cleared
+    // there: the list never narrows out of sight.
+    void theBatchListShowsAndClearsItsProductFilter()
+    {
+        QVERIFY(openDaily(QStringLiteral("Batches"), QStringLiteral("batchesListScreen")));
+        auto *batches = Registry::instance().tryFind<milk::MilkBatchController>();
+        QVERIFY(batches);
+        batches->setSelectedProductId(3);
+        batches->applyFilters();
+        QVERIFY(waitFor(QStringLiteral("batchProductFilter")));
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(shown(QStringLiteral("batchProductFilter"))), 10000);
+        QVERIFY(textOf(QStringLiteral("batchProductFilter")).startsWith(QStringLiteral("Product: ")));
+        const QString path = QStringLiteral("/api/distribution/batches");
+        QTRY_COMPARE_WITH_TIMEOUT(text(backend.requests(path).back()["query"].value("productId", Json(""))), QStringLiteral("3"), 10000);
+        snap(QStringLiteral("batch-product-filter"));
+        QVERIFY(clickName(QStringLiteral("clearBatchProductFilter")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drawn(shown(QStringLiteral("batchProductFilter"))), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(path).back()["query"].contains("productId"), 10000);
+        QCOMPARE(batches->selectedProductId(), qint64(0));
     }
 
     // A partner-side user without a partner of its own (the driver) is refused the transfer list: nothing
@@ -417,8 +648,17 @@ private Q_SLOTS:
             QVERIFY(toastShown(QStringLiteral("क्या आप वाकई इस GRN को फ़ोर्स करना चाहते हैं?")));
             QVERIFY2(english().isEmpty(), qPrintable(english().join(QStringLiteral("; "))));
             snap(QStringLiteral("hindi-force"));
-            QVERIFY(clickName(QStringLiteral("cancelForceList")));
+            // The controller's answer is in the language too.
+            QVERIFY(clickName(QStringLiteral("confirmForceList")));
+            QVERIFY(toastShown(QStringLiteral("GRN सफलतापूर्वक फ़ोर्स किया गया")));
         }
+        // The receipt settings saved: the answer is told in Hindi.
+        toastGone();
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/grns/config")));
+        QVERIFY(waitFor(QStringLiteral("saveGrnConfig")));
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(shown(QStringLiteral("saveGrnConfig"))), 10000);
+        QVERIFY(clickName(QStringLiteral("saveGrnConfig")));
+        QVERIFY(toastShown(QStringLiteral("GRN सेटिंग्स सफलतापूर्वक अपडेट हुईं")));
     }
 
     // A failed step leaves a picture of the window.

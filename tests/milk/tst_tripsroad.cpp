@@ -32,6 +32,8 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +50,15 @@ Json records(TestBackend &b, const char *kind)
 {
     const Json s = b.state();
     return s.contains(kind) ? s[kind] : Json::array();
+}
+// Every console line of the app while a step runs, to look for secrets in them.
+QStringList g_logLines;
+QtMessageHandler g_previousHandler = nullptr;
+void captureLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    g_logLines << message;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
 }
 } // namespace
 
@@ -472,8 +483,13 @@ private Q_SLOTS:
         signOut();
     }
 
+    // The one-time password reaches the server and never the log: not in the send, a refused receive
+    // (its request and error reply are printed) nor the receive.
     void partnerReceivesItsGrnWithTheOtp()
     {
+        g_logLines.clear();
+        g_previousHandler = qInstallMessageHandler(captureLine);
+        const auto restore = qScopeGuard([] { qInstallMessageHandler(g_previousHandler); });
         signIn(demo::kStaffMobile);
         QVERIFY(openMilkEntry(QStringLiteral("GRNs")));
         QVERIFY(drive.waitFor(QStringLiteral("grnsListScreen")));
@@ -486,6 +502,7 @@ private Q_SLOTS:
         QVERIFY(drive.waitFor(QStringLiteral("grnDetailScreen")));
         QVERIFY(press(QStringLiteral("grnReceive")));
         QVERIFY(drive.waitFor(QStringLiteral("grnReceiveScreen")));
+        QVERIFY(itemWithText(drive.top(), QStringLiteral("Verify received quantities for each item:"), true));
         QVERIFY(press(QStringLiteral("receiveSendOtp")));
         QString otp;
         QTest::qWaitFor([&] {
@@ -495,6 +512,15 @@ private Q_SLOTS:
             return !otp.isEmpty();
         }, 10000);
         QVERIFY(!otp.isEmpty());
+        // A wrong code first: the server refuses it and the screen stays for the right one.
+        const QString wrong = otp == QLatin1String("135790") ? QStringLiteral("135791") : QStringLiteral("135790");
+        QVERIFY(typeInto(QStringLiteral("grnOtp"), wrong));
+        const size_t tries = backend.requests(QStringLiteral("/api/distribution/grns/%1/receive").arg(grnId)).size();
+        toastGone();
+        QVERIFY(press(QStringLiteral("receiveGrnButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(backend.requests(QStringLiteral("/api/distribution/grns/%1/receive").arg(grnId)).size(), tries + 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(g_logLines.join(u'\n').contains(QStringLiteral("Invalid OTP")), 10000);
+        QVERIFY(drive.waitFor(QStringLiteral("grnReceiveScreen")));
         QVERIFY(typeInto(QStringLiteral("grnOtp"), otp));
         snap(QStringLiteral("receive"));
         toastGone();
@@ -504,6 +530,12 @@ private Q_SLOTS:
         QVERIFY(receive.is_object());
         QCOMPARE(text(receive["otpCode"]), otp);
         QCOMPARE(receive["items"][0]["quantityReceived"], Json(20.0));
+        const QString log = g_logLines.join(u'\n');
+        for (const QString &code : {otp, wrong})
+            QVERIFY2(!log.contains(QRegularExpression(QStringLiteral("(?<!\\d)%1(?!\\d)").arg(code))),
+                     qPrintable(QStringLiteral("the OTP %1 was printed").arg(code)));
+        // The bodies were printed, their codes masked.
+        QVERIFY(log.contains(QStringLiteral("\"otpCode\":\"***\"")));
         signOut();
     }
 

@@ -15,6 +15,19 @@ Page {
     readonly property var tones: ({ AVAILABLE: "#43A047", ALLOCATED: "#1E88E5", EXPIRED: "#E53935", CONSUMED: "#9E9E9E" })
     function q(v) { return (Number(v) || 0).toFixed(2) }
     function openForm() { Navigator.push("/milkDistribution/batches/create") }
+    // A product filter left by a batch choice elsewhere (a return or a transfer item) is shown and can be cleared.
+    readonly property int productFilter: controller ? Number(ctl().selectedProductId) : 0
+    function productFilterName() {
+        for (const b of rows) if (Number(b.productId) === productFilter && b.productName) return String(b.productName)
+        return "#" + productFilter
+    }
+    function clearProductFilter() { ctl().selectedProductId = 0; ctl().applyFilters() }
+    component ProductFilterChip: Row {
+        visible: page.productFilter !== 0
+        spacing: 6
+        MilkChip { objectName: "batchProductFilter"; text: LocalString.tr("mtg_product_filter_n", LocalString.revision).arg(page.productFilterName()); tone: "#1E88E5" }
+        Button { objectName: "clearBatchProductFilter"; flat: true; text: "✕ " + page.tt("mtg_clear_filter"); onClicked: page.clearProductFilter() }
+    }
     Component.onCompleted: if (controller) ctl().applyFilters()
 
     header: MilkAppBar {
@@ -31,12 +44,14 @@ Page {
         visible: page.rows.length === 0 && !(page.list && page.list.isLoading)
         Text { textFormat: Text.PlainText; text: "📦"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
         Text { textFormat: Text.PlainText; objectName: "noBatches"; text: tt("mst_no_batches_found"); color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
+        ProductFilterChip { anchors.horizontalCenter: parent.horizontalCenter }
         CustomButtons { objectName: "createBatchEmpty"; label: tt("mst_create_batch"); buttonWidth: 200; anchors.horizontalCenter: parent.horizontalCenter
                         onTapped: page.openForm() }
     }
     Column {
         anchors.fill: parent; anchors.margins: 12; spacing: 10
         visible: page.rows.length > 0
+        ProductFilterChip { id: productChip }
         MilkDropdown { id: filter; width: Math.min(parent.width, 360); label: tt("mst_status"); namePrefix: "batchStatusFilter"
                        labels: (c) => MilkScreens.codeText(c, LocalString.revision)
                        choices: ["ALL", "AVAILABLE", "ALLOCATED", "EXPIRED", "CONSUMED"]
@@ -47,7 +62,7 @@ Page {
             // Pulled down past its top: refreshed.
             onDragEnded: if (contentY < originY - 80) if (page.list) page.list.reload()
             objectName: "batchList"
-            width: parent.width; height: parent.height - filter.height - 10
+            width: parent.width; height: parent.height - filter.height - 10 - (productChip.visible ? productChip.height + 10 : 0)
             clip: true; spacing: 8
             model: page.rows
             delegate: CustomContainer {

@@ -39,6 +39,11 @@ Page {
     function t(k) { return LocalString.tr(k, LocalString.revision) }
     function modeText(m) { return m.replace(/_/g, " ") }
     function error(text) { snackText.text = t("mt_error") + ": " + text; snackbar.visible = true; snackTimer.restart() }
+    function pickDate(day) {
+        if (day === chosenDate) return
+        chosenDate = day
+        loadDemands()
+    }
     function loadDemands() { if (chosenRoute && chosenRoute.id) controller.loadDemands(String(chosenRoute.id), chosenDate, chosenShift) }
     function reloadVehiclesAndDrivers() {
         chosenVehicle = null; chosenDriver = null
@@ -152,22 +157,19 @@ Page {
                 Text { textFormat: Text.PlainText; text: page.t("mt_date") + " *"; font.bold: true; font.pixelSize: 13 }
                 Row {
                     spacing: 8
+                    // Picked, never typed: from today to 30 days ahead.
                     MyTextField {
                         id: dateField
                         objectName: "dispatchDate"
                         width: 180
+                        readOnly: true
                         text: page.chosenDate
-                        hintText: "yyyy-MM-dd"
-                        onTextChanged: {
-                            if (!/^\d{4}-\d{2}-\d{2}$/.test(text) || text === page.chosenDate) return
-                            page.chosenDate = text
-                            page.loadDemands()
-                        }
+                        onTapped: { datePick.firstDate = new Date(); datePick.lastDate = new Date(Date.now() + 30 * 24 * 3600 * 1000); datePick.openAt("") }
                     }
                     Button { objectName: "dispatchDateToday"; text: page.t("mt_today")
-                             onClicked: dateField.text = Qt.formatDate(new Date(), "yyyy-MM-dd") }
+                             onClicked: page.pickDate(Qt.formatDate(new Date(), "yyyy-MM-dd")) }
                     Button { objectName: "dispatchDateTomorrow"; text: page.t("mt_tomorrow")
-                             onClicked: { const d = new Date(); d.setDate(d.getDate() + 1); dateField.text = Qt.formatDate(d, "yyyy-MM-dd") } }
+                             onClicked: { const d = new Date(); d.setDate(d.getDate() + 1); page.pickDate(Qt.formatDate(d, "yyyy-MM-dd")) } }
                 }
                 Text { textFormat: Text.PlainText; text: page.t("mt_shift") + " *"; font.bold: true; font.pixelSize: 13 }
                 Row {
@@ -278,7 +280,8 @@ Page {
                                 spacing: 8
                                 Text { textFormat: Text.PlainText; text: demand.partnerName || "N/A"; font.bold: true }
                                 MilkChip { visible: agent; objectName: "agentBadge_" + demand.id; text: "AGENT"; tone: "#FF9800" }
-                                Text { textFormat: Text.PlainText; text: Number(demand.totalQuantity || 0).toFixed(2) + " L"; color: "#0E7CF4" }
+                                Text { textFormat: Text.PlainText; objectName: "demandLitres_" + demand.id; color: "#0E7CF4"
+                                       text: Number(page.controller ? page.controller.demandLitres(demand) : 0).toFixed(2) + " L" }
                             }
                             Repeater {
                                 model: demand.products || []
@@ -375,4 +378,5 @@ Page {
         Text { textFormat: Text.PlainText; id: snackText; objectName: "dispatchSnackText"; anchors.centerIn: parent; color: "white"; width: parent.width - 24; elide: Text.ElideRight }
         Timer { id: snackTimer; interval: 3000; onTriggered: snackbar.visible = false }
     }
+    MilkDatePicker { id: datePick; objectName: "dispatchDatePicker"; onPicked: (day) => page.pickDate(day) }
 }

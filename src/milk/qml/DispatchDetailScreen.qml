@@ -162,14 +162,7 @@ Page {
                             [page.t("mt_route"), page.d.routeName || "N/A", true],
                             [page.t("mt_territory"), (page.d.territoryName || "") + (page.d.territoryType ? " (" + page.d.territoryType + ")" : ""), page.has(page.d.territoryName)],
                             [page.t("mt_delivery_mode"), page.has(page.d.deliveryMode) ? page.d.deliveryMode.replace(/_/g, " ") : "N/A", true],
-                            [page.t("mt_total_quantity"), Number(page.d.totalQuantity || 0).toFixed(2) + " " + (page.d.items && page.d.items.length && page.d.items[0].unit ? page.d.items[0].unit : "L"), page.has(page.d.totalQuantity)],
-                            [page.t("mt_vehicle"), (page.d.vehicleNumber || "") + (page.d.vehicleType ? " • " + page.d.vehicleType : "") + (page.has(page.d.vehicleCapacity) ? " • " + Number(page.d.vehicleCapacity).toFixed(2) + " L" : ""), page.has(page.d.vehicleNumber)],
-                            [page.t("mt_driver"), (page.d.driverName || "") + (page.d.driverPhone ? " • " + page.d.driverPhone : ""), page.has(page.d.driverName)],
-                            [page.t("mt_actual_start"), page.d.actualStartTime || "", page.has(page.d.actualStartTime)],
-                            [page.t("mt_actual_end"), page.d.actualEndTime || "", page.has(page.d.actualEndTime)],
-                            [page.t("mt_start_odometer"), String(page.d.startOdometer), page.has(page.d.startOdometer)],
-                            [page.t("mt_end_odometer"), String(page.d.endOdometer), page.has(page.d.endOdometer)],
-                            [page.t("mt_distance"), Number(page.d.routeDistance || 0).toFixed(2) + " km", page.has(page.d.routeDistance)]
+                            [page.t("mt_total_quantity"), Number(page.d.totalQuantity || 0).toFixed(2) + " " + (page.d.items && page.d.items.length && page.d.items[0].unit ? page.d.items[0].unit : "L"), page.has(page.d.totalQuantity)]
                         ]
                         delegate: Row {
                             visible: modelData[2]
@@ -190,6 +183,46 @@ Page {
                         Text { textFormat: Text.PlainText; visible: page.has(page.d.driverSettlementAmount); text: page.t("mt_driver_settlement") + ": " + page.money(page.d.driverSettlementAmount) }
                         Text { textFormat: Text.PlainText; visible: page.has(page.d.driverSettlementStatus); objectName: "settlementStatus"; text: page.t("mt_settlement_status") + ": " + (page.d.driverSettlementStatus || "") }
                     }
+                    // Four groups, each with its title even when none of its rows is known.
+                    Repeater {
+                        model: [
+                            { title: page.t("mtg_vehicle_information"), rows: [
+                                [page.t("mtg_registration"), page.d.vehicleNumber, page.has(page.d.vehicleNumber)],
+                                [page.t("mt_type"), page.d.vehicleType, page.has(page.d.vehicleType)],
+                                [page.t("mtg_capacity"), Number(page.d.vehicleCapacity || 0).toFixed(2) + " L", page.has(page.d.vehicleCapacity)]] },
+                            { title: page.t("mtg_driver_information"), rows: [
+                                [page.t("mtg_name"), page.d.driverName, page.has(page.d.driverName)],
+                                [page.t("mtg_phone"), page.d.driverPhone, page.has(page.d.driverPhone)],
+                                [page.t("mtg_license"), page.d.driverLicenseNumber, page.has(page.d.driverLicenseNumber)]] },
+                            { title: page.t("mtg_timing_information"), rows: [
+                                [page.t("mtg_planned_start"), page.d.plannedStartTime, page.has(page.d.plannedStartTime)],
+                                [page.t("mt_actual_start"), page.d.actualStartTime, page.has(page.d.actualStartTime)],
+                                [page.t("mt_actual_end"), page.d.actualEndTime, page.has(page.d.actualEndTime)],
+                                [page.t("mt_start_odometer"), String(page.d.startOdometer), page.has(page.d.startOdometer)],
+                                [page.t("mt_end_odometer"), String(page.d.endOdometer), page.has(page.d.endOdometer)],
+                                [page.t("mt_distance"), Number(page.d.routeDistance || 0).toFixed(2) + " km", page.has(page.d.routeDistance)]] },
+                            { title: page.t("mtg_system_information"), rows: [
+                                [page.t("mtg_store_id"), page.d.storeId, page.has(page.d.storeId)],
+                                [page.t("mtg_created_at"), page.d.createdAt, page.has(page.d.createdAt)],
+                                [page.t("mtg_updated_at"), page.d.updatedAt, page.has(page.d.updatedAt)]] }
+                        ]
+                        delegate: Column {
+                            readonly property int group: index
+                            width: info.width
+                            spacing: 4
+                            Rectangle { width: parent.width; height: 1; color: "#E0E0E0" }
+                            Text { textFormat: Text.PlainText; objectName: "dispatchGroup_" + index; text: modelData.title; font.bold: true }
+                            Repeater {
+                                model: modelData.rows
+                                delegate: Row {
+                                    visible: modelData[2]
+                                    width: info.width
+                                    Text { textFormat: Text.PlainText; text: modelData[0] + ":"; color: "grey"; width: 140 }
+                                    Text { textFormat: Text.PlainText; objectName: "dispatchGroup_" + group + "_" + index; text: String(modelData[1]); width: info.width - 140; wrapMode: Text.Wrap }
+                                }
+                            }
+                        }
+                    }
                 }
             }
 
@@ -207,15 +240,35 @@ Page {
                     Text { textFormat: Text.PlainText; text: page.t("mt_dispatch_items"); font.bold: true; font.pixelSize: 16 }
                     Repeater {
                         model: page.lines
-                        delegate: Row {
-                            objectName: "dispatchItem_" + index
+                        delegate: Column {
+                            readonly property var item: modelData
+                            readonly property bool hasBatch: page.has(item.batchId) || page.has(item.batchNumber) || page.has(item.productionDate) || page.has(item.expiryDate)
                             width: itemsColumn.width
-                            spacing: 8
-                            Text { textFormat: Text.PlainText; text: "#" + (modelData.sequence || ""); color: "grey"; width: 30 }
-                            Text { textFormat: Text.PlainText; text: (modelData.productName || "N/A") + (modelData.variantName ? " • " + modelData.variantName : ""); width: 200; elide: Text.ElideRight }
-                            Text { textFormat: Text.PlainText; text: "🯅 " + (modelData.partnerName || "N/A") + (modelData.partnerType ? " (" + modelData.partnerType + ")" : ""); width: 260; elide: Text.ElideRight }
-                            Text { textFormat: Text.PlainText; text: Number(modelData.quantity || 0).toFixed(2) + " " + (modelData.unit || "") }
-                            Text { textFormat: Text.PlainText; visible: (modelData.crateQuantity || 0) > 0; text: "📦 " + modelData.crateQuantity }
+                            spacing: 2
+                            Row {
+                                objectName: "dispatchItem_" + index
+                                width: itemsColumn.width
+                                spacing: 8
+                                Text { textFormat: Text.PlainText; text: "#" + (item.sequence || ""); color: "grey"; width: 30 }
+                                Text { textFormat: Text.PlainText; text: (item.productName || "N/A") + (item.variantName ? " • " + item.variantName : ""); width: 200; elide: Text.ElideRight }
+                                Text { textFormat: Text.PlainText; text: "🯅 " + (item.partnerName || "N/A") + (item.partnerType ? " (" + item.partnerType + ")" : ""); width: 260; elide: Text.ElideRight }
+                                Text { textFormat: Text.PlainText; text: Number(item.quantity || 0).toFixed(2) + " " + (item.unit || "") }
+                                Text { textFormat: Text.PlainText; visible: (item.crateQuantity || 0) > 0; text: "📦 " + item.crateQuantity }
+                                // The line's own status: pending orange, delivered green, any other grey.
+                                MilkChip { objectName: "dispatchItemStatus_" + index; visible: page.has(item.status); text: item.status || ""
+                                           tone: item.status === "PENDING" ? "#FF9800" : item.status === "DELIVERED" ? "#4CAF50" : "#9E9E9E" }
+                            }
+                            Text { textFormat: Text.PlainText; objectName: "dispatchItemBatch_" + index; visible: parent.hasBatch; leftPadding: 38; color: "#616161"; font.pixelSize: 12
+                                   width: itemsColumn.width; wrapMode: Text.Wrap
+                                   text: page.t("mtg_batch_information") + " — " + [
+                                       page.has(item.batchId) ? page.t("mtg_batch_id") + ": " + item.batchId : "",
+                                       page.has(item.batchNumber) ? page.t("mtg_batch_number") + ": " + item.batchNumber : "",
+                                       page.has(item.productionDate) ? page.t("mtg_production_date") + ": " + item.productionDate : "",
+                                       page.has(item.expiryDate) ? page.t("mtg_expiry_date") + ": " + item.expiryDate : "",
+                                       page.has(item.availableQuantity) ? page.t("mtg_available_quantity") + ": " + Number(item.availableQuantity).toFixed(2) + " " + (item.unit || "") : ""
+                                   ].filter((x) => x !== "").join(" • ") }
+                            Text { textFormat: Text.PlainText; objectName: "dispatchItemDemand_" + index; visible: page.has(item.demandId); leftPadding: 38
+                                   text: "🛒 " + page.t("mtg_demand_id") + (item.demandId || ""); color: "grey"; font.italic: true; font.pixelSize: 12 }
                         }
                     }
                 }
@@ -362,8 +415,11 @@ Page {
                                 onTapped: Navigator.toNamed("/milkDistribution/trips/settlement", { dispatchId: page.dispatchId }, false) }
                 CustomButtons { objectName: "optimizeRoute"; visible: page.factory && !page.pickup && page.status === "PLANNED"; width: parent.width; label: page.t("mt_optimize_route"); color: "#FF9800"
                                 onTapped: if (!page.busy) Navigator.toNamed("/milkDistribution/dispatches/optimize", { dispatchId: page.dispatchId }, false) }
+                CustomButtons { objectName: "openPickupQueue"; visible: page.factory && page.pickup && !parent.finished; width: parent.width
+                                label: "☰ " + page.t("mtg_open_pickup_queue"); color: "#0E7CF4"
+                                onTapped: Navigator.toNamed("/milkDistribution/pickups/queue", {}, false) }
                 CustomButtons { objectName: "acknowledgeAtCounter"; visible: page.factory && page.pickup && page.status !== "COMPLETED" && page.status !== "DELIVERED"
-                                width: parent.width; label: page.t("mpk_ack_counter"); color: "#0E7CF4"
+                                width: parent.width; label: page.t("mpk_ack_counter"); color: "#FF9800"
                                 onTapped: counter.show() }
                 Text { textFormat: Text.PlainText; objectName: "optimizeSavings"; visible: !!page.controller && page.controller.savings.timeSavings !== undefined
                        text: page.controller ? LocalString.tr("mt_savings", LocalString.revision).arg(page.controller.savings.timeSavings || 0).arg(page.controller.savings.distanceSavings || 0) : ""; color: "#43A047" }
@@ -376,7 +432,7 @@ Page {
                     spacing: 8
                     visible: page.factory && ((page.pickup && !parent.finished) || page.status === "PLANNED")
                     CustomButtons { objectName: "cancelDispatch"; width: (parent.width - 8) / 2; label: page.t("mt_cancel_dispatch"); color: "#FFB500"
-                                    visible: page.status === "PLANNED"; onTapped: if (!page.busy) confirm.ask("cancel", page.t("mt_cancel_dispatch"), page.t("mt_cancel_confirm")) }
+                                    visible: page.status === "PLANNED" || page.pickup; onTapped: if (!page.busy) confirm.ask("cancel", page.t("mt_cancel_dispatch"), page.t("mt_cancel_confirm")) }
                     CustomButtons { objectName: "deleteDispatch"; width: (parent.width - 8) / 2; label: page.t("mt_delete_dispatch"); color: "#F44336"
                                     onTapped: if (!page.busy) confirm.ask("delete", page.t("mt_delete_dispatch"), page.t("mt_delete_confirm")) }
                 }
@@ -437,7 +493,8 @@ Page {
         property var partners: []
         property var pending: ({})
         property var returned: ({})
-        onAboutToShow: returned = ({})
+        // Every opening starts afresh: no odometer, "0" returned for each partner (the rows are made anew).
+        onAboutToShow: { returned = ({}); endOdometer.text = "" }
         function held(id) { const n = Number(pending[String(id)]); return isFinite(n) ? n : 0 }
         // Crates per partner: typed whole numbers above 0, each at most what the partner holds.
         function crates() {
@@ -474,7 +531,8 @@ Page {
                             Text { textFormat: Text.PlainText; objectName: "completePending_" + modelData.id; visible: heldCrates > 0; color: "grey"; font.pixelSize: 12
                                    text: page.t("mt_pending_n") + heldCrates }
                         }
-                        MyTextField { objectName: "completeCrates_" + modelData.id; width: 120; keyboardType: "number"; name: page.t("mt_returned")
+                        Connections { target: completeDialog; function onAboutToShow() { crateField.text = "0" } }
+                        MyTextField { id: crateField; objectName: "completeCrates_" + modelData.id; width: 120; keyboardType: "number"; name: page.t("mt_returned"); text: "0"
                                       hintText: heldCrates >= 1 ? page.t("mt_max_n") + heldCrates : ""
                                       onTextChanged: { const r = Object.assign({}, completeDialog.returned); r[modelData.id] = text; completeDialog.returned = r } }
                     }
@@ -482,7 +540,7 @@ Page {
             }
         }
         footer: DialogButtonBox {
-            Button { text: page.t("mt_cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { objectName: "cancelComplete"; text: page.t("mt_cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             Button { objectName: "confirmComplete"; text: page.t("mt_complete"); onClicked: {
                     const crates = completeDialog.crates()
                     const input = Object.keys(crates).length > 0 ? { cratesReturnedPerPartner: crates } : {}
@@ -627,7 +685,7 @@ Page {
         anchors.centerIn: parent
         modal: true
         closePolicy: submitting ? Popup.NoAutoClose : Popup.CloseOnEscape
-        title: page.t("mpk_acknowledge_pickup")
+        title: page.t("mpk_ack_counter")
         property var pickups: MilkScreens.controller("initDispatchBindings", "PickupController")
         readonly property bool submitting: !!pickups && pickups.isSubmitting
         property var partners: []
@@ -640,9 +698,14 @@ Page {
             const seen = []
             for (const i of (page.d.items || [])) {
                 const id = i.partnerId !== undefined && i.partnerId !== null ? Number(i.partnerId) : NaN
-                if (!isNaN(id) && !seen.some((p) => p.id === id)) seen.push({ id: id, name: i.partnerName || ("Partner " + id) })
+                if (isNaN(id)) continue
+                // A partner keeps the place of its first item; a later item names it again.
+                const name = i.partnerName ? String(i.partnerName) : page.t("mtg_partner_n").arg(id)
+                const at = seen.findIndex((p) => p.id === id)
+                if (at < 0) seen.push({ id: id, name: name })
+                else seen[at].name = name
             }
-            if (seen.length === 0) { Toasts.toastRequested(page.t("mpk_no_partners")); return }
+            if (seen.length === 0) { errorSnack.show(page.t("mtg_no_partner_in_items")); return }
             partners = seen
             selectedPartnerId = seen[0].id
             mode = "CREDIT"; method = "CASH"; snack = ""
@@ -659,7 +722,7 @@ Page {
             if (given < 0 || back < 0) { snack = page.t("mpk_crates_whole"); return }
             if (mode === "PAID_AT_GATE") {
                 const a = Number(counterAmount.text.trim())
-                if (counterAmount.text.trim() === "" || isNaN(a) || a <= 0) { snack = page.t("mpk_enter_valid_gate_amount"); return }
+                if (counterAmount.text.trim() === "" || isNaN(a) || a <= 0) { snack = page.t("mtg_enter_valid_amount"); return }
             }
             snack = ""
             pickups.acknowledgeAtCounter({ dispatchId: page.dispatchId, partnerId: selectedPartnerId, paymentMethod: mode,
@@ -685,27 +748,53 @@ Page {
                 RadioButton { objectName: "counterCredit"; text: page.t("mpk_credit"); checked: counter.mode === "CREDIT"; onClicked: counter.mode = "CREDIT" }
                 RadioButton { objectName: "counterPaidAtGate"; text: page.t("mpk_paid_at_gate"); checked: counter.mode === "PAID_AT_GATE"; onClicked: counter.mode = "PAID_AT_GATE" }
             }
-            Text { textFormat: Text.PlainText; visible: counter.mode === "PAID_AT_GATE" && counter.expected > 0; color: "#616161"
-                   text: page.t("mpk_expected") + ": " + MilkScreens.money(counter.expected) }
+            Text { textFormat: Text.PlainText; visible: counter.expected > 0; color: "#616161"
+                   objectName: "counterExpected"; text: page.t("mtg_expected_for_partner") + MilkScreens.money(counter.expected) }
             MyTextField { id: counterAmount; objectName: "counterAmount"; visible: counter.mode === "PAID_AT_GATE"; width: parent.width; name: page.t("mpk_amount") + " (₹)"; keyboardType: "decimal" }
             MilkDropdown { visible: counter.mode === "PAID_AT_GATE"; width: parent.width; label: page.t("mpk_payment_method"); namePrefix: "counterMethod"
                            choices: ["CASH", "UPI", "CHEQUE"]; current: counter.method; onChosen: (v) => counter.method = v }
             MyTextField { id: counterReceipt; objectName: "counterReceipt"; visible: counter.mode === "PAID_AT_GATE"; width: parent.width; name: page.t("mpk_receipt_optional") }
+            Text { textFormat: Text.PlainText; text: page.t("mpk_crates_optional"); color: "#616161" }
             Row {
                 width: parent.width
                 spacing: 12
                 MyTextField { id: counterGiven; objectName: "counterCratesGiven"; width: (parent.width - 12) / 2; name: page.t("mpk_crates_given"); text: "0"; keyboardType: "number" }
                 MyTextField { id: counterReturned; objectName: "counterCratesReturned"; width: (parent.width - 12) / 2; name: page.t("mpk_crates_returned"); text: "0"; keyboardType: "number" }
             }
+            // An input error, as an "Error" snackbar.
             Rectangle {
                 visible: counter.snack !== ""
-                width: parent.width; height: 36; radius: 6; color: "#323232"
-                Text { textFormat: Text.PlainText; objectName: "counterSnack"; anchors.centerIn: parent; color: "white"; text: counter.snack }
+                width: parent.width; height: 44; radius: 6; color: "#323232"
+                Column {
+                    anchors.centerIn: parent
+                    Text { textFormat: Text.PlainText; color: "#FF8A80"; font.bold: true; text: page.t("mt_error") }
+                    Text { textFormat: Text.PlainText; objectName: "counterSnack"; color: "white"; text: counter.snack }
+                }
             }
         }
         footer: DialogButtonBox {
             Button { text: page.t("mpk_cancel"); enabled: !counter.submitting; onClicked: counter.close() }
             Button { objectName: "confirmCounterPickup"; text: counter.submitting ? "…" : page.t("mpk_acknowledge"); enabled: !counter.submitting; onClicked: counter.submit() }
         }
+    }
+    // An "Error" snackbar at the foot of the screen.
+    Rectangle {
+        id: errorSnack
+        objectName: "dispatchErrorSnack"
+        parent: Overlay.overlay
+        visible: false
+        z: 100
+        anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+        anchors.bottom: parent ? parent.bottom : undefined
+        anchors.bottomMargin: 24
+        width: Math.min((parent ? parent.width : 560) - 40, 520); height: 52; radius: 8; color: "#323232"
+        function show(message) { errorSnackText.text = message; visible = true; errorSnackTimer.restart() }
+        Column {
+            anchors.centerIn: parent
+            width: parent.width - 24
+            Text { textFormat: Text.PlainText; color: "#FF8A80"; font.bold: true; text: page.t("mt_error") }
+            Text { textFormat: Text.PlainText; id: errorSnackText; objectName: "dispatchErrorSnackText"; color: "white"; width: parent.width; elide: Text.ElideRight }
+        }
+        Timer { id: errorSnackTimer; interval: 4000; onTriggered: errorSnack.visible = false }
     }
 }

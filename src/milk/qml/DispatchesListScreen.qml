@@ -21,6 +21,22 @@ Page {
     function day(offset) { const d = new Date(); d.setTime(d.getTime() - offset * 24 * 3600 * 1000); return Qt.formatDate(d, "yyyy-MM-dd") }
     function preset(days) { controller.dateFilter = ""; controller.dateFrom = day(days); controller.dateTo = day(0); controller.applyFilters() }
     function tomorrow() { controller.dateFilter = "tomorrow"; controller.dateFrom = ""; controller.dateTo = ""; controller.applyFilters() }
+    function pickDate(isFrom) {
+        controller.dateFilter = ""
+        const year = new Date().getFullYear()
+        rangePick.isFrom = isFrom
+        rangePick.firstDate = new Date(year - 1, 0, 1)
+        rangePick.lastDate = new Date(year + 1, 0, 1)
+        rangePick.openAt(isFrom ? controller.dateFrom : controller.dateTo)
+    }
+    // A count as the summary sends it: a whole number, another number truncated, a text read as one, else 0.
+    function count(v) {
+        if (typeof v === "number") return isFinite(v) ? Math.trunc(v) : 0
+        if (typeof v === "string" && /^\s*[-+]?\d+\s*$/.test(v)) return parseInt(v, 10)
+        return 0
+    }
+    readonly property var summary: controller ? controller.summaryData : ({})
+    readonly property bool hasSummary: Object.keys(summary).length > 0
     function clearDates() { controller.dateFilter = ""; controller.dateFrom = ""; controller.dateTo = ""; controller.applyFilters() }
     function openCreate() { Navigator.toNamed("/milkDistribution/dispatches/create", {}, false) }
 
@@ -75,6 +91,9 @@ Page {
             Text { textFormat: Text.PlainText; objectName: "dispatchDateRange"; color: "#828282"; font.pixelSize: 12; height: 28; verticalAlignment: Text.AlignVCenter
                    text: page.t("mt_from_date") + ": " + (page.controller && page.controller.dateFrom !== "" ? page.controller.dateFrom : page.t("mt_any"))
                          + "   " + page.t("mt_to_date") + ": " + (page.controller && page.controller.dateTo !== "" ? page.controller.dateTo : page.t("mt_any")) }
+            // Either end of the range from the day picker (1 January of last year to 1 January of next year).
+            Button { objectName: "dispatchPickFrom"; text: "🗓 " + page.t("mt_from_date"); onClicked: page.pickDate(true) }
+            Button { objectName: "dispatchPickTo"; text: "🗓 " + page.t("mt_to_date"); onClicked: page.pickDate(false) }
             Button { objectName: "dispatchToday"; text: page.t("mt_today"); onClicked: page.preset(0) }
             Button { objectName: "dispatchTomorrow"; text: page.t("mt_tomorrow"); highlighted: !!page.controller && page.controller.dateFilter === "tomorrow"; onClicked: page.tomorrow() }
             Button { objectName: "dispatch7Days"; text: page.t("mt_7_days"); onClicked: page.preset(7) }
@@ -97,6 +116,32 @@ Page {
                 MilkChip { objectName: "summaryLiters"; text: page.t("mt_total_liters") + ": " + Number(page.totals.liters || 0).toFixed(0) + " L"; tone: "#0E7CF4" }
                 MilkChip { objectName: "summaryExpected"; text: page.t("mt_expected_to_collect") + ": " + MilkScreens.money(page.totals.expectedToCollect); tone: "#0E7CF4" }
                 MilkChip { objectName: "summaryCollected"; text: page.t("mt_collected") + ": " + MilkScreens.money(page.totals.collected); tone: "#43A047" }
+            }
+            // The server's counts, then its shifts.
+            Flow {
+                width: parent.width
+                spacing: 8
+                visible: page.hasSummary
+                MilkChip { objectName: "summaryPlanned"; text: page.t("mtg_planned") + ": " + page.count(page.summary.plannedCount); tone: "#828282" }
+                MilkChip { objectName: "summaryInProgress"; visible: page.count(page.summary.inProgressCount) > 0
+                           text: page.t("mtg_in_progress") + ": " + page.count(page.summary.inProgressCount); tone: "#1E88E5" }
+                MilkChip { objectName: "summaryCompleted"; text: page.t("mtg_completed") + ": " + page.count(page.summary.completedCount); tone: "#43A047" }
+                MilkChip { objectName: "summaryCancelled"; visible: page.count(page.summary.cancelledCount) > 0
+                           text: page.t("mtg_cancelled") + ": " + page.count(page.summary.cancelledCount); tone: "#E53935" }
+                Repeater {
+                    model: Array.isArray(page.summary.byShift) ? page.summary.byShift : []
+                    delegate: MilkChip {
+                        readonly property var entry: modelData !== null && typeof modelData === "object" ? modelData : ({})
+                        objectName: "summaryShift_" + index
+                        text: (entry.shift !== undefined && entry.shift !== null ? String(entry.shift) : "") + ": " + page.count(entry.count)
+                              + " | " + (typeof entry.liters === "number" ? entry.liters : 0).toFixed(0) + " L"
+                        tone: "#616161"
+                    }
+                }
+            }
+            Flow {
+                width: parent.width
+                spacing: 8
                 Repeater {
                     model: page.byStatus
                     delegate: MilkChip {
@@ -163,6 +208,16 @@ Page {
                            text: page.t("mt_total") + ": " + Number(d.totalQuantity || 0).toFixed(0) + " L"; font.pixelSize: 12 }
                 }
             }
+        }
+    }
+    MilkDatePicker {
+        id: rangePick
+        objectName: "dispatchRangePicker"
+        property bool isFrom: true
+        onPicked: (day) => {
+            if (isFrom) page.controller.dateFrom = day
+            else page.controller.dateTo = day
+            page.controller.applyFilters()
         }
     }
 }

@@ -16,7 +16,8 @@ Page {
     property var controller: MilkScreens.controller("initGrnBindings", "GrnDisputeController")
     readonly property var slot: grns ? grns.selected : null
     readonly property var g: slot && slot.recordId === grnId && slot.loaded ? slot.record : ({})
-    readonly property bool windowKnown: g.mode === "AUTO" && !!g.receivedAt
+    // No badge for a receipt time that does not read as one.
+    readonly property bool windowKnown: g.mode === "AUTO" && !!g.receivedAt && !!grns && grns.readsAsTime(String(g.receivedAt))
     readonly property bool busy: !!controller && controller.isBusy
     property string disputeType: ""
     property string windowLeft: ""

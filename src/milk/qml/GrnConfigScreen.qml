@@ -30,9 +30,13 @@ Page {
     }
     // A whole number, or null.
     function whole(text) { return /^\s*\d+\s*$/.test(text) ? parseInt(text, 10) : null }
+    // Only the settings the form holds a value for: one never read or left blank is not sent.
     function save() {
-        controller.update({ defaultMode: defaultMode, autoForceEnabled: autoForceEnabled, autoForceHours: whole(forceHours.text),
-                            disputeWindowHours: whole(windowHours.text), requireOtp: requireOtp, invoiceAutoGenerate: invoiceAutoGenerate })
+        const all = { defaultMode: defaultMode, autoForceEnabled: autoForceEnabled, autoForceHours: whole(forceHours.text),
+                      disputeWindowHours: whole(windowHours.text), requireOtp: requireOtp, invoiceAutoGenerate: invoiceAutoGenerate }
+        const changes = {}
+        for (const k in all) if (all[k] !== null && all[k] !== undefined) changes[k] = all[k]
+        controller.update(changes)
     }
 
     Component.onCompleted: if (controller) { controller.reload(); controller.reloadPosSync() }

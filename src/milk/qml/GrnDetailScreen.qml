@@ -188,6 +188,51 @@ Page {
                                        text: page.t("mt_accepted") + ": " + page.plain(modelData.quantityAccepted) + " " + (modelData.unit || ""); color: Number(modelData.quantityRejected || 0) > 0 ? "#EF6C00" : "black" }
                                 Text { textFormat: Text.PlainText; anchors.right: parent.right; visible: page.factory && Number(modelData.quantityRejected || 0) > 0
                                        text: page.t("mt_rejected") + ": " + page.plain(modelData.quantityRejected) + " " + (modelData.unit || ""); color: "#D32F2F" }
+                                Text { textFormat: Text.PlainText; anchors.right: parent.right; objectName: "grnItemReason_" + index
+                                       visible: page.factory && !!modelData.rejectionReason; width: Math.min(implicitWidth, parent.width)
+                                       text: page.t("mtg_reason") + modelData.rejectionReason; color: "grey"; font.pixelSize: 11
+                                       wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight; horizontalAlignment: Text.AlignRight }
+                                Text { textFormat: Text.PlainText; anchors.right: parent.right; objectName: "grnItemStatus_" + index; visible: page.factory
+                                       text: page.t("mtg_status") + (modelData.status || "PENDING") }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // What the driver captured at the delivery.
+            CustomContainer {
+                id: podSection
+                objectName: "grnPodSection"
+                readonly property var pods: Array.isArray(page.g.deliveryPods) ? page.g.deliveryPods : []
+                visible: !!page.g.deliveryId && pods.length > 0
+                width: parent.width
+                height: podColumn.height + 24
+                radius: 10
+                elevation: 1
+                Column {
+                    id: podColumn
+                    x: 12; y: 12
+                    width: parent.width - 24
+                    spacing: 6
+                    Text { textFormat: Text.PlainText; text: page.t("mtg_pod_title"); font.bold: true; font.pixelSize: 16 }
+                    Text { textFormat: Text.PlainText; text: page.t("mtg_pod_subtitle"); color: "grey"; font.pixelSize: 12 }
+                    Repeater {
+                        model: podSection.pods
+                        delegate: Row {
+                            readonly property var pod: modelData !== null && typeof modelData === "object" ? modelData : ({})
+                            readonly property string kind: pod.podType !== undefined && pod.podType !== null ? String(pod.podType) : ""
+                            spacing: 10
+                            Image { visible: !!pod.photoUrl; width: 56; height: 56; fillMode: Image.PreserveAspectCrop; asynchronous: true
+                                    source: pod.photoUrl && page.controller ? page.controller.photoUrl(String(pod.photoUrl)) : "" }
+                            Column {
+                                spacing: 2
+                                Text { textFormat: Text.PlainText; objectName: "podType_" + index; text: page.t("mtg_pod_type") + (kind !== "" ? kind : "—") }
+                                Text { textFormat: Text.PlainText; objectName: "podOtp_" + index; visible: kind.toUpperCase() === "OTP"
+                                       text: pod.otpVerified === true ? page.t("mtg_otp_verified") : page.t("mtg_otp_pending")
+                                       color: pod.otpVerified === true ? "#4CAF50" : "#FF9800" }
+                                Text { textFormat: Text.PlainText; visible: !!pod.capturedAt; color: "grey"; font.pixelSize: 12
+                                       text: page.t("mtg_pod_at") + (pod.capturedAt && page.controller ? page.controller.timeText(String(pod.capturedAt), false) : "") }
                             }
                         }
                     }

@@ -112,6 +112,7 @@ Page {
                     Text { textFormat: Text.PlainText; text: page.t("mt_items_verification"); font.bold: true }
                     Text { textFormat: Text.PlainText; visible: Number(page.g.totalAmount || page.g.invoiceValue || 0) > 0
                            text: page.t("mt_expected_invoice") + ": " + MilkScreens.money(page.g.totalAmount || page.g.invoiceValue) }
+                    Text { textFormat: Text.PlainText; text: page.t("mtg_verify_items"); color: "#616161" }
                     Repeater {
                         model: page.g.items || []
                         delegate: Rectangle {
@@ -137,15 +138,16 @@ Page {
                                 Row {
                                     spacing: 8
                                     MyTextField { objectName: "received_" + page.keyOf(item); width: 150; name: page.t("mt_received") + " *"; keyboardType: "decimal"
+                                                  hintText: page.t("mst_enter_quantity"); _error: mismatch ? page.t("mtg_quantity_mismatch") : ""
                                                   text: page.shown(item, "received"); onTextChanged: if (text !== page.shown(item, "received")) page.set(item, "received", text) }
-                                    MyTextField { objectName: "accepted_" + page.keyOf(item); width: 150; name: page.t("mt_accepted") + " *"; keyboardType: "decimal"
+                                    MyTextField { objectName: "accepted_" + page.keyOf(item); width: 150; name: page.t("mt_accepted") + " *"; keyboardType: "decimal"; hintText: page.t("mtg_accepted_hint")
                                                   text: page.shown(item, "accepted"); onTextChanged: if (text !== page.shown(item, "accepted")) page.set(item, "accepted", text) }
-                                    MyTextField { objectName: "rejected_" + page.keyOf(item); width: 150; name: page.t("mt_rejected"); keyboardType: "decimal"
+                                    MyTextField { objectName: "rejected_" + page.keyOf(item); width: 150; name: page.t("mt_rejected"); keyboardType: "decimal"; hintText: page.t("mtg_rejected_hint")
                                                   readOnly: !(page.value(item, "rejected") > 0)
                                                   text: page.shown(item, "rejected"); onTextChanged: if (text !== page.shown(item, "rejected")) page.set(item, "rejected", text) }
                                 }
                                 MyTextField { objectName: "reason_" + page.keyOf(item); visible: page.value(item, "rejected") > 0; width: parent.width; name: page.t("mt_rejection_reason")
-                                              maxLines: 2; onTextChanged: { const all = Object.assign({}, page.entered); const e = Object.assign({}, all[page.keyOf(item)] || {}); e.reason = text; all[page.keyOf(item)] = e; page.entered = all } }
+                                              hintText: page.t("mtg_reason_hint"); maxLines: 2; onTextChanged: { const all = Object.assign({}, page.entered); const e = Object.assign({}, all[page.keyOf(item)] || {}); e.reason = text; all[page.keyOf(item)] = e; page.entered = all } }
                                 Text { textFormat: Text.PlainText; visible: mismatch; text: page.t("mt_quantity_differs"); color: "#EF6C00"; font.pixelSize: 12 }
                             }
                         }

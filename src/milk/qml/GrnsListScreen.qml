@@ -73,6 +73,8 @@ Page {
             clip: true
             spacing: 8
             model: page.rows
+            // The rows past the first page follow at the end.
+            onAtYEndChanged: if (atYEnd && page.list && page.list.hasMore && !page.list.isLoading) page.list.fetchMore()
             delegate: CustomContainer {
                 readonly property var g: modelData
                 readonly property int photoCount: g.dispute && g.dispute.evidencePhotos ? g.dispute.evidencePhotos.length : 0
