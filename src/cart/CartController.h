@@ -343,6 +343,7 @@ public:
     Q_INVOKABLE void closeInvoice();
     QCoro::Task<> createAppointmentOrder(QString appointmentId, QString amountCollectedText = {},
                                          QStringList attachmentUrls = {});
+    QCoro::Task<> performAppointmentBackgroundTasks(Json data, bool hasCustomer);
     QCoro::Task<std::optional<OrderModel>> getOrderByOrderId(qint64 orderId);
     QCoro::Task<std::optional<Product>> getProductFromApi(qint64 productId);
 

@@ -485,12 +485,23 @@ QCoro::Task<> CheckoutPanel::loadPendingKots()
     Utils::hideLoading();
 }
 
+// "G. Total" tapped: the lines are built again from the cart's products (their prices and stock read anew).
+void CheckoutPanel::tapGrandTotal()
+{
+    if (CartController *c = cart())
+        kvsync::startDetached(c->setCartItems(), QStringLiteral("Cart lines rebuilt"));
+}
+
 void CheckoutPanel::answerQuestion(bool yes)
 {
     const QString kind = questionKind();
-    setQuestion({});
-    setQuestionKind({});
     CartController *c = cart();
+    // "No" to the discount keeps the question open until the total without the discount is known.
+    const bool discountNo = kind == QLatin1String("discount") && !yes && c && m_pendingPrintIndex >= 0;
+    if (!discountNo) {
+        setQuestion({});
+        setQuestionKind({});
+    }
     if (!c)
         return;
     if (kind == QLatin1String("clearForKot")) {
@@ -516,9 +527,13 @@ void CheckoutPanel::answerQuestion(bool yes)
                 if (!self || !cart)
                     co_return;
                 if (cart->grandTotal() < 0) {
-                    ToastBus::show(QStringLiteral("Discount is more than total"));
+                    // Nothing is created and the question stays for another answer.
+                    self->m_pendingPrintIndex = index;
+                    ToastBus::show(LocalString::instance().text(QStringLiteral("disc_more_than_total")));
                     co_return;
                 }
+                self->setQuestion({});
+                self->setQuestionKind({});
                 self->createOrderNow(index);
             };
             kvsync::startDetached(go(self, c, index), QStringLiteral("Order without discount"));

@@ -283,6 +283,64 @@ private slots:
         QCOMPARE(requests("order/createOrder/new")[1]["body"]["discount"].get<double>(), 15.0);
     }
 
+    // A tap on "G. Total" builds the cart's lines again from its products.
+    void grandTotalTapRebuildsTheLines()
+    {
+        QVERIFY(run(cart->addItem(product(2, 100, 0), std::nullopt, 1, {})));
+        settle();
+        QCOMPARE(cart->grandTotal(), 100.0);
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/checkout/qml/CartSummaryScreen.qml")),
+                                             {430, 760});
+        QVERIFY(view);
+        QSignalSpy rebuilt(cart, &CartController::cartItemsChanged);
+        QVERIFY(kiravo::test::click(*view, "grandTotalTap"));
+        QTRY_VERIFY(rebuilt.count() > 0);
+        QCOMPARE(cart->cartItems().size(), 1);
+        QCOMPARE(cart->cartItems().first().quantity, 1);
+        QTRY_COMPARE(cart->grandTotal(), 100.0);
+    }
+
+    // A suggested customer who has ordered before carries the "REPEAT" chip with the time of the last
+    // order; one who has not, none. The address field's map button says it is not there yet.
+    void repeatChipOnSuggestions()
+    {
+        cart->setShowCustomerSection(true);
+        const auto hide = qScopeGuard([&] { cart->setShowCustomerSection(false); });
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/checkout/qml/CartSummaryScreen.qml")),
+                                             {430, 760});
+        QVERIFY(view);
+        QObject *model = qvariant_cast<QObject *>(view->rootObject()->property("model"));
+        const Json found = json::parse(QByteArray(R"({"status":true,"message":"ok","data":[
+            {"id":7,"name":"Ravi Kumar","mobile":"9812345602","dueAmount":0,"isRepeated":true,"lastOrderTimeAgo":"2 days ago"},
+            {"id":8,"name":"Ravi Shankar","mobile":"9812345699","dueAmount":0,"isRepeated":false}]})"));
+        QVERIFY(backend.queueAnswer(QStringLiteral("customer/searchCustomer"), 200, found));
+        QVERIFY(QMetaObject::invokeMethod(model, "editCustomerName", Q_ARG(QString, "Ravi")));
+        QQuickItem *content = view->contentItem();
+        QTRY_VERIFY(kiravo::test::findItem(content, "customerSuggestion_1")
+                    && kiravo::test::findItem(content, "customerSuggestion_1")->isVisible());
+        QQuickItem *chip = kiravo::test::findItem(content, "repeatChip_0");
+        QVERIFY(chip && chip->isVisible());
+        QCOMPARE(kiravo::test::findItem(content, "repeatChipText_0")->property("text").toString(),
+                 QStringLiteral("⟳ REPEAT (2 days ago)"));
+        QVERIFY(!kiravo::test::findItem(content, "repeatChip_1")->isVisible());
+
+        QVERIFY(QMetaObject::invokeMethod(model, "editCustomerName", Q_ARG(QString, "")));
+        model->setProperty("showMoreCustomerDetails", true);
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        QQuickItem *address = nullptr;
+        QTRY_VERIFY((address = kiravo::test::findItem(content, "customerAddressField")) && address->isVisible());
+        QMetaObject::invokeMethod(address, "ensureVisible");
+        QQuickItem *map = kiravo::test::findItem(content, "addressMapButton");
+        QQuickItem *bar = kiravo::test::findItem(content, "actionBar");
+        QVERIFY(map && bar);
+        // Scrolled above the action bar.
+        QTRY_VERIFY(map->mapToScene({0, map->height()}).y() < bar->mapToScene({0, 0}).y()
+                    && map->mapToScene({0, 0}).y() > 0);
+        // (clicked again until the scroll has come to rest under the pointer)
+        QTRY_VERIFY((kiravo::test::click(*view, "addressMapButton"), !toasts.isEmpty()));
+        QCOMPARE(toasts.last().first().toString(), QStringLiteral("Coming Soon....."));
+    }
+
     // With loyalty on, typing while the mobile is incomplete resets only a discount loyalty applied;
     // a full mobile looks the schemes up with the item total.
     void loyalty()
