@@ -9,6 +9,7 @@
 #include "core/Modules.h"
 #include "shell/ShellActions.h"
 #include "core/Registry.h"
+#include "i18n/LocalString.h"
 #include "core/Toast.h"
 #include "inventory/InventoryController.h"
 #include "stock/StockManager.h"
@@ -799,7 +800,7 @@ QCoro::Task<> CartController::removeItem(Product product, std::optional<Variants
     auto &map = mapFor(isVariant);
     CartLineState *s = map.find(key);
     if (!s || s->quantity <= 0) {
-        ToastBus::show(QStringLiteral("Negative quantity not allowed"));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("neg_qua_no")));
         co_return;
     }
     s->quantity -= 1;

@@ -1413,6 +1413,8 @@ QVariantList CheckoutPanel::serialDetails(const QStringList &serials) const
                     lines << QStringLiteral("MAC: ") + *r->macAddress;
                 if (r->manufacturingDate)
                     lines << QStringLiteral("Mfg: ") + checkout::formatDate(*r->manufacturingDate);
+                if (r->warrantyEndDate)
+                    lines << QStringLiteral("Warranty end: ") + checkout::formatDate(*r->warrantyEndDate);
                 if (!r->status.isEmpty())
                     lines << QStringLiteral("Status: ") + r->status;
             } else {

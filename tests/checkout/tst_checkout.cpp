@@ -22,6 +22,7 @@
 #include "core/Toast.h"
 #include "db/AppDatabase.h"
 #include "db/DatabaseService.h"
+#include "db/daos/BatchDao.h"
 #include "inventory/InventoryController.h"
 #include "invoices/InvoiceController.h"
 #include "net/BaseService.h"
@@ -339,6 +340,28 @@ private slots:
         // (clicked again until the scroll has come to rest under the pointer)
         QTRY_VERIFY((kiravo::test::click(*view, "addressMapButton"), !toasts.isEmpty()));
         QCOMPARE(toasts.last().first().toString(), QStringLiteral("Coming Soon....."));
+    }
+
+    // A sold serial's details: what the store database knows of it, the warranty's end among them.
+    void serialDetailsFromTheStore()
+    {
+        SerialNumbersCompanion c;
+        c.serverId = -41;
+        c.serialNumber = QStringLiteral("SN-41");
+        c.productId = 2;
+        c.storeId = QString::fromLatin1(demo::kStoreId);
+        c.imei = QStringLiteral("356938035643809");
+        const QDateTime made(QDate(2026, 1, 5), QTime(0, 0)), warrantyEnd(QDate(2027, 12, 31), QTime(0, 0));
+        c.manufacturingDate = made;
+        c.warrantyEndDate = warrantyEnd;
+        SerialNumberDao(DatabaseService::database()).insertSerialNumber(c);
+        CheckoutPanel panel;
+        const QVariantList shown = panel.serialDetails({QStringLiteral("SN-41"), QStringLiteral("SN-42")});
+        QCOMPARE(shown.size(), 2);
+        const QStringList lines = shown[0].toMap().value("lines").toStringList();
+        QCOMPARE(lines, (QStringList{QStringLiteral("IMEI: 356938035643809"), "Mfg: " + checkout::formatDate(made),
+                                     "Warranty end: " + checkout::formatDate(warrantyEnd), "Status: AVAILABLE"}));
+        QCOMPARE(shown[1].toMap().value("lines").toStringList(), QStringList{"No local record"});
     }
 
     // With loyalty on, typing while the mobile is incomplete resets only a discount loyalty applied;
