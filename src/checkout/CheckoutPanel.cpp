@@ -1124,9 +1124,15 @@ QVariantMap CheckoutPanel::lineMap(const Cart &l, int index) const
     m[QStringLiteral("remark")] = l.remark.value_or(QString());
     m[QStringLiteral("expanded")] = index < m_details.size() && m_details[index];
     // Add-ons: two shown, the rest behind "+n more".
-    auto addonText = [](const AddOn &a) {
-        return a.name.value_or(QString()) + QStringLiteral(" (₹") + two(a.price.value_or(0)) + QStringLiteral(") × ") +
-               QString::number(a.selectedQuantity);
+    // The price shown is the one of the price category chosen on the billing screen, with its tax when it
+    // includes tax.
+    const auto *inventory = find<InventoryController>();
+    const std::optional<qint64> menu = inventory && inventory->selectedMenu() != 0
+                                           ? std::optional<qint64>(inventory->selectedMenu())
+                                           : std::nullopt;
+    auto addonText = [menu](const AddOn &a) {
+        return a.name.value_or(QString()) + QStringLiteral(" (₹") + a.getDisplayPrice(a.getPriceForCategory(menu), &a) +
+               QStringLiteral(") × ") + QString::number(a.selectedQuantity);
     };
     const QList<AddOn> addons = l.lineAddons();
     QStringList shown, rest;
@@ -1148,6 +1154,18 @@ QVariantMap CheckoutPanel::lineMap(const Cart &l, int index) const
                                                                       ? QStringLiteral("unit")
                                                                       : *l.unitName)
                                                            : two(price)}};
+    // A counted line's MRP, struck through beside its price when they differ.
+    if (!loose) {
+        const double shownPrice = price != 0 ? price
+                                  : l.variant ? l.variant->price.value_or(l.variant->mrp.value_or(0))
+                                              : p.price.value_or(p.mrp.value_or(0));
+        const double mrp = l.variant ? l.variant->mrp.value_or(0) : p.mrp.value_or(0);
+        QVariantMap first = details.first().toMap();
+        first[QStringLiteral("value")] = two(shownPrice);
+        if (std::abs(mrp - shownPrice) >= 0.005)
+            first[QStringLiteral("struck")] = two(mrp);
+        details[0] = first;
+    }
     if (p.taxRateCurrent().value_or(0) > 0)
         details << QVariantMap{{QStringLiteral("label"), QStringLiteral("Tax")},
                                {QStringLiteral("value"), numText(*p.taxRateCurrent()) + QStringLiteral("% = ") +

@@ -30,6 +30,7 @@
 #include "shell/AdminPinHelper.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -70,6 +71,11 @@ class CheckoutTest : public QObject
     }
 
     void settle() { run(cart->calculateGrandTotal()); QTest::qWait(150); }
+    static QString panelLineText(QObject *model, const char *key)
+    {
+        const QVariantList lines = model->property("lines").toList();
+        return lines.isEmpty() ? QString() : lines.first().toMap().value(QString::fromLatin1(key)).toString();
+    }
 
     QVariantMap tableMap(const QString &status, bool pendingKots)
     {
@@ -502,6 +508,45 @@ private slots:
         settle();
         QCOMPARE(cart->itemTotal(), 110.0);
         QVERIFY(!panel.addOnPickerFor(5, true));
+    }
+
+    // A counted line below its MRP shows the MRP struck through beside its price; an add-on shows its price
+    // in the price category chosen on the billing screen.
+    void lineShowsMrpAndCategoryPrices()
+    {
+        auto *inventory = Registry::instance().tryFind<InventoryController>();
+        const auto back = qScopeGuard([&] { inventory->setSelectedMenu(0); });
+        inventory->setSelectedMenu(2);
+        cart->setShowItems(true);
+        Product p = product(2, 90, 0, "PCS", "Filter Coffee");
+        p.mrp = 100;
+        AddOn extra = addOn(3, 10, 0);
+        extra.additionalPriceCategory = json::parse(QByteArray(R"({"2":15})"));
+        CartController::AddOptions o;
+        o.selectedProductAddons = QList<AddOn>{extra};
+        QVERIFY(run(cart->addItem(p, std::nullopt, 1, o)));
+        settle();
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/checkout/qml/CartSummaryScreen.qml")),
+                                             {430, 760});
+        QVERIFY(view);
+        QObject *model = qvariant_cast<QObject *>(view->rootObject()->property("model"));
+        QVERIFY(QMetaObject::invokeMethod(model, "toggleDetails", Q_ARG(int, 0)));
+        QQuickItem *content = view->contentItem();
+        QQuickItem *struck = nullptr;
+        QTRY_VERIFY((struck = kiravo::test::findItem(content, "lineDetailStruck_0")) && struck->isVisible());
+        QCOMPARE(struck->property("text").toString(), QStringLiteral("100.00"));
+        QVERIFY(struck->property("font").value<QFont>().strikeOut());
+        QCOMPARE(kiravo::test::findItem(content, "lineDetailValue_0")->property("text").toString(), QStringLiteral("90.00"));
+        QVERIFY(panelLineText(model, "addonText").contains(QStringLiteral("(₹15.00) × 1")));
+        // At its MRP nothing is struck.
+        run(cart->clearCart());
+        p.mrp = 90;
+        QVERIFY(run(cart->addItem(p, std::nullopt, 1, {})));
+        settle();
+        QVERIFY(QMetaObject::invokeMethod(model, "toggleDetails", Q_ARG(int, 0)));
+        QTRY_VERIFY(kiravo::test::findItem(content, "lineDetailValue_0")
+                    && kiravo::test::findItem(content, "lineDetailValue_0")->isVisible());
+        QVERIFY(!kiravo::test::findItem(content, "lineDetailStruck_0")->isVisible());
     }
 
     void rules_data()

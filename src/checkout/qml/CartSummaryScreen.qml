@@ -540,7 +540,9 @@ Rectangle {
                                 delegate: RowLayout {
                                     width: parent.width
                                     Label { textFormat: Text.PlainText; text: modelData.label; color: "grey"; font.bold: true; font.pixelSize: 11; Layout.fillWidth: true }
-                                    Label { textFormat: Text.PlainText; text: modelData.value; color: "grey"; font.bold: true; font.pixelSize: 11 }
+                                    Label { textFormat: Text.PlainText; objectName: "lineDetailValue_" + index; text: modelData.value; color: "grey"; font.bold: true; font.pixelSize: 11 }
+                                    Label { textFormat: Text.PlainText; objectName: "lineDetailStruck_" + index; visible: !!modelData.struck
+                                            text: modelData.struck || ""; color: "grey"; font.bold: true; font.pixelSize: 11; font.strikeout: true }
                                 }
                             }
                         }
