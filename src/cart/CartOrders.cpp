@@ -1191,7 +1191,9 @@ QCoro::Task<> CartController::createOrderButtonTap(bool isFromCartPage, int prin
         co_await handleOrderSuccess(isFromCartPage, wasEditMode, hasCustomer, r, printMode);
         // The server holds the order now: a failed local copy is logged, never reported as a failed sale.
         try {
-            DatabaseService::localOrderRepository().saveOrder(mirror::OrderModel::fromJson(r.data, true));
+            // An edit's reply names the order "id" (editOrder kept it already), a new order's "orderId".
+            DatabaseService::localOrderRepository().saveOrder(
+                mirror::OrderModel::fromJson(r.data, !wasEditMode || (r.data.is_object() && r.data.contains("orderId"))));
             qDebug().noquote() << "✅ Order saved to local DB immediately: " << json::lenient::toInt(r.data, "id");
         } catch (const std::exception &e) {
             if (wasEditMode)
@@ -1332,6 +1334,14 @@ QCoro::Task<BaseResponse> CartController::editOrder()
         m_orderBeingEdited.reset();
         setAssignedStaffName({});
         setAssignedStaffId(0);
+        // The edit's reply names the order "id": read without the creation flag.
+        if (r.data.is_object()) {
+            try {
+                DatabaseService::localOrderRepository().saveOrder(mirror::OrderModel::fromJson(r.data, false));
+            } catch (const std::exception &e) {
+                qWarning().noquote() << QStringLiteral("⚠️ Error saving edited order to local DB: ") + QString::fromUtf8(e.what());
+            }
+        }
     }
     co_return r;
 }

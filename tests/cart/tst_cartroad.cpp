@@ -418,6 +418,9 @@ private slots:
         QCOMPARE(text(body["remarks"]), QStringLiteral("less spicy"));
         QCOMPARE(text(body["items"][0]["orderProductId"]), QStringLiteral("9001"));
         QVERIFY(!cart->isEditMode());
+        // The edited order is kept in the store database under its own id.
+        const auto kept = DatabaseService::localOrderRepository().getOrderByServerId(101);
+        QVERIFY(kept);
 
         // The line's add-ons change: it is still order product 9001.
         run(cart->setOrderEditData(OrderModel::fromJson(order)));
