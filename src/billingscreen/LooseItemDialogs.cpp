@@ -20,6 +20,12 @@
 #include <cmath>
 
 namespace {
+// A product sold with a batch choice or serial numbers: each measured line asks for them.
+bool tracked(const Product &p)
+{
+    return p.allowBatchSelection.value_or(false) || p.requiresSerialNumber.value_or(false);
+}
+
 double num(const QString &text)
 {
     bool ok = false;
@@ -512,7 +518,10 @@ QCoro::Task<bool> WeightDialogModel::update(bool withAddons)
         bool ok = true;
         if (m_args.isEdit) {
             const QString key = CartController::getStockKey(m_product, variantWise ? m_variant : std::nullopt);
-            const double reserved = cart->reservedQtyMap().value(key, 0.0);
+            double reserved = cart->reservedQtyMap().value(key, 0.0);
+            // What the order being edited holds counts as available (its map may not be filled yet).
+            if (reserved == 0 && cart->orderBeingEdited())
+                reserved = cart->getReservedQtyFromOriginalOrder(m_product, variantWise ? m_variant : std::nullopt);
             ok = co_await StockManager::validateStockWithReservedQty(m_product, unit, stockVariant, reserved, need,
                                                                      stockInputs(cart, {}, {}));
         } else {
@@ -572,6 +581,9 @@ QCoro::Task<bool> WeightDialogModel::writeLine(QList<AddOn> addons)
             CartController::UpdateOptions o;
             o.selectedVariantAddons = addons;
             co_await cart->replaceCartLineUnit(*m_args.line, m_variant->mrp, price, remark, unitValue, unitId, unit, o);
+        } else if (tracked(m_product)) {
+            co_await cart->updateQuantityWithBatchSerial(m_product, m_variant, 1, m_variant->mrp, price, remark,
+                                                         unitValue, unitId, unit, addons);
         } else {
             co_await cart->updateQuantity2(m_product, m_variant, 1, m_variant->mrp, price, remark, addons, unitValue,
                                            unitId, unit);
@@ -583,6 +595,9 @@ QCoro::Task<bool> WeightDialogModel::writeLine(QList<AddOn> addons)
             CartController::UpdateOptions o;
             o.selectedProductAddons = addons;
             co_await cart->replaceCartLineUnit(*m_args.line, m_product.mrp, price, remark, unitValue, unitId, unit, o);
+        } else if (tracked(m_product)) {
+            co_await cart->updateQuantityWithBatchSerial(m_product, std::nullopt, 1, m_product.mrp, price, remark,
+                                                         unitValue, unitId, unit, addons);
         } else {
             CartController::UpdateOptions o;
             o.price = price;
@@ -1049,8 +1064,10 @@ QCoro::Task<bool> UnitDialogModel::writeLine(double qty, double total, std::opti
         bool ok = true;
         if (cart->orderBeingEdited() || !cart->reservedQtyMap().isEmpty()) {
             const QString key = CartController::getStockKey(m_product, variantWise ? m_variant : std::nullopt);
-            ok = co_await StockManager::validateStockWithReservedQty(m_product, stockUnit, m_variant,
-                                                                     cart->reservedQtyMap().value(key, 0.0),
+            double reserved = cart->reservedQtyMap().value(key, 0.0);
+            if (reserved == 0 && cart->orderBeingEdited())
+                reserved = cart->getReservedQtyFromOriginalOrder(m_product, variantWise ? m_variant : std::nullopt);
+            ok = co_await StockManager::validateStockWithReservedQty(m_product, stockUnit, m_variant, reserved,
                                                                      already + needed, stockInputs(cart, addons, addons));
         } else {
             ok = co_await StockManager::validateStock(false, cart->cartViewMode(), m_product, stockUnit, 1.0,
@@ -1074,6 +1091,9 @@ QCoro::Task<bool> UnitDialogModel::writeLine(double qty, double total, std::opti
             o.selectedProductAddons = addons.isEmpty() ? m_args.line->addons.value_or(QList<AddOn>{}) : addons;
         const std::optional<double> mrp = m_variant && m_variant->mrp ? m_variant->mrp : m_product.mrp;
         co_await cart->replaceCartLineUnit(*m_args.line, mrp, price, remark, qty, unitId, choice.value_or(QString()), o);
+    } else if (!m_args.isEdit && tracked(m_product)) {
+        co_await cart->updateQuantityWithBatchSerial(m_product, m_variant, n, m_variant ? m_variant->mrp : m_product.mrp,
+                                                     price, remark, v, unitId, choice, addons);
     } else if (m_variant) {
         co_await cart->updateQuantity2(m_product, m_variant, n, m_variant->mrp, price, remark, addons, v, unitId, choice);
     } else {

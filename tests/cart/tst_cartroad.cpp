@@ -22,6 +22,8 @@
 #include "i18n/LocalString.h"
 #include "billing/BillingControllers.h"
 #include "invoices/InvoiceController.h"
+#include "billingscreen/LooseItemDialogs.h"
+#include "stock/BatchSelectionOrchestrator.h"
 #include "db/daos/DaoSupport.h"
 #include "db/daos/InDoubtDao.h"
 #include "db/repositories/LocalOrderRepository.h"
@@ -816,6 +818,53 @@ private slots:
                  qPrintable(shown().last()));
         QCOMPARE(cart->cartItems().size(), 1);
         settleReloads();
+    }
+
+    // A weighed product sold with serial numbers asks for them (the stand-in lists its batches): the line carries the chosen ones; a closed
+    // choice writes nothing. Editing an order, what the order holds is available to the weighed line.
+    void weighedTrackedProduct_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("serials chosen") << true;
+        QTest::newRow("choice closed") << false;
+    }
+    void weighedTrackedProduct()
+    {
+        QFETCH(bool, chosen);
+        Product tracked = cartfx::product(4, 200, 0, QStringLiteral("kg"), QStringLiteral("Basmati Rice"));
+        UnitModel kg;
+        kg.unit_name = QStringLiteral("kg");
+        kg.unit = 1000;
+        tracked.unitModel = kg;
+        tracked.requiresSerialNumber = true;
+        int asked = 0;
+        BatchSelectionPresenter ui;
+        ui.productFromDb = [tracked](qint64) -> QCoro::Task<std::optional<Product>> { co_return tracked; };
+        ui.openCombinedDialog = [&](BatchSerialDialogRequest) -> QCoro::Task<std::optional<BatchSelectionResult>> {
+            ++asked;
+            if (!chosen)
+                co_return std::nullopt;
+            BatchSelectionResult r;
+            r.serialNumbers = QStringList{QStringLiteral("SR-1")};
+            co_return r;
+        };
+        ui.showErrorDialog = [](const BatchSerialException &e) { QFAIL(qPrintable(e.message())); };
+        ui.showMessage = [](const QString &title, const QString &text) { QFAIL(qPrintable(title + ": " + text)); };
+        BatchSelectionOrchestrator::setPresenter(ui);
+        const auto restore = qScopeGuard([] { BatchSelectionOrchestrator::setPresenter({}); });
+        WeightDialogModel d;
+        d.setup(tracked, std::nullopt, tracked, {});
+        d.addWeight(500, "500gm");
+        run(d.update(false));
+        QCOMPARE(asked, 1);
+        if (!chosen) {
+            QCOMPARE(cart->cartItemCount(), 0);
+            return;
+        }
+        QTRY_COMPARE(cart->cartItemCount(), 1);
+        const Cart &line = cart->cartItems().first();
+        QCOMPARE(line.unitValue, 0.5);
+        QCOMPARE(line.serialNumbers.value_or(QStringList{}), QStringList{QStringLiteral("SR-1")});
     }
 
     // The server took the order and the local copy fails: the sale is reported as done, once.
