@@ -105,6 +105,21 @@ StockCheckInputs stockInputs(CartController *cart, const QList<AddOn> &productAd
     return in;
 }
 
+// A new measured line's add-ons that keep stock, against what the cart and the table's KOTs already use
+// of them: false (and the shortfall said) when one runs short.
+bool addonStockFits(CartController *cart, const QList<AddOn> &addons, const QString &name)
+{
+    if (std::none_of(addons.cbegin(), addons.cend(), [](const AddOn &a) { return a.wantToManageStock; }))
+        return true;
+    const AddonUsage usage = StockManager::calculateExistingAddonUsage(stockCheckCartOf(*cart));
+    const AddonVerdict verdict = StockManager::validateAddons(
+        addons, usage.ids().isEmpty() ? std::nullopt : std::optional<AddonUsage>(usage), name, 1);
+    if (verdict.passed)
+        return true;
+    Utils::showToast(verdict.message.value_or(trText(QStringLiteral("addon_stock_na"))));
+    return false;
+}
+
 // What the product's other lines already take, in `unit` (the edited line left out).
 double inCart(CartController *cart, const Product &p, const std::optional<Variants> &variant, const QString &unit,
               const UnitList &units, const std::optional<Cart> &edited, bool onlySameVariant)
@@ -574,6 +589,8 @@ QCoro::Task<bool> WeightDialogModel::writeLine(QList<AddOn> addons)
     const QString unit = selectedUnit();
     const auto unitId = unitIdFor(unit);
     const QString remark = remarkText();
+    if (!m_args.isEdit && !addonStockFits(cart, addons, itemName(m_product, m_variant)))
+        co_return false;
     if (m_variant) {
         const double unitValue = m_variant->unit.value_or(1.0);
         const double price = m_variant->price.value_or(0);
@@ -1080,6 +1097,8 @@ QCoro::Task<bool> UnitDialogModel::writeLine(double qty, double total, std::opti
             co_return false;
         }
     }
+    if (!m_args.isEdit && !addonStockFits(cart, addons, name))
+        co_return false;
     const QString remark = remarkText();
     const double price = editable ? total : typedPrice.value_or(m_variant ? m_variant->price.value_or(total)
                                                                           : m_product.price.value_or(total));

@@ -16,6 +16,7 @@
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
+#include "core/Toast.h"
 #include <QScopeGuard>
 #include "db/AppDatabase.h"
 #include "db/repositories/LocalProductRepository.h"
@@ -555,6 +556,26 @@ private Q_SLOTS:
         QCOMPARE(line.unitName.value_or(QString()), QStringLiteral("KG"));
         QCOMPARE(listed.price.value_or(0), 200.0);
         QCOMPARE(d.product().price.value_or(0), 300.0);
+    }
+
+    // A weighed line whose add-on has no stock left is not written, and the shortfall is said.
+    void weighedLineAddOnShortfall()
+    {
+        AddOn cheese = cartfx::addOn(5, 10, 0);
+        cheese.wantToManageStock = true;
+        cheese.currentStockCount = 0;
+        cheese.stockQty = 0;
+        LooseEditArgs args;
+        args.addOns = {cheese};
+        WeightDialogModel d;
+        d.setup(weighed(200), std::nullopt, weighed(200), {}, args);
+        d.addWeight(500, "500gm");
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        QVERIFY(!run(d.update(false)));
+        QCOMPARE(cart->cartItemCount(), 0);
+        QVERIFY(!toasts.isEmpty());
+        QCOMPARE(toasts.last().first().toString(),
+                 QStringLiteral("Addon 'Addon 5' stock not available for loose rice (Required: 1.00, Available: 0.0)"));
     }
 
     // Editing an order whose stock is kept per variant, opened before the catalogue knew the variant (its

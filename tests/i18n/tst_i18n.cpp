@@ -575,6 +575,7 @@ const char *const kAllKeys[] = {
     "weight_custom_tip",
     "disc_more_than_total",
     "coming_soon_dots",
+    "addon_stock_na",
 };
 // clang-format on
 
@@ -643,8 +644,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3786));
-        QCOMPARE(allKeys().size(), 3786);
+        QCOMPARE(std::size(kAllKeys), size_t(3787));
+        QCOMPARE(allKeys().size(), 3787);
     }
 
     void membership_data()
@@ -652,9 +653,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3785;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3778;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3781;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3786;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3779;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3782;
     }
     void membership()
     {
@@ -678,7 +679,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3776);
+        QCOMPARE(shared, 3777);
     }
 
     void fixedTexts_data()
