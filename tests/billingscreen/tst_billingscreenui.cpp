@@ -637,6 +637,39 @@ private Q_SLOTS:
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
     }
 
+    // A variant row's pencil: a variant that keeps stock and has none is refused, another opens the unit
+    // dialog for a new line of that variant.
+    void variantRowPencil()
+    {
+        Product coffee = cartfx::product(140, 60, 0, QStringLiteral("PCS"), QStringLiteral("Cold Coffee"));
+        coffee.storeId = kStore;
+        coffee.haveVariant = true;
+        coffee.isProductWiseStock = false;
+        Variants small = cartfx::variant(1401, 140, 50, QStringLiteral("Small"));
+        small.wantToManageStock = true;
+        small.currentStockCount = 0;
+        Variants large = cartfx::variant(1402, 140, 80, QStringLiteral("Large"));
+        large.wantToManageStock = false;
+        coffee.variants = QList<Variants>{small, large};
+        DatabaseService::localProductRepository().saveProduct(coffee);
+        const auto gone = qScopeGuard([&] {
+            QTest::keyClick(view.get(), Qt::Key_Escape);
+            DatabaseService::localProductRepository().softDeleteProductByServerId(140);
+            run(cart->clearCart());
+        });
+        typeSlow(QStringLiteral("cold"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(item("variantPencil_1") && item("variantPencil_1")->isVisible());
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        QVERIFY(kiravo::test::click(*view, "variantPencil_0"));
+        QTRY_VERIFY(!toasts.isEmpty());
+        QCOMPARE(toasts.last().first().toString(), LocalString::instance().text(QStringLiteral("out_of_stock")));
+        QVERIFY(kiravo::test::click(*view, "variantPencil_1"));
+        QTRY_VERIFY(item("unitQuantityField") && item("unitQuantityField")->isVisible());
+        QCOMPARE(cart->cartItemCount(), 0);
+    }
+
     // The line dialog says under each field what is wrong with it while it is typed in.
     void lineFieldMessages_data()
     {

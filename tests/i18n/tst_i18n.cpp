@@ -576,6 +576,9 @@ const char *const kAllKeys[] = {
     "disc_more_than_total",
     "coming_soon_dots",
     "addon_stock_na",
+    "err_prefix",
+    "err_adding_item",
+    "selected_addons",
 };
 // clang-format on
 
@@ -644,8 +647,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3787));
-        QCOMPARE(allKeys().size(), 3787);
+        QCOMPARE(std::size(kAllKeys), size_t(3790));
+        QCOMPARE(allKeys().size(), 3790);
     }
 
     void membership_data()
@@ -653,9 +656,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3786;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3779;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3782;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3789;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3782;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3785;
     }
     void membership()
     {
@@ -679,7 +682,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3777);
+        QCOMPARE(shared, 3780);
     }
 
     void fixedTexts_data()
