@@ -605,6 +605,19 @@ private Q_SLOTS:
         QCOMPARE(item("weightCustomTip")->property("text").toString(),
                  QStringLiteral("Enter a custom weight or price to calculate the other."));
 
+        // Scrolled to the end of the tab, where the custom button is.
+        const auto scrollToEnd = [&](const char *name) {
+            QQuickItem *flick = item(QString::fromLatin1(name));
+            QVERIFY(flick);
+            QTRY_VERIFY(flick->property("contentHeight").toDouble() > 0);
+            flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toDouble() - flick->height()));
+        };
+        const auto inWindow = [&](const char *name) {
+            QQuickItem *b = item(QString::fromLatin1(name));
+            return b && b->isVisible() && b->mapToScene({0, b->height()}).y() <= view->height();
+        };
+        scrollToEnd("weightTabFlick");
+        QTRY_VERIFY(inWindow("customWeightButton"));
         QVERIFY(kiravo::test::click(*view, "customWeightButton"));
         QTRY_VERIFY(item("customWeightInput") && item("customWeightInput")->hasActiveFocus());
         QCOMPARE(item("customWeightInput")->property("text").toString(), QStringLiteral("0.0"));
@@ -616,6 +629,8 @@ private Q_SLOTS:
 
         QVERIFY(kiravo::test::click(*view, "byAmountTab"));
         QTRY_COMPARE(shownText("addAmountHeading"), QStringLiteral("Add Amount"));
+        scrollToEnd("amountTabFlick");
+        QTRY_VERIFY(inWindow("customAmountButton"));
         QVERIFY(kiravo::test::click(*view, "customAmountButton"));
         QTRY_VERIFY(item("customPriceField") && item("customPriceField")->hasActiveFocus());
         typeSlow(QStringLiteral("30"));

@@ -153,6 +153,7 @@ Popup {
             currentIndex: tabs.currentIndex
             Flickable {
                 id: weightFlick
+                objectName: "weightTabFlick"
                 clip: true
                 contentHeight: weightTab.implicitHeight
                 ColumnLayout {
@@ -185,6 +186,7 @@ Popup {
             }
             Flickable {
                 id: amountFlick
+                objectName: "amountTabFlick"
                 clip: true
                 contentHeight: amountTab.implicitHeight
                 ColumnLayout {
