@@ -191,6 +191,26 @@ bool LineEditModel::openLine(const Cart &line, int lineIndex)
     return true;
 }
 
+QString LineEditModel::fieldMessage(const QString &field, const QString &text)
+{
+    struct Texts { const char *field, *empty, *invalid; };
+    static const Texts table[] = {{"qty", "ent_qty", "ent_valid_qty"},
+                                  {"price", "ent_price", "ent_valid_price"},
+                                  {"disc", "ent_disc", "ent_valid_disc"},
+                                  {"tax", "ent_valid_tax", "ent_valid_tax"}};
+    for (const Texts &t : table) {
+        if (field != QLatin1String(t.field))
+            continue;
+        const QString v = text.trimmed();
+        if (v.isEmpty())
+            return trText(QString::fromLatin1(t.empty));
+        bool ok = false;
+        const double n = v.toDouble(&ok);
+        return ok && std::isfinite(n) ? QString() : trText(QString::fromLatin1(t.invalid));
+    }
+    return {};
+}
+
 void LineEditModel::typeQuantity(const QString &text)
 {
     setQuantityField(text);

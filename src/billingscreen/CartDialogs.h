@@ -72,6 +72,9 @@ public:
     // Opens the weight or unit dialog of a loose line, filled from the line (looseDialogOpened).
     Q_INVOKABLE void openLooseDialog(int lineIndex);
 
+    // The message under a field while it is typed in ("qty", "price", "disc", "tax"): empty text, text that
+    // is not a number, or nothing when it is accepted.
+    Q_INVOKABLE static QString fieldMessage(const QString &field, const QString &text);
     Q_INVOKABLE void typeQuantity(const QString &text);
     Q_INVOKABLE void typePrice(const QString &text);
     Q_INVOKABLE void typeDiscount(const QString &text);

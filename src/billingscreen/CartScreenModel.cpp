@@ -55,6 +55,19 @@ QString unitDetailName(const Variants &v)
 }
 
 void detach(QCoro::Task<> task, const char *label) { kvsync::startDetached(std::move(task), QLatin1String(label)); }
+// Started without waiting; a failure on the way is said with its text after `prefixKey`'s text.
+void detachSaying(QCoro::Task<> task, const char *label, const char *prefixKey)
+{
+    kvsync::startDetached([](QCoro::Task<> t, QString prefix) -> QCoro::Task<> {
+        try {
+            co_await std::move(t);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << prefix + QString::fromUtf8(e.what());
+            Utils::showToast(LocalString::instance().text(prefix) + QString::fromUtf8(e.what()));
+        }
+    }(std::move(task), QString::fromLatin1(prefixKey)), QLatin1String(label));
+}
+
 template <class T> void detachValue(QCoro::Task<T> task, const char *label)
 {
     kvsync::startDetached([](QCoro::Task<T> t) -> QCoro::Task<> { co_await std::move(t); }(std::move(task)),
@@ -973,7 +986,7 @@ void CartScreenModel::tapProduct(int row)
         if (!p.isAvailable())
             Utils::showToast(m_appointment ? QStringLiteral("Out of stock") : QStringLiteral("Stock Not Available"));
         else if (loose)
-            detach(openLooseEditor(p, std::nullopt), "Loose item");
+            detachSaying(openLooseEditor(p, std::nullopt), "Loose item", "err_prefix");
         else
             openAddOnPicker(p, std::nullopt);
         return;
@@ -1126,6 +1139,9 @@ QVariantList CartScreenModel::variantLineEntries(int row, const QVariant &varian
             QString text = a.name.value_or(QStringLiteral("Unknown"));
             if (a.selectedQuantity >= 1)
                 text += QStringLiteral(" X ") + QString::number(a.selectedQuantity);
+            if (a.variantPrice || a.price)
+                text += QStringLiteral("  ₹") + a.getDisplayPrice(a.variantPrice ? *a.variantPrice : *a.price, &a,
+                                                                  l->variant ? &*l->variant : nullptr);
             addons << text;
         }
         out << QVariantMap{{"key", l->lineKey},
@@ -1148,14 +1164,44 @@ void CartScreenModel::handleAddItem(const Product &product, const Variants &vari
     playTap();
     qDebug().noquote() << "CartFlow: variant " + variant.name.value_or(QString());
     if (UnitHelper::isEditableUnit(unitDetailName(variant))) {
-        detach(openLooseEditor(product, variant), "Loose item");
+        detachSaying(openLooseEditor(product, variant), "Loose item", "err_adding_item");
         return;
     }
     if (variant.addons && !variant.addons->isEmpty()) {
         openAddOnPicker(product, variant);
         return;
     }
-    detach(addWithChoices(product, variant, {}), "Add variant");
+    detachSaying(addWithChoices(product, variant, {}), "Add variant", "err_adding_item");
+}
+
+// A variant row's pencil: a loose variant goes to its measure editor, any other to the unit dialog for a new
+// line; a variant that keeps stock and has none left is refused.
+void CartScreenModel::pencilVariant(int row, const QVariant &variantId)
+{
+    const auto p = productAt(row);
+    if (!p || !m_cart)
+        return;
+    const auto v = variantOf(*p, variantId);
+    if (!v)
+        return;
+    if (v->wantToManageStockValue() && !(v->currentStockCount.value_or(0) > 0)) {
+        Utils::showToast(trText(QStringLiteral("out_of_stock")));
+        return;
+    }
+    if (UnitHelper::isEditableUnit(unitDetailName(*v))) {
+        addVariant(row, variantId);
+        return;
+    }
+    QPointer<CartScreenModel> self(this);
+    detach([](QPointer<CartScreenModel> self, Product product, Variants variant) -> QCoro::Task<> {
+        try {
+            auto *dialog = co_await UnitDialogModel::openForNew(product, variant, self.data());
+            if (self && dialog)
+                Q_EMIT self->unitDialogRequested(dialog);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ Variant unit dialog: " + QString::fromUtf8(e.what());
+        }
+    }(self, *p, *v), "Variant unit dialog");
 }
 
 void CartScreenModel::addVariant(int row, const QVariant &variantId)

@@ -124,6 +124,7 @@ public:
     Q_INVOKABLE void toggleFavorite(int row);
     Q_INVOKABLE QVariantList variantRows(int row) const;
     Q_INVOKABLE void addVariant(int row, const QVariant &variantId);
+    Q_INVOKABLE void pencilVariant(int row, const QVariant &variantId);
     Q_INVOKABLE void removeVariant(int row, const QVariant &variantId);
     Q_INVOKABLE QString productName(int row) const;
     // The cart lines of one variant (loose units, add-ons): {key, title, quantity, addons}, by unit name

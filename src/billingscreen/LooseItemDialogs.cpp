@@ -20,6 +20,12 @@
 #include <cmath>
 
 namespace {
+// A product sold with a batch choice or serial numbers: each measured line asks for them.
+bool tracked(const Product &p)
+{
+    return p.allowBatchSelection.value_or(false) || p.requiresSerialNumber.value_or(false);
+}
+
 double num(const QString &text)
 {
     bool ok = false;
@@ -97,6 +103,21 @@ StockCheckInputs stockInputs(CartController *cart, const QList<AddOn> &productAd
     if (!variantAddons.isEmpty())
         in.selectedVariantAddons = variantAddons;
     return in;
+}
+
+// A new measured line's add-ons that keep stock, against what the cart and the table's KOTs already use
+// of them: false (and the shortfall said) when one runs short.
+bool addonStockFits(CartController *cart, const QList<AddOn> &addons, const QString &name)
+{
+    if (std::none_of(addons.cbegin(), addons.cend(), [](const AddOn &a) { return a.wantToManageStock; }))
+        return true;
+    const AddonUsage usage = StockManager::calculateExistingAddonUsage(stockCheckCartOf(*cart));
+    const AddonVerdict verdict = StockManager::validateAddons(
+        addons, usage.ids().isEmpty() ? std::nullopt : std::optional<AddonUsage>(usage), name, 1);
+    if (verdict.passed)
+        return true;
+    Utils::showToast(verdict.message.value_or(trText(QStringLiteral("addon_stock_na"))));
+    return false;
 }
 
 // What the product's other lines already take, in `unit` (the edited line left out).
@@ -512,7 +533,10 @@ QCoro::Task<bool> WeightDialogModel::update(bool withAddons)
         bool ok = true;
         if (m_args.isEdit) {
             const QString key = CartController::getStockKey(m_product, variantWise ? m_variant : std::nullopt);
-            const double reserved = cart->reservedQtyMap().value(key, 0.0);
+            double reserved = cart->reservedQtyMap().value(key, 0.0);
+            // What the order being edited holds counts as available (its map may not be filled yet).
+            if (reserved == 0 && cart->orderBeingEdited())
+                reserved = cart->getReservedQtyFromOriginalOrder(m_product, variantWise ? m_variant : std::nullopt);
             ok = co_await StockManager::validateStockWithReservedQty(m_product, unit, stockVariant, reserved, need,
                                                                      stockInputs(cart, {}, {}));
         } else {
@@ -565,6 +589,8 @@ QCoro::Task<bool> WeightDialogModel::writeLine(QList<AddOn> addons)
     const QString unit = selectedUnit();
     const auto unitId = unitIdFor(unit);
     const QString remark = remarkText();
+    if (!m_args.isEdit && !addonStockFits(cart, addons, itemName(m_product, m_variant)))
+        co_return false;
     if (m_variant) {
         const double unitValue = m_variant->unit.value_or(1.0);
         const double price = m_variant->price.value_or(0);
@@ -572,6 +598,9 @@ QCoro::Task<bool> WeightDialogModel::writeLine(QList<AddOn> addons)
             CartController::UpdateOptions o;
             o.selectedVariantAddons = addons;
             co_await cart->replaceCartLineUnit(*m_args.line, m_variant->mrp, price, remark, unitValue, unitId, unit, o);
+        } else if (tracked(m_product)) {
+            co_await cart->updateQuantityWithBatchSerial(m_product, m_variant, 1, m_variant->mrp, price, remark,
+                                                         unitValue, unitId, unit, addons);
         } else {
             co_await cart->updateQuantity2(m_product, m_variant, 1, m_variant->mrp, price, remark, addons, unitValue,
                                            unitId, unit);
@@ -583,6 +612,9 @@ QCoro::Task<bool> WeightDialogModel::writeLine(QList<AddOn> addons)
             CartController::UpdateOptions o;
             o.selectedProductAddons = addons;
             co_await cart->replaceCartLineUnit(*m_args.line, m_product.mrp, price, remark, unitValue, unitId, unit, o);
+        } else if (tracked(m_product)) {
+            co_await cart->updateQuantityWithBatchSerial(m_product, std::nullopt, 1, m_product.mrp, price, remark,
+                                                         unitValue, unitId, unit, addons);
         } else {
             CartController::UpdateOptions o;
             o.price = price;
@@ -1049,8 +1081,10 @@ QCoro::Task<bool> UnitDialogModel::writeLine(double qty, double total, std::opti
         bool ok = true;
         if (cart->orderBeingEdited() || !cart->reservedQtyMap().isEmpty()) {
             const QString key = CartController::getStockKey(m_product, variantWise ? m_variant : std::nullopt);
-            ok = co_await StockManager::validateStockWithReservedQty(m_product, stockUnit, m_variant,
-                                                                     cart->reservedQtyMap().value(key, 0.0),
+            double reserved = cart->reservedQtyMap().value(key, 0.0);
+            if (reserved == 0 && cart->orderBeingEdited())
+                reserved = cart->getReservedQtyFromOriginalOrder(m_product, variantWise ? m_variant : std::nullopt);
+            ok = co_await StockManager::validateStockWithReservedQty(m_product, stockUnit, m_variant, reserved,
                                                                      already + needed, stockInputs(cart, addons, addons));
         } else {
             ok = co_await StockManager::validateStock(false, cart->cartViewMode(), m_product, stockUnit, 1.0,
@@ -1063,6 +1097,8 @@ QCoro::Task<bool> UnitDialogModel::writeLine(double qty, double total, std::opti
             co_return false;
         }
     }
+    if (!m_args.isEdit && !addonStockFits(cart, addons, name))
+        co_return false;
     const QString remark = remarkText();
     const double price = editable ? total : typedPrice.value_or(m_variant ? m_variant->price.value_or(total)
                                                                           : m_product.price.value_or(total));
@@ -1074,6 +1110,9 @@ QCoro::Task<bool> UnitDialogModel::writeLine(double qty, double total, std::opti
             o.selectedProductAddons = addons.isEmpty() ? m_args.line->addons.value_or(QList<AddOn>{}) : addons;
         const std::optional<double> mrp = m_variant && m_variant->mrp ? m_variant->mrp : m_product.mrp;
         co_await cart->replaceCartLineUnit(*m_args.line, mrp, price, remark, qty, unitId, choice.value_or(QString()), o);
+    } else if (!m_args.isEdit && tracked(m_product)) {
+        co_await cart->updateQuantityWithBatchSerial(m_product, m_variant, n, m_variant ? m_variant->mrp : m_product.mrp,
+                                                     price, remark, v, unitId, choice, addons);
     } else if (m_variant) {
         co_await cart->updateQuantity2(m_product, m_variant, n, m_variant->mrp, price, remark, addons, v, unitId, choice);
     } else {

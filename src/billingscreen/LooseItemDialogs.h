@@ -53,6 +53,8 @@ class WeightDialogModel : public QObject
     Q_PROPERTY(QString bannerText READ bannerText NOTIFY changed)
     Q_PROPERTY(bool canUpdate READ canUpdate NOTIFY changed)
     Q_PROPERTY(bool showSelectAddons READ showSelectAddons CONSTANT)
+    // The custom section's tip is the product dialog's; the variant dialog has none.
+    Q_PROPERTY(bool showTip READ showTip NOTIFY changed)
     Q_PROPERTY(bool weightPresetsShown READ weightPresetsShown NOTIFY changed)
     Q_PROPERTY(QString priceLabel READ priceLabel NOTIFY changed)
     Q_PROPERTY(QString productName READ productName CONSTANT)
@@ -75,6 +77,7 @@ public:
     QString bannerText() const;
     bool canUpdate() const { return totalWeightInGrams() != 0 && amountLabel().toDouble() != 0; }
     bool showSelectAddons() const;
+    bool showTip() const { return !m_variant; }
     bool weightPresetsShown() const;
     QString priceLabel() const;
     QString productName() const;

@@ -9,8 +9,10 @@
 #include "core/Modules.h"
 #include "shell/ShellActions.h"
 #include "core/Registry.h"
+#include "i18n/LocalString.h"
 #include "core/Toast.h"
 #include "inventory/InventoryController.h"
+#include "stock/BatchSelectionOrchestrator.h"
 #include "stock/StockManager.h"
 #include "cart/CartStockState.h"
 #include "ui/Utils.h"
@@ -641,6 +643,52 @@ QCoro::Task<bool> CartController::doUpdateEditableUnit(Product product, QList<Ad
     co_return true;
 }
 
+QCoro::Task<bool> CartController::updateQuantityWithBatchSerial(Product product, std::optional<Variants> variant,
+                                                                qint64 qty, std::optional<double> mrp,
+                                                                std::optional<double> price, QString remark,
+                                                                std::optional<double> unitValue,
+                                                                std::optional<QString> unitId,
+                                                                std::optional<QString> unitName, QList<AddOn> addons)
+{
+    QPointer<CartController> self(this);
+    const auto chosen = co_await BatchSelectionOrchestrator::instance().handleProductAddToCart(
+        product.id.value_or(0), product.name.value_or(QString()), qty, price.value_or(0),
+        product.allowBatchSelection.value_or(false), product.requiresSerialNumber.value_or(false),
+        variant ? variant->id : std::nullopt);
+    if (!self || !chosen)
+        co_return false;
+    BatchSelectionResult selection{chosen->batchId, chosen->batchNumber, chosen->expiryDate, chosen->manufacturingDate,
+                                   chosen->serialNumbers};
+    UpdateOptions o;
+    o.price = price;
+    o.mrp = mrp;
+    o.unitId = unitId;
+    if (variant)
+        o.selectedVariantAddons = addons;
+    else
+        o.selectedProductAddons = addons;
+    if (selection.hasBatch() || (selection.serialNumbers && !selection.serialNumbers->isEmpty()))
+        o.batchSerial = selection;
+    co_return co_await updateQuantity(std::move(product), std::move(variant), qty, remark, unitValue, unitName, o);
+}
+
+double CartController::getReservedQtyFromOriginalOrder(const Product &product, const std::optional<Variants> &variant) const
+{
+    if (!m_orderBeingEdited || !product.id)
+        return 0;
+    const bool variantWise = variant && !product.isProductWiseStockValue();
+    const UnitList units = UnitHelper::storeUnits();
+    const QString stockUnit = StockManager::resolveProductUnitForStock(product, variant ? &*variant : nullptr, units);
+    double held = 0;
+    for (const OrderProduct &l : m_orderBeingEdited->orderProducts.value_or(QList<OrderProduct>{})) {
+        if (l.productId != product.id || (variantWise && l.variantId != variant->id))
+            continue;
+        held += UnitHelper::getStockValueForOrderProduct(l.unitName, stockUnit, l.quantity.value_or(0),
+                                                         l.unit.value_or(1.0), units);
+    }
+    return held;
+}
+
 QCoro::Task<> CartController::updateQuantity2(Product product, std::optional<Variants> variant, qint64 qty,
                                               std::optional<double> mrp, std::optional<double> price, QString remark,
                                               QList<AddOn> variantAddons, std::optional<double> unitValue,
@@ -799,7 +847,7 @@ QCoro::Task<> CartController::removeItem(Product product, std::optional<Variants
     auto &map = mapFor(isVariant);
     CartLineState *s = map.find(key);
     if (!s || s->quantity <= 0) {
-        ToastBus::show(QStringLiteral("Negative quantity not allowed"));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("neg_qua_no")));
         co_return;
     }
     s->quantity -= 1;

@@ -270,6 +270,16 @@ public:
                                   std::optional<double> mrp, std::optional<double> price, QString remark,
                                   QList<AddOn> variantAddons, std::optional<double> unitValue,
                                   std::optional<QString> unitId, std::optional<QString> unitName);
+    // A tracked product (batch choice or serial numbers) sold by measure: asks for its batch or serials and
+    // writes the line with them; nothing is written when none is chosen (false).
+    QCoro::Task<bool> updateQuantityWithBatchSerial(Product product, std::optional<Variants> variant, qint64 qty,
+                                                    std::optional<double> mrp, std::optional<double> price,
+                                                    QString remark, std::optional<double> unitValue,
+                                                    std::optional<QString> unitId, std::optional<QString> unitName,
+                                                    QList<AddOn> addons);
+    // What the order being edited holds of a product (its variant when stock is kept per variant), in the
+    // product's stock unit; 0 without an order being edited.
+    double getReservedQtyFromOriginalOrder(const Product &product, const std::optional<Variants> &variant) const;
     QCoro::Task<> replaceCartLineUnit(Cart line, std::optional<double> mrp, std::optional<double> price, QString remark,
                                       double newUnitValue, std::optional<QString> unitId, QString unitName,
                                       UpdateOptions options = {});
@@ -343,6 +353,7 @@ public:
     Q_INVOKABLE void closeInvoice();
     QCoro::Task<> createAppointmentOrder(QString appointmentId, QString amountCollectedText = {},
                                          QStringList attachmentUrls = {});
+    QCoro::Task<> performAppointmentBackgroundTasks(Json data, bool hasCustomer);
     QCoro::Task<std::optional<OrderModel>> getOrderByOrderId(qint64 orderId);
     QCoro::Task<std::optional<Product>> getProductFromApi(qint64 productId);
 

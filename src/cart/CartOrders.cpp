@@ -1191,7 +1191,9 @@ QCoro::Task<> CartController::createOrderButtonTap(bool isFromCartPage, int prin
         co_await handleOrderSuccess(isFromCartPage, wasEditMode, hasCustomer, r, printMode);
         // The server holds the order now: a failed local copy is logged, never reported as a failed sale.
         try {
-            DatabaseService::localOrderRepository().saveOrder(mirror::OrderModel::fromJson(r.data, true));
+            // An edit's reply names the order "id" (editOrder kept it already), a new order's "orderId".
+            DatabaseService::localOrderRepository().saveOrder(
+                mirror::OrderModel::fromJson(r.data, !wasEditMode || (r.data.is_object() && r.data.contains("orderId"))));
             qDebug().noquote() << "✅ Order saved to local DB immediately: " << json::lenient::toInt(r.data, "id");
         } catch (const std::exception &e) {
             if (wasEditMode)
@@ -1332,6 +1334,14 @@ QCoro::Task<BaseResponse> CartController::editOrder()
         m_orderBeingEdited.reset();
         setAssignedStaffName({});
         setAssignedStaffId(0);
+        // The edit's reply names the order "id": read without the creation flag.
+        if (r.data.is_object()) {
+            try {
+                DatabaseService::localOrderRepository().saveOrder(mirror::OrderModel::fromJson(r.data, false));
+            } catch (const std::exception &e) {
+                qWarning().noquote() << QStringLiteral("⚠️ Error saving edited order to local DB: ") + QString::fromUtf8(e.what());
+            }
+        }
     }
     co_return r;
 }
@@ -1401,23 +1411,93 @@ QCoro::Task<> CartController::createAppointmentOrder(QString appointmentId, QStr
     try {
         const Json body = buildAppointmentBody(appointmentId, amountCollectedText, attachmentUrls);
         const BaseResponse r = co_await cartSend(BaseService().postData(body, ApiRoutes::createOrderFromAppointment, true));
-                if (cartresp::accepted(r)) {
-            co_await updateStockAfterOrder(r.data);
-            if (!heldId.isEmpty())
-                co_await deleteHeldCartById(heldId);
-            ToastBus::show(cartresp::messageOf(r));
-            co_await clearCart();
-            Utils::hideLoading();
-            co_await showInvoice(r.data, false);
+        Utils::hideLoading();
+        if (!cartresp::accepted(r)) {
+            const QString said = cartresp::messageOf(r);
+            ToastBus::show(said.isEmpty() ? localText("appt_order_failed") : said);
             co_return;
-        } else {
-            ToastBus::show(cartresp::messageOf(r).isEmpty() ? QStringLiteral("Something went wrong!") : cartresp::messageOf(r));
         }
+        // The appointment reply names the order "id" only; the order readers of a created order read "orderId".
+        Json made = r.data;
+        if (made.is_object() && !made.contains("orderId") && made.contains("id"))
+            made["orderId"] = made["id"];
+        co_await updateStockAfterOrder(made);
+        if (!heldId.isEmpty()) {
+            try {
+                co_await deleteHeldCartById(heldId);
+                qDebug().noquote() << "[HoldCart] ✅ Hold cart " + heldId + " deleted after appointment order creation";
+                setRestoredHoldCartId({});
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "[HoldCart] ⚠️ Error deleting hold cart after appointment order creation: "
+                                        + QString::fromUtf8(e.what());
+            }
+        }
+        const QString said = cartresp::messageOf(r);
+        ToastBus::show(said.isEmpty() ? localText("appt_order_created") : said);
+        const bool hasCustomer = !name.isEmpty() || !mobile.isEmpty();
+        startDetached(performAppointmentBackgroundTasks(made, hasCustomer), this);
+        m_selectedKotIds.clear();
+        setGrandTotal(0);
+        m_extraCharges.clear();
+        m_paymentSplit.clear();
+        setAssignedStaffName({});
+        setAssignedStaffId(0);
+        m_cartProducts.clear();
+        // Cleared before the invoice shows: the booking screen reads an empty cart as the order made.
+        QPointer<CartController> self(this);
+        co_await clearCart();
+        if (!self)
+            co_return;
+        co_await showInvoice(made, false);
+        qDebug().noquote() << "📌 Returned from Invoice Settings";
+        if (self)
+            if (auto *home = Registry::instance().tryFind<HomeController>())
+                co_await home->getHomeData();
+        co_return;
     } catch (const std::exception &e) {
-        ToastBus::show(QStringLiteral("Something went wrong!"));
-        qWarning().noquote() << "❌ Appointment order failed:" << e.what();
+        Utils::hideLoading();
+        qDebug().noquote() << "🔴 Error: " + QString::fromUtf8(e.what());
+        ToastBus::show(localText("appt_order_error") + QString::fromUtf8(e.what()));
     }
-    Utils::hideLoading();
+}
+
+// After an appointment order, without the caller waiting: the local copy, the bill when the store prints
+// automatically, and the screens' data read again.
+QCoro::Task<> CartController::performAppointmentBackgroundTasks(Json data, bool hasCustomer)
+{
+    qDebug().noquote() << "🔄 Starting Background Tasks...";
+    try {
+        try {
+            DatabaseService::localOrderRepository().saveOrder(mirror::OrderModel::fromJson(data, true));
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ Local DB Error: " + QString::fromUtf8(e.what());
+            throw;
+        }
+        auto *invoice = Registry::instance().tryFind<InvoiceController>();
+        auto *printer = Registry::instance().tryFind<PrinterController>();
+        const bool autoPrint = invoice && invoice->autoPrint();
+        if (autoPrint && printer)
+            startDetached(printer->printOrder(OrderModel::fromJson(data, true)), this);
+        if (auto *orders = Registry::instance().tryFind<OrderController>()) {
+            startDetached(orders->getTodayProductSaleData(), this);
+            startDetached(orders->getOrders(), this);
+            startDetached(orders->getOnlineOrders(), this);
+            startDetached(orders->getOrdersDateWiseBillingAndOnlineTotal(), this);
+        }
+        if (auto *home = Registry::instance().tryFind<HomeController>())
+            startDetached(home->getHomeData(), this);
+        if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
+            startDetached(inv->getProductList(false, 1), this);
+            startDetached(inv->reloadStoreTables(), this);
+        }
+        if (hasCustomer)
+            if (auto *customers = Registry::instance().tryFind<CustomerController>())
+                customers->getCustomerList();
+        qDebug().noquote() << "✅ All Background Tasks Completed";
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ Error in background tasks: " + QString::fromUtf8(e.what());
+    }
+    co_return;
 }
 
 // ---- KOTs ----------------------------------------------------------------------------------------------
@@ -2222,10 +2302,10 @@ QCoro::Task<> CartController::getOtherCharges()
 QCoro::Task<> CartController::applyAutoChargesOnInit()
 {
     try {
-        // The store's definitions as the charges controller holds them (loaded when it has none).
+        // The store's definitions read again each time: a charge changed elsewhere applies with its new
+        // value (a failed read keeps the ones held).
         OtherChargesController *charges = OtherChargesController::ensureRegistered();
-        if (charges->charges().isEmpty())
-            co_await charges->fetchAllOtherCharges(selectedStoreId());
+        co_await charges->fetchAllOtherCharges(selectedStoreId());
         Json definitions = Json::array();
         for (const OtherCharge &c : charges->charges())
             definitions.push_back(c.toJson());

@@ -485,12 +485,23 @@ QCoro::Task<> CheckoutPanel::loadPendingKots()
     Utils::hideLoading();
 }
 
+// "G. Total" tapped: the lines are built again from the cart's products (their prices and stock read anew).
+void CheckoutPanel::tapGrandTotal()
+{
+    if (CartController *c = cart())
+        kvsync::startDetached(c->setCartItems(), QStringLiteral("Cart lines rebuilt"));
+}
+
 void CheckoutPanel::answerQuestion(bool yes)
 {
     const QString kind = questionKind();
-    setQuestion({});
-    setQuestionKind({});
     CartController *c = cart();
+    // "No" to the discount keeps the question open until the total without the discount is known.
+    const bool discountNo = kind == QLatin1String("discount") && !yes && c && m_pendingPrintIndex >= 0;
+    if (!discountNo) {
+        setQuestion({});
+        setQuestionKind({});
+    }
     if (!c)
         return;
     if (kind == QLatin1String("clearForKot")) {
@@ -516,9 +527,13 @@ void CheckoutPanel::answerQuestion(bool yes)
                 if (!self || !cart)
                     co_return;
                 if (cart->grandTotal() < 0) {
-                    ToastBus::show(QStringLiteral("Discount is more than total"));
+                    // Nothing is created and the question stays for another answer.
+                    self->m_pendingPrintIndex = index;
+                    ToastBus::show(LocalString::instance().text(QStringLiteral("disc_more_than_total")));
                     co_return;
                 }
+                self->setQuestion({});
+                self->setQuestionKind({});
                 self->createOrderNow(index);
             };
             kvsync::startDetached(go(self, c, index), QStringLiteral("Order without discount"));
@@ -1109,9 +1124,15 @@ QVariantMap CheckoutPanel::lineMap(const Cart &l, int index) const
     m[QStringLiteral("remark")] = l.remark.value_or(QString());
     m[QStringLiteral("expanded")] = index < m_details.size() && m_details[index];
     // Add-ons: two shown, the rest behind "+n more".
-    auto addonText = [](const AddOn &a) {
-        return a.name.value_or(QString()) + QStringLiteral(" (₹") + two(a.price.value_or(0)) + QStringLiteral(") × ") +
-               QString::number(a.selectedQuantity);
+    // The price shown is the one of the price category chosen on the billing screen, with its tax when it
+    // includes tax.
+    const auto *inventory = find<InventoryController>();
+    const std::optional<qint64> menu = inventory && inventory->selectedMenu() != 0
+                                           ? std::optional<qint64>(inventory->selectedMenu())
+                                           : std::nullopt;
+    auto addonText = [menu](const AddOn &a) {
+        return a.name.value_or(QString()) + QStringLiteral(" (₹") + a.getDisplayPrice(a.getPriceForCategory(menu), &a) +
+               QStringLiteral(") × ") + QString::number(a.selectedQuantity);
     };
     const QList<AddOn> addons = l.lineAddons();
     QStringList shown, rest;
@@ -1133,6 +1154,18 @@ QVariantMap CheckoutPanel::lineMap(const Cart &l, int index) const
                                                                       ? QStringLiteral("unit")
                                                                       : *l.unitName)
                                                            : two(price)}};
+    // A counted line's MRP, struck through beside its price when they differ.
+    if (!loose) {
+        const double shownPrice = price != 0 ? price
+                                  : l.variant ? l.variant->price.value_or(l.variant->mrp.value_or(0))
+                                              : p.price.value_or(p.mrp.value_or(0));
+        const double mrp = l.variant ? l.variant->mrp.value_or(0) : p.mrp.value_or(0);
+        QVariantMap first = details.first().toMap();
+        first[QStringLiteral("value")] = two(shownPrice);
+        if (std::abs(mrp - shownPrice) >= 0.005)
+            first[QStringLiteral("struck")] = two(mrp);
+        details[0] = first;
+    }
     if (p.taxRateCurrent().value_or(0) > 0)
         details << QVariantMap{{QStringLiteral("label"), QStringLiteral("Tax")},
                                {QStringLiteral("value"), numText(*p.taxRateCurrent()) + QStringLiteral("% = ") +
@@ -1398,6 +1431,8 @@ QVariantList CheckoutPanel::serialDetails(const QStringList &serials) const
                     lines << QStringLiteral("MAC: ") + *r->macAddress;
                 if (r->manufacturingDate)
                     lines << QStringLiteral("Mfg: ") + checkout::formatDate(*r->manufacturingDate);
+                if (r->warrantyEndDate)
+                    lines << QStringLiteral("Warranty end: ") + checkout::formatDate(*r->warrantyEndDate);
                 if (!r->status.isEmpty())
                     lines << QStringLiteral("Status: ") + r->status;
             } else {

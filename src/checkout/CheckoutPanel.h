@@ -129,6 +129,7 @@ public:
     Q_INVOKABLE void setOrderMode(bool orderMode);
     Q_INVOKABLE void tapQuickAction(const QString &key);
     Q_INVOKABLE void answerQuestion(bool yes);
+    Q_INVOKABLE void tapGrandTotal();
     // The admin PIN for leaving KOT mode on a pending table; false for a wrong PIN.
     Q_INVOKABLE bool submitPin(const QString &pin);
     Q_INVOKABLE void cancelPin();

@@ -116,6 +116,7 @@ QVariantMap CustomerModel::toVariantMap() const
         {"addressLine2", var(addressLine2)},
         {"gstNumber", var(gstNumber)},
         {"lastOrderTimeAgo", var(lastOrderTimeAgo)},
+        {"isRepeated", var(isRepeated)},
         {"birthday", var(birthday)},
         {"gender", var(gender)},
         {"anniversary", var(anniversary)},

@@ -131,14 +131,10 @@ Json BulkTables::toJson() const
     j["tableCategoryId"] = textOrNull(tableCategoryId);
     j["assignedStaffName"] = textOrNull(assignedStaffName);
     j["assignedStaffId"] = intOrNull(assignedStaffId);
-    // Lines travel as one JSON text, as the server sends them, so that the record reads back whole.
+    // Each ticket's lines travel as one JSON text (KOT::toJson), as the server sends them.
     Json kots = Json::array();
-    for (const KOT &k : pendingKots) {
-        Json kot = k.toJson();
-        if (kot.contains("kotItems") && kot["kotItems"].is_array())
-            kot["kotItems"] = json::ss(json::dumpText(kot["kotItems"]));
-        kots.push_back(kot);
-    }
+    for (const KOT &k : pendingKots)
+        kots.push_back(k.toJson());
     j["pendingKots"] = kots;
     if (lastOrder)
         j["lastOrder"] = lastOrder->toJson();

@@ -154,10 +154,11 @@ Json KOT::toJson() const
     j["updatedAt"] = orNull(updatedAt);
     j["deletedAt"] = deletedAt;
     if (kotItems) {
+        // One JSON text, as the server sends the lines: the record reads back whole.
         Json items = Json::array();
         for (const KotItem &i : *kotItems)
             items.push_back(i.toJson());
-        j["kotItems"] = items;
+        j["kotItems"] = json::ss(json::dumpText(items));
     } else {
         j["kotItems"] = nullptr;
     }

@@ -16,6 +16,8 @@
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
+#include "core/Toast.h"
+#include <QScopeGuard>
 #include "db/AppDatabase.h"
 #include "db/repositories/LocalProductRepository.h"
 
@@ -554,6 +556,53 @@ private Q_SLOTS:
         QCOMPARE(line.unitName.value_or(QString()), QStringLiteral("KG"));
         QCOMPARE(listed.price.value_or(0), 200.0);
         QCOMPARE(d.product().price.value_or(0), 300.0);
+    }
+
+    // A weighed line whose add-on has no stock left is not written, and the shortfall is said.
+    void weighedLineAddOnShortfall()
+    {
+        AddOn cheese = cartfx::addOn(5, 10, 0);
+        cheese.wantToManageStock = true;
+        cheese.currentStockCount = 0;
+        cheese.stockQty = 0;
+        LooseEditArgs args;
+        args.addOns = {cheese};
+        WeightDialogModel d;
+        d.setup(weighed(200), std::nullopt, weighed(200), {}, args);
+        d.addWeight(500, "500gm");
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        QVERIFY(!run(d.update(false)));
+        QCOMPARE(cart->cartItemCount(), 0);
+        QVERIFY(!toasts.isEmpty());
+        QCOMPARE(toasts.last().first().toString(),
+                 QStringLiteral("Addon 'Addon 5' stock not available for loose rice (Required: 1.00, Available: 0.0)"));
+    }
+
+    // Editing an order whose stock is kept per variant, opened before the catalogue knew the variant (its
+    // reserve is filed under the product alone): what the order holds of the variant is still available.
+    void reservedFromTheOrderBeingEdited()
+    {
+        Product rice = weighed(200);
+        rice.isProductWiseStock = false;
+        Variants sona = cartfx::variant(7, 41, 200, QStringLiteral("Sona"));
+        sona.unitModel = rice.unitModel;
+        sona.wantToManageStock = true;
+        sona.currentStockCount = 0.2; // kg left on the shelf
+        rice.haveVariant = true;
+        rice.variants = QList<Variants>{sona};
+        const Json order = Json::parse(R"({"id":77,"orderProducts":[{"id":1,"orderId":77,"productId":41,"variantId":7,
+            "quantity":1,"unit":1.0,"unitName":"kg","price":200}]})");
+        run(cart->setOrderEditData(OrderModel::fromJson(order)));
+        cart->clearCartItems(); // the order's own line aside: only the weighed line is asked for
+        QCOMPARE(cart->reservedQtyMap().value(QStringLiteral("41_7"), 0.0), 0.0);
+        LooseEditArgs args;
+        args.isEdit = true;
+        WeightDialogModel d;
+        d.setup(rice, sona, rice, {}, args);
+        d.addWeight(1000, "1kg"); // the 0.2 kg on the shelf and the 1 kg the order holds
+        QVERIFY(run(d.update(false)));
+        QTRY_COMPARE(cart->cartItemCount(), 1);
+        cart->exitEditMode();
     }
 
     void unitDialog_data()

@@ -575,6 +575,157 @@ private Q_SLOTS:
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
     }
 
+    // The custom values of the weight dialog: each tab's custom button opens its popup, whose value is
+    // added to what is there and then labels the button; the banner shows and hides the custom section.
+    void weightCustomValues()
+    {
+        Product rice = cartfx::product(134, 112, 0, QStringLiteral("KG"), QStringLiteral("Loose Sona Rice"));
+        rice.storeId = kStore;
+        UnitModel kg;
+        kg.id = QStringLiteral("1");
+        kg.unit_name = QStringLiteral("KG");
+        kg.unit = 1;
+        rice.unitModel = kg;
+        DatabaseService::localProductRepository().saveProduct(rice);
+        const auto gone = qScopeGuard([&] {
+            DatabaseService::localProductRepository().softDeleteProductByServerId(134);
+            run(cart->clearCart());
+        });
+        typeSlow(QStringLiteral("sona"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(item("customWeightField") && item("customWeightField")->hasActiveFocus());
+        const auto shownText = [&](const char *name) {
+            QQuickItem *i = item(QString::fromLatin1(name));
+            return i && i->isVisible() ? i->property("text").toString() : QString();
+        };
+        QCOMPARE(shownText("addWeightHeading"), QStringLiteral("Add Weight"));
+        QCOMPARE(item("customWeightButton")->property("label").toString(), QStringLiteral("CUSTOM"));
+        QVERIFY(item("weightCustomTip")->isVisible());
+        QCOMPARE(item("weightCustomTip")->property("text").toString(),
+                 QStringLiteral("Enter a custom weight or price to calculate the other."));
+
+        // Scrolled to the end of the tab, where the custom button is.
+        const auto scrollToEnd = [&](const char *name) {
+            QQuickItem *flick = item(QString::fromLatin1(name));
+            QVERIFY(flick);
+            QTRY_VERIFY(flick->property("contentHeight").toDouble() > 0);
+            flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toDouble() - flick->height()));
+        };
+        const auto inWindow = [&](const char *name) {
+            QQuickItem *b = item(QString::fromLatin1(name));
+            return b && b->isVisible() && b->mapToScene({0, b->height()}).y() <= view->height();
+        };
+        scrollToEnd("weightTabFlick");
+        QTRY_VERIFY(inWindow("customWeightButton"));
+        QVERIFY(kiravo::test::click(*view, "customWeightButton"));
+        QTRY_VERIFY(item("customWeightInput") && item("customWeightInput")->hasActiveFocus());
+        QCOMPARE(item("customWeightInput")->property("text").toString(), QStringLiteral("0.0"));
+        typeSlow(QStringLiteral("2.5"));
+        QVERIFY(kiravo::test::click(*view, "customWeightAdd"));
+        QTRY_VERIFY(!item("customWeightInput") || !item("customWeightInput")->isVisible());
+        QCOMPARE(item("customWeightButton")->property("label").toString(), QStringLiteral("2.5 KG"));
+        QCOMPARE(shownText("totalAmountField"), QStringLiteral("280.00"));
+
+        QVERIFY(kiravo::test::click(*view, "byAmountTab"));
+        QTRY_COMPARE(shownText("addAmountHeading"), QStringLiteral("Add Amount"));
+        scrollToEnd("amountTabFlick");
+        QTRY_VERIFY(inWindow("customAmountButton"));
+        QVERIFY(kiravo::test::click(*view, "customAmountButton"));
+        QTRY_VERIFY(item("customPriceField") && item("customPriceField")->hasActiveFocus());
+        typeSlow(QStringLiteral("30"));
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(!item("customPriceField") || !item("customPriceField")->isVisible());
+        QCOMPARE(item("customAmountButton")->property("label").toString(), QStringLiteral("₹30.00"));
+        QCOMPARE(shownText("totalAmountField"), QStringLiteral("310.00")); // added, not set
+        QCOMPARE(shownText("customWeightField"), QStringLiteral("2.77"));
+
+        // The banner hides the custom section and its tip, and shows them again.
+        QVERIFY(kiravo::test::click(*view, "weightBanner"));
+        QTRY_VERIFY(!item("weightCustomSection")->isVisible());
+        QVERIFY(!item("weightCustomTip")->isVisible());
+        QVERIFY(kiravo::test::click(*view, "weightBanner"));
+        QTRY_VERIFY(item("weightCustomSection")->isVisible());
+        QVERIFY(kiravo::test::click(*view, "weightUpdateButton"));
+        QTRY_VERIFY(!item("customWeightField") || !item("customWeightField")->isVisible());
+        QTRY_COMPARE(cart->itemTotal(), 310.0);
+        QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
+    }
+
+    // A variant row's pencil: a variant that keeps stock and has none is refused, another opens the unit
+    // dialog for a new line of that variant.
+    void variantRowPencil()
+    {
+        Product coffee = cartfx::product(140, 60, 0, QStringLiteral("PCS"), QStringLiteral("Cold Coffee"));
+        coffee.storeId = kStore;
+        coffee.haveVariant = true;
+        coffee.isProductWiseStock = false;
+        Variants small = cartfx::variant(1401, 140, 50, QStringLiteral("Small"));
+        small.wantToManageStock = true;
+        small.currentStockCount = 0;
+        Variants large = cartfx::variant(1402, 140, 80, QStringLiteral("Large"));
+        large.wantToManageStock = false;
+        coffee.variants = QList<Variants>{small, large};
+        DatabaseService::localProductRepository().saveProduct(coffee);
+        const auto gone = qScopeGuard([&] {
+            QTest::keyClick(view.get(), Qt::Key_Escape);
+            DatabaseService::localProductRepository().softDeleteProductByServerId(140);
+            run(cart->clearCart());
+        });
+        typeSlow(QStringLiteral("cold"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(item("variantPencil_1") && item("variantPencil_1")->isVisible());
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        QVERIFY(kiravo::test::click(*view, "variantPencil_0"));
+        QTRY_VERIFY(!toasts.isEmpty());
+        QCOMPARE(toasts.last().first().toString(), LocalString::instance().text(QStringLiteral("out_of_stock")));
+        QVERIFY(kiravo::test::click(*view, "variantPencil_1"));
+        QTRY_VERIFY(item("unitQuantityField") && item("unitQuantityField")->isVisible());
+        QCOMPARE(cart->cartItemCount(), 0);
+    }
+
+    // The line dialog says under each field what is wrong with it while it is typed in.
+    void lineFieldMessages_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("invalid");
+        QTest::newRow("quantity") << "lineQuantity" << "Please enter quantity" << "x" << "Please enter valid quantity";
+        QTest::newRow("price") << "linePrice" << "Enter Price" << "1.2.3" << "Please enter valid price";
+        QTest::newRow("discount") << "lineDiscount" << "Please enter discount" << "x" << "Please enter valid discount";
+        QTest::newRow("tax") << "lineTax" << "Please enter valid tax rate" << "x" << "Please enter valid tax rate";
+    }
+    void lineFieldMessages()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, message);
+        QFETCH(QString, typed);
+        QFETCH(QString, invalid);
+        QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 1)));
+        const auto closeAndClear = qScopeGuard([&] {
+            QTest::keyClick(view.get(), Qt::Key_Escape);
+            run(cart->clearCart());
+        });
+        QTest::keyClick(view.get(), Qt::Key_E, Qt::ControlModifier);
+        QTRY_VERIFY(item("lineQuantityField") && item("lineQuantityField")->hasActiveFocus());
+        QQuickItem *note = item(field + "Message");
+        QVERIFY(note);
+        QVERIFY(!note->isVisible()); // the line's own values are accepted
+        QQuickItem *f = item(field + "Field");
+        f->forceActiveFocus();
+        QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(view.get(), Qt::Key_Backspace);
+        QTRY_VERIFY(note->isVisible());
+        QCOMPARE(note->property("text").toString(), message);
+        typeSlow(typed);
+        QTRY_COMPARE(note->property("text").toString(), invalid);
+        QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+        typeSlow(QStringLiteral("2"));
+        QTRY_VERIFY(!note->isVisible());
+    }
+
     // The index follows the local catalogue: a new product is found at once, a deleted one no more, by
     // name or code; "%" and "_" are no wildcards.
     void searchFollowsCatalogue()

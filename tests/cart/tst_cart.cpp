@@ -12,6 +12,7 @@
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "catalog/UnitConverter.h"
 #include "net/SessionManager.h"
 
@@ -834,6 +835,19 @@ private slots:
             run(cart->createAppointmentOrder(QStringLiteral("A-1")));
             QCOMPARE(toasts.last().first().toString(), texts[i]);
         }
+    }
+
+    // Taking one off a line the cart does not hold says so in the chosen language.
+    void negativeQuantityInTheChosenLanguage()
+    {
+        const QString was = LocalString::instance().locale();
+        const auto back = qScopeGuard([&] { LocalString::instance().setLocale(was); });
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        run(cart->removeItem(product(1, 100, 0), std::nullopt, std::nullopt));
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.last().first().toString(), QStringLiteral("माइनस में मात्रा नहीं डाल सकते"));
+        QVERIFY(cart->cartItems().isEmpty());
     }
 
     void heldCartRecord()

@@ -20,12 +20,17 @@
 #include "db/AppDatabase.h"
 #include "db/DatabaseService.h"
 #include "i18n/LocalString.h"
+#include "billing/BillingControllers.h"
+#include "invoices/InvoiceController.h"
+#include "billingscreen/LooseItemDialogs.h"
+#include "stock/BatchSelectionOrchestrator.h"
 #include "db/daos/DaoSupport.h"
 #include "db/daos/InDoubtDao.h"
 #include "db/repositories/LocalOrderRepository.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
+#include "orders/OrderController.h"
 #include "orders/OrderModel.h"
 #include "orders/OrderRepo.h"
 #include "printing/PaperSizePrintController.h"
@@ -415,6 +420,9 @@ private slots:
         QCOMPARE(text(body["remarks"]), QStringLiteral("less spicy"));
         QCOMPARE(text(body["items"][0]["orderProductId"]), QStringLiteral("9001"));
         QVERIFY(!cart->isEditMode());
+        // The edited order is kept in the store database under its own id.
+        const auto kept = DatabaseService::localOrderRepository().getOrderByServerId(101);
+        QVERIFY(kept);
 
         // The line's add-ons change: it is still order product 9001.
         run(cart->setOrderEditData(OrderModel::fromJson(order)));
@@ -700,6 +708,163 @@ private slots:
         QVERIFY(billPrinter.jobs.isEmpty() && kitchenPrinter.jobs.isEmpty());
         QCOMPARE(cart->cartItems().size(), 3);
         QVERIFY(cart->isOrderButtonEnabled());
+    }
+
+    // The store's charges are read again for every new sale: a charge changed on another device applies
+    // with its new value, not the one held since the first sale.
+    void automaticChargesTakeTheirChangedValue()
+    {
+        const QString store = QString::fromLatin1(demo::kStoreId);
+        QVERIFY(run(cart->addItem(product(1, 200, 0), std::nullopt, 1, {})));
+        run(cart->calculateGrandTotal());
+        run(cart->applyAutoChargesOnInit());
+        QCOMPARE(cart->extraCharges().size(), 1); // "Service Charge", 5 % for dine-in
+        QCOMPARE(cart->extraCharges()[0].amount, 10.0);
+        OtherChargesController elsewhere;
+        run(elsewhere.fetchAllOtherCharges(store));
+        OtherCharge service;
+        for (const OtherCharge &c : elsewhere.charges())
+            if (c.name == QStringLiteral("Service Charge"))
+                service = c;
+        service.value = 10;
+        QVERIFY(run(elsewhere.updateOtherCharge(service, store)));
+        run(cart->clearCart());
+        cart->setCustomerType(QStringLiteral("DINE_IN"));
+        QVERIFY(run(cart->addItem(product(1, 200, 0), std::nullopt, 1, {})));
+        run(cart->calculateGrandTotal());
+        run(cart->applyAutoChargesOnInit());
+        QCOMPARE(cart->extraCharges().size(), 1);
+        QCOMPARE(cart->extraCharges()[0].value, 10.0);
+        QCOMPARE(cart->extraCharges()[0].amount, 20.0);
+    }
+
+    // An appointment bill: kept in the store database, printed only when the store prints automatically,
+    // the lists read again; the texts when the server says nothing.
+    void appointmentOrderIsKeptPrintedAndReloaded()
+    {
+        auto *invoice = Registry::instance().tryFind<InvoiceController>();
+        if (!invoice)
+            invoice = Registry::instance().put(std::make_unique<InvoiceController>());
+        QTRY_VERIFY(invoice->isSettingLoaded()); // the store's own settings first, then the test's choice
+        // The order lists this test reloads: registered for it alone (their reloads would run in later tests).
+        const bool ownOrders = !Registry::instance().tryFind<OrderController>();
+        if (ownOrders)
+            Registry::instance().put(std::make_unique<OrderController>(), true);
+        const auto dropOrders = qScopeGuard([&] {
+            settleReloads();
+            if (ownOrders)
+                Registry::instance().remove<OrderController>(true);
+        });
+        const bool wasAuto = invoice->autoPrint();
+        const auto restore = qScopeGuard([&] { invoice->setAutoPrint(wasAuto); });
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        const auto shown = [&] {
+            QStringList out;
+            for (const auto &t : toasts)
+                out << t.first().toString();
+            return out;
+        };
+        const auto fillBooking = [&] {
+            QVERIFY(run(cart->addItem(product(1, 120, 0, "PCS", "Haircut"), std::nullopt, 1, {})));
+            run(cart->calculateGrandTotal());
+            cart->setCustomerNameController(QStringLiteral("Ravi Kumar"));
+            cart->setCustomerMobileController(QStringLiteral("9812345602"));
+        };
+        const QString listPath = QStringLiteral("order/getOrderDateWise");
+        for (const bool autoPrint : {true, false}) {
+            invoice->setAutoPrint(autoPrint);
+            billPrinter.jobs.clear();
+            const size_t lists = requests(listPath).size();
+            fillBooking();
+            run(cart->createAppointmentOrder(QStringLiteral("2"), QStringLiteral("120")));
+            const Json sent = requests("order/createOrderFromAppointment");
+            QVERIFY(!sent.empty());
+            QVERIFY(cart->cartItems().isEmpty());
+            const Json made = backend.state()["orders"].back();
+            QCOMPARE(text(made["appointmentId"]), QStringLiteral("2"));
+            const qint64 id = made["id"].get<qint64>();
+            QTRY_VERIFY(DatabaseService::localOrderRepository().getOrderByServerId(id));
+            QTRY_VERIFY(requests(listPath).size() > lists);
+            if (autoPrint) {
+                QTRY_VERIFY_WITH_TIMEOUT(!billPrinter.jobs.isEmpty(), 15000);
+                QVERIFY(billPrinter.jobs.first().toLower().contains("haircut"));
+            } else {
+                QTest::qWait(500);
+                QVERIFY(billPrinter.jobs.isEmpty());
+            }
+            settleReloads();
+        }
+        // The server's silence: its own texts stand in.
+        Json refusal = Json::object();
+        refusal["status"] = false;
+        QVERIFY(backend.queueAnswer("order/createOrderFromAppointment", 200, refusal));
+        fillBooking();
+        run(cart->createAppointmentOrder(QStringLiteral("2"), QStringLiteral("120")));
+        QCOMPARE(shown().last(), QStringLiteral("Failed to create order"));
+        QCOMPARE(cart->cartItems().size(), 1); // a refusal keeps the cart
+        Json silent = Json::object();
+        silent["status"] = true;
+        silent["data"] = backend.state()["orders"].back();
+        QVERIFY(backend.queueAnswer("order/createOrderFromAppointment", 200, silent));
+        run(cart->createAppointmentOrder(QStringLiteral("2"), QStringLiteral("120")));
+        QVERIFY(shown().contains(QStringLiteral("Order Created")));
+        QVERIFY(cart->cartItems().isEmpty());
+        // A reply that cannot be read: the error's own text after the prefix.
+        QVERIFY(backend.queueRawAnswer("order/createOrderFromAppointment", 200, "[1]"));
+        fillBooking();
+        run(cart->createAppointmentOrder(QStringLiteral("2"), QStringLiteral("120")));
+        QVERIFY2(shown().last().startsWith(QStringLiteral("Something went wrong: ")) &&
+                     shown().last().size() > int(qstrlen("Something went wrong: ")),
+                 qPrintable(shown().last()));
+        QCOMPARE(cart->cartItems().size(), 1);
+        settleReloads();
+    }
+
+    // A weighed product sold with serial numbers asks for them (the stand-in lists its batches): the line carries the chosen ones; a closed
+    // choice writes nothing. Editing an order, what the order holds is available to the weighed line.
+    void weighedTrackedProduct_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("serials chosen") << true;
+        QTest::newRow("choice closed") << false;
+    }
+    void weighedTrackedProduct()
+    {
+        QFETCH(bool, chosen);
+        Product tracked = cartfx::product(4, 200, 0, QStringLiteral("kg"), QStringLiteral("Basmati Rice"));
+        UnitModel kg;
+        kg.unit_name = QStringLiteral("kg");
+        kg.unit = 1000;
+        tracked.unitModel = kg;
+        tracked.requiresSerialNumber = true;
+        int asked = 0;
+        BatchSelectionPresenter ui;
+        ui.productFromDb = [tracked](qint64) -> QCoro::Task<std::optional<Product>> { co_return tracked; };
+        ui.openCombinedDialog = [&](BatchSerialDialogRequest) -> QCoro::Task<std::optional<BatchSelectionResult>> {
+            ++asked;
+            if (!chosen)
+                co_return std::nullopt;
+            BatchSelectionResult r;
+            r.serialNumbers = QStringList{QStringLiteral("SR-1")};
+            co_return r;
+        };
+        ui.showErrorDialog = [](const BatchSerialException &e) { QFAIL(qPrintable(e.message())); };
+        ui.showMessage = [](const QString &title, const QString &text) { QFAIL(qPrintable(title + ": " + text)); };
+        BatchSelectionOrchestrator::setPresenter(ui);
+        const auto restore = qScopeGuard([] { BatchSelectionOrchestrator::setPresenter({}); });
+        WeightDialogModel d;
+        d.setup(tracked, std::nullopt, tracked, {});
+        d.addWeight(500, "500gm");
+        run(d.update(false));
+        QCOMPARE(asked, 1);
+        if (!chosen) {
+            QCOMPARE(cart->cartItemCount(), 0);
+            return;
+        }
+        QTRY_COMPARE(cart->cartItemCount(), 1);
+        const Cart &line = cart->cartItems().first();
+        QCOMPARE(line.unitValue, 0.5);
+        QCOMPARE(line.serialNumbers.value_or(QStringList{}), QStringList{QStringLiteral("SR-1")});
     }
 
     // The server took the order and the local copy fails: the sale is reported as done, once.

@@ -22,6 +22,7 @@
 #include "core/Toast.h"
 #include "db/AppDatabase.h"
 #include "db/DatabaseService.h"
+#include "db/daos/BatchDao.h"
 #include "inventory/InventoryController.h"
 #include "invoices/InvoiceController.h"
 #include "net/BaseService.h"
@@ -29,6 +30,7 @@
 #include "shell/AdminPinHelper.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -69,6 +71,11 @@ class CheckoutTest : public QObject
     }
 
     void settle() { run(cart->calculateGrandTotal()); QTest::qWait(150); }
+    static QString panelLineText(QObject *model, const char *key)
+    {
+        const QVariantList lines = model->property("lines").toList();
+        return lines.isEmpty() ? QString() : lines.first().toMap().value(QString::fromLatin1(key)).toString();
+    }
 
     QVariantMap tableMap(const QString &status, bool pendingKots)
     {
@@ -283,6 +290,86 @@ private slots:
         QCOMPARE(requests("order/createOrder/new")[1]["body"]["discount"].get<double>(), 15.0);
     }
 
+    // A tap on "G. Total" builds the cart's lines again from its products.
+    void grandTotalTapRebuildsTheLines()
+    {
+        QVERIFY(run(cart->addItem(product(2, 100, 0), std::nullopt, 1, {})));
+        settle();
+        QCOMPARE(cart->grandTotal(), 100.0);
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/checkout/qml/CartSummaryScreen.qml")),
+                                             {430, 760});
+        QVERIFY(view);
+        QSignalSpy rebuilt(cart, &CartController::cartItemsChanged);
+        QVERIFY(kiravo::test::click(*view, "grandTotalTap"));
+        QTRY_VERIFY(rebuilt.count() > 0);
+        QCOMPARE(cart->cartItems().size(), 1);
+        QCOMPARE(cart->cartItems().first().quantity, 1);
+        QTRY_COMPARE(cart->grandTotal(), 100.0);
+    }
+
+    // A suggested customer who has ordered before carries the "REPEAT" chip with the time of the last
+    // order; one who has not, none. The address field's map button says it is not there yet.
+    void repeatChipOnSuggestions()
+    {
+        cart->setShowCustomerSection(true);
+        const auto hide = qScopeGuard([&] { cart->setShowCustomerSection(false); });
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/checkout/qml/CartSummaryScreen.qml")),
+                                             {430, 760});
+        QVERIFY(view);
+        QObject *model = qvariant_cast<QObject *>(view->rootObject()->property("model"));
+        const Json found = json::parse(QByteArray(R"({"status":true,"message":"ok","data":[
+            {"id":7,"name":"Ravi Kumar","mobile":"9812345602","dueAmount":0,"isRepeated":true,"lastOrderTimeAgo":"2 days ago"},
+            {"id":8,"name":"Ravi Shankar","mobile":"9812345699","dueAmount":0,"isRepeated":false}]})"));
+        QVERIFY(backend.queueAnswer(QStringLiteral("customer/searchCustomer"), 200, found));
+        QVERIFY(QMetaObject::invokeMethod(model, "editCustomerName", Q_ARG(QString, "Ravi")));
+        QQuickItem *content = view->contentItem();
+        QTRY_VERIFY(kiravo::test::findItem(content, "customerSuggestion_1")
+                    && kiravo::test::findItem(content, "customerSuggestion_1")->isVisible());
+        QQuickItem *chip = kiravo::test::findItem(content, "repeatChip_0");
+        QVERIFY(chip && chip->isVisible());
+        QCOMPARE(kiravo::test::findItem(content, "repeatChipText_0")->property("text").toString(),
+                 QStringLiteral("⟳ REPEAT (2 days ago)"));
+        QVERIFY(!kiravo::test::findItem(content, "repeatChip_1")->isVisible());
+
+        QVERIFY(QMetaObject::invokeMethod(model, "editCustomerName", Q_ARG(QString, "")));
+        model->setProperty("showMoreCustomerDetails", true);
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        QQuickItem *address = nullptr;
+        QTRY_VERIFY((address = kiravo::test::findItem(content, "customerAddressField")) && address->isVisible());
+        QMetaObject::invokeMethod(address, "ensureVisible");
+        QQuickItem *map = kiravo::test::findItem(content, "addressMapButton");
+        QQuickItem *bar = kiravo::test::findItem(content, "actionBar");
+        QVERIFY(map && bar);
+        // Scrolled above the action bar.
+        QTRY_VERIFY(map->mapToScene({0, map->height()}).y() < bar->mapToScene({0, 0}).y()
+                    && map->mapToScene({0, 0}).y() > 0);
+        // (clicked again until the scroll has come to rest under the pointer)
+        QTRY_VERIFY((kiravo::test::click(*view, "addressMapButton"), !toasts.isEmpty()));
+        QCOMPARE(toasts.last().first().toString(), QStringLiteral("Coming Soon....."));
+    }
+
+    // A sold serial's details: what the store database knows of it, the warranty's end among them.
+    void serialDetailsFromTheStore()
+    {
+        SerialNumbersCompanion c;
+        c.serverId = -41;
+        c.serialNumber = QStringLiteral("SN-41");
+        c.productId = 2;
+        c.storeId = QString::fromLatin1(demo::kStoreId);
+        c.imei = QStringLiteral("356938035643809");
+        const QDateTime made(QDate(2026, 1, 5), QTime(0, 0)), warrantyEnd(QDate(2027, 12, 31), QTime(0, 0));
+        c.manufacturingDate = made;
+        c.warrantyEndDate = warrantyEnd;
+        SerialNumberDao(DatabaseService::database()).insertSerialNumber(c);
+        CheckoutPanel panel;
+        const QVariantList shown = panel.serialDetails({QStringLiteral("SN-41"), QStringLiteral("SN-42")});
+        QCOMPARE(shown.size(), 2);
+        const QStringList lines = shown[0].toMap().value("lines").toStringList();
+        QCOMPARE(lines, (QStringList{QStringLiteral("IMEI: 356938035643809"), "Mfg: " + checkout::formatDate(made),
+                                     "Warranty end: " + checkout::formatDate(warrantyEnd), "Status: AVAILABLE"}));
+        QCOMPARE(shown[1].toMap().value("lines").toStringList(), QStringList{"No local record"});
+    }
+
     // With loyalty on, typing while the mobile is incomplete resets only a discount loyalty applied;
     // a full mobile looks the schemes up with the item total.
     void loyalty()
@@ -421,6 +508,45 @@ private slots:
         settle();
         QCOMPARE(cart->itemTotal(), 110.0);
         QVERIFY(!panel.addOnPickerFor(5, true));
+    }
+
+    // A counted line below its MRP shows the MRP struck through beside its price; an add-on shows its price
+    // in the price category chosen on the billing screen.
+    void lineShowsMrpAndCategoryPrices()
+    {
+        auto *inventory = Registry::instance().tryFind<InventoryController>();
+        const auto back = qScopeGuard([&] { inventory->setSelectedMenu(0); });
+        inventory->setSelectedMenu(2);
+        cart->setShowItems(true);
+        Product p = product(2, 90, 0, "PCS", "Filter Coffee");
+        p.mrp = 100;
+        AddOn extra = addOn(3, 10, 0);
+        extra.additionalPriceCategory = json::parse(QByteArray(R"({"2":15})"));
+        CartController::AddOptions o;
+        o.selectedProductAddons = QList<AddOn>{extra};
+        QVERIFY(run(cart->addItem(p, std::nullopt, 1, o)));
+        settle();
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/checkout/qml/CartSummaryScreen.qml")),
+                                             {430, 760});
+        QVERIFY(view);
+        QObject *model = qvariant_cast<QObject *>(view->rootObject()->property("model"));
+        QVERIFY(QMetaObject::invokeMethod(model, "toggleDetails", Q_ARG(int, 0)));
+        QQuickItem *content = view->contentItem();
+        QQuickItem *struck = nullptr;
+        QTRY_VERIFY((struck = kiravo::test::findItem(content, "lineDetailStruck_0")) && struck->isVisible());
+        QCOMPARE(struck->property("text").toString(), QStringLiteral("100.00"));
+        QVERIFY(struck->property("font").value<QFont>().strikeOut());
+        QCOMPARE(kiravo::test::findItem(content, "lineDetailValue_0")->property("text").toString(), QStringLiteral("90.00"));
+        QVERIFY(panelLineText(model, "addonText").contains(QStringLiteral("(₹15.00) × 1")));
+        // At its MRP nothing is struck.
+        run(cart->clearCart());
+        p.mrp = 90;
+        QVERIFY(run(cart->addItem(p, std::nullopt, 1, {})));
+        settle();
+        QVERIFY(QMetaObject::invokeMethod(model, "toggleDetails", Q_ARG(int, 0)));
+        QTRY_VERIFY(kiravo::test::findItem(content, "lineDetailValue_0")
+                    && kiravo::test::findItem(content, "lineDetailValue_0")->isVisible());
+        QVERIFY(!kiravo::test::findItem(content, "lineDetailStruck_0")->isVisible());
     }
 
     void rules_data()

@@ -591,6 +591,24 @@ const char *const kAllKeys[] = {
     "mtg_product_filter_n", "mtg_clear_filter",
     "mtg_open_pickup_queue", "mtg_demand_id", "mtg_batch_information", "mtg_batch_id", "mtg_batch_number", "mtg_production_date", "mtg_expiry_date", "mtg_available_quantity",
     "mtg_vehicle_information", "mtg_registration", "mtg_capacity", "mtg_driver_information", "mtg_name", "mtg_phone", "mtg_license", "mtg_timing_information", "mtg_planned_start", "mtg_system_information", "mtg_store_id", "mtg_created_at", "mtg_updated_at",
+    "appt_order_failed",
+    "appt_order_created",
+    "appt_order_error",
+    "ent_valid_price",
+    "ent_valid_tax",
+    "add_custom_price",
+    "add_custom_weight",
+    "enter_weight",
+    "add_caps_btn",
+    "add_amount",
+    "add_weight",
+    "weight_custom_tip",
+    "disc_more_than_total",
+    "coming_soon_dots",
+    "addon_stock_na",
+    "err_prefix",
+    "err_adding_item",
+    "selected_addons",
 };
 // clang-format on
 
@@ -664,8 +682,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4198));
-        QCOMPARE(allKeys().size(), 4198);
+        QCOMPARE(std::size(kAllKeys), size_t(4216));
+        QCOMPARE(allKeys().size(), 4216);
     }
 
     void membership_data()
@@ -673,9 +691,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4197;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4190;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3891;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4215;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4208;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3909;
     }
     void membership()
     {
@@ -699,7 +717,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3886);
+        QCOMPARE(shared, 3904);
     }
 
     void fixedTexts_data()

@@ -347,6 +347,19 @@ private slots:
         QCOMPARE(ok.totalAmount(), 150.5);
         QVERIFY(ok.isVoid());
         QVERIFY(KOT::fromJson(Json::object()).kotItems->isEmpty());
+        // Written as it is read: the lines as one JSON text, whole again when read back (also through a
+        // KOT page).
+        const Json written = ok.toJson();
+        QVERIFY(written["kotItems"].is_string());
+        const KOT again = KOT::fromJson(written);
+        QVERIFY(again.kotItems);
+        QCOMPARE(again.kotItems->size(), 3);
+        QCOMPARE(again.totalAmount(), 150.5);
+        KotPage written2;
+        written2.data = QList<KOT>{ok};
+        const KotPage pageAgain = KotPage::fromJson(written2.toJson());
+        QVERIFY(pageAgain.data && pageAgain.data->size() == 1);
+        QCOMPARE(pageAgain.data->first().totalAmount(), 150.5);
 
         const KOT listItems = KOT::fromJson(j("{'id': 1, 'kotNo': 'K1', 'kotItems': []}"));
         QCOMPARE(listItems.kotNo, QString("K1"));

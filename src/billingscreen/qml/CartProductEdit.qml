@@ -65,25 +65,39 @@ Popup {
                 TextField { id: remark; Layout.fillWidth: true; placeholderText: "Remark"; text: d.remarkField; onTextEdited: d.remarkField = text; KeyNavigation.tab: qty }
                 RowLayout {
                     Layout.fillWidth: true
-                    AmountField {
-                        id: qty
-                        objectName: "lineQuantityField"
+                    ColumnLayout {
                         Layout.fillWidth: true
-                        placeholderText: LocalString.tr("qty", LocalString.revision) + " *"
-                        text: d.quantityField
-                        inputMethodHints: Qt.ImhFormattedNumbersOnly
-                        onTextEdited: d.typeQuantity(text)
-                        KeyNavigation.tab: price
+                        Layout.alignment: Qt.AlignTop
+                        spacing: 2
+                        AmountField {
+                            id: qty
+                            objectName: "lineQuantityField"
+                            Layout.fillWidth: true
+                            placeholderText: LocalString.tr("qty", LocalString.revision) + " *"
+                            text: d.quantityField
+                            inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            onTextEdited: d.typeQuantity(text)
+                            KeyNavigation.tab: price
+                        }
+                        Label { textFormat: Text.PlainText; objectName: "lineQuantityMessage"; color: "#E53935"; font.pixelSize: 12; Layout.fillWidth: true; wrapMode: Text.Wrap
+                                visible: text !== ""; text: (LocalString.revision, d.fieldMessage("qty", qty.text)) }
                     }
-                    AmountField {
-                        id: price
-                        objectName: "linePriceField"
+                    ColumnLayout {
                         Layout.fillWidth: true
-                        readOnly: !d.canEditPrice
-                        placeholderText: LocalString.tr("price", LocalString.revision) + " *"
-                        text: d.priceField
-                        onTextEdited: d.typePrice(text)
-                        KeyNavigation.tab: discount
+                        Layout.alignment: Qt.AlignTop
+                        spacing: 2
+                        AmountField {
+                            id: price
+                            objectName: "linePriceField"
+                            Layout.fillWidth: true
+                            readOnly: !d.canEditPrice
+                            placeholderText: LocalString.tr("price", LocalString.revision) + " *"
+                            text: d.priceField
+                            onTextEdited: d.typePrice(text)
+                            KeyNavigation.tab: discount
+                        }
+                        Label { textFormat: Text.PlainText; objectName: "linePriceMessage"; color: "#E53935"; font.pixelSize: 12; Layout.fillWidth: true; wrapMode: Text.Wrap
+                                visible: text !== ""; text: (LocalString.revision, d.fieldMessage("price", price.text)) }
                     }
                 }
                 RowLayout {
@@ -116,6 +130,8 @@ Popup {
                         }
                     }
                 }
+                Label { textFormat: Text.PlainText; objectName: "lineDiscountMessage"; color: "#E53935"; font.pixelSize: 12; Layout.fillWidth: true; wrapMode: Text.Wrap
+                        visible: text !== ""; text: (LocalString.revision, d.fieldMessage("disc", discount.text)) }
                 Label { textFormat: Text.PlainText; objectName: "lineItemValue"; text: d.itemValueText }
                 Label { textFormat: Text.PlainText; objectName: "lineDiscounted"; text: d.discountedText }
                 AmountField {
@@ -128,6 +144,8 @@ Popup {
                     onTextEdited: d.typeTax(text)
                     KeyNavigation.tab: remark
                 }
+                Label { textFormat: Text.PlainText; objectName: "lineTaxMessage"; color: "#E53935"; font.pixelSize: 12; Layout.fillWidth: true; wrapMode: Text.Wrap
+                        visible: text !== ""; text: (LocalString.revision, d.fieldMessage("tax", tax.text)) }
             }
         }
         Button {

@@ -65,7 +65,11 @@ Popup {
                         Layout.fillWidth: true
                         Label { textFormat: Text.PlainText; text: modelData.title; font.bold: true }
                         Label { textFormat: Text.PlainText; text: "Quantity: " + modelData.quantity + (modelData.addons.length > 0 ? "  " + modelData.addons.length + " Addons added" : ""); color: "grey" }
-                        Label { textFormat: Text.PlainText; visible: modelData.addons.length > 0; text: modelData.addons.join(", "); font.pixelSize: 11; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                        Label { textFormat: Text.PlainText; objectName: "addedAddonsHeading"; visible: modelData.addons.length > 0; text: LocalString.tr("selected_addons", LocalString.revision); font.bold: true; font.pixelSize: 11 }
+                        Repeater {
+                            model: modelData.addons
+                            Label { textFormat: Text.PlainText; objectName: "addedAddon_" + index; text: modelData; font.pixelSize: 11; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                        }
                     }
                     ToolButton { text: "🗑"; onClicked: { removeConfirm.key = modelData.key; removeConfirm.open() } }
                 }
@@ -120,7 +124,12 @@ Popup {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 1
-                        Label { textFormat: Text.PlainText; text: modelData.name; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Label { textFormat: Text.PlainText; text: modelData.name; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
+                            ToolButton { objectName: "variantPencil_" + index; text: "✎"; focusPolicy: Qt.NoFocus; implicitWidth: 28; implicitHeight: 24
+                                         onClicked: dialog.screenModel.pencilVariant(dialog.row, modelData.id) }
+                        }
                         Label { textFormat: Text.PlainText; text: modelData.priceText; color: "#0E7CF4"; font.bold: true }
                         Label { textFormat: Text.PlainText; text: modelData.stock; color: modelData.stockColor; font.pixelSize: 11 }
                     }

@@ -23,6 +23,8 @@ Popup {
     function openWith(model) {
         d = model
         tabs.currentIndex = 0
+        // Open at once on the desktop: the keyboard types the weight without a tap on the banner first.
+        d.customShown = true
         open()
         weightField.forceActiveFocus()
         weightField.selectAll()
@@ -35,6 +37,88 @@ Popup {
         function onAddOnPickerRequested(picker) { const who = dialog.d; dialog.d = null; dialog.close(); addOnDialog.openWith(picker, who) }
     }
     AddOnPickerDialog { id: addOnDialog }
+
+    // The custom value of a tab, added to what is there (the tab's custom button then shows it).
+    Popup {
+        id: customPricePopup
+        objectName: "customPricePopup"
+        parent: Overlay.overlay
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        width: Math.max(260, dialog.windowWidth * 0.2)
+        x: (dialog.windowWidth - width) / 2
+        y: (dialog.windowHeight - height) / 2
+        function openFor() { customPriceField.text = "0.0"; open(); customPriceField.forceActiveFocus() }
+        function add() { if (dialog.d) dialog.d.addCustomPrice(customPriceField.text); close() }
+        contentItem: ColumnLayout {
+            spacing: 8
+            RowLayout {
+                Label { textFormat: Text.PlainText; text: LocalString.tr("add_custom_price", LocalString.revision); font.bold: true; Layout.fillWidth: true }
+                ToolButton { text: "✕"; focusPolicy: Qt.NoFocus; onClicked: customPricePopup.close() }
+            }
+            Label { textFormat: Text.PlainText; text: LocalString.tr("ent_price", LocalString.revision) + " *" }
+            AmountField {
+                id: customPriceField
+                objectName: "customPriceField"
+                Layout.fillWidth: true
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                validator: RegularExpressionValidator { regularExpression: /[0-9]*[.]?[0-9]*/ }
+                onAccepted: customPricePopup.add()
+            }
+            Button {
+                objectName: "customPriceAdd"
+                Layout.fillWidth: true
+                text: LocalString.tr("add_caps_btn", LocalString.revision)
+                palette.button: "#0E7CF4"; palette.buttonText: "white"
+                onClicked: customPricePopup.add()
+            }
+        }
+    }
+    Popup {
+        id: customWeightPopup
+        objectName: "customWeightPopup"
+        parent: Overlay.overlay
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        width: Math.max(300, dialog.windowWidth * 0.2)
+        x: (dialog.windowWidth - width) / 2
+        y: (dialog.windowHeight - height) / 2
+        function openFor() { customWeightInput.text = "0.0"; open(); customWeightInput.forceActiveFocus() }
+        function add() { if (dialog.d) dialog.d.addCustomWeight(customWeightInput.text); close() }
+        contentItem: ColumnLayout {
+            spacing: 8
+            RowLayout {
+                Label { textFormat: Text.PlainText; text: LocalString.tr("add_custom_weight", LocalString.revision); font.bold: true; Layout.fillWidth: true }
+                ToolButton { text: "✕"; focusPolicy: Qt.NoFocus; onClicked: customWeightPopup.close() }
+            }
+            Label { textFormat: Text.PlainText; text: LocalString.tr("enter_weight", LocalString.revision) + " *" }
+            RowLayout {
+                Layout.fillWidth: true
+                AmountField {
+                    id: customWeightInput
+                    objectName: "customWeightInput"
+                    Layout.fillWidth: true
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    validator: RegularExpressionValidator { regularExpression: /[0-9]*[.]?[0-9]*/ }
+                    onAccepted: customWeightPopup.add()
+                }
+                ComboBox {
+                    objectName: "customWeightUnit"
+                    implicitWidth: 90
+                    model: dialog.d ? dialog.d.unitOptions : []
+                    currentIndex: dialog.d ? Math.max(0, dialog.d.unitOptions.indexOf(dialog.d.selectedUnit)) : 0
+                    onActivated: i => dialog.d.changeUnit(dialog.d.unitOptions[i])
+                }
+            }
+            Button {
+                objectName: "customWeightAdd"
+                Layout.fillWidth: true
+                text: LocalString.tr("add_caps_btn", LocalString.revision)
+                palette.button: "#0E7CF4"; palette.buttonText: "white"
+                onClicked: customWeightPopup.add()
+            }
+        }
+    }
 
     contentItem: ColumnLayout {
         spacing: 6
@@ -67,34 +151,82 @@ Popup {
             Layout.fillWidth: true
             Layout.preferredHeight: dialog.windowHeight * 0.25
             currentIndex: tabs.currentIndex
-            Flow {
-                spacing: 10
-                Repeater {
-                    model: dialog.d && dialog.d.weightPresetsShown ? dialog.d.weightPresets : []
-                    PresetButton {
-                        objectName: "weightPreset_" + modelData.key
-                        label: modelData.label
-                        badge: dialog.d ? (dialog.d.weightCounts[modelData.key] || 0) : 0
-                        onPlus: dialog.d.addWeight(modelData.value, modelData.key)
-                        onMinus: dialog.d.addWeight(-modelData.value, modelData.key)
+            Flickable {
+                id: weightFlick
+                objectName: "weightTabFlick"
+                clip: true
+                contentHeight: weightTab.implicitHeight
+                ColumnLayout {
+                    id: weightTab
+                    width: weightFlick.width
+                    spacing: 8
+                    Label { textFormat: Text.PlainText; objectName: "addWeightHeading"; text: LocalString.tr("add_weight", LocalString.revision); font.bold: true }
+                    Flow {
+                        Layout.fillWidth: true
+                        spacing: 12
+                        Repeater {
+                            model: dialog.d && dialog.d.weightPresetsShown ? dialog.d.weightPresets : []
+                            PresetButton {
+                                objectName: "weightPreset_" + modelData.key
+                                label: modelData.label
+                                badge: dialog.d ? (dialog.d.weightCounts[modelData.key] || 0) : 0
+                                onPlus: dialog.d.addWeight(modelData.value, modelData.key)
+                                onMinus: dialog.d.addWeight(-modelData.value, modelData.key)
+                            }
+                        }
+                        PresetButton {
+                            objectName: "customWeightButton"
+                            isCustom: true
+                            label: !dialog.d ? "" : dialog.d.customWeightLabel.toLowerCase() === "custom"
+                                   ? LocalString.tr("custom", LocalString.revision).toUpperCase() : dialog.d.customWeightLabel.toUpperCase()
+                            onPlus: customWeightPopup.openFor()
+                        }
                     }
                 }
             }
-            Flow {
-                spacing: 10
-                Repeater {
-                    model: dialog.d ? dialog.d.amountPresets : []
-                    PresetButton {
-                        objectName: "amountPreset_" + modelData.key
-                        label: modelData.label
-                        badge: dialog.d ? (dialog.d.amountCounts[modelData.key] || 0) : 0
-                        onPlus: dialog.d.addPrice(modelData.value, modelData.key)
-                        onMinus: dialog.d.addPrice(-modelData.value, modelData.key)
+            Flickable {
+                id: amountFlick
+                objectName: "amountTabFlick"
+                clip: true
+                contentHeight: amountTab.implicitHeight
+                ColumnLayout {
+                    id: amountTab
+                    width: amountFlick.width
+                    spacing: 8
+                    Label { textFormat: Text.PlainText; objectName: "addAmountHeading"; text: LocalString.tr("add_amount", LocalString.revision); font.bold: true }
+                    Flow {
+                        Layout.fillWidth: true
+                        spacing: 10
+                        Repeater {
+                            model: dialog.d ? dialog.d.amountPresets : []
+                            PresetButton {
+                                objectName: "amountPreset_" + modelData.key
+                                label: modelData.label
+                                badge: dialog.d ? (dialog.d.amountCounts[modelData.key] || 0) : 0
+                                onPlus: dialog.d.addPrice(modelData.value, modelData.key)
+                                onMinus: dialog.d.addPrice(-modelData.value, modelData.key)
+                            }
+                        }
+                        PresetButton {
+                            objectName: "customAmountButton"
+                            isCustom: true
+                            label: !dialog.d ? "" : dialog.d.customAmountLabel.toLowerCase() === "custom"
+                                   ? LocalString.tr("custom", LocalString.revision).toUpperCase() : "₹" + dialog.d.customAmountLabel
+                            onPlus: customPricePopup.openFor()
+                        }
                     }
                 }
             }
         }
+        TipsBox {
+            objectName: "weightCustomTip"
+            Layout.fillWidth: true
+            visible: dialog.d ? dialog.d.customShown && dialog.d.showTip : false
+            text: LocalString.tr("weight_custom_tip", LocalString.revision)
+        }
         GridLayout {
+            objectName: "weightCustomSection"
+            visible: dialog.d ? dialog.d.customShown : false
             columns: 3
             Layout.fillWidth: true
             Label { textFormat: Text.PlainText; text: LocalString.tr("custom_weight_req", LocalString.revision) }

@@ -205,6 +205,7 @@ Rectangle {
                         objectName: "grandTotalChip"
                         Layout.fillWidth: true; horizontalAlignment: Text.AlignRight
                         text: panel.t("g_total") + ": " + vm.grandTotalText; font.bold: true; color: "#1565C0"
+                        MouseArea { objectName: "grandTotalTap"; anchors.fill: parent; onClicked: vm.tapGrandTotal() }
                     }
                 }
                 Flickable {
@@ -375,10 +376,22 @@ Rectangle {
                                 Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.name || ""; elide: Text.ElideRight; font.bold: true }
                                 Label { textFormat: Text.PlainText; text: modelData.mobile || "" }
                             }
-                            Label {
-                                textFormat: Text.PlainText
-                                text: "₹" + due.toFixed(2)
-                                color: due > 0 ? "#D32F2F" : due < 0 ? "#2E7D32" : "#333333"
+                            Row {
+                                spacing: 6
+                                Label {
+                                    textFormat: Text.PlainText
+                                    text: "₹" + due.toFixed(2)
+                                    color: due > 0 ? "#D32F2F" : due < 0 ? "#2E7D32" : "#333333"
+                                }
+                                // A customer who has ordered before, with the time of the last order.
+                                Rectangle {
+                                    objectName: "repeatChip_" + index
+                                    visible: modelData.isRepeated === true
+                                    width: repeatText.implicitWidth + 10; height: repeatText.implicitHeight + 4; radius: 9; color: "#E3F2FD"
+                                    Label { id: repeatText; objectName: "repeatChipText_" + index; textFormat: Text.PlainText; anchors.centerIn: parent
+                                            font.pixelSize: 11; color: "#1565C0"
+                                            text: "⟳ " + panel.t("appt_repeat") + (modelData.lastOrderTimeAgo ? " (" + modelData.lastOrderTimeAgo + ")" : "") }
+                                }
                             }
                         }
                         MouseArea { anchors.fill: parent; onClicked: vm.pickSuggestion(index) }
@@ -405,6 +418,15 @@ Rectangle {
                 onHeldChanged: if (text !== held) text = held
                 onEdited: (t) => panel.cart.customerAddressLine1EditingController = t
                 nextHandler: function () { birthdayField.focusField() }
+                suffixIcon: Component {
+                    AbstractButton {
+                        objectName: "addressMapButton"
+                        width: 30; height: 30
+                        focusPolicy: Qt.NoFocus
+                        onClicked: Toasts.toastRequested(panel.t("coming_soon_dots"))
+                        contentItem: Label { textFormat: Text.PlainText; text: "📍"; font.pixelSize: 18; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+                    }
+                }
             }
             MyTextField {
                 id: birthdayField
@@ -518,7 +540,9 @@ Rectangle {
                                 delegate: RowLayout {
                                     width: parent.width
                                     Label { textFormat: Text.PlainText; text: modelData.label; color: "grey"; font.bold: true; font.pixelSize: 11; Layout.fillWidth: true }
-                                    Label { textFormat: Text.PlainText; text: modelData.value; color: "grey"; font.bold: true; font.pixelSize: 11 }
+                                    Label { textFormat: Text.PlainText; objectName: "lineDetailValue_" + index; text: modelData.value; color: "grey"; font.bold: true; font.pixelSize: 11 }
+                                    Label { textFormat: Text.PlainText; objectName: "lineDetailStruck_" + index; visible: !!modelData.struck
+                                            text: modelData.struck || ""; color: "grey"; font.bold: true; font.pixelSize: 11; font.strikeout: true }
                                 }
                             }
                         }
