@@ -26,6 +26,7 @@
 #include <QAbstractListModel>
 #include <QFile>
 #include <QMap>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -409,6 +410,9 @@ public:
         if (!view)
             return;
         view.reset();
+        m_model = nullptr;
+        m_panel = nullptr;
+        m_total = nullptr;
         settle(50);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -440,12 +444,25 @@ public:
         QQuickItem *f = item(QStringLiteral("cartSearchField"));
         return f && f->hasActiveFocus();
     }
-    CartScreenModel *model() const { return view ? view->rootObject()->findChild<CartScreenModel *>() : nullptr; }
-    CheckoutPanel *panel() const { return view ? view->rootObject()->findChild<CheckoutPanel *>() : nullptr; }
+    // The model, the panel and the total's item are looked up once per view (a search of the item tree
+    // in a frame's sync would be counted as the screen's work).
+    CartScreenModel *model() const
+    {
+        if (!m_model && view)
+            m_model = view->rootObject()->findChild<CartScreenModel *>();
+        return m_model;
+    }
+    CheckoutPanel *panel() const
+    {
+        if (!m_panel && view)
+            m_panel = view->rootObject()->findChild<CheckoutPanel *>();
+        return m_panel;
+    }
     QString totalText() const
     {
-        QQuickItem *t = item(QStringLiteral("grandTotalChip"));
-        return t ? t->property("text").toString() : QString();
+        if (!m_total)
+            m_total = item(QStringLiteral("grandTotalChip"));
+        return m_total ? m_total->property("text").toString() : QString();
     }
     // The search field emptied, the full listing back.
     bool clearSearch()
@@ -483,6 +500,9 @@ private:
     QTemporaryDir dir;
     std::shared_ptr<SessionManager> session{new SessionManager};
     std::unique_ptr<QQuickView> view;
+    mutable QPointer<CartScreenModel> m_model;
+    mutable QPointer<CheckoutPanel> m_panel;
+    mutable QPointer<QQuickItem> m_total;
 };
 
 std::unique_ptr<Store> &currentStore()
