@@ -965,6 +965,9 @@ void discount(benchmark::State &state)
         settle(400);
         return r;
     });
+    // The totals are recomputed 120 ms after the last change (the cart's debounce): bench/run prints the
+    // time beyond that wait.
+    state.counters["wait"] = 120;
 }
 
 // ---- the invoice after CREATE --------------------------------------------------------------------------
