@@ -463,7 +463,8 @@ public:
     }
     QString totalText() const
     {
-        if (!m_total)
+        // Looked up again when the section holding it was rebuilt (the old item leaves the window).
+        if (!m_total || !m_total->window() || !m_total->isVisible())
             m_total = item(QStringLiteral("grandTotalChip"));
         return m_total ? m_total->property("text").toString() : QString();
     }
