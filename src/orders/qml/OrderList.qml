@@ -78,6 +78,7 @@ Rectangle {
             if (root.tab !== 0) root.orders.loadMoreOnlineOrder()
             else root.orders.loadMoreData()
         }
+        readonly property var rowActions: actions
         readonly property bool loading: root.orders ? (root.tab !== 0 ? root.orders.isOnlineLoading : root.orders.isLoading) : false
         readonly property bool loadingMore: root.orders ? (root.tab !== 0 ? root.orders.isOnlineLoadingMore : root.orders.isLoadingMore) : false
         readonly property var totals: root.orders ? (root.tab !== 0 ? root.orders.onlineDateWiseTotal : root.orders.dateWiseTotal) : ({})
@@ -104,7 +105,7 @@ Rectangle {
             required property var order
             width: page.width
             height: row.height
-            OrderRow { id: row; x: 12; width: parent.width - 24; order: parent.order; online: root.tab !== 0; actions: actions }
+            OrderRow { id: row; x: 12; width: parent.width - 24; order: parent.order; online: root.tab !== 0; actions: page.rowActions }
         }
         footer: Column {
             width: page.width
