@@ -242,7 +242,14 @@ void tableBaseline(benchmark::State &state)
     auto v = view(QUrl(QStringLiteral("file:///bench/bare.qml")),
                   "import QtQuick\nListView { objectName: \"bareRows\"; width: 700; height: 600; clip: true; model: "
                   + QByteArray::number(kTableProducts) + "; cacheBuffer: 200\n"
-                  "delegate: Rectangle { width: 700; height: 40; Text { text: \"Product \" + index } } }");
+                  "delegate: Rectangle { width: 700; height: 40\n"
+                  // the table's row texts (name, price, MRP, tax, purchase price), each a plain text
+                  "  Row { anchors.fill: parent; anchors.leftMargin: 40; spacing: 4\n"
+                  "    Text { width: 240; text: \"Product \" + (index + 1); elide: Text.ElideRight }\n"
+                  "    Text { width: 80; text: (11 + index).toFixed(2) }\n"
+                  "    Text { width: 80; text: \"0.00\" }\n"
+                  "    Text { width: 80; text: \"0\" }\n"
+                  "    Text { width: 80; text: \"0.00\" } } } }");
     reportTable(state, *v, named(v->contentItem(), QStringLiteral("bareRows")));
 }
 

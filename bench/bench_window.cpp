@@ -21,11 +21,14 @@
 #include "app/Application.h"
 #include "app/Composition.h"
 #include "checkout/CheckoutPanel.h"
+#include "orders/OrderModel.h"
+#include "orders/OrderScreens.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractListModel>
 #include <QFile>
 #include <QMap>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -34,6 +37,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -409,6 +413,9 @@ public:
         if (!view)
             return;
         view.reset();
+        m_model = nullptr;
+        m_panel = nullptr;
+        m_total = nullptr;
         settle(50);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -440,12 +447,26 @@ public:
         QQuickItem *f = item(QStringLiteral("cartSearchField"));
         return f && f->hasActiveFocus();
     }
-    CartScreenModel *model() const { return view ? view->rootObject()->findChild<CartScreenModel *>() : nullptr; }
-    CheckoutPanel *panel() const { return view ? view->rootObject()->findChild<CheckoutPanel *>() : nullptr; }
+    // The model, the panel and the total's item are looked up once per view (a search of the item tree
+    // in a frame's sync would be counted as the screen's work).
+    CartScreenModel *model() const
+    {
+        if (!m_model && view)
+            m_model = view->rootObject()->findChild<CartScreenModel *>();
+        return m_model;
+    }
+    CheckoutPanel *panel() const
+    {
+        if (!m_panel && view)
+            m_panel = view->rootObject()->findChild<CheckoutPanel *>();
+        return m_panel;
+    }
     QString totalText() const
     {
-        QQuickItem *t = item(QStringLiteral("grandTotalChip"));
-        return t ? t->property("text").toString() : QString();
+        // Looked up again when the section holding it was rebuilt (the old item leaves the window).
+        if (!m_total || !m_total->window() || !m_total->isVisible())
+            m_total = item(QStringLiteral("grandTotalChip"));
+        return m_total ? m_total->property("text").toString() : QString();
     }
     // The search field emptied, the full listing back.
     bool clearSearch()
@@ -483,6 +504,9 @@ private:
     QTemporaryDir dir;
     std::shared_ptr<SessionManager> session{new SessionManager};
     std::unique_ptr<QQuickView> view;
+    mutable QPointer<CartScreenModel> m_model;
+    mutable QPointer<CheckoutPanel> m_panel;
+    mutable QPointer<QQuickItem> m_total;
 };
 
 std::unique_ptr<Store> &currentStore()
@@ -942,6 +966,187 @@ void discount(benchmark::State &state)
         settle(400);
         return r;
     });
+    // The totals are recomputed 120 ms after the last change (the cart's debounce): bench/run prints the
+    // time beyond that wait.
+    state.counters["wait"] = 120;
+}
+
+// ---- the invoice after CREATE --------------------------------------------------------------------------
+
+// An order record as the server answers a CREATE: `lines` lines of the catalogue's products.
+Json orderRecord(int id, int lines)
+{
+    Json products = Json::array();
+    double itemTotal = 0, tax = 0;
+    for (int i = 0; i < lines; ++i) {
+        const double price = 10.0 + i % 17, quantity = 1 + i % 3, lineTax = std::round(price * quantity * 5.0) / 100.0;
+        itemTotal += price * quantity;
+        tax += lineTax;
+        Json l = Json::object();
+        l["id"] = id * 1000 + i;
+        l["orderId"] = id;
+        l["productId"] = 101 + i;
+        l["productName"] = productName(101 + i).toStdString();
+        l["variantId"] = nullptr;
+        l["variantName"] = nullptr;
+        l["unit"] = 1;
+        l["unitName"] = "PCS";
+        l["price"] = price;
+        l["pricePerUnit"] = price;
+        l["quantity"] = quantity;
+        l["taxRate"] = 5;
+        l["tax"] = lineTax;
+        l["lineTotal"] = price * quantity + lineTax;
+        l["mrp"] = price;
+        l["discount"] = 0;
+        l["discountType"] = "amount";
+        l["addOnItems"] = Json::array();
+        products.push_back(std::move(l));
+    }
+    Json o = Json::object();
+    o["id"] = id;
+    o["billNo"] = "B-" + std::to_string(id);
+    o["customerType"] = "PICKUP";
+    o["status"] = "COMPLETED";
+    o["paymentMethod"] = "CASH";
+    o["paymentStatus"] = "PAID";
+    o["itemTotal"] = itemTotal;
+    o["tax"] = tax;
+    o["totalTax"] = tax;
+    o["grandTotal"] = itemTotal + tax;
+    o["roundedGrandTotal"] = itemTotal + tax;
+    o["amountCollected"] = itemTotal + tax;
+    o["discount"] = 0;
+    o["discountType"] = "amount";
+    o["otherCharges"] = Json::array();
+    o["customerName"] = "Walk-in";
+    o["createdByName"] = "Asha Verma";
+    o["createdAt"] = "2026-12-20T10:00:00.000Z";
+    o["forDate"] = "2026-12-20";
+    o["orderProducts"] = std::move(products);
+    return o;
+}
+
+// A fresh window of `qml`, shown; the window's road starts once it is exposed and at rest.
+std::unique_ptr<QQuickView> showQml(const QByteArray &qml, QObject *context = nullptr)
+{
+    // The application's screens in the tests' engine (the module's import path), the bare one alone.
+    auto view = context ? std::make_unique<QQuickView>() : std::make_unique<QQuickView>(kiravo::test::screenEngine(), nullptr);
+    if (context)
+        view->rootContext()->setContextProperty(QStringLiteral("bareInvoiceRows"), context);
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->resize(1366, 768);
+    QQmlComponent c(view->engine());
+    c.setData(qml, QUrl(QStringLiteral("qrc:/bench/invoice.qml")));
+    auto *made = qobject_cast<QQuickItem *>(c.create(view->rootContext()));
+    if (!made) {
+        fprintf(stderr, "%s\n", qPrintable(c.errorString()));
+        return nullptr;
+    }
+    view->setContent(QUrl(), &c, made);
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get()))
+        return nullptr;
+    settle(200);
+    return view;
+}
+
+// The bare invoice: a dialog of the order's rows (name, quantity, price, total), every row drawn.
+void invoiceBaseline(benchmark::State &state)
+{
+    const int lines = int(state.range(0));
+    showOnly(nullptr);
+    BareRows rows;
+    report(state, [&] {
+        auto view = showQml(R"(import QtQuick
+import QtQuick.Controls
+Item {
+    id: root
+    property bool shown: false
+    Loader {
+        objectName: "bareInvoice"
+        active: root.shown
+        width: 750; height: 690; x: 300; y: 40
+        sourceComponent: Rectangle {
+            border.color: "grey"
+            Flickable {
+                anchors.fill: parent; anchors.margins: 10; clip: true
+                contentHeight: rowsColumn.implicitHeight
+                Column {
+                    id: rowsColumn
+                    objectName: "bareInvoiceRows"
+                    width: parent.width
+                    Repeater {
+                        model: bareInvoiceRows
+                        delegate: Row {
+                            Text { width: 360; text: model.name; elide: Text.ElideRight }
+                            Text { width: 80; text: model.quantity }
+                            Text { width: 120; text: model.total }
+                        }
+                    }
+                }
+            }
+        }
+    }
+})", &rows);
+        if (!view)
+            return Sample{};
+        QQuickItem *root = view->rootObject();
+        QPointer<QQuickItem> column;
+        Sample r = measure(
+            view.get(), [&] {
+                const Json order = orderRecord(1, lines);
+                std::vector<BareRows::Row> next;
+                for (const Json &l : order["orderProducts"])
+                    next.push_back({QString::fromStdString(l["productName"].get<std::string>()),
+                                    int(l["quantity"].get<double>()), l["price"].get<double>()});
+                rows.replace(std::move(next));
+                root->setProperty("shown", true);
+            },
+            [&] {
+                if (!column)
+                    column = find(view.get(), QStringLiteral("bareInvoiceRows"));
+                return column && column->childItems().size() >= lines;
+            });
+        view.reset();
+        settle(50);
+        return r;
+    });
+}
+
+// The order's answer in hand (the server's part ends there): the sale's invoice drawn with its lines, as
+// the cart asks for it after a CREATE (the order read from the record, the invoice dialog and its receipt).
+void invoice(benchmark::State &state)
+{
+    Store &s = store(kProducts);
+    showOnly(nullptr);
+    s.close();
+    const int lines = int(state.range(0));
+    int id = 5000;
+    report(state, [&] {
+        auto view = showQml(R"(import QtQuick
+import Kiravo
+Item { SaleDialogs { anchors.fill: parent } })");
+        if (!view)
+            return Sample{};
+        const Json order = orderRecord(++id, lines);
+        QPointer<QQuickItem> table;
+        Sample r = measure(
+            view.get(), [&] { Q_EMIT s.cart->invoiceRequested(OrderScreens::mapOf(OrderModel::fromJson(order, true)), false); },
+            [&] {
+                if (!table)
+                    table = find(view.get(), QStringLiteral("itemTable"));
+                QQuickItem *receipt = table ? table->parentItem() : nullptr;
+                while (receipt && receipt->objectName() != QLatin1String("thermalReceipt"))
+                    receipt = receipt->parentItem();
+                return receipt && receipt->property("withOrder").toBool() && table->childItems().size() >= lines + 1;
+            });
+        s.cart->closeInvoice();
+        view.reset();
+        settle(50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return r;
+    });
 }
 
 void registerAll()
@@ -971,6 +1176,8 @@ void registerAll()
         add("windowdelete/line", deleteLine, lines, 9);
         add("windowdiscount/baseline", [](benchmark::State &s) { linesBaseline(s, "discount"); }, lines, 15);
         add("windowdiscount/bill", discount, lines, 7);
+        add("windowinvoice/baseline", invoiceBaseline, lines, 7);
+        add("windowinvoice/create", invoice, lines, 7);
     }
 }
 

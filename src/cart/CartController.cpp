@@ -125,12 +125,19 @@ QVariantList CartController::cartItemsVariant() const
 StockCheckCart stockCheckCartOf(const CartController &cart)
 {
     StockCheckCart state;
-    state.cartProductItem = cart.cartProductItem();
-    state.cartVariantItem = cart.cartVariantItem();
-    for (const QString &k : cart.productLines().keys())
-        state.cartProductAddons << qMakePair(k, cart.productLines().find(k)->addons.value_or(QList<AddOn>{}));
-    for (const QString &k : cart.variantLines().keys())
-        state.cartVariantAddons << qMakePair(k, cart.variantLines().find(k)->addons.value_or(QList<AddOn>{}));
+    // One look-up per line: its quantity and its add-ons together.
+    const auto read = [](const auto &lines, QList<QPair<QString, qint64>> &quantities,
+                         QList<QPair<QString, QList<AddOn>>> &addons) {
+        quantities.reserve(lines.size());
+        addons.reserve(lines.size());
+        for (const QString &k : lines.keys()) {
+            const auto *line = lines.find(k);
+            quantities << qMakePair(k, line->quantity);
+            addons << qMakePair(k, line->addons.value_or(QList<AddOn>{}));
+        }
+    };
+    read(cart.productLines(), state.cartProductItem, state.cartProductAddons);
+    read(cart.variantLines(), state.cartVariantItem, state.cartVariantAddons);
     const Json kots = cart.selectedTable().raw.value("pendingKots", Json());
     if (kots.is_array() && !kots.empty()) {
         QList<KOT> list;
@@ -353,8 +360,9 @@ QCoro::Task<bool> CartController::doAddItem(Product product, std::optional<Varia
         const QString stockUnit = StockManager::resolveProductUnitForStock(product, vp, units);
         const QString stockKey = getStockKey(product, variant);
         double inCart = 0;
-        for (const Cart &l : m_cartItems)
-            if (getStockKey(l.product, l.variant) == stockKey)
+        const qint64 productId = product.id.value_or(0);
+        for (const Cart &l : m_cartItems) // another product's line never shares the stock key
+            if (l.product.id.value_or(0) == productId && getStockKey(l.product, l.variant) == stockKey)
                 inCart += UnitHelper::getStockValueForOrderProduct(l.unitName, stockUnit, l.quantity, l.unitValue, units);
         const double need = UnitHelper::getStockValueForOrderProduct(unitName, stockUnit, qty, unitValue, units);
         StockCheckInputs inputs;

@@ -114,6 +114,12 @@ OrderController::OrderController(std::shared_ptr<OrderServices> services, QObjec
 {
     m_orderData = {{QString(), {OrderModel()}}};
     m_orderDataOnlineStore = {{QString(), {OrderModel()}}};
+    // The list models follow the groups whenever they change.
+    connect(this, &OrderController::orderDataChanged, this, [this] { m_orderRows.sync(m_orderData); });
+    connect(this, &OrderController::orderDataOnlineStoreChanged, this,
+            [this] { m_onlineOrderRows.sync(m_orderDataOnlineStore); });
+    m_orderRows.sync(m_orderData);
+    m_onlineOrderRows.sync(m_orderDataOnlineStore);
     m_dateWiseTotal = {{QString(), 0.0}};
     m_onlineDateWiseTotal = {{QString(), 0.0}};
     setProductSalesData({QVariantMap()});

@@ -6,6 +6,7 @@
 #include "core/Property.h"
 #include "orders/OrderModel.h"
 #include "orders/OrderRepo.h"
+#include "orders/OrderRows.h"
 #include "orders/OrderServices.h"
 #include "ui/GraphData.h"
 
@@ -117,6 +118,9 @@ class OrderController : public QObject
     Q_PROPERTY(QVariantList orderStatusOptions READ orderStatusOptions CONSTANT)
     Q_PROPERTY(QVariantList orderList READ orderList NOTIFY orderDataChanged)
     Q_PROPERTY(QVariantList onlineOrderList READ onlineOrderList NOTIFY orderDataOnlineStoreChanged)
+    // The same orders as list models, a row per order (the order list's rows).
+    Q_PROPERTY(OrderRows *orderRows READ orderRows CONSTANT)
+    Q_PROPERTY(OrderRows *onlineOrderRows READ onlineOrderRows CONSTANT)
     Q_PROPERTY(QVariantMap dateWiseTotal READ dateWiseTotalMap NOTIFY dateWiseTotalChanged)
     Q_PROPERTY(QVariantMap onlineDateWiseTotal READ onlineDateWiseTotalMap NOTIFY onlineDateWiseTotalChanged)
     Q_PROPERTY(int selectedOrderCount READ getSelectedOrderCount NOTIFY selectedOrdersChanged)
@@ -137,6 +141,8 @@ public:
 
     // State read from C++.
     const OrderGroups &orderData() const { return m_orderData; }
+    OrderRows *orderRows() { return &m_orderRows; }
+    OrderRows *onlineOrderRows() { return &m_onlineOrderRows; }
     const OrderGroups &orderDataOnlineStore() const { return m_orderDataOnlineStore; }
     const QList<QPair<QString, double>> &dateWiseTotal() const { return m_dateWiseTotal; }
     const QList<QPair<QString, double>> &onlineDateWiseTotal() const { return m_onlineDateWiseTotal; }
@@ -246,6 +252,7 @@ private:
     OrderRepo m_orderRepo;
     OrderGroups m_orderData;
     OrderGroups m_orderDataOnlineStore;
+    OrderRows m_orderRows, m_onlineOrderRows;
     QList<QPair<QString, double>> m_dateWiseTotal;
     QList<QPair<QString, double>> m_onlineDateWiseTotal;
     QList<QPair<qint64, bool>> m_selectedOrders;

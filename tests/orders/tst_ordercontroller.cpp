@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTest>
 
 using kiravo::test::TestBackend;
@@ -201,6 +202,61 @@ private slots:
         run(c.getOrders());
         QVERIFY(waitFor([&] { return !c.isLoading(); }));
         QVERIFY(waitFor([&] { return c.orderData().isEmpty(); }));
+    }
+
+    // The order list's rows: a further page appends its orders to the rows in place (the rows already
+    // drawn stay), a first page replaces them all.
+    void orderRowsFollowThePages()
+    {
+        OrderController c;
+        OrderRows *rows = c.orderRows();
+        QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+        const auto page = [](int number, std::initializer_list<std::pair<const char *, std::initializer_list<int>>> days) {
+            Json byDay = Json::object();
+            for (const auto &[day, ids] : days) {
+                Json list = Json::array();
+                for (int id : ids)
+                    list.push_back(obj({{"id", id}, {"billNo", "B-" + std::to_string(id)}, {"forDate", day},
+                                        {"status", "COMPLETED"}, {"grandTotal", 10.0 * id}}));
+                byDay[day] = list;
+            }
+            return obj({{"status", true}, {"data", obj({{"data", byDay}, {"currentPage", number}, {"totalPages", 3}})}});
+        };
+        const auto ids = [&] {
+            QList<qint64> out;
+            for (int i = 0; i < rows->rowCount(); ++i)
+                out << rows->data(rows->index(i), OrderRows::OrderRole).toMap().value("id").toLongLong();
+            return out;
+        };
+        const auto day = [&](int i) { return rows->data(rows->index(i), OrderRows::DateRole).toString(); };
+
+        c.setCurrentPage(1);
+        backend.queueAnswer("order/getOrderDateWise", 200, page(1, {{"2024-01-02", {11, 12}}, {"2024-01-01", {13}}}));
+        run(c.getOrders());
+        QVERIFY(waitFor([&] { return rows->rowCount() == 3; }));
+        QCOMPARE(ids(), (QList<qint64>{11, 12, 13}));
+        QCOMPARE(day(0), QStringLiteral("2024-01-02"));
+        QCOMPARE(day(2), QStringLiteral("2024-01-01"));
+        const qsizetype resetsAfterFirst = resets.size();
+
+        // Page 2 adds to the last day and a new day: rows inserted after the three, no reset.
+        backend.queueAnswer("order/getOrderDateWise", 200, page(2, {{"2024-01-01", {14}}, {"2023-12-31", {15}}}));
+        c.loadMoreData();
+        QVERIFY(waitFor([&] { return rows->rowCount() == 5; }));
+        QCOMPARE(ids(), (QList<qint64>{11, 12, 13, 14, 15}));
+        QCOMPARE(day(4), QStringLiteral("2023-12-31"));
+        QCOMPARE(resets.size(), resetsAfterFirst);
+        QCOMPARE(inserted.last().at(1).toInt(), 3);
+        QCOMPARE(inserted.last().at(2).toInt(), 4);
+
+        // A first page again (a new filter): the rows are the new page's only.
+        c.setCurrentPage(1);
+        backend.queueAnswer("order/getOrderDateWise", 200, page(1, {{"2024-01-02", {21}}}));
+        run(c.getOrders());
+        QVERIFY(waitFor([&] { return rows->rowCount() == 1; }));
+        QCOMPARE(ids(), (QList<qint64>{21}));
+        QVERIFY(resets.size() > resetsAfterFirst);
     }
 
     void deletionsRestoreStockOnlyWhenAccepted()

@@ -7,6 +7,7 @@
 #include "../cart/CartFixtures.h"
 #include "Await.h"
 #include "Screens.h"
+#include "WindowDriver.h"
 #include "TestBackend.h"
 #include "ui/Utils.h"
 #include "core/TavoConfig.h"
@@ -45,6 +46,7 @@
 
 using kiravo::test::await;
 using kiravo::test::findItem;
+using kiravo::test::itemWithText;
 using kiravo::test::TestBackend;
 namespace demo = kiravo::test::demo;
 
@@ -491,6 +493,41 @@ private slots:
         // Declined: the light chip replaces the buttons.
         QTRY_VERIFY(waitItem(*view, "statusChip"));
         QVERIFY(!findItem(view->contentItem(), "acceptButton")->isVisible());
+    }
+
+    // A long day of bills: the order list makes the rows in view only, and scrolling to the end brings
+    // the last bill's row (the list built every row at once: 5,000 bills took 19 s to open).
+    void longOrderListMakesOnlyTheRowsInView()
+    {
+        QCOMPARE(backend.control("POST", "/__control/bulkOrders", Json{{"count", 300}}).status, 200);
+        orders->setPageSize(400);
+        orders->setCurrentPage(1);
+        orders->reloadOrders();
+        QTRY_VERIFY_WITH_TIMEOUT(!orders->isLoading() && orders->orderRows()->rowCount() >= 300, 15000);
+        const int total = orders->orderRows()->rowCount();
+        const QString lastBill =
+            orders->orderRows()->data(orders->orderRows()->index(total - 1), OrderRows::OrderRole).toMap().value("billNo").toString();
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/OrderList.qml")), {1000, 760});
+        QVERIFY(view);
+        QVERIFY(waitItem(*view, "orderRow"));
+        const auto rowsMade = [&] {
+            int n = 0;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+                if (i->objectName() == QLatin1String("orderRow"))
+                    ++n;
+                for (QQuickItem *c : i->childItems())
+                    walk(c);
+            };
+            walk(view->contentItem());
+            return n;
+        };
+        QVERIFY2(rowsMade() < 60, qPrintable(QString::number(rowsMade())));
+        QQuickItem *page = findItem(view->contentItem(), "orderListPage");
+        QVERIFY(page);
+        QVERIFY(QMetaObject::invokeMethod(page, "positionViewAtEnd"));
+        QTRY_VERIFY(itemWithText(view->contentItem(), lastBill));
+        QVERIFY2(rowsMade() < 60, qPrintable(QString::number(rowsMade())));
+        orders->setPageSize(10);
     }
 
     // The period sheet and the chips decide the list request's query.

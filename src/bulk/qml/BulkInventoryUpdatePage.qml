@@ -129,6 +129,8 @@ Rectangle {
                         clip: true
                         model: form.rows
                         cacheBuffer: 200
+                        // Rows scrolled away are kept and given the next rows (their values are required properties).
+                        reuseItems: true
                         ScrollBar.vertical: ScrollBar {}
                         delegate: BulkRow { width: rows.width }
                     }

@@ -599,12 +599,13 @@ Rectangle {
         Column {
             objectName: "priceSummary"
             spacing: 2
+            // One row per position: new totals re-read the rows' values instead of rebuilding the rows.
             Repeater {
-                model: vm.summaryRows
+                model: vm.summaryRows.length
                 delegate: Loader {
                     width: parent.width
-                    sourceComponent: modelData.kind === "divider" ? dividerRow : summaryRow
-                    property var rowData: modelData
+                    property var rowData: vm.summaryRows[index] || ({})
+                    sourceComponent: rowData.kind === "divider" ? dividerRow : summaryRow
                 }
             }
         }

@@ -63,26 +63,65 @@ Rectangle {
         }
     }
 
-    Flickable {
+    // The page scrolls as one list: the summary, tabs and chips as its header, then the tab's orders by
+    // day (a row is made only while it is in view), further pages asked for at the end.
+    ListView {
         id: page
         objectName: "orderListPage"
         anchors.top: bar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        contentHeight: column.implicitHeight + 200
         clip: true
         ScrollBar.vertical: ScrollBar {}
         onAtYEndChanged: if (atYEnd && contentHeight > height) {
             if (root.tab !== 0) root.orders.loadMoreOnlineOrder()
             else root.orders.loadMoreData()
         }
+        readonly property var rowActions: actions
+        readonly property bool loading: root.orders ? (root.tab !== 0 ? root.orders.isOnlineLoading : root.orders.isLoading) : false
+        readonly property bool loadingMore: root.orders ? (root.tab !== 0 ? root.orders.isOnlineLoadingMore : root.orders.isLoadingMore) : false
+        readonly property var totals: root.orders ? (root.tab !== 0 ? root.orders.onlineDateWiseTotal : root.orders.dateWiseTotal) : ({})
+        model: !root.orders || loading ? null : (root.tab !== 0 ? root.orders.onlineOrderRows : root.orders.orderRows)
+        // Rows scrolled away take the next orders (the order is the row's required property).
+        reuseItems: true
+        section.property: "date"
+        section.delegate: Item {
+            required property string section
+            width: page.width
+            height: 36
+            Rectangle {
+                objectName: "dayHeader"
+                x: 12; width: parent.width - 24; height: 36
+                radius: 6
+                color: "#E9ECEF"
+                Text { textFormat: Text.PlainText; x: 10; anchors.verticalCenter: parent.verticalCenter; font.bold: true
+                       text: section !== "" ? OrderScreens.dayLabel(section) : "" }
+                Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; font.bold: true
+                       text: "₹ " + (Number(page.totals[section]) || 0).toFixed(2) }
+            }
+        }
+        delegate: Item {
+            required property var order
+            width: page.width
+            height: row.height
+            OrderRow { id: row; x: 12; width: parent.width - 24; order: parent.order; online: root.tab !== 0; actions: page.rowActions }
+        }
+        footer: Column {
+            width: page.width
+            BusyIndicator { visible: page.loading; running: visible; anchors.horizontalCenter: parent.horizontalCenter; height: visible ? 120 : 0 }
+            EmptyState { visible: !page.loading && page.count === 0; width: parent.width }
+            BusyIndicator { visible: page.loadingMore && !page.loading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+            Item { width: 1; height: 200 }
+        }
 
-        Column {
+        header: Column {
             id: column
-            x: 12; y: 12
+            x: 12
             width: page.width - 24
             spacing: 10
+            topPadding: 12
+            bottomPadding: 10
 
             PermissionAwareWidget {
                 permission: "salesSummary"
@@ -169,12 +208,6 @@ Rectangle {
                 }
             }
 
-            OrderGroups {
-                width: parent.width
-                online: root.tab !== 0
-                actions: actions
-                compactRows: true
-            }
         }
     }
 }

@@ -1,0 +1,79 @@
+#include "orders/OrderRows.h"
+
+#include "orders/OrderScreens.h"
+
+OrderRows::OrderRows(QObject *parent) : QAbstractListModel(parent) {}
+
+int OrderRows::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant OrderRows::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || size_t(index.row()) >= m_rows.size())
+        return {};
+    const Row &r = m_rows[size_t(index.row())];
+    if (role == DateRole)
+        return r.date;
+    if (role != OrderRole)
+        return {};
+    if (!r.shown)
+        r.shown = OrderScreens::mapOf(r.order);
+    return *r.shown;
+}
+
+QHash<int, QByteArray> OrderRows::roleNames() const
+{
+    return {{OrderRole, QByteArrayLiteral("order")}, {DateRole, QByteArrayLiteral("date")}};
+}
+
+bool OrderRows::same(const Row &r, const QString &date, const OrderModel &o)
+{
+    return r.date == date && r.order.id == o.id && r.order.updatedAt == o.updatedAt &&
+           r.order.orderStatus() == o.orderStatus() && r.order.paymentStatus() == o.paymentStatus() &&
+           r.order.grandTotal == o.grandTotal && r.order.paymentMethod == o.paymentMethod;
+}
+
+void OrderRows::sync(const QList<QPair<QString, QList<OrderModel>>> &groups)
+{
+    qsizetype total = 0;
+    for (const auto &g : groups)
+        total += g.second.size();
+    // The rows kept: the new list's first rows when they are the old rows, unchanged.
+    size_t kept = 0;
+    bool prefix = size_t(total) >= m_rows.size();
+    for (const auto &g : groups) {
+        if (!prefix || kept == m_rows.size())
+            break;
+        for (const OrderModel &o : g.second) {
+            if (kept == m_rows.size())
+                break;
+            if (!same(m_rows[kept], g.first, o)) {
+                prefix = false;
+                break;
+            }
+            ++kept;
+        }
+    }
+    const int before = int(m_rows.size());
+    if (!prefix) {
+        beginResetModel();
+        m_rows.clear();
+        m_rows.reserve(size_t(total));
+        for (const auto &g : groups)
+            for (const OrderModel &o : g.second)
+                m_rows.push_back(Row{g.first, o, std::nullopt});
+        endResetModel();
+    } else if (size_t(total) > m_rows.size()) {
+        beginInsertRows({}, before, int(total) - 1);
+        size_t at = 0;
+        for (const auto &g : groups)
+            for (const OrderModel &o : g.second)
+                if (at++ >= kept)
+                    m_rows.push_back(Row{g.first, o, std::nullopt});
+        endInsertRows();
+    }
+    if (int(m_rows.size()) != before)
+        Q_EMIT countChanged();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// One tab's orders as a list model for the order list: a row per order, in the groups' order, with its
+// day (`date`, the list's sections) and its shown values (`order`, read when the row is first drawn).
+// A sync after a further page appends only the new rows; any other change resets the model.
+
+#include "orders/OrderModel.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QPair>
+#include <QVariantMap>
+#include <optional>
+#include <vector>
+
+class OrderRows : public QAbstractListModel
+{
+    Q_OBJECT
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+public:
+    enum Role { OrderRole = Qt::UserRole + 1, DateRole };
+
+    explicit OrderRows(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Brings the rows in step with the groups (day key, the day's orders).
+    void sync(const QList<QPair<QString, QList<OrderModel>>> &groups);
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    struct Row
+    {
+        QString date;
+        OrderModel order;
+        mutable std::optional<QVariantMap> shown;
+    };
+    static bool same(const Row &r, const QString &date, const OrderModel &o);
+    std::vector<Row> m_rows;
+};

@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import Kiravo
+
+// One order as a compact row of the order lists: bill number, type, date and time, table or order type,
+// status chip, total, items and staff, and the edit/delete menu.
+Rectangle {
+    id: line
+    objectName: "orderRow"
+    property var order: ({})
+    property bool online: false
+    property var actions: null
+    readonly property var view: OrderScreens.viewOf(order || {}).view
+    function text(v) { return v === undefined || v === null ? "" : String(v) }
+    height: 78
+    color: "white"
+    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#EEEEEE" }
+    Rectangle {
+        x: 8; anchors.verticalCenter: parent.verticalCenter
+        width: 50; height: 50; radius: 8; color: "#1A43A047"
+        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "↘"; color: "#43A047"; font.pixelSize: 24 }
+    }
+    Column {
+        x: 70; anchors.verticalCenter: parent.verticalCenter
+        spacing: 2
+        Row {
+            spacing: 6
+            Text {
+                textFormat: Text.PlainText
+                font.bold: true
+                text: line.online ? line.text(line.order.billNo)
+                                  : (line.text(line.order.billNo) === "" ? "Order Id #" + line.text(line.order.id) : line.order.billNo)
+            }
+            Rectangle {
+                visible: !line.online && line.text(line.order.orderType) !== "" && line.order.orderType !== "ORDER"
+                width: typeText.implicitWidth + 10; height: 18; radius: 4; color: "#1A0E7CF4"
+                Text { textFormat: Text.PlainText; id: typeText; anchors.centerIn: parent; text: line.text(line.order.orderType); color: "#0E7CF4"; font.pixelSize: 10 }
+            }
+        }
+        Text {
+            textFormat: Text.PlainText
+            font.pixelSize: 11; color: "#6C757D"
+            text: line.online ? OrderScreens.dateTimeText(line.text(line.order.createdAt))
+                              : OrderScreens.dateText(line.text(line.order.forDate) !== "" ? line.order.forDate : line.text(line.order.createdAt))
+                                + " " + OrderScreens.timeText(line.text(line.order.createdAt))
+        }
+        Text {
+            textFormat: Text.PlainText
+            visible: !line.online
+            font.pixelSize: 11
+            text: line.view.tableName !== "" && line.view.tableName !== "0" ? "Table No: " + line.view.tableName : line.text(line.view.customerTypeText)
+        }
+        Rectangle {
+            width: chipText.implicitWidth + 12; height: 18; radius: 6
+            color: OrderScreens.listStatusColor(line.text(line.order.status))
+            Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; text: line.view.status; color: "white"; font.pixelSize: 10; font.bold: true }
+        }
+    }
+    Column {
+        anchors.right: menuBox.left; anchors.rightMargin: 6; anchors.verticalCenter: parent.verticalCenter
+        Text { textFormat: Text.PlainText; anchors.right: parent.right; color: "#43A047"; font.bold: true
+               text: "₹ " + (Number(line.view.grandTotal) || 0).toFixed(2) }
+        Text { textFormat: Text.PlainText; anchors.right: parent.right; text: line.view.itemCount + " Items"; font.pixelSize: 11 }
+        Text { textFormat: Text.PlainText; anchors.right: parent.right; visible: !line.online && text !== ""; text: line.view.assignedStaffName; font.pixelSize: 10 }
+    }
+    PermissionAwareWidget {
+        id: menuBox
+        anchors.right: parent.right; anchors.rightMargin: 4; anchors.verticalCenter: parent.verticalCenter
+        permission: "order"
+        child: Component {
+            ToolButton {
+                objectName: "orderRowMenu"
+                text: "⋮"
+                // The menu is made when asked for: a menu in every row made each row slow to build.
+                onClicked: rowMenu.createObject(this).popup()
+                Component {
+                    id: rowMenu
+                    Menu {
+                        onClosed: destroy()
+                        MenuItem { visible: !line.online; height: visible ? implicitHeight : 0
+                                   text: LocalString.tr("edit", LocalString.revision); onTriggered: line.actions.editOrder(line.order) }
+                        MenuItem { text: LocalString.tr("del", LocalString.revision); onTriggered: line.actions.deleteOrder(Number(line.order.id) || 0) }
+                    }
+                }
+            }
+        }
+    }
+    MouseArea { anchors.fill: parent; z: -1; onClicked: line.actions.openDetails(line.order, Number(line.order.id) || 0) }
+}
