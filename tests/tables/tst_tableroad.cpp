@@ -737,7 +737,8 @@ private slots:
         while (dueRow && dueRow->objectName() != QLatin1String("orderRow") && dueRow->objectName() != QLatin1String("orderItemCard"))
             dueRow = dueRow->parentItem();
         QVERIFY(dueRow);
-        QVERIFY2(textsOf(dueRow).contains(QStringLiteral("₹ 195.00")) && !textsOf(dueRow).contains(QStringLiteral("445")),
+        // (A card writes the amount with one decimal, a compact row with two.)
+        QVERIFY2(textsOf(dueRow).contains(QStringLiteral("₹ 195.0")) && !textsOf(dueRow).contains(QStringLiteral("445")),
                  qPrintable(textsOf(dueRow)));
         // Its details, when the list lets the row be reached (it may lie below the fold of a long day).
         if (drive.click(dueRow)) {
