@@ -4,6 +4,7 @@
 #include "core/Modules.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
+#include "i18n/LocalString.h"
 #include "store/SettingRepo.h"
 #include "store/StoreController.h"
 #include "store/StoreModels.h"
@@ -281,7 +282,7 @@ QCoro::Task<bool> HelpSupportController::requestContactUs()
     try {
         const BaseResponse r = co_await SettingRepo().requestContactUs(contactUsBody());
         if (r.ok()) {
-            Utils::showToast(QStringLiteral("Requested Successfully"));
+            Utils::showToast(LocalString::instance().text(QStringLiteral("hs_requested")));
             co_return true;
         }
         if (r.message && !r.message->isEmpty())

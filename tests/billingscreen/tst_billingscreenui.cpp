@@ -524,6 +524,46 @@ private Q_SLOTS:
         run(cart->clearCart());
     }
 
+    // Hindi: the held-carts list with a parked cart's chips and badge, and its preview.
+    void hindiHeldCartsAndDiscount()
+    {
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        QSet<QString> names{QStringLiteral("asha")};
+        for (const Product &p : catalogue())
+            for (const QString &w : p.name->toLower().split(QLatin1Char(' ')))
+                names.insert(w);
+        auto popupItem = [&](const char *name) -> QQuickItem * {
+            QObject *popup = view->rootObject()->findChild<QObject *>(QString::fromLatin1(name));
+            if (!popup || !popup->property("opened").toBool())
+                return nullptr;
+            return qvariant_cast<QQuickItem *>(popup->property("contentItem"))->parentItem();
+        };
+        QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 2)));
+        cart->setCustomerNameController(QStringLiteral("Asha"));
+        cart->setPaymentMethod(QStringLiteral("CASH"));
+        run(cart->holdCurrentCart(std::nullopt));
+        QTRY_COMPARE(cart->holdCartCount(), 1);
+        QTest::keyClick(view.get(), Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY((list = popupItem("heldCartsDialog")) != nullptr);
+        QTRY_VERIFY(item("heldCard_0") && item("heldCard_0")->isVisible());
+        QStringList shown = kiravo::test::englishWordsShown(list, QStringLiteral("hi_IN"), names);
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(" | ")));
+        QVERIFY(kiravo::test::click(*view, QStringLiteral("previewHeld")));
+        QQuickItem *preview = nullptr;
+        QTRY_VERIFY((preview = popupItem("heldCartPreview")) != nullptr);
+        shown = kiravo::test::englishWordsShown(preview, QStringLiteral("hi_IN"), names);
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(" | ")));
+        for (const char *name : {"heldCartPreview", "heldCartsDialog"}) {
+            QMetaObject::invokeMethod(view->rootObject()->findChild<QObject *>(QString::fromLatin1(name)), "close");
+            QTRY_VERIFY(!popupItem(name));
+        }
+        run(cart->deleteAllHeldCarts());
+        cart->setCustomerNameController(QString());
+        run(cart->clearCart());
+    }
+
     // A customer's advance larger than the sale: nothing is collected and nothing is to be returned (what
     // is left of the advance stays with the customer).
     void advanceCoversTheSale()
