@@ -24,6 +24,7 @@
 #include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
 #include "net/SessionManager.h"
+#include "ui/Utils.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -297,7 +298,8 @@ private Q_SLOTS:
     {
         // The screen opened on a page of its own, then the product editor pushed over it.
         Navigator &nav = Navigator::instance();
-        nav.setRoutes({{QStringLiteral("/sale"), QUrl(), {}, {}}, {QStringLiteral("/addProduct"), QUrl(), {}, {}}});
+        nav.setRoutes({{QStringLiteral("/sale"), QUrl(), {}, {}}, {QStringLiteral("/addProduct"), QUrl(), {}, {}},
+                       {QStringLiteral("/permissionDenied"), QUrl(), {}, {}}}); // the first routes set stay
         QVERIFY(nav.offAll(QStringLiteral("/sale")));
         view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/billingscreen/qml/CartScreen.qml")), {1366, 768});
         QVERIFY(view);
@@ -613,6 +615,49 @@ private Q_SLOTS:
         DatabaseService::localProductRepository().softDeleteProductByServerId(133);
         run(cart->clearCart());
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
+    }
+
+    // A staff member who may not add products: Update in the weight dialog is refused on the
+    // permission-denied page, which shows (the dialog closes rather than stay over it); nothing is added.
+    void staffWeightUpdateRefusedInSight()
+    {
+        Product rice = cartfx::product(134, 112, 0, QStringLiteral("KG"), QStringLiteral("Loose Sona Rice"));
+        rice.storeId = kStore;
+        UnitModel kg;
+        kg.id = QStringLiteral("1");
+        kg.unit_name = QStringLiteral("KG");
+        kg.unit = 1;
+        rice.unitModel = kg;
+        DatabaseService::localProductRepository().saveProduct(rice);
+        TavoConfig::instance().setUserType(QStringLiteral("STAFF"));
+        Utils::setAssignedPermissions(Utils::staffPermission());
+        QStringList toasts;
+        const auto seen = connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [&](const QString &t) { toasts << t; });
+        const auto owner = qScopeGuard([this, seen] {
+            QObject::disconnect(seen);
+            TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+            Utils::clearAssignedPermissions();
+            DatabaseService::localProductRepository().softDeleteProductByServerId(134);
+            kiravo::test::click(*view, "clearSearchButton");
+        });
+        QVERIFY(!Utils::checkForPermission(QStringLiteral("product"), QStringLiteral("add")));
+        Navigator &nav = Navigator::instance();
+        nav.setRoutes({{QStringLiteral("/sale"), QUrl(), {}, {}}, {QStringLiteral("/addProduct"), QUrl(), {}, {}},
+                       {QStringLiteral("/permissionDenied"), QUrl(), {}, {}}}); // the first routes set stay
+        QVERIFY(nav.offAll(QStringLiteral("/sale")));
+        typeSlow(QStringLiteral("sona"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QQuickItem *weight = nullptr;
+        QTRY_VERIFY((weight = item("customWeightField")) && weight->hasActiveFocus());
+        typeSlow(QStringLiteral("1"));
+        QTRY_COMPARE(weight->property("text").toString(), QStringLiteral("1"));
+        QTest::keyClick(view.get(), Qt::Key_Return); // Enter is Update
+        QTRY_VERIFY2(nav.currentRoute() == QStringLiteral("/permissionDenied"), qPrintable(nav.currentRoute() + " " + toasts.join(" | ")));
+        QTRY_VERIFY(!item("customWeightField") || !item("customWeightField")->isVisible());
+        QCOMPARE(cart->cartItemCount(), 0);
+        QVERIFY(nav.pop());
+        QTRY_COMPARE(nav.currentRoute(), QStringLiteral("/sale"));
     }
 
     // The index follows the local catalogue: a new product is found at once, a deleted one no more, by
