@@ -240,6 +240,16 @@ private slots:
         // The board: occupied, its running total with tax and quantity (2 × 44.80 + 51.20).
         QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("1")).contains(QStringLiteral("OCCUPIED")), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("1")).contains(QStringLiteral("140.80")), 10000);
+        // The tile's time spent counts on by itself, with no reload of the tables.
+        {
+            QQuickItem *spent = drive.findIn(drive.find(QStringLiteral("tableTile_1")), QStringLiteral("tileTimeSpent"));
+            QVERIFY(spent);
+            const QString first = spent->property("text").toString();
+            QVERIFY2(!first.isEmpty(), "no time spent on an occupied table");
+            const size_t reloads = backend.requests("/api/tables/getAll/").size();
+            QTRY_VERIFY_WITH_TIMEOUT(spent->property("text").toString() != first, 5000);
+            QCOMPARE(backend.requests("/api/tables/getAll/").size(), reloads);
+        }
         // The keyboard stays on the board: Tab reaches a table tile before anything the board covers.
         {
             QQuickItem *board = drive.find(QStringLiteral("cartTableScreen"));
