@@ -588,7 +588,6 @@ const char *const kAllKeys[] = {
 
 const QSet<QString> kNotInEnglish{"email_not_valid"};
 const QSet<QString> kNotInHindi{"resent_otp",
-                                "email__not_valid",
                                 "skip",
                                 "turn_on_bt",
                                 "date ",
@@ -665,7 +664,7 @@ private Q_SLOTS:
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
         QTest::newRow("English") << "en_US" << kNotInEnglish << 3914;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3907;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3908;
         QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3767;
     }
     void membership()
@@ -690,7 +689,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3762);
+        QCOMPARE(shared, 3763);
     }
 
     void fixedTexts_data()

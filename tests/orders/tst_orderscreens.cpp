@@ -823,7 +823,8 @@ private slots:
     }
 
     // Hindi: the details (badge, bill details, price summary, lines, status chip) and an order card show
-    // no English word; the card's amount has one decimal (₹ 250.0).
+    // no English word; the card's amount has one decimal (₹ 250.0); an order made in the app (an empty
+    // payment split) shows its payment method.
     void ordersInHindi()
     {
         LocalString::instance().setLocale(QStringLiteral("hi_IN"));
@@ -871,12 +872,18 @@ private slots:
         o.insert(QStringLiteral("status"), QStringLiteral("COMPLETED"));
         o.remove(QStringLiteral("tableNo"));
         o.remove(QStringLiteral("tableData"));
+        // Made in the app: a payment method and an empty split.
+        o.insert(QStringLiteral("paymentMethod"), QStringLiteral("CASH"));
+        o.insert(QStringLiteral("paymentSplit"), QVariantList{});
         card->setProperty("order", o);
         view.setContent(QUrl(), &component, card);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         const QStringList shown = kiravo::test::englishWordsShown(card, QStringLiteral("hi_IN"), names);
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QStringLiteral(" | "))));
+        QQuickItem *payment = findItem(card, QStringLiteral("orderCardPayment"));
+        QVERIFY(payment);
+        QCOMPARE(payment->property("text").toString(), LocalString::instance().text(QStringLiteral("cash")));
         QQuickItem *amount = findItem(card, QStringLiteral("orderCardAmount"));
         QVERIFY(amount);
         static const QRegularExpression oneDecimal(QStringLiteral("^₹ \\d+\\.\\d$"));

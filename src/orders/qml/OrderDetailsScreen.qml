@@ -355,7 +355,7 @@ Rectangle {
                             rows.push([root.tr("created_by"), root.text(o.createdByName)])
                             rows.push([root.tr("od_assigned_staff"), root.text(v.assignedStaffName)])
                             rows.push([root.tr("pay_metd"), root.text(o.paymentMethod) !== "" ? root.code(o.paymentMethod, String(o.paymentMethod)) : root.tr("od_na")])
-                            if (root.text(v.paymentMethodsString) !== "") rows.push([root.tr("od_payment_split"), v.paymentMethodsString])
+                            if (root.text(v.paymentMethodsString) !== "") rows.push([root.tr("od_payment_split"), root.code(v.paymentMethodsString, v.paymentMethodsString)])
                             rows.push([root.tr("pay_stat"), root.code(v.paymentStatus, root.text(v.paymentStatus))])
                             rows.push([root.tr("od_customer_type"), root.text(v.customerTypeText) !== "" ? root.code(o.customerType, v.customerTypeText) : root.tr("od_na")])
                             return rows

@@ -89,7 +89,7 @@ Rectangle {
                          && !(root.home && root.home.hideOrderEditedAt)
                 text: root.tr("oc_updated_at") + "  " + OrderScreens.dateTimeText(root.text(root.order.updatedAt)); color: "#F44336"; font.pixelSize: 10
             }
-            Text { textFormat: Text.PlainText; text: root.view.paymentMethodsString; font.pixelSize: 11; elide: Text.ElideRight; width: parent.width }
+            Text { textFormat: Text.PlainText; objectName: "orderCardPayment"; text: root.code(root.view.paymentMethodsString, root.view.paymentMethodsString); font.pixelSize: 11; elide: Text.ElideRight; width: parent.width }
         }
         Column {
             width: 150
