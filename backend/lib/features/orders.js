@@ -208,7 +208,10 @@ function soldAmount(state, line, product) {
     return lineUnit && productUnit ? unit * factor(lineUnit) / factor(productUnit) : unit;
 }
 
-function storeFigures(list, start, end) {
+function storeFigures(all, start, end) {
+    // What counts as a sale is the reports' rule: cancelled and rejected bills are left out.
+    const { isCancelled } = require('./reports').sales;
+    const list = all.filter((o) => !isCancelled(o));
     const today = ymd(day(0));
     const yesterday = ymd(day(-1));
     const between = list.filter((o) => inRange(o, start, end));
