@@ -527,7 +527,7 @@ private Q_SLOTS:
     }
 
     // Hindi: the held-carts list with a parked cart's chips and badge, and its preview.
-    void hindiHeldCartsAndDiscount()
+    void hindiHeldCarts()
     {
         LocalString::instance().setLocale(QStringLiteral("hi_IN"));
         const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
