@@ -269,9 +269,16 @@ test("a request touches only its user's stores: another store's records are not 
     const list = (await call('GET', `/api/order/getOrderDateWise?storeId=${STORE}&pageSize=50`)).body.data;
     const ids = Object.values(list.data).flat().map((o) => o.id);
     assert.ok(!ids.includes(101));
-    const all = (await state()).orders.filter((o) => o.storeId === STORE && !o.customerType.startsWith('ONLINE'));
+    // Cancelled and rejected bills are no sales: left out of every sum (yesterday's ₹180 counted one).
+    const sold = (o) => !['CANCELLED', 'REJECTED'].includes(String(o.status).toUpperCase());
+    const mine = (await state()).orders.filter((o) => o.storeId === STORE);
+    const all = mine.filter((o) => !o.customerType.startsWith('ONLINE'));
     assert.strictEqual(list.billingOrdersCount, all.length);
-    assert.strictEqual(list.billingOrders, round2(all.reduce((s, o) => s + o.grandTotal, 0)));
+    assert.strictEqual(list.billingOrders, round2(all.filter(sold).reduce((s, o) => s + o.grandTotal, 0)));
+    const day = (n) => { const d = new Date(); d.setDate(d.getDate() + n); return d.toISOString().slice(0, 10); };
+    const onDay = (o, n) => String(o.forDate ?? o.createdAt).slice(0, 10) === day(n);
+    assert.ok(mine.some((o) => onDay(o, -1) && !sold(o)), 'the seed has a cancelled bill yesterday');
+    assert.strictEqual(list.yesterdaySales, round2(mine.filter((o) => onDay(o, -1) && sold(o)).reduce((s, o) => s + o.grandTotal, 0)));
 });
 
 test('the seeded orders sell catalogue products at catalogue prices, and their totals add up', async () => {

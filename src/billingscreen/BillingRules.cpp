@@ -304,10 +304,12 @@ QString mergedTablesText(const BulkTables &t, const std::function<std::optional<
 
 QString expiryBadge(int days)
 {
+    const LocalString &l = LocalString::instance();
     if (days <= 0)
-        return QStringLiteral("EXPIRED");
+        return l.text(QStringLiteral("hc_expired"));
     if (days <= 2)
-        return QStringLiteral("Expires in ") + QString::number(days) + (days == 1 ? " day" : " days");
+        return LocalString::fill(l.text(days == 1 ? QStringLiteral("hc_expires_day") : QStringLiteral("hc_expires_days")),
+                                 QString::number(days));
     return {};
 }
 
@@ -342,7 +344,7 @@ QString holdCartTitle(const HoldCart &c)
 {
     if (c.name && !c.name->isEmpty())
         return *c.name;
-    return QStringLiteral("Cart ") + c.id.right(6);
+    return LocalString::fill(LocalString::instance().text(QStringLiteral("hc_cart_n")), c.id.right(6));
 }
 
 // ---- signature ----------------------------------------------------------------------------------

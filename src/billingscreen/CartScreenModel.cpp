@@ -1411,6 +1411,15 @@ QString dayText(const QDateTime &t)
         return LocalString::instance().tr(QStringLiteral("ytd"));
     return QLocale(QLocale::English).toString(d, QStringLiteral("dd MMM yyyy"));
 }
+// A held cart's text in the language in force; "%s" in it takes `value`.
+QString hc(const char *key, const QString &value = {})
+{
+    return LocalString::fill(LocalString::instance().text(QString::fromLatin1(key)), value);
+}
+QString code(const QString &c)
+{
+    return LocalString::instance().codeText(c, c);
+}
 } // namespace
 
 QVariantList CartScreenModel::heldCartRows(const QString &search, const QString &sortKey, bool ascending) const
@@ -1434,22 +1443,22 @@ QVariantList CartScreenModel::heldCartRows(const QString &search, const QString 
         if (c.staffName && !c.staffName->isEmpty())
             chip(QStringLiteral("#FB8C00"), *c.staffName);
         if (c.paymentMethod && !c.paymentMethod->isEmpty())
-            chip(QStringLiteral("#43A047"), *c.paymentMethod);
+            chip(QStringLiteral("#43A047"), code(*c.paymentMethod));
         if (c.pax && *c.pax > 0)
-            chip(QStringLiteral("#8E24AA"), QStringLiteral("PAX: ") + QString::number(*c.pax));
+            chip(QStringLiteral("#8E24AA"), hc("hc_pax", QString::number(*c.pax)));
         if (c.billDiscount && *c.billDiscount > 0)
-            chip(QStringLiteral("#E53935"), money(*c.billDiscount) + QStringLiteral(" off"));
+            chip(QStringLiteral("#E53935"), hc("hc_off", money(*c.billDiscount)));
         if (c.extraCharges && !c.extraCharges->isEmpty())
-            chip(QStringLiteral("#00897B"), QString::number(c.extraCharges->size()) + QStringLiteral(" charge(s)"));
+            chip(QStringLiteral("#00897B"), hc("hc_charges", QString::number(c.extraCharges->size())));
         out << QVariantMap{{"id", c.id},
                            {"title", billingrules::holdCartTitle(c)},
                            {"name", c.name.value_or(QString())},
-                           {"items", QString::number(c.totalItemsCount()) + QStringLiteral(" Items")},
+                           {"items", hc("hc_items_n", QString::number(c.totalItemsCount()))},
                            {"badge", billingrules::expiryBadge(days)},
                            {"expired", days <= 0},
                            {"chips", chips},
                            {"day", dayText(c.createdAt)},
-                           {"total", QStringLiteral("Total: ") + money(c.estimatedGrandTotal())}};
+                           {"total", hc("hc_total_n", money(c.estimatedGrandTotal()))}};
     }
     return out;
 }
@@ -1465,51 +1474,51 @@ QVariantMap CartScreenModel::heldCartPreview(const QString &id) const
         const auto row = [](const QString &label, const QString &value) {
             return QVariantMap{{"label", label}, {"value", value}};
         };
-        sections << QVariantMap{{"title", "Cart Information"},
-                                {"rows", QVariantList{row("Name", c.name.value_or(QStringLiteral("Unnamed Cart"))),
-                                                      row("Items", QString::number(c.totalItemsCount()) + " items"),
-                                                      row("Created", dayText(c.createdAt)),
-                                                      row("Total", money(c.estimatedGrandTotal()))}}};
+        sections << QVariantMap{{"title", hc("hc_info")},
+                                {"rows", QVariantList{row(hc("hc_name"), c.name.value_or(hc("hc_unnamed"))),
+                                                      row(hc("hc_items"), hc("hc_items_lower", QString::number(c.totalItemsCount()))),
+                                                      row(hc("hc_created"), dayText(c.createdAt)),
+                                                      row(hc("hc_total"), money(c.estimatedGrandTotal()))}}};
         if (c.customerName || c.customerMobile) {
             QVariantList rows;
             for (const auto &[label, value] :
-                 {std::pair{"Name", c.customerName}, std::pair{"Mobile", c.customerMobile},
-                  std::pair{"GST", c.customerGst}, std::pair{"Address", c.customerAddress},
-                  std::pair{"Type", c.customerType}})
+                 {std::pair{"hc_name", c.customerName}, std::pair{"hc_mobile", c.customerMobile},
+                  std::pair{"hc_gst", c.customerGst}, std::pair{"hc_address", c.customerAddress},
+                  std::pair{"hc_type", c.customerType}})
                 if (value)
-                    rows << row(QString::fromLatin1(label), *value);
-            sections << QVariantMap{{"title", "Customer"}, {"rows", rows}};
+                    rows << row(hc(label), QLatin1String(label) == QLatin1String("hc_type") ? code(*value) : *value);
+            sections << QVariantMap{{"title", hc("hc_customer")}, {"rows", rows}};
         }
         if (c.staffName)
-            sections << QVariantMap{{"title", "Staff"}, {"rows", QVariantList{row("Name", *c.staffName)}}};
+            sections << QVariantMap{{"title", hc("hc_staff")}, {"rows", QVariantList{row(hc("hc_name"), *c.staffName)}}};
         QVariantList items;
         for (const HoldCartItem &i : c.items)
             items << row(QString::number(i.quantity) + "x " + i.name, money(i.totalAmount));
-        sections << QVariantMap{{"title", "Items (" + QString::number(c.items.size()) + ")"}, {"rows", items}};
+        sections << QVariantMap{{"title", hc("hc_items_count", QString::number(c.items.size()))}, {"rows", items}};
         if (c.billDiscount && *c.billDiscount > 0) {
-            QVariantList rows{row("Bill Discount", "- " + money(*c.billDiscount))};
+            QVariantList rows{row(hc("hc_bill_discount"), "- " + money(*c.billDiscount))};
             if (c.billDiscountType)
-                rows << row("Type", *c.billDiscountType);
+                rows << row(hc("hc_type"), *c.billDiscountType == QStringLiteral("percentage") ? hc("hc_percentage") : hc("hc_fixed"));
             if (c.billDiscountValue)
-                rows << row("Value", c.billDiscountType == QStringLiteral("percentage")
+                rows << row(hc("hc_value"), c.billDiscountType == QStringLiteral("percentage")
                                          ? cartmath::numText(*c.billDiscountValue) + "%"
                                          : money(*c.billDiscountValue));
-            sections << QVariantMap{{"title", "Discount"}, {"rows", rows}};
+            sections << QVariantMap{{"title", hc("hc_discount")}, {"rows", rows}};
         }
         if (c.extraCharges && !c.extraCharges->isEmpty()) {
             QVariantList rows;
             for (const ExtraCharge &e : *c.extraCharges)
                 rows << row(e.name, money(e.amount));
-            sections << QVariantMap{{"title", "Extra Charges"}, {"rows", rows}};
+            sections << QVariantMap{{"title", hc("hc_extra_charges")}, {"rows", rows}};
         }
         if (c.paymentMethod) {
-            QVariantList rows{row("Method", *c.paymentMethod)};
+            QVariantList rows{row(hc("hc_method"), code(*c.paymentMethod))};
             for (const SplitPaymentMethod &s : c.splitPaymentMethods.value_or(QList<SplitPaymentMethod>{}))
-                rows << row(s.paymentMethod.value_or(QString()), money(s.amount.value_or(0)));
-            sections << QVariantMap{{"title", "Payment"}, {"rows", rows}};
+                rows << row(code(s.paymentMethod.value_or(QString())), money(s.amount.value_or(0)));
+            sections << QVariantMap{{"title", hc("hc_payment")}, {"rows", rows}};
         }
         if (c.cartRemark && !c.cartRemark->isEmpty())
-            sections << QVariantMap{{"title", "Remarks"}, {"rows", QVariantList{row(QString(), *c.cartRemark)}}};
+            sections << QVariantMap{{"title", hc("hc_remarks")}, {"rows", QVariantList{row(QString(), *c.cartRemark)}}};
         return QVariantMap{{"id", c.id}, {"sections", sections}};
     }
     return {};

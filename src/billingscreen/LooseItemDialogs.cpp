@@ -505,7 +505,10 @@ QCoro::Task<bool> WeightDialogModel::update(bool withAddons)
         co_return false;
     }
     if (!Utils::checkForPermission(QStringLiteral("product"), QStringLiteral("add"))) {
+        // The refusal's page shows over the counter: the dialog closes rather than hide it.
         Navigator::instance().toNamed(Navigator::kPermissionDenied);
+        if (self)
+            Q_EMIT self->finished();
         co_return false;
     }
     auto *cart = Registry::instance().tryFind<CartController>();
@@ -971,6 +974,7 @@ void UnitDialogModel::submit(bool openAddons) { detachValue(update(openAddons), 
 
 QCoro::Task<bool> UnitDialogModel::update(bool openAddons)
 {
+    QPointer<UnitDialogModel> self(this);
     const QString refused = firstBoundError({{quantityText(), &billingrules::quantityBoundError},
                                              {priceText(), &billingrules::amountBoundError},
                                              {totalText(), &billingrules::amountBoundError}});
@@ -984,7 +988,10 @@ QCoro::Task<bool> UnitDialogModel::update(bool openAddons)
         co_return false;
     }
     if (!Utils::checkForPermission(QStringLiteral("product"), QStringLiteral("add"))) {
+        // The refusal's page shows over the counter: the dialog closes rather than hide it.
         Navigator::instance().toNamed(Navigator::kPermissionDenied);
+        if (self)
+            Q_EMIT self->finished();
         co_return false;
     }
     const double qty = num(quantityText());
@@ -1014,7 +1021,6 @@ QCoro::Task<bool> UnitDialogModel::update(bool openAddons)
         Q_EMIT addOnPickerRequested(makePicker(this, m_product, m_variant, m_args.isEdit));
         co_return false;
     }
-    QPointer<UnitDialogModel> self(this);
     const bool written = co_await writeLine(qty, total, typedPrice, {});
     if (self && written)
         Q_EMIT finished();

@@ -421,7 +421,7 @@ void CheckoutPanel::tapQuickAction(const QString &key)
     } else if (key == QLatin1String("kot") && hasTable()) {
         if (orderMode()) {
             setQuestionKind(QStringLiteral("clearForKot"));
-            setQuestion(QStringLiteral("Need to Clear Cart to Create KOT"));
+            setQuestion(LocalString::instance().text(QStringLiteral("chk_clear_for_kot")));
         } else if (AdminPinHelper::shouldRequireAdminPinForPendingTable(tableStatus())) {
             setPinOpen(true);
         } else {
@@ -942,7 +942,7 @@ void CheckoutPanel::beginOrder(int printIndex)
     if (d > 0) {
         m_pendingPrintIndex = printIndex;
         setQuestionKind(QStringLiteral("discount"));
-        setQuestion(QStringLiteral("Sure want to apply ₹ %1 Discount for the customer?").arg(two(d)));
+        setQuestion(LocalString::fill(LocalString::instance().text(QStringLiteral("chk_discount_q")), two(d)));
         return;
     }
     createOrderNow(printIndex);

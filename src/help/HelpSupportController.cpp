@@ -4,6 +4,8 @@
 #include "core/Modules.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
+#include "net/SessionManager.h"
+#include "i18n/LocalString.h"
 #include "store/SettingRepo.h"
 #include "store/StoreController.h"
 #include "store/StoreModels.h"
@@ -161,6 +163,11 @@ void HelpSupportController::getHelpAndSupport(const QString &referencePage)
 QCoro::Task<> HelpSupportController::fetch(std::optional<QString> referencePage)
 {
     QPointer<HelpSupportController> self(this);
+    // Asked before the sign-in the server answers 401: the store chosen after it asks again.
+    if (SessionManager().getToken().value_or(QString()).isEmpty()) {
+        qInfo().noquote() << "Help & Support waits for the sign-in";
+        co_return;
+    }
     if (m_textFaqList.empty())
         setIsLoading(true);
     try {
@@ -235,6 +242,8 @@ void HelpSupportController::listenToSelectedStore()
     disconnect(m_storeSubscription);
     m_storeSubscription = connect(store, &StoreController::selectedStoreChanged, this, [this, store] {
         setData(store->selectedStoreRecord());
+        if (m_textFaqList.empty() && m_videoFaqList.empty() && m_imageFaqList.empty())
+            fetch(std::nullopt);
     });
 }
 
@@ -281,7 +290,7 @@ QCoro::Task<bool> HelpSupportController::requestContactUs()
     try {
         const BaseResponse r = co_await SettingRepo().requestContactUs(contactUsBody());
         if (r.ok()) {
-            Utils::showToast(QStringLiteral("Requested Successfully"));
+            Utils::showToast(LocalString::instance().text(QStringLiteral("hs_requested")));
             co_return true;
         }
         if (r.message && !r.message->isEmpty())

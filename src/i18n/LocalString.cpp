@@ -122,6 +122,20 @@ QString LocalString::codeText(const QString &code, const QString &english, int) 
         {QStringLiteral("DELIVERY"), QStringLiteral("appt_type_DELIVERY")},
         {QStringLiteral("ONLINE_DELIVERY"), QStringLiteral("code_online_delivery")},
         {QStringLiteral("ONLINE_PICKUP"), QStringLiteral("code_online_pickup")},
+        {QStringLiteral("ONLINE_DINE_IN"), QStringLiteral("code_online_dine_in")},
+        {QStringLiteral("PENDING"), QStringLiteral("pending")},
+        {QStringLiteral("ACCEPTED"), QStringLiteral("accepted")},
+        {QStringLiteral("CONFIRMED"), QStringLiteral("confirmed")},
+        {QStringLiteral("PREPARING"), QStringLiteral("preparing")},
+        {QStringLiteral("READY"), QStringLiteral("ready")},
+        {QStringLiteral("OUT_FOR_DELIVERY"), QStringLiteral("code_out_for_delivery")},
+        {QStringLiteral("DELIVERED"), QStringLiteral("delivered")},
+        {QStringLiteral("COMPLETED"), QStringLiteral("completed")},
+        {QStringLiteral("CANCELLED"), QStringLiteral("cancelled")},
+        {QStringLiteral("REJECTED"), QStringLiteral("rejected")},
+        {QStringLiteral("RETURNED"), QStringLiteral("returned")},
+        {QStringLiteral("PAID"), QStringLiteral("code_paid")},
+        {QStringLiteral("PARTIAL"), QStringLiteral("code_partial")},
     };
     const QString key = kKeys.value(code.trimmed().toUpper().replace(QLatin1Char(' '), QLatin1Char('_')));
     if (key.isEmpty())

@@ -66,6 +66,9 @@ class OrderController : public QObject
     KV_PROPERTY(QString, endDate, setEndDate, {})
     KV_PROPERTY(QString, orderStartDate, setOrderStartDate, {})
     KV_PROPERTY(QString, orderEndDate, setOrderEndDate, {})
+    // The period sheet's custom date fields: empty until a date is picked there, kept while this lives.
+    KV_PROPERTY(QString, customStartText, setCustomStartText, {})
+    KV_PROPERTY(QString, customEndText, setCustomEndText, {})
     KV_PROPERTY(int, currentPage, setCurrentPage, 1)
     KV_PROPERTY(int, pageSize, setPageSize, 10)
     KV_READONLY_PROPERTY(int, totalPages, setTotalPages, 10)

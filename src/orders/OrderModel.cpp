@@ -414,8 +414,9 @@ QList<SplitPaymentMethod> OrderModel::splitPaymentMethod() const
 
 QString OrderModel::paymentMethodsString() const
 {
+    const QString method = paymentMethod.is_string() ? json::qs(paymentMethod.get<std::string>()) : QString();
     if (m_paymentSplit.is_null())
-        return paymentMethod.is_string() ? json::qs(paymentMethod.get<std::string>()) : QString();
+        return method;
     try {
         QStringList pieces;
         for (const Json &e : splitList(m_paymentSplit)) {
@@ -436,7 +437,8 @@ QString OrderModel::paymentMethodsString() const
             }
             pieces.append(name + QStringLiteral(" (") + amountText + QLatin1Char(')'));
         }
-        return pieces.join(QStringLiteral(", "));
+        // An empty split (an order made in the app carries "paymentSplit": []) is no split: the method.
+        return pieces.isEmpty() ? method : pieces.join(QStringLiteral(", "));
     } catch (const std::exception &e) {
         qInfo().noquote() << QStringLiteral("⚠️ Error parsing paymentSplit: ") + QString::fromUtf8(e.what());
         return {};

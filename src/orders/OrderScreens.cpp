@@ -314,9 +314,9 @@ QVariantList OrderScreens::lineViews(const QVariantMap &order)
             parts << QString::number(l.quantity.value_or(0)) + QStringLiteral(" × ") + money(l.price.value_or(0));
         }
         if (l.taxRate.value_or(0) > 0)
-            parts << QStringLiteral("Tax ") + shortDecimal(*l.taxRate) + QStringLiteral("%");
+            parts << LocalString::instance().text(QStringLiteral("od_tax")) + QLatin1Char(' ') + shortDecimal(*l.taxRate) + QStringLiteral("%");
         if (l.discount.value_or(0) > 0)
-            parts << QStringLiteral("Disc ") + shortDecimal(*l.discount)
+            parts << LocalString::instance().text(QStringLiteral("od_disc")) + QLatin1Char(' ') + shortDecimal(*l.discount)
                          + (l.discountType().value_or(QString()).toLower() == QLatin1String("percentage")
                                 ? QStringLiteral("%")
                                 : QString());

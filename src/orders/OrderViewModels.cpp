@@ -228,17 +228,36 @@ QCoro::Task<bool> OrderDetailsModel::changeStatusNow(QString status, QString rea
 
 void OrderDetailsModel::print()
 {
-    if (!m_order)
-        return;
+    QCoro::connect(printNow(), this, [] {});
+}
+
+QCoro::Task<> OrderDetailsModel::printNow()
+{
+    QPointer<OrderDetailsModel> self(this);
+    Utils::showLoading();
     auto *settings = Registry::instance().tryFind<InvoiceController>();
-    auto *printer = Registry::instance().tryFind<PrinterController>();
-    const QString what = OrderScreens::reprint(m_order->customerType.value_or(QString()), m_order->tableNo.value_or(0),
-                                               settings && settings->onlyKot(), settings && settings->onlyBill());
-    if (printer && printer->selectedPageSize() == 2) {
-        setLastPrint(QStringLiteral("none"));
-        return;
+    try {
+        if (settings)
+            co_await settings->getInvoiceSetting();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Invoice settings not loaded: " + QString::fromUtf8(e.what());
     }
-    printAccepted(*m_order, what);
+    if (!self) {
+        Utils::hideLoading();
+        co_return;
+    }
+    settings = Registry::instance().tryFind<InvoiceController>();
+    auto *printer = Registry::instance().tryFind<PrinterController>();
+    if (m_order) {
+        const QString what = OrderScreens::reprint(m_order->customerType.value_or(QString()), m_order->tableNo.value_or(0),
+                                                   settings && settings->onlyKot(), settings && settings->onlyBill());
+        if (printer && printer->selectedPageSize() == 2)
+            setLastPrint(QStringLiteral("none"));
+        else
+            printAccepted(*m_order, what);
+    }
+    Utils::hideLoading();
+    Q_EMIT printFinished();
 }
 
 void OrderDetailsModel::stopSound()

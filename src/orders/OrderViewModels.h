@@ -52,8 +52,10 @@ public:
     Q_INVOKABLE void decline();
     // A direct change (with a reason for a cancellation or rejection).
     Q_INVOKABLE void changeStatus(const QString &status, const QString &reason);
-    // The details' print button: receipt and/or KOT by the order's type and the store's print settings.
+    // The details' print button: under the loading overlay the store's print settings are read again, then
+    // the receipt and/or KOT go by the order's type and those settings; printFinished() follows.
     Q_INVOKABLE void print();
+    QCoro::Task<> printNow();
     Q_INVOKABLE void assignTable(qint64 tableId, qint64 tableNo, bool makePending);
     // Silences the looping order alert of a new online order.
     Q_INVOKABLE static void stopSound();
@@ -72,6 +74,7 @@ Q_SIGNALS:
     void acceptFinished(bool ok);
     void declineFinished(bool ok);
     void statusChangeFinished(bool ok);
+    void printFinished();
 
 private:
     void setOrder(std::optional<OrderModel> order);

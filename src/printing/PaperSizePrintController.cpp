@@ -11,6 +11,7 @@
 #include "ui/DateTimeUtils.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QDebug>
 #include <QPointer>
 
@@ -84,6 +85,13 @@ QCoro::Task<> PaperSizePrintController::printerOrderMain(OrderModel order)
 QCoro::Task<> PaperSizePrintController::printZReportMain(Json figures)
 {
     qDebug().noquote() << "📊 Starting printZReportMain()";
+    // A report asked for by its Print button: without a printer assigned reports, say so.
+    const auto *m = manager();
+    const QList<PrinterModel> saved = m ? m->savedPrinterList() : QList<PrinterModel>{};
+    if (std::none_of(saved.cbegin(), saved.cend(), [](const PrinterModel &r) { return r.hasOperation(QStringLiteral("REPORT")); })) {
+        ToastBus::show(LocalString::instance().text(QStringLiteral("no_report_printer")));
+        co_return;
+    }
     auto *p = printer();
     Builder build = [p, figures](PaperSize) { return p ? p->generateZReportBytes(figures) : noBytes(); };
     const QString operation = QStringLiteral("REPORT");

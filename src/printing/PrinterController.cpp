@@ -791,7 +791,16 @@ QCoro::Task<QByteArray> PrinterController::generateOrderBytes(OrderModel passed,
     if (!name.isEmpty() || !phone.isEmpty()) {
         const QString who = name + (phone.isEmpty() ? QString() : QStringLiteral(", ") + phone);
         if (isPureAscii(who)) {
-            b += safeRow(gen, {col(QStringLiteral("Bill To : "), 3, bl), col(who, 9, PosStyles::plainRight())});
+            // On 58 mm three twelfths are 8 characters and the label's ":" went to a line of its own: the
+            // label takes four there, and a customer too long for the rest goes on the next line whole.
+            if (!is58) {
+                b += safeRow(gen, {col(QStringLiteral("Bill To : "), 3, bl), col(who, 9, PosStyles::plainRight())});
+            } else if (who.size() <= chars - 11) {
+                b += safeRow(gen, {col(QStringLiteral("Bill To : "), 4, bl), col(who, 8, PosStyles::plainRight())});
+            } else {
+                b += safeRow(gen, {col(QStringLiteral("Bill To : "), 12, bl)});
+                b += safeRow(gen, {col(who, 12, PosStyles::plainRight())});
+            }
         } else {
             b += safeRow(gen, {col(QStringLiteral("Bill To : "), 8, bl), col(QString(), 4, PosStyles::plainRight())});
             b += drawn(who, 700, Qt::AlignRight, 22, PosAlign::right);

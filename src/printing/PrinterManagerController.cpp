@@ -664,6 +664,13 @@ QVariantList PrinterManagerController::savedPrintersView() const
         const QString title = p.displayName();
         m.insert(QStringLiteral("title"), title.isEmpty() ? QStringLiteral("Unknown Printer") : title);
         m.insert(QStringLiteral("connected"), isConnected(p.name));
+        // How it is reached: a network printer's record says "usb" (only Bluetooth is told apart).
+        const QString type = p.type.value_or(QString()).toUpper();
+        QString host;
+        quint16 port = 0;
+        const bool network = type != QLatin1String("BLUETOOTH")
+                             && ThermalTransport::splitNetworkAddress(p.address.value_or(QString()), &host, &port);
+        m.insert(QStringLiteral("kind"), network ? QStringLiteral("NETWORK") : type);
         out << m;
     }
     return out;

@@ -133,6 +133,9 @@ TableBoard::TableBoard(QObject *parent) : QObject(parent)
 {
     m_blink.setInterval(300);
     connect(&m_blink, &QTimer::timeout, this, &TableBoard::tick);
+    m_clock.setInterval(1000);
+    connect(&m_clock, &QTimer::timeout, this, [this] { setClockTick(clockTick() + 1); });
+    m_clock.start();
     if (InventoryController *inv = inventory()) {
         connect(inv, &InventoryController::tablesChanged, this, [this] {
             Q_EMIT tilesChanged();
@@ -365,8 +368,13 @@ QVariantMap TableBoard::tileFor(const BulkTables &t) const
             fact("receipt", bill, "#FF0E7CF4");
         fact("cart", QStringLiteral("₹") + money(billOf(*t.lastOrder)), "#FFB71C1C");
     }
-    if (const auto spent = t.timeSpent(); spent && !spent->isEmpty())
+    if (const auto spent = t.timeSpent(); spent && !spent->isEmpty()) {
         fact("clock", *spent, "#FF424242");
+        // The tile counts on from the occupancy's start.
+        QVariantMap live = facts.last().toMap();
+        live.insert(QStringLiteral("since"), t.reservedOn.value_or(QString()));
+        facts.last() = live;
+    }
     if (!t.lastOrder) {
         if (const auto at = readTime(t.reservedOn))
             fact("event", jm(at->time()), "#FF424242");
@@ -422,6 +430,13 @@ bool TableBoard::anyNewOrder() const
             if (t.status() == QLatin1String("new_order"))
                 return true;
     return false;
+}
+
+QString TableBoard::timeSpentSince(const QString &reservedOn, int)
+{
+    BulkTables t;
+    t.reservedOn = reservedOn;
+    return t.timeSpent().value_or(QString());
 }
 
 void TableBoard::tick()

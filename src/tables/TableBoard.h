@@ -30,6 +30,8 @@ class TableBoard : public QObject
     Q_PROPERTY(QVariantList availableTables READ availableTables NOTIFY tilesChanged)
     Q_PROPERTY(bool canMerge READ canMerge NOTIFY tilesChanged)
     KV_READONLY_PROPERTY(QString, blinkColour, setBlinkColour, QStringLiteral("#FFF44336"))
+    // Counts seconds while the board lives: the tiles' time spent reads it, so it runs on.
+    KV_READONLY_PROPERTY(int, clockTick, setClockTick, 0)
 
     // Pending-payment dialog state.
     Q_PROPERTY(QVariant paymentTable READ paymentTableModel NOTIFY paymentChanged)
@@ -75,6 +77,8 @@ public:
     Q_INVOKABLE void reloadAll();
     Q_INVOKABLE void selectCategory(const QVariant &categoryId);
     Q_INVOKABLE QString orderTimeText(const QVariant &table) const;
+    // The time spent since `reservedOn` ("1m 1s"), now; `tick` only makes a binding read it again.
+    Q_INVOKABLE static QString timeSpentSince(const QString &reservedOn, int tick = 0);
 
     // ---- actions -----------------------------------------------------------------------------
     // What a tile tap does, after the inventory's merge mode is handled: "kotView", "cart", "pinCart",
@@ -178,4 +182,5 @@ private:
     std::optional<BulkTables> m_kotTable;
     QHash<QString, QTimer *> m_stepTimers;
     QTimer m_blink;
+    QTimer m_clock;
 };

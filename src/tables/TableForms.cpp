@@ -3,6 +3,7 @@
 #include "cart/CartController.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "core/TavoConfig.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
@@ -10,12 +11,16 @@
 #include "store/StoreController.h"
 #include "sync/SyncSupport.h"
 #include "tables/TableBoard.h"
+#include "ui/ExternalLauncher.h"
 #include "ui/Utils.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPointer>
 #include <QGuiApplication>
 #include <QStandardPaths>
@@ -268,4 +273,108 @@ void TableForms::copyText(const QString &text)
 {
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         app->clipboard()->setText(text);
+}
+
+namespace {
+QString qrText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
+
+QByteArray readGrab(const QString &grabbedFile)
+{
+    QFile f(grabbedFile);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Writes the bytes, replacing a file of that name; false when the file is not there whole afterwards.
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile::remove(path);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return false;
+    f.close();
+    return TableForms::fileWritten(path);
+}
+} // namespace
+
+Seam<bool(const QString &, const QString &, const QString &)> &TableForms::shareFacility()
+{
+    static Seam<bool(const QString &, const QString &, const QString &)> f = [] {
+        Seam<bool(const QString &, const QString &, const QString &)> s("TableForms.shareFacility", SeamBase::Optional);
+        s = [](const QString &path, const QString &text, const QString &) { return ExternalLauncher::shareFile(path, text); };
+        return s;
+    }();
+    return f;
+}
+
+QVariantMap TableForms::shareQr(const QString &grabbedFile, const QVariant &value)
+{
+    qInfo().noquote() << "🔹 Starting table QR share...";
+    QVariantMap result{{QStringLiteral("status"), QStringLiteral("failed")}, {QStringLiteral("path"), QString()},
+                       {QStringLiteral("text"), QString()}};
+    const auto t = TableBoard::tableFrom(value);
+    const QByteArray png = readGrab(grabbedFile);
+    if (!t || png.isEmpty()) {
+        Utils::showToast(qrText("qr_error_occurred"));
+        qInfo().noquote() << "🔹 Share process finished.";
+        return result;
+    }
+    qInfo().noquote() << QStringLiteral("✅ QR captured, size: %1 bytes").arg(png.size());
+    const QString path = documentsPath(qrFileNameFor(value));
+    qInfo().noquote() << "📁 Folder: " + QFileInfo(path).absolutePath();
+    if (!writeFile(path, png)) {
+        Utils::showToast(qrText("qr_not_saved"));
+        qInfo().noquote() << "🔹 Share process finished.";
+        return result;
+    }
+    qInfo().noquote() << "✅ File written: " + path + QStringLiteral(" (%1 bytes)").arg(QFileInfo(path).size());
+    auto *store = Registry::instance().tryFind<StoreController>();
+    const QString text = TavoConfig::getCatalogText(qrContentFor(value));
+    const QString subject = QStringLiteral("Scan QR Code for ") + (store ? store->selectedStoreName() : QString())
+                            + QStringLiteral(" Store");
+    result[QStringLiteral("path")] = QDir::toNativeSeparators(path);
+    result[QStringLiteral("text")] = text;
+    if (shareFacility()(path, text, subject)) {
+        Utils::showToast(qrText("qr_shared_ok"));
+        result[QStringLiteral("status")] = QStringLiteral("shared");
+    } else {
+        qWarning().noquote() << "❌ Share error: the system share did not take the file";
+        auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+        if (app && app->clipboard()) {
+            app->clipboard()->setText(text);
+            result[QStringLiteral("status")] = QStringLiteral("fallback");
+        } else {
+            Utils::showToast(qrText("qr_saved_docs"));
+        }
+    }
+    qInfo().noquote() << "🔹 Share process finished.";
+    return result;
+}
+
+QString TableForms::downloadQr(const QString &grabbedFile, const QVariant &value)
+{
+    const auto t = TableBoard::tableFrom(value);
+    const QByteArray png = readGrab(grabbedFile);
+    if (!t || png.isEmpty()) {
+        Utils::showToast(qrText("qr_capture_failed"));
+        return {};
+    }
+    const QString path = downloadPath(qrFileNameFor(value));
+    if (!writeFile(path, png)) {
+        Utils::showToast(qrText("qr_download_failed"));
+        return {};
+    }
+    ExternalLauncher::openLocalFile(path);
+    Utils::showToast(LocalString::fill(qrText("qr_saved_downloads"), t->tableText()));
+    return path;
+}
+
+QString TableForms::grabPath() { return QDir::temp().filePath(QStringLiteral("table_qr_grab.png")); }
+
+bool TableForms::openFileLocation(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return QProcess::startDetached(QStringLiteral("explorer"), {QStringLiteral("/select,"), QDir::toNativeSeparators(path)});
+#else
+    return ExternalLauncher::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+#endif
 }

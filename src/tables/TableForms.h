@@ -4,11 +4,13 @@
 // file names.
 
 #include "orders/BulkTableResponse.h"
+#include "core/Seam.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 class TableForms : public QObject
@@ -47,6 +49,18 @@ public:
     Q_INVOKABLE static bool fileWritten(const QString &path);
     Q_INVOKABLE static void openFile(const QString &path);
     Q_INVOKABLE static void copyText(const QString &text);
+    // The card grabbed into a temporary PNG, written under the table's file name in the documents folder
+    // and shared with the catalogue text: {"status": "shared" | "fallback" | "failed", "path", "text"};
+    // "fallback" (the share failed, the text is on the clipboard) asks for the "QR Code Ready" dialog.
+    Q_INVOKABLE QVariantMap shareQr(const QString &grabbedFile, const QVariant &table);
+    // The card written into the Downloads folder and opened; returns the path or "".
+    Q_INVOKABLE QString downloadQr(const QString &grabbedFile, const QVariant &table);
+    // Where the card is grabbed before it is written under its own name.
+    Q_INVOKABLE static QString grabPath();
+    // Starts the file browser at the file.
+    Q_INVOKABLE static bool openFileLocation(const QString &path);
+    // The system share of one file with a text and a subject (tests replace it).
+    static Seam<bool(const QString &path, const QString &text, const QString &subject)> &shareFacility();
 
 Q_SIGNALS:
     void saved(bool ok);

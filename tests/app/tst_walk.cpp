@@ -122,6 +122,7 @@ const QSet<QString> kNotRequests{
     QStringLiteral("TableCategoryController::saved"), QStringLiteral("TableCategoryController::deleted"),
     QStringLiteral("TableForms::saved"), QStringLiteral("OrderDetailsModel::acceptFinished"),
     QStringLiteral("OrderDetailsModel::declineFinished"), QStringLiteral("OrderDetailsModel::statusChangeFinished"),
+    QStringLiteral("OrderDetailsModel::printFinished"),
     QStringLiteral("PaymentUpdateForm::updated"), QStringLiteral("BillSearchModel::orderReady"),
     QStringLiteral("OrderEditing::loaded"), QStringLiteral("OrderEditing::failed"),
     QStringLiteral("OrderEditing::fetched"), QStringLiteral("CartController::invoiceClosed"),

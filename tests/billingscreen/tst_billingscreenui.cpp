@@ -24,6 +24,7 @@
 #include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
 #include "net/SessionManager.h"
+#include "ui/Utils.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -297,7 +298,8 @@ private Q_SLOTS:
     {
         // The screen opened on a page of its own, then the product editor pushed over it.
         Navigator &nav = Navigator::instance();
-        nav.setRoutes({{QStringLiteral("/sale"), QUrl(), {}, {}}, {QStringLiteral("/addProduct"), QUrl(), {}, {}}});
+        nav.setRoutes({{QStringLiteral("/sale"), QUrl(), {}, {}}, {QStringLiteral("/addProduct"), QUrl(), {}, {}},
+                       {QStringLiteral("/permissionDenied"), QUrl(), {}, {}}}); // the first routes set stay
         QVERIFY(nav.offAll(QStringLiteral("/sale")));
         view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/billingscreen/qml/CartScreen.qml")), {1366, 768});
         QVERIFY(view);
@@ -573,6 +575,89 @@ private Q_SLOTS:
         DatabaseService::localProductRepository().softDeleteProductByServerId(133);
         run(cart->clearCart());
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
+    }
+
+    // Hindi: the held-carts list with a parked cart's chips and badge, and its preview.
+    void hindiHeldCarts()
+    {
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        QSet<QString> names{QStringLiteral("asha")};
+        for (const Product &p : catalogue())
+            for (const QString &w : p.name->toLower().split(QLatin1Char(' ')))
+                names.insert(w);
+        auto popupItem = [&](const char *name) -> QQuickItem * {
+            QObject *popup = view->rootObject()->findChild<QObject *>(QString::fromLatin1(name));
+            if (!popup || !popup->property("opened").toBool())
+                return nullptr;
+            return qvariant_cast<QQuickItem *>(popup->property("contentItem"))->parentItem();
+        };
+        QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 2)));
+        cart->setCustomerNameController(QStringLiteral("Asha"));
+        cart->setPaymentMethod(QStringLiteral("CASH"));
+        run(cart->holdCurrentCart(std::nullopt));
+        QTRY_COMPARE(cart->holdCartCount(), 1);
+        QTest::keyClick(view.get(), Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY((list = popupItem("heldCartsDialog")) != nullptr);
+        QTRY_VERIFY(item("heldCard_0") && item("heldCard_0")->isVisible());
+        QStringList shown = kiravo::test::englishWordsShown(list, QStringLiteral("hi_IN"), names);
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(" | ")));
+        QVERIFY(kiravo::test::click(*view, QStringLiteral("previewHeld")));
+        QQuickItem *preview = nullptr;
+        QTRY_VERIFY((preview = popupItem("heldCartPreview")) != nullptr);
+        shown = kiravo::test::englishWordsShown(preview, QStringLiteral("hi_IN"), names);
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(" | ")));
+        for (const char *name : {"heldCartPreview", "heldCartsDialog"}) {
+            QMetaObject::invokeMethod(view->rootObject()->findChild<QObject *>(QString::fromLatin1(name)), "close");
+            QTRY_VERIFY(!popupItem(name));
+        }
+        run(cart->deleteAllHeldCarts());
+        cart->setCustomerNameController(QString());
+        run(cart->clearCart());
+    }
+
+    // A staff member who may not add products: Update in the weight dialog is refused on the
+    // permission-denied page, which shows (the dialog closes rather than stay over it); nothing is added.
+    void staffWeightUpdateRefusedInSight()
+    {
+        Product rice = cartfx::product(134, 112, 0, QStringLiteral("KG"), QStringLiteral("Loose Sona Rice"));
+        rice.storeId = kStore;
+        UnitModel kg;
+        kg.id = QStringLiteral("1");
+        kg.unit_name = QStringLiteral("KG");
+        kg.unit = 1;
+        rice.unitModel = kg;
+        DatabaseService::localProductRepository().saveProduct(rice);
+        TavoConfig::instance().setUserType(QStringLiteral("STAFF"));
+        Utils::setAssignedPermissions(Utils::staffPermission());
+        QStringList toasts;
+        const auto seen = connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [&](const QString &t) { toasts << t; });
+        const auto owner = qScopeGuard([this, seen] {
+            QObject::disconnect(seen);
+            TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+            Utils::clearAssignedPermissions();
+            DatabaseService::localProductRepository().softDeleteProductByServerId(134);
+            kiravo::test::click(*view, "clearSearchButton");
+        });
+        QVERIFY(!Utils::checkForPermission(QStringLiteral("product"), QStringLiteral("add")));
+        Navigator &nav = Navigator::instance();
+        nav.setRoutes({{QStringLiteral("/sale"), QUrl(), {}, {}}, {QStringLiteral("/addProduct"), QUrl(), {}, {}},
+                       {QStringLiteral("/permissionDenied"), QUrl(), {}, {}}}); // the first routes set stay
+        QVERIFY(nav.offAll(QStringLiteral("/sale")));
+        typeSlow(QStringLiteral("sona"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QQuickItem *weight = nullptr;
+        QTRY_VERIFY((weight = item("customWeightField")) && weight->hasActiveFocus());
+        typeSlow(QStringLiteral("1"));
+        QTRY_COMPARE(weight->property("text").toString(), QStringLiteral("1"));
+        QTest::keyClick(view.get(), Qt::Key_Return); // Enter is Update
+        QTRY_VERIFY2(nav.currentRoute() == QStringLiteral("/permissionDenied"), qPrintable(nav.currentRoute() + " " + toasts.join(" | ")));
+        QTRY_VERIFY(!item("customWeightField") || !item("customWeightField")->isVisible());
+        QCOMPARE(cart->cartItemCount(), 0);
+        QVERIFY(nav.pop());
+        QTRY_COMPARE(nav.currentRoute(), QStringLiteral("/sale"));
     }
 
     // The custom values of the weight dialog: each tab's custom button opens its popup, whose value is

@@ -23,6 +23,7 @@
 #include "db/AppDatabase.h"
 #include "db/DatabaseService.h"
 #include "db/daos/BatchDao.h"
+#include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
 #include "invoices/InvoiceController.h"
 #include "net/BaseService.h"
@@ -257,7 +258,7 @@ private slots:
     }
 
     // "No" to the discount question drops a percentage discount whole: no later total brings it back,
-    // and the order goes without it. "Yes" keeps it.
+    // and the order goes without it. "Yes" keeps it. The question speaks the session's language.
     void discountQuestion()
     {
         CheckoutPanel panel;
@@ -284,7 +285,11 @@ private slots:
 
         cart->updateDiscount(15);
         settle();
+        // The question in the language in force (Hindi here).
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
         panel.tapOrderButton(3);
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        QCOMPARE(panel.question(), QStringLiteral("क्या आप ग्राहक को ₹ 15.00 की छूट देना चाहते हैं?"));
         panel.answerQuestion(true);
         QTRY_COMPARE(requests("order/createOrder/new").size(), size_t(2));
         QCOMPARE(requests("order/createOrder/new")[1]["body"]["discount"].get<double>(), 15.0);

@@ -659,6 +659,28 @@ private Q_SLOTS:
                  QString(R"({"id":1,"title":"Q","description":null,"media":null,"type":null,"createdAt":null,"updatedAt":null,"deletedAt":{"at":1}})"));
     }
 
+    // Before the sign-in nothing is asked (the server answered 401); the store chosen after it asks.
+    void waitsForTheSignIn()
+    {
+        SessionManager s;
+        const QString token = s.getToken().value_or(QString());
+        QVERIFY(!token.isEmpty());
+        s.saveToken(QString());
+        const size_t before = backend.requests("faq/getHelpAndSupport").size();
+        auto *help = Registry::instance().put(std::make_unique<HelpSupportController>(), true);
+        await(help->fetch(std::nullopt));
+        QCOMPARE(backend.requests("faq/getHelpAndSupport").size(), before);
+        s.saveToken(token);
+        Store selected;
+        selected.id = QString(demo::kStoreId);
+        selected.name = QString("Kiravo Demo Mart");
+        session.store->setSelectedStoreRecord(selected);
+        QTRY_COMPARE(backend.requests("faq/getHelpAndSupport").size(), before + 1);
+        QTRY_COMPARE(help->textFaqs().size(), size_t(3));
+        help->onClose();
+        Registry::instance().remove<HelpSupportController>(true);
+    }
+
     void refreshEveryFourHours()
     {
         FakeClock clock;

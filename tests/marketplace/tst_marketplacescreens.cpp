@@ -2,6 +2,7 @@
 // backend: each loads, the order card shows the controls of its status, the FAQ list opens one answer.
 
 #include "Await.h"
+#include "EnglishWords.h"
 #include "Render.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
@@ -10,6 +11,7 @@
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "help/HelpSupportController.h"
+#include "i18n/LocalString.h"
 #include "marketplace/BusinessCardController.h"
 #include "marketplace/DocumentController.h"
 #include "marketplace/VendaloController.h"
@@ -21,6 +23,7 @@
 #include "ui/Theme.h"
 #include "Screens.h"
 
+#include <QScopeGuard>
 #include <QApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -161,6 +164,22 @@ private Q_SLOTS:
             QVERIFY2(shown(view->rootObject(), name), qPrintable(name));
         for (const QString &name : hidden)
             QVERIFY2(!shown(view->rootObject(), name), qPrintable(name));
+    }
+
+    // Help & Support in Hindi: its own words in Hindi (the FAQs and videos are the server's texts).
+    void helpInHindi()
+    {
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        auto view = show("qrc:/Kiravo/help/qml/HelpSupportHomeScreen.qml", {}, {1200, 900});
+        QVERIFY(view);
+        QTRY_VERIFY(shown(view->rootObject(), "faqRow_2"));
+        QTRY_VERIFY(shown(view->rootObject(), "emailUs"));
+        QStringList server;
+        for (const char *file : {"help.js", "store.js"})
+            server += kiravo::test::quotedTexts(QStringLiteral(KIRAVO_SOURCE_DIR "/backend/lib/features/") + QString::fromLatin1(file));
+        const QStringList found = kiravo::test::englishWordsBeyond(view->rootObject(), QStringLiteral("hi_IN"), server);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral(" | "))));
     }
 
     void faqOpensOneAnswer()

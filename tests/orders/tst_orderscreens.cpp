@@ -6,6 +6,7 @@
 
 #include "../cart/CartFixtures.h"
 #include "Await.h"
+#include "EnglishWords.h"
 #include "Screens.h"
 #include "WindowDriver.h"
 #include "TestBackend.h"
@@ -38,6 +39,8 @@
 
 #include <QApplication>
 #include <QQmlComponent>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
@@ -560,6 +563,26 @@ private slots:
         await(orders->getSelectedPeriodDataOrder());
     }
 
+    // "Custom" shows two empty date fields; touching the end date without picking one asks for it.
+    void customEndDateAsked()
+    {
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/OrderList.qml")));
+        QVERIFY(view);
+        QQuickItem *header = waitItem(*view, "periodHeader");
+        QVERIFY(header);
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, header->mapToScene({10, 10}).toPoint());
+        QVERIFY(press(*view, "period_7")); // Custom
+        QQuickItem *end = waitItem(*view, "customEndDate");
+        QVERIFY(end);
+        QCOMPARE(end->property("text").toString(), QString());
+        QQuickItem *error = findItem(view->contentItem(), QStringLiteral("customEndDateError"));
+        QVERIFY(error);
+        QVERIFY(!error->isVisible());
+        QVERIFY(press(*view, "customEndDate"));
+        QTRY_VERIFY(error->isVisible());
+        QCOMPARE(error->property("text").toString(), QStringLiteral("Please enter end date"));
+    }
+
     // A staff member without the sales summary right still chooses the orders' period.
     void staffChoosesTheOrdersPeriod()
     {
@@ -812,6 +835,108 @@ private slots:
                                 [](const QString &t) { return t.startsWith("Could not get the invoice"); }));
         disconnect(toastWatch);
         InvoicePrintService::setPrintStep({});
+    }
+
+    // Print reads the store's print settings again under the loading overlay and prints by what it read
+    // (here the bill alone, changed on another device), then opens the order's invoice.
+    void detailsPrintReadsTheSettingsFirst()
+    {
+        auto *settings = Registry::instance().find<InvoiceController>();
+        auto *printer = Registry::instance().find<PrinterController>();
+        QVERIFY(settings && printer);
+        printer->setSelectedPageSize(1);
+        settings->setOnlyBill(false);
+        settings->setOnlyKot(false);
+        const HttpResponse now = await(BaseService().getData(QStringLiteral("storeSetting"), true,
+                                                             {{QStringLiteral("storeId"), QString::fromLatin1(demo::kStoreId)}}));
+        QCOMPARE(now.statusCode, 200);
+        Json changed = now.body();
+        changed["data"]["onlyBill"] = true;
+        changed["data"]["onlyKot"] = false;
+        QVERIFY(backend.queueAnswer(QStringLiteral("/api/storeSetting"), 200, changed, 1500, QStringLiteral("GET")));
+        auto view = showDetails(101);
+        QVERIFY(view);
+        QVERIFY(waitItem(*view, "printButton"));
+        auto *details = view->rootObject()->findChild<OrderDetailsModel *>();
+        QVERIFY(details);
+        const size_t asked = backend.requests("/api/storeSetting").size();
+        QVERIFY(press(*view, "printButton"));
+        QTRY_VERIFY(backend.requests("/api/storeSetting").size() > asked);
+        QVERIFY(Utils::instance().loadingVisible());
+        QCOMPARE(details->lastPrint(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(waitItem(*view, "detailsInvoice"), 10000);
+        QCOMPARE(details->lastPrint(), QStringLiteral("receipt"));
+        QVERIFY(settings->onlyBill());
+        QTRY_VERIFY(!Utils::instance().loadingVisible());
+        settings->setOnlyBill(false);
+    }
+
+    // Hindi: the details (badge, bill details, price summary, lines, status chip) and an order card show
+    // no English word; the card's amount has one decimal (₹ 250.0); an order made in the app (an empty
+    // payment split) shows its payment method.
+    void ordersInHindi()
+    {
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        const Json stored = serverOrder(101);
+        QVERIFY(stored.is_object());
+        QSet<QString> names; // the server's own texts: names of people, products and the store
+        static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+        std::function<void(const Json &)> collect = [&](const Json &j) {
+            if (j.is_string())
+                for (auto it = word.globalMatch(QString::fromStdString(j.get<std::string>())); it.hasNext();)
+                    names << it.next().captured().toLower();
+            else if (j.is_array() || j.is_object())
+                for (const Json &c : j)
+                    collect(c);
+        };
+        for (const char *k : {"customerName", "createdByName", "editedByName", "billNo", "remarks"})
+            if (stored.contains(k))
+                collect(stored[k]);
+        if (stored.contains("orderProducts"))
+            for (const Json &l : stored["orderProducts"])
+                for (const char *k : {"productName", "name", "variantName", "unitName", "remark", "hsn"})
+                    if (l.contains(k))
+                        collect(l[k]);
+        {
+            auto view = showDetails(101);
+            QVERIFY(view);
+            QVERIFY(waitItem(*view, "billDetailsCard"));
+            QVERIFY(waitItem(*view, "orderPriceSummary"));
+            QTest::qWait(300);
+            const QStringList shown = kiravo::test::englishWordsShown(view->contentItem(), QStringLiteral("hi_IN"), names);
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QStringLiteral(" | "))));
+        }
+        QQmlEngine *engine = kiravo::test::screenEngine();
+        QQuickView view(engine, nullptr);
+        view.resize(700, 200);
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nimport Kiravo\nOrderItemCard { width: 700; property var o: null }",
+                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/CardTest.qml")));
+        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
+        auto *card = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY(card);
+        QVariantMap o = json::toVariant(stored).toMap();
+        o.insert(QStringLiteral("customerType"), QStringLiteral("DINE_IN"));
+        o.insert(QStringLiteral("status"), QStringLiteral("COMPLETED"));
+        o.remove(QStringLiteral("tableNo"));
+        o.remove(QStringLiteral("tableData"));
+        // Made in the app: a payment method and an empty split.
+        o.insert(QStringLiteral("paymentMethod"), QStringLiteral("CASH"));
+        o.insert(QStringLiteral("paymentSplit"), QVariantList{});
+        card->setProperty("order", o);
+        view.setContent(QUrl(), &component, card);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QStringList shown = kiravo::test::englishWordsShown(card, QStringLiteral("hi_IN"), names);
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QStringLiteral(" | "))));
+        QQuickItem *payment = findItem(card, QStringLiteral("orderCardPayment"));
+        QVERIFY(payment);
+        QCOMPARE(payment->property("text").toString(), LocalString::instance().text(QStringLiteral("cash")));
+        QQuickItem *amount = findItem(card, QStringLiteral("orderCardAmount"));
+        QVERIFY(amount);
+        static const QRegularExpression oneDecimal(QStringLiteral("^₹ \\d+\\.\\d$"));
+        QVERIFY2(oneDecimal.match(amount->property("text").toString()).hasMatch(), qPrintable(amount->property("text").toString()));
     }
 
     // The payment dialog sends the status with the payment; a refused update keeps it open.

@@ -740,6 +740,7 @@ private slots:
                                  "Remark-no onion", "(1). Get 10.0% Discount on next visit", "Scan to Pay",
                                  "upi://pay?pa=", "&am=993.00", "Powered by Kiravo"})
             QVERIFY2(b.contains(text), text);
+        QVERIFY(b.contains("Bill To : ")); // the label whole on one line, on 58 mm too
         QVERIFY(!b.contains("Due Amount:")); // 992.5 collected as 993 with a round-off of -0.5
         // Round-off as the order carries it: the unrounded total less the rounded one, with its sign.
         QVERIFY(b.contains("Round Off:") && b.contains("-0.50"));

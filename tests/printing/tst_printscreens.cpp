@@ -267,6 +267,12 @@ private slots:
         manager->setSavedPrinterList({bar});
         auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/printing/qml/PrinterScreen.qml")));
         QVERIFY(view);
+        // A network printer is listed as one, under its nickname (its record's type says "USB").
+        QQuickItem *detail = kiravo::test::findItem(view->contentItem(), "savedDetail");
+        QVERIFY(detail);
+        QVERIFY2(detail->property("text").toString().startsWith(QStringLiteral("NETWORK • 127.0.0.1:1")),
+                 qPrintable(detail->property("text").toString()));
+        QCOMPARE(kiravo::test::findItem(view->contentItem(), "savedTitle")->property("text").toString(), QStringLiteral("Counter one"));
         QQuickItem *button = kiravo::test::findItem(view->contentItem(), "scanConnectButton");
         QVERIFY(button);
         QQuickItem *ring = kiravo::test::findItem(button, "scanConnectRing");

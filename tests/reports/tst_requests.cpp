@@ -16,6 +16,7 @@
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
 #include "orders/OrderController.h"
+#include "printing/PaperSizePrintController.h"
 #include "reports/DailyReportSettings.h"
 #include "reports/ReportsRoutes.h"
 #include "reports/SalesController.h"
@@ -584,6 +585,32 @@ private slots:
         QCOMPARE(text(body["kotNoSerial"]), QString("1"));
         QVERIFY(!body.contains("adminPin") && !body.contains("footerText"));
         QVERIFY(QTest::qWaitFor([&] { return settings->storeBillSerialController() == "1"; }, 5000));
+    }
+
+    // The Z-report's Print with no printer assigned reports says so (it said nothing).
+    void zReportPrintWithoutAPrinterSaysSo()
+    {
+        Registry &r = Registry::instance();
+        r.put(std::make_unique<OrderController>(), true);
+        SalesController::ensureRegistered();
+        if (!r.tryFind<PaperSizePrintController>())
+            r.put(std::make_unique<PaperSizePrintController>(), true);
+        engine().clearComponentCache();
+        QQuickView view(&engine(), nullptr);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1280, 900);
+        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/ZReportSalesScreen.qml")));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitFor([&] { return count("sales/generateZReportJson") > 0; }, 10000));
+        Toasts toasts;
+        QQuickItem *print = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (print = kiravo::test::findItem(view.contentItem(), "zReportPrint")) && print->isVisible(); }, 5000));
+        QTest::mouseClick(&view, Qt::LeftButton, {}, print->mapToScene({print->width() / 2, print->height() / 2}).toPoint());
+        QVERIFY2(QTest::qWaitFor([&] { return toasts.seen.contains(QStringLiteral(
+                                              "No printer is assigned to print reports. Assign REPORT to a printer in Printer Settings.")); }, 5000),
+                 qPrintable(toasts.seen.join(" | ")));
     }
 
     // The dashboard after its first refresh, for a look (build folder renders/dashboard.png).

@@ -19,14 +19,23 @@
 #include "core/Toast.h"
 #include "db/DatabaseService.h"
 #include "db/repositories/LocalProductRepository.h"
+#include "i18n/LocalString.h"
+#include "store/StoreController.h"
+#include "tables/TableForms.h"
+#include "ui/ExternalLauncher.h"
 #include "net/BaseService.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kiravo::test;
@@ -231,6 +240,37 @@ private slots:
         // The board: occupied, its running total with tax and quantity (2 × 44.80 + 51.20).
         QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("1")).contains(QStringLiteral("OCCUPIED")), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("1")).contains(QStringLiteral("140.80")), 10000);
+        // The tile's time spent counts on by itself, with no reload of the tables.
+        {
+            QQuickItem *spent = drive.findIn(drive.find(QStringLiteral("tableTile_1")), QStringLiteral("tileTimeSpent"));
+            QVERIFY(spent);
+            const QString first = spent->property("text").toString();
+            QVERIFY2(!first.isEmpty(), "no time spent on an occupied table");
+            const size_t reloads = backend.requests("/api/tables/getAll/").size();
+            QTRY_VERIFY_WITH_TIMEOUT(spent->property("text").toString() != first, 5000);
+            QCOMPARE(backend.requests("/api/tables/getAll/").size(), reloads);
+        }
+        // The keyboard stays on the board: Tab reaches a table tile before anything the board covers.
+        {
+            QQuickItem *board = drive.find(QStringLiteral("cartTableScreen"));
+            QVERIFY(board);
+            bool reachedTile = false;
+            QStringList behind;
+            for (int i = 0; i < 12 && !reachedTile; ++i) {
+                drive.key(Qt::Key_Tab);
+                QQuickItem *f = nullptr;
+                QTRY_VERIFY((f = drive.window()->activeFocusItem()) != nullptr);
+                bool onBoard = false, onTile = false;
+                for (QQuickItem *p = f; p; p = p->parentItem()) {
+                    onBoard = onBoard || p == board;
+                    onTile = onTile || p->objectName().startsWith(QStringLiteral("tableTile_"));
+                }
+                if (!onBoard)
+                    behind << (f->objectName().isEmpty() ? QString::fromLatin1(f->metaObject()->className()) : f->objectName());
+                reachedTile = onTile;
+            }
+            QVERIFY2(behind.isEmpty() && reachedTile, qPrintable(QStringLiteral("Tab stops off the board: ") + behind.join(", ")));
+        }
 
         // More: the running table gets a second KOT from its KOT view.
         QVERIFY(tapTile(QStringLiteral("1"), QStringLiteral("kotPanel")));
@@ -685,7 +725,7 @@ private slots:
         while (row && row->objectName() != QLatin1String("orderRow") && row->objectName() != QLatin1String("orderItemCard"))
             row = row->parentItem();
         QVERIFY(row);
-        QVERIFY2(textsOf(row).contains(QStringLiteral("₹ 45.00")), qPrintable(textsOf(row)));
+        QVERIFY2(textsOf(row).contains(QStringLiteral("₹ 45.0")), qPrintable(textsOf(row))); // a card: one decimal
         QVERIFY(drive.click(row));
         QQuickItem *total = drive.waitFor(QStringLiteral("orderGrandTotal"));
         QVERIFY(total);
@@ -737,7 +777,8 @@ private slots:
         while (dueRow && dueRow->objectName() != QLatin1String("orderRow") && dueRow->objectName() != QLatin1String("orderItemCard"))
             dueRow = dueRow->parentItem();
         QVERIFY(dueRow);
-        QVERIFY2(textsOf(dueRow).contains(QStringLiteral("₹ 195.00")) && !textsOf(dueRow).contains(QStringLiteral("445")),
+        // (A card writes the amount with one decimal, a compact row with two.)
+        QVERIFY2(textsOf(dueRow).contains(QStringLiteral("₹ 195.0")) && !textsOf(dueRow).contains(QStringLiteral("445")),
                  qPrintable(textsOf(dueRow)));
         // Its details, when the list lets the row be reached (it may lie below the fold of a long day).
         if (drive.click(dueRow)) {
@@ -746,6 +787,73 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(textsOf(dueTotal), QStringLiteral("₹195.00"), 10000);
             drive.key(Qt::Key_Escape);
         }
+    }
+
+    // A table's QR card on Store Table: the store's logo, name and address on the card's background;
+    // Share writes the card under the table's file name and, when the system share fails, copies the
+    // text and shows where the file is ("QR Code Ready"); a share that goes out says so; Download
+    // writes into the Downloads folder and names the table.
+    void tableQrCard()
+    {
+        const QString locale = LocalString::instance().locale();
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        const auto language = qScopeGuard([locale] { LocalString::instance().setLocale(locale); });
+        leaveSalePage();
+        QVERIFY(drive.tapMenuUntil(QStringLiteral("menuRow_Store Table"), QStringLiteral("tableOrderingSwitch")));
+        QVERIFY(drive.click(QStringLiteral("tableQrShare")));
+        QVERIFY(drive.waitFor(QStringLiteral("tableQrCardArea")));
+        QQuickItem *background = drive.find(QStringLiteral("tableQrBackground"));
+        QVERIFY(background);
+        QTRY_COMPARE(background->property("status").toInt(), 1); // Image.Ready
+        auto *store = Registry::instance().find<StoreController>();
+        QVERIFY(store);
+        const QVariantMap record = store->selectedStore();
+        QVERIFY(!record.value("address").toString().isEmpty());
+        QCOMPARE(drive.textOf(QStringLiteral("tableQrAddress")), record.value("address").toString());
+        QCOMPARE(drive.textOf(QStringLiteral("tableQrStoreName")), store->selectedStoreName());
+        QVERIFY(drive.find(QStringLiteral("tableQrLogo")));
+        const QString table = drive.textOf(QStringLiteral("tableQrTitle"));
+        QVERIFY(!table.isEmpty());
+
+        QTemporaryDir profile;
+        qputenv("USERPROFILE", profile.path().toUtf8());
+        const auto previous = TableForms::shareFacility();
+        QStringList shared;
+        bool shareWorks = false;
+        TableForms::shareFacility() = [&](const QString &path, const QString &text, const QString &subject) {
+            shared << path + QLatin1Char('|') + text + QLatin1Char('|') + subject;
+            return shareWorks;
+        };
+        QList<QUrl> opened;
+        ExternalLauncher::setHandler([&](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        const auto restore = qScopeGuard([&] {
+            TableForms::shareFacility() = previous;
+            ExternalLauncher::setHandler(nullptr);
+            qunsetenv("USERPROFILE");
+        });
+        QVERIFY(drive.click(QStringLiteral("qrShare")));
+        QVERIFY(drive.waitFor(QStringLiteral("tableQrReadyDialog")));
+        const QString path = drive.textOf(QStringLiteral("tableQrReadyPath"));
+        QVERIFY2(path.endsWith(QStringLiteral("_") + table + QStringLiteral("_qr_code.png")), qPrintable(path));
+        QVERIFY(QFileInfo(path).size() > 0);
+        QCOMPARE(shared.size(), 1);
+        QVERIFY2(shared[0].contains(QStringLiteral("?tableNo=")) && shared[0].contains(QStringLiteral("Scan QR Code for ")), qPrintable(shared[0]));
+        QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("?tableNo=")));
+        QVERIFY(drive.click(QStringLiteral("tableQrReadyOk")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("tableQrReadyDialog")));
+        shareWorks = true;
+        QVERIFY(drive.click(QStringLiteral("qrShare")));
+        QTRY_VERIFY2(toasts.contains(QStringLiteral("QR Shared successfully")),
+                     qPrintable(toasts.join(" | ") + QStringLiteral(" shares: %1").arg(shared.size())));
+        QVERIFY(drive.click(QStringLiteral("qrDownload")));
+        QTRY_VERIFY(toasts.contains(table + QStringLiteral(" QR Code saved to Downloads folder")));
+        const QString downloaded = QDir(profile.path()).filePath(QStringLiteral("Downloads/") + QFileInfo(path).fileName());
+        QVERIFY(QFileInfo(downloaded).size() > 0);
+        QVERIFY(opened.contains(QUrl::fromLocalFile(downloaded))); // and opened
+        drive.key(Qt::Key_Escape);
     }
 
     // A failed step leaves a picture of the window beside the test's output.

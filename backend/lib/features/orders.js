@@ -209,18 +209,22 @@ function soldAmount(state, line, product) {
 }
 
 function storeFigures(list, start, end) {
+    // What counts as a sale is the reports' rule: cancelled and rejected bills are in no sum (the counts
+    // are of the orders themselves).
+    const { isCancelled } = require('./reports').sales;
+    const sales = (orders) => sum(orders.filter((o) => !isCancelled(o)));
     const today = ymd(day(0));
     const yesterday = ymd(day(-1));
     const between = list.filter((o) => inRange(o, start, end));
     const billing = between.filter((o) => !isOnline(o));
     const online = between.filter(isOnline);
     return {
-        todaySales: sum(list.filter((o) => dayOf(o) === today)),
-        yesterdaySales: sum(list.filter((o) => dayOf(o) === yesterday)),
-        allTimeSales: sum(list),
-        betweenDateSales: sum(between),
-        billingOrders: sum(billing),
-        onlineOrders: sum(online),
+        todaySales: sales(list.filter((o) => dayOf(o) === today)),
+        yesterdaySales: sales(list.filter((o) => dayOf(o) === yesterday)),
+        allTimeSales: sales(list),
+        betweenDateSales: sales(between),
+        billingOrders: sales(billing),
+        onlineOrders: sales(online),
         onlineOrdersCount: online.length,
         todayOrdersCount: list.filter((o) => dayOf(o) === today).length,
         yesterdayOrdersCount: list.filter((o) => dayOf(o) === yesterday).length,

@@ -15,6 +15,8 @@ Popup {
     property bool selectionMode: false
     property var selectedIds: []
     property var rows: []
+    function t(k) { return LocalString.tr(k, LocalString.revision) }
+    function tf(k, v) { return LocalString.trFill(k, String(v), LocalString.revision) }
     readonly property real windowWidth: Overlay.overlay ? Overlay.overlay.width : 1000
     readonly property real windowHeight: Overlay.overlay ? Overlay.overlay.height : 700
     parent: Overlay.overlay
@@ -32,7 +34,7 @@ Popup {
         search = ""; sortKey = "date"; ascending = false; selectionMode = false; selectedIds = []
         refresh()
         if (rows.length === 0) {
-            Utils.showToast("No item in hold Cart")
+            Utils.showToast(dialog.t("hc_no_item"))
             return
         }
         open()
@@ -78,14 +80,14 @@ Popup {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 0
-                Label { textFormat: Text.PlainText; text: "Hold Carts"; font.bold: true; font.pixelSize: 18 }
-                Label { textFormat: Text.PlainText; objectName: "heldCount"; text: dialog.rows.length + " cart" + (dialog.rows.length === 1 ? "" : "s"); color: "grey" }
+                Label { textFormat: Text.PlainText; text: dialog.t("hc_title"); font.bold: true; font.pixelSize: 18 }
+                Label { textFormat: Text.PlainText; objectName: "heldCount"; text: dialog.tf(dialog.rows.length === 1 ? "hc_one_cart" : "hc_n_carts", dialog.rows.length); color: "grey" }
             }
             RoundButton {
                 objectName: "deleteAllHeld"
                 visible: dialog.rows.length > 0
                 text: "🗑"; palette.button: "#E53935"; focusPolicy: Qt.NoFocus
-                onClicked: dialog.ask("Are you sure you want to delete all carts?", () => dialog.screenModel.deleteAllHeldCarts())
+                onClicked: dialog.ask(dialog.t("hc_delete_all_q"), () => dialog.screenModel.deleteAllHeldCarts())
             }
             ToolButton { text: "✕"; focusPolicy: Qt.NoFocus; onClicked: dialog.close() }
         }
@@ -95,13 +97,13 @@ Popup {
                 id: searchField
                 objectName: "heldSearchField"
                 Layout.fillWidth: true
-                placeholderText: "Search by name, customer, staff..."
+                placeholderText: dialog.t("hc_search")
                 onTextEdited: { dialog.search = text; dialog.refresh() }
                 Keys.onDownPressed: { cards.forceActiveFocus(); cards.currentIndex = 0 }
                 Keys.onReturnPressed: if (dialog.rows.length > 0) { cards.forceActiveFocus(); cards.currentIndex = 0 }
             }
             Repeater {
-                model: [{ key: "date", text: "Date" }, { key: "name", text: "Name" }, { key: "total", text: "Total" }]
+                model: [{ key: "date", text: dialog.t("hc_sort_date") }, { key: "name", text: dialog.t("hc_name") }, { key: "total", text: dialog.t("hc_total") }]
                 Button {
                     objectName: "heldSort_" + modelData.key
                     focusPolicy: Qt.NoFocus
@@ -115,21 +117,21 @@ Popup {
         RowLayout {
             visible: dialog.selectionMode
             Layout.fillWidth: true
-            Label { textFormat: Text.PlainText; text: dialog.selectedIds.length + " selected"; Layout.fillWidth: true }
+            Label { textFormat: Text.PlainText; text: dialog.tf("hc_n_selected", dialog.selectedIds.length); Layout.fillWidth: true }
             Button {
                 objectName: "deleteSelectedHeld"
-                text: "Delete Selected"; enabled: dialog.selectedIds.length > 0; focusPolicy: Qt.NoFocus
-                onClicked: dialog.ask("Delete " + dialog.selectedIds.length + " selected cart(s)?", () => {
+                text: dialog.t("hc_delete_selected"); enabled: dialog.selectedIds.length > 0; focusPolicy: Qt.NoFocus
+                onClicked: dialog.ask(dialog.tf("hc_delete_selected_q", dialog.selectedIds.length), () => {
                     dialog.screenModel.deleteHeldCarts(dialog.selectedIds)
                     dialog.selectedIds = []; dialog.selectionMode = false
                 })
             }
-            Button { text: "Cancel"; focusPolicy: Qt.NoFocus; onClicked: { dialog.selectionMode = false; dialog.selectedIds = [] } }
+            Button { text: dialog.t("cancel"); focusPolicy: Qt.NoFocus; onClicked: { dialog.selectionMode = false; dialog.selectedIds = [] } }
         }
         Label {
             textFormat: Text.PlainText
             visible: dialog.rows.length === 0 && dialog.search !== ""
-            text: "No carts found matching your search"; color: "grey"
+            text: dialog.t("hc_no_match"); color: "grey"
             Layout.alignment: Qt.AlignHCenter
         }
         ListView {
@@ -141,7 +143,7 @@ Popup {
             model: dialog.rows
             keyNavigationEnabled: true
             Keys.onReturnPressed: if (currentIndex >= 0) dialog.restore(dialog.rows[currentIndex].id)
-            Keys.onDeletePressed: if (currentIndex >= 0) { const id = dialog.rows[currentIndex].id; dialog.ask("Are you sure you want to delete this cart?", () => dialog.screenModel.deleteHeldCart(id)) }
+            Keys.onDeletePressed: if (currentIndex >= 0) { const id = dialog.rows[currentIndex].id; dialog.ask(dialog.t("hc_delete_q"), () => dialog.screenModel.deleteHeldCart(id)) }
             Keys.onUpPressed: event => { if (currentIndex <= 0) searchField.forceActiveFocus(); else event.accepted = false }
             delegate: Rectangle {
                 objectName: "heldCard_" + index
@@ -173,10 +175,10 @@ Popup {
                             }
                             Label { textFormat: Text.PlainText; text: modelData.items; color: "grey"; font.pixelSize: 11 }
                         }
-                        ToolButton { text: "👁"; ToolTip.text: "Preview Cart"; ToolTip.visible: hovered; focusPolicy: Qt.NoFocus; onClicked: preview.openFor(modelData.id) }
-                        ToolButton { text: "✎"; ToolTip.text: "Rename Cart"; ToolTip.visible: hovered; focusPolicy: Qt.NoFocus; onClicked: rename.openFor(modelData.id, modelData.name) }
-                        ToolButton { objectName: "restoreHeld"; text: "↺"; ToolTip.text: "Restore Cart"; ToolTip.visible: hovered; focusPolicy: Qt.NoFocus; onClicked: dialog.restore(modelData.id) }
-                        ToolButton { text: "🗑"; ToolTip.text: "Delete Cart"; ToolTip.visible: hovered; focusPolicy: Qt.NoFocus; onClicked: dialog.ask("Are you sure you want to delete this cart?", () => dialog.screenModel.deleteHeldCart(modelData.id)) }
+                        ToolButton { objectName: "previewHeld"; text: "👁"; ToolTip.text: dialog.t("hc_preview"); ToolTip.visible: hovered; focusPolicy: Qt.NoFocus; onClicked: preview.openFor(modelData.id) }
+                        ToolButton { text: "✎"; ToolTip.text: dialog.t("hc_rename"); ToolTip.visible: hovered; focusPolicy: Qt.NoFocus; onClicked: rename.openFor(modelData.id, modelData.name) }
+                        ToolButton { objectName: "restoreHeld"; text: "↺"; ToolTip.text: dialog.t("hc_restore_tip"); ToolTip.visible: hovered; focusPolicy: Qt.NoFocus; onClicked: dialog.restore(modelData.id) }
+                        ToolButton { text: "🗑"; ToolTip.text: dialog.t("hc_delete"); ToolTip.visible: hovered; focusPolicy: Qt.NoFocus; onClicked: dialog.ask(dialog.t("hc_delete_q"), () => dialog.screenModel.deleteHeldCart(modelData.id)) }
                     }
                     Flow {
                         Layout.fillWidth: true
@@ -200,7 +202,7 @@ Popup {
         }
         Button {
             visible: !dialog.selectionMode && dialog.rows.length > 0
-            text: "☑ Select Multiple"; flat: true; focusPolicy: Qt.NoFocus
+            text: "☑ " + dialog.t("hc_select_multiple"); flat: true; focusPolicy: Qt.NoFocus
             onClicked: dialog.selectionMode = true
         }
     }
@@ -239,7 +241,7 @@ Popup {
         contentItem: ColumnLayout {
             Keys.onEscapePressed: preview.close()
             RowLayout {
-                Label { textFormat: Text.PlainText; text: "Cart Details"; font.bold: true; font.pixelSize: 16; Layout.fillWidth: true }
+                Label { textFormat: Text.PlainText; text: dialog.t("hc_details"); font.bold: true; font.pixelSize: 16; Layout.fillWidth: true }
                 ToolButton { text: "✕"; onClicked: preview.close() }
             }
             Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
@@ -275,7 +277,7 @@ Popup {
                 }
             }
             Button {
-                Layout.fillWidth: true; highlighted: true; text: "RESTORE CART"
+                Layout.fillWidth: true; highlighted: true; text: dialog.t("hc_restore")
                 onClicked: { preview.close(); dialog.restore(preview.cartData.id) }
             }
         }
@@ -292,16 +294,16 @@ Popup {
         padding: 14
         function openFor(id, name) { cartId = id; nameField.text = name; open(); nameField.forceActiveFocus() }
         contentItem: ColumnLayout {
-            Label { textFormat: Text.PlainText; text: "Rename Cart"; font.bold: true }
+            Label { textFormat: Text.PlainText; text: dialog.t("hc_rename"); font.bold: true }
             TextField {
                 id: nameField
                 objectName: "renameHeldField"
                 Layout.fillWidth: true
-                placeholderText: "Cart Name"
+                placeholderText: dialog.t("hc_cart_name")
                 Keys.onReturnPressed: saveButton.clicked()
                 Keys.onEscapePressed: rename.close()
             }
-            Button { id: saveButton; Layout.fillWidth: true; text: "SAVE"; highlighted: true; onClicked: if (dialog.screenModel.renameHeldCart(rename.cartId, nameField.text)) rename.close() }
+            Button { id: saveButton; Layout.fillWidth: true; text: dialog.t("hc_save"); highlighted: true; onClicked: if (dialog.screenModel.renameHeldCart(rename.cartId, nameField.text)) rename.close() }
         }
     }
 }

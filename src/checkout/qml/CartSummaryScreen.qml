@@ -793,7 +793,7 @@ Rectangle {
         anchors.centerIn: Overlay.overlay
         modal: true
         visible: vm.question !== ""
-        title: vm.questionKind === "discount" ? "Confirmation" : "KOT"
+        title: vm.questionKind === "discount" ? panel.t("confirmation") : panel.t("kot")
         closePolicy: Popup.NoAutoClose
         // A fixed width: a wrapping label and the button box sized from the dialog loop otherwise.
         width: 380

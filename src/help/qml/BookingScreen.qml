@@ -101,7 +101,7 @@ Page {
                 Text { textFormat: Text.PlainText; text: screen.t("book_print_demo"); font.bold: true; font.pixelSize: 22; width: parent.width; wrapMode: Text.WordWrap }
                 Text { textFormat: Text.PlainText; text: screen.t("our_agent_reach"); color: "#9E9E9E"; font.pixelSize: 18; width: parent.width; wrapMode: Text.WordWrap }
                 MyTextField { id: first; objectName: "bookingFirstName"; width: parent.width; name: screen.t("first_name"); isRequired: true
-                              maxLength: 100; validator: screen.required("First name is required")
+                              maxLength: 100; validator: screen.required(screen.t("hs_first_name_req"))
                               text: screen.help ? screen.help.bookingFirstNameController : ""
                               onTextChanged: if (screen.help) screen.help.bookingFirstNameController = text }
                 MyTextField { id: email; objectName: "bookingEmail"; width: parent.width; name: screen.t("email"); isRequired: true

@@ -20,7 +20,7 @@ Rectangle {
         x: 8; y: 8
         width: parent.width - 16
         spacing: 6
-        Text { textFormat: Text.PlainText; text: "FAQs"; font.bold: true; font.pixelSize: 20 }
+        Text { textFormat: Text.PlainText; text: LocalString.tr("hs_faqs", LocalString.revision); font.bold: true; font.pixelSize: 20 }
         Rectangle { width: parent.width; height: 1; color: "#EEEEEE" }
         Item {
             visible: !!section.help && (section.help.isLoading || section.help.textFaqList.length === 0)

@@ -30,7 +30,7 @@ Rectangle {
         x: 8; y: 8
         width: parent.width - 16
         spacing: 8
-        Text { textFormat: Text.PlainText; text: "FAQs Videos"; font.bold: true; font.pixelSize: 20 }
+        Text { textFormat: Text.PlainText; text: LocalString.tr("hs_faq_videos", LocalString.revision); font.bold: true; font.pixelSize: 20 }
         Rectangle { width: parent.width; height: 1; color: "#E0E0E0" }
         Item {
             width: parent.width

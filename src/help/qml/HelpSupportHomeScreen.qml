@@ -12,7 +12,7 @@ Page {
     readonly property var help: Registry.get("HelpSupportController")
     Component.onCompleted: if (help) help.getHelpAndSupport(referencePage)
 
-    header: TavoToolBar { title: "Help & Support"; showNetworkSpeed: false; hasNetworkController: false }
+    header: TavoToolBar { title: LocalString.tr("help_support", LocalString.revision); showNetworkSpeed: false; hasNetworkController: false }
 
     Flickable {
         anchors.fill: parent

@@ -16,12 +16,12 @@ Rectangle {
         x: 8; y: 8
         width: parent.width - 16
         spacing: 4
-        Text { textFormat: Text.PlainText; text: "Didn't find what you were looking for?"; font.bold: true; font.pixelSize: 20; width: parent.width; wrapMode: Text.WordWrap }
+        Text { textFormat: Text.PlainText; text: LocalString.tr("hs_not_found_q", LocalString.revision); font.bold: true; font.pixelSize: 20; width: parent.width; wrapMode: Text.WordWrap }
         Rectangle { width: parent.width; height: 1; color: "#EEEEEE" }
-        ItemDelegate { objectName: "chatWhatsApp"; width: parent.width; text: "Chat on WhatsApp"; icon.name: "whatsapp"
+        ItemDelegate { objectName: "chatWhatsApp"; width: parent.width; text: LocalString.tr("hs_chat_whatsapp", LocalString.revision); icon.name: "whatsapp"
                        onClicked: if (section.help) section.help.openWhatsApp() }
         Rectangle { width: parent.width; height: 1; color: "#EEEEEE" }
-        ItemDelegate { objectName: "emailUs"; width: parent.width; text: "Email us"; icon.name: "mail"
+        ItemDelegate { objectName: "emailUs"; width: parent.width; text: LocalString.tr("hs_email_us", LocalString.revision); icon.name: "mail"
                        onClicked: if (section.help) section.help.openEmail() }
     }
 }

@@ -24,10 +24,12 @@ Rectangle {
     function tr(k) { return LocalString.tr(k, LocalString.revision) }
     function can(module, action) { return Utils.hasPermission(module, action, rev) }
     function text(v) { return v === undefined || v === null ? "" : String(v) }
+    function code(c, english) { return LocalString.codeText(text(c), english, LocalString.revision) }
 
     OrderDetailsModel {
         id: orderDetails
         onAcceptFinished: (ok) => { if (ok) root.close() }
+        onPrintFinished: root.openInvoice(false)
     }
     OrderActions { id: actions; onEditClosed: root.close() }
     UtilsWidget { id: dialogs }
@@ -52,11 +54,11 @@ Rectangle {
     // ---- actions -----------------------------------------------------------------------------------
     function askAccept() {
         dialogs.showConfirmationDialog((d) => { orderDetails.stopSound(); d.dismiss(); root.close() }, (d) => { d.dismiss(); orderDetails.accept() },
-                                       { message: "Are you sure you want to accept this order?", child: printChooser })
+                                       { message: root.tr("od_accept_q"), child: printChooser })
     }
     function askDecline() {
         dialogs.showConfirmationDialog((d) => { orderDetails.stopSound(); d.dismiss() }, (d) => { d.dismiss(); orderDetails.decline() },
-                                       { message: "Are you sure you want to decline this order?" })
+                                       { message: root.tr("od_decline_q") })
     }
     function openStatusDialog() {
         const w = Overlay.overlay ? Overlay.overlay.width : 1000
@@ -65,7 +67,6 @@ Rectangle {
     }
     function printBill() {
         orderDetails.print()
-        openInvoice(false)
     }
     function openInvoice(a4) {
         invoiceA4 = a4
@@ -92,7 +93,7 @@ Rectangle {
             dialogs.showConfirmationDialog(
                 (d) => { d.dismiss(); orderDetails.assignTable(picked.id, picked.tableNo, false) },
                 (d) => { d.dismiss(); orderDetails.assignTable(picked.id, picked.tableNo, true) },
-                { message: "Do you want to make table " + picked.tableNo + " Running?" })
+                { message: LocalString.trFill("od_make_table_running", String(picked.tableNo), LocalString.revision) })
         })
     }
 
@@ -152,7 +153,7 @@ Rectangle {
             permission: "order"
             visible: orderDetails.hasOrder && OrderScreens.canAssignTable(root.text(root.order.customerType),
                                                                      root.text(root.order.createdAt), new Date())
-            child: Component { OrderButton { objectName: "assignTableButton"; text: "Assign Table"; onClicked: root.assignTable() } }
+            child: Component { OrderButton { objectName: "assignTableButton"; text: root.tr("od_assign_table"); onClicked: root.assignTable() } }
         }
         PermissionAwareWidget {
             permission: "order"
@@ -172,7 +173,7 @@ Rectangle {
         objectName: "orderNotFound"
         anchors.centerIn: parent
         visible: !orderDetails.hasOrder && orderDetails.notFound
-        text: "Order not found"
+        text: root.tr("od_order_not_found")
         color: "#6C757D"
         font.pixelSize: 16
     }
@@ -208,7 +209,7 @@ Rectangle {
                 objectName: "orderTitle"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: root.text(root.view.billNo) === "" ? root.tr("order_id") + " #" + root.text(root.order.id)
-                                                         : "Bill No. " + root.view.billNo
+                                                         : root.tr("od_bill_no_title") + " " + root.view.billNo
                 color: "grey"; font.bold: true; font.pixelSize: 22
             }
             Text {
@@ -249,7 +250,7 @@ Rectangle {
                     Text {
                         textFormat: Text.PlainText
                         objectName: "paymentStatusText"
-                        text: root.text(root.view.paymentStatus)
+                        text: root.code(root.view.paymentStatus, root.text(root.view.paymentStatus))
                         font.bold: true
                         color: root.view.paymentStatus === "PAID" ? "#43A047" : "#F44336"
                     }
@@ -261,14 +262,14 @@ Rectangle {
                     visible: last !== null && (orderDetails.selectedStatus === "CANCELLED" || orderDetails.selectedStatus === "REJECTED")
                     anchors.horizontalCenter: parent.horizontalCenter
                     color: "red"; font.bold: true; font.italic: true
-                    text: last ? ("Reason : " + (last.reason ? last.reason : "\nComments: " + (last.comments || ""))) : ""
+                    text: last ? (root.tr("od_reason") + " " + (last.reason ? last.reason : "\n" + root.tr("od_comments") + " " + (last.comments || ""))) : ""
                 }
                 Row {
                     visible: orderDetails.statusAction === "acceptDecline"
                     width: parent.width
                     spacing: 10
-                    OrderButton { objectName: "acceptButton"; width: (parent.width - 10) / 2; height: 44; fill: "#43A047"; text: "Accept"; onClicked: root.askAccept() }
-                    OrderButton { objectName: "declineButton"; width: (parent.width - 10) / 2; height: 44; fill: "#F44336"; text: "Decline"; onClicked: root.askDecline() }
+                    OrderButton { objectName: "acceptButton"; width: (parent.width - 10) / 2; height: 44; fill: "#43A047"; text: root.tr("od_accept"); onClicked: root.askAccept() }
+                    OrderButton { objectName: "declineButton"; width: (parent.width - 10) / 2; height: 44; fill: "#F44336"; text: root.tr("od_decline"); onClicked: root.askDecline() }
                 }
                 Rectangle {
                     objectName: "statusChip"
@@ -285,7 +286,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 8
                         Text { textFormat: Text.PlainText; text: OrderScreens.badgeIcon(root.text(root.view.status)); color: "white"; font.pixelSize: 18 }
-                        Text { textFormat: Text.PlainText; text: root.text(root.view.status).replace(/_/g, " "); font.bold: true
+                        Text { textFormat: Text.PlainText; text: root.code(root.view.status, root.text(root.view.status).replace(/_/g, " ")); font.bold: true
                                color: parent.parent.light ? "#212529" : "white" }
                     }
                     Rectangle {
@@ -301,7 +302,7 @@ Rectangle {
                 width: parent.width
                 spacing: 10
                 OrderButton { objectName: "printButton"; width: (parent.width - 10) / 2; text: "🖨 " + root.tr("print"); onClicked: root.printBill() }
-                OrderButton { objectName: "printA4Button"; width: (parent.width - 10) / 2; text: "🖶 Print A4"; onClicked: root.openInvoice(true) }
+                OrderButton { objectName: "printA4Button"; width: (parent.width - 10) / 2; text: "🖶 " + root.tr("od_print_a4"); onClicked: root.openInvoice(true) }
             }
             Row {
                 width: parent.width
@@ -339,24 +340,24 @@ Rectangle {
                     x: 12; y: 12
                     width: parent.width - 24
                     spacing: 4
-                    Text { textFormat: Text.PlainText; text: "🧾 Bill Details"; font.bold: true; font.pixelSize: 16 }
+                    Text { textFormat: Text.PlainText; text: "🧾 " + root.tr("od_bill_details"); font.bold: true; font.pixelSize: 16 }
                     Rectangle { width: parent.width; height: 1; color: "#E0E0E0" }
                     Repeater {
                         model: {
                             const o = root.order, v = root.view
                             const rows = []
                             if (root.text(v.billNo) === "") rows.push([root.tr("order_id"), "#" + root.text(o.id)])
-                            else rows.push(["Bill No:", v.billNo])
-                            if (Number(o.tableNo) > 0) rows.push(["Table No:", String(o.tableNo)])
+                            else rows.push([root.tr("od_bill_no"), v.billNo])
+                            if (Number(o.tableNo) > 0) rows.push([root.tr("od_table_no"), String(o.tableNo)])
                             if (root.merged.merged) rows.push(["merged", ""])
-                            rows.push(["Date:", OrderScreens.dateTimeText(root.text(o.forDate) !== "" ? o.forDate : root.text(o.createdAt))])
-                            rows.push(["Number of Guests", o.pax ? String(o.pax) : "1"])
+                            rows.push([root.tr("od_date"), OrderScreens.dateTimeText(root.text(o.forDate) !== "" ? o.forDate : root.text(o.createdAt))])
+                            rows.push([root.tr("od_guests"), o.pax ? String(o.pax) : "1"])
                             rows.push([root.tr("created_by"), root.text(o.createdByName)])
-                            rows.push(["Assigned Staff", root.text(v.assignedStaffName)])
-                            rows.push([root.tr("pay_metd"), root.text(o.paymentMethod) !== "" ? String(o.paymentMethod) : "N/A"])
-                            if (root.text(v.paymentMethodsString) !== "") rows.push(["Payment Spilt", v.paymentMethodsString])
-                            rows.push([root.tr("pay_stat"), root.text(v.paymentStatus)])
-                            rows.push(["Customer Type", root.text(v.customerTypeText) !== "" ? v.customerTypeText : "N/A"])
+                            rows.push([root.tr("od_assigned_staff"), root.text(v.assignedStaffName)])
+                            rows.push([root.tr("pay_metd"), root.text(o.paymentMethod) !== "" ? root.code(o.paymentMethod, String(o.paymentMethod)) : root.tr("od_na")])
+                            if (root.text(v.paymentMethodsString) !== "") rows.push([root.tr("od_payment_split"), root.code(v.paymentMethodsString, v.paymentMethodsString)])
+                            rows.push([root.tr("pay_stat"), root.code(v.paymentStatus, root.text(v.paymentStatus))])
+                            rows.push([root.tr("od_customer_type"), root.text(v.customerTypeText) !== "" ? root.code(o.customerType, v.customerTypeText) : root.tr("od_na")])
                             return rows
                         }
                         delegate: Item {
@@ -375,12 +376,12 @@ Rectangle {
                                 spacing: 2
                                 Item {
                                     width: parent.width; height: 26
-                                    Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: "Merged Tables:"; color: "#0E7CF4"; font.bold: true; font.pixelSize: 16 }
+                                    Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: root.tr("od_merged_tables"); color: "#0E7CF4"; font.bold: true; font.pixelSize: 16 }
                                     Rectangle {
                                         anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                                         width: mergedTag.implicitWidth + 16; height: 22; radius: 12
                                         color: "#1A0E7CF4"; border.color: "#0E7CF4"
-                                        Text { textFormat: Text.PlainText; id: mergedTag; anchors.centerIn: parent; text: "Merged Bill"; color: "#0E7CF4"; font.pixelSize: 12 }
+                                        Text { textFormat: Text.PlainText; id: mergedTag; anchors.centerIn: parent; text: root.tr("od_merged_bill"); color: "#0E7CF4"; font.pixelSize: 12 }
                                     }
                                 }
                                 Text { textFormat: Text.PlainText; objectName: "mergedTableNames"; visible: text !== ""; text: root.merged.names || ""; font.pixelSize: 14 }
@@ -421,13 +422,13 @@ Rectangle {
                             Text { textFormat: Text.PlainText; text: modelData.detail; color: "grey"; font.pixelSize: 11 }
                             Row {
                                 spacing: 6
-                                Text { textFormat: Text.PlainText; visible: modelData.hsn !== ""; text: "HSN " + modelData.hsn; color: "#1565C0"; font.pixelSize: 10 }
-                                Text { textFormat: Text.PlainText; visible: modelData.batch !== ""; text: "Batch " + modelData.batch; color: "#EF6C00"; font.pixelSize: 10 }
-                                Text { textFormat: Text.PlainText; visible: modelData.serials > 0; text: "Serials " + modelData.serials; color: "#2E7D32"; font.pixelSize: 10 }
+                                Text { textFormat: Text.PlainText; visible: modelData.hsn !== ""; text: root.tr("od_hsn") + " " + modelData.hsn; color: "#1565C0"; font.pixelSize: 10 }
+                                Text { textFormat: Text.PlainText; visible: modelData.batch !== ""; text: root.tr("od_batch") + " " + modelData.batch; color: "#EF6C00"; font.pixelSize: 10 }
+                                Text { textFormat: Text.PlainText; visible: modelData.serials > 0; text: root.tr("od_serials") + " " + modelData.serials; color: "#2E7D32"; font.pixelSize: 10 }
                                 Text {
                                     textFormat: Text.PlainText
                                     visible: modelData.addOns.length > 0
-                                    text: "Add-ons " + modelData.addOns.length; color: "#0E7CF4"; font.pixelSize: 10
+                                    text: root.tr("od_add_ons") + " " + modelData.addOns.length; color: "#0E7CF4"; font.pixelSize: 10
                                     MouseArea { anchors.fill: parent; onClicked: { root.shownAddOns = modelData.addOns; dialogs.showWebDialogAutoHeight(addOnsSheet, 360) } }
                                 }
                             }
@@ -455,7 +456,7 @@ Rectangle {
             property var dialog: null
             padding: 12
             spacing: 6
-            Text { textFormat: Text.PlainText; text: "+ Add-ons"; font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; text: "+ " + root.tr("od_add_ons"); font.bold: true; font.pixelSize: 16 }
             Repeater {
                 model: root.shownAddOns
                 delegate: Text {

@@ -23,10 +23,12 @@ Item {
     }
     function pick(which) {
         pickingStart = which === "start"
+        if (!pickingStart) endTouched = true
         picker.selectedDate = new Date((pickingStart ? orders.orderStartDate : orders.orderEndDate) + "T00:00:00")
         pickerPopup.open()
     }
     property bool pickingStart: true
+    property bool endTouched: false
     function ymd(d) {
         const p = (n) => String(n).padStart(2, "0")
         return d.getFullYear() + "-" + p(d.getMonth() + 1) + "-" + p(d.getDate())
@@ -58,11 +60,13 @@ Item {
             x: 16
             Column {
                 Text { textFormat: Text.PlainText; text: root.tr("start_date"); font.bold: true }
-                Button { objectName: "customStartDate"; text: root.orders ? root.orders.orderStartDate : ""; onClicked: root.pick("start") }
+                Button { objectName: "customStartDate"; text: root.orders ? root.orders.customStartText : ""; onClicked: root.pick("start") }
             }
             Column {
                 Text { textFormat: Text.PlainText; text: root.tr("end_date"); font.bold: true }
-                Button { objectName: "customEndDate"; text: root.orders ? root.orders.orderEndDate : ""; onClicked: root.pick("end") }
+                Button { objectName: "customEndDate"; text: root.orders ? root.orders.customEndText : ""; onClicked: root.pick("end") }
+                Text { textFormat: Text.PlainText; objectName: "customEndDateError"; color: "#D32F2F"; font.pixelSize: 11
+                       visible: root.endTouched && root.orders && root.orders.customEndText === ""; text: root.tr("ent_end_date") }
             }
         }
         Item { width: 1; height: 40 }
@@ -89,8 +93,8 @@ Item {
             lastDate: new Date(2100, 0, 1)
             onPicked: (d) => {
                 // A picked date takes effect at once.
-                if (root.pickingStart) { root.orders.orderStartDate = root.ymd(d); root.orders.startDate = root.ymd(d) }
-                else { root.orders.orderEndDate = root.ymd(d); root.orders.endDate = root.ymd(d) }
+                if (root.pickingStart) { root.orders.orderStartDate = root.ymd(d); root.orders.startDate = root.ymd(d); root.orders.customStartText = root.ymd(d) }
+                else { root.orders.orderEndDate = root.ymd(d); root.orders.endDate = root.ymd(d); root.orders.customEndText = root.ymd(d) }
                 pickerPopup.close()
             }
         }

@@ -19,6 +19,7 @@ Rectangle {
                                                  orders.isOrderSelected(Number(order.id) || 0, isOnlineOrder)) : false
     function tr(k) { return LocalString.tr(k, LocalString.revision) }
     function text(v) { return v === undefined || v === null ? "" : String(v) }
+    function code(c, english) { return LocalString.codeText(text(c), english, LocalString.revision) }
     width: parent ? parent.width : 400
     height: Math.max(76, content.implicitHeight + 16)
     color: isSelected ? "#1AF44336" : "white"
@@ -57,23 +58,23 @@ Rectangle {
         Column {
             width: 96
             spacing: 4
-            Text { textFormat: Text.PlainText; text: root.text(root.view.billNo) === "" ? "Order Id #" + root.text(root.order.id) : root.view.billNo
+            Text { textFormat: Text.PlainText; text: root.text(root.view.billNo) === "" ? root.tr("oc_order_id") + " #" + root.text(root.order.id) : root.view.billNo
                    font.bold: true; elide: Text.ElideRight; width: parent.width }
             Text {
                 textFormat: Text.PlainText
                 visible: root.text(root.order.orderType) !== "" && root.order.orderType !== "ORDER"
-                text: root.text(root.order.orderType); color: "#0E7CF4"; font.pixelSize: 10
+                text: root.code(root.order.orderType, root.text(root.order.orderType)); color: "#0E7CF4"; font.pixelSize: 10
             }
             Text {
                 textFormat: Text.PlainText
                 font.pixelSize: 11; color: "#6C757D"
-                text: root.view.tableName !== "" && root.view.tableName !== "0" ? "Table No: " + root.view.tableName
-                                                                              : root.text(root.view.customerTypeText)
+                text: root.view.tableName !== "" && root.view.tableName !== "0" ? root.tr("od_table_no") + " " + root.view.tableName
+                                                                              : root.code(root.order.customerType, root.text(root.view.customerTypeText))
             }
             Rectangle {
                 width: statusText.implicitWidth + 12; height: 20; radius: 6
                 color: OrderScreens.listStatusColor(root.status)
-                Text { textFormat: Text.PlainText; id: statusText; anchors.centerIn: parent; text: root.status; color: "white"; font.bold: true; font.pixelSize: 10 }
+                Text { textFormat: Text.PlainText; id: statusText; anchors.centerIn: parent; text: root.code(root.status, root.status); color: "white"; font.bold: true; font.pixelSize: 10 }
             }
         }
         Column {
@@ -86,14 +87,14 @@ Rectangle {
                 textFormat: Text.PlainText
                 visible: root.text(root.order.updatedAt) !== "" && root.order.updatedAt !== root.order.createdAt
                          && !(root.home && root.home.hideOrderEditedAt)
-                text: "Updated At  " + OrderScreens.dateTimeText(root.text(root.order.updatedAt)); color: "#F44336"; font.pixelSize: 10
+                text: root.tr("oc_updated_at") + "  " + OrderScreens.dateTimeText(root.text(root.order.updatedAt)); color: "#F44336"; font.pixelSize: 10
             }
-            Text { textFormat: Text.PlainText; text: root.view.paymentMethodsString; font.pixelSize: 11; elide: Text.ElideRight; width: parent.width }
+            Text { textFormat: Text.PlainText; objectName: "orderCardPayment"; text: root.code(root.view.paymentMethodsString, root.view.paymentMethodsString); font.pixelSize: 11; elide: Text.ElideRight; width: parent.width }
         }
         Column {
             width: 150
             spacing: 2
-            Text { textFormat: Text.PlainText; anchors.right: parent.right; text: "₹ " + (Number(root.view.grandTotal) || 0).toFixed(2); color: "#43A047"; font.bold: true }
+            Text { textFormat: Text.PlainText; anchors.right: parent.right; objectName: "orderCardAmount"; text: "₹ " + (Number(root.view.grandTotal) || 0).toFixed(1); color: "#43A047"; font.bold: true }
             Text { textFormat: Text.PlainText; anchors.right: parent.right; text: root.view.itemCount + " " + root.tr("items"); font.pixelSize: 11 }
             Row {
                 anchors.right: parent.right

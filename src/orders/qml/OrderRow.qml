@@ -12,6 +12,7 @@ Rectangle {
     property var actions: null
     readonly property var view: OrderScreens.viewOf(order || {}).view
     function text(v) { return v === undefined || v === null ? "" : String(v) }
+    function code(c, english) { return LocalString.codeText(text(c), english, LocalString.revision) }
     height: 78
     color: "white"
     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#EEEEEE" }
@@ -29,12 +30,12 @@ Rectangle {
                 textFormat: Text.PlainText
                 font.bold: true
                 text: line.online ? line.text(line.order.billNo)
-                                  : (line.text(line.order.billNo) === "" ? "Order Id #" + line.text(line.order.id) : line.order.billNo)
+                                  : (line.text(line.order.billNo) === "" ? LocalString.tr("oc_order_id", LocalString.revision) + " #" + line.text(line.order.id) : line.order.billNo)
             }
             Rectangle {
                 visible: !line.online && line.text(line.order.orderType) !== "" && line.order.orderType !== "ORDER"
                 width: typeText.implicitWidth + 10; height: 18; radius: 4; color: "#1A0E7CF4"
-                Text { textFormat: Text.PlainText; id: typeText; anchors.centerIn: parent; text: line.text(line.order.orderType); color: "#0E7CF4"; font.pixelSize: 10 }
+                Text { textFormat: Text.PlainText; id: typeText; anchors.centerIn: parent; text: line.code(line.order.orderType, line.text(line.order.orderType)); color: "#0E7CF4"; font.pixelSize: 10 }
             }
         }
         Text {
@@ -48,19 +49,19 @@ Rectangle {
             textFormat: Text.PlainText
             visible: !line.online
             font.pixelSize: 11
-            text: line.view.tableName !== "" && line.view.tableName !== "0" ? "Table No: " + line.view.tableName : line.text(line.view.customerTypeText)
+            text: line.view.tableName !== "" && line.view.tableName !== "0" ? LocalString.tr("od_table_no", LocalString.revision) + " " + line.view.tableName : line.code(line.order.customerType, line.text(line.view.customerTypeText))
         }
         Rectangle {
             width: chipText.implicitWidth + 12; height: 18; radius: 6
             color: OrderScreens.listStatusColor(line.text(line.order.status))
-            Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; text: line.view.status; color: "white"; font.pixelSize: 10; font.bold: true }
+            Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; text: line.code(line.view.status, line.view.status); color: "white"; font.pixelSize: 10; font.bold: true }
         }
     }
     Column {
         anchors.right: menuBox.left; anchors.rightMargin: 6; anchors.verticalCenter: parent.verticalCenter
         Text { textFormat: Text.PlainText; anchors.right: parent.right; color: "#43A047"; font.bold: true
                text: "₹ " + (Number(line.view.grandTotal) || 0).toFixed(2) }
-        Text { textFormat: Text.PlainText; anchors.right: parent.right; text: line.view.itemCount + " Items"; font.pixelSize: 11 }
+        Text { textFormat: Text.PlainText; anchors.right: parent.right; text: line.view.itemCount + " " + LocalString.tr("items", LocalString.revision); font.pixelSize: 11 }
         Text { textFormat: Text.PlainText; anchors.right: parent.right; visible: !line.online && text !== ""; text: line.view.assignedStaffName; font.pixelSize: 10 }
     }
     PermissionAwareWidget {

@@ -74,7 +74,8 @@ Page {
                             Label { textFormat: Text.PlainText; objectName: "savedTitle"; text: modelData.title; font.bold: true }
                             Label {
                                 textFormat: Text.PlainText
-                                text: (modelData.type ? modelData.type.toUpperCase() : "") + " • " + (modelData.address || "")
+                                objectName: "savedDetail"
+                                text: (modelData.kind ? LocalString.codeText(modelData.kind, modelData.kind, LocalString.revision) : "") + " • " + (modelData.address || "")
                                       + LocalString.tr("status_colon_nl", LocalString.revision) + (modelData.connected ? LocalString.tr("connected_lbl", LocalString.revision) : LocalString.tr("disconnected_lbl", LocalString.revision))
                                 color: "#555555"
                             }

@@ -137,6 +137,8 @@ Item {
     RowLayout {
         anchors.fill: parent
         spacing: 0
+        // Covered by Create Sale's page: no Tab stop and no key of it is behind that page.
+        enabled: !root.salePageOpen
 
         // --- side menu ---------------------------------------------------------------------------
         Rectangle {

@@ -355,29 +355,42 @@ Page {
 
     // ---- QR card ------------------------------------------------------------------------------
     property var qrTable: null
+    property string qrReadyPath: ""
+    readonly property var qrStore: store ? store.selectedStore : ({})
+    function qrTableText(table) { return table ? (table.tableName ? table.tableName : String(table.tableNo)) : "" }
     function openQr(table) {
         qrTable = table
         console.log("Qr code is " + forms.qrContentFor(table))
-        dialogs.showWebDialog(qrBody, { title: table.tableName ? table.tableName : String(table.tableNo), width: screen.width * 0.3 })
+        dialogs.showWebDialog(qrBody, { title: qrTableText(table), width: screen.width * 0.3 })
     }
     Component {
         id: qrBody
         Column {
             id: qr
+            objectName: "tableQrCard"
             property var dialog: null
             width: Math.max(280, screen.width * 0.3 - 16)
             spacing: 8
-            Row {
-                anchors.right: parent.right
-                spacing: 8
-                Button { objectName: "qrDownload"; text: "⭳"; ToolTip.visible: hovered; ToolTip.text: LocalString.tr("download_qr", LocalString.revision); onClicked: qr.save(false) }
-                Button { objectName: "qrShare"; text: "⤴"; ToolTip.visible: hovered; ToolTip.text: LocalString.tr("share_qr", LocalString.revision); onClicked: qr.save(true) }
+            Rectangle {
+                width: parent.width; height: 40; radius: 6; color: "#0E7CF4"
+                Text { textFormat: Text.PlainText; objectName: "tableQrTitle"; x: 12; anchors.verticalCenter: parent.verticalCenter
+                       width: parent.width - 110; elide: Text.ElideRight; color: "white"; font.bold: true; text: screen.qrTableText(screen.qrTable) }
+                Row {
+                    anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    RoundButton { objectName: "qrDownload"; width: 30; height: 30; text: "⭳"; palette.button: "white"; palette.buttonText: "#0E7CF4"
+                                  ToolTip.visible: hovered; ToolTip.text: LocalString.tr("download_qr", LocalString.revision); onClicked: qr.capture(false) }
+                    RoundButton { objectName: "qrShare"; width: 30; height: 30; text: "⤴"; palette.button: "white"; palette.buttonText: "#0E7CF4"
+                                  ToolTip.visible: hovered; ToolTip.text: LocalString.tr("share_qr_code", LocalString.revision); onClicked: qr.capture(true) }
+                }
             }
             Rectangle {
                 id: card
+                objectName: "tableQrCardArea"
                 width: qr.width; height: cardColumn.height + 40
-                radius: 12; color: "white"; border.color: "#E0E0E0"
-                gradient: Gradient { GradientStop { position: 0; color: "#FFF8E1" } GradientStop { position: 1; color: "#FFFFFF" } }
+                radius: 12; color: "white"; clip: true
+                Image { objectName: "tableQrBackground"; anchors.fill: parent; source: "qrc:/resources/images/menu_qr_background.svg"
+                        fillMode: Image.Stretch; sourceSize.width: width; sourceSize.height: height }
                 Column {
                     id: cardColumn
                     y: 20
@@ -388,28 +401,66 @@ Page {
                         QrCodeItem { objectName: "tableQrCode"; anchors.fill: parent; anchors.margins: 10; text: screen.forms.qrContentFor(screen.qrTable) } }
                     Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: qrText.implicitWidth + 20; height: 28; radius: 6; color: "#FFECB3"
                         Text { textFormat: Text.PlainText; id: qrText; anchors.centerIn: parent; font.bold: true; color: "#E65100"
-                            text: screen.qrTable ? (screen.qrTable.tableName ? screen.qrTable.tableName : String(screen.qrTable.tableNo)) : "" } }
-                    Column { anchors.horizontalCenter: parent.horizontalCenter; spacing: 2
-                        Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; font.bold: true; text: screen.store ? screen.store.selectedStoreName : "" } }
+                            text: screen.qrTableText(screen.qrTable) } }
+                    Row {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        spacing: 8
+                        Rectangle {
+                            width: 30; height: 30; radius: 6; clip: true; color: "transparent"
+                            MyCachedNetworkImage { objectName: "tableQrLogo"; anchors.fill: parent
+                                                   imageUrl: screen.qrStore && screen.qrStore.logo ? Utils.getImageUrl(screen.qrStore.logo) : "" }
+                        }
+                        Column {
+                            spacing: 2
+                            width: Math.min(implicitWidth, qr.width - 60)
+                            Text { textFormat: Text.PlainText; objectName: "tableQrStoreName"; font.bold: true; text: screen.store ? screen.store.selectedStoreName : "" }
+                            Text { textFormat: Text.PlainText; objectName: "tableQrAddress"; font.pixelSize: 10; color: "grey"; maximumLineCount: 2
+                                   wrapMode: Text.Wrap; elide: Text.ElideRight; width: qr.width - 60
+                                   text: screen.qrStore && screen.qrStore.address ? String(screen.qrStore.address) : "" }
+                        }
+                    }
                 }
             }
-            function save(share) {
+            // The card as a temporary PNG, then the share or the download.
+            function capture(share) {
                 Utils.showLoading()
-                const name = screen.forms.qrFileNameFor(screen.qrTable)
-                const path = share ? screen.forms.documentsPath(name) : screen.forms.downloadPath(name)
+                const table = screen.qrTable
                 const ok = card.grabToImage((result) => {
-                    const saved = result.saveToFile(path)
-                    Utils.hideLoading()
-                    if (!saved) { Utils.showToast(share ? LocalString.tr("qr_not_saved", LocalString.revision) : LocalString.tr("qr_capture_failed", LocalString.revision)); return }
+                    const file = screen.forms.grabPath()
+                    const saved = result && result.saveToFile(file)
                     if (share) {
-                        screen.forms.copyText("\nCheck out my product catalog created on *Kiravo*\n" + screen.forms.qrContentFor(screen.qrTable))
-                        Utils.showToast("QR saved to Documents folder")
+                        const outcome = screen.forms.shareQr(saved ? file : "", table)
+                        screen.qrReadyPath = outcome.path
+                        Utils.hideLoading()
+                        if (outcome.status === "fallback")
+                            dialogs.showTavoDialog(qrReadyDialog, { width: screen.width * 0.4 }).then(function() {})
                     } else {
-                        screen.forms.openFile(path)
-                        Utils.showToast((screen.qrTable.tableName ? screen.qrTable.tableName : String(screen.qrTable.tableNo)) + " QR Code saved to Downloads folder")
+                        screen.forms.downloadQr(saved ? file : "", table)
+                        Utils.hideLoading()
                     }
                 })
-                if (!ok) { Utils.hideLoading(); Utils.showToast(share ? LocalString.tr("qr_error_occurred", LocalString.revision) : LocalString.tr("qr_capture_failed", LocalString.revision)) }
+                if (!ok) { Utils.hideLoading(); Utils.showToast(share ? LocalString.tr("qr_unable_share", LocalString.revision) : LocalString.tr("qr_capture_failed", LocalString.revision)) }
+            }
+        }
+    }
+    Component {
+        id: qrReadyDialog
+        Column {
+            id: ready
+            objectName: "tableQrReadyDialog"
+            property var dialog: null
+            padding: 20
+            spacing: 10
+            Text { textFormat: Text.PlainText; text: LocalString.tr("qr_ready", LocalString.revision); font.bold: true; font.pixelSize: 18 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("qr_text_copied", LocalString.revision) }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("qr_saved_at", LocalString.revision) }
+            TextEdit { objectName: "tableQrReadyPath"; readOnly: true; selectByMouse: true; font.pixelSize: 12; text: screen.qrReadyPath
+                       width: screen.width * 0.35; wrapMode: TextEdit.WrapAnywhere }
+            Row {
+                spacing: 10
+                CustomButtons { objectName: "tableQrOpenLocation"; label: LocalString.tr("qr_open_location", LocalString.revision); icon: "folder_open"
+                                onTapped: screen.forms.openFileLocation(screen.qrReadyPath) }
+                CustomButtons { objectName: "tableQrReadyOk"; label: LocalString.tr("ok", LocalString.revision); onTapped: if (ready.dialog) ready.dialog.closeWith(true) }
             }
         }
     }

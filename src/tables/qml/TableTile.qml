@@ -165,7 +165,8 @@ Rectangle {
                         textFormat: Text.PlainText
                         required property var modelData
                         width: Math.min(implicitWidth, tile.width - 12)
-                        text: modelData.text
+                        objectName: modelData.since ? "tileTimeSpent" : ""
+                        text: modelData.since && tile.board ? tile.board.timeSpentSince(modelData.since, tile.board.clockTick) : modelData.text
                         color: modelData.colour
                         font.pixelSize: tile.scale9
                         font.weight: Font.DemiBold
