@@ -830,6 +830,11 @@ QCoro::Task<> ParsedBillEditor::saveAndApprove()
     if (isSubmitting())
         co_return; // a second press while the first is out sends nothing
     setSubmitError({});
+    // Approval creates a purchase: the add right, as the server asks.
+    if (!Utils::checkForPermission(QStringLiteral("purchase"), QStringLiteral("add"))) {
+        setSubmitError(localText("permission_denied"));
+        co_return;
+    }
     auto numberError = [](const QString &t) -> QString {
         if (t.trimmed().isEmpty())
             return localText("pai_required");

@@ -12,6 +12,7 @@
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "net/BaseService.h"
 
 #include <QApplication>
 #include <QImage>
@@ -321,6 +322,45 @@ private slots:
         QVERIFY(!backend.requests(QStringLiteral("/") + text(bill["filePath"])).empty());
         QVERIFY(click(QStringLiteral("filePreviewClose")));
         QVERIFY(click(QStringLiteral("viewerClose")));
+    }
+
+    // A staff member who may only view purchases: "Save & Approve Purchase" says "Permission Denied" and
+    // sends nothing; no purchase is made.
+    void viewOnlyStaffCannotApprove()
+    {
+        const Json rights{{"purchase", Json{{"add", false}, {"edit", false}, {"delete", false}, {"view", true}}}};
+        QVERIFY(await(BaseService().putData(Json{{"name", "Ravi Kumar"}, {"mobile", demo::kStaffMobile}, {"type", "STAFF"},
+                                                 {"ownerId", demo::kOwnerId}, {"storeId", demo::kStoreId},
+                                                 {"isEnablePrintNotification", false},
+                                                 {"assignedPermissions", json::ss(json::dumpText(rights))}},
+                                            QStringLiteral("staff/7")))
+                    .statusCode == 200);
+        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+        QVERIFY(ui.click(ui.menuRow(QStringLiteral("menuRow_Logout"))));
+        QVERIFY(click(QStringLiteral("confirmYes")));
+        QVERIFY(waitFor(QStringLiteral("phoneField"), 20000));
+        QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kStaffMobile), true));
+        QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp(), true));
+        QVERIFY(waitFor(QStringLiteral("menuRow_Purchase"), 30000));
+        QTest::qWait(1500); // the menu is built again once the rights are in
+        QString id;
+        for (const Json &b : serverBills())
+            if (text(b["status"]) == QLatin1String("COMPLETED"))
+                id = QString::number(b["id"].get<qint64>());
+        QVERIFY2(!id.isEmpty(), "a bill read and not approved");
+        QVERIFY(openBills());
+        QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("parsedBillCard_") + id, 500), 15000);
+        QVERIFY(click(QStringLiteral("parsedBillCard_") + id));
+        QVERIFY(click(QStringLiteral("editAndApprove")));
+        QVERIFY(waitFor(QStringLiteral("saveAndApprove")));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Linked Supplier")), 15000);
+        const size_t purchases = serverPurchases().size();
+        QTest::qWait(2600); // the toasts sit over the footer
+        QVERIFY(click(QStringLiteral("saveAndApprove")));
+        QTRY_VERIFY(textOf(QStringLiteral("submitError")).endsWith(QLatin1String(" Permission Denied")));
+        QTest::qWait(1000);
+        QCOMPARE(backend.requests(QStringLiteral("purchase/parsed-bills/") + id + QStringLiteral("/approve")).size(), size_t(0));
+        QCOMPARE(serverPurchases().size(), purchases);
     }
 
     void cleanupTestCase() { engine.reset(); }

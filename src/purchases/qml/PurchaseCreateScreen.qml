@@ -27,6 +27,17 @@ Item {
         inventory.searchQuery = t.trim()
         if (inventory.searchQuery !== "") inventory.loadProducts(false, 1)
     }
+    // Every shown text field of the form checks itself at once (each shows its own message).
+    function checkFields(item) {
+        let ok = true
+        for (let i = 0; i < item.children.length; ++i) {
+            const c = item.children[i]
+            if (!c.visible) continue
+            if (typeof c.validate === "function" && typeof c.securityValidator === "function") ok = c.validate() && ok
+            else ok = checkFields(c) && ok
+        }
+        return ok
+    }
     function money(v) { return "₹" + Number(v || 0).toFixed(2) }
     function shortNum(v) { return v === null || v === undefined ? "-" : Utils.shortestNumber(Number(v)) }
     function serialText(list) {
@@ -181,7 +192,7 @@ Item {
                         }
                     }
                 }
-                Text { textFormat: Text.PlainText; visible: root.purchase.linesMissingDetails; Layout.fillWidth: true; wrapMode: Text.Wrap; color: "#E65100"
+                Text { textFormat: Text.PlainText; objectName: "purchaseLinesMissingDetails"; visible: root.purchase.linesMissingDetails; Layout.fillWidth: true; wrapMode: Text.Wrap; color: "#E65100"
                     text: "Some lines were stored without batch or serial details; check them before saving." }
                 // Totals card
                 Rectangle {
@@ -277,8 +288,11 @@ Item {
                     MouseArea { anchors.fill: parent; enabled: !root.purchase.isUploadingBill
                         onClicked: {
                             if (root.purchase.attachmentUrl === "") root.pickBill()
-                            else if (parent.shown.endsWith(".pdf")) { if (!ExternalLauncher.openUrl(parent.shown.replace("/api/", "/"))) Utils.showToast("Could not open PDF") }
-                            else { billPreview.source = parent.shown; billPreview.open() }
+                            else {
+                                const url = parent.shown.replace("/api/", "/")
+                                billPreview.show({ type: url.toLowerCase().split("?")[0].endsWith(".pdf") ? "pdf" : "image",
+                                                   fileName: url.split("?")[0].split("/").pop(), file: url }, url)
+                            }
                         } }
                 }
                 RowLayout {
@@ -307,7 +321,7 @@ Item {
                 label: root.isEdit ? "EDIT PURCHASE" : "SAVE PURCHASE"
                 enabled: !root.purchase.isSaving && !root.purchase.isUploadingBill
                 opacity: enabled ? 1 : 0.5
-                onTapped: root.purchase.save()
+                onTapped: root.purchase.save(() => root.checkFields(form))
             }
         }
     }
@@ -365,21 +379,7 @@ Item {
         }
     }
 
-    Popup {
-        id: billPreview
-        objectName: "purchaseBillPreview"
-        property string source: ""
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        width: parent ? parent.width * 0.8 : 800
-        height: parent ? parent.height * 0.8 : 600
-        contentItem: Item {
-            Image { id: previewImage; anchors.fill: parent; fillMode: Image.PreserveAspectFit; source: billPreview.visible ? billPreview.source : ""
-                MouseArea { anchors.fill: parent; onClicked: billPreview.close() } }
-            Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: previewImage.status === Image.Error; text: "Failed to load image" }
-        }
-    }
+    FilePreviewDialog { id: billPreview; objectName: "purchaseBillPreview" }
     Popup {
         id: newProductDialog
         objectName: "purchaseNewProductDialog"
