@@ -4,7 +4,8 @@ import QtTest
 import Kiravo
 
 // The purchase line dialog's variant tiles: a variant out of stock says so and cannot be added; the tax
-// set for the product stays when a variant is chosen.
+// set for the product stays when a variant is chosen. The serial panel follows the quantity and every
+// keystroke: its count, "Add Serial Number" and the missing numbers.
 Item {
     id: root
     width: 1366
@@ -74,6 +75,30 @@ Item {
                 compare(find("variantStock_" + id).text, data.texts[i])
                 compare(find("variantAdd_" + id).enabled, data.enabled[i])
             }
+        }
+
+        function typeIn(name, text) {
+            const f = find(name)
+            verify(f, name)
+            mouseClick(f)
+            for (let i = 0; i < text.length; ++i) keyClick(text[i])
+        }
+        function test_serialsFollowTyping() {
+            form.quantityController = ""
+            dialog.openForProduct({ id: 358, name: "Fries", requiresSerialNumber: true })
+            tryVerify(() => dialog.opened)
+            form.quantityController = "2"
+            tryVerify(() => find("serialsMissing") !== null)
+            compare(find("serialsMissing").text, "\u26A0\uFE0F 2 more serial number(s) required")
+            typeIn("serialField_0", "A1")
+            tryCompare(find("serialsMissing"), "text", "\u26A0\uFE0F 1 more serial number(s) required")
+            verify(find("serialCount") !== null)
+            mouseClick(find("addSerialField"))
+            tryVerify(() => find("serialField_1") !== null)
+            typeIn("serialField_1", "A2")
+            tryVerify(() => find("serialsMissing") === null)
+            verify(find("addSerialField") === null)
+            compare(form.serialNumbers, ["A1", "A2"])
         }
 
         function test_taxKeptForTheVariant() {

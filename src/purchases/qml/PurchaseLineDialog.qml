@@ -152,6 +152,9 @@ Popup {
                     id: serialPanel
                     visible: root.serialTracked
                     Layout.fillWidth: true
+                    // As many numbers as the line's whole quantity (one while none is typed).
+                    requiredCount: /^\s*\d+\s*$/.test(root.purchase ? root.purchase.quantityController : "")
+                                   && Number(root.purchase.quantityController) > 0 ? Number(root.purchase.quantityController) : 1
                     onUpdated: (list) => { root.purchase.serialNumbers = list; root.purchase.serialNumbersController = list.join(", ") }
                 }
                 CustomButtons { objectName: "lineConfirm"; Layout.alignment: Qt.AlignHCenter
