@@ -349,6 +349,32 @@ void PurchaseController::clearAllControllers()
     setDiscount(0);
     setLinesMissingDetails(false);
     setLineError({});
+    clearInventorySearch(false);
+}
+
+void PurchaseController::clearInventorySearch(bool reload)
+{
+    // The catalogue's list controller, reached by name: its search text and the local matches go.
+    QObject *inventory = Registry::instance().get(QStringLiteral("InventoryController"));
+    if (!inventory)
+        return;
+    inventory->setProperty("searchQuery", QString());
+    QMetaObject::invokeMethod(inventory, "filterProductsLocally");
+    if (reload)
+        QMetaObject::invokeMethod(inventory, "loadProducts", Q_ARG(bool, false), Q_ARG(int, 1));
+}
+
+void PurchaseController::clearSearch() { clearInventorySearch(true); }
+
+void PurchaseController::selectCreatedAtTime(const QString &chosen)
+{
+    const QStringList parts = chosen.trimmed().split(QLatin1Char(':'));
+    bool okH = false, okM = false;
+    const int h = parts.size() == 2 ? parts.at(0).toInt(&okH) : 0;
+    const int m = parts.size() == 2 ? parts.at(1).toInt(&okM) : 0;
+    if (!okH || !okM || h < 0 || h > 23 || m < 0 || m > 59)
+        return;
+    setPurchaseTimeController(QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0')));
 }
 
 void PurchaseController::startNewPurchase()

@@ -124,6 +124,10 @@ public:
     // The line edit dialog's fill of the line form from line `index`.
     Q_INVOKABLE void fillLineForm(int index);
     Q_INVOKABLE void fillFormForProduct(const QVariantMap &product, const QVariantMap &variant = {});
+    // Empties the catalogue's product search and reloads its first page.
+    Q_INVOKABLE void clearSearch();
+    // The time chosen in the picker ("H:mm"), written as "HH:mm".
+    Q_INVOKABLE void selectCreatedAtTime(const QString &chosen);
     // Totals
     Q_INVOKABLE void calculateTotal();
     Q_INVOKABLE double calculateTotalTax();
@@ -216,4 +220,5 @@ private:
     int m_busy = 0;
     Json m_doubtBody;     // the body of the create in doubt
     qint64 m_doubtRow = 0; // its row in the store file
+    void clearInventorySearch(bool reload);
 };

@@ -523,6 +523,41 @@ private slots:
         QTRY_VERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
     }
 
+    // The time field opens the time wheels at its time and takes the chosen one as "HH:mm"; the product
+    // search's red clear mark empties the search; a form closed mid-search opens again without it.
+    void timePickerAndSearchClear()
+    {
+        QVERIFY(openPurchases());
+        QVERIFY(click(QStringLiteral("createPurchaseButton")));
+        QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        QVERIFY(click(QStringLiteral("purchaseTimeField")));
+        QQuickItem *wheels = waitFor(QStringLiteral("timePicker"));
+        QVERIFY(wheels);
+        const QString shown = textOf(QStringLiteral("purchaseTimeField"));
+        QCOMPARE(wheels->property("timeText").toString(), shown);
+        QMetaObject::invokeMethod(wheels, "setTime", Q_ARG(QVariant, 9), Q_ARG(QVariant, 5));
+        QVERIFY(click(QStringLiteral("purchaseTimeOk")));
+        QTRY_COMPARE(textOf(QStringLiteral("purchaseTimeField")), QStringLiteral("09:05"));
+
+        QVERIFY(typeInto(QStringLiteral("purchaseProductSearch"), QStringLiteral("Cola 750")));
+        QVERIFY(waitFor(QStringLiteral("purchaseProductResult_5")));
+        QVERIFY(click(QStringLiteral("purchaseSearchClear")));
+        QTRY_COMPARE(textOf(QStringLiteral("purchaseProductSearch")), QString());
+        QTRY_VERIFY(!ui.find(QStringLiteral("purchaseProductResult_5")));
+        QVERIFY(!ui.find(QStringLiteral("purchaseSearchClear")));
+
+        QVERIFY(typeInto(QStringLiteral("purchaseProductSearch"), QStringLiteral("Cola 750")));
+        QVERIFY(waitFor(QStringLiteral("purchaseSearchClear")));
+        QVERIFY(click(QStringLiteral("purchaseEntryClose")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
+        QVERIFY(click(QStringLiteral("createPurchaseButton")));
+        QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        QTest::qWait(500);
+        QVERIFY(!ui.find(QStringLiteral("purchaseSearchClear")));
+        QVERIFY(click(QStringLiteral("purchaseEntryClose")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
+    }
+
     // A line of a product that keeps no batch or serial raises no warning on an edit; a line of a
     // batch-tracked product stored without its batch does.
     void batchWarningOnlyForTrackedLines_data()

@@ -94,8 +94,8 @@ Item {
                     MyTextField { objectName: "purchaseDateField"; Layout.fillWidth: true; name: "Date"; isRequired: true; readOnly: true
                         text: root.purchase.purchaseDateController; onTapped: datePopup.openFor(root.purchase.purchaseDateController)
                         validator: (t) => t === "" ? "Date is required" : "" }
-                    MyTextField { objectName: "purchaseTimeField"; Layout.fillWidth: true; name: "Time"; isRequired: true
-                        text: root.purchase.purchaseTimeController; onEdited: (t) => root.purchase.purchaseTimeController = t
+                    MyTextField { objectName: "purchaseTimeField"; Layout.fillWidth: true; name: "Time"; isRequired: true; readOnly: true
+                        text: root.purchase.purchaseTimeController; onTapped: timePopup.openFor(root.purchase.purchaseTimeController)
                         validator: (t) => t === "" ? "Time is required" : "" }
                 }
                 MyTextField { objectName: "invoiceNumberField"; Layout.fillWidth: true; name: "Invoice Number"
@@ -115,6 +115,14 @@ Item {
                         name: "Search Product Name"
                         hintText: LocalString.tr("search_by_prod_name", LocalString.revision)
                         onEdited: (t) => root.searchProducts(t)
+                    }
+                    // While a search is on: the red clear mark empties it and shows the first page again.
+                    Rectangle {
+                        objectName: "purchaseSearchClear"
+                        visible: !!root.inventory && root.inventory.searchQuery !== ""
+                        width: 26; height: 26; radius: 13; color: "#E53935"
+                        KIcon { anchors.centerIn: parent; name: "close"; size: 14; color: "white" }
+                        TapHandler { onTapped: { productSearch.text = ""; root.purchase.clearSearch() } }
                     }
                     PermissionAwareWidget {
                         Layout.preferredWidth: implicitWidth
@@ -353,6 +361,29 @@ Item {
         }
     }
 
+    // The time of the purchase: wheels starting at the field's "HH:mm" (now when it holds none).
+    Popup {
+        id: timePopup
+        objectName: "purchaseTimePopup"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        padding: 12
+        function openFor(text) {
+            const m = /^\s*(\d{1,2}):(\d{1,2})\s*$/.exec(String(text))
+            const now = new Date()
+            timeWheels.setTime(m ? Number(m[1]) : now.getHours(), m ? Number(m[2]) : now.getMinutes())
+            open()
+        }
+        contentItem: Column {
+            spacing: 10
+            TimePicker { id: timeWheels; width: 200; height: 160 }
+            Row { anchors.horizontalCenter: parent.horizontalCenter; spacing: 8
+                Button { objectName: "purchaseTimeCancel"; text: LocalString.tr("canc", LocalString.revision); onClicked: timePopup.close() }
+                Button { objectName: "purchaseTimeOk"; text: LocalString.tr("ok", LocalString.revision)
+                    onClicked: { root.purchase.selectCreatedAtTime(timeWheels.timeText); timePopup.close() } } }
+        }
+    }
     Popup {
         id: datePopup
         objectName: "purchaseDatePopup"
