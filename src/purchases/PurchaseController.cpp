@@ -1,6 +1,7 @@
 #include "purchases/PurchaseController.h"
 
 #include "contacts/SupplierController.h"
+#include "core/Preferences.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/StoreFlags.h"
@@ -535,8 +536,20 @@ bool PurchaseController::addOtherCharge(const QString &name, double amount)
         return false;
     m_otherCharges.append({n, amount});
     Q_EMIT otherChargesChanged();
+    saveChargeToPrefs(n);
     calculateTotal();
     return true;
+}
+
+void PurchaseController::saveChargeToPrefs(const QString &name)
+{
+    // Every name used goes once into the device's list (kept for other screens; the dialog offers chargeTypes).
+    Preferences &prefs = Preferences::shared();
+    QStringList used = prefs.getStringList(QString::fromLatin1(kChargeTypesKey)).value_or(QStringList());
+    if (used.contains(name))
+        return;
+    used.append(name);
+    prefs.setStringList(QString::fromLatin1(kChargeTypesKey), used);
 }
 
 void PurchaseController::removeOtherCharge(int index)

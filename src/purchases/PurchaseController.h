@@ -124,6 +124,8 @@ public:
     // The line edit dialog's fill of the line form from line `index`.
     Q_INVOKABLE void fillLineForm(int index);
     Q_INVOKABLE void fillFormForProduct(const QVariantMap &product, const QVariantMap &variant = {});
+    // The device preference list of every other-charge name used.
+    static constexpr const char *kChargeTypesKey = "otherChargesTypes";
     // Empties the catalogue's product search and reloads its first page.
     Q_INVOKABLE void clearSearch();
     // The time chosen in the picker ("H:mm"), written as "HH:mm".
@@ -221,4 +223,5 @@ private:
     Json m_doubtBody;     // the body of the create in doubt
     qint64 m_doubtRow = 0; // its row in the store file
     void clearInventorySearch(bool reload);
+    void saveChargeToPrefs(const QString &name);
 };

@@ -5,6 +5,7 @@
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "core/Preferences.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
@@ -192,6 +193,9 @@ class PurchaseTotalsTest : public QObject
         c.addProduct({{"id", 1}, {"name", QStringLiteral("Tea")}});
     }
 private slots:
+    // The device preferences these cases write live in a temporary home.
+    void initTestCase() { kiravo::test::isolateHome(); }
+
     void totals_data()
     {
         QTest::addColumn<QString>("discountType");
@@ -309,6 +313,19 @@ private slots:
         QCOMPARE(c.addProduct(QVariantMap{{"id", 357}, {"name", "Capsicum"}}), error.isEmpty());
         QCOMPARE(c.lineError(), error);
         QCOMPARE(c.lines().size(), error.isEmpty() ? 1 : 0);
+    }
+
+    // A charge name used is kept once in the device's list, however often it is added.
+    void chargeNamesKept()
+    {
+        Preferences::shared().remove(QString::fromLatin1(PurchaseController::kChargeTypesKey));
+        PurchaseController c;
+        QVERIFY(c.addOtherCharge(QStringLiteral("Freight"), 250));
+        QVERIFY(c.addOtherCharge(QStringLiteral("Freight"), 40));
+        QVERIFY(c.addOtherCharge(QStringLiteral("Octroi"), 10));
+        QCOMPARE(c.charges().size(), 3);
+        QCOMPARE(Preferences::shared().getStringList(QString::fromLatin1(PurchaseController::kChargeTypesKey)).value_or(QStringList()),
+                 QStringList({"Freight", "Octroi"}));
     }
 
     void updateKeepsBatch()
