@@ -561,6 +561,7 @@ const char *const kAllKeys[] = {
     "sync_status_title", "open_full_page",
     "exp_period_heading", "exp_filter_amount", "exp_delete_q",
     "os_bill_sales", "os_in_store", "os_online_sales", "os_only_online", "os_today_sales", "os_bill_online", "os_yesterday_sales", "os_created_at", "os_select_all",
+    "purchase_fix_fields", "promo_load_more", "promo_theme_label", "promo_no_themes", "appt_addon_tax",
 };
 // clang-format on
 
@@ -629,8 +630,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(3772));
-        QCOMPARE(allKeys().size(), 3772);
+        QCOMPARE(std::size(kAllKeys), size_t(3777));
+        QCOMPARE(allKeys().size(), 3777);
     }
 
     void membership_data()
@@ -638,9 +639,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 3771;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3764;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3767;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 3776;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 3769;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3772;
     }
     void membership()
     {
@@ -664,7 +665,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3762);
+        QCOMPARE(shared, 3767);
     }
 
     void fixedTexts_data()

@@ -380,7 +380,7 @@ Item {
             TimePicker { id: timeWheels; width: 200; height: 160 }
             Row { anchors.horizontalCenter: parent.horizontalCenter; spacing: 8
                 Button { objectName: "purchaseTimeCancel"; text: LocalString.tr("canc", LocalString.revision); onClicked: timePopup.close() }
-                Button { objectName: "purchaseTimeOk"; text: LocalString.tr("ok", LocalString.revision)
+                Button { objectName: "purchaseTimeOk"; text: LocalString.tr("ok_lbl", LocalString.revision)
                     onClicked: { root.purchase.selectCreatedAtTime(timeWheels.timeText); timePopup.close() } } }
         }
     }
