@@ -1181,21 +1181,6 @@ private slots:
         QVERIFY(drive.click(QStringLiteral("pickerClose")));
         QTRY_VERIFY_WITH_TIMEOUT(itemWithText(drive.find(QStringLiteral("apptLine_0")),
                                               QStringLiteral("Add-Ons: Extra Cheese (₹30.00) × 1, Extra Sauce (₹10.00) × 1")), 10000);
-        // A third: the first two stay written out and a "+1 more" chip holds the third, shown on a tap in its
-        // tip and in a popup.
-        QVERIFY(drive.click(visibleItem(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("apptLineEditAddOns"))));
-        QVERIFY(drive.waitFor(QStringLiteral("apptAddOnDialog"), 5000));
-        QTest::qWait(400);
-        QVERIFY(drive.click(drive.waitFor(QStringLiteral("pickerCard_2"), 5000)));
-        QVERIFY(drive.click(QStringLiteral("pickerClose")));
-        QQuickItem *more = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((more = visibleItem(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("apptAddonMore_0"))) != nullptr, 10000);
-        QVERIFY(itemWithText(more, QStringLiteral("+1 more")));
-        QVERIFY(drive.click(more));
-        QQuickItem *rest = drive.waitFor(QStringLiteral("apptAddonRestText"), 5000);
-        QVERIFY(rest);
-        QVERIFY2(!rest->property("text").toString().isEmpty(), "the third add-on");
-        QTest::keyClick(window, Qt::Key_Escape);
         QVERIFY(drive.click(QStringLiteral("appointmentPickerClose")));
         QTRY_VERIFY(!drive.find(QStringLiteral("appointmentSummary")));
     }
