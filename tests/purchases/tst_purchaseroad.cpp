@@ -546,6 +546,12 @@ private slots:
         QTRY_VERIFY(!ui.find(QStringLiteral("purchaseProductResult_5")));
         QVERIFY(!ui.find(QStringLiteral("purchaseSearchClear")));
 
+        // The back key leaves the filled form open.
+        QVERIFY(typeInto(QStringLiteral("invoiceNumberField"), QStringLiteral("FF/5001")));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTest::qWait(500);
+        QVERIFY(ui.find(QStringLiteral("purchaseCreateScreen")));
+        QCOMPARE(textOf(QStringLiteral("invoiceNumberField")), QStringLiteral("FF/5001"));
         QVERIFY(typeInto(QStringLiteral("purchaseProductSearch"), QStringLiteral("Cola 750")));
         QVERIFY(waitFor(QStringLiteral("purchaseSearchClear")));
         QVERIFY(click(QStringLiteral("purchaseEntryClose")));

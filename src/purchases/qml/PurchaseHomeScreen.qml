@@ -215,7 +215,8 @@ Page {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
-        closePolicy: Popup.CloseOnEscape
+        // Only its own close marks and a save close it: the back key leaves a filled form as it is.
+        closePolicy: Popup.NoAutoClose
         width: Math.min(parent ? parent.width * 0.9 : 900, 1000)
         height: parent ? parent.height * 0.9 : 700
         padding: 0
