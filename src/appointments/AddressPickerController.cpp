@@ -159,6 +159,16 @@ QString AddressPickerController::searchUrl(const QString &query)
            + QStringLiteral("&format=json&limit=5&countrycodes=in&viewbox=68.1,8.0,97.4,35.5&bounded=1");
 }
 
+void AddressPickerController::startWithAddress(const QString &address)
+{
+    reset();
+    if (address.trimmed().isEmpty())
+        return;
+    setAddress(address);
+    setSearchController(address);
+    m_placeholder = false;
+}
+
 void AddressPickerController::reset()
 {
     m_positionDebounce.stop();

@@ -59,6 +59,8 @@ public:
     Q_INVOKABLE void reset();
     // The delivery picker's start: a saved position (no look-up) and address.
     Q_INVOKABLE void startAt(double latitude, double longitude, const QString &address);
+    // A start with an address and no position: fresh, the address shown and in the search field.
+    Q_INVOKABLE void startWithAddress(const QString &address);
     Q_INVOKABLE void onMapReady();
     Q_INVOKABLE void onPositionChanged(double latitude, double longitude, bool hasGesture);
     Q_INVOKABLE void getCurrentLocation();

@@ -504,7 +504,7 @@ QVariantList AppointmentController::summaryRows(const CartController &c, bool bi
     if (c.baseItemTax() > 0)
         rows << totalsRow(QStringLiteral("row"), localText("item_tax"), rupeeText(c.baseItemTax()));
     if (c.totalAddonTax() > 0)
-        rows << totalsRow(QStringLiteral("row"), localText("addon_tax"), rupeeText(c.totalAddonTax()));
+        rows << totalsRow(QStringLiteral("row"), localText("appt_addon_tax"), rupeeText(c.totalAddonTax()));
     const double chargeTax = std::max(0.0, c.tax() - c.baseItemTax() - c.totalAddonTax() - c.tableChargesTax());
     if (!ticket && chargeTax >= 0.005)
         rows << totalsRow(QStringLiteral("row"), localText("other_chg_tax"), rupeeText(chargeTax));
@@ -534,7 +534,7 @@ QVariantList AppointmentController::summaryRows(const CartController &c, bool bi
         rows << totalsRow(QStringLiteral("due"), localText("previous_due"), rupeeText(c.dueAmount()), QStringLiteral("#E65100"));
     if (c.isRoundOffEnabled()) {
         const double r = c.roundOffAmount();
-        rows << totalsRow(QStringLiteral("row"), localText("round_off_row"),
+        rows << totalsRow(QStringLiteral("row"), localText("round_off"),
                           (r >= 0 ? QStringLiteral("+") : QStringLiteral("-")) + rupeeText(std::abs(r)),
                           r > 0 ? QStringLiteral("#2E7D32") : QStringLiteral("#D32F2F"));
     }
@@ -551,16 +551,17 @@ QVariantList AppointmentController::lineDetails(const Cart &l, bool billing)
         return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
     };
     QVariantList rows;
-    rows << row(QStringLiteral("Price"), price ? QString::number(*price, 'f', 2) : QString());
+    // Labels are keys of the language tables, shown translated.
+    rows << row(QStringLiteral("price"), price ? QString::number(*price, 'f', 2) : QString());
     const double rate = p.taxRateCurrent().value_or(0);
     if (rate > 0)
-        rows << row(QStringLiteral("Tax"), cartmath::numText(rate) + QStringLiteral("% = ")
+        rows << row(QStringLiteral("tax"), cartmath::numText(rate) + QStringLiteral("% = ")
                                                + cartmath::numText(cartmath::round2(rate / 100.0 * price.value_or(0))));
     if (billing && l.discountValue > 0) {
         QString v = cartmath::numText(l.discountValue) + QLatin1Char(' ');
         if (l.discountType != QLatin1String("amount"))
             v += QStringLiteral("% = ") + cartmath::numText(l.discountValue * p.price.value_or(0) * double(l.quantity) / 100.0);
-        rows << row(QStringLiteral("Discount"), v);
+        rows << row(QStringLiteral("discount"), v);
     }
     return rows;
 }

@@ -830,6 +830,11 @@ QCoro::Task<> ParsedBillEditor::saveAndApprove()
     if (isSubmitting())
         co_return; // a second press while the first is out sends nothing
     setSubmitError({});
+    // Approval creates a purchase: the add right, as the server asks.
+    if (!Utils::checkForPermission(QStringLiteral("purchase"), QStringLiteral("add"))) {
+        setSubmitError(localText("permission_denied"));
+        co_return;
+    }
     auto numberError = [](const QString &t) -> QString {
         if (t.trimmed().isEmpty())
             return localText("pai_required");
@@ -896,3 +901,65 @@ QCoro::Task<> ParsedBillEditor::saveAndApprove()
 }
 
 void ParsedBillEditor::approve() { detach(saveAndApprove()); }
+
+void ParsedBillEditor::searchMappingProducts(const QString &text)
+{
+    m_mappingText = text.trimmed();
+    setMappingSearchPage(1);
+    const quint64 generation = ++m_mappingGeneration;
+    if (m_mappingText.isEmpty()) {
+        setMappingResults({});
+        setMappingSearchTotalPages(1);
+        setIsMappingSearching(false);
+        return;
+    }
+    detach(runMappingSearch(m_mappingText, 1, generation));
+}
+
+void ParsedBillEditor::loadMoreMappingProducts()
+{
+    if (m_mappingText.isEmpty() || isMappingSearching() || mappingSearchPage() >= mappingSearchTotalPages())
+        return;
+    setMappingSearchPage(mappingSearchPage() + 1);
+    detach(runMappingSearch(m_mappingText, mappingSearchPage(), m_mappingGeneration));
+}
+
+QCoro::Task<> ParsedBillEditor::runMappingSearch(QString text, int page, quint64 generation)
+{
+    QPointer<ParsedBillEditor> self(this);
+    QPointer<InventoryController> inv(Registry::instance().tryFind<InventoryController>());
+    if (!inv)
+        co_return;
+    setIsMappingSearching(true);
+    try {
+        inv->setSearchQuery(text);
+        inv->setCurrentPage(page);
+        co_await inv->searchProductByName(text, true);
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        if (generation == m_mappingGeneration) {
+            qWarning().noquote() << (page > 1 ? "Error loading next page of products:" : "Error searching products:") << e.what();
+            if (page > 1)
+                setMappingSearchPage(page - 1);
+            else
+                setMappingResults({});
+            setIsMappingSearching(false);
+        }
+        co_return;
+    }
+    if (!self || !inv || generation != m_mappingGeneration)
+        co_return; // a newer search owns the results
+    const QVariantList list = inv->productList();
+    if (page <= 1) {
+        setMappingResults(list);
+        setMappingSearchTotalPages(inv->totalPages());
+    } else {
+        // The catalogue's list holds the earlier pages too: only what lies beyond those shown is added.
+        QVariantList out = mappingResults();
+        for (qsizetype i = out.size(); i < list.size(); ++i)
+            out.append(list.at(i));
+        setMappingResults(out);
+    }
+    setIsMappingSearching(false);
+}

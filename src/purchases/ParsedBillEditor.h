@@ -53,6 +53,11 @@ class ParsedBillEditor : public QObject
     KV_READONLY_PROPERTY(QString, mappingFrom, setMappingFrom, {})
     KV_READONLY_PROPERTY(QString, submitError, setSubmitError, {})
     KV_READONLY_PROPERTY(bool, isSubmitting, setIsSubmitting, false)
+    // The mapping dialog's product search: its results page by page (the catalogue's name search).
+    KV_READONLY_PROPERTY(QVariantList, mappingResults, setMappingResults, {})
+    KV_READONLY_PROPERTY(bool, isMappingSearching, setIsMappingSearching, false)
+    KV_READONLY_PROPERTY(int, mappingSearchPage, setMappingSearchPage, 1)
+    KV_READONLY_PROPERTY(int, mappingSearchTotalPages, setMappingSearchTotalPages, 1)
 
 public:
     static constexpr double kSupplierLinkAt = 0.85;
@@ -95,6 +100,10 @@ public:
     Q_INVOKABLE void linkCreatedSupplier();
     Q_INVOKABLE void useCandidate(int lineIndex, int candidateIndex);
     Q_INVOKABLE void openMapping(int lineIndex);
+    // Every change of the search text: page 1 of the name search (nothing for an empty text).
+    Q_INVOKABLE void searchMappingProducts(const QString &text);
+    // Near the end of the results: the next page, while one is left and none is loading.
+    Q_INVOKABLE void loadMoreMappingProducts();
     Q_INVOKABLE void acceptSuggestion(int suggestionIndex);
     Q_INVOKABLE void mapToProduct(const QVariantMap &product);
     Q_INVOKABLE void mapToVariant(const QVariantMap &product, const QVariantMap &variant);
@@ -133,4 +142,7 @@ private:
     QList<QVariantMap> m_autoMappings;
     QSet<int> m_checked;
     QList<purchaseai::SmartSuggestion> m_smart;
+    QCoro::Task<> runMappingSearch(QString text, int page, quint64 generation);
+    QString m_mappingText;
+    quint64 m_mappingGeneration = 0;
 };

@@ -1,12 +1,14 @@
 #include "purchases/PurchaseController.h"
 
 #include "contacts/SupplierController.h"
+#include "core/Preferences.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/StoreFlags.h"
 #include "core/Toast.h"
 #include "db/DatabaseService.h"
 #include "db/daos/InDoubtDao.h"
+#include "db/repositories/LocalProductRepository.h"
 #include "i18n/LocalString.h"
 #include "net/FileUploadRepo.h"
 #include "net/SessionManager.h"
@@ -166,11 +168,26 @@ void PurchaseController::afterLinesChanged()
     handleDiscount();
 }
 
+namespace {
+// The catalogue's MRP and HSN code go on the line (the MRP stays the price when the product has none).
+void takeCatalogueFigures(PurchaseProduct &line, const QVariantMap &product, const QVariantMap &variant = {})
+{
+    const double mrp = !variant.isEmpty() && variant.value("mrp").toDouble() > 0 ? variant.value("mrp").toDouble()
+                                                                                : product.value("mrp").toDouble();
+    if (mrp > 0)
+        line.mrp = mrp;
+    const QString hsn = product.value("hsnCode").toString().trimmed();
+    if (!hsn.isEmpty())
+        line.hsnSac = hsn;
+}
+} // namespace
+
 bool PurchaseController::addProduct(const QVariantMap &product)
 {
     auto line = lineFromForm(product.value("name").toString(), product.value("id").toLongLong(), std::nullopt);
     if (!line)
         return false;
+    takeCatalogueFigures(*line, product);
     m_products.append(*line);
     setQuantityController({});
     setPurchasePriceController({});
@@ -187,6 +204,7 @@ bool PurchaseController::addVariant(const QVariantMap &product, const QVariantMa
                              product.value("id").toLongLong(), variant.value("id").toLongLong());
     if (!line)
         return false;
+    takeCatalogueFigures(*line, product, variant);
     m_products.append(*line);
     setQuantityController({});
     setPurchasePriceController({});
@@ -332,6 +350,32 @@ void PurchaseController::clearAllControllers()
     setDiscount(0);
     setLinesMissingDetails(false);
     setLineError({});
+    clearInventorySearch(false);
+}
+
+void PurchaseController::clearInventorySearch(bool reload)
+{
+    // The catalogue's list controller, reached by name: its search text and the local matches go.
+    QObject *inventory = Registry::instance().get(QStringLiteral("InventoryController"));
+    if (!inventory)
+        return;
+    inventory->setProperty("searchQuery", QString());
+    QMetaObject::invokeMethod(inventory, "filterProductsLocally");
+    if (reload)
+        QMetaObject::invokeMethod(inventory, "loadProducts", Q_ARG(bool, false), Q_ARG(int, 1));
+}
+
+void PurchaseController::clearSearch() { clearInventorySearch(true); }
+
+void PurchaseController::selectCreatedAtTime(const QString &chosen)
+{
+    const QStringList parts = chosen.trimmed().split(QLatin1Char(':'));
+    bool okH = false, okM = false;
+    const int h = parts.size() == 2 ? parts.at(0).toInt(&okH) : 0;
+    const int m = parts.size() == 2 ? parts.at(1).toInt(&okM) : 0;
+    if (!okH || !okM || h < 0 || h > 23 || m < 0 || m > 59)
+        return;
+    setPurchaseTimeController(QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0')));
 }
 
 void PurchaseController::startNewPurchase()
@@ -492,8 +536,20 @@ bool PurchaseController::addOtherCharge(const QString &name, double amount)
         return false;
     m_otherCharges.append({n, amount});
     Q_EMIT otherChargesChanged();
+    saveChargeToPrefs(n);
     calculateTotal();
     return true;
+}
+
+void PurchaseController::saveChargeToPrefs(const QString &name)
+{
+    // Every name used goes once into the device's list (kept for other screens; the dialog offers chargeTypes).
+    Preferences &prefs = Preferences::shared();
+    QStringList used = prefs.getStringList(QString::fromLatin1(kChargeTypesKey)).value_or(QStringList());
+    if (used.contains(name))
+        return;
+    used.append(name);
+    prefs.setStringList(QString::fromLatin1(kChargeTypesKey), used);
 }
 
 void PurchaseController::removeOtherCharge(int index)
@@ -565,13 +621,16 @@ PurchasePayload PurchaseController::editPayload(const QString &storeId) const
     return b;
 }
 
-void PurchaseController::save()
+void PurchaseController::save(const QJSValue &checkFields)
 {
     if (isSaving() || isUploadingBill()) {
         if (isUploadingBill())
             toast(QStringLiteral("Please wait for the bill upload to finish"));
         return;
     }
+    // The right of the action, whichever screen opened the form.
+    if (!Utils::checkForPermission(QStringLiteral("purchase"), isEdit() ? QStringLiteral("edit") : QStringLiteral("add")))
+        return toast(LocalString::instance().text(QStringLiteral("permission_denied")));
     if (selectedSupplierId().isEmpty())
         return toast(QStringLiteral("Please select a Supplier"));
     if (purchaseDateController().trimmed().isEmpty())
@@ -585,6 +644,8 @@ void PurchaseController::save()
     for (const PurchaseProduct &l : std::as_const(m_products))
         if (l.fractionalQuantity || l.quantity <= 0)
             return toast(QStringLiteral("Correct the quantity of ") + l.productName);
+    if (checkFields.isCallable() && !checkFields.call().toBool())
+        return toast(LocalString::instance().text(QStringLiteral("purchase_fix_fields")));
     setIsSaving(true);
     if (isEdit())
         detachValue(editPurchase(QString::number(editingPurchaseId()), editPayload(storeIdNow())));
@@ -917,10 +978,23 @@ QCoro::Task<> PurchaseController::fetchPurchaseAndFillControllers(PurchaseData p
         l.manufacturingDate = i.manufacturingDate;
         l.hsnSac = i.hsnSac;
         l.serialNumbers = i.serialNumbers;
-        missing = missing || (!i.batchNumber && !i.serialNumbers && !i.expiryDate);
         m_products.append(l);
     }
-    setLinesMissingDetails(missing && !m_products.isEmpty());
+    // Only a line of a batch- or serial-tracked product lacks what its product asks for.
+    for (const PurchaseProduct &l : QList<PurchaseProduct>(m_products)) {
+        if (missing || l.productId <= 0)
+            continue;
+        const std::optional<Product> product = co_await DatabaseService::localProductRepository().getProductByServerId(l.productId);
+        if (!self)
+            co_return;
+        if (!product)
+            continue;
+        const bool noSerials = !l.serialNumbers || l.serialNumbers->isEmpty();
+        const bool noBatch = !l.batchNumber || l.batchNumber->trimmed().isEmpty();
+        missing = (product->requiresSerialNumber.value_or(false) && noSerials)
+                  || (product->batchTrackingEnabled.value_or(false) && noBatch);
+    }
+    setLinesMissingDetails(missing);
     Q_EMIT productsChanged();
     if (!m_products.isEmpty()) {
         setTotalTaxController(two(calculateTotalTax()));
@@ -977,6 +1051,8 @@ void PurchaseController::editFromList(const QVariantMap &purchase)
 
 void PurchaseController::openPurchaseForEdit(const QVariant &id)
 {
+    if (!Utils::checkForPermission(QStringLiteral("purchase"), QStringLiteral("edit")))
+        return toast(LocalString::instance().text(QStringLiteral("permission_denied")));
     bool ok = false;
     const qint64 n = id.toString().trimmed().toLongLong(&ok);
     if (!ok)

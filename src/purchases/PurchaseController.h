@@ -9,6 +9,7 @@
 #include "purchases/PurchaseRepo.h"
 
 #include <QCoroTask>
+#include <QJSValue>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -104,7 +105,9 @@ public:
     Q_INVOKABLE static QString formatDateOnly(const QString &text);
     Q_INVOKABLE static QString formatDateTime(const QString &iso);
     // The screen's save: its checks in order (the first failure toasts), then create or edit.
-    Q_INVOKABLE void save();
+    // `checkFields`, when a function, runs the screen's field checks after the form's own (false: the
+    // fields show their messages and nothing is saved).
+    Q_INVOKABLE void save(const QJSValue &checkFields = QJSValue());
     QCoro::Task<bool> createPurchase();
     // Purchases an earlier run left in doubt in the store file are looked up: found or absent, the cashier
     // is told and the row ends; not decided, it stays for the next look-up.
@@ -121,6 +124,12 @@ public:
     // The line edit dialog's fill of the line form from line `index`.
     Q_INVOKABLE void fillLineForm(int index);
     Q_INVOKABLE void fillFormForProduct(const QVariantMap &product, const QVariantMap &variant = {});
+    // The device preference list of every other-charge name used.
+    static constexpr const char *kChargeTypesKey = "otherChargesTypes";
+    // Empties the catalogue's product search and reloads its first page.
+    Q_INVOKABLE void clearSearch();
+    // The time chosen in the picker ("H:mm"), written as "HH:mm".
+    Q_INVOKABLE void selectCreatedAtTime(const QString &chosen);
     // Totals
     Q_INVOKABLE void calculateTotal();
     Q_INVOKABLE double calculateTotalTax();
@@ -148,8 +157,15 @@ public:
     Q_INVOKABLE void dismissPopup() { setPopupPurchase({}); }
     Q_INVOKABLE QString popupMessage() const;
     // Writes the invoice PDF of a stored purchase and opens it; the file path, empty on failure.
-    Q_INVOKABLE QString sharePurchase(const QVariantMap &purchase);
-    QString writeInvoicePdf(const purchase::stored::PurchaseData &purchase, const QString &dir);
+    // Fetches the store's logo and signature, writes the invoice and opens it.
+    Q_INVOKABLE void sharePurchase(const QVariantMap &purchase);
+    QCoro::Task<QString> shareInvoice(purchase::stored::PurchaseData purchase);
+    // `logo` and `signature`: the pictures' bytes (empty: an empty box in their place).
+    QString writeInvoicePdf(const purchase::stored::PurchaseData &purchase, const QString &dir,
+                            const QByteArray &logo = {}, const QByteArray &signature = {});
+    // The store's logo and its signature picture of the invoice settings, each fetched anew (empty on failure).
+    static QCoro::Task<QByteArray> fetchStoreLogoBytes(QString logoPath);
+    static QCoro::Task<QByteArray> fetchStoreSignatureBytes(QString signaturePath);
     static QString invoiceFileName(const std::optional<QString> &invoiceNumber, qint64 msecs);
 
     const QList<purchase::request::PurchaseProduct> &lines() const { return m_products; }
@@ -206,4 +222,6 @@ private:
     int m_busy = 0;
     Json m_doubtBody;     // the body of the create in doubt
     qint64 m_doubtRow = 0; // its row in the store file
+    void clearInventorySearch(bool reload);
+    void saveChargeToPrefs(const QString &name);
 };

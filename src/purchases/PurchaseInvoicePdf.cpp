@@ -5,16 +5,21 @@
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "net/ApiRoutes.h"
 #include "store/StoreController.h"
 #include "ui/ExternalLauncher.h"
+#include "ui/HttpFetch.h"
 #include "ui/NumberToWord.h"
 #include "ui/Utils.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
+#include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -51,7 +56,52 @@ QString PurchaseController::invoiceFileName(const std::optional<QString> &invoic
     return QStringLiteral("purchase_invoice_%1_%2.pdf").arg(number).arg(msecs);
 }
 
-QString PurchaseController::writeInvoicePdf(const PurchaseData &pd, const QString &dir)
+namespace {
+// One plain GET of the web host's root address and the path; the body on status 200.
+QCoro::Task<QByteArray> fetchPicture(QString path, const char *what)
+{
+    if (path.trimmed().isEmpty()) {
+        if (QByteArray(what) == "logo")
+            qWarning().noquote() << "❌ Error loading store logo: no logo path";
+        co_return QByteArray();
+    }
+    const QString url = path.startsWith(QLatin1String("http")) ? path : ApiRoutes::imageBaseUrl() + path;
+    const httpfetch::Reply reply = co_await httpfetch::get(url);
+    if (reply.status == 0) {
+        qWarning().noquote() << QStringLiteral("❌ Error loading store %1: ").arg(QLatin1String(what)) + reply.error;
+        co_return QByteArray();
+    }
+    if (!reply.ok()) {
+        qWarning().noquote() << QStringLiteral("❌ Error fetching %1: Status code ").arg(QLatin1String(what)) << reply.status;
+        co_return QByteArray();
+    }
+    co_return reply.body;
+}
+
+// The picture fitted into the box and centred there; an empty box when it does not read.
+void drawFitted(QPainter &p, const QByteArray &bytes, const QRectF &box)
+{
+    QImage img;
+    if (bytes.isEmpty() || !img.loadFromData(bytes) || img.isNull())
+        return;
+    const QSizeF fit = QSizeF(img.size()).scaled(box.size(), Qt::KeepAspectRatio);
+    const QRectF at(box.x() + (box.width() - fit.width()) / 2, box.y() + (box.height() - fit.height()) / 2, fit.width(), fit.height());
+    p.drawImage(at, img);
+}
+} // namespace
+
+QCoro::Task<QByteArray> PurchaseController::fetchStoreLogoBytes(QString logoPath)
+{
+    co_return co_await fetchPicture(std::move(logoPath), "logo");
+}
+
+QCoro::Task<QByteArray> PurchaseController::fetchStoreSignatureBytes(QString signaturePath)
+{
+    co_return co_await fetchPicture(std::move(signaturePath), "signature");
+}
+
+QString PurchaseController::writeInvoicePdf(const PurchaseData &pd, const QString &dir, const QByteArray &logo,
+                                            const QByteArray &signature)
 {
     QVariantMap store;
     if (auto *s = Registry::instance().tryFind<StoreController>())
@@ -99,12 +149,17 @@ QString PurchaseController::writeInvoicePdf(const PurchaseData &pd, const QStrin
     };
     auto header = [&] {
         y = kMargin;
-        y += text(store.value("name").toString(), face(22, true), left, width, Qt::AlignLeft, kAccent) + 5;
-        y += text(store.value("address").toString(), face(10), left, width) + 5;
-        y += text(QStringLiteral("Phone: ") + store.value("mobile").toString(), face(10), left, width) + 8;
+        // The logo at the right fitted into 80 × 80 (an empty 60 × 60 box without one); the texts beside it.
+        const double logoBox = logo.isEmpty() ? 60 : 80, textW = width - logoBox - 20;
+        drawFitted(p, logo, QRectF(right - logoBox, y, logoBox, logoBox));
+        const double top = y;
+        y += text(store.value("name").toString(), face(22, true), left, textW, Qt::AlignLeft, kAccent) + 5;
+        y += text(store.value("address").toString(), face(10), left, textW) + 5;
+        y += text(QStringLiteral("Phone: ") + store.value("mobile").toString(), face(10), left, textW) + 8;
         y += text(QStringLiteral("GSTIN: ") + store.value("gstNumber").toString() + QStringLiteral("    FSSAI: ")
                       + store.value("fssaiNumber").toString(),
-                  face(9), left, width) + 20;
+                  face(9), left, textW);
+        y = std::max(y, top + logoBox) + 20;
         p.fillRect(QRectF(left, y, width, 34), kAccent);
         y += 8;
         text(QStringLiteral("PURCHASE INVOICE"), face(16, true), left, width, Qt::AlignHCenter, Qt::white);
@@ -185,7 +240,7 @@ QString PurchaseController::writeInvoicePdf(const PurchaseData &pd, const QStrin
     y += 20;
     // Totals and words; the words are of the total printed.
     const QStringList labels{"Sub Total:", "Discount (" + pd.discountType.value_or(QString()) + "):", "Total Tax:",
-                             "Other Charges:", "Grand Total:", "Amount Paid:"};
+                             "Other Charges:", "GRAND TOTAL:", "Amount Paid:"};
     const QStringList values{"₹" + two(sub), "-₹" + two(discount), "+₹" + two(tax), "+₹" + two(charges),
                              "₹" + two(grand), "₹" + two(pd.amountPaid.value_or(0))};
     const double boxH = labels.size() * 20 + 10;
@@ -216,6 +271,7 @@ QString PurchaseController::writeInvoicePdf(const PurchaseData &pd, const QStrin
     y += text(QStringLiteral("Amount In Words:"), face(10, true), left, leftW);
     y += text(NumberToWord::convertNumberToWords(grand), face(10), left, leftW);
     y = kPageH - kMargin - 75;
+    drawFitted(p, signature, QRectF(right - 150, y, 150, 50));
     p.setPen(QPen(kRule, 1));
     p.drawLine(QPointF(right - 150, y + 52), QPointF(right, y + 52));
     y += 56;
@@ -225,7 +281,7 @@ QString PurchaseController::writeInvoicePdf(const PurchaseData &pd, const QStrin
     return path;
 }
 
-QString PurchaseController::sharePurchase(const QVariantMap &purchase)
+void PurchaseController::sharePurchase(const QVariantMap &purchase)
 {
     setPopupPurchase({});
     PurchaseData pd;
@@ -233,18 +289,35 @@ QString PurchaseController::sharePurchase(const QVariantMap &purchase)
         pd = PurchaseData::fromJson(json::fromQml(purchase));
     } catch (const std::exception &e) {
         ToastBus::show(QStringLiteral("Error generating PDF: ") + QString::fromUtf8(e.what()));
-        return {};
+        return;
     }
+    QCoro::connect(shareInvoice(std::move(pd)), QCoreApplication::instance(), [](const QString &) {});
+}
+
+QCoro::Task<QString> PurchaseController::shareInvoice(PurchaseData pd)
+{
+    QPointer<PurchaseController> self(this);
     Utils::showLoading();
-    const QString path = writeInvoicePdf(pd, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QString logoPath, signaturePath;
+    if (auto *s = Registry::instance().tryFind<StoreController>())
+        logoPath = s->selectedStore().value("logo").toString();
+    if (QObject *invoice = Registry::instance().get(QStringLiteral("InvoiceController")))
+        signaturePath = invoice->property("signatureImage").toString();
+    const QByteArray logo = co_await fetchStoreLogoBytes(logoPath);
+    const QByteArray signature = co_await fetchStoreSignatureBytes(signaturePath);
+    if (!self) {
+        Utils::hideLoading();
+        co_return QString();
+    }
+    const QString path = writeInvoicePdf(pd, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), logo, signature);
     Utils::hideLoading();
     if (path.isEmpty()) {
         ToastBus::show(QStringLiteral("Error generating PDF: the file could not be written"));
-        return {};
+        co_return QString();
     }
     if (!ExternalLauncher::openLocalFile(path))
         ToastBus::show(QStringLiteral("Invoice saved at: ") + path);
     else
         ToastBus::show(QStringLiteral("Purchase Invoice saved and opened successfully"));
-    return path;
+    co_return path;
 }

@@ -542,7 +542,7 @@ private Q_SLOTS:
         const QVariantList bill = AppointmentController::summaryRows(*cart(), true, "100");
         QCOMPARE(kinds(bill), (QStringList{"row:Item Total (Before Tax)", "row:Total Tax", "divider:", "discount:Total Discount 10.0%",
                                             "charges:Other Charges", "charge:Visit Fee", "row:Sub Total (Incl. Tax)",
-                                            "booking:Booking Amount Paid", "due:Previous Due", "row:Round off"}));
+                                            "booking:Booking Amount Paid", "due:Previous Due", "row:Round Off"}));
         QCOMPARE(bill[3].toMap().value("value").toString(), QString("- ₹40.00"));
         QCOMPARE(bill[4].toMap().value("value").toString(), QString("₹50.00"));
         QCOMPARE(bill[5].toMap().value("name").toString(), QString("Visit Fee"));
@@ -619,7 +619,7 @@ private Q_SLOTS:
         }
         QStringList got;
         for (const QVariant &r : AppointmentController::lineDetails(line, billing))
-            got << r.toMap().value("label").toString() + "=" + r.toMap().value("value").toString();
+            got << LocalString::instance().text(r.toMap().value("label").toString()) + "=" + r.toMap().value("value").toString();
         Product::setStoreGstEnabled(gst);
         QCOMPARE(got, shown);
     }

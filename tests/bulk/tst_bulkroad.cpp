@@ -317,6 +317,12 @@ private slots:
                 far = p;
         QVERIFY2(far, "the store has products beyond the first page");
         QVERIFY(typeInto(QStringLiteral("bulkSearch"), *far->name));
+        // The typed text starts after the search icon, not under it.
+        QQuickItem *field = drive.find(QStringLiteral("bulkSearch"));
+        QQuickItem *icon = drive.find(QStringLiteral("bulkSearchIcon"));
+        QVERIFY(field && icon && icon->isVisible());
+        QVERIFY2(field->property("leftPadding").toReal() >= icon->x() + icon->width(),
+                 qPrintable(QString::number(field->property("leftPadding").toReal())));
         QTRY_VERIFY_WITH_TIMEOUT(rowWhere([&](QAbstractItemModel *mm, int i) {
             return cell(mm, i, "kind") == "product" && cell(mm, i, "productId").toLongLong() == *far->id;
         }) >= 0, 10000);

@@ -632,6 +632,7 @@ const char *const kAllKeys[] = {
     "hc_n_carts", "hc_restore_tip", "hs_not_found_q", "hs_chat_whatsapp", "hs_email_us", "hs_faqs", "hs_faq_videos",
     "hs_first_name_req", "hs_requested",
     "share_qr_code", "qr_unable_share", "qr_ready", "qr_text_copied", "qr_saved_at", "qr_open_location", "qr_shared_ok", "qr_saved_docs", "qr_saved_downloads", "qr_download_failed", "ok", "no_report_printer",
+    "purchase_fix_fields", "promo_load_more", "promo_theme_label", "promo_no_themes", "appt_addon_tax",
 };
 // clang-format on
 
@@ -708,8 +709,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4359));
-        QCOMPARE(allKeys().size(), 4359);
+        QCOMPARE(std::size(kAllKeys), size_t(4364));
+        QCOMPARE(allKeys().size(), 4364);
     }
 
     void membership_data()
@@ -717,9 +718,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4358;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4352;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3909;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4363;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4357;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3914;
     }
     void membership()
     {
@@ -743,7 +744,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3905);
+        QCOMPARE(shared, 3910);
     }
 
     void fixedTexts_data()

@@ -414,6 +414,34 @@ private Q_SLOTS:
         QTRY_VERIFY(!shown(QStringLiteral("couponRow_TEA3")));
     }
 
+    // The offer picked with the mouse in the open list is the one saved; a form left with "Cancel" and
+    // opened again shows no offer and refuses to save until one is picked.
+    void couponOfferPickedWithTheMouse()
+    {
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(clickName(QStringLiteral("createCouponButton")));
+            QQuickItem *box = waitFor(QStringLiteral("couponOffer"));
+            QVERIFY(box);
+            QTRY_VERIFY(shown(QStringLiteral("couponCodeInput"))->hasActiveFocus());
+            QCOMPARE(box->property("displayText").toString(), QString());
+            type(QStringLiteral("TEA4"));
+            QVERIFY(click(box));
+            QVERIFY(clickText(QStringLiteral("Weekend Tea BOGO (#2)")));
+            QTRY_COMPARE(box->property("displayText").toString(), QStringLiteral("Weekend Tea BOGO (#2)"));
+            if (round == 0) {
+                QVERIFY(clickName(QStringLiteral("couponCancel")));
+                QTRY_VERIFY(!shown(QStringLiteral("couponOffer")));
+                continue;
+            }
+            QVERIFY(clickName(QStringLiteral("couponSave")));
+            QVERIFY(toastShown(QStringLiteral("Coupon created")));
+        }
+        QCOMPARE(received("POST", "discount-offers/2/coupons").back()["body"]["code"], Json("TEA4"));
+        QVERIFY(click(visibleItem(waitFor(QStringLiteral("couponRow_TEA4")), QStringLiteral("couponDelete"))));
+        QVERIFY(clickName(QStringLiteral("discountConfirmYes")));
+        QTRY_VERIFY(!shown(QStringLiteral("couponRow_TEA4")));
+    }
+
     // Deactivated after a question; deleted after the question that names the linked coupon.
     void deactivateAndDelete()
     {

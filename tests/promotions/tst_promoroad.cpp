@@ -342,6 +342,39 @@ private Q_SLOTS:
         QTRY_VERIFY(!ui.find(QStringLiteral("promoNamesHandle")));
     }
 
+    // The product sheet pages from the server, 20 to a page ("Load more" and near the end); the search goes
+    // to the server once typing pauses, with the typed text only.
+    void productSheetPagesAndSearches()
+    {
+        const auto pages = [&] {
+            Json out = Json::array();
+            for (const Json &r : backend.requests())
+                if (json::qs(r["method"].get<std::string>()) == QLatin1String("GET") && r["query"].is_object()
+                    && r["query"].value("pageSize", std::string()) == "20" && r["query"].contains("selectedMenu"))
+                    out.push_back(r);
+            return out;
+        };
+        const size_t before = pages().size();
+        QVERIFY(tap(QStringLiteral("promoTab_Create")));
+        QVERIFY(tap(QStringLiteral("promoProductsChip")));
+        QVERIFY(ui.waitFor(QStringLiteral("promoNamesHandle")));
+        QTRY_VERIFY_WITH_TIMEOUT(pages().size() == before + 1, 10000);
+        QCOMPARE(json::qs(pages().back()["query"]["page"].get<std::string>()), QStringLiteral("1"));
+        QCOMPARE(json::qs(pages().back()["query"]["productCategoryId"].get<std::string>()), QStringLiteral("0"));
+        QVERIFY(tap(QStringLiteral("promoNamesLoadMore")));
+        QTRY_VERIFY_WITH_TIMEOUT(pages().size() == before + 2, 10000);
+        QCOMPARE(json::qs(pages().back()["query"]["page"].get<std::string>()), QStringLiteral("2"));
+        QVERIFY(ui.typeInto(QStringLiteral("promoNamesSearch"), QStringLiteral("Cola")));
+        QTRY_VERIFY_WITH_TIMEOUT(pages().size() == before + 3, 10000);
+        QTest::qWait(1500);
+        QCOMPARE(pages().size(), before + 3); // one request for the whole word
+        QCOMPARE(json::qs(pages().back()["query"]["keyword"].get<std::string>()), QStringLiteral("Cola"));
+        QCOMPARE(json::qs(pages().back()["query"]["page"].get<std::string>()), QStringLiteral("1"));
+        QVERIFY(ui.waitFor(QStringLiteral("promoName_Cola 750 ml")));
+        QVERIFY(tap(QStringLiteral("promoNamesCancel")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("promoNamesHandle")));
+    }
+
     // "Choose image from gallery": the picture is cropped square and becomes the poster; a cancelled crop
     // keeps the picture as it was picked.
     void pickedImageCropped_data()

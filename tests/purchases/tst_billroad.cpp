@@ -12,11 +12,13 @@
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "net/BaseService.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -321,6 +323,107 @@ private slots:
         QVERIFY(!backend.requests(QStringLiteral("/") + text(bill["filePath"])).empty());
         QVERIFY(click(QStringLiteral("filePreviewClose")));
         QVERIFY(click(QStringLiteral("viewerClose")));
+    }
+
+    // The bill list pulled down past its top reads the bills again from the first page.
+    void billListPulledDown()
+    {
+        QVERIFY(openBills());
+        QQuickItem *list = waitFor(QStringLiteral("parsedBillList"));
+        QVERIFY(list);
+        QTest::qWait(2600); // the toasts sit over the list
+        const size_t reads = backend.requests(QStringLiteral("purchase/parsed-bills")).size();
+        const QPoint from = list->mapToScene({list->width() / 2, 40}).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int dy = 10; dy <= 200; dy += 10)
+            QTest::mouseMove(window, from + QPoint(0, dy), 10);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(0, 200), 10);
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("purchase/parsed-bills")).size() > reads, 10000);
+        QCOMPARE(text(backend.requests(QStringLiteral("purchase/parsed-bills")).back()["query"]["page"]), QStringLiteral("1"));
+    }
+
+    // The mapping dialog's search reads the store's catalogue page by page: the first page on typing, the
+    // next when the list is scrolled to its end, appended to what it shows.
+    void mappingSearchPages()
+    {
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/bulkProducts"),
+                                 json::parse(QByteArray(R"({"count":130,"variants":0})"))).status, 200);
+        QString id;
+        for (const Json &b : serverBills())
+            if (text(b["status"]) == QLatin1String("COMPLETED"))
+                id = QString::number(b["id"].get<qint64>());
+        QVERIFY(!id.isEmpty());
+        QVERIFY(openBills());
+        QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("parsedBillCard_") + id, 500), 15000);
+        QTest::qWait(2600); // the toasts sit over the list
+        QVERIFY(click(QStringLiteral("parsedBillCard_") + id));
+        QVERIFY(click(QStringLiteral("editAndApprove")));
+        QVERIFY(waitFor(QStringLiteral("saveAndApprove")));
+        const auto close = qScopeGuard([&] {
+            for (const char *name : {"mappingClose", "editorClose", "viewerClose"})
+                if (QQuickItem *b = ui.find(QString::fromLatin1(name)))
+                    ui.click(b);
+        });
+        QVERIFY(waitFor(QStringLiteral("mapLine_1"), 20000));
+        QTest::qWait(2600); // the editor's toasts sit over the lines
+        QVERIFY(click(QStringLiteral("mapLine_1")));
+        const auto searched = [&](const char *page) {
+            size_t n = 0;
+            for (const Json &r : backend.requests())
+                if (r["query"].is_object() && r["query"].value("keyword", std::string()) == "Bulk product"
+                    && r["query"].value("page", std::string()) == page)
+                    ++n;
+            return n;
+        };
+        QVERIFY(typeInto(QStringLiteral("mappingSearch"), QStringLiteral("Bulk product")));
+        QQuickItem *list = waitFor(QStringLiteral("mappingResults"));
+        QVERIFY(list);
+        QTRY_VERIFY_WITH_TIMEOUT(list->property("count").toInt() == 60, 15000);
+        QVERIFY(searched("1") >= 1);
+        QCOMPARE(searched("2"), size_t(0));
+        QTRY_VERIFY(list->property("contentHeight").toReal() > list->height());
+        list->setProperty("contentY", list->property("contentHeight").toReal() - list->height());
+        QTRY_VERIFY_WITH_TIMEOUT(list->property("count").toInt() == 120, 15000);
+        QCOMPARE(searched("2"), size_t(1));
+    }
+
+    // A staff member who may only view purchases: "Save & Approve Purchase" says "Permission Denied" and
+    // sends nothing; no purchase is made.
+    void viewOnlyStaffCannotApprove()
+    {
+        const Json rights{{"purchase", Json{{"add", false}, {"edit", false}, {"delete", false}, {"view", true}}}};
+        QVERIFY(await(BaseService().putData(Json{{"name", "Ravi Kumar"}, {"mobile", demo::kStaffMobile}, {"type", "STAFF"},
+                                                 {"ownerId", demo::kOwnerId}, {"storeId", demo::kStoreId},
+                                                 {"isEnablePrintNotification", false},
+                                                 {"assignedPermissions", json::ss(json::dumpText(rights))}},
+                                            QStringLiteral("staff/7")))
+                    .statusCode == 200);
+        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+        QVERIFY(ui.click(ui.menuRow(QStringLiteral("menuRow_Logout"))));
+        QVERIFY(click(QStringLiteral("confirmYes")));
+        QVERIFY(waitFor(QStringLiteral("phoneField"), 20000));
+        QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kStaffMobile), true));
+        QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp(), true));
+        QVERIFY(waitFor(QStringLiteral("menuRow_Purchase"), 30000));
+        QTest::qWait(1500); // the menu is built again once the rights are in
+        QString id;
+        for (const Json &b : serverBills())
+            if (text(b["status"]) == QLatin1String("COMPLETED"))
+                id = QString::number(b["id"].get<qint64>());
+        QVERIFY2(!id.isEmpty(), "a bill read and not approved");
+        QVERIFY(openBills());
+        QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("parsedBillCard_") + id, 500), 15000);
+        QVERIFY(click(QStringLiteral("parsedBillCard_") + id));
+        QVERIFY(click(QStringLiteral("editAndApprove")));
+        QVERIFY(waitFor(QStringLiteral("saveAndApprove")));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Linked Supplier")), 15000);
+        const size_t purchases = serverPurchases().size();
+        QTest::qWait(2600); // the toasts sit over the footer
+        QVERIFY(click(QStringLiteral("saveAndApprove")));
+        QTRY_VERIFY(textOf(QStringLiteral("submitError")).endsWith(QLatin1String(" Permission Denied")));
+        QTest::qWait(1000);
+        QCOMPARE(backend.requests(QStringLiteral("purchase/parsed-bills/") + id + QStringLiteral("/approve")).size(), size_t(0));
+        QCOMPARE(serverPurchases().size(), purchases);
     }
 
     void cleanupTestCase() { engine.reset(); }

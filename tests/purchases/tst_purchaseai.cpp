@@ -7,6 +7,8 @@
 #include "Await.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
+#include "core/TavoConfig.h"
+#include "i18n/LocalString.h"
 #include "TestMain.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
@@ -19,6 +21,7 @@
 #include "purchases/PurchaseRoutes.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace kiravo::test;
@@ -526,7 +529,13 @@ private slots:
         const Json update = editor.updateBody();
         QCOMPARE(q(update["parsedData"]["items"][1]["productId"]), QStringLiteral("0"));
         QVERIFY(!update["parsedData"]["items"][1].contains("variantId"));
-        // Without a linked supplier nothing is sent.
+        // A user without the purchase add right: refused before anything is sent.
+        TavoConfig::instance().setUserType(QStringLiteral("STAFF"));
+        await(editor.saveAndApprove());
+        QCOMPARE(editor.submitError(), LocalString::instance().text(QStringLiteral("permission_denied")));
+        // Without a linked supplier nothing is sent (the owner may approve).
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        const auto restore = qScopeGuard([] { TavoConfig::instance().setUserType(QString()); });
         await(editor.saveAndApprove());
         QCOMPARE(editor.submitError(), QStringLiteral("Please select and link a supplier before saving the purchase."));
         QVERIFY(backend.requests(QStringLiteral("purchase/parsed-bills/7")).empty());

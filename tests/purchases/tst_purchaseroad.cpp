@@ -14,13 +14,17 @@
 #include "core/StoreFlags.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
+#include "net/BaseService.h"
 #include "ui/ExternalLauncher.h"
 #include "ui/Utils.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QMetaMethod>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -453,6 +457,225 @@ private slots:
         QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
     }
 
+    // The period's amount with its thousands separated, the count beside it; a purchase without a bill
+    // offers "No Bill"; the list pulled down past its top reads its first page again.
+    void listSummaryBillMenuAndPull()
+    {
+        QVERIFY(openPurchases());
+        double total = 0;
+        Json bare;
+        for (const Json &p : serverPurchases()) {
+            total += p["amount"].get<double>();
+            if (p["attachment"].is_null())
+                bare = p;
+        }
+        QVERIFY2(total >= 1000, "the amount needs a separator");
+        QTRY_COMPARE(textOf(QStringLiteral("purchaseSummary_0")),
+                     QStringLiteral("₹") + QLocale(QLocale::English, QLocale::UnitedStates).toString(total, 'f', 2));
+        QCOMPARE(textOf(QStringLiteral("purchaseSummary_1")), QString::number(serverPurchases().size()));
+        QVERIFY(!bare.is_null());
+        const QString id = QString::number(bare["id"].get<qint64>());
+        QVERIFY(click(QStringLiteral("purchaseMenu_") + id));
+        QTRY_COMPARE(textOf(QStringLiteral("purchaseSeeBill")), QStringLiteral("No Bill"));
+        toasts.clear();
+        QVERIFY(click(QStringLiteral("purchaseSeeBill")));
+        QTRY_VERIFY(toasts.contains(QStringLiteral("No attached bill available")));
+
+        QQuickItem *list = waitFor(QStringLiteral("purchaseList"));
+        QVERIFY(list);
+        const size_t reads = backend.requests(QStringLiteral("purchase")).size();
+        const QPoint from = list->mapToScene({list->width() / 2, 40}).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int dy = 10; dy <= 200; dy += 10)
+            QTest::mouseMove(window, from + QPoint(0, dy), 10);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(0, 200), 10);
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("purchase")).size() > reads, 10000);
+        const Json last = backend.requests(QStringLiteral("purchase")).back();
+        QCOMPARE(text(last["method"]), QStringLiteral("GET"));
+        QCOMPARE(text(last["query"]["page"]), QStringLiteral("1"));
+    }
+
+    // A stored note holding a script tag: the save runs the fields' checks, the note shows its message, the
+    // save answers "Please fix the errors highlighted in red" and nothing is sent.
+    void scriptNoteIsNotSent()
+    {
+        Json record = Json::object();
+        record["collection"] = "purchases";
+        record["id"] = 41;
+        record["fields"] = Json::object({{"remark", "<script>alert(1)</script>"}});
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"), record).status, 200);
+        QVERIFY(openPurchases());
+        QVERIFY(click(QStringLiteral("purchaseMenu_41")));
+        QVERIFY(click(QStringLiteral("purchaseEdit")));
+        QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
+        QTRY_COMPARE(textOf(QStringLiteral("purchaseNotesField")).left(7), QStringLiteral("<script"));
+        const size_t puts = sent(QStringLiteral("PUT"), QStringLiteral("purchase/edit"));
+        QTest::qWait(3000); // the last toast sits over the button
+        toasts.clear();
+        QVERIFY(click(QStringLiteral("savePurchase")));
+        QTRY_VERIFY(toasts.contains(QStringLiteral("Please fix the errors highlighted in red")));
+        QVERIFY(visibleText(QStringLiteral("Scripting tags are not allowed")));
+        QTest::qWait(500);
+        QCOMPARE(sent(QStringLiteral("PUT"), QStringLiteral("purchase/edit")), puts);
+        record["fields"] = Json::object({{"remark", "Purchase due"}});
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"), record).status, 200);
+        QVERIFY(click(QStringLiteral("purchaseEntryClose")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
+    }
+
+    // The time field opens the time wheels at its time and takes the chosen one as "HH:mm"; the product
+    // search's red clear mark empties the search; a form closed mid-search opens again without it.
+    void timePickerAndSearchClear()
+    {
+        QVERIFY(openPurchases());
+        QVERIFY(click(QStringLiteral("createPurchaseButton")));
+        QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        QVERIFY(click(QStringLiteral("purchaseTimeField")));
+        QQuickItem *wheels = waitFor(QStringLiteral("timePicker"));
+        QVERIFY(wheels);
+        const QString shown = textOf(QStringLiteral("purchaseTimeField"));
+        QCOMPARE(wheels->property("timeText").toString(), shown);
+        QMetaObject::invokeMethod(wheels, "setTime", Q_ARG(QVariant, 9), Q_ARG(QVariant, 5));
+        QVERIFY(click(QStringLiteral("purchaseTimeOk")));
+        QTRY_COMPARE(textOf(QStringLiteral("purchaseTimeField")), QStringLiteral("09:05"));
+
+        QVERIFY(typeInto(QStringLiteral("purchaseProductSearch"), QStringLiteral("Cola 750")));
+        QVERIFY(waitFor(QStringLiteral("purchaseProductResult_5")));
+        QVERIFY(click(QStringLiteral("purchaseSearchClear")));
+        QTRY_COMPARE(textOf(QStringLiteral("purchaseProductSearch")), QString());
+        QTRY_VERIFY(!ui.find(QStringLiteral("purchaseProductResult_5")));
+        QVERIFY(!ui.find(QStringLiteral("purchaseSearchClear")));
+
+        // The back key leaves the filled form open.
+        QVERIFY(typeInto(QStringLiteral("invoiceNumberField"), QStringLiteral("FF/5001")));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTest::qWait(500);
+        QVERIFY(ui.find(QStringLiteral("purchaseCreateScreen")));
+        QCOMPARE(textOf(QStringLiteral("invoiceNumberField")), QStringLiteral("FF/5001"));
+        QVERIFY(typeInto(QStringLiteral("purchaseProductSearch"), QStringLiteral("Cola 750")));
+        QVERIFY(waitFor(QStringLiteral("purchaseSearchClear")));
+        QVERIFY(click(QStringLiteral("purchaseEntryClose")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
+        QVERIFY(click(QStringLiteral("createPurchaseButton")));
+        QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        QTest::qWait(500);
+        QVERIFY(!ui.find(QStringLiteral("purchaseSearchClear")));
+        QVERIFY(click(QStringLiteral("purchaseEntryClose")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
+    }
+
+    // A line of a product that keeps no batch or serial raises no warning on an edit; a line of a
+    // batch-tracked product stored without its batch does.
+    void batchWarningOnlyForTrackedLines_data()
+    {
+        QTest::addColumn<qint64>("productId");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("ordinary product") << qint64(4) << false;
+        QTest::newRow("batch-tracked without a batch") << kBatchProduct << true;
+    }
+    void batchWarningOnlyForTrackedLines()
+    {
+        QFETCH(qint64, productId);
+        QFETCH(bool, warned);
+        Json line = Json::object({{"productName", "Line"}, {"productId", productId}, {"variantId", nullptr}, {"quantity", 20},
+                                  {"taxRate", "5.0"}, {"mrp", 95}, {"purchasePrice", 95}, {"totalPrice", 1995}});
+        Json record = Json::object();
+        record["collection"] = "purchases";
+        record["id"] = 41;
+        record["fields"] = Json::object({{"items", Json::array({line})}});
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"), record).status, 200);
+        QVERIFY(openPurchases());
+        QVERIFY(click(QStringLiteral("purchaseMenu_41")));
+        QVERIFY(click(QStringLiteral("purchaseEdit")));
+        QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
+        const auto close = qScopeGuard([&] {
+            ui.click(ui.find(QStringLiteral("purchaseEntryClose")));
+            QTRY_VERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
+        });
+        const auto shown = [&] {
+            QQuickItem *w = visibleText(QStringLiteral("Some lines were stored without batch or serial details; check them before saving."));
+            return w && w->isVisible();
+        };
+        if (warned) {
+            QTRY_VERIFY(shown());
+        } else {
+            QTest::qWait(1000); // the products are looked up after the form is filled
+            QVERIFY(!shown());
+        }
+    }
+
+    // A line sends its product's HSN code and MRP, whatever price it was bought at.
+    void lineCarriesTheCatalogueMrpAndHsn()
+    {
+        QVERIFY(openPurchases());
+        QVERIFY(click(QStringLiteral("createPurchaseButton")));
+        QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        QVERIFY(typeInto(QStringLiteral("supplierSearch"), QStringLiteral("Fresh")));
+        QVERIFY(click(QStringLiteral("suggestionCard")));
+        QVERIFY(waitFor(QStringLiteral("chosenSupplierCard")));
+        QVERIFY(typeInto(QStringLiteral("invoiceNumberField"), QStringLiteral("FF/4001")));
+        QVERIFY(addLine(QStringLiteral("Cola 750"), 5, QStringLiteral("12"), QStringLiteral("30")));
+        QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
+        QVERIFY(typeInto(QStringLiteral("amountPaidField"), QStringLiteral("0")));
+        const size_t posts = sent(QStringLiteral("POST"), QStringLiteral("purchase"));
+        QTest::qWait(3000); // the last toast sits over the button
+        QVERIFY(click(QStringLiteral("savePurchase")));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Sync Required")), 15000);
+        QCOMPARE(sent(QStringLiteral("POST"), QStringLiteral("purchase")), posts + 1);
+        Json body;
+        for (const Json &r : backend.requests(QStringLiteral("purchase")))
+            if (text(r["method"]) == QLatin1String("POST"))
+                body = r["body"];
+        QCOMPARE(text(body["products"][0]["hsn_sac"]), QStringLiteral("2202"));
+        QCOMPARE(body["products"][0]["mrp"].get<double>(), 40.0);
+        QCOMPARE(body["products"][0]["purchasePrice"].get<double>(), 30.0);
+        QVERIFY(click(QStringLiteral("laterButton")));
+    }
+
+    // A PDF bill opens in the file preview from the entry's bill bar and from the card's "See Bill".
+    void pdfBillOpensInThePreview()
+    {
+        QVERIFY(openPurchases());
+        QVERIFY(click(QStringLiteral("purchaseMenu_41")));
+        QVERIFY(click(QStringLiteral("purchaseEdit")));
+        QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
+        const QString bill = files.filePath(QStringLiteral("bill-41.pdf"));
+        {
+            QPdfWriter writer(bill);
+            QPainter painter(&writer);
+            painter.drawText(200, 200, QStringLiteral("Fresh Farms Traders PO-41"));
+        }
+        if (ui.find(QStringLiteral("deleteBill")) && ui.find(QStringLiteral("deleteBill"))->isVisible())
+            QVERIFY(click(QStringLiteral("deleteBill")));
+        QVERIFY(click(QStringLiteral("billBar")));
+        QQuickItem *pick = waitFor(QStringLiteral("pickFile"));
+        QVERIFY(pick);
+        QObject *dialog = nullptr;
+        for (QObject *o = pick; o && !dialog; o = o->parent() ? o->parent() : qobject_cast<QQuickItem *>(o) ? qobject_cast<QQuickItem *>(o)->parentItem() : nullptr)
+            if (o->metaObject()->indexOfMethod("fileChosen(QVariant)") >= 0)
+                dialog = o;
+        QVERIFY(dialog);
+        QMetaObject::invokeMethod(dialog, "fileChosen", Q_ARG(QVariant, QUrl::fromLocalFile(bill).toString()));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("billBarText")), QStringLiteral("Open PDF"), 10000);
+        const int launched = opened.size();
+        QVERIFY(click(QStringLiteral("billBar")));
+        QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("filePreviewPages"), 500) && waitFor(QStringLiteral("filePreviewPages"))->isVisible(), 15000);
+        QCOMPARE(opened.size(), launched); // shown in the app, not handed to the system
+        QVERIFY(click(QStringLiteral("filePreviewClose")));
+        QTest::qWait(3000); // the upload's toast sits over the button
+        QVERIFY(click(QStringLiteral("savePurchase")));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Sync Required")), 15000);
+        QVERIFY(click(QStringLiteral("laterButton")));
+
+        QVERIFY(click(QStringLiteral("purchaseMenu_41")));
+        QVERIFY(click(QStringLiteral("purchaseSeeBill")));
+        QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("filePreviewPages"), 500) && waitFor(QStringLiteral("filePreviewPages"))->isVisible(), 15000);
+        QQuickItem *error = ui.find(QStringLiteral("filePreviewPdfError"));
+        QVERIFY(!error || !error->isVisible());
+        QVERIFY(!visibleText(QStringLiteral("Failed to load image")));
+        QVERIFY(click(QStringLiteral("filePreviewClose")));
+    }
+
     // A supplier's due entry of a purchase: its "Purchase ID" opens that purchase for editing over the
     // supplier's screen (not the due editor under it); closed, the supplier's screen is still there.
     void supplierPurchaseLink()
@@ -503,6 +726,64 @@ private slots:
         QTRY_VERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
         QVERIFY(waitFor(QStringLiteral("supplierHistoryTab")));
         QVERIFY(ui.textIn(history, QStringLiteral("Purchase ID: ") + id));
+    }
+
+    // A staff member who may only view purchases: the supplier screen's "Purchase ID" answers "Permission
+    // Denied" and opens no entry; nothing is sent.
+    void viewOnlyStaffCannotEditFromTheSupplier()
+    {
+        const Json all{{"add", true}, {"edit", true}, {"delete", true}, {"view", true}};
+        const Json rights{{"supplier", all}, {"contacts", all},
+                          {"purchase", Json{{"add", false}, {"edit", false}, {"delete", false}, {"view", true}}}};
+        QVERIFY(await(BaseService().putData(Json{{"name", "Ravi Kumar"}, {"mobile", demo::kStaffMobile}, {"type", "STAFF"},
+                                                 {"ownerId", demo::kOwnerId}, {"storeId", demo::kStoreId},
+                                                 {"isEnablePrintNotification", false},
+                                                 {"assignedPermissions", json::ss(json::dumpText(rights))}},
+                                            QStringLiteral("staff/7")))
+                    .statusCode == 200);
+        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+        // A tap outside a dialog still open (the supplier's entries) first closes that dialog.
+        for (int i = 0; i < 3 && !waitFor(QStringLiteral("confirmYes"), 1000); ++i)
+            QVERIFY(ui.click(ui.menuRow(QStringLiteral("menuRow_Logout"))));
+        QVERIFY(click(QStringLiteral("confirmYes")));
+        QVERIFY(waitFor(QStringLiteral("phoneField"), 20000));
+        QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kStaffMobile), true));
+        QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp(), true));
+        QVERIFY(waitFor(QStringLiteral("menuRow_Contacts"), 30000));
+        QTest::qWait(1500); // the menu is built again once the rights are in
+
+        Json mine;
+        for (const Json &p : serverPurchases())
+            if (text(p["originalInvoiceNumber"]) == QLatin1String("FF/2001") || text(p["purchaseInvoiceNumber"]) == QLatin1String("FF/2001"))
+                mine = p;
+        QVERIFY(!mine.is_null());
+        const QString id = QString::number(mine["id"].get<qint64>());
+        QVERIFY(ui.click(ui.menuRow(QStringLiteral("menuRow_Contacts"))));
+        QVERIFY(click(QStringLiteral("suppliersTab")));
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            for (int i = 0; i < 10 && !row; ++i)
+                if (QQuickItem *r = ui.find(QStringLiteral("supplierRow_") + QString::number(i));
+                    r && textsOf(r).split(QLatin1Char('|')).contains(QStringLiteral("Fresh Farms Traders")))
+                    row = r;
+            return row != nullptr;
+        }(), 15000);
+        QVERIFY(clickItem(row));
+        QQuickItem *history = waitFor(QStringLiteral("supplierHistoryTab"));
+        QVERIFY(history);
+        const QString day = text(mine["purchaseDate"]).left(10);
+        QTRY_VERIFY_WITH_TIMEOUT(ui.textIn(history, day), 15000);
+        QVERIFY(clickItem(ui.textIn(history, day)));
+        QQuickItem *link = nullptr;
+        QTest::qWaitFor([&] { return (link = ui.textIn(history, QStringLiteral("Purchase ID: ") + id)) != nullptr; }, 15000);
+        QVERIFY(link);
+        toasts.clear();
+        const size_t reads = backend.requests(QStringLiteral("purchase/") + id).size();
+        QVERIFY(clickItem(link));
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.contains(QStringLiteral("Permission Denied")), 10000);
+        QTest::qWait(1000);
+        QVERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
+        QCOMPARE(backend.requests(QStringLiteral("purchase/") + id).size(), reads);
     }
 
     void cleanupTestCase()

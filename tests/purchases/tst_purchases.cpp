@@ -5,6 +5,7 @@
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "core/Preferences.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
@@ -14,6 +15,10 @@
 #include "purchases/PurchaseRepo.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QPdfDocument>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kiravo::test;
@@ -188,6 +193,9 @@ class PurchaseTotalsTest : public QObject
         c.addProduct({{"id", 1}, {"name", QStringLiteral("Tea")}});
     }
 private slots:
+    // The device preferences these cases write live in a temporary home.
+    void initTestCase() { kiravo::test::isolateHome(); }
+
     void totals_data()
     {
         QTest::addColumn<QString>("discountType");
@@ -305,6 +313,19 @@ private slots:
         QCOMPARE(c.addProduct(QVariantMap{{"id", 357}, {"name", "Capsicum"}}), error.isEmpty());
         QCOMPARE(c.lineError(), error);
         QCOMPARE(c.lines().size(), error.isEmpty() ? 1 : 0);
+    }
+
+    // A charge name used is kept once in the device's list, however often it is added.
+    void chargeNamesKept()
+    {
+        Preferences::shared().remove(QString::fromLatin1(PurchaseController::kChargeTypesKey));
+        PurchaseController c;
+        QVERIFY(c.addOtherCharge(QStringLiteral("Freight"), 250));
+        QVERIFY(c.addOtherCharge(QStringLiteral("Freight"), 40));
+        QVERIFY(c.addOtherCharge(QStringLiteral("Octroi"), 10));
+        QCOMPARE(c.charges().size(), 3);
+        QCOMPARE(Preferences::shared().getStringList(QString::fromLatin1(PurchaseController::kChargeTypesKey)).value_or(QStringList()),
+                 QStringList({"Freight", "Octroi"}));
     }
 
     void updateKeepsBatch()
@@ -451,6 +472,84 @@ private slots:
     }
 };
 
-KIRAVO_TEST_MAIN(QApplication, PurchaseRecordsTest, PurchaseTotalsTest, PurchaseRepoTest)
+// The invoice document: the store's logo at the top right and the signature above "Authorized Signatory"
+// (empty boxes without them), the totals' "GRAND TOTAL:", and a 40-line purchase with Hindi names on
+// several pages, each read back from the written PDF.
+class PurchaseInvoiceTest : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    static QByteArray png(const QColor &c)
+    {
+        QImage img(40, 20, QImage::Format_RGB32);
+        img.fill(c);
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        return bytes;
+    }
+    static stored::PurchaseData purchaseOf(int lines, const QString &name)
+    {
+        Json items = Json::array();
+        for (int i = 0; i < lines; ++i)
+            items.push_back(Json::object({{"productName", json::ss(name + QString::number(i + 1))}, {"productId", i + 1},
+                                          {"quantity", 2}, {"taxRate", "5.0"}, {"purchasePrice", 100}, {"totalPrice", 210}}));
+        return stored::PurchaseData::fromJson(Json::object({{"id", 9}, {"amount", 12345.5}, {"itemTotal", 200}, {"totalTax", 10},
+                                                            {"purchaseInvoiceNumber", "PO-9"}, {"items", items}}));
+    }
+    // Whether the page drawn at one pixel per point is that colour at (x, y).
+    static bool colourAt(const QImage &page, int x, int y, const QColor &c)
+    {
+        const QColor got = page.pixelColor(x, y);
+        return std::abs(got.red() - c.red()) < 40 && std::abs(got.green() - c.green()) < 40 && std::abs(got.blue() - c.blue()) < 40;
+    }
+
+private slots:
+    void logoSignatureAndGrandTotal_data()
+    {
+        QTest::addColumn<bool>("pictures");
+        QTest::newRow("logo and signature") << true;
+        QTest::newRow("neither") << false;
+    }
+    void logoSignatureAndGrandTotal()
+    {
+        QFETCH(bool, pictures);
+        QVERIFY(dir.isValid());
+        PurchaseController c;
+        const QString path = c.writeInvoicePdf(purchaseOf(1, QStringLiteral("Tea ")), dir.path(),
+                                               pictures ? png(Qt::red) : QByteArray(), pictures ? png(Qt::green) : QByteArray());
+        QVERIFY(!path.isEmpty());
+        QPdfDocument doc;
+        QCOMPARE(doc.load(path), QPdfDocument::Error::None);
+        const QString all = doc.getAllText(0).text();
+        QVERIFY2(all.contains(QLatin1String("GRAND TOTAL:")), qPrintable(all));
+        QVERIFY(all.contains(QLatin1String("Authorized Signatory")));
+        const QImage page = doc.render(0, QSize(595, 842)).convertToFormat(QImage::Format_RGB32);
+        // The logo's box: 80 × 80 at the top right margin; the signature's: 150 × 50 above the rule.
+        QCOMPARE(colourAt(page, 595 - 30 - 40, 30 + 40, Qt::red), pictures);
+        QCOMPARE(colourAt(page, 595 - 30 - 75, 842 - 30 - 75 + 25, Qt::green), pictures);
+    }
+
+    void fortyHindiLinesOnSeveralPages()
+    {
+        PurchaseController c;
+        const QString path = c.writeInvoicePdf(purchaseOf(40, QStringLiteral("बासमती चावल ")), dir.path());
+        QPdfDocument doc;
+        QCOMPARE(doc.load(path), QPdfDocument::Error::None);
+        QVERIFY(doc.pageCount() >= 2);
+        QString all;
+        for (int i = 0; i < doc.pageCount(); ++i)
+            all += doc.getAllText(i).text();
+        for (const int n : {1, 20, 40})
+            QVERIFY2(all.contains(QStringLiteral("बासमती चावल ") + QString::number(n)), qPrintable(QString::number(n)));
+        QVERIFY(all.contains(QLatin1String("GRAND TOTAL:")));
+        // The table header comes again on the next page.
+        QVERIFY(doc.getAllText(1).text().contains(QLatin1String("Product Name")));
+    }
+};
+
+KIRAVO_TEST_MAIN(QApplication, PurchaseRecordsTest, PurchaseTotalsTest, PurchaseRepoTest, PurchaseInvoiceTest)
 
 #include "tst_purchases.moc"

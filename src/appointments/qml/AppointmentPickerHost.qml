@@ -56,9 +56,10 @@ Item {
                 active: false
                 sourceComponent: WebCartPage {
                     isAppointment: true
-                    appointmentMode: host.mode
                     appointmentId: host.appointmentId
-                    isOrderMode: true
+                    isAppointmentEdit: host.mode === "edit"
+                    // A booking's bill is the order mode; a booking made or edited is not.
+                    isOrderMode: host.mode === "bill"
                 }
             }
             CloseButton { objectName: "appointmentPickerClose"; kind: "corner"; anchors.right: parent.right; onClicked: picker.close() }

@@ -192,10 +192,25 @@ Rectangle {
                                 textFormat: Text.PlainText
                                 Layout.fillWidth: true; wrapMode: Text.Wrap; font.pixelSize: 11
                                 text: LocalString.tr("appt_addons", LocalString.revision) + ": " + lineEntry.modelData.addonText
-                                      + (lineEntry.modelData.addonMore !== "" ? ", " + lineEntry.modelData.addonMore : "")
-                                ToolTip.visible: addonHover.containsMouse && lineEntry.modelData.addonRest !== ""
-                                ToolTip.text: lineEntry.modelData.addonRest
-                                MouseArea { id: addonHover; anchors.fill: parent; hoverEnabled: true }
+                                      + (lineEntry.modelData.addonMore !== "" ? ", " : "")
+                            }
+                            // "+n more": a tap shows the other add-ons at once (the tip stays 5 s) and in a
+                            // popup where it was tapped.
+                            Rectangle {
+                                objectName: "apptAddonMore_" + lineEntry.index
+                                visible: lineEntry.modelData.addonMore !== ""
+                                implicitWidth: moreText.implicitWidth + 12; implicitHeight: moreText.implicitHeight + 6; radius: 10
+                                color: "#E3F2FD"
+                                Text { id: moreText; textFormat: Text.PlainText; anchors.centerIn: parent; font.pixelSize: 11; color: "#1565C0"
+                                    text: lineEntry.modelData.addonMore }
+                                ToolTip { id: moreTip; objectName: "apptAddonMoreTip"; text: lineEntry.modelData.addonRest; timeout: 5000; delay: 0 }
+                                TapHandler {
+                                    onTapped: (point) => {
+                                        moreTip.open()
+                                        const at = parent.mapToItem(null, point.position.x, point.position.y)
+                                        addonRestPopup.showAt(at.x, at.y, lineEntry.modelData.addonRest)
+                                    }
+                                }
                             }
                         }
                         // The details: price, tax and, on the bill, the line's discount.
@@ -212,7 +227,7 @@ Rectangle {
                                     RowLayout {
                                         required property var modelData
                                         width: detailColumn.width
-                                        Text { textFormat: Text.PlainText; text: parent.modelData.label; color: "#6C757D"; font.pixelSize: 11; Layout.fillWidth: true }
+                                        Text { textFormat: Text.PlainText; text: LocalString.tr(parent.modelData.label, LocalString.revision); color: "#6C757D"; font.pixelSize: 11; Layout.fillWidth: true }
                                         Text { textFormat: Text.PlainText; text: parent.modelData.value; color: "#6C757D"; font.pixelSize: 11 }
                                     }
                                 }
@@ -763,4 +778,14 @@ Rectangle {
     // The bill's discount and extra charges, the checkout's own dialogs.
     BillDiscountDialog { id: discountDialog }
     OtherChargesSelectionDialog { id: chargesDialog; vm: lines }
+    // The add-ons beyond the first two of a line, where their chip was tapped.
+    Popup {
+        id: addonRestPopup
+        objectName: "apptAddonRestPopup"
+        parent: Overlay.overlay
+        property string body: ""
+        function showAt(x, y, text) { body = text; this.x = x; this.y = y; open() }
+        padding: 8
+        contentItem: Text { textFormat: Text.PlainText; objectName: "apptAddonRestText"; text: addonRestPopup.body; font.pixelSize: 12 }
+    }
 }

@@ -22,7 +22,7 @@ Item {
         if (l && isFinite(Number(l.latitude)) && isFinite(Number(l.longitude)) && !(Number(l.latitude) === 0 && Number(l.longitude) === 0))
             picker.startAt(Number(l.latitude), Number(l.longitude), initialAddress)
         else
-            picker.reset()
+            picker.startWithAddress(initialAddress)
     }
     Connections {
         target: dialog.picker

@@ -19,6 +19,8 @@ Rectangle {
     property bool showBackButton: true
     // The appointment picker ("create", "edit" or "bill"): the appointment summary replaces the checkout.
     property string appointmentMode: ""
+    // An appointment's bill that edits an order already made ("Edit Order").
+    property bool appointmentEdit: false
     property string appointmentId: ""
     readonly property bool appointment: appointmentMode !== ""
     // The sale is done and the page should go (a new table order): a host that shows this screen
@@ -179,7 +181,7 @@ Rectangle {
                     objectName: "cartTitle"
                     text: screen.appointmentMode === "create" ? LocalString.tr("appt_create", LocalString.revision)
                         : screen.appointmentMode === "edit" ? LocalString.tr("appt_edit_title", LocalString.revision)
-                        : screen.appointmentMode === "bill" ? LocalString.tr("cre_ord", LocalString.revision) : vm.title
+                        : screen.appointmentMode === "bill" ? LocalString.tr(screen.appointmentEdit ? "edit_order" : "cre_ord", LocalString.revision) : vm.title
                     font.bold: true; font.pixelSize: 18; color: "#212529"
                     elide: Text.ElideRight
                     Layout.maximumWidth: screen.width * 0.18

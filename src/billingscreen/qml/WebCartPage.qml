@@ -2,8 +2,10 @@ import QtQuick
 import Kiravo
 
 // The page that hosts the billing screen (the desktop shell's sale page). With `isAppointment` it is the
-// appointment picker: the same grid, search and scanner beside the appointment summary, in the mode
-// `appointmentMode` ("create", "edit" or "bill"; "edit" when only `isAppointmentEdit` is set).
+// appointment picker: the same grid, search and scanner beside the appointment summary. Its mode is
+// `appointmentMode` ("create", "edit" or "bill") when set, else read from the flags: `isOrderMode` the bill
+// ("Create Order", "Edit Order" with `isAppointmentEdit`), otherwise "Edit Appointment" or "Create Appointment"
+// by `isAppointmentEdit`. An appointment's cart always bills as an order.
 Item {
     id: page
     objectName: "webCartPage"
@@ -19,10 +21,11 @@ Item {
         id: cartScreen
         anchors.fill: parent
         table: page.table
-        isOrderMode: page.isOrderMode
+        isOrderMode: page.isAppointment || page.isOrderMode
         showBackButton: false
         appointmentMode: !page.isAppointment ? "" : page.appointmentMode !== "" ? page.appointmentMode
-                                                : (page.isAppointmentEdit ? "edit" : "create")
+                                                : page.isOrderMode ? "bill" : (page.isAppointmentEdit ? "edit" : "create")
+        appointmentEdit: page.isAppointment && page.isAppointmentEdit
         appointmentId: page.appointmentId !== null && page.appointmentId !== undefined ? String(page.appointmentId) : ""
         onCloseRequested: page.closeRequested()
     }

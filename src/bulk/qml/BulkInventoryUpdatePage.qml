@@ -72,9 +72,13 @@ Rectangle {
                         id: search
                         objectName: "bulkSearch"
                         Layout.fillWidth: true
-                        placeholderText: "🔍 " + root.t("bk_search")
+                        // The icon keeps its place at the start; the text begins after it.
+                        leftPadding: searchIcon.x + searchIcon.width + 6
+                        placeholderText: root.t("bk_search")
                         text: form.searchText
                         onTextEdited: form.searchText = text
+                        KIcon { id: searchIcon; objectName: "bulkSearchIcon"; name: "search"; size: 16; color: "#868E96"
+                                x: 8; anchors.verticalCenter: parent.verticalCenter }
                     }
                     ToolButton { objectName: "bulkSearchClear"; visible: form.searchText !== ""; text: "✕"; onClicked: form.searchText = "" }
                     CheckBox {

@@ -97,32 +97,13 @@ Column {
             onActivated: (i) => root.builder.languageCode = i >= 0 ? root.languages[i][0] : "en"
         }
         PromoSection { title: root.t("promo_theme"); subtitle: root.t("promo_theme_sub") }
-        Flickable {
-            width: parent.width; height: 48
-            contentWidth: styleRow.width
-            clip: true
-            Row {
-                id: styleRow
-                spacing: 8
-                anchors.verticalCenter: parent.verticalCenter
-                PromoChip {
-                    objectName: "quickStyleClear"
-                    visible: root.builder.selectedQuickStyleTitle !== ""
-                    label: "✕ " + root.t("promo_clear")
-                    onTapped: root.builder.clearQuickStyle()
-                }
-                Repeater {
-                    model: root.builder.filteredQuickStyles
-                    PromoChip {
-                        readonly property string title: modelData.title ? String(modelData.title) : ""
-                        objectName: "quickStyle_" + title
-                        label: title + (modelData.subtitle ? " · " + modelData.subtitle : "")
-                        selected: root.builder.selectedQuickStyleTitle !== ""
-                                  && [title, modelData.festivalName, modelData.occasionName].indexOf(root.builder.selectedQuickStyleTitle) >= 0
-                        onTapped: root.builder.chooseQuickStyle(modelData)
-                    }
-                }
-            }
+        PromoQuickStyleStrip {
+            width: parent.width
+            stripHeight: 48
+            items: root.builder.filteredQuickStyles
+            selectedName: root.builder.selectedQuickStyleTitle
+            onSelected: (style) => root.builder.chooseQuickStyle(style)
+            onCleared: root.builder.clearQuickStyle()
         }
         PromoSection { title: root.t("promo_theme_color"); subtitle: root.t("promo_poster_bg") }
         Flow {

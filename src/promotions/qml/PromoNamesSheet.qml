@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Kiravo
 
-// Picks product category names or product names for the poster: the catalogue's categories, or its
-// loaded products (a search also looks through the whole store catalogue). Names are kept, not ids.
+// Picks product category names or product names for the poster, page by page from the server (products
+// of the first chosen category, searched on the server 400 ms after the last keystroke; categories searched
+// among those loaded). Names are kept, not ids.
 ModalFrame {
     id: root
     function t(key) { return LocalString.tr(key, LocalString.revision) }
@@ -12,7 +13,6 @@ ModalFrame {
     property string kind: "products"
     property var selected: []
     property string query: ""
-    readonly property var inventory: Registry.get("InventoryController")
     dismissable: true
     // Share of the window's height: opens at 80 % (categories) or 75 % (products); the handle drags it
     // between 30 % and 90 %.
@@ -30,41 +30,33 @@ ModalFrame {
     background: Rectangle { radius: 16; color: "white" }
 
     function show(k) {
+        const store = Registry.get("StoreController") ? Registry.get("StoreController").selectedStore : null
+        const storeId = store && store.id ? String(store.id) : ""
+        if (k === "products" && storeId === "") return
         kind = k
         heightShare = k === "categories" ? 0.8 : 0.75
         selected = (k === "categories" ? builder.selectedCategoryNames : builder.selectedProductNames).slice()
+        const ids = []
+        if (k === "products")
+            for (const c of builder.productCategoriesForPromo)
+                if (builder.selectedCategoryNames.indexOf(c.name || "") >= 0) ids.push(c.id)
+        pager.kind = k
+        pager.storeId = storeId
+        pager.categoryIds = ids
         search.text = ""
         query = ""
         open()
         search.forceActiveFocus()
+        pager.start()
     }
-    function names() {
-        const out = []
-        const seen = {}
-        const add = (n) => { n = n ? String(n) : ""; if (n !== "" && !seen[n]) { seen[n] = true; out.push(n) } }
-        const q = query.trim().toLowerCase()
-        if (kind === "categories") {
-            for (const c of builder.productCategoriesForPromo) if (q === "" || String(c.name).toLowerCase().indexOf(q) >= 0) add(c.name)
-        } else if (inventory) {
-            for (const p of inventory.productList) if (q === "" || String(p.name).toLowerCase().indexOf(q) >= 0) add(p.name)
-            if (q !== "" && inventory.catalogueMatchesQuery.toLowerCase() === q)
-                for (const p of inventory.catalogueMatches) add(p.name)
-        }
-        return out
-    }
+    PromoNamesPager { id: pager }
+    onClosed: pager.stop()
     function toggle(name) {
         const s = selected.slice()
         const at = s.indexOf(name)
         if (at >= 0) s.splice(at, 1); else s.push(name)
         selected = s
     }
-    Connections {
-        target: root.visible ? root.inventory : null
-        function onCatalogueMatchesChanged() { list.model = root.names() }
-        function onProductListChanged() { list.model = root.names() }
-    }
-    onOpened: { if (kind === "products" && inventory && inventory.productList.length === 0) inventory.loadProducts(false, 0); list.model = names() }
-
     contentItem: Item {
         // The drag handle's strip: dragging it up or down resizes the sheet.
         MouseArea {
@@ -96,17 +88,34 @@ ModalFrame {
                 objectName: "promoNamesSearch"
                 width: parent.width
                 placeholderText: root.kind === "categories" ? root.t("promo_search_categories") : root.t("promo_search_products")
+                leftPadding: searchIcon.x + searchIcon.width + 6
+                rightPadding: clearSearch.visible ? clearSearch.width + 8 : 8
                 onTextChanged: {
                     root.query = text
-                    if (root.kind === "products" && root.inventory && text.trim() !== "") root.inventory.searchCatalogue(text)
-                    list.model = root.names()
+                    pager.onSearchChanged(text)
                 }
+                KIcon { id: searchIcon; name: "search"; size: 16; color: "#828282"; x: 8; anchors.verticalCenter: parent.verticalCenter }
+                Text { id: clearSearch; objectName: "promoNamesSearchClear"; textFormat: Text.PlainText; text: "✕"; color: "#828282"
+                    visible: search.text.trim() !== ""; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
+                    TapHandler { onTapped: search.text = "" } }
             }
         }
         ListView {
             id: list
             anchors { top: head.bottom; topMargin: 8; bottom: buttons.top; left: parent.left; right: parent.right; leftMargin: 8; rightMargin: 8 }
             clip: true
+            model: pager.names
+            // Within 80 pixels of the end: the next page.
+            onContentYChanged: if (contentHeight > height && contentY + height >= contentHeight - 80) pager.loadMore()
+            footer: Item {
+                width: list.width
+                height: pager.isLoadingMore || pager.page < pager.totalPages ? 44 : 0
+                BusyIndicator { anchors.centerIn: parent; running: visible; visible: pager.isLoadingMore; height: 32 }
+                Button { objectName: "promoNamesLoadMore"; anchors.centerIn: parent; flat: true
+                    visible: !pager.isLoadingMore && pager.page < pager.totalPages && !pager.isLoading
+                    text: root.t("promo_load_more"); onClicked: pager.loadPage(pager.page + 1) }
+            }
+            BusyIndicator { objectName: "promoNamesLoading"; anchors.centerIn: parent; running: visible; visible: pager.isLoading }
             delegate: CheckBox {
                 objectName: "promoName_" + modelData
                 width: list.width
@@ -118,8 +127,8 @@ ModalFrame {
             Text {
                 textFormat: Text.PlainText
                 anchors.centerIn: parent
-                visible: list.count === 0
-                text: root.kind === "categories" ? (root.query.trim() !== "" ? root.t("promo_no_categories_match") : root.t("promo_no_categories"))
+                visible: list.count === 0 && !pager.isLoading
+                text: root.kind === "categories" ? (pager.hasRecords ? root.t("promo_no_categories_match") : root.t("promo_no_categories"))
                                                   : (root.query.trim() !== "" ? root.t("promo_no_products_match") : root.t("promo_no_products"))
                 color: "#828282"
             }

@@ -453,6 +453,7 @@ Popup {
             mappingSearch.text = ""
             variantsOf = null
             if (root.inventory) root.inventory.searchQuery = ""
+            root.editor.searchMappingProducts("")
             root.editor.openMapping(index)
             open()
         }
@@ -505,7 +506,7 @@ Popup {
             }
             RowLayout { Layout.fillWidth: true
                 MyTextField { id: mappingSearch; objectName: "mappingSearch"; Layout.fillWidth: true; name: root.t("pai_search_product")
-                    onEdited: (t) => root.searchProducts(t) }
+                    onEdited: (t) => root.editor.searchMappingProducts(t) }
                 Button { objectName: "mappingNewProduct"; text: "+ " + root.t("pai_new"); palette.button: "#0E7CF4"; palette.buttonText: "white"
                     onClicked: root.newProduct(root.editor.mappingLineIndex) } }
             Item {
@@ -513,10 +514,16 @@ Popup {
                 Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: mappingSearch.text.trim() === ""; text: root.t("pai_start_typing"); color: "grey" }
                 ListView {
                     id: mappingResults
+                    objectName: "mappingResults"
                     anchors.fill: parent
                     clip: true
                     visible: mappingSearch.text.trim() !== "" && mappingDialog.variantsOf === null
-                    model: visible && root.inventory ? root.inventory.productList : []
+                    model: visible && root.editor ? root.editor.mappingResults : []
+                    // Within three rows of the end, at most once per 150 ms: the next page.
+                    onContentYChanged: if (contentHeight > height && contentY + height >= contentHeight - 3 * 44) nextPage.restart()
+                    Timer { id: nextPage; interval: 150; onTriggered: if (root.editor) root.editor.loadMoreMappingProducts() }
+                    Rectangle { anchors.fill: parent; color: "#B3FFFFFF"; visible: !!root.editor && root.editor.isMappingSearching; z: 2
+                        Spinner { objectName: "mappingSearching"; anchors.centerIn: parent; width: 28; height: 28 } }
                     delegate: RowLayout {
                         width: ListView.view.width
                         readonly property bool hasVariants: !!modelData.haveVariant && !!modelData.variants && modelData.variants.length > 0
@@ -527,7 +534,7 @@ Popup {
                         Button { objectName: "mapResult_" + modelData.id; text: root.t(parent.hasVariants ? "pai_select_variant" : "pai_map_product")
                             onClicked: parent.hasVariants ? (mappingDialog.variantsOf = modelData) : root.editor.mapToProduct(modelData) }
                     }
-                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: mappingResults.count === 0 && !(root.inventory && root.inventory.isLoading); text: root.t("pai_no_products"); color: "grey" }
+                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: mappingResults.count === 0 && !(root.editor && root.editor.isMappingSearching); text: root.t("pai_no_products"); color: "grey" }
                 }
                 ListView {
                     anchors.fill: parent

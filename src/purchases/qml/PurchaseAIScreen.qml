@@ -111,6 +111,10 @@ Page {
                     BusyIndicator { anchors.centerIn: parent; running: visible; visible: screen.ai.isLoadingMore } }
                 onContentYChanged: if (contentHeight > height && contentY + height >= contentHeight - 100) screen.ai.loadMore()
                 onAtYEndChanged: if (atYEnd && contentHeight > height) screen.ai.loadMore()
+                // Pulled down past its top and let go: the bills are read again from their first page.
+                boundsBehavior: Flickable.DragOverBounds
+                flickableDirection: Flickable.VerticalFlick
+                onDragEnded: if (verticalOvershoot < -60) screen.ai.reload()
                 delegate: Rectangle {
                     objectName: "parsedBillCard_" + modelData.id
                     readonly property string key: modelData.statusKey

@@ -27,6 +27,17 @@ Item {
         inventory.searchQuery = t.trim()
         if (inventory.searchQuery !== "") inventory.loadProducts(false, 1)
     }
+    // Every shown text field of the form checks itself at once (each shows its own message).
+    function checkFields(item) {
+        let ok = true
+        for (let i = 0; i < item.children.length; ++i) {
+            const c = item.children[i]
+            if (!c.visible) continue
+            if (typeof c.validate === "function" && typeof c.securityValidator === "function") ok = c.validate() && ok
+            else ok = checkFields(c) && ok
+        }
+        return ok
+    }
     function money(v) { return "₹" + Number(v || 0).toFixed(2) }
     function shortNum(v) { return v === null || v === undefined ? "-" : Utils.shortestNumber(Number(v)) }
     function serialText(list) {
@@ -83,8 +94,8 @@ Item {
                     MyTextField { objectName: "purchaseDateField"; Layout.fillWidth: true; name: "Date"; isRequired: true; readOnly: true
                         text: root.purchase.purchaseDateController; onTapped: datePopup.openFor(root.purchase.purchaseDateController)
                         validator: (t) => t === "" ? "Date is required" : "" }
-                    MyTextField { objectName: "purchaseTimeField"; Layout.fillWidth: true; name: "Time"; isRequired: true
-                        text: root.purchase.purchaseTimeController; onEdited: (t) => root.purchase.purchaseTimeController = t
+                    MyTextField { objectName: "purchaseTimeField"; Layout.fillWidth: true; name: "Time"; isRequired: true; readOnly: true
+                        text: root.purchase.purchaseTimeController; onTapped: timePopup.openFor(root.purchase.purchaseTimeController)
                         validator: (t) => t === "" ? "Time is required" : "" }
                 }
                 MyTextField { objectName: "invoiceNumberField"; Layout.fillWidth: true; name: "Invoice Number"
@@ -104,6 +115,14 @@ Item {
                         name: "Search Product Name"
                         hintText: LocalString.tr("search_by_prod_name", LocalString.revision)
                         onEdited: (t) => root.searchProducts(t)
+                    }
+                    // While a search is on: the red clear mark empties it and shows the first page again.
+                    Rectangle {
+                        objectName: "purchaseSearchClear"
+                        visible: !!root.inventory && root.inventory.searchQuery !== ""
+                        width: 26; height: 26; radius: 13; color: "#E53935"
+                        KIcon { anchors.centerIn: parent; name: "close"; size: 14; color: "white" }
+                        TapHandler { onTapped: { productSearch.text = ""; root.purchase.clearSearch() } }
                     }
                     PermissionAwareWidget {
                         Layout.preferredWidth: implicitWidth
@@ -181,7 +200,7 @@ Item {
                         }
                     }
                 }
-                Text { textFormat: Text.PlainText; visible: root.purchase.linesMissingDetails; Layout.fillWidth: true; wrapMode: Text.Wrap; color: "#E65100"
+                Text { textFormat: Text.PlainText; objectName: "purchaseLinesMissingDetails"; visible: root.purchase.linesMissingDetails; Layout.fillWidth: true; wrapMode: Text.Wrap; color: "#E65100"
                     text: "Some lines were stored without batch or serial details; check them before saving." }
                 // Totals card
                 Rectangle {
@@ -277,8 +296,11 @@ Item {
                     MouseArea { anchors.fill: parent; enabled: !root.purchase.isUploadingBill
                         onClicked: {
                             if (root.purchase.attachmentUrl === "") root.pickBill()
-                            else if (parent.shown.endsWith(".pdf")) { if (!ExternalLauncher.openUrl(parent.shown.replace("/api/", "/"))) Utils.showToast("Could not open PDF") }
-                            else { billPreview.source = parent.shown; billPreview.open() }
+                            else {
+                                const url = parent.shown.replace("/api/", "/")
+                                billPreview.show({ type: url.toLowerCase().split("?")[0].endsWith(".pdf") ? "pdf" : "image",
+                                                   fileName: url.split("?")[0].split("/").pop(), file: url }, url)
+                            }
                         } }
                 }
                 RowLayout {
@@ -307,7 +329,7 @@ Item {
                 label: root.isEdit ? "EDIT PURCHASE" : "SAVE PURCHASE"
                 enabled: !root.purchase.isSaving && !root.purchase.isUploadingBill
                 opacity: enabled ? 1 : 0.5
-                onTapped: root.purchase.save()
+                onTapped: root.purchase.save(() => root.checkFields(form))
             }
         }
     }
@@ -339,6 +361,29 @@ Item {
         }
     }
 
+    // The time of the purchase: wheels starting at the field's "HH:mm" (now when it holds none).
+    Popup {
+        id: timePopup
+        objectName: "purchaseTimePopup"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        padding: 12
+        function openFor(text) {
+            const m = /^\s*(\d{1,2}):(\d{1,2})\s*$/.exec(String(text))
+            const now = new Date()
+            timeWheels.setTime(m ? Number(m[1]) : now.getHours(), m ? Number(m[2]) : now.getMinutes())
+            open()
+        }
+        contentItem: Column {
+            spacing: 10
+            TimePicker { id: timeWheels; width: 200; height: 160 }
+            Row { anchors.horizontalCenter: parent.horizontalCenter; spacing: 8
+                Button { objectName: "purchaseTimeCancel"; text: LocalString.tr("canc", LocalString.revision); onClicked: timePopup.close() }
+                Button { objectName: "purchaseTimeOk"; text: LocalString.tr("ok_lbl", LocalString.revision)
+                    onClicked: { root.purchase.selectCreatedAtTime(timeWheels.timeText); timePopup.close() } } }
+        }
+    }
     Popup {
         id: datePopup
         objectName: "purchaseDatePopup"
@@ -365,21 +410,7 @@ Item {
         }
     }
 
-    Popup {
-        id: billPreview
-        objectName: "purchaseBillPreview"
-        property string source: ""
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        width: parent ? parent.width * 0.8 : 800
-        height: parent ? parent.height * 0.8 : 600
-        contentItem: Item {
-            Image { id: previewImage; anchors.fill: parent; fillMode: Image.PreserveAspectFit; source: billPreview.visible ? billPreview.source : ""
-                MouseArea { anchors.fill: parent; onClicked: billPreview.close() } }
-            Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: previewImage.status === Image.Error; text: "Failed to load image" }
-        }
-    }
+    FilePreviewDialog { id: billPreview; objectName: "purchaseBillPreview" }
     Popup {
         id: newProductDialog
         objectName: "purchaseNewProductDialog"

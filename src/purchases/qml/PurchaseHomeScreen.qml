@@ -32,9 +32,15 @@ Page {
     function seeBill(p) {
         const a = String(p.attachment || "")
         if (a === "") { Utils.showToast("No attached bill available"); return }
-        const url = a.startsWith("http") ? a.replace("/api/", "/") : Utils.getImageUrl(a)
-        billViewer.source = url
-        billViewer.open()
+        // The shared preview: a PDF in the page viewer, anything else as an image.
+        const url = (a.startsWith("http") ? a : Utils.getImageUrl(a)).replace("/api/", "/")
+        const name = url.split("?")[0].split("/").pop()
+        billPreview.show({ type: url.toLowerCase().split("?")[0].endsWith(".pdf") ? "pdf" : "image", fileName: name, file: url }, url)
+    }
+    // "₹" and two decimals, the whole part in groups of three: ₹12,345.50.
+    function groupedAmount(v) {
+        const n = Number(v) || 0
+        return (n < 0 ? "-₹" : "₹") + Math.abs(n).toLocaleString(Qt.locale("en_US"), "f", 2)
     }
     function invoiceOf(p) {
         const po = String(p.purchaseInvoiceNumber || "")
@@ -93,8 +99,8 @@ Page {
             Layout.fillHeight: false
             spacing: 10
             Repeater {
-                model: [{ label: "Total Purchases", value: String(screen.purchase.totalPeriodCount), tint: "#E3F2FD" },
-                        { label: "Total Amount", value: "₹" + Utils.twoDecimals(screen.purchase.totalPeriodAmount), tint: "#E8F5E9" }]
+                model: [{ label: "Total Amount", value: screen.groupedAmount(screen.purchase.totalPeriodAmount), tint: "#E3F2FD" },
+                        { label: "Total Purchase", value: String(screen.purchase.totalPeriodCount), tint: "#E8F5E9" }]
                 Rectangle {
                     Layout.fillWidth: true; Layout.fillHeight: true; radius: 12; color: modelData.tint
                     Column { anchors.centerIn: parent; spacing: 6
@@ -140,11 +146,13 @@ Page {
                 clip: true
                 spacing: 6
                 boundsBehavior: Flickable.DragOverBounds
+                flickableDirection: Flickable.VerticalFlick
                 model: screen.purchase.groupedPurchases
                 footer: Item { width: 1; height: screen.purchase.isLoadingMore ? 60 : 20
                     BusyIndicator { anchors.centerIn: parent; running: visible; visible: screen.purchase.isLoadingMore } }
                 onContentYChanged: if (contentHeight > height && contentY + height >= contentHeight - 200) screen.purchase.loadMorePurchases()
-                onAtYBeginningChanged: {}
+                // Pulled down past its top and let go: the list starts over from its first page.
+                onDragEnded: if (verticalOvershoot < -60 && !screen.purchase.isFetchingPurchases) screen.purchase.refresh()
                 delegate: Column {
                     width: ListView.view.width
                     spacing: 6
@@ -187,7 +195,9 @@ Page {
                                         id: cardMenu
                                         MenuItem { objectName: "purchaseEdit"; text: "Edit"; onTriggered: screen.purchase.editFromList(modelData) }
                                         MenuItem { objectName: "purchaseDelete"; text: "Delete"; onTriggered: screen.deleteAsked(modelData) }
-                                        MenuItem { objectName: "purchaseSeeBill"; text: "See Bill"; onTriggered: screen.seeBill(modelData) }
+                                        MenuItem { objectName: "purchaseSeeBill"
+                                            text: modelData.attachment === undefined || modelData.attachment === null ? "No Bill" : "See Bill"
+                                            onTriggered: screen.seeBill(modelData) }
                                     }
                                 }
                             }
@@ -205,7 +215,8 @@ Page {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
-        closePolicy: Popup.CloseOnEscape
+        // Only its own close marks and a save close it: the back key leaves a filled form as it is.
+        closePolicy: Popup.NoAutoClose
         width: Math.min(parent ? parent.width * 0.9 : 900, 1000)
         height: parent ? parent.height * 0.9 : 700
         padding: 0
@@ -256,21 +267,7 @@ Page {
         }
     }
 
-    Popup {
-        id: billViewer
-        objectName: "purchaseBillViewer"
-        property string source: ""
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        width: parent ? parent.width * 0.9 : 800
-        height: parent ? parent.height * 0.9 : 600
-        contentItem: Item {
-            Image { id: billImage; anchors.fill: parent; fillMode: Image.PreserveAspectFit; source: billViewer.visible ? billViewer.source : ""
-                MouseArea { anchors.fill: parent; onClicked: billViewer.close() } }
-            Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: billImage.status === Image.Error; text: "Failed to load image" }
-        }
-    }
+    FilePreviewDialog { id: billPreview; objectName: "purchaseBillPreview" }
 
     SyncRequiredDialog { id: syncDialog }
 }

@@ -4,7 +4,9 @@ import QtQuick.Layouts
 import Kiravo
 
 // The serial numbers of one purchase line: a quick input (comma or newline separated) and one field per
-// number; every change reports the collected numbers. Fewer or more than required are accepted.
+// number; every change reports the collected numbers. Fewer or more than required are accepted. The count,
+// "Add Serial Number" and the warning follow every keystroke; `requiredCount` is the caller's (the line's
+// quantity), the number of fields only changes by the add and remove buttons.
 Rectangle {
     id: root
     objectName: "purchaseSerialFields"
@@ -12,6 +14,7 @@ Rectangle {
     property int requiredCount: 1
     property bool expanded: true
     property var fields: []
+    property var current: []          // the numbers collected now
     signal updated(var serials)
 
     radius: 8; color: "#F1F8E9"; border.color: "#66BB6A"
@@ -19,12 +22,12 @@ Rectangle {
 
     function reset(list, count) {
         serials = list || []
-        requiredCount = count
         quick.text = serials.join(", ")
         const f = []
         if (serials.length > 0) for (let i = 0; i < serials.length; ++i) f.push(serials[i])
         else for (let j = 0; j < count; ++j) f.push("")
         fields = f
+        current = collected()
     }
     function collected() {
         const kept = fields.map((t) => String(t).trim()).filter((t) => t !== "")
@@ -32,7 +35,7 @@ Rectangle {
         if (quick.text.trim() !== "") return quick.text.split(/[,\n]/).map((t) => t.trim()).filter((t) => t !== "")
         return []
     }
-    function report() { updated(collected()) }
+    function report() { current = collected(); updated(current) }
 
     ColumnLayout {
         id: column
@@ -40,8 +43,8 @@ Rectangle {
         spacing: 6
         RowLayout { Layout.fillWidth: true
             Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "Serial Numbers (Required: " + root.requiredCount + ")"; font.bold: true }
-            Rectangle { visible: root.collected().length > 0; width: 24; height: 20; radius: 10; color: "#1B5E20"
-                Text { textFormat: Text.PlainText; anchors.centerIn: parent; color: "white"; text: String(root.collected().length) } }
+            Rectangle { objectName: "serialCount"; visible: root.current.length > 0; width: 24; height: 20; radius: 10; color: "#1B5E20"
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; color: "white"; text: String(root.current.length) } }
             Text { textFormat: Text.PlainText; text: root.expanded ? "▲" : "▼" }
             TapHandler { onTapped: root.expanded = !root.expanded } }
         ColumnLayout {
@@ -62,10 +65,10 @@ Rectangle {
                     Button { visible: root.fields.length > root.requiredCount; text: "✕"; palette.buttonText: "red"
                         onClicked: { const f = root.fields.slice(); f.splice(index, 1); root.fields = f; root.report() } } }
             }
-            Button { visible: root.collected().length < root.requiredCount; text: "+ Add Serial Number"; flat: true
+            Button { objectName: "addSerialField"; visible: root.current.length < root.requiredCount; text: "+ Add Serial Number"; flat: true
                 onClicked: { const f = root.fields.slice(); f.push(""); root.fields = f } }
-            Text { textFormat: Text.PlainText; visible: root.collected().length < root.requiredCount; color: "#EF6C00"
-                text: "\u26A0\uFE0F " + (root.requiredCount - root.collected().length) + " more serial number(s) required" }
+            Text { textFormat: Text.PlainText; objectName: "serialsMissing"; visible: root.current.length < root.requiredCount; color: "#EF6C00"
+                text: "\u26A0\uFE0F " + (root.requiredCount - root.current.length) + " more serial number(s) required" }
         }
     }
 }

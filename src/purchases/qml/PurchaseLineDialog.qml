@@ -28,6 +28,13 @@ Popup {
         for (let i = 0; i < list.length; ++i) if (list[i].id === id) return list[i]
         return null
     }
+    // As the catalogue reads it: the product's own stock when it keeps one for all variants.
+    function variantOutOfStock(v) {
+        if (!product || !v) return false
+        if (product.isProductWiseStock !== false)
+            return !!product.wantToManageStock && Number(product.currentStockCount || 0) < 1
+        return !!v.wantToManageStock && Number(v.currentStockCount || 0) < 1
+    }
     function openForProduct(p) {
         product = p; variant = null; editIndex = -1
         if (p.haveVariant && p.variants && p.variants.length > 0) {
@@ -43,7 +50,10 @@ Popup {
     }
     function chooseVariant(v) {
         variant = v
+        // The tax set for the product's variants stays as it stands (the cashier may have changed it).
+        const tax = purchase.taxRateController
         purchase.fillFormForProduct(product, v)
+        purchase.taxRateController = tax
         serialPanel.reset([], 1)
         mode = "fields"
         Qt.callLater(() => quantity.forceActiveFocus())
@@ -90,8 +100,16 @@ Popup {
                     RowLayout { anchors.fill: parent; anchors.margins: 8
                         Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: Utils.capitalizeFirstChar(modelData.name) }
                         Text { textFormat: Text.PlainText; text: "₹" + Number(modelData.price || modelData.mrp || 0).toFixed(2) }
-                        Text { textFormat: Text.PlainText; text: modelData.wantToManageStock ? "Stock: " + Utils.shortestNumber(Number(modelData.currentStockCount || 0)) : "In Stock"; color: "green" }
-                        Button { objectName: "variantAdd_" + modelData.id; text: "+ Add"; onClicked: root.chooseVariant(modelData) } }
+                        Rectangle {
+                            readonly property bool out: root.variantOutOfStock(modelData)
+                            implicitWidth: stockChip.implicitWidth + 12; implicitHeight: stockChip.implicitHeight + 6; radius: 4
+                            color: out ? "#FFEBEE" : "transparent"
+                            Text { id: stockChip; textFormat: Text.PlainText; anchors.centerIn: parent; objectName: "variantStock_" + modelData.id
+                                text: parent.out ? LocalString.tr("out_of_stock", LocalString.revision)
+                                    : modelData.wantToManageStock ? "Stock: " + Utils.shortestNumber(Number(modelData.currentStockCount || 0)) : "In Stock"
+                                color: parent.out ? "red" : "green" } }
+                        Button { objectName: "variantAdd_" + modelData.id; text: "+ Add"; enabled: !root.variantOutOfStock(modelData)
+                            onClicked: root.chooseVariant(modelData) } }
                 }
             }
             // Line form
@@ -134,6 +152,9 @@ Popup {
                     id: serialPanel
                     visible: root.serialTracked
                     Layout.fillWidth: true
+                    // As many numbers as the line's whole quantity (one while none is typed).
+                    requiredCount: /^\s*\d+\s*$/.test(root.purchase ? root.purchase.quantityController : "")
+                                   && Number(root.purchase.quantityController) > 0 ? Number(root.purchase.quantityController) : 1
                     onUpdated: (list) => { root.purchase.serialNumbers = list; root.purchase.serialNumbersController = list.join(", ") }
                 }
                 CustomButtons { objectName: "lineConfirm"; Layout.alignment: Qt.AlignHCenter

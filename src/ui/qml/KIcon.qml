@@ -2,7 +2,7 @@ import QtQuick
 
 // A small vector icon drawn by name: close, back, eye, eyeOff, help, speed, bulb, person, edit,
 // camera, photo, pdf, heart, shield, check, backspace, shift, enter, bell, bellAlert, delete, play, stop,
-// thermometer.
+// thermometer, search.
 Canvas {
     id: root
     property string name: "close"
@@ -30,6 +30,10 @@ Canvas {
         switch (root.name) {
         case "close": line([6, 6, 18, 18]); line([18, 6, 6, 18]); break
         case "back": line([20, 12, 4, 12]); line([11, 5, 4, 12, 11, 19]); break
+        case "search":
+            circle(10, 10, 6.5, false)
+            line([15, 15, 21, 21])
+            break
         case "eye":
         case "eyeOff":
             c.beginPath(); c.moveTo(2, 12); c.quadraticCurveTo(12, 2, 22, 12); c.quadraticCurveTo(12, 22, 2, 12); c.stroke()

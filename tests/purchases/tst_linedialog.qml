@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Kiravo
+
+// The purchase line dialog's variant tiles: a variant out of stock says so and cannot be added; the tax
+// set for the product stays when a variant is chosen. The serial panel follows the quantity and every
+// keystroke: its count, "Add Serial Number" and the missing numbers.
+Item {
+    id: root
+    width: 1366
+    height: 768
+
+    QtObject {
+        id: form
+        property string quantityController: ""
+        property string purchasePriceController: ""
+        property string taxRateController: ""
+        property string lineTotalController: ""
+        property string batchNumberController: ""
+        property string manufacturingDateController: ""
+        property string expiryDateController: ""
+        property string serialNumbersController: ""
+        property var serialNumbers: []
+        property var products: []
+        function fillFormForProduct(p, v) {
+            quantityController = ""
+            purchasePriceController = String((v && v.price) || p.price || "")
+            taxRateController = "5.0"
+        }
+        function calculateTotalPrice() {}
+        function addProduct(p) { return true }
+        function addVariant(p, v) { return true }
+        function updateProduct(i) { return true }
+        function fillLineForm(i) {}
+    }
+
+    PurchaseLineDialog { id: dialog; purchase: form }
+
+    TestCase {
+        name: "PurchaseLineDialog"
+        when: windowShown
+
+        function find(name) {
+            const walk = (item) => {
+                if (!item) return null
+                if (item.objectName === name && item.visible) return item
+                for (let i = 0; i < item.children.length; ++i) { const f = walk(item.children[i]); if (f) return f }
+                return null
+            }
+            return walk(Overlay.overlay)
+        }
+        function cleanup() { dialog.close(); tryVerify(() => !dialog.visible) }
+
+        function test_tiles_data() {
+            const variants = [{ id: 11, name: "250 g", price: 120, wantToManageStock: true, currentStockCount: 0 },
+                              { id: 12, name: "500 g", price: 230, wantToManageStock: true, currentStockCount: 7 },
+                              { id: 13, name: "1 kg", price: 400, wantToManageStock: false, currentStockCount: 0 }]
+            return [
+                { tag: "variant stock", product: { id: 1, name: "Tea", haveVariant: true, isProductWiseStock: false, variants: variants },
+                  texts: [LocalString.tr("out_of_stock", LocalString.revision), "Stock: 7.0", "In Stock"], enabled: [false, true, true] },
+                // One stock for the product: every variant follows it.
+                { tag: "product-wise stock", product: { id: 2, name: "Milk", haveVariant: true, isProductWiseStock: true, wantToManageStock: true,
+                                                        currentStockCount: 0, variants: variants },
+                  texts: [LocalString.tr("out_of_stock", LocalString.revision), LocalString.tr("out_of_stock", LocalString.revision),
+                          LocalString.tr("out_of_stock", LocalString.revision)], enabled: [false, false, false] },
+            ]
+        }
+        function test_tiles(data) {
+            dialog.openForProduct(data.product)
+            tryVerify(() => dialog.opened)
+            for (let i = 0; i < 3; ++i) {
+                const id = data.product.variants[i].id
+                tryVerify(() => find("variantStock_" + id) !== null)
+                compare(find("variantStock_" + id).text, data.texts[i])
+                compare(find("variantAdd_" + id).enabled, data.enabled[i])
+            }
+        }
+
+        function typeIn(name, text) {
+            const f = find(name)
+            verify(f, name)
+            mouseClick(f)
+            for (let i = 0; i < text.length; ++i) keyClick(text[i])
+        }
+        function test_serialsFollowTyping() {
+            form.quantityController = ""
+            dialog.openForProduct({ id: 358, name: "Fries", requiresSerialNumber: true })
+            tryVerify(() => dialog.opened)
+            form.quantityController = "2"
+            tryVerify(() => find("serialsMissing") !== null)
+            compare(find("serialsMissing").text, "\u26A0\uFE0F 2 more serial number(s) required")
+            typeIn("serialField_0", "A1")
+            tryCompare(find("serialsMissing"), "text", "\u26A0\uFE0F 1 more serial number(s) required")
+            verify(find("serialCount") !== null)
+            mouseClick(find("addSerialField"))
+            tryVerify(() => find("serialField_1") !== null)
+            typeIn("serialField_1", "A2")
+            tryVerify(() => find("serialsMissing") === null)
+            verify(find("addSerialField") === null)
+            compare(form.serialNumbers, ["A1", "A2"])
+        }
+
+        function test_taxKeptForTheVariant() {
+            const p = { id: 1, name: "Tea", haveVariant: true, isProductWiseStock: false,
+                        variants: [{ id: 12, name: "500 g", price: 230, wantToManageStock: false }] }
+            dialog.openForProduct(p)
+            tryVerify(() => dialog.opened)
+            form.taxRateController = "12.0"
+            mouseClick(find("variantAdd_12"))
+            tryCompare(dialog, "mode", "fields")
+            compare(form.taxRateController, "12.0")
+            compare(form.purchasePriceController, "230")
+        }
+    }
+}
