@@ -1,4 +1,5 @@
 #include "sync/ProductSyncService.h"
+#include "db/LocalStockJournal.h"
 
 #include "catalog/InventoryRepo.h"
 #include "core/Clock.h"
@@ -121,6 +122,7 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
             .set("total_products_synced", 0)
             .set("sync_status", QStringLiteral("in_progress"));
         rowId = meta.insertSyncMetadata(row);
+        localstock::open(); // the stock this device writes from now on outlives the replace
         observed = true;
         if (observer)
             observer(true, 0, 0, 0);
@@ -208,6 +210,7 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
                         .arg(fetched);
         }
         if (error) {
+            localstock::close();
             co_await releaseInPieces(products);
             meta.updateSyncStatus(*rowId, QStringLiteral("failed"), error);
             result.message = error;
@@ -235,6 +238,7 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
             }
         } catch (const std::exception &e) {
             replaceError = m_cancel ? cancelledText() : QStringLiteral("Sync error: ") + QString::fromUtf8(e.what());
+            localstock::close();
         }
         co_await releaseInPieces(products);
         const QString status = replaceError ? QStringLiteral("failed") : QStringLiteral("completed");

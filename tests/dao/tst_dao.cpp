@@ -21,6 +21,7 @@
 #include "db/daos/ProductDao.h"
 #include "db/daos/UnitsDao.h"
 #include "db/daos/VariantDao.h"
+#include "db/LocalStockJournal.h"
 #include "db/repositories/LocalCategoryRepository.h"
 #include "db/repositories/LocalOrderRepository.h"
 #include "db/repositories/LocalProductRepository.h"
@@ -625,6 +626,39 @@ private slots:
         QVERIFY(CartSettingsDao(*t).getSettings());
         QCOMPARE(HsnCodesDao(*t).searchLocalCount(QString()), 1);
         QCOMPARE(GstRatesDao(*t).getAll().front().gstValue, 12.0);
+    }
+
+    // A sale written while a full pull read its pages outlives the replace, which writes those older pages
+    // (the local stock was put back up, marked synced); a figure written before the pull began, or a
+    // replace outside a pull, takes the pages' figures.
+    void stockWrittenDuringThePullOutlivesTheReplace()
+    {
+        TempDb t;
+        LocalProductRepository repo(*t);
+        const auto catalogue = [](int bread, int jam, int tea) {
+            return QList<Product>{
+                product(QStringLiteral(R"({"id": 71, "name": "Bread", "storeId": "s1", "wantToManageStock": true, "currentStockCount": %1})")
+                            .arg(bread).toUtf8().constData()),
+                product(QStringLiteral(R"({"id": 72, "name": "Jam", "storeId": "s1", "haveVariant": true, "isProductWiseStock": false,
+                    "variants": [{"id": 801, "name": "Small", "wantToManageStock": true, "currentStockCount": %1}]})")
+                            .arg(jam).toUtf8().constData()),
+                product(QStringLiteral(R"({"id": 73, "name": "Tea", "storeId": "s1", "wantToManageStock": true, "currentStockCount": %1})")
+                            .arg(tea).toUtf8().constData())};
+        };
+        const auto stockOf = [&](qint64 id) { return await(repo.getProductByServerId(id))->currentStockCount.value_or(-1); };
+        const auto variantStock = [&] { return VariantDao(*t).getVariantByServerId(801)->currentStockCount.value_or(-1); };
+        await(repo.syncProducts(catalogue(82, 5, 40), kStore));
+        repo.updateStockBatch({{73, std::nullopt, 39.0}}); // before the pull: its pages carry it
+        localstock::open(); // the pull reads its pages ...
+        repo.updateStockBatch({{71, std::nullopt, 81.0}, {72, 801, 4.0}}); // ... a sale meanwhile
+        await(repo.syncProducts(catalogue(82, 5, 38), kStore)); // pages read before the sale
+        QCOMPARE(stockOf(71), 81.0);
+        QCOMPARE(variantStock(), 4.0);
+        QCOMPARE(stockOf(73), 38.0); // another counter's sale, on the server's page
+        QVERIFY(!localstock::isOpen());
+        await(repo.syncProducts(catalogue(80, 3, 38), kStore)); // a later replace: the server's figures
+        QCOMPARE(stockOf(71), 80.0);
+        QCOMPARE(variantStock(), 3.0);
     }
 
     // A replace over a stored catalogue rewrites each written record's prices, variant links and the

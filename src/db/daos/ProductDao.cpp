@@ -1,4 +1,5 @@
 #include "db/daos/ProductDao.h"
+#include "db/LocalStockJournal.h"
 #include "db/CatalogueChanges.h"
 
 #include "db/daos/PriceCategoryPricesDao.h"
@@ -276,8 +277,10 @@ qint64 ProductDao::updateProductCategoryId(qint64 oldCategoryId, qint64 newCateg
 qint64 ProductDao::updateProductStock(qint64 serverId, double stock)
 {
     const qint64 n = exec(m_db, "UPDATE products SET current_stock_count = ? WHERE server_id = ?", {stock, serverId});
-    if (n > 0)
+    if (n > 0) {
+        localstock::noteProduct(serverId, stock);
         CatalogueChanges::productsChanged({serverId});
+    }
     return n;
 }
 

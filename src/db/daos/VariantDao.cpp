@@ -1,4 +1,5 @@
 #include "db/daos/VariantDao.h"
+#include "db/LocalStockJournal.h"
 #include "db/CatalogueChanges.h"
 
 using namespace dao;
@@ -115,6 +116,8 @@ qint64 VariantDao::updateVariantStock(qint64 serverId, double stock)
 qint64 VariantDao::setVariantStockCount(qint64 serverId, double stock)
 {
     const qint64 n = exec(m_db, "UPDATE product_variants SET current_stock_count = ? WHERE server_id = ?", {stock, serverId});
+    if (n > 0)
+        localstock::noteVariant(serverId, stock);
     announceProductOf(n, serverId);
     return n;
 }

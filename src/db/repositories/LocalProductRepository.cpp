@@ -1,4 +1,5 @@
 #include "db/repositories/LocalProductRepository.h"
+#include "db/LocalStockJournal.h"
 
 #include "db/AppDatabase.h"
 #include "db/CatalogueChanges.h"
@@ -1138,6 +1139,7 @@ QCoro::Task<> LocalProductRepository::syncProducts(const QList<Product> &input, 
         do {
             const int end = std::min({total, to + kReplaceStep, from + kReplaceChunk});
             writeProducts(ctx, products, storeId, to, end);
+            keepLocalStock(products, to, end);
             noteIncoming(plan, products, to, end);
             to = end;
         } while (to < total && to - from < kReplaceChunk && slice.elapsed() < kReplaceSliceMs);
@@ -1189,8 +1191,27 @@ QHash<qint64, QString> LocalProductRepository::preserveTags(const QList<Product>
     return kept;
 }
 
+void LocalProductRepository::keepLocalStock(const QList<Product> &products, int from, int to)
+{
+    // In the chunk's own transaction, so nothing reads the page's older figure in between.
+    if (localstock::empty())
+        return;
+    Prepared product(m_db, "UPDATE products SET current_stock_count = ? WHERE server_id = ?");
+    Prepared variant(m_db, "UPDATE product_variants SET current_stock_count = ? WHERE server_id = ?");
+    for (int i = from; i < to; ++i) {
+        const Product &p = products[i];
+        if (const auto kept = localstock::product(*p.id))
+            product.run({*kept, *p.id});
+        for (const Variants &v : p.variantsValue())
+            if (v.id)
+                if (const auto kept = localstock::variant(*v.id))
+                    variant.run({*kept, *v.id});
+    }
+}
+
 void LocalProductRepository::finishReplace()
 {
+    localstock::close();
     qInfo().noquote() << "✅ [FULL WIPE] Sync completed - local database fully replaced with API data";
     qInfo().noquote() << "🧹 [FULL WIPE] Clearing in-memory product cache";
     if (hooks().catalogueReplaced)
@@ -2139,10 +2160,13 @@ void LocalProductRepository::updateStockBatch(const QList<StockUpdate> &updates)
     };
     for (const StockUpdate &u : updates) {
         if (u.variantId) {
-            if (variant.run({u.newStock, *u.variantId}) > 0)
+            if (variant.run({u.newStock, *u.variantId}) > 0) {
+                localstock::noteVariant(*u.variantId, u.newStock);
                 for (const ResultRow &r : owner.query({*u.variantId}))
                     note(r.toInt(QStringLiteral("product_id")));
+            }
         } else if (u.productId && product.run({u.newStock, *u.productId}) > 0) {
+            localstock::noteProduct(*u.productId, u.newStock);
             note(*u.productId);
         }
     }

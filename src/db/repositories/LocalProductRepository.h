@@ -136,6 +136,8 @@ private:
                     int to);
     void endReplace(const ReplacePlan &plan);
     static QHash<qint64, QString> preserveTags(const QList<Product> &products, const QHash<qint64, QString> &localTags);
+    // The stock written on this device while the pull read its pages stays (db/LocalStockJournal.h).
+    void keepLocalStock(const QList<Product> &products, int from, int to);
     static void finishReplace();
 
     AppDatabase &m_db;
