@@ -189,6 +189,11 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("leakageLinks")));
         QVERIFY(typeInto(QStringLiteral("leakageProductId"), QStringLiteral("12a")));
         QVERIFY(typeInto(QStringLiteral("leakagePartnerId"), QStringLiteral(" 2 ")));
+        // Each field's label stays while it holds text; the unit choice has its own.
+        for (const auto &[label, text] : {std::pair{"leakageQuantityLabel", "Quantity *"}, std::pair{"leakageValueLabel", "Value (₹) (optional)"},
+                                          std::pair{"leakagePartnerIdLabel", "partnerId"}})
+            QVERIFY2(drawn(waitFor(QString::fromLatin1(label))) && textOf(QString::fromLatin1(label)) == QString::fromUtf8(text), label);
+        QVERIFY(driver.waitForText(QStringLiteral("Unit")));
         snap(QStringLiteral("event-dialog"));
         QVERIFY(clickName(QStringLiteral("leakageEventSubmit")));
         QVERIFY(toastShown(QStringLiteral("Leakage event reported successfully")));
