@@ -333,6 +333,15 @@ private Q_SLOTS:
 
         QVERIFY(openAnalysis(QStringLiteral("dashboard"), QStringLiteral("leakageAnalyticsDashboardScreen")));
         QVERIFY(waitFor(QStringLiteral("leakageAlert_1")));
+        // Each figure with its icon; the alerts' "View All", which opens nothing.
+        QCOMPARE(textOf(QStringLiteral("leakageFigureIcon_0")), QStringLiteral("💰"));
+        QCOMPARE(textOf(QStringLiteral("leakageFigureIcon_2")), QStringLiteral("🔔"));
+        QQuickItem *viewAll = waitFor(QStringLiteral("leakageViewAllAlerts"));
+        QVERIFY(viewAll && drawn(viewAll));
+        QCOMPARE(viewAll->property("text").toString(), QStringLiteral("View All"));
+        const int depth = Navigator::instance().depth();
+        QVERIFY(driver.click(viewAll));
+        QCOMPARE(Navigator::instance().depth(), depth);
         QCOMPARE(q(sent(QStringLiteral("distribution/analytics/leakage/dashboard"), "GET").at(0), "timePeriod"), QStringLiteral("30d"));
         back();
     }
