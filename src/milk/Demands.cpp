@@ -512,6 +512,8 @@ QCoro::Task<> DemandController::fetchDemandsSummary()
     const quint64 generation = ++m_summaryGeneration;
     const auto scope = partnerScope();
     std::optional<Json> summary;
+    ++m_summaryLoads;
+    Q_EMIT summaryLoadingChanged();
     if (!scope || *scope != 0) {
         Json args = Json::object();
         if (scope)
@@ -539,10 +541,60 @@ QCoro::Task<> DemandController::fetchDemandsSummary()
             qWarning().noquote() << "❌ Demand summary:" << e.what();
         }
     }
-    if (!self || generation != m_summaryGeneration)
+    if (!self)
+        co_return;
+    --m_summaryLoads;
+    Q_EMIT summaryLoadingChanged();
+    if (generation != m_summaryGeneration)
         co_return;
     m_summary = summary;
     Q_EMIT summaryChanged();
+}
+
+QVariantList DemandController::demandsSummary() const
+{
+    // Keyed by status, in the order of first appearance; a later entry of a status replaces the earlier.
+    std::vector<QString> order;
+    QHash<QString, QVariantMap> byStatus;
+    const auto put = [&](const QString &status, const QVariantMap &entry) {
+        if (!byStatus.contains(status))
+            order.push_back(status);
+        byStatus[status] = entry;
+    };
+    const auto statusOf = [](const Json &o) {
+        const Json *s = field(o, "status");
+        return s && !s->is_null() ? json::textForm(*s) : QStringLiteral("CREATED");
+    };
+    const Json *list = m_summary ? field(*m_summary, "byStatus") : nullptr;
+    if (list && list->is_array()) {
+        for (const Json &e : *list) {
+            if (!e.is_object())
+                continue;
+            const Json *c = field(e, "count");
+            int count = 0;
+            if (c && c->is_number_integer())
+                count = c->get<int>();
+            else if (c)
+                count = json::textForm(*c).toInt();
+            put(statusOf(e), {{QStringLiteral("status"), statusOf(e)}, {QStringLiteral("count"), count},
+                              {QStringLiteral("requested"), num(e, "requestedSum")},
+                              {QStringLiteral("approved"), num(e, "approvedSum")}});
+        }
+    } else {
+        for (const Json &d : m_list->rows()) {
+            const QString status = statusOf(d);
+            QVariantMap entry = byStatus.value(status, {{QStringLiteral("status"), status}, {QStringLiteral("count"), 0},
+                                                        {QStringLiteral("requested"), 0.0}, {QStringLiteral("approved"), 0.0}});
+            entry[QStringLiteral("count")] = entry.value(QStringLiteral("count")).toInt() + 1;
+            entry[QStringLiteral("requested")] = entry.value(QStringLiteral("requested")).toDouble() + num(d, "totalQuantity");
+            entry[QStringLiteral("approved")] = entry.value(QStringLiteral("approved")).toDouble() + num(d, "totalApprovedQuantity");
+            put(status, entry);
+        }
+    }
+    QVariantList out;
+    for (const QString &status : order)
+        out.push_back(byStatus.value(status));
+    return out;
 }
 
 QVariantMap DemandController::summaryData() const
@@ -736,7 +788,12 @@ QCoro::Task<bool> DemandController::createDemand(Json body)
     if (!permitted(canCreate(), localBytes("mdm_msg_no_create").constData()))
         co_return false;
     QPointer<DemandController> self(this);
-    const CreditRead read = co_await readCreditFor(body);
+    // The form's save has just read this partner's credit: no second read for the same save.
+    const Json *pid = field(body, "partnerId");
+    const bool fresh = m_creditJustRead && pid && pid->is_number() && pid->get<qint64>() == *m_creditJustRead
+                       && m_credit && onCredit(body);
+    m_creditJustRead.reset();
+    const CreditRead read = fresh ? CreditRead::Read : co_await readCreditFor(body);
     if (!self || read == CreditRead::Failed)
         co_return false;
     if (read == CreditRead::Read) {
@@ -886,7 +943,7 @@ QCoro::Task<bool> DemandController::changeDemandStatus(QString id, QString targe
         toast(errorMessage());
         co_return false;
     }
-    co_return co_await act(operation, args, local("mdm_status_updated"),
+    co_return co_await act(operation, args, local("mdm_msg_status_changed"),
                            local("mdm_msg_status_failed"), QString());
 }
 
@@ -903,6 +960,7 @@ QCoro::Task<bool> DemandController::createFromForm(Json body)
             Q_EMIT paymentRequired();
             co_return false;
         }
+        m_creditJustRead = field(body, "partnerId")->get<qint64>();
     }
     co_return co_await createDemand(std::move(body));
 }

@@ -64,6 +64,9 @@ class DemandController : public MilkMasterController
     Q_PROPERTY(QObject *selected READ selected CONSTANT)
     Q_PROPERTY(QVariantMap summaryTotals READ summaryTotals NOTIFY summaryChanged)
     Q_PROPERTY(QVariantMap summaryData READ summaryData NOTIFY summaryChanged)
+    // Per status, in order: [{status, count, requested, approved}], from the summary's "byStatus", else the list.
+    Q_PROPERTY(QVariantList demandsSummary READ demandsSummary NOTIFY summaryChanged)
+    Q_PROPERTY(bool isSummaryLoading READ isSummaryLoading NOTIFY summaryLoadingChanged)
     Q_PROPERTY(QVariantMap credit READ credit NOTIFY creditChanged)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
     // The user's rights, followed as the access record loads or changes (a sign-in after another).
@@ -90,6 +93,8 @@ public:
     MilkRecordSlot *selected() const { return m_selected; }
     QVariantMap summaryTotals() const;
     QVariantMap summaryData() const;
+    QVariantList demandsSummary() const;
+    bool isSummaryLoading() const { return m_summaryLoads > 0; }
     // {"partnerId", "available", "currentBalance", "creditLimit", "creditUsedPercentage", "isNearCreditLimit",
     // "isCreditLimitExceeded"}; "available" false when no read of that partner succeeded.
     QVariantMap credit() const;
@@ -144,6 +149,7 @@ public:
 Q_SIGNALS:
     void accessChanged();
     void summaryChanged();
+    void summaryLoadingChanged();
     void creditChanged();
     void isSavingChanged();
     void actionFinished(const QString &action, const QString &id, bool ok);
@@ -165,9 +171,11 @@ private:
     MilkRecordSlot *m_selected;
     std::optional<Json> m_summary;
     quint64 m_summaryGeneration = 0;
+    int m_summaryLoads = 0;
     qint64 m_creditPartner = 0;
     std::optional<Json> m_credit; // of m_creditPartner
     quint64 m_creditGeneration = 0;
+    std::optional<qint64> m_creditJustRead; // the partner whose credit the form's save read a moment ago
     milk::demand::Cutoffs m_cutoffs;
     bool m_saving = false;
     Json m_catalogue = Json::array();

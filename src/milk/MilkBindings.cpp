@@ -8,18 +8,33 @@
 #include <QDebug>
 #include <QHash>
 #include <functional>
+#include <typeinfo>
 #include <vector>
 
 namespace {
 
+template <class T> const char *typeName()
+{
+    if constexpr (requires { T::staticMetaObject; })
+        return T::staticMetaObject.className();
+    else
+        return typeid(T).name();
+}
+
+// The registered T, else a new one registered (removable); a failing look-up registers a new one.
 template <class T> void safeFindOrPut()
 {
     Registry &r = Registry::instance();
-    if (r.isRegistered<T>()) {
-        r.find<T>();
-        return;
+    try {
+        if (r.isRegistered<T>()) {
+            r.find<T>();
+            return;
+        }
+        r.put(std::make_unique<T>());
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "Error finding " + QLatin1String(typeName<T>()) + ", creating new instance: " + QString::fromUtf8(e.what());
+        r.put(std::make_unique<T>());
     }
-    r.put(std::make_unique<T>());
 }
 
 using Step = std::function<void()>;
@@ -29,6 +44,7 @@ struct Binding
     const char *name;
     const char *words;
     std::vector<Step> steps;
+    bool core = true; // runs the core dependencies first, with the error branch
 };
 
 // The controller steps of one feature.
@@ -47,8 +63,9 @@ std::vector<Step> steps(const char *feature)
         {QStringLiteral("ComprehensiveDashboard"), {safeFindOrPut<ComprehensiveDashboardController>}},
         {QStringLiteral("FactoryDashboard"), {safeFindOrPut<FactoryDashboardController>}},
         {QStringLiteral("PartnerPerformance"), {safeFindOrPut<PartnerPerformanceController>}},
+        // The table's six, then what the pickup and GRN screens of the same menu entries find.
         {QStringLiteral("Dispatch"),
-         {safeFindOrPut<PartnerController>, safeFindOrPut<RouteController>, safeFindOrPut<VehicleController>,
+         {safeFindOrPut<PartnerController>, safeFindOrPut<DemandController>, safeFindOrPut<RouteController>, safeFindOrPut<VehicleController>,
           safeFindOrPut<DriverController>, safeFindOrPut<DispatchController>, safeFindOrPut<GrnController>,
           safeFindOrPut<CrateController>, safeFindOrPut<PickupController>}},
         {QStringLiteral("Grn"), {safeFindOrPut<GrnController>, safeFindOrPut<GrnDisputeController>}},
@@ -59,7 +76,7 @@ std::vector<Step> steps(const char *feature)
          {safeFindOrPut<PartnerController>, safeFindOrPut<milk::MilkBatchController>, safeFindOrPut<ReturnsController>}},
         {QStringLiteral("Transfer"),
          {safeFindOrPut<PartnerController>, safeFindOrPut<milk::MilkBatchController>, safeFindOrPut<TransferController>}},
-        {QStringLiteral("Crate"), {safeFindOrPut<PartnerController>, safeFindOrPut<CrateController>}},
+        {QStringLiteral("Crate"), {safeFindOrPut<CrateController>, safeFindOrPut<PartnerController>}},
         {QStringLiteral("Batches"), {safeFindOrPut<milk::MilkBatchController>}},
         {QStringLiteral("Expiry"), {safeFindOrPut<ExpiryController>}},
         // Demands, partners, pricing and subscriptions.
@@ -85,7 +102,7 @@ const std::vector<Binding> &table()
         {"initDriverBindings", "Driver", steps("Driver")},
         {"initPartnerBindings", "Partner", steps("Partner")},
         {"initPartnerPerformanceBindings", "Partner Performance", steps("PartnerPerformance")},
-        {"initChainBindings", "Chain", steps("Chain")},
+        {"initChainBindings", "Chain", steps("Chain"), false},
         {"initLeakageReportBindings", "Leakage Report", steps("LeakageReport")},
         {"initPartnerDashboardBindings", "Partner Dashboard", steps("PartnerDashboard")},
         {"initFactoryDashboardBindings", "Factory Dashboard", steps("FactoryDashboard")},
@@ -126,6 +143,11 @@ bool run(const QString &name)
     for (const Binding &b : table()) {
         if (name != QLatin1String(b.name))
             continue;
+        if (!b.core) {
+            for (const Step &step : b.steps)
+                step();
+            return true;
+        }
         try {
             initCoreDependencies();
             for (const Step &step : b.steps)

@@ -153,7 +153,7 @@ std::vector<Operation> table()
         {"cancelDemand", V::Put, at(R::cancelDemand, "/<id>/cancel"), {}, B::Empty, {}, F::BodyMessage},
         {"deleteDemand", V::Delete, at(R::deleteDemand, "/<id>"), {}, B::None, {}, F::Shared},
         {"getSubscriptions", V::Get, R::getSubscriptions,
-         join({{"customerType", K::Given}, {"status", K::Given}, {"frequency", K::Given}, {"productId", K::Always}},
+         join({{"customerType", K::Given}, {"status", K::Given}, {"frequency", K::Given}, {"productId", K::NonZero}},
               kPage),
          B::None, {}, F::BodyMessage},
         {"getSubscriptionById", V::Get, at(R::getSubscriptionById, "/<id>"), {}, B::None, {}, F::Shared},

@@ -977,41 +977,131 @@ milk::Page listPage(const BaseResponse &answer, const char *fallback)
     return p;
 }
 
+// "id": an integer as it is, a text read as an integer; anything else (12.0, "A12", an object) is none.
+void copyLooseId(const Json &from, Json &to)
+{
+    const auto it = from.find("id");
+    if (it == from.end())
+        return;
+    if (it->is_number_integer() || it->is_number_unsigned()) {
+        to["id"] = *it;
+    } else if (it->is_string()) {
+        bool ok = false;
+        const qint64 id = json::qs(it->get<std::string>()).trimmed().toLongLong(&ok);
+        if (ok)
+            to["id"] = id;
+    }
+}
+// A text key that must be text or missing; kept only when given.
+void keepText(const Json &from, Json &to, const char *key)
+{
+    const auto it = from.find(key);
+    if (it == from.end() || it->is_null())
+        return;
+    if (!it->is_string())
+        throw JsonTypeError(std::string("\"") + key + "\" is not a text");
+    to[key] = *it;
+}
+void keepInt(const Json &from, Json &to, const char *key)
+{
+    const auto it = from.find(key);
+    if (it == from.end() || it->is_null())
+        return;
+    if (!it->is_number_integer() && !it->is_number_unsigned())
+        throw JsonTypeError(std::string("\"") + key + "\" is not an integer");
+    to[key] = *it;
+}
+void checkDates(const Json &json)
+{
+    Json ignored = Json::object();
+    for (const char *key : {"createdAt", "updatedAt", "deletedAt"})
+        keepText(json, ignored, key);
+}
+void keepMetadata(const Json &from, Json &to)
+{
+    if (const auto it = from.find("metadata"); it != from.end() && it->is_object())
+        to["metadata"] = *it;
+}
+
 Json readVehicle(const Json &json)
 {
     json::requireObject(json, "vehicle");
-    Json v = json;
-    if ((!v.contains("vehicleNumber") || v["vehicleNumber"].is_null()) && v.contains("registrationNumber"))
+    Json v = Json::object();
+    copyLooseId(json, v);
+    const auto number = json.find("vehicleNumber");
+    keepText(json, v, number == json.end() || number->is_null() ? "registrationNumber" : "vehicleNumber");
+    if (v.contains("registrationNumber")) {
         v["vehicleNumber"] = v["registrationNumber"];
-    Json number = Json::object();
-    copyDecimal(json, number, "capacity");
-    v["capacity"] = number["capacity"];
+        v.erase("registrationNumber");
+    }
+    keepText(json, v, "vehicleType");
+    if (const auto it = json.find("capacity"); it != json.end() && !it->is_null()) {
+        bool ok = false;
+        const double capacity = json::textForm(*it).trimmed().toDouble(&ok);
+        if (!ok || it->is_object() || it->is_array())
+            throw JsonTypeError("\"capacity\" is not a number");
+        v["capacity"] = capacity;
+    }
+    keepText(json, v, "status");
+    keepText(json, v, "storeId");
+    keepInt(json, v, "driverId");
+    keepText(json, v, "ownership");
+    keepMetadata(json, v);
+    checkDates(json);
     return v;
 }
 
 Json readDriver(const Json &json)
 {
     json::requireObject(json, "driver");
-    Json d = json;
+    Json d = Json::object();
+    copyLooseId(json, d);
+    for (const char *key : {"name", "phone", "licenseNumber", "ownership", "storeId"})
+        keepText(json, d, key);
+    keepInt(json, d, "parentPartnerId");
     Json ids = Json::array();
     Json names = Json::array();
-    if (const auto it = json.find("territories"); it != json.end() && it->is_array()) {
+    if (const auto it = json.find("territories"); it != json.end() && !it->is_null()) {
+        if (!it->is_array())
+            throw JsonTypeError("\"territories\" is not a list");
         for (const Json &t : *it) {
             if (t.is_object()) {
-                ids.push_back(json::ss(textOf(t, "id")));
-                names.push_back(json::ss(textOf(t, "name")));
+                const auto id = t.find("id");
+                ids.push_back(id == t.end() || id->is_null() ? std::string() : json::ss(json::textForm(*id)));
+                const auto name = t.find("name");
+                if (name != t.end() && !name->is_null() && !name->is_string())
+                    throw JsonTypeError("a territory's \"name\" is not a text");
+                names.push_back(name == t.end() || name->is_null() ? Json(std::string()) : *name);
             } else if (t.is_string()) {
-                ids.push_back(t);
+                ids.push_back(t); // any other element is skipped
             }
         }
         d["territoryNames"] = names;
-    } else if (const auto it2 = json.find("territoryIds"); it2 != json.end() && it2->is_array()) {
-        ids = *it2;
+        d["territoryIds"] = ids;
+    } else if (const auto it2 = json.find("territoryIds"); it2 != json.end() && !it2->is_null()) {
+        if (!it2->is_array())
+            throw JsonTypeError("\"territoryIds\" is not a list");
+        for (const Json &t : *it2) {
+            if (!t.is_string())
+                throw JsonTypeError("a territory id is not a text");
+            ids.push_back(t);
+        }
+        d["territoryIds"] = ids;
     }
-    d["territoryIds"] = ids;
+    keepMetadata(json, d);
+    keepText(json, d, "status");
+    Json ignored = Json::object();
+    if (const auto parent = json.find("parentPartner"); parent != json.end() && parent->is_object())
+        keepText(*parent, ignored, "name");
+    else
+        keepText(json, ignored, "parentPartnerName");
+    checkDates(json);
     return d;
 }
 } // namespace
+
+Json milk::readVehicleRecord(const Json &json) { return readVehicle(json); }
+Json milk::readDriverRecord(const Json &json) { return readDriver(json); }
 
 VehicleController::VehicleController(QObject *parent)
     : MilkMasterController(parent), m_list(makeList("id")), m_selected(new MilkRecordSlot(this))
@@ -1085,7 +1175,12 @@ QCoro::Task<bool> VehicleController::updateVehicle(qint64 id, Json body)
 {
     return write(QStringLiteral("updateVehicle"), Json{{"id", id}, {"body", body}},
                  {nullptr, "Vehicle updated successfully", "Failed to update vehicle"}, true,
-                 [this] { return getVehicles(true); });
+                 [this, id]() -> QCoro::Task<> {
+                     QPointer<VehicleController> self(this);
+                     co_await getVehicles(true);
+                     if (self)
+                         co_await getVehicleById(id); // the record as the server now holds it
+                 });
 }
 
 void VehicleController::applyFilters() { detach(getVehicles(true)); }
@@ -1164,8 +1259,11 @@ QCoro::Task<> DriverController::getAvailableDrivers(QString date, QString shift)
     if (!self || !answer)
         co_return;
     try {
+        // The payload itself is the list (an object is not unwrapped).
+        if (!answer->data.is_array())
+            throw JsonTypeError("the available drivers are not a list");
         Json rows = Json::array();
-        for (const Json &r : listPage(*answer, "").rows)
+        for (const Json &r : answer->data)
             rows.push_back(readDriver(r));
         m_available = rows;
         Q_EMIT availableChanged();
@@ -1187,7 +1285,12 @@ QCoro::Task<bool> DriverController::updateDriver(qint64 id, Json body)
 {
     return write(QStringLiteral("updateDriver"), Json{{"id", id}, {"body", body}},
                  {nullptr, "Driver updated successfully", "Failed to update driver"}, true,
-                 [this] { return getDrivers(true); });
+                 [this, id]() -> QCoro::Task<> {
+                     QPointer<DriverController> self(this);
+                     co_await getDrivers(true);
+                     if (self)
+                         co_await getDriverById(id);
+                 });
 }
 
 void DriverController::applyFilters() { detach(getDrivers(true)); }
@@ -1247,6 +1350,61 @@ Json readPartner(const Json &json)
         copyText(json, ignored, key);
     }
     return p;
+}
+
+Json partnerToJson(const Json &partner)
+{
+    Json out = Json::object();
+    for (const char *key : {"id", "name", "phone", "email", "address", "gstNumber", "partnerType", "creditLimit", "crateLimit",
+                            "status", "ownershipModel", "parentPartnerId", "code"}) {
+        const auto it = partner.find(key);
+        out[key] = it == partner.end() ? Json() : *it;
+    }
+    for (const char *key : {"currentBalance", "availableCredit"})
+        if (const auto it = partner.find(key); it != partner.end() && !it->is_null())
+            out[key] = *it;
+    return out;
+}
+
+namespace {
+const char *const kPolicyFlags[] = {"autoForceGrn", "autoForceInvoice", "canTransferToOtherPartners", "canCreateDemand",
+                                    "allowDriverManagement", "allowVehicleManagement"};
+void copyFlag(const Json &from, Json &to, const char *key, const char *as)
+{
+    const auto it = from.find(key);
+    if (it == from.end() || it->is_null()) {
+        to[as] = nullptr;
+        return;
+    }
+    if (!it->is_boolean())
+        throw JsonTypeError(std::string("\"") + key + "\" is not a flag");
+    to[as] = *it;
+}
+} // namespace
+
+Json readPartnerPolicy(const Json &json)
+{
+    json::requireObject(json, "policy");
+    Json p = Json::object();
+    copyText(json, p, "grnMode");
+    copyText(json, p, "invoiceTiming");
+    for (const char *key : kPolicyFlags)
+        copyFlag(json, p, key, key);
+    // "canManagePartners" stands in only for a missing or null "allowPartnerManagement".
+    const auto own = json.find("allowPartnerManagement");
+    copyFlag(json, p, own == json.end() || own->is_null() ? "canManagePartners" : "allowPartnerManagement", "allowPartnerManagement");
+    return p;
+}
+
+Json partnerPolicyToJson(const Json &policy)
+{
+    Json out = Json::object();
+    for (const char *key : {"grnMode", "invoiceTiming", "autoForceGrn", "autoForceInvoice", "canTransferToOtherPartners",
+                            "canCreateDemand", "allowDriverManagement", "allowVehicleManagement", "allowPartnerManagement"}) {
+        const auto it = policy.find(key);
+        out[key] = it == policy.end() ? Json() : *it;
+    }
+    return out;
 }
 
 namespace {
@@ -1557,7 +1715,15 @@ QCoro::Task<> PartnerController::getPartnerPolicy(qint64 id)
     const auto answer = co_await send(QStringLiteral("getPartnerPolicy"), args, texts, true);
     if (!self || m_opened != id || !answer)
         co_return;
-    m_policy = answer->data;
+    try {
+        m_policy = milk::readPartnerPolicy(answer->data);
+    } catch (const std::exception &e) {
+        // An unreadable policy is no policy: the form stays unread and saves nothing over it.
+        const QString message = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
+        setErrorMessage(message);
+        toast(message);
+        co_return;
+    }
     m_policyFor = id;
     Q_EMIT partnerDataChanged();
 }
@@ -1616,6 +1782,29 @@ QCoro::Task<bool> PartnerController::deletePartner(qint64 id)
                  m_access && m_access->canManagePartners(), [this] { return getPartners(true); });
 }
 
+// The list's card of one partner read again in place: its pages and the scroll stay.
+QCoro::Task<> PartnerController::refreshListRow(qint64 id)
+{
+    QPointer<PartnerController> self(this);
+    std::optional<Json> fresh;
+    const Json args{{"id", id}};
+    try {
+        std::shared_ptr<MilkDistributionRepo> repo = m_repo;
+        const BaseResponse answer = co_await repo->call(QStringLiteral("getPartnerById"), args);
+        if (answer.ok() && answer.data.is_object())
+            fresh = milk::readPartner(answer.data);
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "Partner card not read again:" << e.what();
+    }
+    if (!self || !fresh)
+        co_return;
+    std::vector<Json> rows = m_list->rows();
+    for (Json &row : rows)
+        if (const auto it = row.find("id"); it != row.end() && it->is_number_integer() && it->get<qint64>() == id)
+            row = *fresh;
+    m_list->setRows(std::move(rows));
+}
+
 QCoro::Task<bool> PartnerController::recordPartnerLedgerPayment(qint64 id, std::optional<QString> note,
                                                                 QString paymentMethod, double amount)
 {
@@ -1642,6 +1831,10 @@ QCoro::Task<bool> PartnerController::recordPartnerLedgerPayment(qint64 id, std::
         if (self && m_opened == id)
             co_await loadPartnerCreditInfo(id, milk::selectedStoreId());
     }
+    if (!self)
+        co_return false;
+    if (ok)
+        co_await refreshListRow(id);
     if (!self)
         co_return false;
     setIsRecordingPayment(false);

@@ -262,6 +262,16 @@ private:
 namespace milk {
 // The partner record (raises JsonTypeError for a value of another kind).
 Json readPartner(const Json &json);
+// A vehicle or driver as the lists and forms hold it: "id" an integer (a text read as one; 12.0 and "A12"
+// none), texts text or missing, counts integers; JsonTypeError for a value of the wrong kind.
+Json readVehicleRecord(const Json &json);
+Json readDriverRecord(const Json &json);
+// The thirteen keys in order (null when empty), then "currentBalance" and "availableCredit" when set.
+Json partnerToJson(const Json &partner);
+// The nine policy keys: texts or null, flags or null (a flag written as text is refused with JsonTypeError);
+// "canManagePartners" is read for a missing or null "allowPartnerManagement".
+Json readPartnerPolicy(const Json &json);
+Json partnerPolicyToJson(const Json &policy);
 // The body a partner save sends: an agent holds no crates.
 Json partnerBody(Json body);
 // The partner form's body from its texts and choices ("name", "phone", "email", "address", "gstNumber",
@@ -326,6 +336,8 @@ public:
     QCoro::Task<> loadPartnerLedger(qint64 id);
     QCoro::Task<> loadPartnerHistory(qint64 id);
     QCoro::Task<> getPartnerPolicy(qint64 id);
+    // One partner's card in the list read again in place (after a payment), the pages and scroll kept.
+    QCoro::Task<> refreshListRow(qint64 id);
     QCoro::Task<> loadAssignedProducts(qint64 id);
     QCoro::Task<bool> createPartner(Json body);
     QCoro::Task<bool> updatePartner(qint64 id, Json body);

@@ -147,7 +147,8 @@ SubscriptionController::SubscriptionController(QObject *parent)
             args["status"] = json::ss(selectedStatus());
         if (given(selectedFrequency()))
             args["frequency"] = json::ss(selectedFrequency());
-        args["productId"] = selectedProductId(); // always, 0 too (no filter)
+        if (selectedProductId() != 0)
+            args["productId"] = selectedProductId(); // 0 is no filter
         args["page"] = page;
         return subscriptionPage(m_repo, args, page);
     });

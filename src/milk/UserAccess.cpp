@@ -152,11 +152,18 @@ void UserAccessController::forgetOtherSession()
     setAccess(UserAccess());
 }
 
+void UserAccessController::loads(int delta)
+{
+    m_loads += delta;
+    setIsLoading(m_loads > 0);
+}
+
 QCoro::Task<> UserAccessController::checkMilkDistributionEnabledTask()
 {
     QPointer<UserAccessController> self(this);
     forgetOtherSession();
-    setIsLoading(true);
+    const QString session = m_session;
+    loads(1);
     setErrorMessage(QString());
     const QString store = milk::selectedStoreId();
     auto fallback = [this] {
@@ -167,6 +174,10 @@ QCoro::Task<> UserAccessController::checkMilkDistributionEnabledTask()
         const BaseResponse answer = co_await m_repo->call(QStringLiteral("checkMilkDistributionEnabled"));
         if (!self)
             co_return;
+        if (stale(session)) {
+            loads(-1);
+            co_return;
+        }
         if (answer.ok() && !answer.data.is_null()) {
             const bool on = answer.data.is_object() && answer.data.contains("enabled")
                                     && answer.data["enabled"].is_boolean()
@@ -191,24 +202,35 @@ QCoro::Task<> UserAccessController::checkMilkDistributionEnabledTask()
     if (thrown) {
         if (!self)
             co_return;
+        if (stale(session)) {
+            loads(-1);
+            co_return;
+        }
         setErrorMessage(QStringLiteral("Error: ") + *thrown);
         qInfo().noquote() << "❌ Error checking milk distribution enabled: " + *thrown;
         fallback();
         co_await fetchUserAccess();
     }
     if (self)
-        setIsLoading(false);
+        loads(-1);
 }
 
 QCoro::Task<> UserAccessController::fetchUserAccess()
 {
     QPointer<UserAccessController> self(this);
-    setIsLoading(true);
+    forgetOtherSession();
+    const QString session = m_session;
+    loads(1);
     setErrorMessage(QString());
     try {
         const BaseResponse answer = co_await m_repo->call(QStringLiteral("getUserAccess"));
         if (!self)
             co_return;
+        if (stale(session)) {
+            qInfo().noquote() << "User access of an earlier store or user dropped";
+            loads(-1);
+            co_return;
+        }
         if (answer.ok() && !answer.data.is_null()) {
             const UserAccess access = UserAccess::fromJson(answer.data);
             setAccess(access);
@@ -225,9 +247,11 @@ QCoro::Task<> UserAccessController::fetchUserAccess()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        setErrorMessage(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
-        qInfo().noquote() << "❌ Error fetching user access: " + QString::fromUtf8(e.what());
+        if (!stale(session)) {
+            setErrorMessage(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+            qInfo().noquote() << "❌ Error fetching user access: " + QString::fromUtf8(e.what());
+        }
     }
     if (self)
-        setIsLoading(false);
+        loads(-1);
 }

@@ -91,9 +91,13 @@ private:
     void setAccess(const UserAccess &access);
     bool savedFlag() const;
     void forgetOtherSession();
+    // An answer asked for in `session` that arrives after a store or user switch: dropped.
+    bool stale(const QString &session) const { return session != m_session || session != milk::sessionKey(); }
+    void loads(int delta);
 
     std::shared_ptr<MilkDistributionRepo> m_repo;
     UserAccess m_access;
     bool m_enabled = false;
     QString m_session; // the session the flag and the record were loaded for
+    int m_loads = 0;   // checks and loads out
 };

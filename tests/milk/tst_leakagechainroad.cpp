@@ -189,6 +189,11 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("leakageLinks")));
         QVERIFY(typeInto(QStringLiteral("leakageProductId"), QStringLiteral("12a")));
         QVERIFY(typeInto(QStringLiteral("leakagePartnerId"), QStringLiteral(" 2 ")));
+        // Each field's label stays while it holds text; the unit choice has its own.
+        for (const auto &[label, text] : {std::pair{"leakageQuantityLabel", "Quantity *"}, std::pair{"leakageValueLabel", "Value (₹) (optional)"},
+                                          std::pair{"leakagePartnerIdLabel", "partnerId"}})
+            QVERIFY2(drawn(waitFor(QString::fromLatin1(label))) && textOf(QString::fromLatin1(label)) == QString::fromUtf8(text), label);
+        QVERIFY(driver.waitForText(QStringLiteral("Unit")));
         snap(QStringLiteral("event-dialog"));
         QVERIFY(clickName(QStringLiteral("leakageEventSubmit")));
         QVERIFY(toastShown(QStringLiteral("Leakage event reported successfully")));
@@ -328,6 +333,15 @@ private Q_SLOTS:
 
         QVERIFY(openAnalysis(QStringLiteral("dashboard"), QStringLiteral("leakageAnalyticsDashboardScreen")));
         QVERIFY(waitFor(QStringLiteral("leakageAlert_1")));
+        // Each figure with its icon; the alerts' "View All", which opens nothing.
+        QCOMPARE(textOf(QStringLiteral("leakageFigureIcon_0")), QStringLiteral("💰"));
+        QCOMPARE(textOf(QStringLiteral("leakageFigureIcon_2")), QStringLiteral("🔔"));
+        QQuickItem *viewAll = waitFor(QStringLiteral("leakageViewAllAlerts"));
+        QVERIFY(viewAll && drawn(viewAll));
+        QCOMPARE(viewAll->property("text").toString(), QStringLiteral("View All"));
+        const int depth = Navigator::instance().depth();
+        QVERIFY(driver.click(viewAll));
+        QCOMPARE(Navigator::instance().depth(), depth);
         QCOMPARE(q(sent(QStringLiteral("distribution/analytics/leakage/dashboard"), "GET").at(0), "timePeriod"), QStringLiteral("30d"));
         back();
     }

@@ -14,6 +14,7 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "milk/MilkBindings.h"
+#include "milk/MilkControllers.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/MilkMasters.h"
 #include "milk/MilkNotifications.h"
@@ -206,7 +207,8 @@ const Row kRows[] = {
     {"approveDemand", R"({"id":"D1","body":{"status":"APPROVED"}})", "PUT /api/distribution/demands/D1/approve", R"({"status":"APPROVED"})"},
     {"cancelDemand", R"({"id":"D1"})", "PUT /api/distribution/demands/D1/cancel", R"({})"},
     {"deleteDemand", R"({"id":"D1"})", "DELETE /api/distribution/demands/D1", R"(-)"},
-    {"getSubscriptions", R"({"customerType":"ALL_X","productId":0,"page":1})", "GET /api/distribution/subscriptions?customerType=ALL_X&productId=0&page=1&limit=20", R"(-)"},
+    {"getSubscriptions", R"({"customerType":"ALL_X","productId":0,"page":1})", "GET /api/distribution/subscriptions?customerType=ALL_X&page=1&limit=20", R"(-)"},
+    {"getSubscriptions", R"({"productId":7,"page":2})", "GET /api/distribution/subscriptions?productId=7&page=2&limit=20", R"(-)"},
     {"getSubscriptionById", R"({"id":5})", "GET /api/distribution/subscriptions/5", R"(-)"},
     {"createSubscription", R"({"body":{}})", "POST /api/distribution/subscriptions", R"({})"},
     {"activateSubscription", R"({"id":5})", "PUT /api/distribution/subscriptions/5/activate", R"({})"},
@@ -635,6 +637,44 @@ private Q_SLOTS:
         QVERIFY(!c->moduleEnabled());
     }
 
+    // The answers of a check still out when the store (or the user) changes belong to the earlier session:
+    // dropped, for the flag and for the record alike; the new session's own check is what counts.
+    void anAnswerOfTheEarlierSessionIsDropped_data()
+    {
+        QTest::addColumn<QString>("late");
+        QTest::newRow("access record") << "distribution/getUserAccess";
+        QTest::newRow("module flag") << "distribution/config/check";
+    }
+    void anAnswerOfTheEarlierSessionIsDropped()
+    {
+        QFETCH(QString, late);
+        Registry::instance().remove<UserAccessController>(true);
+        signIn(QString::fromLatin1(demo::kOwnerMobile));
+        backend().queueAnswer("distribution/config/check", 200, Json{{"status", true}, {"data", {{"enabled", true}}}},
+                              late.endsWith("check") ? 1200 : 0);
+        if (late.endsWith("Access")) // else the stand-in's own record of the owner, asked only without the mend
+            backend().queueAnswer("distribution/getUserAccess", 200,
+                                  parsed(R"({"status":true,"data":{"accessLevel":"FACTORY_OWNER","permissions":{"canManagePartners":true}}})"), 1200);
+        auto *c = Registry::instance().put(std::make_unique<UserAccessController>(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(!backend().requests(late).empty(), 5000); // asked in the first store
+        SessionManager session;
+        session.setSelectedStoreId(QStringLiteral("another-store"));
+        QTRY_VERIFY_WITH_TIMEOUT(!c->isLoading(), 10000); // the earlier store's answer has come
+        QVERIFY(!c->userAccess().accessLevel.has_value());
+        QVERIFY(!c->isFactoryOwner());
+        if (late.endsWith("check"))
+            QVERIFY(!c->moduleEnabled());
+        // The new store's own check reads its own answers.
+        backend().queueAnswer("distribution/config/check", 200, Json{{"status", true}, {"data", {{"enabled", true}}}});
+        backend().queueAnswer("distribution/getUserAccess", 200, parsed(R"({"status":true,"data":{"accessLevel":"ADMIN","permissions":{}}})"));
+        c->checkMilkDistributionEnabled();
+        settleAccess(c);
+        QCOMPARE(c->userAccess().level(), QStringLiteral("ADMIN"));
+        QVERIFY(c->moduleEnabled());
+        session.setSelectedStoreId(QString::fromLatin1(demo::kStoreId));
+        Registry::instance().remove<UserAccessController>(true);
+    }
+
     void accessRecordReading()
     {
         Registry::instance().remove<UserAccessController>(true);
@@ -653,6 +693,33 @@ private Q_SLOTS:
         QCOMPARE(c->userAccess().level(), QStringLiteral("DISTRIBUTOR"));
         // The shell's seams find this controller.
         QCOMPARE(MilkAccessSource::current(), c);
+    }
+
+    // The chain binding registers its lazy controller and nothing of the core; the dispatch binding brings the
+    // demand controller its screens find; the crate binding its controller and a partner controller.
+    void bindingsAsTheTableHasThem()
+    {
+        Registry &r = Registry::instance();
+        r.remove<ChainController>(true);
+        r.remove<UserAccessController>(true);
+        r.remove<MilkDistributionRepo>(true);
+        QVERIFY(MilkDistributionBindings::run("initChainBindings"));
+        QVERIFY(!r.isRegistered<MilkDistributionRepo>());
+        QVERIFY(!r.isRegistered<UserAccessController>());
+        QVERIFY(r.isRegistered<ChainController>());
+        r.remove<ChainController>(true);
+
+        r.remove<DemandController>(true);
+        QVERIFY(MilkDistributionBindings::run("initDispatchBindings"));
+        QVERIFY(r.isRegistered<DemandController>());
+        QVERIFY(r.isRegistered<RouteController>() && r.isRegistered<DispatchController>());
+        QVERIFY(MilkDistributionBindings::run("initCrateBindings"));
+        QVERIFY(r.isRegistered<CrateController>() && r.isRegistered<PartnerController>());
+        settleAccess(r.tryFind<UserAccessController>());
+        r.remove<DispatchController>(true);
+        r.remove<DemandController>(true);
+        r.remove<RouteController>(true);
+        r.remove<CrateController>(true);
     }
 
     void bindingsRegisterInOrderOnce()
@@ -1002,6 +1069,86 @@ private Q_SLOTS:
         QCOMPARE(shown.join(';'), errors);
         if (!body.isEmpty())
             QCOMPARE(QString::fromStdString(milk::partnerFormBody(map).dump()), QString::fromUtf8(body));
+    }
+
+    // Vehicles and drivers as the lists hold them: an id of text reads as its integer, 12.0 and "A12" as none;
+    // a capacity reads from its text; a value of the wrong kind fails the record.
+    void vehicleAndDriverReaders_data()
+    {
+        QTest::addColumn<bool>("driver");
+        QTest::addColumn<QByteArray>("read");
+        QTest::addColumn<QString>("held"); // empty: refused
+        QTest::newRow("id text") << false << QByteArray(R"({"id":"12","registrationNumber":"KA01","capacity":"500","assignedDriver":{"id":1}})")
+                                 << R"({"id":12,"vehicleNumber":"KA01","capacity":500.0})";
+        QTest::newRow("id real") << false << QByteArray(R"({"id":12.0,"vehicleNumber":"KA02"})") << R"({"vehicleNumber":"KA02"})";
+        QTest::newRow("id A12") << false << QByteArray(R"({"id":"A12","capacity":500.5,"driverId":3})") << R"({"capacity":500.5,"driverId":3})";
+        QTest::newRow("number first") << false << QByteArray(R"({"id":1,"vehicleNumber":"A","registrationNumber":"B","metadata":[1]})") << R"({"id":1,"vehicleNumber":"A"})";
+        QTest::newRow("capacity word") << false << QByteArray(R"({"id":1,"capacity":"big"})") << "";
+        QTest::newRow("driverId text") << false << QByteArray(R"({"id":1,"driverId":"3"})") << "";
+        QTest::newRow("status number") << false << QByteArray(R"({"id":1,"status":2})") << "";
+        QTest::newRow("date object") << false << QByteArray(R"({"id":1,"createdAt":{}})") << "";
+        QTest::newRow("driver territories") << true << QByteArray(R"({"id":"4","name":"D","territories":[{"id":7,"name":"North"},"8",9],"territoryIds":["x"]})")
+                                            << R"({"id":4,"name":"D","territoryNames":["North"],"territoryIds":["7","8"]})";
+        QTest::newRow("driver ids") << true << QByteArray(R"({"id":4,"territoryIds":["1","2"],"parentPartner":{"name":"P"}})") << R"({"id":4,"territoryIds":["1","2"]})";
+        QTest::newRow("driver id number") << true << QByteArray(R"({"id":4,"territoryIds":[1]})") << "";
+        QTest::newRow("territory name") << true << QByteArray(R"({"id":4,"territories":[{"id":1,"name":5}]})") << "";
+        QTest::newRow("parent text") << true << QByteArray(R"({"id":4,"parentPartnerId":"2"})") << "";
+        QTest::newRow("parent name") << true << QByteArray(R"({"id":4,"parentPartnerName":3})") << "";
+    }
+    void vehicleAndDriverReaders()
+    {
+        QFETCH(bool, driver);
+        QFETCH(QByteArray, read);
+        QFETCH(QString, held);
+        try {
+            const Json record = driver ? milk::readDriverRecord(json::parse(read)) : milk::readVehicleRecord(json::parse(read));
+            QCOMPARE(canonical(record), canonical(json::parse(held.toUtf8())));
+        } catch (const JsonTypeError &) {
+            QVERIFY2(held.isEmpty(), "refused a readable record");
+        }
+    }
+
+    // The policy reader: texts and flags or null, "canManagePartners" only in place of a missing
+    // "allowPartnerManagement", a flag written as text refused; written back as the nine keys.
+    void partnerPolicyReader_data()
+    {
+        QTest::addColumn<QByteArray>("read");
+        QTest::addColumn<QString>("written");
+        const QString nulls = QStringLiteral(R"({"grnMode":null,"invoiceTiming":null,"autoForceGrn":null,"autoForceInvoice":null,"canTransferToOtherPartners":null,"canCreateDemand":null,"allowDriverManagement":null,"allowVehicleManagement":null,"allowPartnerManagement":%1})");
+        QTest::newRow("empty") << QByteArray("{}") << nulls.arg("null");
+        QTest::newRow("canManagePartners") << QByteArray(R"({"canManagePartners":true})") << nulls.arg("true");
+        QTest::newRow("own key wins") << QByteArray(R"({"allowPartnerManagement":false,"canManagePartners":true})") << nulls.arg("false");
+        QTest::newRow("null own key") << QByteArray(R"({"allowPartnerManagement":null,"canManagePartners":true})") << nulls.arg("true");
+        QTest::newRow("all") << QByteArray(R"({"grnMode":"MANUAL","invoiceTiming":"WEEKLY","autoForceGrn":true,"autoForceInvoice":false,"canTransferToOtherPartners":true,"canCreateDemand":false,"allowDriverManagement":true,"allowVehicleManagement":false,"allowPartnerManagement":true,"extra":1})")
+                             << QStringLiteral(R"({"grnMode":"MANUAL","invoiceTiming":"WEEKLY","autoForceGrn":true,"autoForceInvoice":false,"canTransferToOtherPartners":true,"canCreateDemand":false,"allowDriverManagement":true,"allowVehicleManagement":false,"allowPartnerManagement":true})");
+        QTest::newRow("flag as text") << QByteArray(R"({"canCreateDemand":"true"})") << QString();
+        QTest::newRow("fallback as text") << QByteArray(R"({"canManagePartners":"true"})") << QString();
+        QTest::newRow("mode as number") << QByteArray(R"({"grnMode":1})") << QString();
+        QTest::newRow("no object") << QByteArray("[]") << QString();
+    }
+    void partnerPolicyReader()
+    {
+        QFETCH(QByteArray, read);
+        QFETCH(QString, written);
+        try {
+            const Json policy = milk::readPartnerPolicy(json::parse(read));
+            QCOMPARE(QString::fromStdString(milk::partnerPolicyToJson(policy).dump()), written);
+        } catch (const JsonTypeError &) {
+            QVERIFY2(written.isEmpty(), "refused a readable policy");
+        }
+    }
+
+    // A partner written back: the thirteen keys in order, the two figures only when set.
+    void partnerWrittenBack()
+    {
+        QCOMPARE(QString::fromStdString(milk::partnerToJson(milk::readPartner(Json::object())).dump()),
+                 QStringLiteral(R"({"id":null,"name":null,"phone":null,"email":null,"address":null,"gstNumber":null,"partnerType":null,"creditLimit":null,"crateLimit":null,"status":null,"ownershipModel":null,"parentPartnerId":null,"code":null})"));
+        const Json p = milk::readPartner(parsed(R"({"id":4,"name":"A","creditLimit":100,"currentBalance":"12.5","code":"P4"})"));
+        const Json out = milk::partnerToJson(p);
+        QCOMPARE(out["currentBalance"], Json(12.5));
+        QVERIFY(!out.contains("availableCredit"));
+        QCOMPARE(out["code"], Json("P4"));
+        QCOMPARE(out.size(), size_t(14));
     }
 
     void partnerPolicyAndAssigned()

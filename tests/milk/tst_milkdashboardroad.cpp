@@ -420,6 +420,41 @@ private Q_SLOTS:
         QVERIFY(shownText(QStringLiteral("40.0 L\n1 orders")));
     }
 
+    // The partner selector reaches past the first page of partners ("Load more partners"); below 700 px the
+    // bar is the selector across the width and a tune button that opens the filters.
+    void thePartnerSelectorPagesAndCompacts()
+    {
+        toastGone();
+        QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Comprehensive Partner Dashboard"),
+                         QStringLiteral("comprehensivePartnerDashboardScreen")));
+        QQuickItem *picker = waitFor(QStringLiteral("partnerPicker"));
+        QVERIFY(picker);
+        QTRY_VERIFY_WITH_TIMEOUT(picker->property("count").toInt() > 2, 15000);
+        const int firstPage = picker->property("count").toInt();
+        QVERIFY(driver.choose(QStringLiteral("partnerPicker"), QStringLiteral("partnerOption___more")));
+        QTRY_VERIFY_WITH_TIMEOUT(picker->property("count").toInt() > firstPage, 15000);
+        QVERIFY(driver.choose(QStringLiteral("partnerPicker"), QStringLiteral("partnerOption_21")));
+        QTRY_COMPARE_WITH_TIMEOUT(lastQuery(QStringLiteral("distribution/dashboard/partner")).queryItemValue(QStringLiteral("partnerId")),
+                                  QStringLiteral("21"), 10000);
+        QCOMPARE(picker->property("displayText").toString(), QStringLiteral("Partner 21 Agent"));
+
+        window->resize(QSize(690, 768));
+        QTRY_COMPARE(window->size(), QSize(690, 768));
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(waitFor(QStringLiteral("partnerTune"))), 5000);
+        QVERIFY(!drawn(driver.find(QStringLiteral("partnerDateChip"))));
+        QVERIFY(!drawn(driver.find(QStringLiteral("partnerDateFilters"))));
+        QQuickItem *bar = waitFor(QStringLiteral("partnerBar"));
+        QVERIFY2(picker->width() > 0.7 * bar->width(), qPrintable(QStringLiteral("%1 of %2").arg(picker->width()).arg(bar->width())));
+        snap(QStringLiteral("partner-compact"));
+        QVERIFY(clickName(QStringLiteral("partnerTune")));
+        QVERIFY(waitFor(QStringLiteral("filterApply")));
+        QVERIFY(clickName(QStringLiteral("filterClose")));
+        window->resize(QSize(1366, 768));
+        QTRY_COMPARE(window->size(), QSize(1366, 768));
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(waitFor(QStringLiteral("partnerDateChip"))), 5000);
+        QVERIFY(!drawn(driver.find(QStringLiteral("partnerTune"))));
+    }
+
     // The factory dashboard's rankings and the partner performance report's health colours.
     void factoryRankingsAndPartnerHealth()
     {
@@ -541,6 +576,66 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("qaCreateDemand")));
         QVERIFY(shownText(QStringLiteral("₹900.00")));
         snap(QStringLiteral("partner-own"));
+    }
+
+    // ADMIN, AGENT and CORPORATE: every dashboard their menu lists opens and loads, never refused. The admin
+    // sees the factory side; the agent its own partner's comprehensive dashboard (the day sheet is not an
+    // agent's), the corporate user both of its own partner's.
+    void eachRoleSeesItsDashboards_data()
+    {
+        QTest::addColumn<QString>("mobile");
+        QTest::addColumn<QStringList>("entries");
+        const QStringList factory{QStringLiteral("Factory Dashboard"), QStringLiteral("Comprehensive Owner Dashboard")};
+        const QStringList partner{QStringLiteral("Partner Dashboard"), QStringLiteral("Comprehensive Partner Dashboard")};
+        QTest::newRow("admin") << "9876543213" << factory;
+        QTest::newRow("agent") << "9876543217" << QStringList{QStringLiteral("Comprehensive Partner Dashboard")};
+        QTest::newRow("corporate") << "9876543215" << partner;
+    }
+    void eachRoleSeesItsDashboards()
+    {
+        QFETCH(QString, mobile);
+        QFETCH(QStringList, entries);
+        signOut();
+        signIn(mobile.toLatin1().constData());
+        const QHash<QString, std::pair<QString, QStringList>> screens{
+            {QStringLiteral("Factory Dashboard"), {QStringLiteral("factoryDashboardScreen"), {QStringLiteral("factoryKpiValue")}}},
+            {QStringLiteral("Comprehensive Owner Dashboard"), {QStringLiteral("comprehensiveOwnerDashboardScreen"), {QStringLiteral("ownerDashboardContent")}}},
+            {QStringLiteral("Partner Dashboard"), {QStringLiteral("partnerDashboardScreen"), {QStringLiteral("partnerKpiValue")}}},
+            {QStringLiteral("Comprehensive Partner Dashboard"), {QStringLiteral("comprehensivePartnerDashboardScreen"), {QStringLiteral("partnerDashboardContent")}}},
+        };
+        for (const QString &entry : entries) {
+            const auto &[screen, content] = screens.value(entry);
+            QVERIFY2(openMilk(QStringLiteral("Dashboards"), entry, screen), qPrintable(entry));
+            QVERIFY(Navigator::instance().currentRoute() != Navigator::kPermissionDenied);
+            QVERIFY2(waitFor(content.first(), 20000), qPrintable(entry + ": no content"));
+            for (const char *error : {"reportError", "ownerError", "partnerError", "partnerDashError"}) {
+                QQuickItem *e = driver.find(QString::fromLatin1(error));
+                const QString said = e && drawn(e) ? e->property("text").toString() : QString();
+                QVERIFY2(said.isEmpty(), qPrintable(entry + ": " + said));
+            }
+            snap(QStringLiteral("role-%1-%2").arg(QString::fromLatin1(QTest::currentDataTag()), screen));
+        }
+    }
+
+    // A partner-side user whose access record names no partner is refused both partner dashboards with
+    // "Partner context not available", and no dashboard of every partner is asked for.
+    void aPartnerWithoutAPartnerIdIsRefused()
+    {
+        signOut();
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                 Json{{"collection", "staff"}, {"id", 11}, {"fields", {{"milkPartnerId", nullptr}}}})
+                     .status,
+                 200);
+        signIn("9876543215"); // the corporate buyer, now without its partner
+        backend.control("POST", "/__control/clearRequests");
+        QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Comprehensive Partner Dashboard"),
+                         QStringLiteral("comprehensivePartnerDashboardScreen")));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("partnerError")), QStringLiteral("Partner context not available"), 15000);
+        QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Partner Dashboard"), QStringLiteral("partnerDashboardScreen")));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("partnerDashError")), QStringLiteral("Partner context not available"), 15000);
+        QVERIFY(backend.requests(QStringLiteral("distribution/dashboard/partner")).empty());
+        QVERIFY(backend.requests(QStringLiteral("distribution/reports/partner")).empty());
+        snap(QStringLiteral("no-partner-id"));
     }
 
     void cleanupTestCase() { engine.reset(); }

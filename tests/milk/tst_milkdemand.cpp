@@ -7,6 +7,7 @@
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "core/Registry.h"
+#include "core/Toast.h"
 #include "milk/Demands.h"
 #include "milk/MilkBindings.h"
 #include "milk/Subscriptions.h"
@@ -473,6 +474,80 @@ private Q_SLOTS:
             QVERIFY(q.filter(QStringLiteral("status=")).isEmpty());
         }
         QVERIFY(queryOf(lists[0]).contains(QStringLiteral("page=1")) && queryOf(lists[0]).contains(QStringLiteral("limit=20")));
+    }
+
+    // The form's save reads the partner's credit once: its own check and the creation's use the same read.
+    void oneCreditReadPerSave()
+    {
+        signIn(demo::kOwnerMobile);
+        accessOf(std::nullopt);
+        DemandController c;
+        QVERIFY(!await(c.createFromForm(createBody("MORNING", nullptr)))); // 900 + 170 over the limit of 1000
+        QCOMPARE(backend().requests("distribution/partners/1/credit").size(), size_t(1));
+        QVERIFY(c.credit().value("isCreditLimitExceeded").toBool());
+        QVERIFY(backend().requests("distribution/demands").empty());
+        // A direct creation still reads for itself.
+        QVERIFY(!await(c.createDemand(createBody("MORNING", nullptr))));
+        QCOMPARE(backend().requests("distribution/partners/1/credit").size(), size_t(2));
+    }
+
+    // A status change the server confirms without words says "Demand status updated successfully" (the list
+    // adds its own "Success" snackbar).
+    void statusChangeSaysItsOwn()
+    {
+        signIn(demo::kOwnerMobile);
+        accessOf(std::nullopt);
+        DemandController c;
+        QVERIFY(await(c.createDemand(createBody("MORNING", "PAY_AT_DISPATCH"))));
+        await(c.getDemands(true));
+        QObject listener; // a window listening, so the toast is raised
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        connect(&ToastBus::instance(), &ToastBus::toastRequested, &listener, [] {});
+        // Without a message of the server's own, the controller's text stands.
+        QVERIFY(backend().queueAnswer("distribution/demands/D0001/cancel", 200, Json{{"status", true}, {"data", nullptr}}, 0, "PUT"));
+        QVERIFY(await(c.changeDemandStatus("D0001", "CANCELLED")));
+        QVERIFY(!toasts.isEmpty());
+        QCOMPARE(toasts.last().at(0).toString(), QStringLiteral("Demand status updated successfully"));
+    }
+
+    // Per-status figures: the summary's "byStatus" as the server counts it; without it, the loaded demands.
+    void summaryPerStatus()
+    {
+        signIn(demo::kOwnerMobile);
+        accessOf(std::nullopt);
+        DemandController c;
+        QVERIFY(await(c.createDemand(createBody("MORNING", "PAY_AT_DISPATCH"))));
+        QVERIFY(await(c.createDemand(createBody("EVENING", "PAY_AT_DISPATCH"))));
+        QVERIFY(await(c.getDemandById("D0002")));
+        QVERIFY(await(c.submitDemand("D0002")));
+        QSignalSpy loading(&c, SIGNAL(summaryLoadingChanged()));
+        await(c.getDemands(true));
+        QTRY_VERIFY(!c.isSummaryLoading());
+        QVERIFY(loading.count() >= 2); // up while asked, down when answered
+        const auto rows = [&] {
+            QStringList out;
+            for (const QVariant &v : c.demandsSummary()) {
+                const QVariantMap m = v.toMap();
+                out << QStringLiteral("%1:%2:%3:%4").arg(m.value("status").toString()).arg(m.value("count").toInt())
+                           .arg(m.value("requested").toDouble()).arg(m.value("approved").toDouble());
+            }
+            return out.join(' ');
+        };
+        QCOMPARE(rows(), QStringLiteral("CREATED:1:3:0 READY_FOR_APPROVAL:1:3:0"));
+
+        // The server's own figures win, even where the list says otherwise; a repeated status replaces.
+        QVERIFY(backend().queueAnswer("distribution/demands/summary", 200, parsed(R"({"status":true,"data":{"totalCount":"7",
+            "byStatus":[{"status":"APPROVED","count":"4","requestedSum":"12.5","approvedSum":10},{"count":2,"requestedSum":1},
+                        {"status":"APPROVED","count":5,"requestedSum":13,"approvedSum":11}]}})")));
+        await(c.fetchDemandsSummary());
+        QCOMPARE(rows(), QStringLiteral("APPROVED:5:13:11 CREATED:2:1:0"));
+        QCOMPARE(c.summaryTotals().value("count").toInt(), 7);
+
+        // Without "byStatus": counted from the demands shown, in the list's order (newest first).
+        QVERIFY(backend().queueAnswer("distribution/demands/summary", 200, parsed(R"({"status":true,"data":{"totalCount":9}})")));
+        await(c.fetchDemandsSummary());
+        QCOMPARE(rows(), QStringLiteral("READY_FOR_APPROVAL:1:3:0 CREATED:1:3:0"));
+        QCOMPARE(c.summaryTotals().value("count").toInt(), 9);
     }
 
     // 25 demands: the list asks for page 2 at its end, and a refresh while the first load is out shows

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QColor>
 #include <QDate>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -52,6 +53,8 @@ private:
     {
         QVERIFY(clickName(QStringLiteral("demandAddProduct")));
         QVERIFY(waitFor(QStringLiteral("demandCatalogueSheet")) || waitFor(item));
+        // Toned Milk has two variants: its rows say so from the product's "haveVariant" and "variants".
+        QVERIFY(toastShown(QStringLiteral("Stock received: 100.00 | 2 Variants Available")));
         QVERIFY(clickName(item));
         QVERIFY(typeInto(QStringLiteral("demandSheetQuantity"), quantity, true));
         QVERIFY(typeInto(QStringLiteral("demandSheetUnit"), QStringLiteral("L"), true));
@@ -126,7 +129,7 @@ private Q_SLOTS:
     void todaysMorningMeetsTheCutoffAndTomorrowsIsSubmitted()
     {
         toastGone();
-        QVERIFY(clickName(QStringLiteral("demandView_D0001")));
+        QVERIFY(clickName(QStringLiteral("demand_D0001")));
         QVERIFY(waitFor(QStringLiteral("demandDetailScreen")));
         QVERIFY(clickName(QStringLiteral("demandSubmit")));
         QVERIFY(toastShown(QStringLiteral("Demand submission cutoff has passed (00:00).")));
@@ -140,7 +143,7 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("saveDemand")));
         QVERIFY(waitFor(QStringLiteral("demand_D0002")));
         toastGone();
-        QVERIFY(clickName(QStringLiteral("demandView_D0002")));
+        QVERIFY(clickName(QStringLiteral("demand_D0002")));
         QVERIFY(waitFor(QStringLiteral("demandDetailScreen")));
         QVERIFY(clickName(QStringLiteral("demandSubmit")));
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(QStringLiteral("demandDetailStatus")), QStringLiteral("READY_FOR_APPROVAL"), 10000);
@@ -165,14 +168,19 @@ private Q_SLOTS:
     {
         signIn(demo::kOwnerMobile);
         QVERIFY(openDemands());
-        QVERIFY(clickName(QStringLiteral("demandView_D0002")));
+        QVERIFY(clickName(QStringLiteral("demand_D0002")));
         QVERIFY(waitFor(QStringLiteral("demandDetailScreen")));
         QVERIFY(clickName(QStringLiteral("demandApprove")));
         QVERIFY(waitFor(QStringLiteral("demandApprovalScreen")));
         QVERIFY(clickName(QStringLiteral("approvalDecision_MODIFIED")));
-        QVERIFY(typeInto(QStringLiteral("approvalQuantity_0"), QStringLiteral("3"), true));
-        QVERIFY(clickName(QStringLiteral("submitApproval")));
-        QVERIFY(toastShown(QStringLiteral("Approved quantity (3.0) cannot exceed requested quantity (2.0)")));
+        // The field says what is wrong under it: nothing typed above 0, then more than was asked for.
+        for (const auto &[typed, message] : {std::pair{"0", "Required"}, std::pair{"3", "Max: 2.0"}}) {
+            QVERIFY(typeInto(QStringLiteral("approvalQuantity_0"), QString::fromUtf8(typed), true));
+            QVERIFY(clickName(QStringLiteral("submitApproval")));
+            QTRY_COMPARE_WITH_TIMEOUT(waitFor(QStringLiteral("approvalQuantity_0"))->property("errorText").toString(),
+                                      QString::fromUtf8(message), 5000);
+        }
+        QCOMPARE(waitFor(QStringLiteral("approvalQuantity_1"))->property("errorText").toString(), QString());
         QVERIFY(backend.requests(QStringLiteral("distribution/demands/D0002/approve")).empty());
         QVERIFY(typeInto(QStringLiteral("approvalQuantity_0"), QStringLiteral("1.5"), true));
         snap(QStringLiteral("approval"));
@@ -189,12 +197,67 @@ private Q_SLOTS:
         signIn(demo::kStaffMobile);
         QVERIFY(openDemands());
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(QStringLiteral("demandStatus_D0002")), QStringLiteral("APPROVED"), 10000);
-        QCOMPARE(textOf(QStringLiteral("demandApproved_D0002")), QStringLiteral("Approved: 2.50"));
-        QVERIFY(clickName(QStringLiteral("demandView_D0002")));
-        QVERIFY(clickName(QStringLiteral("demandTab_products")));
+        QCOMPARE(textOf(QStringLiteral("demandApproved_D0002")), QStringLiteral("2.50"));
+        QVERIFY(clickName(QStringLiteral("demand_D0002")));
+        QVERIFY(clickName(QStringLiteral("demandTab_details")));
         QVERIFY(toastShown(QStringLiteral("✔ Approved: 1.50 L")));
         QVERIFY(toastShown(QStringLiteral("Reduced by 0.50 L")));
+        QCOMPARE(textOf(QStringLiteral("demandField_Payment")), QStringLiteral("Pay at dispatch"));
+        QCOMPARE(textOf(QStringLiteral("demandField_Total Quantity")), QStringLiteral("3.00"));
+        QCOMPARE(textOf(QStringLiteral("demandField_Estimated Total")), QStringLiteral("₹170.00"));
+        QVERIFY(toastShown(QStringLiteral("Variant: 1 l")));
+        QVERIFY(clickName(QStringLiteral("demandTab_timeline")));
+        QCOMPARE(textOf(QStringLiteral("demandTimeline")), QStringLiteral("Timeline information will be displayed here"));
+        QVERIFY(clickName(QStringLiteral("demandTab_details")));
         snap(QStringLiteral("partner-detail"));
+    }
+
+    // The partner's list: cards side by side at 1366 px, each with its products, source, amount and approval
+    // badge; the menu offers what the partner may do to its own demand; the summary per status; date chips.
+    void partnerListShowsCardsMenusAndDates()
+    {
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        QVERIFY(openDemands());
+        QQuickItem *approved = waitFor(QStringLiteral("demand_D0002"));
+        QQuickItem *created = waitFor(QStringLiteral("demand_D0001"));
+        QVERIFY(approved && created);
+        QTRY_COMPARE_WITH_TIMEOUT(approved->mapToScene({0, 0}).y(), created->mapToScene({0, 0}).y(), 5000); // one row
+        QVERIFY(approved->width() < window->width() / 2.0);
+        QCOMPARE(textOf(QStringLiteral("demandProducts_D0002")), QStringLiteral("📦 2 Products"));
+        QCOMPARE(textOf(QStringLiteral("demandAmount_D0002")), QStringLiteral("Total amount: ₹170.00"));
+        QVERIFY(drawn(waitFor(QStringLiteral("demandSource_D0002"))));
+        QQuickItem *badge = waitFor(QStringLiteral("demandApprovalBadge_D0002"));
+        QVERIFY(badge && drawn(badge));
+        QCOMPARE(badge->property("text").toString(), QStringLiteral("MODIFIED"));
+        QCOMPARE(badge->property("tone").value<QColor>().name(), QStringLiteral("#fb8c00"));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("summaryStatus_APPROVED")), QStringLiteral("APPROVED: 1 | Req: 3.0 | App: 2.5"), 10000);
+        QVERIFY(driver.waitForText(QStringLiteral("Summary (filtered)")));
+
+        // An approved demand of its own: nothing for the partner to do; a created one: the whole menu.
+        QVERIFY(!drawn(waitFor(QStringLiteral("demandMenu_D0002"))));
+        QVERIFY(clickName(QStringLiteral("demandMenu_D0001")));
+        QCOMPARE(textOf(QStringLiteral("demandEdit_D0001")), QStringLiteral("✎ Edit"));
+        QCOMPARE(textOf(QStringLiteral("demandTarget_D0001_READY_FOR_APPROVAL")), QStringLiteral("➤ Change to READY FOR APPROVAL"));
+        QCOMPARE(textOf(QStringLiteral("demandTarget_D0001_CANCELLED")), QStringLiteral("⊘ Change to CANCELLED"));
+        QVERIFY(drawn(waitFor(QStringLiteral("demandDelete_D0001"))));
+        driver.key(Qt::Key_Escape);
+        QTRY_VERIFY(!drawn(driver.find(QStringLiteral("demandEdit_D0001"))));
+
+        // "Today" asks for today to today; "Clear" shows "Any" and asks without dates.
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        backend.control("POST", "/__control/clearRequests");
+        QVERIFY(clickName(QStringLiteral("demandDateFilter_Today")));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("demandDateFromText")), today, 5000);
+        QCOMPARE(textOf(QStringLiteral("demandDateToText")), today);
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(QStringLiteral("distribution/demands")).empty(), 5000);
+        const Json asked = backend.requests(QStringLiteral("distribution/demands")).back()["query"];
+        QCOMPARE(json::textForm(asked["dateFrom"]), today);
+        QCOMPARE(json::textForm(asked["dateTo"]), today);
+        QVERIFY(waitFor(QStringLiteral("demand_D0001"))); // created today
+        QVERIFY(clickName(QStringLiteral("demandDateFilter_Clear")));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("demandDateFromText")), QStringLiteral("Any"), 5000);
+        QVERIFY(waitFor(QStringLiteral("demand_D0002")));
+        snap(QStringLiteral("partner-list"));
     }
 
     // Every demand screen opened, each with its loads still under way, then a sign-out from the list:
@@ -216,9 +279,9 @@ private Q_SLOTS:
             QVERIFY(waitFor(QStringLiteral("catalogueItem_3_302")));
             QVERIFY(clickName(QStringLiteral("demandSheetClose")));
             Navigator::instance().pop();
-            QVERIFY(clickName(QStringLiteral("demandView_D0002")));
+            QVERIFY(clickName(QStringLiteral("demand_D0002")));
             QVERIFY(waitFor(QStringLiteral("demandDetailScreen")));
-            QVERIFY(clickName(QStringLiteral("demandTab_products")));
+            QVERIFY(clickName(QStringLiteral("demandTab_details")));
             QVERIFY(clickName(QStringLiteral("demandTab_approval")));
             Navigator::instance().pop();
             QVERIFY(waitFor(QStringLiteral("demandsListScreen")));
@@ -229,7 +292,7 @@ private Q_SLOTS:
             signIn(round == 0 ? demo::kStaffMobile : demo::kOwnerMobile);
             if (round == 0) {
                 QVERIFY(openDemands());
-                QVERIFY(clickName(QStringLiteral("demandView_D0002")));
+                QVERIFY(clickName(QStringLiteral("demand_D0002")));
                 QVERIFY(waitFor(QStringLiteral("demandDetailScreen")));
                 Navigator::instance().pop();
                 signOut();

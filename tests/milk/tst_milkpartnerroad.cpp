@@ -178,6 +178,45 @@ private Q_SLOTS:
         snap(QStringLiteral("list"));
     }
 
+    // Back from a partner of the third page, the list still holds its pages and shows that card (nothing is
+    // asked again); the filters are a dialog whose choices wait for "Apply".
+    void aReturnKeepsThePagesAndTheFiltersAreADialog()
+    {
+        QQuickItem *card = driver.revealIn(QStringLiteral("milkList"), QStringLiteral("partner_45"));
+        QVERIFY(card);
+        backend.control("POST", "/__control/clearRequests");
+        QVERIFY(driver.click(card));
+        QVERIFY(waitFor(QStringLiteral("partnerDetailScreen")));
+        toastGone();
+        Navigator::instance().pop();
+        QVERIFY(waitFor(QStringLiteral("partnersListScreen")));
+        QTRY_VERIFY_WITH_TIMEOUT(shownNow(QStringLiteral("partner_45")), 5000);
+        QVERIFY(sent(QStringLiteral("/api/distribution/partners"), "GET").empty());
+
+        QVERIFY(clickName(QStringLiteral("partnerFilters")));
+        QQuickItem *apply = waitFor(QStringLiteral("partnerFiltersApply"));
+        QVERIFY(apply);
+        bool inPopup = false; // the filters sit in a dialog over the list, not in the list's page
+        for (QQuickItem *up = apply; up && !inPopup; up = up->parentItem())
+            inPopup = QByteArray(up->metaObject()->className()).contains("Popup");
+        QVERIFY(inPopup);
+        QQuickItem *type = waitFor(QStringLiteral("partnerTypeFilter"));
+        QVERIFY(type && driver.click(type));
+        QQuickItem *booth = driver.waitForText(QStringLiteral("BOOTH"), false, 5000);
+        QVERIFY(booth && driver.click(booth));
+        QTRY_COMPARE(type->property("displayText").toString(), QStringLiteral("BOOTH"));
+        QVERIFY(sent(QStringLiteral("/api/distribution/partners"), "GET").empty()); // not before "Apply"
+        QVERIFY(clickName(QStringLiteral("partnerFiltersApply")));
+        QTRY_VERIFY_WITH_TIMEOUT(!sent(QStringLiteral("/api/distribution/partners"), "GET").empty(), 5000);
+        QCOMPARE(QString::fromStdString(sent(QStringLiteral("/api/distribution/partners"), "GET").back()["query"].value("type", std::string())),
+                 QStringLiteral("BOOTH"));
+        QVERIFY(waitFor(QStringLiteral("partner_11")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shownNow(QStringLiteral("partner_1")), 5000);
+        QVERIFY(clickName(QStringLiteral("partnerFilters")));
+        QVERIFY(clickName(QStringLiteral("partnerFiltersClear")));
+        QVERIFY(waitFor(QStringLiteral("partner_1")));
+    }
+
     void aNewDistributorWithTwoProductsShowsInTheListAndDetail()
     {
         QVERIFY(openPartners());

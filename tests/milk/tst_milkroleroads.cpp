@@ -271,7 +271,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(chip->property("shown").toString(), QStringLiteral("FULFILLED"), 10000);
         QCOMPARE(chip->property("tone").value<QColor>().name(), QStringLiteral("#2e7d32"));
         QCOMPARE(waitFor(QStringLiteral("demandStatus_D9002"))->property("tone").value<QColor>().name(), QStringLiteral("#009688"));
-        QVERIFY(waitFor(QStringLiteral("demandView_D9001")));
+        QVERIFY(waitFor(QStringLiteral("demand_D9001")));
         auto shownNow = [&](const QString &name) { QQuickItem *i = driver.find(name); return i && drawn(i); };
         QVERIFY(!shownNow(QStringLiteral("demandTarget_D9001_CANCELLED")));
         QVERIFY(!shownNow(QStringLiteral("demandDelete_D9001")));

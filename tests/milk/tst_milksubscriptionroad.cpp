@@ -130,10 +130,21 @@ private Q_SLOTS:
         QTRY_COMPARE(textOf(QStringLiteral("subscriptionField_Status")), QStringLiteral("ACTIVE"));
         QCOMPARE(backend.state()["milkSubscriptions"][0]["status"], Json("ACTIVE"));
 
+        // The history is the demands the server generated from it ({generatedDate, demand}), newest first.
+        const QString owner = TestBackend::signInToken();
+        for (const char *shift : {"MORNING", "EVENING"})
+            QCOMPARE(backend.control("POST", QStringLiteral("/api/distribution/stand-in/subscriptions/1/generate"),
+                                     Json{{"date", "2031-05-06"}, {"shift", shift}}, owner).status, 200);
+        const Json made = backend.state()["milkDemands"];
+        QCOMPARE(made.size(), size_t(2));
         QVERIFY(clickName(QStringLiteral("subscriptionTab_history")));
-        QTRY_COMPARE_WITH_TIMEOUT(QString(shown(QStringLiteral("subscriptionHistory_2")) ? "three" : ""), QStringLiteral("three"), 10000);
-        QCOMPARE(textOf(QStringLiteral("subscriptionHistoryTitle_0")), QStringLiteral("ACTIVATED  ·  ACTIVE"));
-        QCOMPARE(textOf(QStringLiteral("subscriptionHistoryTitle_2")), QStringLiteral("CREATED  ·  ACTIVE"));
+        QVERIFY(waitFor(QStringLiteral("subscriptionHistory_1")));
+        QVERIFY(!shown(QStringLiteral("subscriptionHistory_2")));
+        const QString generated = QString::fromStdString(made[1]["createdAt"].get<std::string>()).left(10);
+        QCOMPARE(textOf(QStringLiteral("subscriptionHistoryTitle_0")), generated); // a date-time shows its date
+        QCOMPARE(textOf(QStringLiteral("subscriptionHistoryLine_0")), QStringLiteral("EVENING • Qty: 2.5"));
+        QCOMPARE(textOf(QStringLiteral("subscriptionHistoryLine_1")), QStringLiteral("MORNING • Qty: 2.5"));
+        QCOMPARE(waitFor(QStringLiteral("subscriptionHistoryStatus_0"))->property("text").toString(), QStringLiteral("CREATED"));
         snap(QStringLiteral("history"));
     }
 
@@ -163,10 +174,25 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("subscriptionField_Customer")),
                                   QStringLiteral("Customer 41"), 10000);
         QVERIFY(clickName(QStringLiteral("subscriptionTab_history")));
-        QVERIFY(waitFor(QStringLiteral("subscriptionHistory_0")));
-        QTest::qWait(500);
-        QVERIFY(!shown(QStringLiteral("subscriptionHistory_1")));
-        QCOMPARE(textOf(QStringLiteral("subscriptionHistoryTitle_0")), QStringLiteral("CREATED  ·  ACTIVE"));
+        QVERIFY(waitFor(QStringLiteral("subscriptionHistoryEmpty"))); // none generated from this one
+        QVERIFY(!shown(QStringLiteral("subscriptionHistory_0")));
+
+        // "Delete" asks through the shared confirmation: a refusal leaves it open; a deletion closes it and the
+        // detail stays.
+        QVERIFY(clickName(QStringLiteral("subscriptionTab_details")));
+        QVERIFY(backend.queueAnswer(QStringLiteral("distribution/subscriptions/2"), 500,
+                                    Json{{"status", false}, {"message", "Deletion refused"}}, 0, QStringLiteral("DELETE")));
+        QVERIFY(clickName(QStringLiteral("subscriptionDelete")));
+        QCOMPARE(textOf(QStringLiteral("confirmationMessage")), QStringLiteral("Are you sure you want to delete this subscription?"));
+        QVERIFY(clickName(QStringLiteral("confirmYes")));
+        QVERIFY(toastShown(QStringLiteral("Deletion refused")));
+        QVERIFY(drawn(waitFor(QStringLiteral("confirmationMessage"))));
+        QCOMPARE(backend.state()["milkSubscriptions"].size(), size_t(2));
+        QVERIFY(clickName(QStringLiteral("confirmYes")));
+        QVERIFY(toastShown(QStringLiteral("Subscription deleted successfully")));
+        QTRY_VERIFY_WITH_TIMEOUT(!driver.find(QStringLiteral("confirmationMessage")) || !drawn(driver.find(QStringLiteral("confirmationMessage"))), 5000);
+        QCOMPARE(backend.state()["milkSubscriptions"].size(), size_t(1));
+        QVERIFY(drawn(waitFor(QStringLiteral("subscriptionDetailScreen"))));
     }
 
     void cleanupTestCase() { engine.reset(); }

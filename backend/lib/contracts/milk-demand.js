@@ -82,8 +82,9 @@ const subscriptionBody = {
         { if: { properties: { frequency: { const: 'DAILY' } } }, then: { not: { anyOf: [has('dayOfWeek'), has('dayOfMonth')] } } },
     ],
 };
-const history = t.obj({ history: t.arr(t.obj({ action: t.str, status: t.str, note: text, createdAt: t.str },
-    { required: ['action', 'createdAt'] })) }, { required: ['history'] });
+// The demands the server generated from a subscription.
+const history = t.obj({ history: t.arr(t.obj({ generatedDate: t.str, demand }, { required: ['generatedDate', 'demand'] })) },
+    { required: ['history'] });
 
 module.exports = {
     'GET /api/distribution/demands/summary': { op: 'getDemandsSummary', query: summaryQuery, data: summary },
@@ -109,4 +110,7 @@ module.exports = {
     'PUT /api/distribution/subscriptions/:id/activate': { op: 'activateSubscription', body: empty, data: subscription },
     'PUT /api/distribution/subscriptions/:id/suspend': { op: 'suspendSubscription', body: empty, data: subscription },
     'DELETE /api/distribution/subscriptions/:id': { op: 'deleteSubscription', query: none, data: t.null },
+    // The stand-in's run of the server's generation for one partner's subscription (road tests).
+    'POST /api/distribution/stand-in/subscriptions/:id/generate': { op: 'standInGenerateDemand',
+        body: t.obj({ date: day, shift: SHIFT }, { closed: true }), data: demand },
 };

@@ -454,7 +454,9 @@ function register(router, { state }) {
             return { productId: a.productId, variantId: a.variantId ?? null, stockQuantity: a.stockQuantity ?? 0,
                      effectivePrice: a.effectivePrice ?? null,
                      product: product ? { id: product.id, name: product.name, price: product.price, mrp: product.mrp,
-                                          hasVariants: (product.variants || []).length > 0 } : { id: a.productId },
+                                          haveVariant: product.haveVariant === true,
+                                          variants: (product.variants || []).map((v) => ({ id: v.id, name: v.name, price: v.price, mrp: v.mrp })) }
+                                      : { id: a.productId },
                      variant: variant ? { id: variant.id, name: variant.name, price: variant.price, mrp: variant.mrp } : null };
         });
         return ok({ items });

@@ -15,7 +15,6 @@ function seed() {
     return {
         milkDemands: [],
         milkSubscriptions: [],
-        milkSubscriptionHistory: {},
     };
 }
 
@@ -284,10 +283,6 @@ function register(router, { state }) {
     }, auth);
 
     // --- subscriptions ---------------------------------------------------------------------------
-    const history = (s, action, note) => {
-        (state.milkSubscriptionHistory[s.id] = state.milkSubscriptionHistory[s.id] || []).unshift({ action, status: s.status,
-            note: note || null, createdAt: now() });
-    };
     const manageSubscriptions = (ctx) => milk.needs(state, ctx, 'canManageSubscriptions',
         'You do not have permission to manage subscriptions');
     const subscriptionOf = (ctx) => state.milkSubscriptions.find((x) => String(x.id) === ctx.params.id
@@ -310,7 +305,30 @@ function register(router, { state }) {
     }, auth);
     router.get('/api/distribution/subscriptions/:id/history', (ctx) => {
         const s = subscriptionOf(ctx);
-        return s ? ok({ history: state.milkSubscriptionHistory[s.id] || [] }) : fail(404, 'Subscription not found');
+        if (!s) return fail(404, 'Subscription not found');
+        // The demands the server generated from the subscription, newest first: {generatedDate, demand}.
+        const limit = Number(ctx.query.limit) || 50;
+        const made = state.milkDemands.filter((d) => String(d.subscriptionId) === String(s.id)).reverse().slice(0, limit);
+        return ok({ history: made.map((d) => ({ generatedDate: d.createdAt, demand: demandOut(d) })) });
+    }, auth);
+    // The stand-in's run of the server's demand generation for one subscription: a demand for the date given
+    // (tomorrow by default), sourced "SUBSCRIPTION", for the subscription's partner.
+    router.post('/api/distribution/stand-in/subscriptions/:id/generate', (ctx) => {
+        const s = state.milkSubscriptions.find((x) => String(x.id) === ctx.params.id);
+        if (!s) return fail(404, 'Subscription not found');
+        if (s.customerType !== 'PARTNER') return fail(400, 'Only a partner subscription generates demands here');
+        const body = objectBody(ctx);
+        const day = new Date();
+        day.setDate(day.getDate() + 1);
+        const partnerId = s.customerId;
+        const d = { id: `D${String(nextId(state.milkDemands.map((x) => ({ id: Number(x.id.slice(1)) })))).padStart(4, '0')}`,
+                    partnerId, date: body.date || dayText(day), shift: body.shift || 'MORNING', sourceType: 'SUBSCRIPTION',
+                    subscriptionId: s.id, status: 'CREATED', notes: null,
+                    products: linesOf(partnerId, [{ productId: s.productId, requestedQuantity: s.quantity, unit: 'L' }]),
+                    metadata: null, approval: null, storeId: s.storeId, createdAt: now(), updatedAt: now() };
+        totals(d);
+        state.milkDemands.push(d);
+        return ok(demandOut(d));
     }, auth);
     router.post('/api/distribution/subscriptions', (ctx) => {
         const refused = manageSubscriptions(ctx);
@@ -323,7 +341,6 @@ function register(router, { state }) {
                     customerName: customer ? customer.name : `Customer ${body.customerId}`, productName: product ? product.name : null,
                     status: 'ACTIVE', storeId: storeOf(ctx), createdAt: now(), updatedAt: now() };
         state.milkSubscriptions.push(s);
-        history(s, 'CREATED');
         return ok(s, 'Subscription created successfully');
     }, auth);
     for (const [word, status, from] of [['activate', 'ACTIVE', 'SUSPENDED'], ['suspend', 'SUSPENDED', 'ACTIVE']]) {
@@ -335,7 +352,6 @@ function register(router, { state }) {
             if (s.status !== from) return fail(400, `Only ${from} subscriptions can be ${word === 'activate' ? 'activated' : 'suspended'}`);
             s.status = status;
             s.updatedAt = now();
-            history(s, status === 'ACTIVE' ? 'ACTIVATED' : 'SUSPENDED');
             return ok(s, `Subscription ${word === 'activate' ? 'activated' : 'suspended'} successfully`);
         }, auth);
     }

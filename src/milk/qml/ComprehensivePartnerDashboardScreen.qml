@@ -31,6 +31,11 @@ Page {
         }
         return out
     }
+    // The selector's entries: "Select partner", the listed partners, and "Load more partners" while the
+    // partner list has further pages.
+    readonly property bool morePartners: !!partnerCtl && !!partnerCtl.list && partnerCtl.list.hasMore
+    readonly property var pickerModel: [{ id: "", name: tt("md_select_partner") }].concat(partnerItems)
+                                       .concat(morePartners ? [{ id: "__more", name: tt("md_load_more_partners") }] : [])
     function openFilters() { filters.openWith(c ? c.startDate : "", c ? c.endDate : "", c ? c.selectedShift : "ALL", "ALL") }
     function choose(id) { if (!c) return; c.setSelectedPartnerForDashboard(id); c.fetchPartnerDashboard() }
     Connections { target: page.c; ignoreUnknownSignals: true
@@ -70,30 +75,43 @@ Page {
             Row {
                 id: barRow
                 height: parent.height; spacing: 12
-                Text { textFormat: Text.PlainText; text: "☺ " + page.tt("md_partner"); anchors.verticalCenter: parent.verticalCenter }
+                Text { textFormat: Text.PlainText; visible: page.desktop; text: "☺ " + page.tt("md_partner"); anchors.verticalCenter: parent.verticalCenter }
                 Text { textFormat: Text.PlainText; visible: !page.partnerCtl; text: page.tt("md_loading_partners"); anchors.verticalCenter: parent.verticalCenter; color: "#757575" }
                 ComboBox {
                     id: picker
                     objectName: "partnerPicker"
                     visible: !!page.partnerCtl
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 260
+                    // Compact bar (below 700): the selector takes the width the tune button leaves.
+                    width: page.desktop ? 260 : partnerBar.width - 2 * page.pad - tune.width - barRow.spacing
                     textRole: "name"
-                    model: [{ id: "", name: page.tt("md_select_partner") }].concat(page.partnerItems)
-                    delegate: ItemDelegate { required property var modelData; objectName: "partnerOption_" + modelData.id; text: modelData.name; width: 260 }
+                    model: page.pickerModel
+                    delegate: ItemDelegate { required property var modelData; objectName: "partnerOption_" + modelData.id; text: modelData.name; width: picker.width
+                                             font.italic: modelData.id === "__more" }
                     currentIndex: { const id = page.c ? page.c.selectedPartnerId : ""; const i = page.partnerItems.findIndex(p => p.id === id); return id === "" ? 0 : i < 0 ? -1 : i + 1 }
                     displayText: currentIndex < 0 ? page.tt("md_select_partner") : currentText
-                    onActivated: i => page.choose(i <= 0 ? "" : page.partnerItems[i - 1].id)
+                    onActivated: i => {
+                        if (page.pickerModel[i] && page.pickerModel[i].id === "__more") {
+                            page.partnerCtl.list.fetchMore()
+                            picker.currentIndex = Qt.binding(() => { const id = page.c ? page.c.selectedPartnerId : ""; const j = page.partnerItems.findIndex(p => p.id === id); return id === "" ? 0 : j < 0 ? -1 : j + 1 })
+                            return
+                        }
+                        page.choose(i <= 0 ? "" : page.partnerItems[i - 1].id)
+                    }
                 }
+                RoundButton { id: tune; objectName: "partnerTune"; visible: !page.desktop; flat: true; text: "☰"; anchors.verticalCenter: parent.verticalCenter
+                              width: visible ? implicitWidth : 0; onClicked: page.openFilters() }
                 Rectangle {
+                    objectName: "partnerDateChip"
+                    visible: page.desktop
                     anchors.verticalCenter: parent.verticalCenter
                     width: dateText.implicitWidth + 20; height: 32; radius: 16; color: "#E3F2FD"
                     Text { textFormat: Text.PlainText; id: dateText; anchors.centerIn: parent
                            text: page.c && page.c.startDate !== "" && page.c.endDate !== "" ? page.c.startDate + "  –  " + page.c.endDate : page.tt("md_select_dates") }
                     TapHandler { onTapped: page.openFilters() }
                 }
-                Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: page.tt("md_shift_n").arg(page.c ? page.c.selectedShift : "ALL") }
-                Button { anchors.verticalCenter: parent.verticalCenter; flat: true; text: "⚙ " + page.tt("md_date_and_filters").replace("&", "&&"); onClicked: page.openFilters() }
+                Text { textFormat: Text.PlainText; visible: page.desktop; anchors.verticalCenter: parent.verticalCenter; text: page.tt("md_shift_n").arg(page.c ? page.c.selectedShift : "ALL") }
+                Button { objectName: "partnerDateFilters"; visible: page.desktop; anchors.verticalCenter: parent.verticalCenter; flat: true; text: "⚙ " + page.tt("md_date_and_filters").replace("&", "&&"); onClicked: page.openFilters() }
             }
         }
     }

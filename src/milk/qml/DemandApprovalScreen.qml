@@ -55,9 +55,40 @@ MilkFormShell {
         function onActionFinished(action, id, ok) { if (action === "approve" && id === page.demandId) page.finished(ok) }
     }
 
+    // The field checks, each shown under its field.
+    function amountMessage(text) {
+        if (!payAtCreation || decision === "REJECTED") return ""
+        const v = String(text).trim()
+        if (v === "") return t("mdm_f_amount_required")
+        const n = Number(v)
+        if (!isFinite(n) || !(n > 0)) return t("mdm_f_positive")
+        if (hasTotal && n > Number(d.estimatedTotal)) return t("mdm_f_amount_over")
+        if (hasTotal && n < Number(d.estimatedTotal) - 0.01) return t("mdm_f_amount_full_n").arg(MilkScreens.money(d.estimatedTotal))
+        return ""
+    }
+    function quantityMessage(l, text) {
+        if (decision !== "MODIFIED") return ""
+        const n = Number(String(text).trim())
+        const q = String(text).trim() === "" || !isFinite(n) ? 0 : n
+        if (!(q > 0)) return t("mdm_f_required")
+        if (q > (Number(l.quantity) || 0)) return t("mdm_f_max_n").arg(controller ? controller.plainNumber(Number(l.quantity) || 0) : l.quantity)
+        return ""
+    }
+    function fieldsValid() {
+        let ok = true
+        if (amount.visible && !amount.validate()) ok = false
+        if (reason.visible && !reason.validate()) ok = false
+        for (let i = 0; i < lineRepeater.count; ++i) {
+            const row = lineRepeater.itemAt(i)
+            if (row && row.field.visible && !row.field.validate()) ok = false
+        }
+        return ok
+    }
+
     validate: () => {
         if (!page.holds) { page.missing(page.t("mdm_err_not_open")); return false }
         if (!page.controller || page.controller.isSaving) return false
+        if (!page.fieldsValid()) return false
         if (page.decision === "REJECTED" && reason.text.trim() === "") { page.missing(page.t("mdm_err_reason")); return false }
         if (page.payAtCreation && page.decision !== "REJECTED") {
             const refusal = page.controller.amountCheck(page.hasTotal ? page.d.estimatedTotal : null, amount.text)
@@ -128,15 +159,18 @@ MilkFormShell {
         spacing: 4
         Text { textFormat: Text.PlainText; text: page.t("mdm_amount_req"); font.bold: true }
         MyTextField { id: amount; objectName: "approvalAmount"; width: parent.width; name: page.t("mdm_amount_field"); keyboardType: "decimal"
+                      validator: (text) => page.amountMessage(text)
                       hintText: page.hasTotal ? page.t("mdm_eg_n").arg(Number(page.d.estimatedTotal).toFixed(0)) : page.t("mdm_enter_amount") }
     }
     Text { textFormat: Text.PlainText; visible: page.lines.length > 0; text: page.t("mdm_products"); font.bold: true; font.pixelSize: 15 }
     Repeater {
+        id: lineRepeater
         model: page.lines
         delegate: Rectangle {
             readonly property var l: modelData
+            property alias field: quantityField
             objectName: "approvalLine_" + index
-            width: parent ? parent.width : 300; height: 64; radius: 8; border.color: "#E0E0E0"
+            width: parent ? parent.width : 300; height: Math.max(64, quantityField.height + 12); radius: 8; border.color: "#E0E0E0"
             Column {
                 x: 10; anchors.verticalCenter: parent.verticalCenter
                 Text { textFormat: Text.PlainText; text: (l.productName || "N/A") + (l.variantName ? "  Variant: " + l.variantName : ""); font.bold: true; font.pixelSize: 13 }
@@ -145,7 +179,9 @@ MilkFormShell {
                 Text { textFormat: Text.PlainText; text: page.t("mdm_line_requested_n").arg(page.controller.plainNumber(Number(l.quantity) || 0)).arg(l.unit || ""); font.pixelSize: 12 }
             }
             MyTextField {
+                id: quantityField
                 objectName: "approvalQuantity_" + index
+                validator: (text) => page.quantityMessage(l, text)
                 visible: page.decision === "MODIFIED"
                 anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
                 width: 100; name: page.t("mdm_approved_field"); keyboardType: "decimal"
@@ -162,6 +198,7 @@ MilkFormShell {
     MilkChoiceChips { visible: page.holds; width: parent.width; namePrefix: "approvalDecision_"; choices: ["APPROVED", "REJECTED", "MODIFIED"]
                       labels: (c) => page.code(c); current: page.decision; onChosen: (v) => page.choose(v) }
     MyTextField { id: reason; objectName: "approvalReason"; visible: page.decision === "REJECTED"; width: parent.width; name: page.t("mdm_reason_req")
+                  validator: (text) => page.decision === "REJECTED" && String(text).trim() === "" ? page.t("mdm_f_reason") : ""
                   maxLines: 3; minLines: 3; hintText: page.t("mdm_reason_hint") }
     Rectangle {
         visible: page.holds

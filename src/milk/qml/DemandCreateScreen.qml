@@ -383,7 +383,7 @@ MilkFormShell {
                                     textFormat: Text.PlainText; font.pixelSize: 11; color: "grey"
                                     readonly property var price: page.controller.effectivePrice(e)
                                     text: page.t("mdm_stock_received_n").arg((Number(e.stockQuantity) || 0).toFixed(2))
-                                          + (e.product && e.product.hasVariants && !e.variant ? page.t("mdm_variants_n").arg((e.product.variants || []).length)
+                                          + (e.product && e.product.haveVariant === true ? page.t("mdm_variants_n").arg(Array.isArray(e.product.variants) ? e.product.variants.length : 0)
                                              : page.t("mdm_price_n").arg(price === null || price === undefined ? "—" : MilkScreens.money(price)))
                                 }
                             }

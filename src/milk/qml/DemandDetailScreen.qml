@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Kiravo
 
-// One demand ("demandId" or "id"): its overview, lines and approval in tabs, and the actions its status
-// offers. Only the demand of this id shows; while another or none is held, nothing of it is drawn.
+// One demand ("demandId" or "id"): its details with the lines, its approval and its timeline in tabs, and
+// the actions or the note its status offers. Only the demand of this id shows; while another or none is held, nothing of it is drawn.
 Page {
     id: page
     objectName: "demandDetailScreen"
@@ -16,11 +16,28 @@ Page {
     // The record of this id, kept as it was while the screen goes (repeated rows are never rebuilt then).
     property var d: ({})
     readonly property var approval: d.approval ? d.approval : null
-    readonly property var overviewRows: ["Partner", "Date", "Shift", "Status", "Source", "Requested", "Approved", "Estimated Total", "Payment", "Notes"]
+    readonly property bool payAtCreation: ["PAY_AT_CREATION", "CASH"].indexOf(String(d.paymentMode || "").toUpperCase()) >= 0
+    readonly property var overviewRows: {
+        const rows = ["Partner", "Date", "Shift", "Status", "Source Type"]
+        if (d.totalQuantity !== null && d.totalQuantity !== undefined) rows.push("Total Quantity")
+        rows.push("Estimated Total", "Payment")
+        if (payAtCreation && Number(d.amountCollectedAtCreation) > 0) rows.push("Amount collected")
+        return rows
+    }
     property int tab: 0
     readonly property var rowKeys: ({ "Partner": "mdm_row_partner", "Date": "mdm_row_date", "Shift": "mdm_row_shift", "Status": "mdm_row_status",
                                       "Source": "mdm_row_source", "Requested": "mdm_row_requested", "Approved": "mdm_row_approved",
-                                      "Estimated Total": "mdm_row_total", "Payment": "mdm_row_payment", "Notes": "mdm_row_notes" })
+                                      "Estimated Total": "mdm_row_total", "Payment": "mdm_row_payment", "Notes": "mdm_row_notes",
+                                      "Source Type": "mdm_row_source_type", "Total Quantity": "mdm_row_total_quantity",
+                                      "Amount collected": "mdm_row_amount_collected" })
+    function paymentLabel(mode) {
+        const m = String(mode || "").toUpperCase()
+        if (m === "") return t("mdm_pay_credit")
+        if (m === "CASH") return t("mdm_pay_cash")
+        if (m === "PAY_AT_CREATION") return t("mdm_pay_creation")
+        if (m === "PAY_AT_DISPATCH") return t("mdm_pay_dispatch")
+        return String(mode)
+    }
 
     function take() {
         if (!slot) return
@@ -33,12 +50,11 @@ Page {
         case "Date": return d.date || t("mdm_na")
         case "Shift": return d.shift ? code(d.shift) : t("mdm_na")
         case "Status": return d.status ? code(d.status) : t("mdm_na")
-        case "Source": return d.sourceType || t("mdm_na")
-        case "Requested": return fixed(d.totalQuantity)
-        case "Approved": return d.totalApprovedQuantity === null || d.totalApprovedQuantity === undefined ? t("mdm_na") : fixed(d.totalApprovedQuantity)
-        case "Estimated Total": return d.estimatedTotal === null || d.estimatedTotal === undefined ? t("mdm_na") : MilkScreens.money(d.estimatedTotal)
-        case "Payment": return d.paymentMode || t("mdm_credit")
-        default: return d.notes || "—"
+        case "Source Type": return d.sourceType ? code(d.sourceType) : t("mdm_na")
+        case "Total Quantity": return fixed(d.totalQuantity)
+        case "Estimated Total": return MilkScreens.money(Number(d.estimatedTotal) || 0)
+        case "Payment": return paymentLabel(d.paymentMode)
+        default: return MilkScreens.money(Number(d.amountCollectedAtCreation) || 0)
         }
     }
     Connections {
@@ -98,20 +114,21 @@ Page {
             width: parent.width
             currentIndex: page.tab
             onCurrentIndexChanged: page.tab = currentIndex
-            TabButton { objectName: "demandTab_overview"; text: page.t("mdm_tab_overview") }
-            TabButton { objectName: "demandTab_products"; text: page.t("mdm_products") }
+            TabButton { objectName: "demandTab_details"; text: page.t("mdm_tab_details") }
             TabButton { objectName: "demandTab_approval"; text: page.t("mdm_tab_approval") }
+            TabButton { objectName: "demandTab_timeline"; text: page.t("mdm_tab_timeline") }
         }
         Flickable {
             width: parent.width
-            height: body.height - headerCard.height - tabs.height - (actions.visible ? actions.height + body.spacing : 0) - 3 * body.spacing
+            height: body.height - headerCard.height - tabs.height - (actions.visible ? actions.height + body.spacing : 0)
+                    - (statusNote.visible ? statusNote.height + body.spacing : 0) - 3 * body.spacing
             contentHeight: tabColumn.height
             clip: true
             Column {
                 id: tabColumn
                 width: parent.width
                 spacing: 8
-                // Overview
+                // Details: the rows, the lines, the notes
                 Column {
                     visible: page.tab === 0
                     width: parent.width
@@ -125,12 +142,13 @@ Page {
                         }
                     }
                 }
-                // Products
+                Text { textFormat: Text.PlainText; visible: page.tab === 0 && !!page.d.products && page.d.products.length > 0
+                       text: page.t("mdm_products"); font.bold: true; font.pixelSize: 15 }
                 Repeater {
                     model: page.d.products ? page.d.products : []
                     delegate: Rectangle {
                         readonly property var l: modelData
-                        visible: page.tab === 1
+                        visible: page.tab === 0
                         readonly property real requested: Number(l.requestedQuantity !== null && l.requestedQuantity !== undefined ? l.requestedQuantity : l.quantity) || 0
                         readonly property bool hasApproved: l.approvedQuantity !== null && l.approvedQuantity !== undefined
                         objectName: "demandDetailLine_" + index
@@ -139,7 +157,8 @@ Page {
                             id: lineColumn
                             x: 10; y: 8
                             spacing: 2
-                            Text { textFormat: Text.PlainText; text: (l.productName || "N/A") + (l.variantName ? " • " + l.variantName : ""); font.bold: true; font.pixelSize: 13 }
+                            Text { textFormat: Text.PlainText; text: l.productName || page.t("mdm_na"); font.bold: true; font.pixelSize: 13 }
+                            Text { textFormat: Text.PlainText; visible: !!l.variantName; text: l.variantName ? page.t("mdm_variant_n").arg(l.variantName) : ""; font.pixelSize: 12; color: "#616161" }
                             Text { textFormat: Text.PlainText; text: page.t("mdm_line_requested_n").arg(page.fixed(requested)).arg(l.unit || ""); font.pixelSize: 12 }
                             Text { textFormat: Text.PlainText; objectName: "demandLineApproved_" + index; visible: hasApproved; color: "#43A047"; font.pixelSize: 12
                                    text: page.t("mdm_line_approved_n").arg(page.fixed(l.approvedQuantity)).arg(l.unit || "") }
@@ -150,10 +169,17 @@ Page {
                         }
                     }
                 }
+                Text { textFormat: Text.PlainText; visible: page.tab === 0 && !!page.d.notes; text: page.t("mdm_notes"); font.bold: true; font.pixelSize: 15 }
+                Rectangle {
+                    visible: page.tab === 0 && !!page.d.notes
+                    width: parent.width; height: notesText.height + 16; radius: 8; border.color: "#E0E0E0"
+                    Text { textFormat: Text.PlainText; id: notesText; objectName: "demandNotes"; x: 10; y: 8; width: parent.width - 20; wrapMode: Text.Wrap
+                           text: page.d.notes ? String(page.d.notes) : ""; font.pixelSize: 13 }
+                }
                 // Approval
-                Text { textFormat: Text.PlainText; visible: page.tab === 2 && !page.approval; text: page.t("mdm_not_approved"); color: "grey"; font.pixelSize: 14 }
+                Text { textFormat: Text.PlainText; objectName: "demandNoApproval"; visible: page.tab === 1 && !page.approval; text: page.t("mdm_no_approval_info"); color: "grey"; font.pixelSize: 14 }
                 Column {
-                    visible: page.tab === 2 && !!page.approval
+                    visible: page.tab === 1 && !!page.approval
                     width: parent.width
                     spacing: 6
                     Text { textFormat: Text.PlainText; text: page.t("mdm_approval_details"); font.bold: true }
@@ -174,8 +200,13 @@ Page {
                                                                    .arg(modelData.unit || "") }
                     }
                 }
+                // Timeline
+                Text { textFormat: Text.PlainText; objectName: "demandTimeline"; visible: page.tab === 2; text: page.t("mdm_timeline_note"); color: "grey"; font.pixelSize: 14 }
             }
         }
+        Text { textFormat: Text.PlainText; id: statusNote; objectName: "demandStatusNote"; visible: page.d.status === "DISPATCHED" || page.d.status === "FULFILLED"
+               text: page.d.status === "DISPATCHED" ? "🚚 " + page.t("mdm_note_dispatched") : "✔ " + page.t("mdm_note_fulfilled")
+               color: page.d.status === "DISPATCHED" ? "#009688" : "#2E7D32"; font.bold: true; font.pixelSize: 15 }
         Row {
             id: actions
             objectName: "demandActions"

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Kiravo
 
-// The demands of the user's scope as cards with the status, shift and tomorrow filters and the summary
-// figures; a card opens the detail, a CREATED one also the edit form; the status menu moves a demand.
+// The demands of the user's scope as a grid of cards (3, 2 or 1 columns by width) under the status, shift
+// and date filters and the filtered summary; a card opens the detail, its menu edits, moves or deletes it.
 Page {
     id: page
     objectName: "demandsListScreen"
@@ -51,6 +51,64 @@ Page {
         Item { width: 15; height: 1 }
     }
 
+    // "yyyy-MM-dd" of the local day `back` whole days before today.
+    function dayBefore(back) {
+        const d = new Date(Date.now() - back * 24 * 3600 * 1000)
+        const pad = (n) => (n < 10 ? "0" : "") + n
+        return d.getFullYear() + "-" + pad(d.getMonth() + 1) + "-" + pad(d.getDate())
+    }
+    function setRange(from, to, word) {
+        if (!controller) return
+        controller.dateFilter = word
+        controller.dateFrom = from
+        controller.dateTo = to
+        controller.applyFilters()
+    }
+    function quickDate(chip) {
+        if (chip === "Today") setRange(dayBefore(0), dayBefore(0), "")
+        else if (chip === "Tomorrow") setRange("", "", "tomorrow")
+        else if (chip === "7days") setRange(dayBefore(7), dayBefore(0), "")
+        else if (chip === "ThisMonth") setRange(dayBefore(30), dayBefore(0), "")
+        else setRange("", "", "")
+    }
+    property string pickingField: ""     // "from" or "to" while the picker is open
+    function pickDate(which) {
+        if (!controller) return
+        controller.dateFilter = ""
+        pickingField = which
+        const now = new Date()
+        picker.firstDate = new Date(now.getFullYear() - 1, 0, 1)
+        picker.lastDate = new Date(now.getFullYear() + 1, 0, 1)
+        picker.openAt(which === "from" ? controller.dateFrom : controller.dateTo)
+    }
+    function own(d) {
+        const mine = controller ? controller.accessPartnerId() : null
+        return mine !== null && mine !== undefined && d.partnerId !== null && d.partnerId !== undefined && Number(d.partnerId) === Number(mine)
+    }
+    function canEdit(d) { return !!controller && d.status === "CREATED" && (controller.mayViewAll || own(d)) }
+    // A fulfilled demand is finished: nothing deletes it.
+    function canDelete(d) {
+        return !!controller && d.status !== "FULFILLED"
+               && (controller.mayViewAll || ((d.status === "CREATED" || d.status === "CANCELLED") && own(d)))
+    }
+    readonly property var statusOrder: ["CREATED", "READY_FOR_APPROVAL", "APPROVED", "DISPATCHED", "FULFILLED", "REJECTED", "CANCELLED"]
+    readonly property var perStatus: {
+        const rows = controller ? controller.demandsSummary : []
+        return statusOrder.map((st) => rows.find((r) => r.status === st)).filter((r) => !!r)
+    }
+    readonly property int columns: body.width - 24 > 900 ? 3 : body.width - 24 > 500 ? 2 : 1
+    readonly property bool showSummary: (!!list && list.count > 0) || hasSummary
+
+    MilkDatePicker {
+        id: picker
+        onPicked: (day) => {
+            if (!page.controller) return
+            if (page.pickingField === "from") page.controller.dateFrom = day
+            else page.controller.dateTo = day
+            page.controller.applyFilters()
+        }
+    }
+
     Column {
         id: top
         x: 12; y: 8
@@ -59,44 +117,85 @@ Page {
         Row {
             width: parent.width
             spacing: 10
-            MilkDropdown { width: (parent.width - 130) / 2; namePrefix: "demandStatusFilter"
-                           choices: ["ALL", "CREATED", "READY_FOR_APPROVAL", "APPROVED", "REJECTED", "DISPATCHED", "FULFILLED", "CANCELLED"]; labels: (c) => page.code(c)
+            MilkDropdown { width: (parent.width - 10) / 2; namePrefix: "demandStatusFilter"
+                           choices: ["ALL", "CREATED", "READY_FOR_APPROVAL", "APPROVED", "DISPATCHED", "FULFILLED", "REJECTED", "CANCELLED"]; labels: (c) => page.code(c)
                            current: page.controller ? page.controller.statusFilter : "ALL"
                            onChosen: (v) => { page.controller.statusFilter = v; page.controller.applyFilters() } }
-            MilkDropdown { width: (parent.width - 130) / 2; namePrefix: "demandShiftFilter"
+            MilkDropdown { width: (parent.width - 10) / 2; namePrefix: "demandShiftFilter"
                            choices: ["ALL", "MORNING", "EVENING"]; labels: (c) => page.code(c)
                            current: page.controller ? page.controller.shiftFilter : "ALL"
                            onChosen: (v) => { page.controller.shiftFilter = v; page.controller.applyFilters() } }
-            MilkChoiceChips {
-                width: 110
-                namePrefix: "demandDateFilter_"
-                choices: ["Tomorrow"]
-                labels: (c) => page.t("mdm_tomorrow")
-                multi: true
-                picked: page.controller && page.controller.dateFilter === "tomorrow" ? ["Tomorrow"] : []
-                onToggled: (values) => { page.controller.dateFilter = values.length ? "tomorrow" : ""; page.controller.applyFilters() }
-            }
         }
         Flow {
+            width: parent.width
+            spacing: 8
+            Repeater {
+                model: [["from", "mdm_from_date"], ["to", "mdm_to_date"]]
+                delegate: Rectangle {
+                    readonly property string value: page.controller ? (modelData[0] === "from" ? page.controller.dateFrom : page.controller.dateTo) : ""
+                    objectName: modelData[0] === "from" ? "demandDateFrom" : "demandDateTo"
+                    width: 170; height: 40; radius: 6; border.color: "#BDBDBD"
+                    Column {
+                        x: 10; anchors.verticalCenter: parent.verticalCenter
+                        Text { textFormat: Text.PlainText; text: page.t(modelData[1]); font.pixelSize: 10; color: "#616161" }
+                        Text { textFormat: Text.PlainText; objectName: parent.parent.objectName + "Text"
+                               text: value !== "" ? value : page.t("mdm_any"); color: value !== "" ? "#212529" : "grey"; font.pixelSize: 13 }
+                    }
+                    Text { textFormat: Text.PlainText; text: "📅"; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter }
+                    MouseArea { anchors.fill: parent; onClicked: page.pickDate(modelData[0]) }
+                }
+            }
+            MilkChoiceChips {
+                namePrefix: "demandDateFilter_"
+                choices: ["Today", "Tomorrow", "7days", "ThisMonth", "Clear"]
+                labels: (c) => page.t({ Today: "mdm_today", Tomorrow: "mdm_tomorrow", "7days": "mdm_7_days", ThisMonth: "mdm_this_month", Clear: "mdm_clear" }[c])
+                current: page.controller && page.controller.dateFilter === "tomorrow" ? "Tomorrow" : ""
+                onChosen: (value) => page.quickDate(value)
+            }
+        }
+        Column {
             objectName: "demandSummary"
+            visible: page.showSummary
             width: parent.width
             spacing: 6
-            MilkChip { objectName: "summaryTotal"; text: page.t("mdm_total_n").arg(page.count(page.totals.count)); tone: "#424242" }
-            MilkChip { text: page.t("mdm_requested_n").arg(page.fixed(page.totals.requested, 1)); tone: "#1E88E5" }
-            MilkChip { text: page.t("mdm_approved_n").arg(page.fixed(page.totals.approved, 1)); tone: "#43A047" }
-            MilkChip { text: page.t("mdm_est_req_n").arg(page.amount(page.totals.estimatedRequestedAmount)); tone: "#1E88E5" }
-            MilkChip { text: page.t("mdm_est_app_n").arg(page.amount(page.totals.estimatedApprovedAmount)); tone: "#43A047" }
-            MilkChip { visible: page.hasSummary && page.count(page.summary.pendingApprovalCount) > 0
-                       text: page.t("mdm_pending_n").arg(page.count(page.summary.pendingApprovalCount)); tone: "#FB8C00" }
-            MilkChip { visible: page.hasSummary; text: page.t("mdm_approved_count_n").arg(page.count(page.summary.approvedCount)); tone: "#43A047" }
-            MilkChip { visible: page.hasSummary; text: page.t("mdm_created_n").arg(page.count(page.summary.createdCount)); tone: "#1E88E5" }
-            MilkChip { visible: page.hasSummary && page.count(page.summary.rejectedCount) > 0
-                       text: page.t("mdm_rejected_n").arg(page.count(page.summary.rejectedCount)); tone: "#E53935" }
-            MilkChip { visible: page.hasSummary && page.count(page.summary.cancelledCount) > 0
-                       text: page.t("mdm_cancelled_n").arg(page.count(page.summary.cancelledCount)); tone: "#9E9E9E" }
-            MilkChip { objectName: "summaryByShift"; visible: page.byShift.length > 0; tone: "#757575"
-                       text: page.byShift.map((b) => page.t("mdm_shift_sums").arg(page.code(b.shift || "")).arg(page.count(b.count))
-                                                     .arg(page.fixed(b.requestedSum, 1)).arg(page.fixed(b.approvedSum, 1))).join("   ") }
+            Row {
+                spacing: 8
+                Text { textFormat: Text.PlainText; objectName: "demandSummaryTitle"; text: page.t("mdm_summary_filtered"); font.bold: true; font.pixelSize: 14 }
+                BusyIndicator { objectName: "demandSummaryLoading"; width: 18; height: 18; running: !!page.controller && page.controller.isSummaryLoading; visible: running }
+            }
+            Flow {
+                width: parent.width
+                spacing: 6
+                MilkChip { objectName: "summaryTotal"; text: page.t("mdm_total_n").arg(page.count(page.totals.count)); tone: "#424242" }
+                MilkChip { text: page.t("mdm_requested_n").arg(page.fixed(page.totals.requested, 1)); tone: "#1E88E5" }
+                MilkChip { text: page.t("mdm_approved_n").arg(page.fixed(page.totals.approved, 1)); tone: "#43A047" }
+                MilkChip { text: page.t("mdm_est_req_n").arg(page.amount(page.totals.estimatedRequestedAmount)); tone: "#1E88E5" }
+                MilkChip { text: page.t("mdm_est_app_n").arg(page.amount(page.totals.estimatedApprovedAmount)); tone: "#43A047" }
+                MilkChip { visible: page.hasSummary && page.count(page.summary.pendingApprovalCount) > 0
+                           text: page.t("mdm_pending_n").arg(page.count(page.summary.pendingApprovalCount)); tone: "#FB8C00" }
+                MilkChip { visible: page.hasSummary; text: page.t("mdm_approved_count_n").arg(page.count(page.summary.approvedCount)); tone: "#43A047" }
+                MilkChip { visible: page.hasSummary; text: page.t("mdm_created_n").arg(page.count(page.summary.createdCount)); tone: "#1E88E5" }
+                MilkChip { visible: page.hasSummary && page.count(page.summary.rejectedCount) > 0
+                           text: page.t("mdm_rejected_n").arg(page.count(page.summary.rejectedCount)); tone: "#E53935" }
+                MilkChip { visible: page.hasSummary && page.count(page.summary.cancelledCount) > 0
+                           text: page.t("mdm_cancelled_n").arg(page.count(page.summary.cancelledCount)); tone: "#9E9E9E" }
+                Repeater {
+                    model: page.byShift
+                    MilkChip { objectName: "summaryByShift_" + (modelData.shift || ""); tone: "#757575"
+                               text: page.t("mdm_shift_sums").arg(page.code(modelData.shift || "")).arg(page.count(modelData.count))
+                                     .arg(page.fixed(modelData.requestedSum, 1)).arg(page.fixed(modelData.approvedSum, 1)) }
+                }
+            }
+            Flow {
+                width: parent.width
+                spacing: 6
+                Repeater {
+                    model: page.perStatus
+                    MilkChip { objectName: "summaryStatus_" + modelData.status; tone: MilkScreens.statusColor(modelData.status)
+                               text: page.t("mdm_shift_sums").arg(page.code(modelData.status)).arg(modelData.count)
+                                     .arg(page.fixed(modelData.requested, 1)).arg(page.fixed(modelData.approved, 1)) }
+                }
+            }
         }
     }
 
@@ -105,59 +204,140 @@ Page {
         anchors.top: top.bottom
         anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
         model: page.list
+        // Rows of `columns` cards.
+        rows: {
+            const items = page.list ? page.list.items : []
+            const out = []
+            for (let i = 0; i < items.length; i += page.columns) out.push(items.slice(i, i + page.columns))
+            return out
+        }
         emptyText: page.t("mdm_none")
         emptyAction: page.canShowCreate ? page.t("mdm_create") : ""
         onEmptyActionTapped: page.openCreate(null)
-        delegate: CustomContainer {
-            id: card
-            readonly property var d: modelData
-            // Fixed for the delegate's life (a binding would rebuild the buttons while the screen goes).
-            property var targets: []
-            Component.onCompleted: targets = page.controller ? page.controller.validTransitions(d.status || "CREATED") : []
-            objectName: "demand_" + d.id
-            width: ListView.view ? ListView.view.width : 300
-            height: cardColumn.height + 24
-            radius: 10
-            elevation: 1
-            padding: 12
-            onTapped: page.openDetail(d.id)
-            Column {
-                id: cardColumn
-                x: 12; y: 12
-                width: parent.width - 24
-                spacing: 6
-                Item {
-                    width: parent.width; height: 24
-                    Text { textFormat: Text.PlainText; text: d.partnerName || page.t("mdm_partner_n").arg(d.partnerId === null ? page.t("mdm_na") : d.partnerId)
-                           font.bold: true; font.pixelSize: 15; elide: Text.ElideRight; width: parent.width - statusChip.width - 10 }
-                    MilkStatusChip { id: statusChip; objectName: "demandStatus_" + card.d.id; anchors.right: parent.right; status: card.d.status || "CREATED" }
-                }
-                Text { textFormat: Text.PlainText; text: (d.date || page.t("mdm_na")) + "  ·  " + (d.shift ? page.code(d.shift) : page.t("mdm_na")) + (d.sourceType ? "  ·  " + page.code(d.sourceType) : "")
-                       color: "grey"; font.pixelSize: 12 }
-                Row {
-                    spacing: 24
-                    Text { textFormat: Text.PlainText; objectName: "demandRequested_" + card.d.id; text: page.t("mdm_requested_n").arg(page.fixed(card.d.totalQuantity, 2)); font.pixelSize: 13 }
-                    Text { textFormat: Text.PlainText; objectName: "demandApproved_" + card.d.id
-                           text: page.t("mdm_approved_n").arg(card.d.totalApprovedQuantity === null || card.d.totalApprovedQuantity === undefined ? page.t("mdm_na") : page.fixed(card.d.totalApprovedQuantity, 2))
-                           color: card.d.totalApprovedQuantity ? "#43A047" : "grey"; font.pixelSize: 13 }
-                }
-                Text { textFormat: Text.PlainText; visible: !!card.d.approval; font.pixelSize: 12; color: "#424242"
-                       text: card.d.approval ? page.t("mdm_approved_by_n").arg((card.d.approval.approver && card.d.approval.approver.name) || card.d.approval.approvedBy || page.t("mdm_na"))
-                                               + (card.d.approval.approvedAt ? "  ·  " + card.d.approval.approvedAt : "") : "" }
-                Row {
-                    spacing: 8
-                    Button { objectName: "demandView_" + card.d.id; text: page.t("mdm_view"); onClicked: page.openDetail(card.d.id) }
-                    Button { objectName: "demandEdit_" + card.d.id; text: page.t("mdm_edit_short"); visible: card.d.status === "CREATED"; onClicked: page.openCreate(card.d.id) }
-                    Repeater {
-                        // A constant model: each target shows when the demand's status offers it.
-                        model: ["READY_FOR_APPROVAL", "APPROVED", "REJECTED", "CANCELLED"]
-                        Button { objectName: "demandTarget_" + card.d.id + "_" + modelData; text: "→ " + modelData.replace(/_/g, " ")
-                                 visible: card.targets.indexOf(modelData) >= 0
-                                 onClicked: { page.pendingDemand = card.d; page.pendingTarget = modelData; confirmBar.ask("status") } }
+        delegate: Row {
+            id: cardRow
+            readonly property real rowWidth: ListView.view ? ListView.view.width : 300
+            spacing: 10
+            Repeater {
+                model: modelData
+                delegate: CustomContainer {
+                    id: card
+                    readonly property var d: modelData
+                    // Fixed for the delegate's life (a binding would rebuild the entries while the screen goes).
+                    property var targets: []
+                    Component.onCompleted: targets = page.controller ? page.controller.validTransitions(d.status || "CREATED") : []
+                    readonly property bool hasMenu: page.canEdit(d) || page.canDelete(d) || targets.length > 0
+                    objectName: "demand_" + d.id
+                    width: (cardRow.rowWidth - (page.columns - 1) * 10) / page.columns
+                    height: cardColumn.height + 24
+                    radius: 10
+                    elevation: 1
+                    padding: 12
+                    onTapped: page.openDetail(d.id)
+                    Column {
+                        id: cardColumn
+                        x: 12; y: 12
+                        width: parent.width - 24
+                        spacing: 6
+                        Item {
+                            width: parent.width; height: 40
+                            Column {
+                                width: parent.width - statusChip.width - menuButton.width - 16
+                                Text { textFormat: Text.PlainText; text: "👤 " + (card.d.partnerName || page.t("mdm_na"))
+                                       font.bold: true; font.pixelSize: 15; elide: Text.ElideRight; width: parent.width }
+                                Text { textFormat: Text.PlainText; objectName: "demandWhen_" + card.d.id; font.pixelSize: 12; color: "grey"
+                                       text: "📅 " + (card.d.date || page.t("mdm_na")) + "   🕒 " + (card.d.shift ? page.code(card.d.shift) : page.t("mdm_na")) }
+                            }
+                            MilkStatusChip { id: statusChip; objectName: "demandStatus_" + card.d.id; anchors.right: menuButton.left; anchors.rightMargin: 4
+                                             status: card.d.status || "CREATED" }
+                            RoundButton {
+                                id: menuButton
+                                objectName: "demandMenu_" + card.d.id
+                                anchors.right: parent.right
+                                visible: card.hasMenu
+                                width: visible ? 32 : 0; height: 32
+                                text: "⋮"
+                                onClicked: actions.open()
+                                Menu {
+                                    id: actions
+                                    y: parent.height
+                                    width: 260
+                                    MenuItem { objectName: "demandEdit_" + card.d.id; text: "✎ " + page.t("mdm_edit_short"); visible: page.canEdit(card.d)
+                                               height: visible ? implicitHeight : 0
+                                               onTriggered: page.openCreate(card.d.id) }
+                                    Repeater {
+                                        model: card.targets
+                                        MenuItem {
+                                            objectName: "demandTarget_" + card.d.id + "_" + modelData
+                                            text: (modelData === "APPROVED" ? "✔ " : modelData === "REJECTED" ? "✖ " : modelData === "CANCELLED" ? "⊘ " : "➤ ")
+                                                  + page.t("mdm_change_to_n").arg(page.code(modelData).replace(/_/g, " "))
+                                            onTriggered: { page.pendingDemand = card.d; page.pendingTarget = modelData; confirmBar.ask("status") }
+                                        }
+                                    }
+                                    MenuItem { objectName: "demandDelete_" + card.d.id; text: "🗑 " + page.t("mdm_delete"); visible: page.canDelete(card.d)
+                                               height: visible ? implicitHeight : 0
+                                               palette.windowText: "#E53935"
+                                               onTriggered: { page.pendingDemand = card.d; confirmBar.ask("delete") } }
+                                }
+                            }
+                        }
+                        Rectangle { width: parent.width; height: 1; color: "#EEEEEE" }
+                        Row {
+                            spacing: 8
+                            Text { textFormat: Text.PlainText; objectName: "demandProducts_" + card.d.id; font.pixelSize: 13
+                                   text: "📦 " + page.t("mdm_products_n").arg(Array.isArray(card.d.products) ? card.d.products.length : 0) }
+                            Rectangle {
+                                visible: !!card.d.sourceType
+                                objectName: "demandSource_" + card.d.id
+                                width: sourceText.implicitWidth + 12; height: 20; radius: 10; color: "white"; border.color: "#BDBDBD"
+                                Text { textFormat: Text.PlainText; id: sourceText; anchors.centerIn: parent; font.pixelSize: 10
+                                       text: card.d.sourceType ? page.code(card.d.sourceType) : "" }
+                            }
+                        }
+                        Row {
+                            width: parent.width
+                            spacing: 8
+                            Repeater {
+                                model: [["requested", "mdm_box_requested"], ["approved", "mdm_box_approved"]]
+                                Rectangle {
+                                    readonly property bool approvedBox: modelData[0] === "approved"
+                                    readonly property bool none: approvedBox && (card.d.totalApprovedQuantity === null || card.d.totalApprovedQuantity === undefined)
+                                    width: (parent.width - 8) / 2; height: 44; radius: 6; color: "#F5F5F5"
+                                    Column {
+                                        x: 8; anchors.verticalCenter: parent.verticalCenter
+                                        Text { textFormat: Text.PlainText; text: page.t(modelData[1]); font.pixelSize: 11; color: "#616161" }
+                                        Text { textFormat: Text.PlainText; objectName: (approvedBox ? "demandApproved_" : "demandRequested_") + card.d.id
+                                               font.pixelSize: 14; font.bold: true
+                                               color: approvedBox ? (none ? "grey" : "#43A047") : "#212529"
+                                               text: approvedBox ? (none ? page.t("mdm_na") : page.fixed(card.d.totalApprovedQuantity, 2))
+                                                                 : page.fixed(card.d.totalQuantity, 2) }
+                                    }
+                                }
+                            }
+                        }
+                        Text { textFormat: Text.PlainText; objectName: "demandAmount_" + card.d.id; font.pixelSize: 13; font.bold: true
+                               text: page.t("mdm_total_amount_n").arg(page.amount(card.d.estimatedTotal)) }
+                        Row {
+                            visible: !!card.d.approval
+                            width: parent.width
+                            spacing: 8
+                            Column {
+                                width: parent.width - approvalBadge.width - 8
+                                Text { textFormat: Text.PlainText; font.pixelSize: 12; color: "#424242"; width: parent.width; elide: Text.ElideRight
+                                       objectName: "demandApprovedBy_" + card.d.id
+                                       text: card.d.approval ? page.t("mdm_approved_by_n").arg((card.d.approval.approver && card.d.approval.approver.name) || card.d.approval.approvedBy || page.t("mdm_na")) : "" }
+                                Text { textFormat: Text.PlainText; font.pixelSize: 11; color: "grey"; visible: !!card.d.approval && !!card.d.approval.approvedAt
+                                       text: card.d.approval && card.d.approval.approvedAt ? String(card.d.approval.approvedAt) : "" }
+                            }
+                            MilkChip { id: approvalBadge; objectName: "demandApprovalBadge_" + card.d.id
+                                       visible: !!card.d.approval && !!card.d.approval.status
+                                       text: card.d.approval && card.d.approval.status ? page.code(card.d.approval.status) : ""
+                                       tone: card.d.approval && card.d.approval.status === "APPROVED" ? "#43A047" : "#FB8C00" }
+                        }
+                        Text { textFormat: Text.PlainText; objectName: "demandNotes_" + card.d.id; visible: !!card.d.notes && String(card.d.notes) !== ""
+                               text: card.d.notes ? String(card.d.notes) : ""; font.italic: true; font.pixelSize: 12; color: "#616161"
+                               width: parent.width; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight }
                     }
-                    Button { objectName: "demandDelete_" + card.d.id; text: page.t("mdm_delete")
-                             visible: page.controller && card.d.status !== "FULFILLED" && (page.controller.mayViewAll || card.d.status === "CREATED" || card.d.status === "CANCELLED")
-                             onClicked: { page.pendingDemand = card.d; confirmBar.ask("delete") } }
                 }
             }
         }

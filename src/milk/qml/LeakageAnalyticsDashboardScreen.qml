@@ -50,17 +50,21 @@ Page {
                     id: figures
                     columns: 2; spacing: 12; width: parent.width
                     Repeater {
-                        model: page.d ? [[page.t("lkg_total_value"), "₹" + page.n(page.d.totalLeakageValue, 2), "#F44336"],
-                                         [page.t("lkg_rate"), page.n(page.d.leakageRate, 2) + "%", "#FF9800"],
-                                         [page.t("lkg_active_alerts"), String(Number(page.d.activeAlerts) || 0), "#9C27B0"],
+                        // Caption, value, colour, icon.
+                        model: page.d ? [[page.t("lkg_total_value"), "₹" + page.n(page.d.totalLeakageValue, 2), "#F44336", "💰"],
+                                         [page.t("lkg_rate"), page.n(page.d.leakageRate, 2) + "%", "#FF9800", "📉"],
+                                         [page.t("lkg_active_alerts"), String(Number(page.d.activeAlerts) || 0), "#9C27B0", "🔔"],
                                          [page.t("lkg_predicted_risk"), page.d.predictedRisk || page.t("lkg_unknown"),
-                                          page.tone("risk", page.d.predictedRisk)]] : []
+                                          page.tone("risk", page.d.predictedRisk), "📊"]] : []
                         delegate: Rectangle {
                             objectName: "leakageFigure_" + index
                             width: (figures.width - 12) / 2; height: 70; radius: 10
                             color: Qt.rgba(Qt.color(modelData[2]).r, Qt.color(modelData[2]).g, Qt.color(modelData[2]).b, 0.1)
                             Column { x: 12; anchors.verticalCenter: parent.verticalCenter; spacing: 2
-                                Text { textFormat: Text.PlainText; text: modelData[1]; color: modelData[2]; font.bold: true; font.pixelSize: 20 }
+                                Row { spacing: 6
+                                    Text { textFormat: Text.PlainText; objectName: "leakageFigureIcon_" + index; text: modelData[3]; color: modelData[2]; font.pixelSize: 18
+                                           anchors.verticalCenter: parent.verticalCenter }
+                                    Text { textFormat: Text.PlainText; text: modelData[1]; color: modelData[2]; font.bold: true; font.pixelSize: 20 } }
                                 Text { textFormat: Text.PlainText; text: modelData[0]; color: "grey"; font.pixelSize: 12 } }
                         }
                     }
@@ -76,7 +80,10 @@ Page {
                             model: risks.list
                             delegate: Item {
                                 width: risks.width; height: 44
-                                Column { anchors.verticalCenter: parent.verticalCenter
+                                Rectangle { id: riskBadge; width: 32; height: 32; radius: 16; anchors.verticalCenter: parent.verticalCenter
+                                            color: Qt.rgba(0.96, 0.26, 0.21, 0.1)
+                                            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "⚠"; color: "#F44336"; font.pixelSize: 16 } }
+                                Column { anchors.left: riskBadge.right; anchors.leftMargin: 10; anchors.verticalCenter: parent.verticalCenter
                                     Text { textFormat: Text.PlainText; text: modelData.entityName || page.t("lkg_unknown"); font.bold: true }
                                     Text { textFormat: Text.PlainText; font.pixelSize: 12; color: "#616161"
                                            text: (modelData.type || "") + " • " + page.t("lkg_n_incidents").arg(Number(modelData.incidentCount) || 0) } }
@@ -92,15 +99,23 @@ Page {
                     Column {
                         id: alerts; x: 12; y: 12; width: parent.width - 24; spacing: 6
                         readonly property var list: page.d && page.d.recentAlerts ? page.d.recentAlerts : []
-                        Text { textFormat: Text.PlainText; text: alerts.list.length ? page.t("lkg_recent_alerts") : page.t("lkg_no_alerts")
-                               font.bold: alerts.list.length > 0; font.pixelSize: alerts.list.length ? 16 : 14 }
+                        Item {
+                            width: alerts.width; height: Math.max(alertsTitle.height, viewAll.visible ? viewAll.height : 0)
+                            Text { textFormat: Text.PlainText; id: alertsTitle; anchors.verticalCenter: parent.verticalCenter
+                                   text: alerts.list.length ? page.t("lkg_recent_alerts") : page.t("lkg_no_alerts")
+                                   font.bold: alerts.list.length > 0; font.pixelSize: alerts.list.length ? 16 : 14 }
+                            // Accepted; there is no list of every alert to open.
+                            Button { id: viewAll; objectName: "leakageViewAllAlerts"; visible: alerts.list.length > 0; flat: true
+                                     anchors.right: parent.right; text: page.t("lkg_view_all") }
+                        }
                         Repeater {
                             model: alerts.list
                             delegate: Rectangle {
                                 readonly property color tone: page.tone("priority", modelData.priority)
                                 objectName: "leakageAlert_" + index
                                 width: alerts.width; height: 48; radius: 8; color: Qt.rgba(tone.r, tone.g, tone.b, 0.1)
-                                Column { x: 10; anchors.verticalCenter: parent.verticalCenter
+                                Text { textFormat: Text.PlainText; id: bell; x: 10; anchors.verticalCenter: parent.verticalCenter; text: "🔔"; color: parent.tone; font.pixelSize: 16 }
+                                Column { anchors.left: bell.right; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter
                                     Text { textFormat: Text.PlainText; text: modelData.title || page.t("lkg_alert"); font.bold: true }
                                     Text { textFormat: Text.PlainText; text: modelData.description || ""; font.pixelSize: 12; color: "#616161" } }
                                 MilkChip { anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter

@@ -11,7 +11,6 @@ Page {
     readonly property var access: MilkScreens.access()
     readonly property bool canManage: !!access && !!access.userAccess && access.canManagePartners()
     readonly property var list: controller ? controller.list : null
-    property bool filtersOpen: false
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     function code(c) { return MilkScreens.codeText(c, LocalString.revision) }
     function set(v) { return v !== null && v !== undefined && v !== "" }
@@ -19,20 +18,14 @@ Page {
     function openCreate() { Navigator.push("/milkDistribution/partners/create", {}) }
     function openDetail(id) { Navigator.push("/milkDistribution/partners/detail", { partnerId: Number(id) }) }
 
+    // A return from a partner keeps the pages and the scroll: an edit reloads the list in the controller, a
+    // payment reads that partner's card again.
     Component.onCompleted: if (controller && canManage) controller.loadFirstPage()
-    // Back from a partner (a payment, an edit): the balances on the cards are read again.
-    property bool coveredOnce: false
-    onVisibleChanged: {
-        if (!visible)
-            coveredOnce = true
-        else if (coveredOnce && controller && canManage)
-            controller.loadFirstPage()
-    }
 
     header: MilkAppBar {
         title: page.t("mpt_title")
         showBack: false
-        ToolButton { objectName: "partnerFilters"; text: page.t("mpt_filters"); onClicked: page.filtersOpen = !page.filtersOpen
+        ToolButton { objectName: "partnerFilters"; text: page.t("mpt_filters"); onClicked: filterDialog.open()
                      ToolTip.visible: hovered; ToolTip.text: page.t("mpt_filters") }
         MilkRefreshButton { busy: !!page.list && page.list.isLoading; onRefresh: if (page.list) page.list.reload() }
         RoundButton { objectName: "addPartnerButton"; visible: page.canManage; text: "+"; font.pixelSize: 18; onClicked: page.openCreate() }
@@ -44,35 +37,6 @@ Page {
         x: 12; y: 8
         width: parent.width - 24
         spacing: 8
-        Column {
-            objectName: "partnerFilterPanel"
-            width: parent.width
-            spacing: 8
-            visible: page.filtersOpen
-            Row {
-                width: parent.width
-                spacing: 10
-                MilkDropdown { width: (parent.width - 20) / 3; label: page.t("mpt_partner_type"); namePrefix: "partnerTypeFilter"
-                               choices: ["ALL", "FACTORY", "DISTRIBUTOR", "BOOTH", "AGENT"]; labels: (c) => page.code(c)
-                               current: page.controller ? page.controller.selectedType : "ALL"
-                               onChosen: (v) => { if (page.controller) page.controller.selectedType = v || "ALL" } }
-                MilkDropdown { width: (parent.width - 20) / 3; label: page.t("mpt_status"); namePrefix: "partnerStatusFilter"
-                               choices: ["ALL", "ACTIVE", "INACTIVE"]; labels: (c) => page.code(c)
-                               current: page.controller ? page.controller.selectedStatus : "ALL"
-                               onChosen: (v) => { if (page.controller) page.controller.selectedStatus = v || "ALL" } }
-                MilkDropdown { width: (parent.width - 20) / 3; label: page.t("mpt_ownership"); namePrefix: "partnerOwnershipFilter"
-                               choices: ["ALL", "OWNED", "DISTRIBUTOR_OWNED"]; labels: (c) => page.code(c)
-                               current: page.controller ? page.controller.selectedOwnership : "ALL"
-                               onChosen: (v) => { if (page.controller) page.controller.selectedOwnership = v || "ALL" } }
-            }
-            Row {
-                spacing: 8
-                Button { objectName: "partnerFiltersClear"; text: page.t("mpt_clear")
-                         onClicked: { if (page.controller) page.controller.clearFilters(); search.text = ""; page.filtersOpen = false } }
-                Button { objectName: "partnerFiltersApply"; text: page.t("mpt_apply")
-                         onClicked: { if (page.controller) page.controller.applyFilters(); page.filtersOpen = false } }
-            }
-        }
         // Shown over a list, and while a search is typed (so a search that finds nothing can be changed).
         TextField {
             id: search
@@ -162,6 +126,41 @@ Page {
                     Text { textFormat: Text.PlainText; visible: page.set(card.p.availableCredit); color: "#43A047"
                            text: page.t("mpt_available_n").arg(MilkScreens.money(card.p.availableCredit)); font.pixelSize: 13 }
                 }
+            }
+        }
+    }
+
+    // The filters as a dialog: a choice is written at once; "Apply" or "Clear" reloads from page 1.
+    Dialog {
+        id: filterDialog
+        objectName: "partnerFilterPanel"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(420, page.width - 40)
+        modal: true
+        title: page.t("mpt_filters")
+        Column {
+            width: parent.width
+            spacing: 10
+            MilkDropdown { width: parent.width; label: page.t("mpt_partner_type"); namePrefix: "partnerTypeFilter"
+                           choices: ["ALL", "FACTORY", "DISTRIBUTOR", "BOOTH", "AGENT"]; labels: (c) => page.code(c)
+                           current: page.controller ? page.controller.selectedType : "ALL"
+                           onChosen: (v) => { if (page.controller) page.controller.selectedType = v || "ALL" } }
+            MilkDropdown { width: parent.width; label: page.t("mpt_status"); namePrefix: "partnerStatusFilter"
+                           choices: ["ALL", "ACTIVE", "INACTIVE"]; labels: (c) => page.code(c)
+                           current: page.controller ? page.controller.selectedStatus : "ALL"
+                           onChosen: (v) => { if (page.controller) page.controller.selectedStatus = v || "ALL" } }
+            MilkDropdown { width: parent.width; label: page.t("mpt_ownership"); namePrefix: "partnerOwnershipFilter"
+                           choices: ["ALL", "OWNED", "DISTRIBUTOR_OWNED"]; labels: (c) => page.code(c)
+                           current: page.controller ? page.controller.selectedOwnership : "ALL"
+                           onChosen: (v) => { if (page.controller) page.controller.selectedOwnership = v || "ALL" } }
+            Row {
+                anchors.right: parent.right
+                spacing: 8
+                Button { objectName: "partnerFiltersClear"; text: page.t("mpt_clear")
+                         onClicked: { if (page.controller) page.controller.clearFilters(); search.text = ""; filterDialog.close() } }
+                Button { objectName: "partnerFiltersApply"; text: page.t("mpt_apply")
+                         onClicked: { if (page.controller) page.controller.applyFilters(); filterDialog.close() } }
             }
         }
     }

@@ -61,39 +61,104 @@ Popup {
                 MilkDropdown { width: form.width; label: dialog.t("lkg_severity_req"); namePrefix: "leakageSeverity"
                                choices: ["LOW", "MEDIUM", "HIGH", "CRITICAL"]; current: dialog.severity
                                onChosen: (v) => { if (v) dialog.severity = v } }
-                TextField { id: description; objectName: "leakageDescription"; width: form.width; placeholderText: dialog.t("lkg_description_details") }
+                Column {
+                    width: form.width; spacing: 2
+                    // The label stays above the field whatever it holds.
+                    Text { textFormat: Text.PlainText; objectName: "leakageDescriptionLabel"; text: dialog.t("lkg_description_details"); font.pixelSize: 11; color: "#616161" }
+                    TextField { id: description; objectName: "leakageDescription"; width: form.width; placeholderText: dialog.t("lkg_description_details") }
+                }
                 Text { textFormat: Text.PlainText; objectName: "leakageDescriptionError"; visible: dialog.failed === "description"
                        text: dialog.t("lkg_description_required"); color: "#F44336"; font.pixelSize: 12 }
                 Row {
                     spacing: 8
                     Column {
                         width: (form.width - 8) / 2
-                        TextField { id: quantity; objectName: "leakageQuantity"; width: parent.width; placeholderText: dialog.t("lkg_quantity_req")
-                                    inputMethodHints: Qt.ImhFormattedNumbersOnly }
+                        Column {
+                            width: parent.width; spacing: 2
+                            // The label stays above the field whatever it holds.
+                            Text { textFormat: Text.PlainText; objectName: "leakageQuantityLabel"; text: dialog.t("lkg_quantity_req"); font.pixelSize: 11; color: "#616161" }
+                            TextField { id: quantity; objectName: "leakageQuantity"; width: parent.width; placeholderText: dialog.t("lkg_quantity_req")
+                                        inputMethodHints: Qt.ImhFormattedNumbersOnly }
+                        }
                         Text { textFormat: Text.PlainText; objectName: "leakageQuantityError"; visible: dialog.failed === "quantity"
                                text: dialog.t("lkg_invalid_quantity"); color: "#F44336"; font.pixelSize: 12 }
                     }
-                    MilkDropdown { width: (form.width - 8) / 2; namePrefix: "leakageUnit"; choices: ["LITERS", "KG", "PACKETS"]
+                    MilkDropdown { width: (form.width - 8) / 2; label: dialog.t("lkg_unit"); namePrefix: "leakageUnit"; choices: ["LITERS", "KG", "PACKETS"]
                                    current: dialog.unit; onChosen: (v) => { if (v) dialog.unit = v } }
                 }
-                TextField { id: value; objectName: "leakageValue"; width: form.width; placeholderText: dialog.t("lkg_value_optional")
-                            inputMethodHints: Qt.ImhFormattedNumbersOnly }
+                Column {
+                    width: form.width; spacing: 2
+                    // The label stays above the field whatever it holds.
+                    Text { textFormat: Text.PlainText; objectName: "leakageValueLabel"; text: dialog.t("lkg_value_optional"); font.pixelSize: 11; color: "#616161" }
+                    TextField { id: value; objectName: "leakageValue"; width: form.width; placeholderText: dialog.t("lkg_value_optional")
+                                inputMethodHints: Qt.ImhFormattedNumbersOnly }
+                }
                 Button { id: links; objectName: "leakageLinks"; property bool open: false; flat: true
                          text: (open ? "▾ " : "▸ ") + dialog.t("lkg_optional_links"); onClicked: open = !open }
                 Column {
                     visible: links.open; spacing: 8; width: form.width
-                    TextField { id: productId; objectName: "leakageProductId"; width: form.width; placeholderText: "productId" }
-                    TextField { id: batchId; objectName: "leakageBatchId"; width: form.width; placeholderText: "batchId" }
-                    TextField { id: partnerId; objectName: "leakagePartnerId"; width: form.width; placeholderText: "partnerId" }
-                    TextField { id: routeId; objectName: "leakageRouteId"; width: form.width; placeholderText: "routeId (UUID)" }
-                    TextField { id: driverId; objectName: "leakageDriverId"; width: form.width; placeholderText: "driverId" }
-                    TextField { id: dispatchId; objectName: "leakageDispatchId"; width: form.width; placeholderText: "dispatchId (UUID)" }
-                    TextField { id: deliveryId; objectName: "leakageDeliveryId"; width: form.width; placeholderText: "deliveryId (UUID)" }
+                    Column {
+                        width: form.width; spacing: 2
+                        // The label stays above the field whatever it holds.
+                        Text { textFormat: Text.PlainText; objectName: "leakageProductIdLabel"; text: "productId"; font.pixelSize: 11; color: "#616161" }
+                        TextField { id: productId; objectName: "leakageProductId"; width: form.width; placeholderText: "productId" }
+                    }
+                    Column {
+                        width: form.width; spacing: 2
+                        // The label stays above the field whatever it holds.
+                        Text { textFormat: Text.PlainText; objectName: "leakageBatchIdLabel"; text: "batchId"; font.pixelSize: 11; color: "#616161" }
+                        TextField { id: batchId; objectName: "leakageBatchId"; width: form.width; placeholderText: "batchId" }
+                    }
+                    Column {
+                        width: form.width; spacing: 2
+                        // The label stays above the field whatever it holds.
+                        Text { textFormat: Text.PlainText; objectName: "leakagePartnerIdLabel"; text: "partnerId"; font.pixelSize: 11; color: "#616161" }
+                        TextField { id: partnerId; objectName: "leakagePartnerId"; width: form.width; placeholderText: "partnerId" }
+                    }
+                    Column {
+                        width: form.width; spacing: 2
+                        // The label stays above the field whatever it holds.
+                        Text { textFormat: Text.PlainText; objectName: "leakageRouteIdLabel"; text: "routeId (UUID)"; font.pixelSize: 11; color: "#616161" }
+                        TextField { id: routeId; objectName: "leakageRouteId"; width: form.width; placeholderText: "routeId (UUID)" }
+                    }
+                    Column {
+                        width: form.width; spacing: 2
+                        // The label stays above the field whatever it holds.
+                        Text { textFormat: Text.PlainText; objectName: "leakageDriverIdLabel"; text: "driverId"; font.pixelSize: 11; color: "#616161" }
+                        TextField { id: driverId; objectName: "leakageDriverId"; width: form.width; placeholderText: "driverId" }
+                    }
+                    Column {
+                        width: form.width; spacing: 2
+                        // The label stays above the field whatever it holds.
+                        Text { textFormat: Text.PlainText; objectName: "leakageDispatchIdLabel"; text: "dispatchId (UUID)"; font.pixelSize: 11; color: "#616161" }
+                        TextField { id: dispatchId; objectName: "leakageDispatchId"; width: form.width; placeholderText: "dispatchId (UUID)" }
+                    }
+                    Column {
+                        width: form.width; spacing: 2
+                        // The label stays above the field whatever it holds.
+                        Text { textFormat: Text.PlainText; objectName: "leakageDeliveryIdLabel"; text: "deliveryId (UUID)"; font.pixelSize: 11; color: "#616161" }
+                        TextField { id: deliveryId; objectName: "leakageDeliveryId"; width: form.width; placeholderText: "deliveryId (UUID)" }
+                    }
                 }
-                TextField { id: rootCause; objectName: "leakageRootCause"; width: form.width; placeholderText: dialog.t("lkg_root_cause_optional") }
-                TextField { id: corrective; objectName: "leakageCorrective"; width: form.width; placeholderText: dialog.t("lkg_corrective_optional") }
-                TextArea { id: notes; objectName: "leakageNotes"; width: form.width; height: 60; placeholderText: dialog.t("lkg_notes_optional")
-                           wrapMode: TextEdit.Wrap; background: Rectangle { border.color: "#BDBDBD"; radius: 4 } }
+                Column {
+                    width: form.width; spacing: 2
+                    // The label stays above the field whatever it holds.
+                    Text { textFormat: Text.PlainText; objectName: "leakageRootCauseLabel"; text: dialog.t("lkg_root_cause_optional"); font.pixelSize: 11; color: "#616161" }
+                    TextField { id: rootCause; objectName: "leakageRootCause"; width: form.width; placeholderText: dialog.t("lkg_root_cause_optional") }
+                }
+                Column {
+                    width: form.width; spacing: 2
+                    // The label stays above the field whatever it holds.
+                    Text { textFormat: Text.PlainText; objectName: "leakageCorrectiveLabel"; text: dialog.t("lkg_corrective_optional"); font.pixelSize: 11; color: "#616161" }
+                    TextField { id: corrective; objectName: "leakageCorrective"; width: form.width; placeholderText: dialog.t("lkg_corrective_optional") }
+                }
+                Column {
+                    width: form.width; spacing: 2
+                    // The label stays above the field whatever it holds.
+                    Text { textFormat: Text.PlainText; objectName: "leakageNotesLabel"; text: dialog.t("lkg_notes_optional"); font.pixelSize: 11; color: "#616161" }
+                    TextArea { id: notes; objectName: "leakageNotes"; width: form.width; height: 60; placeholderText: dialog.t("lkg_notes_optional")
+                               wrapMode: TextEdit.Wrap; background: Rectangle { border.color: "#BDBDBD"; radius: 4 } }
+                }
             }
         }
         Row {

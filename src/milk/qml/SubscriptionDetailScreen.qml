@@ -18,7 +18,13 @@ Page {
     readonly property var history: controller && controller.historyId === subscriptionId ? controller.history : []
     readonly property bool historyLoading: !!controller && controller.historyId === subscriptionId && controller.isLoadingHistory
     property int tab: 0
-    property bool confirmingDelete: false
+    // The shared confirmation while a deletion it asked for runs: closed on success, left open on a refusal.
+    property var deleteDialog: null
+    UtilsWidget { id: dialogs }
+    function askDelete() {
+        dialogs.showConfirmationDialog((dlg) => dlg.close(), (dlg) => { page.deleteDialog = dlg; page.act("delete") },
+                                       { message: page.t("msub_delete_q") })
+    }
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     function code(c) { return MilkScreens.codeText(c, LocalString.revision) }
     readonly property var rows: ["Customer", "Customer Type", "Product", "Quantity", "Frequency", "Status",
@@ -63,7 +69,12 @@ Page {
     }
     Connections {
         target: page.controller
-        function onActionFinished(action, id, ok) { if (action === "delete" && id === page.subscriptionId && ok) page.confirmingDelete = false }
+        function onActionFinished(action, id, ok) {
+            if (action === "delete" && id === page.subscriptionId && ok && page.deleteDialog) {
+                page.deleteDialog.close()
+                page.deleteDialog = null
+            }
+        }
     }
     Component.onCompleted: { if (controller) controller.open(subscriptionId); take() }
     onTabChanged: if (tab === 2 && controller && !historyLoading) controller.loadHistory(subscriptionId)
@@ -124,7 +135,7 @@ Page {
                     CustomButtons { objectName: "subscriptionActivate"; visible: page.s.status === "SUSPENDED"; label: page.t("msub_activate"); buttonWidth: 150
                                     color: page.saving ? "#9E9E9E" : "#43A047"; onTapped: page.act("activate") }
                     CustomButtons { objectName: "subscriptionDelete"; label: page.t("msub_delete"); buttonWidth: 150
-                                    color: page.saving ? "#9E9E9E" : "#E53935"; onTapped: page.confirmingDelete = true }
+                                    color: page.saving ? "#9E9E9E" : "#E53935"; onTapped: page.askDelete() }
                 }
                 Text { textFormat: Text.PlainText; visible: page.tab === 1; text: page.t("msub_demands_here"); color: "grey"
                        font.pixelSize: 14; width: parent.width; horizontalAlignment: Text.AlignHCenter; topPadding: 40 }
@@ -138,39 +149,30 @@ Page {
                         visible: page.tab === 2
                         objectName: "subscriptionHistory_" + index
                         width: tabColumn.width; height: historyColumn.height + 16; radius: 8; border.color: "#E0E0E0"
+                        readonly property var dm: h.demand && typeof h.demand === "object" ? h.demand : null
+                        readonly property string st: dm && dm.status ? String(dm.status) : ""
                         Column {
                             id: historyColumn
                             x: 10; y: 8
+                            width: parent.width - statusBadge.width - 30
                             spacing: 2
                             Text { textFormat: Text.PlainText; objectName: "subscriptionHistoryTitle_" + index; font.bold: true; font.pixelSize: 13
-                                   text: h.demand ? page.t("msub_demand_n").arg((h.demand.date || "N/A") + "  ·  " + (h.demand.shift ? page.code(h.demand.shift) : "N/A"))
-                                                  : (h.action ? page.code(h.action) : "N/A") + (h.status ? "  ·  " + page.code(h.status) : "") }
-                            Text { textFormat: Text.PlainText; visible: !!h.demand; font.pixelSize: 12
-                                   text: h.demand ? page.t("msub_demand_status_n").arg(h.demand.status ? page.code(h.demand.status) : "N/A").arg((Number(h.demand.totalQuantity) || 0).toFixed(2)) : "" }
-                            Text { textFormat: Text.PlainText; font.pixelSize: 12; color: "grey"
-                                   text: h.generatedDate ? page.t("msub_generated_n").arg(h.generatedDate) : (h.createdAt || "") }
+                                   text: String(h.generatedDate || (dm && dm.date) || "").substring(0, 10) }
+                            Text { textFormat: Text.PlainText; objectName: "subscriptionHistoryLine_" + index; font.pixelSize: 12; color: "grey"
+                                   text: (dm && dm.shift ? page.code(dm.shift) : "") + page.t("msub_qty_n")
+                                         .arg(dm && dm.totalQuantity !== null && dm.totalQuantity !== undefined ? String(dm.totalQuantity) : "—") }
+                        }
+                        MilkChip {
+                            id: statusBadge
+                            objectName: "subscriptionHistoryStatus_" + index
+                            anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
+                            text: parent.st !== "" ? page.code(parent.st) : "—"
+                            tone: parent.st === "APPROVED" ? "#43A047" : parent.st === "DISPATCHED" ? "#009688"
+                                  : parent.st === "FULFILLED" ? "#2E7D32" : parent.st === "REJECTED" ? "#E53935" : "#9E9E9E"
                         }
                     }
                 }
             }
-        }
-    }
-
-    // The confirmation of a deletion, over the bottom of the screen.
-    Rectangle {
-        objectName: "subscriptionDeleteConfirm"
-        visible: page.confirmingDelete
-        anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
-        height: 96
-        color: "white"
-        border.color: "#BDBDBD"
-        Text { textFormat: Text.PlainText; x: 16; y: 14; font.pixelSize: 14
-               text: page.t("msub_delete_q") }
-        Row {
-            anchors.right: parent.right; anchors.rightMargin: 16; anchors.bottom: parent.bottom; anchors.bottomMargin: 10
-            spacing: 8
-            Button { objectName: "subscriptionDeleteCancel"; text: page.t("msub_cancel"); onClicked: page.confirmingDelete = false }
-            Button { objectName: "subscriptionDeleteYes"; text: page.t("msub_delete"); onClicked: page.act("delete") }
         }
     }
 }
