@@ -1449,7 +1449,7 @@ QCoro::Task<> CartController::createAppointmentOrder(QString appointmentId, QStr
         if (!self)
             co_return;
         co_await showInvoice(made, false);
-        qDebug().noquote() << "📌 Returned from Invoice Settings";
+        qDebug().noquote() << "ℹ️ Returned from Invoice Settings";
         if (self)
             if (auto *home = Registry::instance().tryFind<HomeController>())
                 co_await home->getHomeData();

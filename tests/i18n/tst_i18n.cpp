@@ -610,7 +610,7 @@ const char *const kAllKeys[] = {
     "err_prefix",
     "err_adding_item",
     "selected_addons",
-    "os_bill_sales", "os_in_store", "os_online_sales", "os_only_online", "os_today_sales", "os_bill_online", "os_yesterday_sales", "os_created_at", "os_select_all",    "ps_price_summary", "ps_item_total_before_discount", "ps_other_charges", "ps_table_charges", "ps_subtotal",
+    "ps_price_summary", "ps_item_total_before_discount", "ps_other_charges", "ps_table_charges", "ps_subtotal",
     "ps_discount_breakdown", "ps_total_discount", "ps_items_discount", "ps_other_charges_discount",
     "ps_net_amounts_after_discount", "ps_items_net", "ps_other_charges_net", "ps_table_charges_net",
     "ps_total_net_amount", "ps_taxable_values", "ps_taxable_items", "ps_non_taxable_items",
