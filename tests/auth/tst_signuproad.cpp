@@ -122,7 +122,7 @@ private slots:
         QVERIFY2(!sessionExpiredShown(), qPrintable(toasts.join(" | ")));
     }
 
-    // A purchase of the new store gets a PDF bill; "Open PDF" opens the uploaded file.
+    // A purchase of the new store gets a PDF bill; "Open PDF" shows the uploaded file in the app.
     void uploadedPdfBillOpens()
     {
         QVERIFY(!storeId.isEmpty());
@@ -160,17 +160,12 @@ private slots:
         QVERIFY(backend.requests(QStringLiteral("auth/refreshToken")).size() > refreshes);
         QCOMPARE(int(backend.requests(QStringLiteral("uploadFiles")).size()), 2);
 
+        // Shown in the app's file preview (the uploaded copy), not handed to the system.
+        const int launched = int(opened.size());
         QVERIFY(click(QStringLiteral("billBar")));
-        QTRY_COMPARE(opened.size(), 1);
-        const QUrl address = opened.first();
-        QVERIFY2(address.path().endsWith(QLatin1String(".pdf")), qPrintable(address.toString()));
-        // What the system's viewer would get from that address.
-        QNetworkAccessManager network;
-        QNetworkReply *reply = network.get(QNetworkRequest(address));
-        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
-        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
-        QCOMPARE(reply->readAll(), pdf);
-        reply->deleteLater();
+        QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("filePreviewPages")) && waitFor(QStringLiteral("filePreviewPages"))->isVisible(), 15000);
+        QCOMPARE(int(opened.size()), launched);
+        QVERIFY(click(QStringLiteral("filePreviewClose")));
         QVERIFY(!sessionExpiredShown());
     }
 
