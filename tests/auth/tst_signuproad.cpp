@@ -17,8 +17,8 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -136,11 +136,10 @@ private slots:
         QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
 
         const QString bill = files.filePath(QStringLiteral("supplier bill.pdf"));
-        const QByteArray pdf = "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
         {
-            QFile f(bill);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(pdf);
+            QPdfWriter writer(bill); // a page the preview can draw
+            QPainter painter(&writer);
+            painter.drawText(200, 200, QStringLiteral("New store's first supplier bill"));
         }
         // The access token has run out by the time the bill goes up: the upload refreshes it and is sent
         // again with a form built anew.
@@ -163,7 +162,7 @@ private slots:
         // Shown in the app's file preview (the uploaded copy), not handed to the system.
         const int launched = int(opened.size());
         QVERIFY(click(QStringLiteral("billBar")));
-        QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("filePreviewPages")) && waitFor(QStringLiteral("filePreviewPages"))->isVisible(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("filePreviewPages"), 500) && waitFor(QStringLiteral("filePreviewPages"))->isVisible(), 15000);
         QCOMPARE(int(opened.size()), launched);
         QVERIFY(click(QStringLiteral("filePreviewClose")));
         QVERIFY(!sessionExpiredShown());
