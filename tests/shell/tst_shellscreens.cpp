@@ -146,6 +146,7 @@ class ShellScreensTest : public QObject
     Q_OBJECT
     TestBackend backend;
     QTemporaryDir files;
+    Json m_settings; // store settings the next sign-in saves on the stand-in
 
     void signIn(const char *mobile)
     {
@@ -162,6 +163,14 @@ class ShellScreensTest : public QObject
         QVERIFY(session.saveToken(json::lenient::toString(data, "token")));
         session.saveRefreshToken(json::lenient::toString(data, "refreshToken"));
         session.setSelectedStoreId(QString::fromLatin1(kiravo::test::demo::kStoreId));
+        if (!m_settings.is_null()) {
+            // Stored on the stand-in as the owner's settings page stores them, so every later read agrees.
+            Json settings = m_settings;
+            settings["storeId"] = kiravo::test::demo::kStoreId;
+            const auto saved = backend.control("POST", QStringLiteral("/api/storeSetting/update/%1").arg(kiravo::test::demo::kStoreId),
+                                               settings, json::lenient::toString(data, "token"));
+            QCOMPARE(saved.status, 200);
+        }
         // The sign-in screen keeps the number the store list is asked for.
         Preferences::shared().setString(prefkey::mobileNumber, QString::fromLatin1(mobile));
     }
@@ -379,8 +388,12 @@ private Q_SLOTS:
         QFETCH(bool, tableOrdering);
         QFETCH(bool, hideTable);
         QFETCH(QString, page);
+        m_settings = Json{{"enableTableOrdering", tableOrdering ? "true" : "false"}};
         HomeController *home = openStore(kiravo::test::demo::kOwnerMobile);
-        Registry::instance().find<StoreController>()->setEnableTableOrdering(tableOrdering);
+        m_settings = nullptr;
+        QTRY_COMPARE(Registry::instance().find<StoreController>()->enableTableOrdering(), tableOrdering);
+        // The cart settings load once (the sale page asks for them) and would put the flag back: load them first.
+        await(home->loadCartSettings());
         home->setHideTable(hideTable);
         auto view = show("WebRootPage.qml", {1280, 800});
         QVERIFY(view);
