@@ -216,6 +216,9 @@ int runApplication(int argc, char *argv[])
     auto engine = startApplication();
     const int code = app.exec();
     WakeLock::disable();
+    // The windows, then the controllers, go while the application object still stands.
+    engine.reset();
+    Registry::instance().reset();
     return code;
 }
 

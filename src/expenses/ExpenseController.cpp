@@ -1,4 +1,5 @@
 #include "expenses/ExpenseController.h"
+#include "core/AppLifetime.h"
 #include "core/Seam.h"
 
 #include "core/QmlJson.h"
@@ -114,7 +115,11 @@ std::optional<QString> mapOptText(const QVariantMap &m, const char *key)
 
 QCoro::Task<std::optional<QByteArray>> plainGet(QString url, QString what)
 {
-    static QNetworkAccessManager *nam = new QNetworkAccessManager(QCoreApplication::instance());
+    static QNetworkAccessManager *nam = [] {
+        auto *m = new QNetworkAccessManager;
+        kiravo::deleteBeforeAppExit(m);
+        return m;
+    }();
     QNetworkReply *reply = nam->get(QNetworkRequest(QUrl(url)));
     co_await qCoro(reply).waitForFinished();
     reply->deleteLater();

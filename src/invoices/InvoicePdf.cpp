@@ -1,4 +1,5 @@
 #include "invoices/InvoicePdf.h"
+#include "core/AppLifetime.h"
 
 #include "core/Toast.h"
 #include "core/Seam.h"
@@ -30,7 +31,11 @@ namespace {
 
 QNetworkAccessManager &network()
 {
-    static auto *nam = new QNetworkAccessManager; // lives as long as the process
+    static auto *nam = [] {
+        auto *m = new QNetworkAccessManager;
+        kiravo::deleteBeforeAppExit(m);
+        return m;
+    }();
     return *nam;
 }
 

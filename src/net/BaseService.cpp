@@ -1,4 +1,5 @@
 #include "net/BaseService.h"
+#include "core/AppLifetime.h"
 #include "core/Seam.h"
 
 #include "core/Clock.h"
@@ -60,8 +61,9 @@ Seam<bool(const QString &)> g_opener("BaseService.urlOpener", SeamBase::Optional
 QNetworkAccessManager &network()
 {
     static QNetworkAccessManager *nam = [] {
-        auto *m = new QNetworkAccessManager(QCoreApplication::instance());
+        auto *m = new QNetworkAccessManager;
         m->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        kiravo::deleteBeforeAppExit(m);
         return m;
     }();
     return *nam;

@@ -1,4 +1,5 @@
 #include "ui/HttpFetch.h"
+#include "core/AppLifetime.h"
 
 #include <QCoroSignal>
 #include <QNetworkAccessManager>
@@ -11,7 +12,11 @@ namespace httpfetch {
 namespace {
 QNetworkAccessManager &network()
 {
-    static QNetworkAccessManager *nam = new QNetworkAccessManager; // lives as long as the process
+    static QNetworkAccessManager *nam = [] {
+        auto *m = new QNetworkAccessManager;
+        kiravo::deleteBeforeAppExit(m);
+        return m;
+    }();
     return *nam;
 }
 

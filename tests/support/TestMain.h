@@ -5,6 +5,7 @@
 //   KIRAVO_TEST_MAIN(QCoreApplication, RegistryTest, NavigatorTest)
 
 #include "app/Composition.h"
+#include "core/Registry.h"
 #include "Waits.h"
 
 #include <QTest>
@@ -51,5 +52,7 @@ template <class... Tests> int runAll(int argc, char **argv)
         AppType app(argc, argv);                                                                                       \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         kiravo::composeApplication();                                                                                  \
-        return kiravo::test::runAll<__VA_ARGS__>(argc, argv);                                                          \
+        const int status = kiravo::test::runAll<__VA_ARGS__>(argc, argv);                                              \
+        ::Registry::instance().reset(); /* controllers go while the application stands */                            \
+        return status;                                                                                                 \
     }
