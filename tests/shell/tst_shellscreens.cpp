@@ -674,10 +674,15 @@ private Q_SLOTS:
             QVERIFY(ls.tr(QStringLiteral("submit_caps")) != QStringLiteral("SUBMIT"));
         auto type = [&](const char *keys) {
             QQuickItem *input = field->property("inputItem").value<QQuickItem *>();
+            // Keys reach the field only once the window is active and the field holds the focus (a loaded
+            // machine activates the window late, and the keys went nowhere).
+            view->requestActivate();
             input->forceActiveFocus();
+            QTRY_VERIFY(input->hasActiveFocus());
             input->setProperty("text", QString());
             for (const char *c = keys; *c; ++c)
                 QTest::keyClick(view.get(), *c);
+            QTRY_COMPARE(input->property("text").toString(), QString::fromLatin1(keys));
         };
         type("482");
         QVERIFY(kiravo::test::click(*view, "pinButton"));
