@@ -8,6 +8,7 @@
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
+#include "tables/TableService.h"
 #include "invoices/InvoiceController.h"
 #include "catalog/UnitHelper.h"
 #include "net/FileUploadRepo.h"
@@ -831,8 +832,8 @@ QCoro::Task<> AppointmentController::afterSuccess(bool edit)
     if (edit) {
         if (auto *orders = r.tryFind<OrderController>())
             orders->reloadOrders();
-        if (auto *inventory = r.tryFind<InventoryController>())
-            detach(inventory->reloadStoreTables());
+        if (auto *tables = r.tryFind<TableService>())
+            detach(tables->reloadStoreTables());
         if (CartController *c = cart())
             detach(c->getKotList());
     }
