@@ -2,6 +2,7 @@
 #include "inventory/NavigationController.h"
 
 #include "catalog/InventoryRepo.h"
+#include "catalog/ProductLookup.h"
 #include "catalog/UnitHelper.h"
 #include "catalog/Variants.h"
 #include "core/Assembly.h"
@@ -636,19 +637,7 @@ QCoro::Task<> InventoryController::searchByBarcode()
 
 QCoro::Task<std::optional<Product>> InventoryController::getProductFromDb(qint64 productServerId)
 {
-    try {
-        if (!DatabaseService::isDatabaseInitialized()) {
-            qInfo().noquote() << "ℹ️ getProductFromDb: no store database";
-            co_return std::nullopt;
-        }
-        auto p = co_await DatabaseService::localProductRepository().getProductByServerId(productServerId);
-        qInfo().noquote() << (p ? "✅ getProductFromDb: found " : "ℹ️ getProductFromDb: not stored ") +
-                                 QString::number(productServerId);
-        co_return p;
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "❌ getProductFromDb error: " + QString::fromUtf8(e.what());
-        co_return std::nullopt;
-    }
+    return ProductLookup::fromStore(productServerId);
 }
 
 QCoro::Task<QList<Product>> InventoryController::getProductListById(QList<qint64> ids)
