@@ -50,6 +50,7 @@
 #include "billing/DiscountModels.h"
 #include "store/StoreScreens.h"
 #include "sync/ProductSyncRunner.h"
+#include "tables/TableService.h"
 #include "printing/PaperSizePrintController.h"
 #include "printing/PrinterManagerController.h"
 #include "printing/ReceiptSettings.h"
@@ -274,7 +275,8 @@ void wireStoreReaders()
     // The restaurant tables play the order sound for a new online order and switch table ordering off
     // when the store has no table.
     InventoryController::hooks().playSound = [](const QString &asset, double volume) { playAudioSafely(asset, volume); };
-    InventoryController::hooks().setTableOrdering = [](bool on) {
+    TableService::hooks().playSound = [](const QString &asset, double volume) { playAudioSafely(asset, volume); };
+    TableService::hooks().setTableOrdering = [](bool on) {
         if (auto *store = Registry::instance().tryFind<StoreController>())
             store->setEnableTableOrdering(on);
     };
@@ -290,18 +292,14 @@ void wireStoreReaders()
         orders->setCurrentPage(1);
         orders->setTabIndex(1);
         detach(orders->getOnlineOrders());
-        if (auto *inventory = r.tryFind<InventoryController>())
-            detach(inventory->getStoreTables());
+        if (auto *tables = r.tryFind<TableService>())
+            detach(tables->getStoreTables());
     });
     // The store settings reload the restaurant tables when table ordering turns on; the connectivity
     // listener follows the network controller's source.
     StoreController::hooks().reloadStoreTables = [] {
-        if (auto *inventory = Registry::instance().tryFind<InventoryController>()) {
-            const QVariant category = inventory->selectedTableCategoryId();
-            detach(inventory->getStoreTables(false, category.isNull() || category.toString().isEmpty()
-                                                        ? std::nullopt
-                                                        : std::optional<QString>(category.toString())));
-        }
+        if (auto *tables = Registry::instance().tryFind<TableService>())
+            detach(tables->reloadStoreTables());
     };
     StoreController::hooks().connectivity = []() -> ConnectivitySource * {
         auto *network = Registry::instance().tryFind<NetworkController>();

@@ -7,7 +7,9 @@
 #include "core/Seam.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
+#include "catalog/ProductLookup.h"
 #include "inventory/InventoryController.h"
+#include "tables/TableService.h"
 #include "invoices/InvoiceController.h"
 #include "catalog/UnitHelper.h"
 #include "net/FileUploadRepo.h"
@@ -51,9 +53,7 @@ Seam<QCoro::Task<std::optional<Product>>(qint64)> &productLookup()
     static Seam<QCoro::Task<std::optional<Product>>(qint64)> s = [] {
         Seam<QCoro::Task<std::optional<Product>>(qint64)> seam("AppointmentController.productLookup", SeamBase::Optional);
         seam = [](qint64 id) -> QCoro::Task<std::optional<Product>> {
-            if (auto *inventory = Registry::instance().tryFind<InventoryController>())
-                co_return co_await inventory->getProductFromDb(id);
-            co_return std::nullopt;
+            co_return co_await ProductLookup::fromStore(id);
         };
         return seam;
     }();
@@ -831,8 +831,8 @@ QCoro::Task<> AppointmentController::afterSuccess(bool edit)
     if (edit) {
         if (auto *orders = r.tryFind<OrderController>())
             orders->reloadOrders();
-        if (auto *inventory = r.tryFind<InventoryController>())
-            detach(inventory->reloadStoreTables());
+        if (auto *tables = r.tryFind<TableService>())
+            detach(tables->reloadStoreTables());
         if (CartController *c = cart())
             detach(c->getKotList());
     }

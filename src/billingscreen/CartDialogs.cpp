@@ -6,6 +6,7 @@
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
+#include "catalog/ProductLookup.h"
 #include "inventory/InventoryController.h"
 #include "stock/StockManager.h"
 #include "sync/SyncSupport.h"
@@ -449,11 +450,10 @@ void LineEditModel::openLooseDialog(int lineIndex)
 QCoro::Task<> LineEditModel::openLoose(Cart line, QString kind)
 {
     QPointer<LineEditModel> self(this);
-    auto *inv = Registry::instance().tryFind<InventoryController>();
     auto *c = theCart();
-    if (!inv || !c)
+    if (!c)
         co_return;
-    const auto base = co_await inv->getProductFromDb(line.product.id.value_or(0));
+    const auto base = co_await ProductLookup::fromStore(line.product.id.value_or(0));
     if (!self)
         co_return;
     if (!base) {

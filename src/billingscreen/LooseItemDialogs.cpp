@@ -10,6 +10,7 @@
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
+#include "catalog/ProductLookup.h"
 #include "inventory/InventoryController.h"
 #include "net/SessionManager.h"
 #include "stock/StockManager.h"
@@ -66,10 +67,7 @@ template <class T> void detachValue(QCoro::Task<T> task, const char *label)
 // The catalogue's stored copy of the product a dialog opens on; none, logged after `missing`, when absent.
 QCoro::Task<std::optional<Product>> storedProduct(qint64 id, QString missing)
 {
-    auto *inv = Registry::instance().tryFind<InventoryController>();
-    if (!inv)
-        co_return std::nullopt;
-    std::optional<Product> base = co_await inv->getProductFromDb(id);
+    std::optional<Product> base = co_await ProductLookup::fromStore(id);
     if (!base)
         qWarning().noquote() << missing + QString::number(id);
     co_return base;
@@ -221,10 +219,7 @@ QCoro::Task<WeightDialogModel *> WeightDialogModel::openForNew(Product product, 
 QCoro::Task<> WeightDialogModel::addScaleLine(Product product, std::optional<Variants> variant,
                                               std::optional<double> kilograms, std::optional<double> amount)
 {
-    auto *inv = Registry::instance().tryFind<InventoryController>();
-    if (!inv)
-        co_return;
-    const auto base = co_await inv->getProductFromDb(product.id.value_or(0));
+    const auto base = co_await ProductLookup::fromStore(product.id.value_or(0));
     WeightDialogModel model;
     model.setup(product, variant, base ? *base : product, storeUnits());
     if (kilograms)

@@ -5,6 +5,7 @@
 #include "contacts/CustomerController.h"
 
 #include "catalog/InventoryRepo.h"
+#include "tables/TableRepo.h"
 #include "catalog/UnitHelper.h"
 #include "core/Clock.h"
 #include "core/Registry.h"
@@ -224,7 +225,7 @@ QCoro::Task<BaseResponse> cartSend(QCoro::Task<HttpResponse> request)
 
 QCoro::Task<> deleteTableThenReload(BulkTables table, InventoryController *inv)
 {
-    const BaseResponse r = co_await InventoryRepo().deleteTable(table);
+    const BaseResponse r = co_await TableRepo().deleteTable(table);
     if (!r.ok())
         qWarning().noquote() << "⚠️ Temporary table not deleted:" << cartresp::messageOf(r);
     co_await inv->reloadStoreTables();

@@ -7,6 +7,7 @@
 #include "net/BaseService.h"
 #include "net/FileUploadRepo.h"
 #include "net/NetworkErrors.h"
+#include "net/RequestConduct.h"
 #include "net/SessionManager.h"
 #include "ui/DateTimeUtils.h"
 
@@ -22,10 +23,9 @@
 #include <utility>
 
 using namespace catalogjson;
+using namespace requestconduct;
 
 namespace {
-
-enum class Conduct { CatchAll, RequestsOnly, OfflineAware };
 
 Seam<std::optional<QString>()> g_storeIdProvider("InventoryRepo.storeIdProvider", SeamBase::Optional);
 Seam<std::optional<QString>()> &storeIdProvider() { return g_storeIdProvider; }
@@ -35,83 +35,11 @@ QString idText(qint64 id)
     return QString::number(id);
 }
 
-// The error reply's "message" (as text), when the failure carries one.
-std::optional<QString> replyMessage(const RequestFailure &f)
-{
-    if (!f.hasResponse || f.bodyForm != RequestFailure::BodyForm::Json || !f.jsonBody.is_object())
-        return std::nullopt;
-    auto it = f.jsonBody.find("message");
-    if (it == f.jsonBody.end() || it->is_null())
-        return std::nullopt;
-    return json::textForm(*it);
-}
-
-std::optional<QString> ownText(const RequestFailure &f)
-{
-    if (f.description.isEmpty())
-        return std::nullopt;
-    return f.description;
-}
-
-// The message rule of a failed request.
-std::optional<QString> messageRule(const RequestFailure &f)
-{
-    if (auto m = replyMessage(f))
-        return m;
-    return ownText(f);
-}
-
-BaseResponse failed(std::optional<QString> message, Json data = nullptr)
-{
-    BaseResponse r;
-    r.status = false;
-    r.message = message;
-    r.data = std::move(data);
-    return r;
-}
-
-// The envelope of a failed answer keeps its HTTP status, so a caller can tell a refusal from a passing failure.
-BaseResponse withStatusOf(BaseResponse r, const RequestFailure &f)
-{
-    r.httpStatus = f.hasResponse ? f.statusCode : 0; // 0: no answer came
-    r.serverMessage = replyMessage(f);
-    return r;
-}
-
-BaseResponse fromReply(const HttpResponse &r)
-{
-    return BaseResponse::fromJson(r.body());
-}
-
 BaseResponse fromReplyWithData(const HttpResponse &r)
 {
     const Json body = r.body();
     json::requireObject(body, "reply");
     return BaseResponse::fromJsonWithData(body, raw(body, "data"));
-}
-
-using ReplyReader = std::function<BaseResponse(const HttpResponse &)>;
-using FailureText = std::function<BaseResponse(const RequestFailure &)>;
-
-// Sends one request and applies the conduct. `onFailure` (optional) builds the failed envelope of a request
-// failure that is not raised; by default the message rule.
-QCoro::Task<BaseResponse> run(QCoro::Task<HttpResponse> request, Conduct conduct, ReplyReader read = fromReply,
-                              FailureText onFailure = {}, Json failedData = nullptr)
-{
-    try {
-        const HttpResponse reply = co_await std::move(request);
-        co_return read(reply);
-    } catch (const HttpError &e) {
-        if (conduct == Conduct::OfflineAware && isNetworkError(e.failure()))
-            throw;
-        if (onFailure)
-            co_return withStatusOf(onFailure(e.failure()), e.failure());
-        co_return withStatusOf(failed(messageRule(e.failure()), failedData), e.failure());
-    } catch (const std::exception &e) {
-        if (conduct != Conduct::CatchAll)
-            throw;
-        co_return failed(QString::fromUtf8(e.what()), failedData);
-    }
 }
 
 // Conflict text of the delete and edit replays.
@@ -872,7 +800,7 @@ void InventoryRepo::searchHsn(QString searchText, int page, int pageSize,
     QCoro::connect(deferred(q, std::move(callback)), QCoreApplication::instance(), [] {});
 }
 
-// ---- stock, bulk operations, spreadsheet, restaurant tables ----------------------------------
+// ---- stock, bulk operations, spreadsheet ------------------------------------------------------
 
 QCoro::Task<BaseResponse> InventoryRepo::updateStockValue(qint64 productId, QDateTime date, double signedQuantity,
                                                           std::optional<qint64> variantId, Json batchData)
@@ -977,103 +905,6 @@ QCoro::Task<BaseResponse> InventoryRepo::uploadInventory(QString filePath, QStri
 void InventoryRepo::downloadSampleFile()
 {
     BaseService::downloadFile();
-}
-
-QCoro::Task<BulkTableResponse> InventoryRepo::getStoreTables(std::optional<QString> tableCategoryId)
-{
-    const QString storeId = SessionManager().getSelectedStoreId().value_or(QString());
-    qDebug().noquote() << "storeId hai ye:" + storeId;
-    QVariantMap q;
-    if (tableCategoryId)
-        q.insert(QStringLiteral("tableCategoryId"), *tableCategoryId);
-    try {
-        const HttpResponse reply =
-            co_await BaseService().getData(ApiRoutes::appendId(ApiRoutes::getAllTables, storeId), true, q);
-        co_return BulkTableResponse::fromJson(reply.body());
-    } catch (const HttpError &e) {
-        const QString m = messageRule(e.failure()).value_or(QString());
-        co_return BulkTableResponse::failed(m.isEmpty() ? QStringLiteral("Something went Wrong") : m);
-    } catch (const std::exception &e) {
-        qInfo().noquote() << e.what();
-        qDebug().noquote() << "QWERTY " + QString::fromUtf8(e.what());
-        co_return BulkTableResponse::failed(QString::fromUtf8(e.what()));
-    }
-}
-
-QCoro::Task<BaseResponse> InventoryRepo::createTable(Json body)
-{
-    // Named arguments: GCC 12 destroys braced temporaries passed to a coroutine inside co_await twice.
-    FailureText noFailureText;
-    Json failedData = Json::array();
-    co_return co_await run(BaseService().postData(body, ApiRoutes::createTable, true), Conduct::CatchAll, fromReply,
-                           std::move(noFailureText), std::move(failedData));
-}
-
-QCoro::Task<BulkTableResponse> InventoryRepo::createTableByCount(int count, Json tableCategoryId)
-{
-    const QString storeId = SessionManager().getSelectedStoreId().value_or(QString());
-    Json body = Json::object();
-    body["tableCount"] = count;
-    body["tableCategoryId"] = tableCategoryId;
-    try {
-        const HttpResponse reply =
-            co_await BaseService().postData(body, ApiRoutes::appendId(ApiRoutes::createTablesByCount, storeId), true);
-        co_return BulkTableResponse::fromJson(reply.body());
-    } catch (const HttpError &e) {
-        co_return BulkTableResponse::failed(messageRule(e.failure()).value_or(QString()));
-    } catch (const std::exception &e) {
-        qInfo().noquote() << e.what();
-        co_return BulkTableResponse::failed(QString::fromUtf8(e.what()));
-    }
-}
-
-QCoro::Task<BaseResponse> InventoryRepo::createTempTable(Json body)
-{
-    co_return co_await run(BaseService().postData(body, ApiRoutes::createTempTables, true), Conduct::CatchAll,
-                           fromReply, {}, Json::array());
-}
-
-QCoro::Task<BaseResponse> InventoryRepo::editTable(BulkTables table, Json body)
-{
-    co_return co_await run(
-        BaseService().putData(body, ApiRoutes::appendId(ApiRoutes::editTable, idText(table.id.value_or(0)))),
-        Conduct::RequestsOnly, fromReply, {}, Json::array());
-}
-
-QCoro::Task<BaseResponse> InventoryRepo::deleteTable(BulkTables table)
-{
-    Json body = Json::object();
-    body["storeId"] = orNull(SessionManager().getSelectedStoreId());
-    co_return co_await run(
-        BaseService().deleteData(ApiRoutes::appendId(ApiRoutes::deleteTable, idText(table.id.value_or(0))), body),
-        Conduct::RequestsOnly, fromReply, {}, Json::array());
-}
-
-QCoro::Task<BaseResponse> InventoryRepo::assignTable(BulkTables table, Json body)
-{
-    co_return co_await run(
-        BaseService().postData(body, ApiRoutes::appendId(ApiRoutes::assignTable, idText(table.id.value_or(0))), true),
-        Conduct::CatchAll, fromReply, {}, Json::array());
-}
-
-QCoro::Task<BaseResponse> InventoryRepo::mergeTables(Json mainTableId, QString storeId, Json tableIds)
-{
-    Json body = Json::object();
-    body["storeId"] = storeId.toStdString();
-    body["mainTableId"] = mainTableId;
-    body["tableIds"] = tableIds;
-    co_return co_await run(BaseService().postData(body, ApiRoutes::mergeTables, true), Conduct::CatchAll);
-}
-
-QCoro::Task<BaseResponse> InventoryRepo::unmergeTables(Json groupId, Json mainTableId, QString storeId)
-{
-    Json body = Json::object();
-    body["storeId"] = storeId.toStdString();
-    if (!groupId.is_null())
-        body["groupId"] = groupId;
-    if (!mainTableId.is_null())
-        body["mainTableId"] = mainTableId;
-    co_return co_await run(BaseService().postData(body, ApiRoutes::unmergeTables, true), Conduct::CatchAll);
 }
 
 #include "InventoryRepo.moc"

@@ -10,7 +10,6 @@
 //    failures become failed envelopes; other errors reach the caller.
 // Message of a failed envelope: the error reply's "message", else the failure's own text, else none.
 
-#include "orders/BulkTableResponse.h"
 #include "catalog/PagedResponses.h"
 #include "catalog/PriceCategory.h"
 #include "catalog/Product.h"
@@ -111,7 +110,7 @@ public:
     // Returns at once; the callback gets the envelope exactly once, failures included.
     void searchHsn(QString searchText, int page, int pageSize, std::function<void(const BaseResponse &)> callback);
 
-    // --- stock, bulk operations, spreadsheet, restaurant tables --------------------------------
+    // --- stock, bulk operations, spreadsheet --------------------------------
     QCoro::Task<BaseResponse> updateStockValue(qint64 productId, QDateTime date, double signedQuantity,
                                                std::optional<qint64> variantId = std::nullopt,
                                                Json batchData = nullptr); // requests-only
@@ -125,15 +124,6 @@ public:
     QCoro::Task<BaseResponse> uploadInventory(QString filePath, QString storeId);          // requests-only
     // Opens the bulk-upload template in the browser; raises std::runtime_error when it cannot.
     void downloadSampleFile();
-    QCoro::Task<BulkTableResponse> getStoreTables(std::optional<QString> tableCategoryId = std::nullopt);
-    QCoro::Task<BaseResponse> createTable(Json body);
-    QCoro::Task<BulkTableResponse> createTableByCount(int count, Json tableCategoryId);
-    QCoro::Task<BaseResponse> createTempTable(Json body);
-    QCoro::Task<BaseResponse> editTable(BulkTables table, Json body);
-    QCoro::Task<BaseResponse> deleteTable(BulkTables table);
-    QCoro::Task<BaseResponse> assignTable(BulkTables table, Json body);
-    QCoro::Task<BaseResponse> mergeTables(Json mainTableId, QString storeId, Json tableIds);
-    QCoro::Task<BaseResponse> unmergeTables(Json groupId, Json mainTableId, QString storeId);
 
     // The selected store's id as the store profile holds it; defaults to the session's selected store.
     static void setSelectedStoreIdProvider(std::function<std::optional<QString>()> provider);

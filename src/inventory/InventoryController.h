@@ -30,6 +30,7 @@
 class AppDatabase;
 class InventoryRepo;
 class SyncQueueService;
+class TableService;
 
 // Result of an offline-first write.
 struct CatalogWriteResult
@@ -60,7 +61,8 @@ class InventoryController : public QObject
     KV_READONLY_PROPERTY(bool, isLoadingMore, setIsLoadingMore, false)
     KV_READONLY_PROPERTY(bool, isCategoryLoading, setIsCategoryLoading, false)
     KV_READONLY_PROPERTY(bool, isPriceCategoryLoading, setIsPriceCategoryLoading, false)
-    KV_READONLY_PROPERTY(bool, isTablesLoading, setIsTablesLoading, false)
+    // The restaurant tables of tables/TableService, under their old names.
+    Q_PROPERTY(bool isTablesLoading READ isTablesLoading NOTIFY isTablesLoadingChanged)
     KV_PROPERTY(qint64, selectedCategoryId, setSelectedCategoryId, 0)
     KV_PROPERTY(int, selectedMenu, setSelectedMenu, 0)
     KV_PROPERTY(QString, searchQuery, setSearchQuery, {})
@@ -71,7 +73,8 @@ class InventoryController : public QObject
     KV_READONLY_PROPERTY(QVariantList, filteredCategoryList, setFilteredCategoryList, {})
     KV_READONLY_PROPERTY(QVariantMap, stockMap, setStockMap, {})
     KV_READONLY_PROPERTY(QString, unitListStoreId, setUnitListStoreId, {})
-    KV_PROPERTY(QVariant, selectedTableCategoryId, setSelectedTableCategoryId, {})
+    Q_PROPERTY(QVariant selectedTableCategoryId READ selectedTableCategoryId WRITE setSelectedTableCategoryId NOTIFY
+                   selectedTableCategoryIdChanged)
     KV_PROPERTY(int, selectedStaffId, setSelectedStaffId, 0)
     KV_READONLY_PROPERTY(bool, isMergeMode, setIsMergeMode, false)
     KV_READONLY_PROPERTY(QVariantList, mergeSelectedTableIds, setMergeSelectedTableIds, {})
@@ -170,8 +173,6 @@ public:
     struct Hooks
     {
         Seam<void(const QString &asset, double volume)> playSound{"Inventory.playSound"};
-        // The store's table-ordering switch, set on the device only.
-        Seam<void(bool)> setTableOrdering{"Inventory.setTableOrdering"};
         // Closes this many routes (default: the navigator's pops).
         Seam<void(int)> closeRoutes{"Inventory.closeRoutes", SeamBase::Optional};
     };
@@ -265,9 +266,13 @@ public:
     Product setInitialValueFromSyncPayload(const Json &payload);
     void clearFailedSyncOperationOnSuccess();
 
-    // ---- restaurant tables ---------------------------------------------------------------------
+    // ---- restaurant tables (forwarded to tables/TableService) ----------------------------------
+    TableService &tableService() const { return *m_tableService; }
     QVariantList tables() const;
-    const QList<BulkTables> &tableRecords() const { return m_tables; }
+    const QList<BulkTables> &tableRecords() const;
+    bool isTablesLoading() const;
+    QVariant selectedTableCategoryId() const;
+    void setSelectedTableCategoryId(const QVariant &id);
     // Completes when the request is under way; the reply is handled when it arrives.
     QCoro::Task<> getStoreTables(bool fromTableScreen = false, std::optional<QString> tableCategoryId = std::nullopt);
     // The board's tables again, in the scope it shows (the selected category, or all when none is).
@@ -383,6 +388,8 @@ Q_SIGNALS:
     void unitListChanged();
     void priceCategoriesChanged();
     void tablesChanged();
+    void isTablesLoadingChanged();
+    void selectedTableCategoryIdChanged();
 
 private:
     QString storeId() const;
@@ -422,7 +429,6 @@ private:
     void loadLowStock();
     void applyLowStock(const BaseResponse &r);
     QCoro::Task<> reloadAllTables();
-    QCoro::Task<> handleTablesReply(QCoro::Task<BulkTableResponse> request, bool fromTableScreen, bool allCategories);
 
     std::shared_ptr<InventoryRepo> m_repo;
     QList<Product> m_products;
@@ -446,9 +452,12 @@ private:
     // The held records of these ids read again from the store database (gone ones leave).
     QCoro::Task<> refreshHeldRecords(QList<qint64> ids);
     void followCatalogueChanges();
+    void useTableService();
     QHash<QString, Product> m_allProducts; // every record seen, by server id; follows the catalogue's writes
     QList<ProductCategory> m_categories;
     QList<UnitModel> m_units;
     QList<PriceCategory> m_priceCategories;
-    QList<BulkTables> m_tables;
+    // The registered table service, or one of its own when none is registered (a controller made alone).
+    std::unique_ptr<TableService> m_ownTables;
+    TableService *m_tableService = nullptr;
 };

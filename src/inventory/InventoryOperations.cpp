@@ -18,6 +18,7 @@
 #include "store/AiController.h"
 #include "store/StoreController.h"
 #include "sync/SyncSupport.h"
+#include "tables/TableRepo.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -663,11 +664,6 @@ void InventoryController::setEditTableValuesFrom(const QVariant &table)
     }
 }
 
-QCoro::Task<> InventoryController::reloadAllTables()
-{
-    co_await getStoreTables(true);
-}
-
 QCoro::Task<bool> InventoryController::createTable()
 {
     setIsOverlayShown(true);
@@ -683,7 +679,7 @@ QCoro::Task<bool> InventoryController::createTable()
     body["tableCategoryId"] = variantJson(tableCategoryId());
     bool ok = false;
     try {
-        const BaseResponse r = co_await m_repo->createTable(body);
+        const BaseResponse r = co_await TableRepo().createTable(body);
         ok = r.ok();
         if (ok) {
             std::optional<QString> category;
@@ -707,7 +703,7 @@ QCoro::Task<bool> InventoryController::createTableByCount()
     bool ok = false;
     try {
         const BulkTableResponse r =
-            co_await m_repo->createTableByCount(tableCountController().trimmed().toInt(), variantJson(tableCategoryId()));
+            co_await TableRepo().createTableByCount(tableCountController().trimmed().toInt(), variantJson(tableCategoryId()));
         ok = r.status;
         if (ok) {
             std::optional<QString> category;
@@ -734,7 +730,7 @@ QCoro::Task<bool> InventoryController::addTempTable()
     body["numberOfTables"] = 1;
     bool ok = false;
     try {
-        const BaseResponse r = co_await m_repo->createTempTable(body);
+        const BaseResponse r = co_await TableRepo().createTempTable(body);
         ok = r.ok();
         if (ok)
             co_await reloadAllTables();
@@ -766,7 +762,7 @@ QCoro::Task<bool> InventoryController::editTable(BulkTables table)
     body["tableCategoryId"] = variantJson(tableCategoryId());
     bool ok = false;
     try {
-        const BaseResponse r = co_await m_repo->editTable(table, body);
+        const BaseResponse r = co_await TableRepo().editTable(table, body);
         ok = r.ok();
         if (ok) {
             showToast(r.message.value_or(QString()));
@@ -792,7 +788,7 @@ QCoro::Task<bool> InventoryController::markTableAvailable(BulkTables table)
         body[key] = nullptr;
     bool ok = false;
     try {
-        const BaseResponse r = co_await m_repo->editTable(table, body);
+        const BaseResponse r = co_await TableRepo().editTable(table, body);
         ok = r.ok();
         if (ok)
             showToast(r.message.value_or(QString()));
@@ -809,7 +805,7 @@ QCoro::Task<bool> InventoryController::deleteTable(BulkTables table, bool isBack
     setIsOverlayShown(true);
     bool ok = false;
     try {
-        const BaseResponse r = co_await m_repo->deleteTable(table);
+        const BaseResponse r = co_await TableRepo().deleteTable(table);
         if (isBack)
             setIsOverlayShown(false);
         ok = r.ok();
@@ -835,7 +831,7 @@ QCoro::Task<bool> InventoryController::assignTable(BulkTables table)
     body["staffId"] = selectedStaffId();
     bool ok = false;
     try {
-        const BaseResponse r = co_await m_repo->assignTable(table, body);
+        const BaseResponse r = co_await TableRepo().assignTable(table, body);
         ok = r.ok();
         if (ok) {
             co_await reloadAllTables();
@@ -867,7 +863,7 @@ QCoro::Task<bool> InventoryController::mergeSelectedTables()
     for (const QVariant &v : mergeSelectedTableIds())
         ids.push_back(v.toLongLong());
     try {
-        const BaseResponse r = co_await m_repo->mergeTables(Json(mainMergeTableId().toLongLong()), store, ids);
+        const BaseResponse r = co_await TableRepo().mergeTables(Json(mainMergeTableId().toLongLong()), store, ids);
         setIsOverlayShown(false);
         if (!r.ok()) {
             showToast(r.message.value_or(QStringLiteral("Unable to merge tables")));
@@ -900,7 +896,7 @@ QCoro::Task<bool> InventoryController::unmergeTableGroup(BulkTables table)
     Json main = mainId ? Json(*mainId) : Json(nullptr);
     setIsOverlayShown(true);
     try {
-        const BaseResponse r = co_await m_repo->unmergeTables(group, main, store);
+        const BaseResponse r = co_await TableRepo().unmergeTables(group, main, store);
         setIsOverlayShown(false);
         if (!r.ok()) {
             showToast(r.message.value_or(QStringLiteral("Unable to unmerge")));

@@ -4,7 +4,7 @@
 #include "catalog/UnitConverter.h"
 #include "catalog/UnitHelper.h"
 #include "core/Registry.h"
-#include "inventory/InventoryController.h"
+#include "tables/TableService.h"
 #include "i18n/LocalString.h"
 #include "orders/OrderPriceSummary.h"
 #include "shell/AdminPinHelper.h"
@@ -277,12 +277,12 @@ QVariantMap OrderScreens::mergedTables(const QVariantMap &order)
     if (ids.isEmpty())
         return {{"merged", false}, {"names", QString()}};
     const std::optional<qint64> main = o.mainTableId() ? o.mainTableId() : o.tableNo;
-    auto *inventory = Registry::instance().tryFind<InventoryController>();
+    auto *tables = Registry::instance().tryFind<TableService>();
     QStringList names;
     for (qint64 id : ids) {
         if (main && id == *main)
             continue;
-        const auto table = inventory ? inventory->findTableById(id) : std::nullopt;
+        const auto table = tables ? tables->findTableById(id) : std::nullopt;
         const QString name = table ? table->tableText() : QString::number(id);
         if (!name.isEmpty())
             names << name;

@@ -3,7 +3,7 @@
 #include "cart/CartController.h"
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
-#include "inventory/InventoryController.h"
+#include "tables/TableService.h"
 #include "invoices/InvoiceController.h"
 #include "notify/NotifySetup.h"
 #include "orders/OrderController.h"
@@ -162,8 +162,8 @@ QCoro::Task<bool> OrderDetailsModel::acceptOrder()
     printAccepted(held, OrderScreens::acceptPrint(held.customerType.value_or(QString()), isPrintOrder(), toPrintKot()));
     setIsPrintOrder(false);
     setToPrintKot(false);
-    if (auto *inventory = Registry::instance().tryFind<InventoryController>())
-        detach(inventory->reloadStoreTables());
+    if (auto *tables = Registry::instance().tryFind<TableService>())
+        detach(tables->reloadStoreTables());
     Q_EMIT acceptFinished(true);
     co_return true;
 }

@@ -1,4 +1,5 @@
 #include "producteditor/ProductEditorForm.h"
+#include "producteditor/ProductEditorText.h"
 
 #include "billingscreen/BillingRules.h"
 #include "addons/AddOnsController.h"
@@ -26,18 +27,9 @@
 #include <QTimer>
 #include <cmath>
 
-namespace {
+namespace producteditortext {
 
 QString trKey(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
-
-std::optional<double> number(const QString &text)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
 
 QString idText(const QVariant &v)
 {
@@ -49,6 +41,23 @@ QString idText(const QVariant &v)
             return QString::number(qint64(d));
     }
     return v.toString();
+}
+
+QString unitName(const QVariantMap &unit) { return unit.value(QStringLiteral("unit_name")).toString(); }
+
+} // namespace producteditortext
+
+using namespace producteditortext;
+
+namespace {
+
+std::optional<double> number(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
 }
 
 QString plainDecimal(double v)
@@ -85,8 +94,6 @@ QVariantMap addOnEntry(const AddOn &a)
 }
 
 QVariantMap unitMap(const UnitModel &u) { return json::toVariant(u.toJson()).toMap(); }
-
-QString unitName(const QVariantMap &unit) { return unit.value(QStringLiteral("unit_name")).toString(); }
 
 qint64 addOnId(const QVariant &addOn) { return addOn.toMap().value(QStringLiteral("id")).toLongLong(); }
 
@@ -1127,444 +1134,3 @@ bool ProductEditorForm::printLabels(int row, const QString &mode, const QString 
     return true;
 }
 
-// ---- quick variant editor -------------------------------------------------------------------------
-
-void ProductEditorForm::openVariants(const QVariant &arguments)
-{
-    if (!m_inventory)
-        return;
-    QVariantMap args;
-    if (arguments.typeId() == QMetaType::QVariantList) {
-        const QVariantList list = arguments.toList();
-        args.insert(QStringLiteral("product"), list.value(0));
-        args.insert(QStringLiteral("isEdit"), list.value(1, true));
-    } else {
-        args = arguments.toMap();
-    }
-    const QVariantMap productArg = args.value(QStringLiteral("product")).toMap();
-    const Json record = json::fromQml(productArg);
-    setProduct(productArg.isEmpty() ? QVariantMap{} : json::toVariant(record).toMap());
-    setIsEdit(args.value(QStringLiteral("isEdit"), true).toBool() && !productArg.isEmpty());
-    Q_EMIT modeChanged();
-    m_inventory->loadUnits(false);
-    m_rowsFromProduct = false;
-    if (args.value(QStringLiteral("addRow")).toBool()) {
-        m_inventory->clearVariantControllerList();
-        addVariantRow();
-        return;
-    }
-    // The rows always come from this product (a form left filled by another opening is not reused).
-    if (!productArg.isEmpty()) {
-        try {
-            fillFromProduct(Product::fromJson(record));
-            m_rowsFromProduct = true;
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "❌ Variant editor: the product cannot be read: " + QString::fromUtf8(e.what());
-            m_inventory->clearProductControllers();
-            setProduct({});
-            setIsEdit(false);
-        }
-    }
-}
-
-Json ProductEditorForm::quickVariantBody(int row, const Json &built) const
-{
-    const Json stored = storedVariant(row);
-    if (!stored.is_object())
-        return built;
-    // The quick editor shows name, unit, MRP, purchase and discounted price; everything else of the
-    // stored variant (stock, barcode, price-category prices, add-ons) stays as it is.
-    Json v = stored;
-    v.erase("currentStockCount");
-    v.erase("unitDetails");
-    v.erase("addons");
-    // The store database keeps an absent description as empty text; it goes back as absent.
-    if (const auto d = v.find("description"); d != v.end() && d->is_string() && d->get<std::string>().empty())
-        *d = nullptr;
-    for (const char *key : {"name", "mrp", "price", "purchasePrice", "unitId", "unit"})
-        if (built.contains(key))
-            v[key] = built[key];
-    Json mapping = Json::array();
-    if (const Json *addons = json::optArray(stored, "addons"))
-        for (const Json &a : *addons) {
-            const auto id = a.is_object() ? json::lenient::toOptInt(a, "id") : std::optional<qint64>();
-            if (!id && !a.is_number())
-                continue;
-            Json entry = Json::object();
-            entry["addonId"] = id ? Json(*id) : a;
-            entry["variantPrice"] = a.is_object() && a.contains("variantPrice") ? a["variantPrice"] : Json();
-            mapping.push_back(std::move(entry));
-        }
-    v["addons"] = std::move(mapping);
-    return v;
-}
-
-QVariantMap ProductEditorForm::quickErrors() const
-{
-    QVariantMap e;
-    const QVariantList list = rows();
-    for (int i = 0; i < list.size(); ++i) {
-        const QVariantMap row = list[i].toMap();
-        auto put = [&](const char *field, const QString &message) {
-            if (!message.isEmpty())
-                e.insert(QStringLiteral("variant.%1.").arg(i) + QLatin1String(field), message);
-        };
-        put("name", validateVariantName(row.value(QStringLiteral("name")).toString()));
-        put("mrp", validateVariantMrp(row.value(QStringLiteral("mrp")).toString()));
-        put("price", validateQuickVariantPrice(row.value(QStringLiteral("price")).toString(),
-                                               row.value(QStringLiteral("mrp")).toString()));
-    }
-    return e;
-}
-
-QCoro::Task<> ProductEditorForm::clearSale()
-{
-    QPointer<CartController> cart = Registry::instance().tryFind<CartController>();
-    if (cart)
-        co_await cart->clearCart();
-}
-
-QCoro::Task<bool> ProductEditorForm::saveVariants()
-{
-    if (saving() || !m_inventory || !quickErrors().isEmpty())
-        co_return false;
-    QPointer<ProductEditorForm> self(this);
-    QPointer<InventoryController> inv = m_inventory;
-    const qint64 productId = json::lenient::toInt(json::fromQml(product()), "id");
-    const Json body = buildBody();
-    const QVariantList list = rows();
-    setSaving(true);
-    bool allOk = true;
-    QSet<qint64> kept;
-    std::vector<Json> bodies;
-    for (int i = 0; i < list.size() && i < int(body["variants"].size()); ++i) {
-        Json v = quickVariantBody(i, body["variants"][size_t(i)]);
-        v["productId"] = productId;
-        bodies.push_back(std::move(v));
-        kept.insert(list[i].toMap().value(QStringLiteral("id")).toLongLong());
-    }
-    // A stored variant whose row was removed is deleted (only when the rows were the product's own; the
-    // add-variant opening starts from one new row and keeps every stored variant).
-    QList<qint64> removed;
-    const Json opened = json::fromQml(product()); // held: optArray points into it
-    if (isEdit() && m_rowsFromProduct)
-        if (const Json *stored = json::optArray(opened, "variants"))
-            for (const Json &v : *stored)
-                if (const auto id = json::lenient::toOptInt(v, "id"); id && *id != 0 && !kept.contains(*id))
-                    removed.append(*id);
-    for (int i = 0; i < int(bodies.size()); ++i) {
-        const qint64 variantId = list[i].toMap().value(QStringLiteral("id")).toLongLong();
-        CatalogWriteResult r;
-        if (variantId != 0 && isEdit())
-            r = co_await inv->editVariant(variantId, bodies[size_t(i)]);
-        else
-            r = co_await inv->addVariant(bodies[size_t(i)]);
-        if (!self || !inv)
-            co_return false;
-        allOk = allOk && r.ok;
-    }
-    for (qint64 id : std::as_const(removed)) {
-        const CatalogWriteResult r = co_await inv->deleteVariant(id);
-        if (!self || !inv)
-            co_return false;
-        allOk = allOk && r.ok;
-    }
-    setSaving(false);
-    if (!allOk)
-        co_return false;
-    co_await clearSale();
-    if (!self || !inv)
-        co_return true;
-    inv->clearVariantControllerList();
-    clearPriceCategoryPrices();
-    inv->refreshProducts(false);
-    Q_EMIT closeRequested();
-    co_return true;
-}
-
-QCoro::Task<bool> ProductEditorForm::saveWithoutVariants()
-{
-    if (saving() || !m_inventory)
-        co_return false;
-    if (!validateVariantMrp(m_inventory->mrpController()).isEmpty() ||
-        !validateDiscountedPrice(m_inventory->sellingPriceController(), m_inventory->mrpController()).isEmpty())
-        co_return false;
-    QPointer<ProductEditorForm> self(this);
-    QPointer<InventoryController> inv = m_inventory;
-    inv->clearVariantControllerList();
-    const qint64 productId = json::lenient::toInt(json::fromQml(product()), "id");
-    Json body = buildBody();
-    body["currentStockCount"] = json::lenient::toDouble(json::fromQml(product()), "currentStockCount", 0);
-    setSaving(true);
-    const CatalogWriteResult r = co_await inv->editProduct(productId, body, QString());
-    if (!self || !inv)
-        co_return r.ok;
-    setSaving(false);
-    if (!r.ok)
-        co_return false;
-    co_await clearSale();
-    if (!self || !inv)
-        co_return true;
-    inv->refreshProducts(false);
-    Q_EMIT closeRequested();
-    co_return true;
-}
-
-QCoro::Task<> ProductEditorForm::variantsDetached(QPointer<ProductEditorForm> form, bool withoutVariants)
-{
-    if (!form)
-        co_return;
-    if (withoutVariants)
-        co_await form->saveWithoutVariants();
-    else
-        co_await form->saveVariants();
-}
-
-void ProductEditorForm::submitVariants()
-{
-    kvsync::startDetached(variantsDetached(QPointer<ProductEditorForm>(this), false), QStringLiteral("Variant save"));
-}
-
-void ProductEditorForm::submitWithoutVariants()
-{
-    kvsync::startDetached(variantsDetached(QPointer<ProductEditorForm>(this), true), QStringLiteral("Variant delete"));
-}
-
-// ---- saving ---------------------------------------------------------------------------------------
-
-Json ProductEditorForm::buildBody() const
-{
-    if (!m_inventory)
-        return Json::object();
-    Json body = m_inventory->createProduct();
-    const UnitList storeUnits = units();
-    const QVariantMap unit = selectedUnit();
-    if (!idText(unit.value(QStringLiteral("id"))).isEmpty()) {
-        body["unitId"] = json::ss(idText(unit.value(QStringLiteral("id"))));
-        body["unitName"] = json::ss(unitName(unit));
-        body["unit"] = unit.value(QStringLiteral("unit")).toDouble();
-    }
-    // Price-category prices of the product, and of each row under its own key.
-    const QVariantMap prices = priceCategoryPrices();
-    // Every price the form holds goes out, whether or not the price categories have loaded yet.
-    auto pricesFor = [&](const QString &prefix, const Json &stored) {
-        // A price equal to the stored one goes back in its stored form (415 stays 415, not 415.0).
-        Json was = Json::object();
-        if (stored.is_object() && stored.contains("additionalPrice") && stored["additionalPrice"].is_string())
-            was = json::parse(QString::fromStdString(stored["additionalPrice"].get<std::string>()));
-        Json out = Json::object();
-        for (auto it = prices.cbegin(); it != prices.cend(); ++it) {
-            if (!it.key().startsWith(prefix))
-                continue;
-            const QString id = it.key().mid(prefix.size());
-            if (id.isEmpty() || id.contains(QLatin1Char('_')))
-                continue;
-            const Json base = m_inventory->basePrice(QStringLiteral("pc.") + it.key(), it.value().toString());
-            if (!base.is_number())
-                continue;
-            const std::string k = json::ss(id);
-            const bool same = was.is_object() && was.contains(k) && was[k].is_number() &&
-                              std::fabs(was[k].get<double>() - base.get<double>()) < 1e-9;
-            out[k] = same ? was[k] : Json(base.get<double>());
-        }
-        return out;
-    };
-    body["additionalPrice"] = json::dumpText(pricesFor(QString(), isEdit() ? json::fromQml(product()) : Json())).toStdString();
-    // Extra images: the uploaded ones kept, then the picked files (uploaded when the product is sent).
-    const QStringList images = m_inventory->galleryUrls() + m_inventory->editAdditionalImageFiles() +
-                               m_inventory->additionalImageFiles();
-    if (!images.isEmpty() || isEdit()) {
-        Json list = Json::array();
-        for (const QString &i : images)
-            list.push_back(json::ss(i));
-        body["additionalImages[]"] = std::move(list);
-    }
-    // An edit saves the stock the product holds; the typed change goes as a stock change after the save
-    // (so the server writes its history and the chosen or new batch takes it).
-    if (m_inventory->wantToManageStock())
-        body["currentStockCount"] = isEdit() ? storedStock() : productStockFigure();
-    if (isEdit() && !m_inventory->wantToManageStock())
-        body.erase("currentStockCount");
-    if (!body.contains("variants") || !body["variants"].is_array())
-        return body;
-    const QVariantList list = rows();
-    for (int i = 0; i < list.size() && i < int(body["variants"].size()); ++i) {
-        const QVariantMap row = list[i].toMap();
-        Json &v = body["variants"][size_t(i)];
-        v["additionalPrice"] = json::dumpText(pricesFor(variantPriceKey(i, QString()), storedVariant(i))).toStdString();
-        // Each row maps its own add-ons, with the price it carries for this variant.
-        Json addons = Json::array();
-        for (const QVariant &a : row.value(QStringLiteral("addOns")).toList()) {
-            const QVariantMap m = a.toMap();
-            Json entry = Json::object();
-            entry["addonId"] = m.value(QStringLiteral("id")).toLongLong();
-            entry["variantPrice"] = m.contains(QStringLiteral("variantPrice"))
-                                        ? Json(m.value(QStringLiteral("variantPrice")).toDouble())
-                                        : Json();
-            addons.push_back(std::move(entry));
-        }
-        v["addons"] = std::move(addons);
-        const QVariantMap rowUnit = row.value(QStringLiteral("unit")).toMap();
-        // The row's unit factor is the form's own ("unitFactor", set when a unit is chosen).
-        if (!rowUnit.isEmpty() && !idText(rowUnit.value(QStringLiteral("id"))).isEmpty())
-            v["unitId"] = json::ss(idText(rowUnit.value(QStringLiteral("id"))));
-        if (row.value(QStringLiteral("wantToManageStock")).toBool()) {
-            const QVariantMap stockIn = rowHasStoredVariant(i) ? json::toVariant(storedVariant(i)).toMap()
-                                                                      .value(QStringLiteral("unitDetails")).toMap()
-                                                               : rowUnit;
-            const double figure =
-                stockFigure(row.value(QStringLiteral("stock")).toString(),
-                            row.value(QStringLiteral("stockInBaseUnit")).toBool(),
-                            unitName(stockIn.isEmpty() ? rowUnit : stockIn), storeUnits, isEdit(),
-                            row.value(QStringLiteral("isStockIn"), true).toBool());
-            v["currentStockCount"] = isEdit() ? storedVariantStock(i) + figure : figure;
-        }
-    }
-    return body;
-}
-
-void ProductEditorForm::submit(bool closeAfter)
-{
-    kvsync::startDetached(saveDetached(QPointer<ProductEditorForm>(this), closeAfter), QStringLiteral("Product save"));
-}
-
-QCoro::Task<> ProductEditorForm::refreshStock(QPointer<ProductEditorForm> form, qint64 id)
-{
-    if (!DatabaseService::isDatabaseInitialized())
-        co_return;
-    try {
-        const std::optional<Product> fresh = co_await DatabaseService::localProductRepository().getProductByServerId(id);
-        if (form && fresh && json::lenient::toInt(json::fromQml(form->product()), "id") == id) {
-            Json j = fresh->toJson();
-            form->setStockProduct(json::toVariant(j).toMap());
-        }
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "⚠️ Product editor: stock not re-read: " + QString::fromUtf8(e.what());
-    }
-}
-
-double ProductEditorForm::storedStock() const
-{
-    const QVariantMap fresh = stockProduct();
-    const Json p = json::fromQml(fresh.isEmpty() ? product() : fresh);
-    return json::lenient::toDouble(p, "currentStockCount", 0);
-}
-
-QCoro::Task<> ProductEditorForm::keepStockEntry(QPointer<InventoryController> inv, bool edit, qint64 id, bool queued,
-                                                Json body, double figure, std::optional<Json> batch)
-{
-    if (!inv)
-        co_return;
-    if (edit && queued) {
-        // Saved offline: the queued edit carries the changed stock, as the push can send no stock change.
-        body["currentStockCount"] = storedStock() + figure;
-        co_await inv->editProduct(id, body, QString());
-        co_return;
-    }
-    if (edit) {
-        co_await inv->updateStockCount(id, figure);
-        co_return;
-    }
-    // A new product's opening stock is its first batch when batches are tracked.
-    if (queued || !batch || figure <= 0 || batch->contains("batchId"))
-        co_return;
-    NewBatch b;
-    b.productId = id;
-    b.initialQuantity = figure;
-    if (batch->contains("batchNumber"))
-        b.batchNumber = json::qs((*batch)["batchNumber"].get<std::string>());
-    auto day = [&](const char *key) -> std::optional<QDateTime> {
-        if (!batch->contains(key))
-            return std::nullopt;
-        return QDateTime(QDate::fromString(json::qs((*batch)[key].get<std::string>()), Qt::ISODate), QTime(0, 0));
-    };
-    b.expiryDate = day("expiryDate");
-    b.manufacturingDate = day("manufacturingDate");
-    if (batch->contains("purchasePrice"))
-        b.purchasePrice = (*batch)["purchasePrice"].get<double>();
-    const BaseResponse r = co_await BatchRepo().createBatch(b);
-    if (!r.ok())
-        ToastBus::show(r.message.value_or(QStringLiteral("Failed to create batch")));
-}
-
-QCoro::Task<> ProductEditorForm::saveDetached(QPointer<ProductEditorForm> form, bool closeAfter)
-{
-    if (form)
-        co_await form->save(closeAfter);
-}
-
-QCoro::Task<CatalogWriteResult> ProductEditorForm::save(bool closeAfter)
-{
-    CatalogWriteResult refused;
-    // A second tap while a save runs would create the product twice.
-    if (saving() || !m_inventory)
-        co_return refused;
-    const QVariantMap errors = formErrors();
-    if (!errors.isEmpty()) {
-        refused.message = errors.contains(QStringLiteral("name")) ? errors.value(QStringLiteral("name")).toString()
-                                                                  : trKey("fill_all_fields");
-        ToastBus::show(refused.message);
-        co_return refused;
-    }
-    if (!isEdit() && m_inventory->wantToManageStock() && m_inventory->currentStockController().trimmed().isEmpty()) {
-        refused.message = QStringLiteral("Please enter stock value or mark don't want to manage stock");
-        ToastBus::show(refused.message);
-        co_return refused;
-    }
-    if (!Utils::checkForPermission(QStringLiteral("product"), isEdit() ? QStringLiteral("edit") : QStringLiteral("add"))) {
-        refused.message = QStringLiteral("Permission Denied");
-        if (!isEdit() && closeAfter)
-            Navigator::instance().toNamed(Navigator::kPermissionDenied);
-        else
-            ToastBus::show(refused.message);
-        co_return refused;
-    }
-    QPointer<ProductEditorForm> self(this);
-    QPointer<InventoryController> inv = m_inventory;
-    setSaving(true);
-    const Json body = buildBody();
-    const QString image = inv->productImageFile();
-    const bool edit = isEdit();
-    const qint64 id = json::lenient::toInt(json::fromQml(product()), "id");
-    // Read before the save empties the form: the typed stock change and its batch.
-    const double figure = inv->wantToManageStock() ? productStockFigure() : 0;
-    const std::optional<Json> batch = inv->getBatchDataForStockUpdate();
-    CatalogWriteResult result;
-    if (edit)
-        result = co_await inv->editProduct(id, body, image);
-    else
-        result = co_await inv->addProduct(body, image);
-    if (!self || !inv)
-        co_return result;
-    if (result.ok && figure != 0 && result.id)
-        co_await keepStockEntry(inv, edit, *result.id, result.queued, body, figure, batch);
-    if (!self || !inv)
-        co_return result;
-    if (result.ok) {
-        if (!edit) {
-            setSavedProductName(inv->productNameController().trimmed());
-            setSavedProductId(result.id.value_or(0));
-        }
-        // The sale in progress may hold the old product: emptied, but only once the edit is saved.
-        if (edit)
-            if (auto *cart = Registry::instance().tryFind<CartController>())
-                co_await cart->clearCart();
-        if (!self || !inv)
-            co_return result;
-        inv->clearProductControllers();
-        clearPriceCategoryPrices();
-        setIsStockIn(true);
-        // The new or changed product shows in the listings (billing included) at once.
-        inv->refreshProducts(false);
-        setSaving(false);
-        Q_EMIT saved(true, result.queued);
-        if (edit || closeAfter)
-            Q_EMIT closeRequested();
-        else
-            resetNewProductDefaults();
-        co_return result;
-    }
-    setSaving(false);
-    Q_EMIT saved(false, false);
-    co_return result;
-}

@@ -21,6 +21,7 @@
 #include "shell/HomeController.h"
 #include "store/StoreController.h"
 #include "sync/SyncSupport.h"
+#include "tables/TableService.h"
 #include "ui/Utils.h"
 
 #include <QDebug>
@@ -179,8 +180,8 @@ std::optional<BulkTables> TableBoard::tableFrom(const QVariant &value)
     if (map.isEmpty())
         return std::nullopt;
     // The loaded record keeps the server's object as it came.
-    if (auto *inv = Registry::instance().tryFind<InventoryController>(); inv && map.value(QStringLiteral("id")).isValid()) {
-        if (auto t = inv->findTableById(map.value(QStringLiteral("id")).toLongLong()))
+    if (auto *tables = Registry::instance().tryFind<TableService>(); tables && map.value(QStringLiteral("id")).isValid()) {
+        if (auto t = tables->findTableById(map.value(QStringLiteral("id")).toLongLong()))
             return t;
     }
     try {

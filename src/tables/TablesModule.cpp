@@ -2,7 +2,6 @@
 
 #include "auth/UserController.h"
 #include "cart/CartController.h"
-#include "catalog/InventoryRepo.h"
 #include "core/Assembly.h"
 #include "core/Modules.h"
 #include "core/Registry.h"

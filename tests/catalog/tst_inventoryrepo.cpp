@@ -7,6 +7,7 @@
 #include "TestMain.h"
 #include "catalog/BatchRepo.h"
 #include "catalog/InventoryRepo.h"
+#include "tables/TableRepo.h"
 #include "catalog/StockHistory.h"
 #include "core/Clock.h"
 #include "core/Preferences.h"
@@ -83,6 +84,7 @@ class InventoryRepoTest : public QObject
     TestBackend backend;
     QTemporaryDir files;
     InventoryRepo repo;
+    TableRepo tableRepo; // the table requests, moved out of the catalogue's repository
 
     Json lastRequest(const QString &path, const char *method = nullptr)
     {
@@ -498,13 +500,13 @@ private slots:
                                           run(repo.getUnitList("s")),
                                           run(repo.bulkDeleteProduct({1}, false)),
                                           run(repo.getLowStockProduct()),
-                                          run(repo.createTable(Json::object()))};
+                                          run(tableRepo.createTable(Json::object()))};
         for (const BaseResponse &r : refused) {
             QCOMPARE(r.status, std::optional<bool>(false));
             QVERIFY2(r.message.value_or("").startsWith("Connection error"), qPrintable(r.message.value_or("<none>")));
         }
-        QCOMPARE(run(repo.createTable(Json::object())).data, Json::array());
-        QCOMPARE(run(repo.getStoreTables()).message, QString("Connection error: Connection refused"));
+        QCOMPARE(run(tableRepo.createTable(Json::object())).data, Json::array());
+        QCOMPARE(run(tableRepo.getStoreTables()).message, QString("Connection error: Connection refused"));
         QCOMPARE(run(repo.getProductById(2)).message, std::optional<QString>("Connection error: Connection refused"));
     }
 
@@ -716,27 +718,27 @@ private slots:
 
     void tables()
     {
-        BulkTableResponse list = run(repo.getStoreTables());
+        BulkTableResponse list = run(tableRepo.getStoreTables());
         QVERIFY(list.status);
         QCOMPARE(list.data.size(), 8);
         QCOMPARE(lastRequest(QString("tables/getAll/") + demo::kStoreId, "GET")["query"], Json::object());
-        list = run(repo.getStoreTables(QString("1")));
+        list = run(tableRepo.getStoreTables(QString("1")));
         QCOMPARE(text(lastRequest(QString("tables/getAll/") + demo::kStoreId, "GET")["query"]["tableCategoryId"]),
                  QString("1"));
-        const BulkTableResponse made = run(repo.createTableByCount(2, Json("1"))); // a category id is text
+        const BulkTableResponse made = run(tableRepo.createTableByCount(2, Json("1"))); // a category id is text
         QVERIFY(made.status);
         QCOMPARE(made.data.size(), 2);
         Json edit = Json::object();
         edit["storeId"] = demo::kStoreId;
         edit["tableCapacity"] = 6;
-        QVERIFY(run(repo.editTable(made.data[0], edit)).ok());
-        QVERIFY(run(repo.assignTable(made.data[0], Json::object({{"storeId", demo::kStoreId}, {"staffId", 1}}))).ok());
-        QVERIFY(run(repo.mergeTables(made.data[0].id.value(), demo::kStoreId,
+        QVERIFY(run(tableRepo.editTable(made.data[0], edit)).ok());
+        QVERIFY(run(tableRepo.assignTable(made.data[0], Json::object({{"storeId", demo::kStoreId}, {"staffId", 1}}))).ok());
+        QVERIFY(run(tableRepo.mergeTables(made.data[0].id.value(), demo::kStoreId,
                                      Json::array({*made.data[0].id, *made.data[1].id}))).ok());
-        QVERIFY(run(repo.unmergeTables(nullptr, made.data[0].id.value(), demo::kStoreId)).ok());
+        QVERIFY(run(tableRepo.unmergeTables(nullptr, made.data[0].id.value(), demo::kStoreId)).ok());
         QCOMPARE(keys(lastRequest("tables/unmerge", "POST")["body"]), (QStringList{"storeId", "mainTableId"}));
-        QVERIFY(run(repo.deleteTable(made.data[1])).ok());
-        QCOMPARE(run(repo.deleteTable(made.data[1])).data, Json::array());
+        QVERIFY(run(tableRepo.deleteTable(made.data[1])).ok());
+        QCOMPARE(run(tableRepo.deleteTable(made.data[1])).data, Json::array());
     }
 
     // --- batches -----------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "db/daos/VariantDao.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
+#include "tables/TableService.h"
 #include "stock/StockCatalogue.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
@@ -880,18 +881,19 @@ private slots:
         QCOMPARE(catalogue->unitList().size(), c->unitModels().size());
     }
 
+    // The table list lives in tables/TableService (the controller forwards to it).
     void tablesFilterUnavailableOutsideTheTableScreen()
     {
-        auto c = make();
-        run(c->getStoreTables(false));
-        QTRY_VERIFY(!c->isTablesLoading());
-        for (const auto &t : c->tableRecords())
+        TableService c;
+        run(c.getStoreTables(false));
+        QTRY_VERIFY(!c.isTablesLoading());
+        for (const auto &t : c.tableRecords())
             QVERIFY(json::lenient::toString(t.raw, "tableStatus") != "unavailable");
-        const int filtered = c->tableRecords().size();
-        run(c->getStoreTables(true));
-        QTRY_VERIFY(!c->isTablesLoading());
-        QVERIFY(c->tableRecords().size() >= filtered);
-        QVERIFY(!c->findTableById(std::nullopt));
+        const int filtered = c.tableRecords().size();
+        run(c.getStoreTables(true));
+        QTRY_VERIFY(!c.isTablesLoading());
+        QVERIFY(c.tableRecords().size() >= filtered);
+        QVERIFY(!c.findTableById(std::nullopt));
     }
 };
 
