@@ -279,6 +279,12 @@ private Q_SLOTS:
         if (who == QLatin1String("staff")) {
             QTRY_VERIFY(findShown(view->contentItem(), "permissionDeniedScreen"));
             QVERIFY(!findShown(view->contentItem(), "otherChargesListScreen"));
+            // Its footer shows the two emblems as images, loaded.
+            for (const char *badge : {"deniedBadge_secure", "deniedBadge_easy"}) {
+                QQuickItem *image = findShown(view->contentItem(), badge);
+                QVERIFY2(image, badge);
+                QTRY_COMPARE(image->property("status").toInt(), 1); // Image.Ready
+            }
         } else {
             QTRY_VERIFY(findShown(view->contentItem(), "otherChargesListScreen"));
             QVERIFY(!findShown(view->contentItem(), "permissionDeniedScreen"));

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
 import Kiravo
 
 // The full page shown in place of a screen the user has no right to open.
@@ -64,12 +65,22 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 32
             Repeater {
-                model: ["100% SECURE", "EASY TO USE"]
+                model: [{ image: "secure", label: "100% SECURE" }, { image: "easy", label: "EASY TO USE" }]
                 Row {
-                    required property string modelData
+                    required property var modelData
                     spacing: 6
-                    Rectangle { width: 18; height: 18; radius: 9; color: "#E7F1FE"; anchors.verticalCenter: parent.verticalCenter }
-                    Text { textFormat: Text.PlainText; text: modelData; font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: "#495057" }
+                    // The emblems are drawn white (the splash's blue ground): tinted blue on this light page.
+                    Image {
+                        id: badge
+                        objectName: "deniedBadge_" + modelData.image
+                        width: 25; height: 25
+                        sourceSize: Qt.size(25, 25)
+                        anchors.verticalCenter: parent.verticalCenter
+                        source: "qrc:/resources/images/" + modelData.image + ".svg"
+                        layer.enabled: true
+                        layer.effect: ColorOverlay { color: "#0E7CF4" }
+                    }
+                    Text { textFormat: Text.PlainText; text: modelData.label; font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: "#495057"; anchors.verticalCenter: parent.verticalCenter }
                 }
             }
         }
