@@ -65,7 +65,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 32
             Repeater {
-                model: [{ image: "secure", label: "100% SECURE" }, { image: "easy", label: "EASY TO USE" }]
+                model: [{ image: "secure", label: "perm_secure" }, { image: "easy", label: "perm_easy" }]
                 Row {
                     required property var modelData
                     spacing: 6
@@ -80,16 +80,16 @@ Rectangle {
                         layer.enabled: true
                         layer.effect: ColorOverlay { color: "#0E7CF4" }
                     }
-                    Text { textFormat: Text.PlainText; text: modelData.label; font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: "#495057"; anchors.verticalCenter: parent.verticalCenter }
+                    Text { textFormat: Text.PlainText; text: LocalString.tr(modelData.label, LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: "#495057"; anchors.verticalCenter: parent.verticalCenter }
                 }
             }
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 4
-            Text { textFormat: Text.PlainText; text: "Made with"; font.family: Theme.fontFamily; font.pixelSize: 13; color: "#495057" }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("perm_made_with", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 13; color: "#495057" }
             Text { textFormat: Text.PlainText; text: "\u2764"; font.pixelSize: 13; color: "#E53935" }
-            Text { textFormat: Text.PlainText; text: "in India for a"; font.family: Theme.fontFamily; font.pixelSize: 13; color: "#495057" }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("perm_in_india_for", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 13; color: "#495057" }
             Text { textFormat: Text.PlainText; text: "आत्मनिर्भर भारत"; font.pixelSize: 13; font.bold: true; color: "#0E7CF4" }
         }
     }
