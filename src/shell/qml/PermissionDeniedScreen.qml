@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Kiravo
 
 // The full page shown in place of a screen the user has no right to open.
@@ -69,16 +68,13 @@ Rectangle {
                 Row {
                     required property var modelData
                     spacing: 6
-                    // The emblems are drawn white (the splash's blue ground): tinted blue on this light page.
+                    // The splash's emblems, drawn blue for this light page.
                     Image {
-                        id: badge
                         objectName: "deniedBadge_" + modelData.image
                         width: 25; height: 25
                         sourceSize: Qt.size(25, 25)
                         anchors.verticalCenter: parent.verticalCenter
-                        source: "qrc:/resources/images/" + modelData.image + ".svg"
-                        layer.enabled: true
-                        layer.effect: ColorOverlay { color: "#0E7CF4" }
+                        source: "qrc:/resources/images/" + modelData.image + "_blue.svg"
                     }
                     Text { textFormat: Text.PlainText; text: LocalString.tr(modelData.label, LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: "#495057"; anchors.verticalCenter: parent.verticalCenter }
                 }
