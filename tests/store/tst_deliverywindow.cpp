@@ -148,6 +148,36 @@ private slots:
         QTest::qWait(0);
         QVERIFY2(g_qmlErrors.isEmpty(), qPrintable(g_qmlErrors.join(QLatin1Char('\n'))));
     }
+
+    // The cards of the desktop shell's "Store Website" page outlive any route: when the controller they
+    // hold closes, they find the one registered then, and the form opened from them reads it.
+    void shellPageFindsTheControllerAgain()
+    {
+        window->resize(QSize(1366, 768));
+        QTRY_COMPARE(window->size(), QSize(1366, 768));
+        if (Navigator::instance().currentRoute() != PageRoutes::kRootWeb)
+            Navigator::instance().offAll(PageRoutes::kRootWeb);
+        QTRY_COMPARE(Navigator::instance().currentRoute(), PageRoutes::kRootWeb);
+        Registry &registry = Registry::instance();
+        g_qmlErrors.clear();
+        QVERIFY(drive.openMenu(QStringLiteral("Store Website")));
+        QVERIFY(drive.waitFor(QStringLiteral("deliverySwitch"), 15000));
+        QPointer<DeliveryController> held = registry.tryFind<DeliveryController>();
+        QVERIFY(held);
+        QVERIFY(registry.remove<DeliveryController>(true));
+        QTRY_VERIFY(!held);
+        QTRY_VERIFY(registry.isPrepared<DeliveryController>());
+        QPointer<DeliveryController> found = registry.tryFind<DeliveryController>();
+        QVERIFY(found && found != held);
+        QVERIFY(drive.click(QStringLiteral("editDeliveryCharges")));
+        QQuickItem *field = drive.waitFor(QStringLiteral("freeAboveField"), 10000);
+        QVERIFY(field);
+        // (a form without a controller shows an empty field; the controller never holds an empty charge)
+        QTRY_COMPARE(field->property("text").toString(), found->freeDeliveryAbove());
+        QVERIFY(drive.click(QStringLiteral("dialogClose")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("freeAboveField")));
+        QVERIFY2(g_qmlErrors.isEmpty(), qPrintable(g_qmlErrors.join(QLatin1Char('\n'))));
+    }
 };
 
 QTEST_MAIN(DeliveryWindowTest)

@@ -17,7 +17,7 @@ Column {
     // that was open when they were built), they find the one registered now. The cards of a route's page
     // leave it empty: they close with that route.
     property bool refind: false
-    onDeliveryChanged: if (!hasDelivery && refind) Qt.callLater(function() { if (!cards.hasDelivery) cards.delivery = StoreScreens.deliveryController() })
+    onDeliveryChanged: if (!delivery && refind) Qt.callLater(function() { if (!cards.delivery) cards.delivery = StoreScreens.deliveryController() })
     spacing: 10
     UtilsWidget { id: dialogs }
     readonly property string storeId: store ? store.selectedStoreId : ""
