@@ -110,17 +110,13 @@ private slots:
         registry.remove<DeliveryController>(true); // a shell page of an earlier row may have made one
         g_qmlErrors.clear();
 
-        QPointer<DeliveryController> first;
         for (int visit = 0; visit < 2; ++visit) {
             QVERIFY(Navigator::instance().toNamed(QStringLiteral("/catalog")));
             QVERIFY(drive.waitFor(QStringLiteral("catalogSettingScreen"), 15000));
             auto *delivery = registry.tryFind<DeliveryController>();
             QVERIFY(delivery);
             QCOMPARE(registry.ownerOf<DeliveryController>(), Navigator::instance().currentRouteId());
-            if (visit == 0)
-                first = delivery;
-            else
-                QVERIFY(delivery != first); // coming back makes a new one
+            QPointer<DeliveryController> closing = delivery;
             openFormFromThePage(delivery);
 
             // The form as a page over the online-store page reads the same controller and leaves it open.
@@ -135,17 +131,18 @@ private slots:
             // Leaving the page closes its controller.
             backToShell(shell);
             QTRY_VERIFY(!registry.isRegistered<DeliveryController>());
-            QTRY_VERIFY(visit == 1 || !first);
+            QTRY_VERIFY(!closing); // deleted: coming back makes a new one
         }
 
         // The form as a page of its own: its controller closes with it, and the page on its way out reads
         // no closed controller.
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/editSelfDeliveryScreen")));
         QVERIFY(drive.waitFor(QStringLiteral("freeAboveField"), 10000));
-        QVERIFY(registry.isPrepared<DeliveryController>());
+        QPointer<DeliveryController> own = registry.tryFind<DeliveryController>();
+        QVERIFY(own);
         backToShell(shell);
         QTRY_VERIFY(!registry.isRegistered<DeliveryController>());
-        QTest::qWait(0);
+        QTRY_VERIFY(!own); // deleted, with the page's last reads done
         QVERIFY2(g_qmlErrors.isEmpty(), qPrintable(g_qmlErrors.join(QLatin1Char('\n'))));
     }
 
