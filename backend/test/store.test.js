@@ -209,6 +209,9 @@ test('expense figures come from the store\'s own expenses: today, the period, th
     const list = (await call('GET', `/api/expense/getExpenseDateWise?${q}`, undefined, token)).body.data;
     assert.deepStrictEqual([list.todayTotalExpense, list.totalExpenseForPeriod], [200, 200]);
     assert.deepStrictEqual(list.data[today].map((e) => e.amount), [120, 80]);
+    // Page 0 (the sort dialog's) answers the first page as page 1.
+    const zero = (await call('GET', `/api/expense/getExpenseDateWise?${q.replace('page=1', 'page=0')}`, undefined, token)).body.data;
+    assert.deepStrictEqual([zero.currentPage, zero.data[today].map((e) => e.amount)], [1, [120, 80]]);
     const over = (await call('GET', `/api/expense/getExpenseDateWise?${q.replace('period=today', 'period=overall')}`, undefined, token)).body.data;
     assert.strictEqual(over.totalExpenseForPeriod, 700);
     const categories = (await call('GET', `/api/expense/getExpenseCategoryWise?page=1&pageSize=100&storeId=${storeId}`, undefined, token)).body;

@@ -204,8 +204,9 @@ QCoro::Task<> ExpenseController::getExpenseItems(QString period)
         setIsLoadingMore(true);
         setIsLoading(false);
     }
-    // A first-page reply older than a later first-page request is stale: the list was restarted.
-    const quint64 generation = page == 1 ? ++m_listGeneration : m_listGeneration;
+    // A first-page reply older than a later first-page request is stale: the list was restarted (page 0,
+    // the sort dialog's, restarts it too).
+    const quint64 generation = page <= 1 ? ++m_listGeneration : m_listGeneration;
     const std::optional<qint64> category =
         filterCategoryId() == 0 ? std::nullopt : std::optional<qint64>(filterCategoryId());
     QPointer<ExpenseController> self(this);
@@ -329,6 +330,21 @@ void ExpenseController::setFilterOption(int id)
     Q_EMIT sortOptionsChanged();
     setSelectedSortId(id);
     setCurrentPage(1);
+}
+
+void ExpenseController::applySortOption(int id) { detach(applySort(id)); }
+
+QCoro::Task<> ExpenseController::applySort(int id)
+{
+    setFilterOption(id);
+    setCurrentPage(0);
+    m_dateWiseExpenses.clear();
+    Q_EMIT dateWiseExpensesChanged();
+    setIsLoading(true);
+    QPointer<ExpenseController> self(this);
+    co_await getExpenseItems(periodKey());
+    if (self)
+        setIsLoading(false);
 }
 
 QCoro::Task<> ExpenseController::getExpenseCategory()

@@ -85,6 +85,10 @@ public:
     Q_INVOKABLE void loadMoreData();
     Q_INVOKABLE void searchByCategory(const QString &text);
     Q_INVOKABLE void setFilterOption(int id);
+    // The sort dialog's "Apply Filter": the option, then the list from page 0 (the server answers its first
+    // page and the page it answered is kept), the list emptied and the loading mark up meanwhile.
+    Q_INVOKABLE void applySortOption(int id);
+    QCoro::Task<> applySort(int id);
     QCoro::Task<> getExpenseCategory();
     QCoro::Task<> addExpenseCategory(QString name);
     QCoro::Task<> editExpenseCategoryName(qint64 id, QString name);

@@ -24,8 +24,14 @@ std::vector<RouteEntry> StoreRoutes::routes()
     return {
         {kEditStore, screen("EditStore.qml"), {}, {}},
         {kCatalog, screen("CatalogSettingScreen.qml"),
-         // Permanent: the self-delivery form reads the same controller (a route-owned one died under it).
-         [] { Registry::instance().put(std::make_unique<DeliveryController>(), true); }, {}},
+         [] {
+             // Lazy first, so the permanent registration after it is dropped when none was registered: the
+             // controller is then made at once for this route and closed with it.
+             Registry &r = Registry::instance();
+             r.lazyPut<DeliveryController>([] { return new DeliveryController; });
+             r.put(std::make_unique<DeliveryController>(), true);
+             r.find<DeliveryController>();
+         }, {}},
         {kSettings, screen("SettingScreen.qml"), {}, {}},
         {QStringLiteral("/editSelfDeliveryScreen"), screen("SelfDeliveryEditScreen.qml"),
          [] { Registry::instance().lazyPut<DeliveryController>([] { return new DeliveryController; }); }, {}},

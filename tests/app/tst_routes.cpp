@@ -69,6 +69,39 @@ private Q_SLOTS:
         QVERIFY2((missing - toCome).isEmpty(), qPrintable(QStringList((missing - toCome).values()).join(u' ')));
     }
 
+    // "/catalog" makes its DeliveryController for itself and closes it with the route; one registered
+    // before (start-up, another screen) stays and is used.
+    void catalogDeliveryControllerBelongsToTheRoute_data()
+    {
+        QTest::addColumn<bool>("registeredBefore");
+        QTest::newRow("none before") << false;
+        QTest::newRow("registered before") << true;
+    }
+    void catalogDeliveryControllerBelongsToTheRoute()
+    {
+        QFETCH(bool, registeredBefore);
+        Registry &r = Registry::instance();
+        Navigator &nav = Navigator::instance();
+        r.reset();
+        nav.reset();
+        const auto restore = qScopeGuard([&] {
+            nav.reset();
+            r.reset();
+        });
+        nav.setRoutes(PageRoutes::getPageRoutes());
+        nav.offAllNamed(QStringLiteral("/contacts"));
+        DeliveryController *before = registeredBefore ? r.put(std::make_unique<DeliveryController>(), true) : nullptr;
+        QVERIFY(nav.toNamed(QStringLiteral("/catalog")));
+        QVERIFY(r.isPrepared<DeliveryController>());
+        DeliveryController *used = r.tryFind<DeliveryController>();
+        QCOMPARE(r.ownerOf<DeliveryController>() != 0, !registeredBefore);
+        nav.pop();
+        QTRY_COMPARE(nav.currentRoute(), QStringLiteral("/contacts"));
+        QCOMPARE(r.isRegistered<DeliveryController>(), registeredBefore);
+        if (registeredBefore)
+            QCOMPARE(used, before);
+    }
+
     // A failure of the phone login's binding is written to the error log as "Phone Screen navigaton" and
     // the phone login still opens.
     void phoneScreenBindingFailureIsLogged()

@@ -117,6 +117,27 @@ private slots:
         QTRY_VERIFY(!drive.find(QStringLiteral("sortDialogTitle")));
     }
 
+    // "Apply Filter" asks for page 0 in the chosen order; the server answers its first page, which the list
+    // shows (a refused or empty page 0 would leave the list empty).
+    void sortAppliedAsksPageZero()
+    {
+        const QString path = QStringLiteral("expense/getExpenseDateWise");
+        QVERIFY(drive.click(QStringLiteral("sortButton")));
+        QQuickItem *option = drive.waitForText(QStringLiteral("High to Low Expense"), false, 5000);
+        QVERIFY(option);
+        QVERIFY(drive.click(option));
+        const size_t before = backend.requests(path).size();
+        QVERIFY(drive.click(QStringLiteral("applySortButton")));
+        QTRY_VERIFY(backend.requests(path).size() > before);
+        const Json query = backend.requests(path).back()["query"];
+        QCOMPARE(QString::fromStdString(query.value("page", std::string())), QStringLiteral("0"));
+        QCOMPARE(QString::fromStdString(query.value("sortingId", std::string())), QStringLiteral("4"));
+        QTRY_VERIFY(!drive.find(QStringLiteral("sortDialogTitle")));
+        QQuickItem *list = drive.waitFor(QStringLiteral("expenseList"), 15000);
+        QVERIFY(list);
+        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(list, QStringLiteral("Today")), 15000);
+    }
+
     // "Select Category" shows the store's categories as chips, each of them the store's own with its
     // delete cross; a tap fills the form's category.
     void categoryPickedFromTheGrid()

@@ -634,6 +634,7 @@ const char *const kAllKeys[] = {
     "hs_first_name_req", "hs_requested",
     "share_qr_code", "qr_unable_share", "qr_ready", "qr_text_copied", "qr_saved_at", "qr_open_location", "qr_shared_ok", "qr_saved_docs", "qr_saved_downloads", "qr_download_failed", "ok", "no_report_printer",
     "purchase_fix_fields", "promo_load_more", "promo_theme_label", "promo_no_themes", "appt_addon_tax",
+    "perm_secure", "perm_easy", "perm_made_with", "perm_in_india_for",
 };
 // clang-format on
 
@@ -710,8 +711,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4398));
-        QCOMPARE(allKeys().size(), 4398);
+        QCOMPARE(std::size(kAllKeys), size_t(4402));
+        QCOMPARE(allKeys().size(), 4402);
     }
 
     void membership_data()
@@ -719,9 +720,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4397;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4391;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3948;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4401;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4395;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3952;
     }
     void membership()
     {
@@ -745,7 +746,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3944);
+        QCOMPARE(shared, 3948);
     }
 
     void fixedTexts_data()

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScopeGuard>
@@ -288,6 +289,21 @@ private Q_SLOTS:
         if (who == QLatin1String("staff")) {
             QTRY_VERIFY(findShown(view->contentItem(), "permissionDeniedScreen"));
             QVERIFY(!findShown(view->contentItem(), "otherChargesListScreen"));
+            // Its footer draws the two emblems, blue on the light page.
+            for (const char *badge : {"deniedBadge_secure", "deniedBadge_easy"}) {
+                QQuickItem *image = findShown(view->contentItem(), badge);
+                QVERIFY2(image, badge);
+                QTRY_COMPARE(image->property("status").toInt(), 1); // Image.Ready
+                const QImage shot = view->grabWindow();
+                const QRect area = image->mapRectToScene(QRectF(0, 0, image->width(), image->height())).toRect();
+                int blue = 0;
+                for (int y = area.top(); y <= area.bottom(); ++y)
+                    for (int x = area.left(); x <= area.right(); ++x) {
+                        const QColor c = shot.pixelColor(x, y);
+                        blue += c.blue() > 200 && c.red() < 80;
+                    }
+                QVERIFY2(blue > area.width() * area.height() / 10, badge);
+            }
         } else {
             QTRY_VERIFY(findShown(view->contentItem(), "otherChargesListScreen"));
             QVERIFY(!findShown(view->contentItem(), "permissionDeniedScreen"));

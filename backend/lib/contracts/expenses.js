@@ -34,7 +34,8 @@ module.exports = {
     'GET /api/expense/getExpenseDateWise': {
         op: 'getExpense',
         query: t.obj({
-            page: query.page, pageSize: query.page, ...periodQuery,
+            // The sort dialog asks for page 0: the server answers its first page.
+            page: t.text({ pattern: '^(0|[1-9]\\d*)$' }), pageSize: query.page, ...periodQuery,
             expenseMoreThan: query.numOrEmpty, expenseLowerThan: query.numOrEmpty, sortingId: t.text({ pattern: '^[1-4]$' }),
             expenseCategoryId: query.intOrEmpty, keyword: t.str,
         }, { required: ['page', 'pageSize', 'storeId'], closed: true }),

@@ -64,7 +64,8 @@ function register(router, { state }) {
                 && (categoryId === null || e.expenseCategoryId === categoryId)
                 && (more === null || e.amount > more) && (less === null || e.amount < less))
             .sort(SORTS[q.sortingId] ?? SORTS[1]);
-        const page = Number(q.page || 1);
+        // Page 0 (the sort dialog's) is the first page, and the reply says so.
+        const page = Math.max(1, Number(q.page || 1));
         const size = Number(q.pageSize || 50);
         const data = {};
         const dateWiseTotal = {};

@@ -41,7 +41,7 @@ Rectangle {
                 RadioButton { text: LocalString.tr(modelData.name, LocalString.revision); checked: sortDialog.pending === modelData.id; onClicked: sortDialog.pending = modelData.id }
             }
             CustomButtons { objectName: "applySortButton"; label: LocalString.tr("Apply Filter", LocalString.revision); anchors.horizontalCenter: parent.horizontalCenter
-                onTapped: { bar.expense.setFilterOption(sortDialog.pending); bar.expense.reloadExpenses(); sortDialog.close() } }
+                onTapped: { const id = sortDialog.pending; sortDialog.close(); bar.expense.applySortOption(id) } }
         }
     }
 }

@@ -64,21 +64,28 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 32
             Repeater {
-                model: ["100% SECURE", "EASY TO USE"]
+                model: [{ image: "secure", label: "perm_secure" }, { image: "easy", label: "perm_easy" }]
                 Row {
-                    required property string modelData
+                    required property var modelData
                     spacing: 6
-                    Rectangle { width: 18; height: 18; radius: 9; color: "#E7F1FE"; anchors.verticalCenter: parent.verticalCenter }
-                    Text { textFormat: Text.PlainText; text: modelData; font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: "#495057" }
+                    // The splash's emblems, drawn blue for this light page.
+                    Image {
+                        objectName: "deniedBadge_" + modelData.image
+                        width: 25; height: 25
+                        sourceSize: Qt.size(25, 25)
+                        anchors.verticalCenter: parent.verticalCenter
+                        source: "qrc:/resources/images/" + modelData.image + "_blue.svg"
+                    }
+                    Text { textFormat: Text.PlainText; text: LocalString.tr(modelData.label, LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: "#495057"; anchors.verticalCenter: parent.verticalCenter }
                 }
             }
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 4
-            Text { textFormat: Text.PlainText; text: "Made with"; font.family: Theme.fontFamily; font.pixelSize: 13; color: "#495057" }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("perm_made_with", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 13; color: "#495057" }
             Text { textFormat: Text.PlainText; text: "\u2764"; font.pixelSize: 13; color: "#E53935" }
-            Text { textFormat: Text.PlainText; text: "in India for a"; font.family: Theme.fontFamily; font.pixelSize: 13; color: "#495057" }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("perm_in_india_for", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 13; color: "#495057" }
             Text { textFormat: Text.PlainText; text: "आत्मनिर्भर भारत"; font.pixelSize: 13; font.bold: true; color: "#0E7CF4" }
         }
     }

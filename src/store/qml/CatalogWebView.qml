@@ -71,7 +71,7 @@ Rectangle {
             width: parent.width
             spacing: 10
 
-            WebsiteCards { id: statusOnly; width: parent.width; store: view.store; part: "status" }
+            WebsiteCards { id: statusOnly; width: parent.width; store: view.store; part: "status"; refind: true }
 
             Rectangle {
                 objectName: "serviceTypesCard"
@@ -120,7 +120,7 @@ Rectangle {
                 }
             }
 
-            WebsiteCards { width: parent.width; store: view.store; part: "rest" }
+            WebsiteCards { width: parent.width; store: view.store; part: "rest"; refind: true }
         }
     }
 

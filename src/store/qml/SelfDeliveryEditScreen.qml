@@ -6,7 +6,12 @@ import Kiravo
 Page {
     id: screen
     objectName: "selfDeliveryEditScreen"
+    // The controller of the route or of the cards that opened the form. It may close before the form does
+    // (its route is disposed while the page is still on its way out): every read and write checks it.
     property var delivery: Registry.get("DeliveryController")
+    readonly property bool hasDelivery: delivery !== null && delivery !== undefined
+    function value(name) { return hasDelivery ? delivery[name] : "" }
+    function assign(name, text) { if (hasDelivery) delivery[name] = (text === "" ? "0" : text) }
     // Shown in a dialog (the website card): a save closes the dialog, not the page below.
     property bool inDialog: false
     signal closed()
@@ -28,22 +33,22 @@ Page {
             x: 12; y: 12; width: parent.width - 24; spacing: 12
             Card { heading: "Free Delivery"
                 MyTextField { objectName: "freeAboveField"; width: parent.width; name: "From Above The Order Value"; hintText: "Enter Charge"
-                    keyboardType: "number"; isRequired: true; text: screen.delivery.freeDeliveryAbove
-                    onTextChanged: screen.delivery.freeDeliveryAbove = (text === "" ? "0" : text) } }
+                    keyboardType: "number"; isRequired: true; text: screen.value("freeDeliveryAbove")
+                    onTextChanged: screen.assign("freeDeliveryAbove", text) } }
             Card { heading: "Self Delivery Charges"
                 MyTextField { width: parent.width; name: "Delivery Charges"; hintText: "Enter Charge"; keyboardType: "number"; isRequired: true
-                    text: screen.delivery.selfDeliveryCharge; onTextChanged: screen.delivery.selfDeliveryCharge = (text === "" ? "0" : text) } }
+                    text: screen.value("selfDeliveryCharge"); onTextChanged: screen.assign("selfDeliveryCharge", text) } }
             Card { heading: "Extra Charges Above"
                 MyTextField { width: parent.width; name: "Distance(in kms)"; hintText: "Enter Distance"; keyboardType: "number"; isRequired: true
-                    text: screen.delivery.extraChargesAboveKM; onTextChanged: screen.delivery.extraChargesAboveKM = (text === "" ? "0" : text) }
+                    text: screen.value("extraChargesAboveKM"); onTextChanged: screen.assign("extraChargesAboveKM", text) }
                 MyTextField { width: parent.width; name: "Charges"; hintText: "Enter Charge"; keyboardType: "number"; isRequired: true
-                    text: screen.delivery.extraChargesAboveValue; onTextChanged: screen.delivery.extraChargesAboveValue = (text === "" ? "0" : text) }
+                    text: screen.value("extraChargesAboveValue"); onTextChanged: screen.assign("extraChargesAboveValue", text) }
                 Text { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.WordWrap; color: "#828282"
-                    text: "Total delivery charges of ₹ " + screen.delivery.extraChargesAboveValue + " above\n" + screen.delivery.extraChargesAboveKM + " km will be applied" }
+                    text: "Total delivery charges of ₹ " + screen.value("extraChargesAboveValue") + " above\n" + screen.value("extraChargesAboveKM") + " km will be applied" }
             }
             CustomButtons { objectName: "saveDelivery"; anchors.horizontalCenter: parent.horizontalCenter; label: "Save"
-                onTapped: screen.delivery.save() }
+                enabled: screen.hasDelivery; onTapped: if (screen.hasDelivery) screen.delivery.save() }
         }
     }
-    Connections { target: screen.delivery; function onSaveFinished() { if (screen.inDialog) screen.closed(); else Navigator.pop() } }
+    Connections { target: screen.hasDelivery ? screen.delivery : null; function onSaveFinished() { if (screen.inDialog) screen.closed(); else Navigator.pop() } }
 }

@@ -12,6 +12,12 @@ Column {
     // "all", "status" (the status card only) or "rest" (the cards after it)
     property string part: "all"
     property var delivery: StoreScreens.deliveryController()
+    readonly property bool hasDelivery: delivery !== null && delivery !== undefined
+    // Cards of a shell page outlive any route: when the controller they hold closes (it belonged to a route
+    // that was open when they were built), they find the one registered now. The cards of a route's page
+    // leave it empty: they close with that route.
+    property bool refind: false
+    onDeliveryChanged: if (!delivery && refind) Qt.callLater(function() { if (!cards.delivery) cards.delivery = StoreScreens.deliveryController() })
     spacing: 10
     UtilsWidget { id: dialogs }
     readonly property string storeId: store ? store.selectedStoreId : ""
@@ -34,19 +40,19 @@ Column {
         pickLocation(true).then(function(taken) {
             if (cards.store.addressLat !== "" && cards.store.addressLng !== "") {
                 cards.store.saveStoreMap()
-                cards.delivery.getStoreSettings(cards.storeId)
+                if (cards.hasDelivery) cards.delivery.getStoreSettings(cards.storeId)
             }
         })
     }
     function switchDelivery(v) {
-        if (!allowed()) return
+        if (!allowed() || !hasDelivery) return
         if (store.storeHasLocation()) {
             delivery.saveDeliverySwitch(v, storeId)
             return
         }
         // No location yet: the position first; the switch follows only when one was picked.
         pickLocation(false).then(function(taken) {
-            if (taken && cards.store.addressLat !== "" && cards.store.addressLng !== "") {
+            if (taken && cards.hasDelivery && cards.store.addressLat !== "" && cards.store.addressLng !== "") {
                 cards.delivery.saveDeliverySwitch(v, cards.storeId)
                 cards.store.saveStoreMap()
             }
@@ -55,7 +61,7 @@ Column {
             openChargeEditor()
     }
     Connections {
-        target: cards.delivery
+        target: cards.hasDelivery ? cards.delivery : null
         function onDeliverySwitchSaved() {
             if (cards.store.selfDeliveryCharge === "" && cards.store.storeHasLocation()) cards.openChargeEditor()
         }
@@ -151,10 +157,10 @@ Column {
                 KIcon { anchors.centerIn: parent; name: "map"; color: Theme.primary; size: 18 }
                 MouseArea { anchors.fill: parent; onClicked: cards.editLocation() } }
             Item { Layout.fillWidth: true }
-            Switch { objectName: "deliverySwitch"; implicitHeight: 30; checked: cards.delivery ? cards.delivery.isDeliveryEnable : false
-                     onToggled: { const v = checked; checked = Qt.binding(function() { return cards.delivery ? cards.delivery.isDeliveryEnable : false }); cards.switchDelivery(v) } }
+            Switch { objectName: "deliverySwitch"; implicitHeight: 30; checked: cards.hasDelivery ? cards.delivery.isDeliveryEnable : false
+                     onToggled: { const v = checked; checked = Qt.binding(function() { return cards.hasDelivery ? cards.delivery.isDeliveryEnable : false }); cards.switchDelivery(v) } }
             Item { width: 30 }
-            Rectangle { width: 36; height: 36; radius: 18; color: "#EEEEEE"
+            Rectangle { objectName: "editDeliveryCharges"; width: 36; height: 36; radius: 18; color: "#EEEEEE"
                 KIcon { anchors.centerIn: parent; name: "edit"; color: Theme.primary }
                 MouseArea { anchors.fill: parent; onClicked: if (cards.allowed()) cards.openChargeEditor() } }
         }

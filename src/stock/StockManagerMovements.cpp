@@ -1,0 +1,566 @@
+// The stock engine's movements: the figures an order, its edit or its deletion moves, in memory and in the
+// store file, with their history rows (the checks and units are StockManager.cpp).
+#include "stock/StockManager.h"
+
+#include "db/DatabaseService.h"
+#include "db/daos/AddonMasterDao.h"
+#include "stock/StockCatalogue.h"
+#include "stock/StockHistoryLogger.h"
+#include "stock/StockManagerDetail.h"
+
+#include <QDebug>
+#include <QHash>
+#include <cmath>
+
+using namespace stock;
+
+using namespace stock::detail;
+
+namespace {
+
+// Keys in first-met order with their running totals.
+template <class V> class Ordered
+{
+public:
+    V &operator[](const QString &key)
+    {
+        if (!m_values.contains(key))
+            m_keys.append(key);
+        return m_values[key];
+    }
+    V value(const QString &key) const { return m_values.value(key); }
+    bool contains(const QString &key) const { return m_values.contains(key); }
+    const QStringList &keys() const { return m_keys; }
+
+private:
+    QStringList m_keys;
+    QHash<QString, V> m_values;
+};
+
+std::optional<Product> productFromList(StockCatalogue *catalogue, std::optional<qint64> id)
+{
+    if (!catalogue || !id)
+        return std::nullopt;
+    for (const Product &p : catalogue->productList())
+        if (p.id == id)
+            return p;
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<Product>> findProduct(StockCatalogue *catalogue, LocalProductRepository &repo,
+                                                std::optional<qint64> id)
+{
+    if (auto p = productFromList(catalogue, id))
+        co_return p;
+    if (!id)
+        co_return std::nullopt;
+    co_return co_await repo.getProductByServerId(*id);
+}
+
+const QList<AddOn> *lineAddons(const StockCartLine &line)
+{
+    const auto &list = line.variant ? line.variantAddons : line.addons;
+    return list ? &*list : nullptr;
+}
+
+QList<Json> addonEntry(qint64 id, qint64 count)
+{
+    Json entry = Json::object();
+    entry["id"] = id;
+    entry["selectedQuantity"] = count;
+    return QList<Json>() << entry;
+}
+
+StockUpdate stockUpdate(qint64 productId, std::optional<qint64> variantId, double newStock)
+{
+    StockUpdate u;
+    u.productId = productId;
+    u.variantId = variantId;
+    u.newStock = newStock;
+    return u;
+}
+
+// The history row of one product or variant figure: a variant row when the product counts per variant.
+void logMove(const QString &action, const Product &product, qint64 productId, std::optional<qint64> targetVariant,
+             const Variants *named, const QString &source, double next, double current,
+             const std::optional<QString> &orderId)
+{
+    logStockChange(action, QString::number(targetVariant ? *targetVariant : productId),
+                   StockManager::historyItemName(product, named),
+                   targetVariant ? QString::fromLatin1(kItemVariant) : QString::fromLatin1(kItemProduct), source, next,
+                   current, next - current, orderId);
+}
+
+} // namespace
+
+// ---- movements --------------------------------------------------------------------------------
+
+QCoro::Task<UnitList> StockManager::movementUnits(StockCatalogue *catalogue)
+{
+    UnitList units = catalogue ? catalogue->unitList() : UnitList();
+    if (units.isEmpty())
+        units = co_await getUnitListForStockValidationAsync();
+    co_return units;
+}
+
+void StockManager::applyStockUpdatesToMemory(StockCatalogue *catalogue, const QList<StockUpdate> &updates)
+{
+    if (!catalogue)
+        return;
+    for (const StockUpdate &u : updates) {
+        QString key = QString::number(u.productId.value_or(0));
+        if (u.variantId)
+            key += QLatin1Char('-') + QString::number(*u.variantId);
+        catalogue->setStockMapEntry(key, u.newStock);
+    }
+    for (Product &p : catalogue->productList()) {
+        for (const StockUpdate &u : updates) {
+            if (u.productId == p.id && !u.variantId) {
+                p.currentStockCount = u.newStock;
+                p.isOutOfStock = !(u.newStock > 0);
+                if (p.isProductWiseStockValue() && p.variants)
+                    for (Variants &v : *p.variants)
+                        v.currentStockCount = u.newStock;
+                break;
+            }
+        }
+        if (!p.variants)
+            continue;
+        for (Variants &v : *p.variants) {
+            for (const StockUpdate &u : updates)
+                if (u.variantId && u.variantId == v.id) {
+                    v.currentStockCount = u.newStock;
+                    break;
+                }
+        }
+    }
+}
+
+QCoro::Task<> StockManager::syncAddOnsListFromDb(QSet<qint64> addonIds)
+{
+    if (addonIds.isEmpty())
+        co_return;
+    try {
+        if (auto *catalogue = StockCatalogue::current())
+            co_await catalogue->refreshAddonsStockFromDb(addonIds);
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> StockManager::propagateAddonMasterStockToProductList(StockCatalogue *catalogue, QSet<qint64> addonIds)
+{
+    if (!DatabaseService::isDatabaseInitialized() || addonIds.isEmpty() || !catalogue)
+        co_return;
+    try {
+        QHash<qint64, double> stock;
+        AddonMasterDao dao(DatabaseService::database());
+        for (qint64 id : addonIds)
+            if (auto row = dao.getAddonByServerId(id))
+                stock.insert(id, row->currentStockCount.value_or(row->stockQty.value_or(0.0)));
+        if (stock.isEmpty())
+            co_return;
+        auto apply = [&stock](std::optional<QList<AddOn>> &list) {
+            if (!list)
+                return;
+            for (AddOn &a : *list)
+                if (a.id && stock.contains(*a.id)) {
+                    a.currentStockCount = stock.value(*a.id);
+                    a.stockQty = stock.value(*a.id);
+                }
+        };
+        for (Product &p : catalogue->productList()) {
+            apply(p.addons);
+            if (p.variants)
+                for (Variants &v : *p.variants)
+                    apply(v.addons);
+        }
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> StockManager::updateStockAfterOrder(StockCartLines lines, Json replyData)
+{
+    try {
+        StockCatalogue *catalogue = StockCatalogue::current();
+        LocalProductRepository &repo = DatabaseService::localProductRepository();
+        const UnitList units = co_await movementUnits(catalogue);
+        Ordered<double> totals;
+        for (const auto &line : lines) {
+            if (!line)
+                continue;
+            const Variants *v = line->variant ? &*line->variant : nullptr;
+            if (!isStockManaged(line->product, v))
+                continue;
+            const QString stockUnit = resolveProductUnitForStock(line->product, v, units);
+            totals[stockKey(line->product, v)] += UnitHelper::getStockValueForOrderProduct(
+                line->unitName, stockUnit, line->quantity, line->unitValue.value_or(1.0), units);
+        }
+        const auto orderId = parseOrderIdFromResponse(replyData);
+        QList<StockUpdate> updates;
+        for (const QString &key : totals.keys()) {
+            const double total = totals.value(key);
+            if (!(total > 0))
+                continue;
+            const auto ids = parseStockKey(key);
+            if (!ids)
+                continue;
+            const auto [pid, vid] = *ids;
+            const auto product = co_await findProduct(catalogue, repo, pid);
+            if (!product) {
+                qWarning().noquote() << "⚠️ updateStockAfterOrder: skip productId=" + QString::number(pid) +
+                                            " (product not found)";
+                continue;
+            }
+            std::optional<double> current;
+            try {
+                current = co_await repo.getStockFromDb(pid, vid);
+            } catch (...) {
+                current.reset();
+            }
+            if (!current) {
+                if (product->isProductWiseStockValue()) {
+                    current = product->currentStockCountValue();
+                } else {
+                    const Variants *v = variantById(*product, vid);
+                    current = v ? v->currentStockCountValue() : product->currentStockCountValue();
+                }
+            }
+            const double next = std::max(0.0, *current - total);
+            const std::optional<qint64> target = product->isProductWiseStockValue() ? std::nullopt : vid;
+            updates.append(stockUpdate(pid, target, next));
+            logMove(QStringLiteral("deduct"), *product, pid, target, target ? variantById(*product, target) : nullptr,
+                    QStringLiteral("create_order"), next, *current, orderId);
+        }
+        if (!updates.isEmpty())
+            repo.updateStockBatch(updates);
+        applyStockUpdatesToMemory(catalogue, updates);
+        if (catalogue)
+            catalogue->productListChanged();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ updateStockAfterOrder error: " + QString::fromUtf8(e.what());
+    }
+}
+
+QCoro::Task<> StockManager::updateAddonStockAfterOrder(StockCartLines lines, Json replyData)
+{
+    try {
+        StockCatalogue *catalogue = StockCatalogue::current();
+        LocalProductRepository &repo = DatabaseService::localProductRepository();
+        const auto orderId = parseOrderIdFromResponse(replyData);
+        QSet<qint64> changed;
+        for (const auto &line : lines) {
+            if (!line)
+                continue;
+            if (const QList<AddOn> *list = lineAddons(*line))
+                for (const AddOn &a : *list)
+                    if (a.id && a.wantToManageStock && a.selectedQuantity >= 1)
+                        changed.insert(*a.id);
+        }
+        for (const auto &line : lines) {
+            if (!line || !line->product.id)
+                continue;
+            const QList<AddOn> *list = lineAddons(*line);
+            if (!list)
+                continue;
+            for (const AddOn &a : *list) {
+                if (!a.id || !a.wantToManageStock)
+                    continue;
+                const std::optional<qint64> vid = line->variant ? line->variant->id : std::nullopt;
+                repo.updateAddonStockUnified((addonEntry(*a.id, a.selectedQuantity * line->quantity)),
+                                             *line->product.id, orderId, QStringLiteral("create_order"), vid);
+            }
+        }
+        co_await syncAddOnsListFromDb(changed);
+        co_await propagateAddonMasterStockToProductList(catalogue, changed);
+        if (catalogue)
+            catalogue->productListChanged();
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> StockManager::restoreStockForOrderProducts(QList<OrderProduct> lines)
+{
+    if (lines.isEmpty())
+        co_return;
+    try {
+        StockCatalogue *catalogue = StockCatalogue::current();
+        LocalProductRepository &repo = DatabaseService::localProductRepository();
+        const UnitList units = co_await movementUnits(catalogue);
+        QHash<qint64, Product> index;
+        if (catalogue)
+            for (const Product &p : catalogue->productList())
+                if (p.id)
+                    index.insert(*p.id, p);
+        auto productOf = [&](std::optional<qint64> id) -> QCoro::Task<std::optional<Product>> {
+            if (id && index.contains(*id))
+                co_return index.value(*id);
+            if (!id)
+                co_return std::nullopt;
+            co_return co_await repo.getProductByServerId(*id);
+        };
+        Ordered<double> totals;
+        for (const OrderProduct &line : lines) {
+            const auto product = co_await productOf(line.productId);
+            if (!product)
+                continue;
+            const Variants *v = variantById(*product, line.variantId);
+            if (!isStockManaged(*product, v))
+                continue;
+            totals[stockKey(*product, v)] +=
+                UnitHelper::getStockValueForOrderProduct(line.unitName, resolveProductUnitForStock(*product, v, units),
+                                                         line.quantity, line.unit.value_or(1.0), units);
+        }
+        QList<StockUpdate> updates;
+        for (const QString &key : totals.keys()) {
+            const double total = totals.value(key);
+            if (!(total > 0))
+                continue;
+            const auto ids = parseStockKey(key);
+            if (!ids)
+                continue;
+            const auto [pid, vid] = *ids;
+            const auto product = co_await productOf(pid);
+            if (!product)
+                continue;
+            const Variants *v = variantById(*product, vid);
+            std::optional<double> current = co_await repo.getStockFromDb(pid, vid);
+            if (!current)
+                current = v ? v->currentStockCountValue() : product->currentStockCountValue();
+            const double next = std::max(0.0, *current + total);
+            const std::optional<qint64> target =
+                v && !product->isProductWiseStockValue() ? v->id : std::optional<qint64>();
+            logMove(QStringLiteral("add"), *product, pid, target, v, QStringLiteral("delete_order"), next, *current,
+                    std::nullopt);
+            updates.append(stockUpdate(pid, target, next));
+        }
+        if (!updates.isEmpty())
+            repo.updateStockBatch(updates);
+        applyStockUpdatesToMemory(catalogue, updates);
+        for (const OrderProduct &line : lines)
+            co_await restoreAddonStockForProduct(line);
+        if (catalogue)
+            catalogue->productListChanged();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ restoreStockForOrderProducts error: " + QString::fromUtf8(e.what());
+    }
+}
+
+QCoro::Task<> StockManager::restoreAddonStockForProduct(OrderProduct line)
+{
+    if (!line.addOnItems || line.addOnItems->isEmpty())
+        co_return;
+    try {
+        StockCatalogue *catalogue = StockCatalogue::current();
+        LocalProductRepository &repo = DatabaseService::localProductRepository();
+        // The product from the store database when the loaded page does not hold it; the add-ons' stock
+        // comes back either way.
+        const auto product = co_await findProduct(catalogue, repo, line.productId);
+        if (!line.productId)
+            co_return;
+        const Variants *v = product ? variantById(*product, line.variantId) : nullptr;
+        const std::optional<qint64> variantId = v ? v->id : line.variantId;
+        const double count = double(line.quantity.value_or(0));
+        const std::optional<QString> orderId =
+            line.orderId ? std::optional<QString>(QString::number(*line.orderId)) : std::nullopt;
+        QSet<qint64> recorded;
+        for (const AddOn &a : *line.addOnItems) {
+            if (!a.id)
+                continue;
+            const qint64 back = qint64(std::trunc(double(a.selectedQuantity) * count));
+            repo.updateAddonStockUnified((addonEntry(*a.id, back)), *line.productId, orderId,
+                                         QStringLiteral("delete_order"), variantId, true);
+            recorded.insert(*a.id);
+        }
+        if (!recorded.isEmpty()) {
+            co_await syncAddOnsListFromDb(recorded);
+            co_await propagateAddonMasterStockToProductList(catalogue, recorded);
+            if (catalogue)
+                catalogue->productListChanged();
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ restoreAddonStock error: " + QString::fromUtf8(e.what());
+    }
+}
+
+QCoro::Task<> StockManager::updateStockAfterOrderEdit(StockCartLines lines, std::optional<OrderModel> previous,
+                                                      qint64 orderId)
+{
+    qDebug().noquote() << "🔄 [StockEdit] Starting stock update for order edit";
+    if (orderId == 0) {
+        qWarning().noquote() << "⚠️ [StockEdit] No order ID found, skipping";
+        co_return;
+    }
+    if (!previous || !previous->hasLines()) {
+        qWarning().noquote() << "⚠️ [StockEdit] No original order products, skipping";
+        co_return;
+    }
+    try {
+        StockCatalogue *catalogue = StockCatalogue::current();
+        LocalProductRepository &repo = DatabaseService::localProductRepository();
+        const std::optional<QString> orderIdText =
+            orderId > 0 ? std::optional<QString>(QString::number(orderId)) : std::nullopt;
+        const UnitList units = co_await movementUnits(catalogue);
+
+        Ordered<double> before;
+        for (const OrderProduct &line : *previous->orderProducts) {
+            const auto product = co_await findProduct(catalogue, repo, line.productId);
+            if (!product)
+                continue;
+            const Variants *v = variantById(*product, line.variantId);
+            before[stockKey(*product, v)] += UnitHelper::getStockValueForOrderProduct(
+                line.unitName, resolveProductUnitForStock(*product, v, units), line.quantity, line.unit, units);
+        }
+        Ordered<double> after;
+        for (const auto &line : lines) {
+            if (!line)
+                continue;
+            const Variants *v = line->variant ? &*line->variant : nullptr;
+            after[stockKey(line->product, v)] += UnitHelper::getStockValueForOrderProduct(
+                line->unitName, resolveProductUnitForStock(line->product, v, units), line->quantity,
+                line->unitValue.value_or(1.0), units);
+        }
+        QStringList keys = before.keys();
+        for (const QString &k : after.keys())
+            if (!keys.contains(k))
+                keys.append(k);
+
+        QList<StockUpdate> updates;
+        for (const QString &key : keys) {
+            const double diff = after.value(key) - before.value(key);
+            if (diff == 0)
+                continue;
+            const auto ids = parseStockKey(key);
+            if (!ids)
+                continue;
+            const auto [pid, vid] = *ids;
+            const auto product = co_await findProduct(catalogue, repo, pid);
+            if (!product)
+                continue;
+            const Variants *v = variantById(*product, vid);
+            if (!isStockManaged(*product, v))
+                continue;
+            std::optional<double> current;
+            bool readFailed = false;
+            try {
+                current = co_await repo.getStockFromDb(pid, vid);
+            } catch (...) {
+                readFailed = true;
+            }
+            if (!current) {
+                if (readFailed && product->isProductWiseStockValue())
+                    current = product->currentStockCountValue();
+                else
+                    current = v ? v->currentStockCountValue() : product->currentStockCountValue();
+            }
+            const double next = std::max(0.0, *current - diff);
+            const std::optional<qint64> target =
+                v && !product->isProductWiseStockValue() ? v->id : std::optional<qint64>();
+            updates.append(stockUpdate(pid, target, next));
+            logMove(actionBySign(next - *current), *product, pid, target, v, QStringLiteral("edit_order"), next,
+                    *current, orderIdText);
+        }
+        if (!updates.isEmpty()) {
+            repo.updateStockBatch(updates);
+            qDebug().noquote() << "✅ [StockEdit] DB transaction committed";
+        }
+        applyStockUpdatesToMemory(catalogue, updates);
+        co_await updateAddonStockAfterOrderEdit(lines, previous, orderId);
+        if (catalogue)
+            catalogue->productListChanged();
+        qDebug().noquote() << "✅ [StockEdit] Stock update completed";
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ [StockEdit] Error updating stock after order edit: " +
+                                    QString::fromUtf8(e.what());
+        qWarning().noquote() << "⚠️ StackTrace: " + QString::fromUtf8(typeid(e).name());
+    }
+}
+
+QCoro::Task<> StockManager::updateAddonStockAfterOrderEdit(StockCartLines lines, std::optional<OrderModel> previous,
+                                                           qint64 orderId)
+{
+    if (orderId == 0 || !previous || !previous->orderProducts)
+        co_return;
+    try {
+        StockCatalogue *catalogue = StockCatalogue::current();
+        LocalProductRepository &repo = DatabaseService::localProductRepository();
+        const std::optional<QString> orderIdText =
+            orderId >= 1 ? std::optional<QString>(QString::number(orderId)) : std::nullopt;
+        auto lineKey = [](qint64 pid, std::optional<qint64> vid) {
+            return vid ? QString::number(pid) + QLatin1Char('_') + QString::number(*vid) : QString::number(pid);
+        };
+        using Counts = QList<QPair<qint64, double>>;
+        auto addTo = [](Counts &counts, qint64 id, double q) {
+            for (auto &[k, v] : counts)
+                if (k == id) {
+                    v += q;
+                    return;
+                }
+            counts.append({id, q});
+        };
+        auto countOf = [](const Counts &counts, qint64 id) {
+            for (const auto &[k, v] : counts)
+                if (k == id)
+                    return v;
+            return 0.0;
+        };
+        Ordered<Counts> before;
+        for (const OrderProduct &line : *previous->orderProducts) {
+            if (!line.productId)
+                continue;
+            Counts &c = before[lineKey(*line.productId, line.variantId)];
+            for (const AddOn &a : line.addOnItems.value_or(QList<AddOn>()))
+                if (a.id)
+                    addTo(c, *a.id, double(a.selectedQuantity) * double(line.quantity.value_or(0)));
+        }
+        Ordered<Counts> after;
+        for (const auto &line : lines) {
+            if (!line || !line->product.id)
+                continue;
+            Counts &c = after[lineKey(*line->product.id, line->variant ? line->variant->id : std::nullopt)];
+            if (const QList<AddOn> *list = lineAddons(*line))
+                for (const AddOn &a : *list)
+                    if (a.id && a.wantToManageStock)
+                        addTo(c, *a.id, double(a.selectedQuantity) * double(line->quantity));
+        }
+        QStringList keys = before.keys();
+        for (const QString &k : after.keys())
+            if (!keys.contains(k))
+                keys.append(k);
+        QSet<qint64> recorded;
+        for (const QString &key : keys) {
+            const Counts prev = before.value(key);
+            const Counts next = after.value(key);
+            QList<qint64> ids;
+            for (const auto &[id, q] : prev)
+                ids.append(id);
+            for (const auto &[id, q] : next)
+                if (!ids.contains(id))
+                    ids.append(id);
+            const QStringList parts = key.split(QLatin1Char('_'));
+            bool ok = false;
+            const qint64 pid = parts.value(0).toLongLong(&ok);
+            if (!ok)
+                continue;
+            std::optional<qint64> vid;
+            if (parts.size() > 1) {
+                const qint64 v = parts.at(1).toLongLong(&ok);
+                if (ok)
+                    vid = v;
+            }
+            for (qint64 id : ids) {
+                const double diff = countOf(next, id) - countOf(prev, id);
+                if (diff == 0)
+                    continue;
+                recorded.insert(id);
+                repo.updateAddonStockUnified((addonEntry(id, qint64(std::llround(std::fabs(diff))))), pid, orderIdText,
+                                             QStringLiteral("edit_order"), vid, diff < 0);
+            }
+        }
+        co_await syncAddOnsListFromDb(recorded);
+        co_await propagateAddonMasterStockToProductList(catalogue, recorded);
+        if (catalogue)
+            catalogue->productListChanged();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ updateAddonStockAfterOrderEdit error: " + QString::fromUtf8(e.what());
+    }
+}
