@@ -70,9 +70,8 @@ MilkFormShell {
         if (d.date) date = d.date
         if (d.shift) shift = d.shift
         notes.text = d.notes || ""
-        // What the user does not change stays as it was.
-        paymentMode = d.paymentMode || ""
-        sourceType = d.sourceType || "MANUAL"
+        // The payment choice starts at credit and the source stays manual: the body carries a payment
+        // mode only when one is chosen here.
         lines = d.products ? d.products.slice() : []
         filled = true
         if (partnerId !== null) controller.openCatalogue(Number(partnerId))
@@ -130,7 +129,7 @@ MilkFormShell {
         function onActionFinished(action, id, ok) { if ((action === "create" || action === "update") && id === (page.editing ? page.demandId : "")) page.finished(ok) }
         function onPaymentRequired() {
             page.finished(false)
-            page.missing(page.t("mdm_pay_needed"))
+            page.notify(page.t("mdm_pay_needed_title"), page.t("mdm_pay_needed_msg"), "#FFC107")
         }
     }
 
@@ -169,16 +168,15 @@ MilkFormShell {
                 id: partnerBox
                 objectName: "demandPartner"
                 width: parent.width
-                visible: page.partnerRows.length > 0
                 model: page.partnerRows
                 textRole: "name"
                 currentIndex: page.partnerRows.findIndex((p) => Number(p.id) === Number(page.partnerId))
-                displayText: currentIndex < 0 ? page.t("mdm_select") : (page.partnerRows[currentIndex].name || page.t("mdm_na"))
+                // A partner the list does not hold (a partner user's own, the list unread) shows by its name.
+                displayText: currentIndex >= 0 ? (page.partnerRows[currentIndex].name || page.t("mdm_na"))
+                           : page.partnerId === null ? page.t("mdm_select")
+                           : (page.access && page.access.userAccess.partnerName) || page.t("mdm_partner_n").arg(page.partnerId)
                 onActivated: (i) => page.choosePartner(page.partnerRows[i].id)
             }
-            Text { textFormat: Text.PlainText; objectName: "demandPartnerName"; visible: page.partnerRows.length === 0
-                   text: page.partnerId === null ? page.t("mdm_no_partner") : (page.access && page.access.userAccess.partnerName) || page.t("mdm_partner_n").arg(page.partnerId)
-                   font.pixelSize: 14 }
 
             Text { textFormat: Text.PlainText; text: page.t("mdm_date_req"); font.bold: true; font.pixelSize: 13 }
             Row {
