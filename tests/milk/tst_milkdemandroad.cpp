@@ -260,9 +260,10 @@ private Q_SLOTS:
         snap(QStringLiteral("partner-list"));
     }
 
-    // The partner edits its created demand: the partner drop-down is there with its own partner, the payment
-    // choice starts at credit (the demand's mode is not taken over), and the save reads the credit again and
-    // is not refused for it although the limit is used up meanwhile. A new demand on credit over that limit is
+    // The partner edits its created demand: the form waits for the partner's catalogue, the partner drop-down
+    // is there with its own partner, the payment choice starts at credit (the demand's mode is not taken
+    // over), and the save reads the credit again and is not refused for it although the limit is used up
+    // meanwhile. A new demand on credit over that limit is
     // refused with the amber "Credit limit exceeded or zero" snackbar and nothing is sent.
     void partnerEditsAndIsRefusedOverAUsedUpLimit()
     {
@@ -272,10 +273,21 @@ private Q_SLOTS:
         };
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
         QVERIFY(openDemands());
+        // The partner's catalogue answers slowly: the loading indicator stands for the form until it is in.
+        const QString products = QStringLiteral("distribution/partners/1/products");
+        const TestBackend::Reply catalogue = backend.control("GET", QStringLiteral("/api/") + products, nullptr,
+                                                             TestBackend::signInToken());
+        QCOMPARE(catalogue.status, 200);
         QVERIFY(clickName(QStringLiteral("demandMenu_D0001")));
+        QVERIFY(backend.queueAnswer(products, 200, catalogue.body, 2500, QStringLiteral("GET")));
+        backend.control("POST", "/__control/clearRequests");
         QVERIFY(clickName(QStringLiteral("demandEdit_D0001")));
         QVERIFY(waitFor(QStringLiteral("demandCreateScreen")));
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(products).empty(), 5000);
+        QVERIFY(drawn(driver.find(QStringLiteral("demandFormLoading"))));
+        QVERIFY(!drawn(driver.find(QStringLiteral("demandAddProduct"))));
         QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("demandLine_0")), 10000);
+        QVERIFY(!drawn(driver.find(QStringLiteral("demandFormLoading"))));
         QQuickItem *partner = waitFor(QStringLiteral("demandPartner"));
         QVERIFY(partner);
         QTRY_VERIFY_WITH_TIMEOUT(drawn(partner), 5000);

@@ -23,6 +23,7 @@ MilkFormShell {
     property string paymentMode: ""
     property var lines: []
     property bool filled: false          // edit mode: the form holds the demand of demandId
+    property bool catalogueAwaited: false // edit mode: the loaded demand's partner catalogue is still loading
     readonly property bool loadFailed: editing && !filled && controller && !controller.selected.isLoading
                                        && controller.selected.recordId === demandId && !controller.selected.loaded
     readonly property var catalogue: controller && controller.cataloguePartner === Number(partnerId) ? controller.catalogue : []
@@ -74,7 +75,11 @@ MilkFormShell {
         // mode only when one is chosen here.
         lines = d.products ? d.products.slice() : []
         filled = true
-        if (partnerId !== null) controller.openCatalogue(Number(partnerId))
+        if (partnerId !== null) {
+            catalogueAwaited = true
+            controller.openCatalogue(Number(partnerId))
+            catalogueAwaited = controller.catalogueLoading
+        }
     }
     function addProduct() {
         if (partnerId === null) { missing(t("mdm_err_partner_first")); return }
@@ -126,6 +131,7 @@ MilkFormShell {
     }
     Connections {
         target: page.controller
+        function onCatalogueChanged() { if (page.catalogueAwaited && !page.controller.catalogueLoading) page.catalogueAwaited = false }
         function onActionFinished(action, id, ok) { if ((action === "create" || action === "update") && id === (page.editing ? page.demandId : "")) page.finished(ok) }
         function onPaymentRequired() {
             page.finished(false)
@@ -148,7 +154,7 @@ MilkFormShell {
         page.controller.run(page.editing ? "update" : "create", page.editing ? page.demandId : "", body)
     }
 
-    BusyIndicator { objectName: "demandFormLoading"; width: parent.width; height: 60; visible: page.editing && !page.filled && !page.loadFailed; running: visible }
+    BusyIndicator { objectName: "demandFormLoading"; width: parent.width; height: 60; visible: page.editing && (!page.filled || page.catalogueAwaited) && !page.loadFailed; running: visible }
     Text { textFormat: Text.PlainText; objectName: "demandLoadFailed"; visible: page.loadFailed; width: parent.width; wrapMode: Text.Wrap
            text: page.t("mdm_not_loaded"); color: "#E53935"; font.pixelSize: 14 }
 
@@ -157,7 +163,7 @@ MilkFormShell {
         height: fields.height + 32
         radius: 12
         elevation: 1
-        visible: !page.editing || page.filled
+        visible: !page.editing || (page.filled && !page.catalogueAwaited)
         Column {
             id: fields
             x: 16; y: 16
