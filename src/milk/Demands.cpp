@@ -965,6 +965,16 @@ QCoro::Task<bool> DemandController::createFromForm(Json body)
     co_return co_await createDemand(std::move(body));
 }
 
+QCoro::Task<bool> DemandController::updateFromForm(QString id, Json body)
+{
+    QPointer<DemandController> self(this);
+    if (const Json *pid = field(body, "partnerId"); pid && pid->is_number())
+        co_await loadPartnerCreditInfo(pid->get<qint64>());
+    if (!self)
+        co_return false;
+    co_return co_await updateDemand(std::move(id), std::move(body));
+}
+
 void DemandController::openCatalogue(qint64 partnerId) { detach(loadCatalogue(partnerId)); }
 
 QCoro::Task<> DemandController::loadCatalogue(qint64 partnerId)
@@ -1015,7 +1025,7 @@ void DemandController::run(const QString &action, const QString &id, const QVari
         if (action == QLatin1String("create"))
             return createFromForm(body);
         if (action == QLatin1String("update"))
-            return updateDemand(id, body);
+            return updateFromForm(id, body);
         if (action == QLatin1String("submit"))
             return submitDemand(id);
         if (action == QLatin1String("approve"))

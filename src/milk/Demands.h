@@ -118,6 +118,9 @@ public:
     // The create form's save: a fresh credit read first; a credit demand over a zero or used-up limit asks
     // for another payment mode (paymentRequired) and sends nothing.
     QCoro::Task<bool> createFromForm(Json body);
+    // The edit form's save: the partner's credit read again (the figures shown are the save's), then the
+    // update; an edit is never refused for credit.
+    QCoro::Task<bool> updateFromForm(QString id, Json body);
     QCoro::Task<> loadCatalogue(qint64 partnerId);
     QVariantList catalogue() const { return json::toVariant(m_catalogue).toList(); }
     qint64 cataloguePartner() const { return m_cataloguePartner; }

@@ -267,6 +267,128 @@ Json readRootCause(const Json &json)
     return o;
 }
 
+namespace {
+// Each key of `keys` from `in`, null when it holds none.
+void scalars(Json &out, const Json &in, std::initializer_list<const char *> keys)
+{
+    for (const char *k : keys) {
+        const Json *v = r::valueOf(in, k);
+        out[k] = v ? *v : Json();
+    }
+}
+// A list of records, each written by `write`, only when the record holds the list.
+template <class F> void recordList(Json &out, const Json &in, const char *key, F write)
+{
+    const Json *v = r::valueOf(in, key);
+    if (!v || !v->is_array())
+        return;
+    Json list = Json::array();
+    for (const Json &e : *v)
+        list.push_back(write(e));
+    out[key] = std::move(list);
+}
+// Entries {"key", ...} back to a map in their order, each value given by `value`; null when none.
+template <class F> Json entryMap(const Json &in, const char *key, F value)
+{
+    const Json *v = r::valueOf(in, key);
+    if (!v || !v->is_array())
+        return Json();
+    Json map = Json::object();
+    for (const Json &e : *v)
+        if (const Json *k = r::valueOf(e, "key"); k && k->is_string())
+            map[k->get<std::string>()] = value(e);
+    return map;
+}
+Json writeTrendPoint(const Json &p)
+{
+    Json o = Json::object();
+    scalars(o, p, {"date", "value", "movingAverage", "isAnomaly"});
+    return o;
+}
+Json writeEntity(const Json &e)
+{
+    Json o = Json::object();
+    scalars(o, e, {"entityId", "entityName", "leakageValue", "leakageRate", "incidentCount"});
+    if (const Json *st = r::valueOf(e, "statistics"); st && st->is_object())
+        o["statistics"] = *st;
+    return o;
+}
+} // namespace
+
+Json writeDashboard(const Json &d)
+{
+    Json o = Json::object();
+    scalars(o, d, {"totalLeakageValue", "leakageRate", "activeAlerts", "predictedRisk"});
+    recordList(o, d, "trendData", writeTrendPoint);
+    recordList(o, d, "topRiskFactors", [](const Json &f) {
+        Json x = Json::object();
+        scalars(x, f, {"type", "entityId", "entityName", "leakageValue", "leakageRate", "incidentCount"});
+        return x;
+    });
+    recordList(o, d, "recentAlerts", [](const Json &a) {
+        Json x = Json::object();
+        scalars(x, a, {"type", "priority", "title", "description", "entityType", "entityId", "entityName"});
+        return x;
+    });
+    return o;
+}
+
+Json writeTrends(const Json &t)
+{
+    Json o = Json::object();
+    scalars(o, t, {"timePeriod"});
+    recordList(o, t, "dailyTrends", writeTrendPoint);
+    recordList(o, t, "weeklyTrends", writeTrendPoint);
+    const auto value = [](const Json &e) { const Json *v = r::valueOf(e, "value"); return v ? *v : Json(); };
+    o["leakageByType"] = entryMap(t, "leakageByType", value);
+    o["leakageByEntity"] = entryMap(t, "leakageByEntity", value);
+    scalars(o, t, {"trendDirection", "insights"});
+    return o;
+}
+
+Json writePredictive(const Json &p)
+{
+    Json o = Json::object();
+    scalars(o, p, {"currentRiskLevel", "riskScore", "confidenceLevel"});
+    recordList(o, p, "predictions", [](const Json &x) {
+        Json w = Json::object();
+        scalars(w, x, {"date", "predictedValue", "confidenceMin", "confidenceMax"});
+        return w;
+    });
+    recordList(o, p, "actionableInsights", [](const Json &x) {
+        Json w = Json::object();
+        scalars(w, x, {"type", "priority", "title", "description", "recommendations"});
+        return w;
+    });
+    recordList(o, p, "riskFactors", [](const Json &x) {
+        Json w = Json::object();
+        scalars(w, x, {"factor", "contribution", "description"});
+        return w;
+    });
+    return o;
+}
+
+Json writeRootCause(const Json &a)
+{
+    Json o = Json::object();
+    scalars(o, a, {"analysisScope"});
+    if (const Json causes = entryMap(a, "primaryCauses", [](const Json &e) {
+            Json w = Json::object();
+            scalars(w, e, {"cause", "impactValue", "frequency", "trend"});
+            return w;
+        });
+        !causes.is_null())
+        o["primaryCauses"] = causes;
+    for (const char *k : {"mostAffectedRoutes", "mostAffectedPartners", "mostAffectedDrivers", "mostAffectedProducts"})
+        recordList(o, a, k, writeEntity);
+    recordList(o, a, "recommendations", [](const Json &x) {
+        Json w = Json::object();
+        scalars(w, x, {"title", "description", "priority", "expectedImpact", "implementationSteps"});
+        return w;
+    });
+    return o;
+}
+
 EventForm eventBody(const QVariantMap &fields)
 {
     const auto field = [&](const char *key) { return fields.value(QString::fromLatin1(key)).toString(); };

@@ -40,6 +40,13 @@ Json readDashboard(const Json &json);
 Json readTrends(const Json &json);
 Json readPredictive(const Json &json);
 Json readRootCause(const Json &json);
+// The maps the four analyses are written as, from what their readers gave: keys in the server's order,
+// scalars always (null when none), lists of records only when held; "leakageByType", "leakageByEntity" and
+// "primaryCauses" become maps again; an alert's "id" is not written.
+Json writeDashboard(const Json &dashboard);
+Json writeTrends(const Json &trends);
+Json writePredictive(const Json &insights);
+Json writeRootCause(const Json &analysis);
 
 // The body of a new event from the report dialog's fields, or the refusal ("description" or "quantity"
 // names the field that fails). Ids that are not whole numbers and values that are not numbers are left out.

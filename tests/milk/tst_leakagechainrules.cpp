@@ -101,6 +101,57 @@ private Q_SLOTS:
         QVERIFY(out.contains("quantity") && out["quantity"].is_null());
     }
 
+    // The four analyses read and written again: keys in the listed order, scalars always (null when none),
+    // record lists only when held (an empty list written empty), the maps of the server restored, an
+    // alert's id never written.
+    void analysesWritten_data()
+    {
+        QTest::addColumn<Reader>("read");
+        QTest::addColumn<Reader>("write");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("expected");
+        using namespace milk::leakage;
+        QTest::newRow("dashboard: empty") << Reader(readDashboard) << Reader(writeDashboard) << R"({})"
+            << R"({"totalLeakageValue":null,"leakageRate":null,"activeAlerts":null,"predictedRisk":null})";
+        QTest::newRow("dashboard: an empty trend list, an alert") << Reader(readDashboard) << Reader(writeDashboard)
+            << R"({"recentAlerts":[{"id":"A1","priority":"HIGH","title":"Loss","acknowledged":true}],"leakageRate":"4.25","trendData":[],"activeAlerts":3})"
+            << R"({"totalLeakageValue":null,"leakageRate":4.25,"activeAlerts":3,"predictedRisk":null,"trendData":[],)"
+               R"("recentAlerts":[{"type":null,"priority":"HIGH","title":"Loss","description":null,"entityType":null,"entityId":null,"entityName":null}]})";
+        QTest::newRow("dashboard: points and factors") << Reader(readDashboard) << Reader(writeDashboard)
+            << R"({"topRiskFactors":[{"incidentCount":2,"type":"ROUTE","leakageValue":"10"}],"trendData":[{"isAnomaly":true,"date":"2026-01-01"}]})"
+            << R"({"totalLeakageValue":null,"leakageRate":null,"activeAlerts":null,"predictedRisk":null,)"
+               R"("trendData":[{"date":"2026-01-01","value":null,"movingAverage":null,"isAnomaly":true}],)"
+               R"("topRiskFactors":[{"type":"ROUTE","entityId":null,"entityName":null,"leakageValue":10.0,"leakageRate":null,"incidentCount":2}]})";
+        QTest::newRow("trends: maps restored in the server's order") << Reader(readTrends) << Reader(writeTrends)
+            << R"({"insights":["up"],"leakageByType":{"TRANSIT_LOSS":"120.5","RETURN_LOSS":30},"weeklyTrends":[]})"
+            << R"({"timePeriod":null,"weeklyTrends":[],"leakageByType":{"TRANSIT_LOSS":120.5,"RETURN_LOSS":30.0},)"
+               R"("leakageByEntity":null,"trendDirection":null,"insights":["up"]})";
+        QTest::newRow("predictive: recommendations written null") << Reader(readPredictive) << Reader(writePredictive)
+            << R"({"riskScore":72,"actionableInsights":[{"title":"Check"}],"riskFactors":[{"contribution":"0.4"}]})"
+            << R"({"currentRiskLevel":null,"riskScore":72,"confidenceLevel":null,)"
+               R"("actionableInsights":[{"type":null,"priority":null,"title":"Check","description":null,"recommendations":null}],)"
+               R"("riskFactors":[{"factor":null,"contribution":0.4,"description":null}]})";
+        QTest::newRow("root cause: causes by name, statistics only when held") << Reader(readRootCause) << Reader(writeRootCause)
+            << R"({"primaryCauses":{"SPILL":{"cause":"Spill","frequency":4},"THEFT":{}},"mostAffectedRoutes":[{"entityId":"R1","statistics":{"n":1}},{"entityId":"R2","statistics":[1]}],)"
+               R"("recommendations":[{"title":"Seal","implementationSteps":["a","b"]}],"analysisScope":"ALL"})"
+            << R"({"analysisScope":"ALL","primaryCauses":{"SPILL":{"cause":"Spill","impactValue":null,"frequency":4,"trend":null},)"
+               R"("THEFT":{"cause":null,"impactValue":null,"frequency":null,"trend":null}},)"
+               R"("mostAffectedRoutes":[{"entityId":"R1","entityName":null,"leakageValue":null,"leakageRate":null,"incidentCount":null,"statistics":{"n":1}},)"
+               R"({"entityId":"R2","entityName":null,"leakageValue":null,"leakageRate":null,"incidentCount":null}],)"
+               R"("recommendations":[{"title":"Seal","description":null,"priority":null,"expectedImpact":null,"implementationSteps":["a","b"]}]})";
+        QTest::newRow("root cause: empty") << Reader(readRootCause) << Reader(writeRootCause) << R"({})" << R"({"analysisScope":null})";
+    }
+    void analysesWritten()
+    {
+        QFETCH(Reader, read);
+        QFETCH(Reader, write);
+        QFETCH(QString, given);
+        QFETCH(QString, expected);
+        const Json wanted = json::parse(expected.toUtf8());
+        QVERIFY2(!wanted.is_discarded(), qPrintable(expected));
+        QCOMPARE(dump(write(read(json::parse(given.toUtf8())))), dump(wanted));
+    }
+
     // What the report dialog's fields become: the body, or the field that refuses it.
     void eventBody_data()
     {

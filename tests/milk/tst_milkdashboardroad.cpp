@@ -29,7 +29,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QColor>
 #include <QUrlQuery>
+#include <cmath>
 #include <functional>
 #include <tuple>
 
@@ -295,6 +297,86 @@ private Q_SLOTS:
         QTest::qWait(500);
         QVERIFY(waitFor(QStringLiteral("ownerDashboardContent")));
         QCOMPARE(cardTitles(), QStringList({"Total Revenue", "Partners", "Demands", "Dispatches", "Cash Collected"}));
+    }
+
+    // The summary tiles as the server sends them: a text too long for its tile scrolls to its end and back
+    // (title, value, change and period alike) while one that fits stays; the server's colour, change type
+    // and icon names are read case-blind, with the blue accent and the information icon for what is unknown.
+    void summaryCardsScrollWhatDoesNotFit()
+    {
+        const std::string longText = "Collected from every distributor, booth and retailer of the northern loop this month";
+        Json cards = Json::array({
+            Json{{"title", longText}, {"value", "₹1,23,45,67,890.00 collected in cash and credit together"},
+                 {"change", "+12.5% against the same period of the previous month"}, {"changeType", "POSITIVE"},
+                 {"period", "from the first to the last day of the month, every shift"}, {"color", "#4CAF50"},
+                 {"icon", "Payments"}},
+            Json{{"title", "Short"}, {"value", "12"}, {"change", "0%"}, {"changeType", "neutral"}, {"period", "today"},
+                 {"color", "green"}, {"icon", "unheard_of"}},
+            Json{{"title", "Losses"}, {"value", "3"}, {"changeType", "Negative"}, {"color", "#80F44336"}, {"icon", "flag"}},
+            Json{{"title", "Alerts"}, {"value", "1"}, {"changeType", "warning"}, {"color", ""}, {"icon", "GROUP"}}});
+        for (int i = 4; i < 7; ++i)
+            cards.push_back(Json{{"title", "Card " + std::to_string(i)}, {"value", std::to_string(i)}});
+        QVERIFY(backend.queueAnswer(QStringLiteral("distribution/dashboard/owner"), 200,
+                                    Json{{"status", true}, {"data", {{"summary", {{"revenueCards", cards}}}}}}));
+        QVERIFY(clickName(QStringLiteral("ownerRefresh")));
+        QTRY_COMPARE_WITH_TIMEOUT(cardTitles().size(), qsizetype(7), 15000);
+
+        // Every line of the long card scrolls sideways and comes back; the short card's title stays.
+        QQuickItem *longCard = waitFor(QStringLiteral("summaryCard_0"));
+        QQuickItem *shortCard = waitFor(QStringLiteral("summaryCard_1"));
+        QVERIFY(longCard && shortCard);
+        for (const char *line : {"summaryCardTitleLine", "summaryCardValueLine", "summaryCardChangeLine", "summaryCardPeriodLine"}) {
+            QQuickItem *marquee = driver.findIn(longCard, QString::fromLatin1(line));
+            QVERIFY2(marquee, line);
+            QVERIFY2(marquee->property("overflowing").toBool(), line);
+            QTRY_VERIFY2_WITH_TIMEOUT(marquee->property("offset").toDouble() > 20, line, 10000);
+            QTRY_VERIFY2_WITH_TIMEOUT(marquee->property("offset").toDouble() < 1, line, 15000);
+            QVERIFY2(marquee->width() <= longCard->width(), line);
+        }
+        QQuickItem *shortTitle = driver.findIn(shortCard, QStringLiteral("summaryCardTitleLine"));
+        QVERIFY(shortTitle && !shortTitle->property("overflowing").toBool());
+        QCOMPARE(shortTitle->property("offset").toDouble(), 0.0);
+        QCOMPARE(driver.findIn(longCard, QStringLiteral("summaryCardTitle"))->property("text").toString(),
+                 QString::fromStdString(longText)); // whole, not cut
+
+        // card, accent of the value, change colour, change icon, card icon
+        const std::tuple<const char *, const char *, const char *, const char *, const char *> looks[] = {
+            {"summaryCard_0", "#ff4caf50", "#ff4caf50", "▲", "₹"},
+            {"summaryCard_1", "#ff0e7cf4", "#ff9e9e9e", "—", "ⓘ"},
+            {"summaryCard_2", "#80f44336", "#fff44336", "▼", "⚑"},
+            {"summaryCard_3", "#ff0e7cf4", "#ffff9800", "⚠", "☺"},
+        };
+        for (const auto &[card, accent, change, changeIcon, icon] : looks) {
+            QQuickItem *tile = waitFor(QString::fromLatin1(card));
+            QVERIFY2(tile, card);
+            auto colour = [&](const char *name) {
+                QQuickItem *i = driver.findIn(tile, QString::fromLatin1(name));
+                return i ? i->property("color").value<QColor>().name(QColor::HexArgb) : QString();
+            };
+            auto text = [&](const char *name) {
+                QQuickItem *i = driver.findIn(tile, QString::fromLatin1(name));
+                return i ? i->property("text").toString() : QString();
+            };
+            QCOMPARE(colour("summaryCardValue"), QString::fromLatin1(accent));
+            QCOMPARE(colour("summaryCardChangeIcon"), QString::fromLatin1(change));
+            QCOMPARE(text("summaryCardChangeIcon"), QString::fromUtf8(changeIcon));
+            QCOMPARE(text("summaryCardIcon"), QString::fromUtf8(icon));
+        }
+
+        // Seven tiles: as many columns as keep a tile at most 330 wide, one fewer would not; the last row
+        // holds what is left.
+        QQuickItem *grid = waitFor(QStringLiteral("dashboardSummaryCards"));
+        const int columns = grid->property("columns").toInt();
+        const double gap = grid->property("gap").toDouble();
+        QVERIFY(longCard->width() <= 330.0 + 1e-6);
+        QVERIFY(columns == 1 || (grid->width() - (columns - 2) * gap) / (columns - 1) > 330.0);
+        QQuickItem *last = waitFor(QStringLiteral("summaryCard_6"));
+        QCOMPARE(last->y(), std::floor(6.0 / columns) * (longCard->height() + gap));
+        QCOMPARE(grid->height(), std::ceil(7.0 / columns) * longCard->height() + (std::ceil(7.0 / columns) - 1) * gap);
+        snap(QStringLiteral("summary-cards"));
+
+        QVERIFY(clickName(QStringLiteral("ownerRefresh")));
+        QTRY_COMPARE_WITH_TIMEOUT(cardTitles(), QStringList({"Total Revenue", "Partners", "Demands", "Dispatches", "Cash Collected"}), 15000);
     }
 
     // Narrowed to morning distributors, then exported three ways: each file saved and opened.

@@ -260,6 +260,77 @@ private Q_SLOTS:
         snap(QStringLiteral("partner-list"));
     }
 
+    // The partner edits its created demand: the form waits for the partner's catalogue, the partner drop-down
+    // is there with its own partner, the payment choice starts at credit (the demand's mode is not taken
+    // over), and the save reads the credit again and is not refused for it although the limit is used up
+    // meanwhile. A new demand on credit over that limit is
+    // refused with the amber "Credit limit exceeded or zero" snackbar and nothing is sent.
+    void partnerEditsAndIsRefusedOverAUsedUpLimit()
+    {
+        const auto balance = [&](int amount) {
+            return backend.control("POST", QStringLiteral("/__control/record"),
+                                   Json{{"collection", "milkPartners"}, {"id", 1}, {"fields", {{"currentBalance", amount}}}}).status;
+        };
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        QVERIFY(openDemands());
+        // The partner's catalogue answers slowly: the loading indicator stands for the form until it is in.
+        const QString products = QStringLiteral("distribution/partners/1/products");
+        const TestBackend::Reply catalogue = backend.control("GET", QStringLiteral("/api/") + products, nullptr,
+                                                             TestBackend::signInToken());
+        QCOMPARE(catalogue.status, 200);
+        QVERIFY(clickName(QStringLiteral("demandMenu_D0001")));
+        QVERIFY(backend.queueAnswer(products, 200, catalogue.body, 2500, QStringLiteral("GET")));
+        backend.control("POST", "/__control/clearRequests");
+        QVERIFY(clickName(QStringLiteral("demandEdit_D0001")));
+        QVERIFY(waitFor(QStringLiteral("demandCreateScreen")));
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(products).empty(), 5000);
+        QVERIFY(drawn(driver.find(QStringLiteral("demandFormLoading"))));
+        QVERIFY(!drawn(driver.find(QStringLiteral("demandAddProduct"))));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("demandLine_0")), 10000);
+        QVERIFY(!drawn(driver.find(QStringLiteral("demandFormLoading"))));
+        QQuickItem *partner = waitFor(QStringLiteral("demandPartner"));
+        QVERIFY(partner);
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(partner), 5000);
+        const QString partnerShown = partner->property("displayText").toString();
+        QVERIFY2(partnerShown == QStringLiteral("Sharma Dairy Distributors") || partnerShown == QStringLiteral("Partner 1"),
+                 qPrintable(partnerShown));
+        QVERIFY(demands()[0]["metadata"]["paymentMode"] == Json("PAY_AT_DISPATCH"));
+
+        QCOMPARE(balance(1000), 200);
+        backend.control("POST", "/__control/clearRequests");
+        QVERIFY(clickName(QStringLiteral("saveDemand")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("demandCreateScreen")), 10000);
+        QVERIFY(!backend.requests(QStringLiteral("distribution/partners/1/credit")).empty());
+        Json update;
+        for (const Json &r : backend.requests(QStringLiteral("distribution/demands/D0001")))
+            if (r["method"] == Json("PUT"))
+                update = r;
+        QVERIFY(update.is_object());
+        QVERIFY2(!update["body"].contains("paymentMode"), update["body"].dump().c_str());
+        QVERIFY(demands()[0]["metadata"].is_null() || !demands()[0]["metadata"].contains("paymentMode"));
+
+        // A new demand for tomorrow evening, on credit over the used-up limit.
+        const size_t before = demands().size();
+        QVERIFY(clickName(QStringLiteral("addDemandButton")));
+        QVERIFY(waitFor(QStringLiteral("demandCreateScreen")));
+        QVERIFY(toastShown(QStringLiteral("Used: ₹1000.00 / ₹1000.00")));
+        QVERIFY(clickName(QStringLiteral("demandDateTomorrow")));
+        QVERIFY(clickName(QStringLiteral("demandShift_EVENING")));
+        addLine(QStringLiteral("catalogueItem_3_302"), QStringLiteral("1"));
+        QVERIFY(clickName(QStringLiteral("saveDemand")));
+        QQuickItem *snack = waitFor(QStringLiteral("milkFormSnackbar"));
+        QVERIFY(snack);
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(snack), 5000);
+        QCOMPARE(textOf(QStringLiteral("milkFormSnackbarTitle")), QStringLiteral("Credit limit exceeded or zero"));
+        QCOMPARE(textOf(QStringLiteral("milkFormSnackbarText")),
+                 QStringLiteral("Select \"Pay at creation (cash)\" or \"Pay at dispatch\" below to create demand."));
+        QCOMPARE(snack->property("color").value<QColor>().name(), QStringLiteral("#ffc107"));
+        snap(QStringLiteral("amber-refusal"));
+        QCOMPARE(demands().size(), before);
+        QCOMPARE(balance(900), 200);
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+    }
+
     // Every demand screen opened, each with its loads still under way, then a sign-out from the list:
     // the app goes on to the sign-in screen and takes the next user (the screens once crashed here).
     void signingOutAfterTheDemandScreens()

@@ -2,12 +2,13 @@ import QtQuick
 import Kiravo
 
 // The summary grid: one tile per card, as few columns as keep each tile at most 330 wide, tiles 1.8 times
-// as wide as high; an empty list takes no space.
+// as wide as high, 2 apart; an empty list takes no space. Title, value, change and period are one line each
+// and scroll sideways to their end and back when they do not fit.
 Item {
     id: grid
     objectName: "dashboardSummaryCards"
     property var cards: []
-    readonly property real gap: 8
+    readonly property real gap: 2
     readonly property int columns: Math.max(1, Math.ceil((width + gap) / (330 + gap)))
     readonly property real tileWidth: columns > 0 ? (width - (columns - 1) * gap) / columns : width
     readonly property real tileHeight: tileWidth / 1.8
@@ -46,20 +47,43 @@ Item {
                 spacing: 6
                 Item {
                     width: parent.width; height: 30
-                    Text { textFormat: Text.PlainText; objectName: "summaryCardTitle"; text: String(tile.modelData.title || ""); font.pixelSize: 13; font.weight: Font.Medium
-                           color: "#000000"; elide: Text.ElideRight; width: parent.width - 40; anchors.verticalCenter: parent.verticalCenter }
+                    MarqueeWidget {
+                        objectName: "summaryCardTitleLine"
+                        lead: 0; width: parent.width - 40; anchors.verticalCenter: parent.verticalCenter
+                        Text { textFormat: Text.PlainText; objectName: "summaryCardTitle"; text: String(tile.modelData.title || ""); font.pixelSize: 13
+                               font.weight: Font.Medium; color: "#000000" }
+                    }
                     Rectangle { anchors.right: parent.right; width: 30; height: 30; radius: 8; color: MilkDraw.withAlpha(tile.accent, 0.1)
-                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: grid.iconOf(tile.modelData.icon); color: tile.accent; font.pixelSize: 15 } }
+                        Text { textFormat: Text.PlainText; objectName: "summaryCardIcon"; anchors.centerIn: parent; text: grid.iconOf(tile.modelData.icon)
+                               color: tile.accent; font.pixelSize: 15 } }
                 }
-                Text { textFormat: Text.PlainText; objectName: "summaryCardValue"; text: String(tile.modelData.value || ""); font.pixelSize: 22; font.bold: true
-                       color: tile.accent; elide: Text.ElideRight; width: parent.width }
+                MarqueeWidget {
+                    objectName: "summaryCardValueLine"
+                    lead: 0; width: parent.width
+                    Text { textFormat: Text.PlainText; objectName: "summaryCardValue"; text: String(tile.modelData.value || ""); font.pixelSize: 22
+                           font.bold: true; color: tile.accent }
+                }
                 Row {
+                    id: changeRow
                     spacing: 4; width: parent.width
-                    Text { textFormat: Text.PlainText; text: grid.changeIcon(tile.modelData.changeType); color: grid.changeColour(tile.modelData.changeType); font.pixelSize: 12 }
-                    Text { textFormat: Text.PlainText; objectName: "summaryCardChange"; text: String(tile.modelData.change || ""); color: grid.changeColour(tile.modelData.changeType)
-                           font.pixelSize: 12; font.weight: Font.DemiBold }
-                    Text { textFormat: Text.PlainText; text: String(tile.modelData.period || ""); color: "#757575"; font.pixelSize: 11; elide: Text.ElideRight
-                           width: Math.max(0, parent.width - x) }
+                    Text { id: changeIcon; textFormat: Text.PlainText; objectName: "summaryCardChangeIcon"; text: grid.changeIcon(tile.modelData.changeType)
+                           color: grid.changeColour(tile.modelData.changeType); font.pixelSize: 12 }
+                    // The change takes what it needs of the free width, up to half of it; the period the rest.
+                    MarqueeWidget {
+                        objectName: "summaryCardChangeLine"
+                        lead: 0
+                        readonly property real free: Math.max(0, changeRow.width - changeIcon.width - 2 * changeRow.spacing)
+                        width: Math.min(changeText.implicitWidth, free / 2)
+                        Text { id: changeText; textFormat: Text.PlainText; objectName: "summaryCardChange"; text: String(tile.modelData.change || "")
+                               color: grid.changeColour(tile.modelData.changeType); font.pixelSize: 12; font.weight: Font.DemiBold }
+                    }
+                    MarqueeWidget {
+                        objectName: "summaryCardPeriodLine"
+                        lead: 0
+                        width: Math.max(0, changeRow.width - x)
+                        Text { textFormat: Text.PlainText; objectName: "summaryCardPeriod"; text: String(tile.modelData.period || ""); color: "#757575"
+                               font.pixelSize: 11 }
+                    }
                 }
             }
         }

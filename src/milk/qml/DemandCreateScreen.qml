@@ -23,6 +23,7 @@ MilkFormShell {
     property string paymentMode: ""
     property var lines: []
     property bool filled: false          // edit mode: the form holds the demand of demandId
+    property bool catalogueAwaited: false // edit mode: the loaded demand's partner catalogue is still loading
     readonly property bool loadFailed: editing && !filled && controller && !controller.selected.isLoading
                                        && controller.selected.recordId === demandId && !controller.selected.loaded
     readonly property var catalogue: controller && controller.cataloguePartner === Number(partnerId) ? controller.catalogue : []
@@ -70,12 +71,15 @@ MilkFormShell {
         if (d.date) date = d.date
         if (d.shift) shift = d.shift
         notes.text = d.notes || ""
-        // What the user does not change stays as it was.
-        paymentMode = d.paymentMode || ""
-        sourceType = d.sourceType || "MANUAL"
+        // The payment choice starts at credit and the source stays manual: the body carries a payment
+        // mode only when one is chosen here.
         lines = d.products ? d.products.slice() : []
         filled = true
-        if (partnerId !== null) controller.openCatalogue(Number(partnerId))
+        if (partnerId !== null) {
+            catalogueAwaited = true
+            controller.openCatalogue(Number(partnerId))
+            catalogueAwaited = controller.catalogueLoading
+        }
     }
     function addProduct() {
         if (partnerId === null) { missing(t("mdm_err_partner_first")); return }
@@ -127,10 +131,11 @@ MilkFormShell {
     }
     Connections {
         target: page.controller
+        function onCatalogueChanged() { if (page.catalogueAwaited && !page.controller.catalogueLoading) page.catalogueAwaited = false }
         function onActionFinished(action, id, ok) { if ((action === "create" || action === "update") && id === (page.editing ? page.demandId : "")) page.finished(ok) }
         function onPaymentRequired() {
             page.finished(false)
-            page.missing(page.t("mdm_pay_needed"))
+            page.notify(page.t("mdm_pay_needed_title"), page.t("mdm_pay_needed_msg"), "#FFC107")
         }
     }
 
@@ -149,7 +154,7 @@ MilkFormShell {
         page.controller.run(page.editing ? "update" : "create", page.editing ? page.demandId : "", body)
     }
 
-    BusyIndicator { objectName: "demandFormLoading"; width: parent.width; height: 60; visible: page.editing && !page.filled && !page.loadFailed; running: visible }
+    BusyIndicator { objectName: "demandFormLoading"; width: parent.width; height: 60; visible: page.editing && (!page.filled || page.catalogueAwaited) && !page.loadFailed; running: visible }
     Text { textFormat: Text.PlainText; objectName: "demandLoadFailed"; visible: page.loadFailed; width: parent.width; wrapMode: Text.Wrap
            text: page.t("mdm_not_loaded"); color: "#E53935"; font.pixelSize: 14 }
 
@@ -158,7 +163,7 @@ MilkFormShell {
         height: fields.height + 32
         radius: 12
         elevation: 1
-        visible: !page.editing || page.filled
+        visible: !page.editing || (page.filled && !page.catalogueAwaited)
         Column {
             id: fields
             x: 16; y: 16
@@ -169,16 +174,15 @@ MilkFormShell {
                 id: partnerBox
                 objectName: "demandPartner"
                 width: parent.width
-                visible: page.partnerRows.length > 0
                 model: page.partnerRows
                 textRole: "name"
                 currentIndex: page.partnerRows.findIndex((p) => Number(p.id) === Number(page.partnerId))
-                displayText: currentIndex < 0 ? page.t("mdm_select") : (page.partnerRows[currentIndex].name || page.t("mdm_na"))
+                // A partner the list does not hold (a partner user's own, the list unread) shows by its name.
+                displayText: currentIndex >= 0 ? (page.partnerRows[currentIndex].name || page.t("mdm_na"))
+                           : page.partnerId === null ? page.t("mdm_select")
+                           : (page.access && page.access.userAccess.partnerName) || page.t("mdm_partner_n").arg(page.partnerId)
                 onActivated: (i) => page.choosePartner(page.partnerRows[i].id)
             }
-            Text { textFormat: Text.PlainText; objectName: "demandPartnerName"; visible: page.partnerRows.length === 0
-                   text: page.partnerId === null ? page.t("mdm_no_partner") : (page.access && page.access.userAccess.partnerName) || page.t("mdm_partner_n").arg(page.partnerId)
-                   font.pixelSize: 14 }
 
             Text { textFormat: Text.PlainText; text: page.t("mdm_date_req"); font.bold: true; font.pixelSize: 13 }
             Row {

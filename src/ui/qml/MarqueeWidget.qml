@@ -6,7 +6,8 @@ Item {
     id: root
     default property alias content: row.data
     property int animationDuration: 6000
-    readonly property bool overflowing: row.implicitWidth + 50 > width
+    property real lead: 50                 // blank space before the content
+    readonly property bool overflowing: row.implicitWidth + lead > width
     readonly property alias offset: flick.contentX
 
     implicitHeight: row.implicitHeight
@@ -16,9 +17,9 @@ Item {
         id: flick
         anchors.fill: parent
         interactive: false
-        contentWidth: row.implicitWidth + 50
+        contentWidth: row.implicitWidth + root.lead
         contentHeight: height
-        Row { id: row; x: 50; anchors.verticalCenter: parent.verticalCenter }
+        Row { id: row; x: root.lead; anchors.verticalCenter: parent.verticalCenter }
     }
 
     SequentialAnimation {

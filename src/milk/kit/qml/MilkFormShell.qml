@@ -4,7 +4,8 @@ import Kiravo
 
 // A milk form screen: the app bar, the fields (the shell's children) in a centred scrolling column and
 // the save button. The form checks its fields only when saved (`validate`, a function returning true);
-// a missing choice is reported by `missing(text)` in a snackbar titled "Error". While the save runs the
+// a missing choice is reported by `missing(text)` in a snackbar titled "Error" (`notify(title, text, colour)`
+// gives another title and background). While the save runs the
 // button is grey and ignores taps; `finished(ok)` ends it: a success closes the form, a failure leaves it
 // open with its input.
 Page {
@@ -32,8 +33,11 @@ Page {
         saving = false
         if (ok) Navigator.pop()
     }
-    function missing(text) {
+    function missing(text) { notify(LocalString.tr("mk_error", LocalString.revision), text, "#323232") }
+    function notify(title, text, colour) {
+        snackTitle.text = title
         snackText.text = text
+        snackbar.color = colour
         snackbar.visible = true
         snackTimer.restart()
     }
@@ -77,7 +81,7 @@ Page {
             id: snackColumn
             x: 14; y: 10
             width: parent.width - 28
-            Text { textFormat: Text.PlainText; text: LocalString.tr("mk_error", LocalString.revision); color: "white"; font.bold: true; font.pixelSize: 14 }
+            Text { textFormat: Text.PlainText; id: snackTitle; objectName: "milkFormSnackbarTitle"; color: "white"; font.bold: true; font.pixelSize: 14 }
             Text { textFormat: Text.PlainText; id: snackText; objectName: "milkFormSnackbarText"; color: "white"; font.pixelSize: 13; wrapMode: Text.Wrap; width: parent.width }
         }
         Timer { id: snackTimer; interval: 3000; onTriggered: snackbar.visible = false }
