@@ -647,6 +647,10 @@ private slots:
         }
         if (ui.find(QStringLiteral("deleteBill")) && ui.find(QStringLiteral("deleteBill"))->isVisible())
             QVERIFY(click(QStringLiteral("deleteBill")));
+        // The bar asks for a file only once the stored purchase (and its bill) is in the form and no toast
+        // or scroll is moving the form under the pointer.
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("billBarText")), QStringLiteral("Attach Bills"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("toastBubble")), 15000);
         QVERIFY(click(QStringLiteral("billBar")));
         QQuickItem *pick = waitFor(QStringLiteral("pickFile"));
         QVERIFY(pick);
@@ -662,7 +666,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("filePreviewPages"), 500) && waitFor(QStringLiteral("filePreviewPages"))->isVisible(), 15000);
         QCOMPARE(opened.size(), launched); // shown in the app, not handed to the system
         QVERIFY(click(QStringLiteral("filePreviewClose")));
-        QTest::qWait(3000); // the upload's toast sits over the button
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("toastBubble")), 15000); // the upload's toast sits over the button
         QVERIFY(click(QStringLiteral("savePurchase")));
         QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Sync Required")), 15000);
         QVERIFY(click(QStringLiteral("laterButton")));
