@@ -507,6 +507,24 @@ private slots:
         QVERIFY(!ai.isLoadingMore());
     }
 
+    // Opening shows the bill's own totals (a taxable amount other than the lines' sum, here a fraction cut
+    // from a quantity) beside the grand total of the lines.
+    void openingKeepsTheBillTotals()
+    {
+        PurchaseAIController ai;
+        const Json items = Json::array({Json::object({{"name", "Capsicum"}, {"quantity", 2.5}, {"unit_price", 100}, {"tax_rate", 18}})});
+        Json bill = parsedBill(items);
+        bill["parsedData"]["totals"] = Json::object({{"total_taxable_amount", 250}, {"total_tax_amount", 45}, {"total_amount", 295}});
+        ParsedBillEditor editor(ParsedBill::fromJson(bill), &ai);
+        editor.start();
+        auto *purchase = PurchaseRoutes::purchaseController();
+        QCOMPARE(purchase->itemTotalController(), QStringLiteral("250.00"));
+        QCOMPARE(purchase->totalTaxController(), QStringLiteral("45.00"));
+        QCOMPARE(purchase->amountPaidController(), QStringLiteral("295.00"));
+        QCOMPARE(purchase->totalAmountController(), QStringLiteral("236.00"));
+        editor.finish();
+    }
+
     // The approval body: the purchase keys in order, an unmapped line as 0, the mapped name, dates kept.
     void approvalBody()
     {
