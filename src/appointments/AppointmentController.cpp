@@ -876,6 +876,10 @@ QCoro::Task<> AppointmentController::openSummaryRun(QString mode)
     if (!c->isEditMode())
         c->setOrderStatus(c->customerType().toUpper() == QLatin1String("DELIVERY") ? QStringLiteral("DELIVERED")
                                                                                     : QStringLiteral("COMPLETED"));
+    // The order's date and time fields start from now ("dd-MM-yyyy", "hh:mm AM").
+    const QDateTime now = QDateTime::currentDateTime();
+    c->setOrderDateController(now.date().toString(QStringLiteral("dd-MM-yyyy")));
+    c->setOrderTimeController(QLocale::c().toString(now.time(), QStringLiteral("hh:mm AP")));
 }
 
 QCoro::Task<> AppointmentController::setSummaryKot(bool on)

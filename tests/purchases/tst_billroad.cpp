@@ -387,6 +387,44 @@ private slots:
         QCOMPARE(searched("2"), size_t(1));
     }
 
+    // The review's time opens the time wheels at its time and takes the chosen one as "HH:mm"; the product
+    // search lists the catalogue's product cards, and a tap on one opens its line dialog.
+    void timeWheelsAndProductCards()
+    {
+        QString id;
+        for (const Json &b : serverBills())
+            if (text(b["status"]) == QLatin1String("COMPLETED"))
+                id = QString::number(b["id"].get<qint64>());
+        QVERIFY(!id.isEmpty());
+        QVERIFY(openBills());
+        QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("parsedBillCard_") + id, 500), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("toastBubble")), 15000);
+        QVERIFY(click(QStringLiteral("parsedBillCard_") + id));
+        QVERIFY(click(QStringLiteral("editAndApprove")));
+        QVERIFY(waitFor(QStringLiteral("saveAndApprove")));
+        const auto close = qScopeGuard([&] {
+            for (const char *name : {"lineDialogClose", "billTimeCancel", "editorClose", "viewerClose"})
+                if (QQuickItem *b = ui.find(QString::fromLatin1(name)))
+                    ui.click(b);
+        });
+        QVERIFY(click(QStringLiteral("billTimeField")));
+        QQuickItem *wheels = waitFor(QStringLiteral("timePicker"));
+        QVERIFY(wheels);
+        QCOMPARE(wheels->property("timeText").toString(), textOf(QStringLiteral("billTimeField")));
+        QMetaObject::invokeMethod(wheels, "setTime", Q_ARG(QVariant, 9), Q_ARG(QVariant, 5));
+        QVERIFY(click(QStringLiteral("billTimeOk")));
+        QTRY_COMPARE(textOf(QStringLiteral("billTimeField")), QStringLiteral("09:05"));
+
+        QVERIFY(typeInto(QStringLiteral("billProductSearch"), QStringLiteral("Cola 750")));
+        QQuickItem *result = waitFor(QStringLiteral("billProductResult_5"));
+        QVERIFY(result);
+        QTRY_COMPARE(waitFor(QStringLiteral("billProductResults"))->property("count").toInt(), 1); // the search's, not the catalogue
+        QVERIFY(visibleItem(result, QStringLiteral("productCard_5")));
+        QVERIFY(visibleItem(result, QStringLiteral("productStock")));
+        QVERIFY(click(QStringLiteral("billProductResult_5")));
+        QVERIFY(waitFor(QStringLiteral("lineQuantity")));
+    }
+
     // A staff member who may only view purchases: "Save & Approve Purchase" says "Permission Denied" and
     // sends nothing; no purchase is made.
     void viewOnlyStaffCannotApprove()

@@ -540,7 +540,12 @@ private slots:
         QTRY_COMPARE(textOf(QStringLiteral("purchaseTimeField")), QStringLiteral("09:05"));
 
         QVERIFY(typeInto(QStringLiteral("purchaseProductSearch"), QStringLiteral("Cola 750")));
-        QVERIFY(waitFor(QStringLiteral("purchaseProductResult_5")));
+        // Each result is the catalogue's product card: its stock line and favourite star with it.
+        QQuickItem *result = waitFor(QStringLiteral("purchaseProductResult_5"));
+        QVERIFY(result);
+        QVERIFY(visibleItem(result, QStringLiteral("productCard_5")));
+        QVERIFY(visibleItem(result, QStringLiteral("productStock")));
+        QVERIFY(visibleItem(result, QStringLiteral("favoriteStar")));
         QVERIFY(click(QStringLiteral("purchaseSearchClear")));
         QTRY_COMPARE(textOf(QStringLiteral("purchaseProductSearch")), QString());
         QTRY_VERIFY(!ui.find(QStringLiteral("purchaseProductResult_5")));
