@@ -728,6 +728,8 @@ class WalkTest : public QObject
         QMetaObject::invokeMethod(dialog, "filesChosen",
                                   Q_ARG(QVariant, QVariantList{QUrl::fromLocalFile(files.filePath(QStringLiteral("walk-bill.png"))).toString()}));
         settle(300);
+        tap(QStringLiteral("cropConfirm")); // a picture is taken as its square crop
+        settle(300);
         tap(QStringLiteral("uploadBillsButton"));
         QString id;
         QTest::qWaitFor([&] {

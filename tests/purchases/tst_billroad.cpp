@@ -15,9 +15,11 @@
 #include "net/BaseService.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -148,21 +150,40 @@ private slots:
         QVERIFY(images);
         QObject *dialog = holderWith(images, "filesChosen(QVariant)");
         QVERIFY(dialog);
+        // Three photos: each is cropped in turn to a square PNG; the second crop is cancelled and skipped.
         QVariantList urls;
-        for (const char *name : {"bill-1.png", "bill-2.png"}) {
+        for (const char *name : {"bill-1.jpg", "bill-2.jpg", "bill-3.jpg"}) {
             QImage img(60, 80, QImage::Format_RGB32);
             img.fill(Qt::white);
             QVERIFY(img.save(files.filePath(QString::fromLatin1(name))));
             urls << QUrl::fromLocalFile(files.filePath(QString::fromLatin1(name))).toString();
         }
         QMetaObject::invokeMethod(dialog, "filesChosen", Q_ARG(QVariant, QVariant(urls)));
+        for (const char *answer : {"cropConfirm", "cropCancel", "cropConfirm"}) {
+            const QPointer<QQuickItem> crop = waitFor(QStringLiteral("imageCropView"));
+            QVERIFY(crop);
+            QTRY_VERIFY(crop->property("cropRect").toRectF().width() > 0); // the picture is shown
+            QVERIFY(click(QString::fromLatin1(answer)));
+            QTRY_VERIFY(!crop || !crop->isVisible());
+        }
         QTRY_COMPARE(textOf(QStringLiteral("selectedFilesHeading")), QStringLiteral("Selected Files (2)"));
         QVERIFY(waitFor(QStringLiteral("billThumb_1")));
+        QCOMPARE(textOf(QStringLiteral("uploadBillsButton")), QStringLiteral("Upload 2 File(s)"));
+        QStringList picked;
+        for (const QVariant &f : dialog->property("files").toList())
+            picked << f.toMap().value(QStringLiteral("file")).toString();
+        QCOMPARE(picked.size(), 2);
+        for (const QString &f : std::as_const(picked)) {
+            QVERIFY2(f.endsWith(QLatin1String(".png")), qPrintable(f));
+            const QImage cropped(f);
+            QVERIFY(!cropped.isNull());
+            QCOMPARE(cropped.width(), cropped.height());
+        }
         QVERIFY(click(QStringLiteral("uploadBillsButton")));
         QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("purchase/upload-purchase-ai")).size() == 1, 10000);
         const Json sent = backend.requests(QStringLiteral("purchase/upload-purchase-ai"))[0]["body"];
-        QCOMPARE(text(sent["files[0]"]["filename"]), QStringLiteral("bill-1.png"));
-        QCOMPARE(text(sent["files[1]"]["filename"]), QStringLiteral("bill-2.png"));
+        QCOMPARE(text(sent["files[0]"]["filename"]), QFileInfo(picked[0]).fileName());
+        QCOMPARE(text(sent["files[1]"]["filename"]), QFileInfo(picked[1]).fileName());
         QCOMPARE(text(sent["storeId"]), QString::fromLatin1(demo::kStoreId));
         // The dialog closes after the upload; the live events reload the list until both read completed.
         QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("uploadBillsButton")), 10000);

@@ -14,6 +14,7 @@
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
 #include "purchases/ParsedBill.h"
+#include "ui/MediaUtils.h"
 #include "purchases/ParsedBillEditor.h"
 #include "purchases/PurchaseAIController.h"
 #include "purchases/PurchaseAIRepo.h"
@@ -226,6 +227,25 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, shown);
         QCOMPARE(ParsedBillEditor::friendlySubmitError(message), shown);
+    }
+
+    // The thumbnails' and the preview's file addresses, for the paths of every system.
+    void fileUrls_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("unix path") << "/tmp/bills/a b.png" << "file:///tmp/bills/a b.png";
+        QTest::newRow("windows path") << "C:/Users/shop/bill.png" << "file:///C:/Users/shop/bill.png";
+        QTest::newRow("windows backslashes") << "D:\\bills\\b.png" << "file:///D:/bills/b.png";
+        QTest::newRow("already an address") << "file:///tmp/c.png" << "file:///tmp/c.png";
+        QTest::newRow("web address") << "https://cdn.example.com/d.png" << "https://cdn.example.com/d.png";
+        QTest::newRow("empty") << "" << "";
+    }
+    void fileUrls()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, url);
+        QCOMPARE(MediaUtils::fileUrl(path), url);
     }
 
     void phones_data()
