@@ -68,6 +68,26 @@ class PurchaseRoadTest : public QObject
         return typed;
     }
     QString textOf(const QString &name) { return ui.textOf(name, 15000); }
+    // Scrolls the item's scrolling areas towards it; true once it lies inside them (a form's layout may
+    // still be growing on a loaded machine after the first scroll).
+    bool inView(const QString &name)
+    {
+        QQuickItem *item = ui.find(name);
+        if (!item)
+            return false;
+        bool shown = true;
+        for (QQuickItem *area = item->parentItem(); area; area = area->parentItem()) {
+            if (!area->inherits("QQuickFlickable"))
+                continue;
+            const qreal mid = item->mapToItem(area, QPointF(0, item->height() / 2)).y();
+            if (mid >= 0 && mid <= area->height())
+                continue;
+            const qreal maxY = std::max(0.0, area->property("contentHeight").toReal() - area->height());
+            area->setProperty("contentY", std::clamp(area->property("contentY").toReal() + mid - area->height() / 2, 0.0, maxY));
+            shown = false;
+        }
+        return shown;
+    }
     QQuickItem *visibleText(const QString &text) { return itemWithText(window->contentItem(), text); }
 
     Json serverPurchases()
@@ -656,6 +676,7 @@ private slots:
         // or scroll is moving the form under the pointer.
         QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("billBarText")), QStringLiteral("Attach Bills"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("toastBubble")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(inView(QStringLiteral("billBar")), 10000);
         QVERIFY(click(QStringLiteral("billBar")));
         QQuickItem *pick = waitFor(QStringLiteral("pickFile"));
         QVERIFY(pick);
