@@ -27,6 +27,13 @@ Popup {
         if (pdfs.length > 0) ai.addFiles(pdfs)
         cropInTurn(images, 0)
     }
+    // Pictures need the storage permission (granted on a desktop); refused, nothing opens.
+    function pickImages() {
+        Promise.resolve(dialogs.imagePicker.requestStoragePermission()).then((granted) => {
+            if (granted) imagePicker.open()
+            else Toasts.toastRequested("permission_denied")
+        })
+    }
     function cropInTurn(images, i) {
         if (i >= images.length) return
         const url = images[i]
@@ -99,7 +106,7 @@ Popup {
         }
         ColumnLayout {
             Layout.fillWidth: true; Layout.margins: 16; spacing: 10
-            PickerOption { objectName: "selectImages"; label: root.t("pai_select_images"); icon: "photo"; onPicked: imagePicker.open() }
+            PickerOption { objectName: "selectImages"; label: root.t("pai_select_images"); icon: "photo"; onPicked: root.pickImages() }
             PickerOption { objectName: "selectPdfs"; label: root.t("pai_select_pdfs"); icon: "pdf"; tint: "red"; onPicked: pdfPicker.open() }
             Text { textFormat: Text.PlainText; objectName: "selectedFilesHeading"; visible: root.files.length > 0
                 text: root.t("pai_selected_files").arg(root.files.length); font.bold: true }
