@@ -1,4 +1,5 @@
 #include "appointments/AppointmentController.h"
+#include "appointments/AppointmentControllerSupport.h"
 
 #include "appointments/AttachmentController.h"
 #include "cart/CartController.h"
@@ -33,20 +34,12 @@
 using namespace json;
 using appointment::Appointment;
 
-namespace {
+namespace appointment::controller_detail {
 void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
 QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 
 const QStringList kStatuses{QStringLiteral("pending"), QStringLiteral("scheduled"), QStringLiteral("completed"),
                             QStringLiteral("canceled"), QStringLiteral("missed")};
-
-BaseResponse refusal(const QString &message)
-{
-    BaseResponse r;
-    r.status = false;
-    r.message = message;
-    return r;
-}
 
 Seam<QCoro::Task<std::optional<Product>>(qint64)> &productLookup()
 {
@@ -60,18 +53,45 @@ Seam<QCoro::Task<std::optional<Product>>(qint64)> &productLookup()
     return s;
 }
 
-Seam<QCoro::Task<std::optional<Appointment>>(QString)> &bookingLookup()
-{
-    static Seam<QCoro::Task<std::optional<Appointment>>(QString)> s("AppointmentController.bookingLookup", SeamBase::Optional);
-    return s;
-}
-
 AttachmentController *attachments()
 {
     Registry &r = Registry::instance();
     if (auto *a = r.tryFind<AttachmentController>())
         return a;
     return r.put(std::make_unique<AttachmentController>(), true);
+}
+
+// 500 → "500.0", 12.5 → "12.5".
+QString decimalText(double v)
+{
+    QString t = QString::number(v, 'g', 15);
+    if (!t.contains(QLatin1Char('.')) && !t.contains(QLatin1Char('e')))
+        t += QStringLiteral(".0");
+    return t;
+}
+
+QDate appointmentDay(const QString &text)
+{
+    QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+    return d;
+}
+} // namespace appointment::controller_detail
+
+using namespace appointment::controller_detail;
+
+namespace {
+BaseResponse refusal(const QString &message)
+{
+    BaseResponse r;
+    r.status = false;
+    r.message = message;
+    return r;
+}
+
+Seam<QCoro::Task<std::optional<Appointment>>(QString)> &bookingLookup()
+{
+    static Seam<QCoro::Task<std::optional<Appointment>>(QString)> s("AppointmentController.bookingLookup", SeamBase::Optional);
+    return s;
 }
 
 Json textOrNull(const std::optional<QString> &v) { return v ? Json(ss(*v)) : Json(nullptr); }
@@ -98,21 +118,6 @@ Json numberOrNull(const QString &text)
     bool ok = false;
     const double d = text.trimmed().toDouble(&ok);
     return ok ? Json(d) : Json(nullptr);
-}
-
-// 500 → "500.0", 12.5 → "12.5".
-QString decimalText(double v)
-{
-    QString t = QString::number(v, 'g', 15);
-    if (!t.contains(QLatin1Char('.')) && !t.contains(QLatin1Char('e')))
-        t += QStringLiteral(".0");
-    return t;
-}
-
-QDate appointmentDay(const QString &text)
-{
-    QDate d = QDate::fromString(text.left(10), Qt::ISODate);
-    return d;
 }
 } // namespace
 
@@ -154,149 +159,6 @@ QString AppointmentController::selectedStoreId() const
     if (auto *store = Registry::instance().tryFind<StoreController>(); store && !store->selectedStoreId().isEmpty())
         return store->selectedStoreId();
     return SessionManager().getSelectedStoreId().value_or(QString());
-}
-
-// ---- lists ---------------------------------------------------------------------------------------
-
-QList<Appointment> &AppointmentController::listRef(const QString &status)
-{
-    if (status == QLatin1String("pending")) return m_pending;
-    if (status == QLatin1String("scheduled")) return m_scheduled;
-    if (status == QLatin1String("completed")) return m_completed;
-    if (status == QLatin1String("canceled")) return m_canceled;
-    return m_missed;
-}
-
-const QList<Appointment> &AppointmentController::list(const QString &status) const
-{
-    return const_cast<AppointmentController *>(this)->listRef(status);
-}
-
-QVariantList AppointmentController::model(const QList<Appointment> &l) const
-{
-    QVariantList out;
-    out.reserve(l.size());
-    for (const Appointment &a : l)
-        out << json::toVariant(a.screenJson());
-    return out;
-}
-
-void AppointmentController::setLoading(const QString &status, bool on)
-{
-    if (status == QLatin1String("pending")) setIsPendingLoading(on);
-    else if (status == QLatin1String("scheduled")) setIsScheduledLoading(on);
-    else if (status == QLatin1String("completed")) setIsCompletedLoading(on);
-    else if (status == QLatin1String("canceled")) setIsCanceledLoading(on);
-    else setIsMissedLoading(on);
-}
-
-QCoro::Task<> AppointmentController::fetchStatus(QString status)
-{
-    QPointer<AppointmentController> self(this);
-    const quint64 generation = ++m_generation[status];
-    setLoading(status, true);
-    const std::optional<QString> keyword = searchQuery().isEmpty() ? std::nullopt : std::optional<QString>(searchQuery());
-    const std::optional<QString> start = startDate().isEmpty() ? std::nullopt : std::optional<QString>(startDate());
-    const std::optional<QString> end = endDate().isEmpty() ? std::nullopt : std::optional<QString>(endDate());
-    BaseResponse r;
-    bool failed = false;
-    QString error;
-    try {
-        r = co_await m_repo.getAllBooking(end, keyword, start, status, selectedStoreId());
-    } catch (const std::exception &e) {
-        failed = true;
-        error = QString::fromUtf8(e.what());
-    }
-    if (!self)
-        co_return;
-    // A newer load of this list started meanwhile: its answer counts, this one is dropped.
-    if (generation != m_generation.value(status))
-        co_return;
-    if (failed) {
-        qWarning().noquote() << "Error fetching " + status + " appointments: " + error;
-        ToastBus::show(localText("appt_load_failed").replace(QStringLiteral("%s"), status));
-    } else {
-        QList<Appointment> fresh;
-        if (r.ok() && r.data.is_array()) {
-            for (const Json &e : r.data) {
-                try {
-                    fresh.push_back(Appointment::fromJson(e));
-                } catch (const std::exception &ex) {
-                    // One unreadable booking does not cost the rest of the tab.
-                    qWarning().noquote() << "Skipping an unreadable " + status + " appointment: " + QString::fromUtf8(ex.what());
-                }
-            }
-        }
-        listRef(status) = fresh;
-        Q_EMIT listsChanged();
-    }
-    setLoading(status, false);
-}
-
-QCoro::Task<> AppointmentController::fetchAllAppointments()
-{
-    QPointer<AppointmentController> self(this);
-    for (const QString &s : kStatuses) {
-        co_await fetchStatus(s);
-        if (!self)
-            co_return;
-    }
-}
-
-void AppointmentController::reloadStatus(const QString &status) { detach(fetchStatus(status)); }
-void AppointmentController::reloadAll() { detach(fetchAllAppointments()); }
-
-void AppointmentController::setDateRangeFilter(const QDate &start, const QDate &end)
-{
-    setStartDate(start.toString(QStringLiteral("yyyy-MM-dd")));
-    setEndDate(end.toString(QStringLiteral("yyyy-MM-dd")));
-}
-
-void AppointmentController::setDateRangeTexts(const QString &start, const QString &end)
-{
-    const QDate s = QDate::fromString(start, Qt::ISODate), e = QDate::fromString(end, Qt::ISODate);
-    if (s.isValid() && e.isValid())
-        setDateRangeFilter(std::min(s, e), std::max(s, e));
-}
-
-void AppointmentController::onSearchChanged(const QString &text)
-{
-    setSearchQuery(text);
-    setSearchController(text);
-    m_searchDebounce.start();
-}
-
-void AppointmentController::clearSearch()
-{
-    m_searchDebounce.stop();
-    setSearchController(QString());
-    setSearchQuery(QString());
-    reloadAll();
-}
-
-QString AppointmentController::dateRangeLabel() const
-{
-    if (startDate().isEmpty() || endDate().isEmpty())
-        return {};
-    return formatDateRange(QDate::fromString(startDate(), Qt::ISODate), QDate::fromString(endDate(), Qt::ISODate),
-                           QDate::currentDate());
-}
-
-QString AppointmentController::formatDateRange(const QDate &start, const QDate &end, const QDate &today)
-{
-    const QLocale en(QLocale::English);
-    const QDate yesterday = today.addDays(-1);
-    if (start == today && end == today)
-        return localText("today");
-    if (start == yesterday && end == yesterday)
-        return localText("ytd");
-    if (start == end) {
-        const qint64 n = start.daysTo(today);
-        if (n >= 2 && n <= 7)
-            return localText("appt_days_ago").replace(QStringLiteral("%s"), QString::number(n));
-        return en.toString(start, QStringLiteral("dd MMM yyyy"));
-    }
-    return en.toString(start, QStringLiteral("dd MMM")) + QStringLiteral(" - ") + en.toString(end, QStringLiteral("dd MMM yyyy"));
 }
 
 // ---- one booking ---------------------------------------------------------------------------------
@@ -1014,6 +876,10 @@ QCoro::Task<> AppointmentController::openSummaryRun(QString mode)
     if (!c->isEditMode())
         c->setOrderStatus(c->customerType().toUpper() == QLatin1String("DELIVERY") ? QStringLiteral("DELIVERED")
                                                                                     : QStringLiteral("COMPLETED"));
+    // The order's date and time fields start from now ("dd-MM-yyyy", "hh:mm AM").
+    const QDateTime now = QDateTime::currentDateTime();
+    c->setOrderDateController(now.date().toString(QStringLiteral("dd-MM-yyyy")));
+    c->setOrderTimeController(QLocale::c().toString(now.time(), QStringLiteral("hh:mm AP")));
 }
 
 QCoro::Task<> AppointmentController::setSummaryKot(bool on)
@@ -1181,287 +1047,4 @@ std::optional<QTime> AppointmentController::parseTimeOfDay(const std::optional<Q
     }
     qWarning().noquote() << "❌ parseTimeOfDay() error for \"" + t + "\": no time of day";
     return std::nullopt;
-}
-
-// ---- starting or loading a booking ---------------------------------------------------------------
-
-void AppointmentController::startBooking(const QString &mode, const QVariantMap &appointmentMap)
-{
-    detach(startRun(mode, appointmentMap));
-}
-
-QCoro::Task<> AppointmentController::startRun(QString mode, QVariantMap appointmentMap)
-{
-    if (mode != QLatin1String("create")) {
-        const QString permission = mode == QLatin1String("bill") ? QStringLiteral("add") : QStringLiteral("edit");
-        if (!Utils::checkForPermission(QStringLiteral("appointment"), permission)) {
-            ToastBus::show(localText("appt_perm_denied"));
-            co_return;
-        }
-        // The booking is checked before the sale is touched.
-        try {
-            const Appointment a = Appointment::fromJson(json::fromQml(appointmentMap));
-            if (!appointmentDay(a.appointmentDate).isValid()) {
-                ToastBus::show(localText("appt_bad_date"));
-                co_return;
-            }
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "Unreadable booking: " + QString::fromUtf8(e.what());
-            ToastBus::show(localText("appt_bad_booking"));
-            co_return;
-        }
-    }
-    CartController *c = cart();
-    if (c && c->cartItemCount() > 0) {
-        m_parkMode = mode;
-        m_parkAppointment = appointmentMap;
-        setParkQuestion(localText("appt_park_q"));
-        co_return;
-    }
-    co_await proceed(mode, appointmentMap);
-}
-
-void AppointmentController::answerPark(bool yes)
-{
-    if (parkQuestion().isEmpty())
-        return;
-    setParkQuestion(QString());
-    const QString mode = m_parkMode;
-    const QVariantMap a = m_parkAppointment;
-    m_parkAppointment.clear();
-    if (!yes)
-        return;
-    detach([](QPointer<AppointmentController> self, QString mode, QVariantMap a) -> QCoro::Task<> {
-        CartController *c = self ? self->cart() : nullptr;
-        if (!c)
-            co_return;
-        const int before = c->getHoldCartCount();
-        co_await c->holdCurrentCart(std::nullopt);
-        if (!self)
-            co_return;
-        if (c->getHoldCartCount() <= before)
-            co_return; // nothing was parked: the sale stays
-        ToastBus::show(localText("appt_parked"));
-        co_await self->proceed(mode, a);
-    }(QPointer<AppointmentController>(this), mode, a));
-}
-
-QCoro::Task<> AppointmentController::proceed(QString mode, QVariantMap appointmentMap)
-{
-    QPointer<AppointmentController> self(this);
-    CartController *c = cart();
-    if (!c)
-        co_return;
-    if (mode == QLatin1String("create")) {
-        clearData();
-        clearAddress();
-        co_await c->clearCart();
-        if (!self) co_return;
-        c->setCustomerType(QStringLiteral("APPOINTMENT"));
-        Q_EMIT openPickerRequested(mode, QString());
-        co_return;
-    }
-    Appointment a;
-    try {
-        a = Appointment::fromJson(json::fromQml(appointmentMap));
-    } catch (const std::exception &) {
-        co_return;
-    }
-    m_loadedReference = a.referenceId;
-    Utils::showLoading();
-    const bool loaded = co_await addAppointmentItemToCart(a);
-    Utils::hideLoading();
-    if (self && loaded)
-        Q_EMIT openPickerRequested(mode, a.id);
-}
-
-AppointmentController::BookedItem AppointmentController::readBookedItem(const Json &item)
-{
-    auto textOf = [&](const char *key) -> std::optional<QString> {
-        if (!item.contains(key) || item[key].is_null())
-            return std::nullopt;
-        return item[key].is_string() ? qs(item[key].get<std::string>()) : textForm(item[key]);
-    };
-    auto number = [&](const char *key, double missing, double bad) {
-        const std::optional<QString> t = textOf(key);
-        if (!t)
-            return missing;
-        bool ok = false;
-        const double v = t->trimmed().toDouble(&ok);
-        return ok ? v : bad;
-    };
-    BookedItem b;
-    bool ok = false;
-    const qint64 pid = textOf("productId").value_or(QString()).toLongLong(&ok);
-    b.productId = ok ? pid : -1;
-    if (item.contains("remark") && item["remark"].is_string())
-        b.remark = qs(item["remark"].get<std::string>());
-    b.variantId = textOf("variantId");
-    b.price = number("price", 0, 0);
-    b.unitName = item.contains("unitName") && item["unitName"].is_string() ? qs(item["unitName"].get<std::string>()) : QString();
-    b.unit = number("unit", 0, 1);
-    b.quantity = number("quantity", 1, 1);
-    if (item.contains("addons") && item["addons"].is_array()) {
-        try {
-            for (const Json &x : item["addons"])
-                b.addons.push_back(AddOn::fromJson(x));
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "⚠️ Unreadable add-ons of a booked item: " + QString::fromUtf8(e.what());
-            b.addons.clear();
-        }
-    }
-    return b;
-}
-
-QString AppointmentController::addOnKeyPart(const QList<AddOn> &addons)
-{
-    QList<AddOn> sorted = addons;
-    std::sort(sorted.begin(), sorted.end(), [](const AddOn &a, const AddOn &b) { return a.id.value_or(0) < b.id.value_or(0); });
-    QString part;
-    for (const AddOn &a : std::as_const(sorted))
-        for (qint64 i = 0; i < a.selectedQuantity; ++i)
-            part += QLatin1Char('_') + QString::number(a.id.value_or(0));
-    return part;
-}
-
-QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
-{
-    QPointer<AppointmentController> self(this);
-    CartController *c = cart();
-    const QDate day = appointmentDay(a.appointmentDate);
-    if (!c || !day.isValid()) {
-        ToastBus::show(localText("appt_bad_date"));
-        co_return false;
-    }
-    AttachmentController *files = attachments();
-    co_await c->clearCart();
-    if (!self) co_return false;
-    c->setCustomerType(QStringLiteral("APPOINTMENT"));
-    c->setCustomerMobileController(a.walkinCustomer.mobile);
-    c->setCustomerNameController(a.walkinCustomer.name);
-    c->setDueAmount(a.walkinCustomer.dueAmount);
-    c->setOrderDateController(a.appointmentDate);
-    c->setOrderTimeController(a.appointmentStartTime);
-    c->setAssignedStaffId(a.assignedStaffId);
-    c->setAssignedStaffName(a.assignedStaffName);
-    c->setStaffNameController(a.assignedStaffName);
-    setSelectedAppointmentDate(QDateTime(day, QTime(0, 0)));
-    files->clearAll();
-    files->setInitialUrls(a.attachmentUrls);
-    const std::optional<QTime> start = parseTimeOfDay(a.appointmentStartTime);
-    const std::optional<QTime> end = parseTimeOfDay(a.appointmentEndTime);
-    if (start)
-        setSelectedStartTimeOfAppointment(*start);
-    else
-        qWarning().noquote() << "⚠️ Start time not read: " + a.appointmentStartTime;
-    if (end)
-        setSelectedEndTimeOfAppointment(*end);
-    else
-        qWarning().noquote() << "⚠️ End time not read: " + a.appointmentEndTime.value_or(QString());
-    qDebug().noquote() << "Booking times: raw " + a.appointmentStartTime + " - " + a.appointmentEndTime.value_or(QString())
-                              + ", parsed " + (start ? start->toString(QStringLiteral("HH:mm")) : QStringLiteral("none")) + " - "
-                              + (end ? end->toString(QStringLiteral("HH:mm")) : QStringLiteral("none")) + ", form "
-                              + startTimeText() + " - " + endTimeText();
-    chooseType(a.appointmentType);
-    if (a.appointmentType == QLatin1String("HOME_VISIT") || a.appointmentType == QLatin1String("DELIVERY"))
-        initAddress(a);
-    setDescriptionController(a.description);
-    // A booking is a sale (stock checked, loyalty looked up), never the invoice mode.
-    c->setCartViewMode(0);
-
-    for (const Json &raw : std::as_const(a.productItems)) {
-        const BookedItem item = readBookedItem(raw);
-        std::optional<Product> found = co_await productLookup()(item.productId);
-        if (!self) co_return false;
-        if (!found) {
-            qWarning().noquote() << "Product not found in API for ID: " + QString::number(item.productId);
-            continue;
-        }
-        Product product = *found;
-        product.remark = item.remark;
-        const bool hasVariants = !product.variantsValue().isEmpty();
-        const bool editable = UnitHelper::isEditableUnit(item.unitName);
-        if (!item.variantId || !hasVariants) {
-            if (editable) {
-                const QString stem = QString::number(item.productId) + addOnKeyPart(item.addons);
-                double existing = 0;
-                for (const auto &[key, qty] : c->cartProductItem()) {
-                    Q_UNUSED(qty)
-                    if (!key.startsWith(QString::number(item.productId) + QLatin1Char('_')))
-                        continue;
-                    const QString last = key.section(QLatin1Char('_'), -1);
-                    bool ok = false;
-                    const double v = last.toDouble(&ok);
-                    if (ok && v > 0 && key == stem + QLatin1Char('_') + last) {
-                        existing = v;
-                        break;
-                    }
-                }
-                CartController::UpdateOptions o;
-                o.price = existing > 0 ? product.price.value_or(0) + item.price : item.price;
-                o.mrp = product.mrp;
-                o.selectedProductAddons = item.addons;
-                o.setItem = false;
-                co_await c->updateQuantity(product, std::nullopt, 1, item.remark.value_or(QString()),
-                                           existing + item.unit, item.unitName.toUpper(), o);
-            } else {
-                product.price = item.price;
-                CartController::AddOptions o;
-                o.checkStock = false;
-                o.setItem = false;
-                o.selectedProductAddons = item.addons;
-                co_await c->addItem(product, std::nullopt, qint64(item.quantity), o);
-            }
-        } else {
-            std::optional<Variants> variant;
-            for (const Variants &v : product.variantsValue())
-                if (v.id && QString::number(*v.id) == *item.variantId)
-                    variant = v;
-            if (!variant) {
-                qWarning().noquote() << "Variant ID " + *item.variantId + " not found in product variants";
-                continue;
-            }
-            variant->price = item.price;
-            if (editable) {
-                // A line of this variant and add-ons whose key carries no unit name is joined.
-                const QString stem = QString::number(item.productId) + QLatin1Char('_') + *item.variantId + addOnKeyPart(item.addons);
-                double existing = 0;
-                for (const auto &[key, qty] : c->cartVariantItem()) {
-                    Q_UNUSED(qty)
-                    if (!key.startsWith(QString::number(item.productId) + QLatin1Char('_') + *item.variantId))
-                        continue;
-                    const int cut = key.lastIndexOf(QLatin1Char('_'));
-                    if (cut < 0 || key.left(cut) != stem)
-                        continue;
-                    const double v = key.mid(cut + 1).toDouble();
-                    if (v > 0) {
-                        existing = v;
-                        break;
-                    }
-                }
-                CartController::UpdateOptions o;
-                o.price = existing > 0 ? variant->price.value_or(0) * (existing + item.unit) : item.price;
-                o.mrp = variant->mrp;
-                o.selectedVariantAddons = item.addons;
-                o.setItem = false;
-                co_await c->updateQuantity(product, variant, 1, item.remark.value_or(QString()), existing + item.unit,
-                                           item.unitName.toUpper(), o);
-            } else {
-                variant->remark = item.remark;
-                CartController::AddOptions o;
-                o.checkStock = false;
-                o.setItem = false;
-                o.selectedVariantAddons = item.addons;
-                co_await c->addItem(product, variant, qint64(item.quantity), o);
-            }
-        }
-        if (!self) co_return false;
-    }
-    setBookingAmount(decimalText(a.bookingAmount));
-    setBookingAmountController(decimalText(a.bookingAmount));
-    co_await c->setCartItems();
-    if (!self) co_return false;
-    // The bill discount follows the lines now in the cart.
-    c->reapplyBillDiscount();
-    co_return true;
 }

@@ -468,6 +468,9 @@ QCoro::Task<> InventoryController::getProductList(bool forceUpdate, std::optiona
                                                   std::optional<qint64> productCategoryId)
 {
     if (!searchQuery().trimmed().isEmpty()) {
+        // A search asked for from page 1 replaces the list (a list paged on before would take it as a next page).
+        if (page)
+            setCurrentPage(*page);
         co_await searchProductByName(searchQuery().trimmed());
         co_return;
     }

@@ -138,12 +138,14 @@ void ParsedBillEditor::start()
         m_purchase->setOriginalInvoiceNumberController(d.invoiceNumber.value_or(QString()));
         m_purchase->setPurchaseDateController(purchaseDateOf(d.invoiceDate));
         m_purchase->setLines(linesFromParsed(d));
-        m_purchase->setItemTotalController(two(d.totals.totalTaxableAmount));
-        m_purchase->setTotalTaxController(two(d.totals.totalTaxAmount));
-        m_purchase->setAmountPaidController(two(d.totals.totalAmount));
         m_purchase->setPaymentMode(QStringLiteral("CASH"));
         m_purchase->setDiscountType(QStringLiteral("amount"));
         m_purchase->calculateTotal();
+        // The card shows the bill's own totals; the grand total is the lines' (the two may differ). Written
+        // after the lines' totals, which would otherwise replace the taxable amount by the lines' sum.
+        m_purchase->setItemTotalController(two(d.totals.totalTaxableAmount));
+        m_purchase->setTotalTaxController(two(d.totals.totalTaxAmount));
+        m_purchase->setAmountPaidController(two(d.totals.totalAmount));
     }
     Q_EMIT linesChanged();
     detach(findSupplierSuggestions());

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QFileInfo>
 #include <QJSEngine>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -78,6 +79,19 @@ QString MediaUtils::croppedImagesFolder()
     const QString folder =
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("images"));
     return QDir().mkpath(folder) ? folder : QDir::tempPath();
+}
+
+QString MediaUtils::fileUrl(const QString &path)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[/\\\\]"));
+    if (path.isEmpty())
+        return {};
+    if (scheme.match(path).hasMatch() && !drive.match(path).hasMatch())
+        return path;
+    if (drive.match(path).hasMatch()) // a Windows path, on any system
+        return QStringLiteral("file:///") + QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QUrl::fromLocalFile(path).toString();
 }
 
 QString MediaUtils::pathFromUrl(const QUrl &url)

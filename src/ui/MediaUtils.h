@@ -52,6 +52,9 @@ public:
     // Where cropped pictures are written: beside the application's data (a product queued offline
     // uploads its picture later, after a restart too), the temporary folder's override in tests.
     static QString croppedImagesFolder();
+    // The file address of a local path ("C:/a.png" → "file:///C:/a.png", "/tmp/a.png" → "file:///tmp/a.png");
+    // an address (file:, http:, qrc:) and empty text as they are.
+    Q_INVOKABLE static QString fileUrl(const QString &path);
     // The local path of a file address (percent-decoded); other text as it is.
     Q_INVOKABLE static QString pathFromUrl(const QUrl &url);
     // Where the picture pickers start: the user's pictures folder, else the home folder.

@@ -728,12 +728,20 @@ class WalkTest : public QObject
         QMetaObject::invokeMethod(dialog, "filesChosen",
                                   Q_ARG(QVariant, QVariantList{QUrl::fromLocalFile(files.filePath(QStringLiteral("walk-bill.png"))).toString()}));
         settle(300);
+        tap(QStringLiteral("cropConfirm")); // a picture is taken as its square crop (under its own name)
+        settle(300);
+        qint64 lastBefore = 0;
+        {
+            const Json state = m_backend.state();
+            for (const Json &b : state["parsedBills"])
+                lastBefore = std::max(lastBefore, b["id"].get<qint64>());
+        }
         tap(QStringLiteral("uploadBillsButton"));
         QString id;
         QTest::qWaitFor([&] {
             const Json state = m_backend.state();
             for (const Json &b : state["parsedBills"])
-                if (b["status"] == "COMPLETED" && b["fileName"] == "walk-bill.png")
+                if (b["status"] == "COMPLETED" && b["id"].get<qint64>() > lastBefore)
                     id = QString::number(b["id"].get<qint64>());
             return !id.isEmpty();
         }, 15000);

@@ -31,6 +31,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <cmath>
 
@@ -511,6 +513,30 @@ private Q_SLOTS:
         QCOMPARE(AppointmentController::splitUpi("500", "300"), QString("200.00"));
         QCOMPARE(AppointmentController::splitUpi("500", "abc"), QString("500.00"));
         QVERIFY(!controller()->submitSplit("abc", "500.00"));
+    }
+
+    // Opening the summary starts the order's date and time fields from now, in the forms the order reads.
+    void summaryStartsTheOrderDateAndTime_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("bill") << "bill";
+        QTest::newRow("new booking") << "create";
+    }
+    void summaryStartsTheOrderDateAndTime()
+    {
+        QFETCH(QString, mode);
+        cart()->setOrderDateController({});
+        cart()->setOrderTimeController({});
+        const QDateTime before = QDateTime::currentDateTime();
+        controller()->summaryOpened(mode);
+        QTRY_VERIFY(!cart()->orderTimeController().isEmpty());
+        const auto closed = qScopeGuard([this] { controller()->summaryClosed(); });
+        QCOMPARE(cart()->orderDateController(), before.date().toString(QStringLiteral("dd-MM-yyyy")));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d [AP]M$")).match(cart()->orderTimeController()).hasMatch(),
+                 qPrintable(cart()->orderTimeController()));
+        const auto parsed = CartController::parseOrderDate(cart()->orderDateController(), cart()->orderTimeController());
+        QVERIFY(parsed);
+        QVERIFY(qAbs(parsed->secsTo(before)) < 120);
     }
 
     // The totals block: a booking is priced without the bill discount and the extra charges; the bill

@@ -302,7 +302,8 @@ private slots:
         // A service with add-ons of its own.
         QVERIFY(addStoreProduct(Json{{"name", "Beard Trim Service"}, {"price", 150}, {"mrp", 150}, {"unitId", "3"}, {"unit", 1},
                                      {"wantToManageStock", false}, {"currentStockCount", 100}, {"productCategoryId", 5},
-                                     {"addons", Json::array({Json{{"id", 1}, {"name", "Extra Cheese"}}, Json{{"id", 3}, {"name", "Extra Sauce"}}})}}));
+                                     {"addons", Json::array({Json{{"id", 1}, {"name", "Extra Cheese"}}, Json{{"id", 3}, {"name", "Extra Sauce"}},
+                                                             Json{{"id", 2}, {"name", "Gift Wrap"}}})}}));
         // The attachment a user picks: a photo of the customer's reference style.
         QVERIFY(files.isValid());
         const QString photo = files.filePath(QStringLiteral("reference-style.png"));
@@ -1181,6 +1182,25 @@ private slots:
         QVERIFY(drive.click(QStringLiteral("pickerClose")));
         QTRY_VERIFY_WITH_TIMEOUT(itemWithText(drive.find(QStringLiteral("apptLine_0")),
                                               QStringLiteral("Add-Ons: Extra Cheese (₹30.00) × 1, Extra Sauce (₹10.00) × 1")), 10000);
+        QVERIFY(!visibleItem(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("apptAddonMore_0")));
+        // A third: two stay on the line, ", " and "+1 more", whose tap shows the third where it was tapped.
+        QVERIFY(drive.click(visibleItem(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("apptLineEditAddOns"))));
+        QVERIFY(drive.waitFor(QStringLiteral("apptAddOnDialog"), 5000));
+        QTest::qWait(400);
+        QVERIFY(drive.click(drive.waitFor(QStringLiteral("pickerCard_2"), 5000)));
+        QVERIFY(drive.click(QStringLiteral("pickerClose")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("apptAddOnDialog")), 5000);
+        QQuickItem *more = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((more = visibleItem(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("apptAddonMore_0"))) != nullptr, 10000);
+        QVERIFY(itemWithText(more, QStringLiteral("+1 more")));
+        QVERIFY(itemWithText(drive.find(QStringLiteral("apptLine_0")),
+                             QStringLiteral("Add-Ons: Extra Cheese (₹30.00) × 1, Extra Sauce (₹10.00) × 1, ")));
+        QVERIFY(!itemWithText(drive.find(QStringLiteral("apptLine_0")), QStringLiteral("Gift Wrap"), true));
+        QVERIFY(drive.click(more));
+        QTRY_COMPARE_WITH_TIMEOUT(drive.textOf(QStringLiteral("apptAddonRestText"), 5000), QStringLiteral("Gift Wrap (₹20.00) × 1"), 5000);
+        QObject *rest = window->findChild<QObject *>(QStringLiteral("apptAddonRestPopup"));
+        QVERIFY(rest);
+        QMetaObject::invokeMethod(rest, "close");
         QVERIFY(drive.click(QStringLiteral("appointmentPickerClose")));
         QTRY_VERIFY(!drive.find(QStringLiteral("appointmentSummary")));
     }

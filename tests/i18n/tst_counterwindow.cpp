@@ -676,6 +676,7 @@ private slots:
         const QString photo = files.filePath(QStringLiteral("3001.png"));
         QVERIFY(img.save(photo));
         QMetaObject::invokeMethod(upload, "filesChosen", Q_ARG(QVariant, QVariant(QVariantList{QUrl::fromLocalFile(photo).toString()})));
+        QVERIFY(clickName(QStringLiteral("cropConfirm"))); // a picture is taken as its square crop
         QVERIFY(waitFor(QStringLiteral("billThumb_0")));
         check(QStringLiteral("hindi-bills-upload"));
         QVERIFY(clickName(QStringLiteral("uploadBillsButton")));

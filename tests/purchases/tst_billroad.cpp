@@ -15,9 +15,11 @@
 #include "net/BaseService.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -148,21 +150,40 @@ private slots:
         QVERIFY(images);
         QObject *dialog = holderWith(images, "filesChosen(QVariant)");
         QVERIFY(dialog);
+        // Three photos: each is cropped in turn to a square PNG; the second crop is cancelled and skipped.
         QVariantList urls;
-        for (const char *name : {"bill-1.png", "bill-2.png"}) {
+        for (const char *name : {"bill-1.jpg", "bill-2.jpg", "bill-3.jpg"}) {
             QImage img(60, 80, QImage::Format_RGB32);
             img.fill(Qt::white);
             QVERIFY(img.save(files.filePath(QString::fromLatin1(name))));
             urls << QUrl::fromLocalFile(files.filePath(QString::fromLatin1(name))).toString();
         }
         QMetaObject::invokeMethod(dialog, "filesChosen", Q_ARG(QVariant, QVariant(urls)));
+        for (const char *answer : {"cropConfirm", "cropCancel", "cropConfirm"}) {
+            const QPointer<QQuickItem> crop = waitFor(QStringLiteral("imageCropView"));
+            QVERIFY(crop);
+            QTRY_VERIFY(crop->property("cropRect").toRectF().width() > 0); // the picture is shown
+            QVERIFY(click(QString::fromLatin1(answer)));
+            QTRY_VERIFY(!crop || !crop->isVisible());
+        }
         QTRY_COMPARE(textOf(QStringLiteral("selectedFilesHeading")), QStringLiteral("Selected Files (2)"));
         QVERIFY(waitFor(QStringLiteral("billThumb_1")));
+        QCOMPARE(textOf(QStringLiteral("uploadBillsButton")), QStringLiteral("Upload 2 File(s)"));
+        QStringList picked;
+        for (const QVariant &f : dialog->property("files").toList())
+            picked << f.toMap().value(QStringLiteral("file")).toString();
+        QCOMPARE(picked.size(), 2);
+        for (const QString &f : std::as_const(picked)) {
+            QVERIFY2(f.endsWith(QLatin1String(".png")), qPrintable(f));
+            const QImage cropped(f);
+            QVERIFY(!cropped.isNull());
+            QCOMPARE(cropped.width(), cropped.height());
+        }
         QVERIFY(click(QStringLiteral("uploadBillsButton")));
         QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("purchase/upload-purchase-ai")).size() == 1, 10000);
         const Json sent = backend.requests(QStringLiteral("purchase/upload-purchase-ai"))[0]["body"];
-        QCOMPARE(text(sent["files[0]"]["filename"]), QStringLiteral("bill-1.png"));
-        QCOMPARE(text(sent["files[1]"]["filename"]), QStringLiteral("bill-2.png"));
+        QCOMPARE(text(sent["files[0]"]["filename"]), QFileInfo(picked[0]).fileName());
+        QCOMPARE(text(sent["files[1]"]["filename"]), QFileInfo(picked[1]).fileName());
         QCOMPARE(text(sent["storeId"]), QString::fromLatin1(demo::kStoreId));
         // The dialog closes after the upload; the live events reload the list until both read completed.
         QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("uploadBillsButton")), 10000);
@@ -385,6 +406,44 @@ private slots:
         list->setProperty("contentY", list->property("contentHeight").toReal() - list->height());
         QTRY_VERIFY_WITH_TIMEOUT(list->property("count").toInt() == 120, 15000);
         QCOMPARE(searched("2"), size_t(1));
+    }
+
+    // The review's time opens the time wheels at its time and takes the chosen one as "HH:mm"; the product
+    // search lists the catalogue's product cards, and a tap on one opens its line dialog.
+    void timeWheelsAndProductCards()
+    {
+        QString id;
+        for (const Json &b : serverBills())
+            if (text(b["status"]) == QLatin1String("COMPLETED"))
+                id = QString::number(b["id"].get<qint64>());
+        QVERIFY(!id.isEmpty());
+        QVERIFY(openBills());
+        QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("parsedBillCard_") + id, 500), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("toastBubble")), 15000);
+        QVERIFY(click(QStringLiteral("parsedBillCard_") + id));
+        QVERIFY(click(QStringLiteral("editAndApprove")));
+        QVERIFY(waitFor(QStringLiteral("saveAndApprove")));
+        const auto close = qScopeGuard([&] {
+            for (const char *name : {"lineDialogClose", "billTimeCancel", "editorClose", "viewerClose"})
+                if (QQuickItem *b = ui.find(QString::fromLatin1(name)))
+                    ui.click(b);
+        });
+        QVERIFY(click(QStringLiteral("billTimeField")));
+        QQuickItem *wheels = waitFor(QStringLiteral("timePicker"));
+        QVERIFY(wheels);
+        QCOMPARE(wheels->property("timeText").toString(), textOf(QStringLiteral("billTimeField")));
+        QMetaObject::invokeMethod(wheels, "setTime", Q_ARG(QVariant, 9), Q_ARG(QVariant, 5));
+        QVERIFY(click(QStringLiteral("billTimeOk")));
+        QTRY_COMPARE(textOf(QStringLiteral("billTimeField")), QStringLiteral("09:05"));
+
+        QVERIFY(typeInto(QStringLiteral("billProductSearch"), QStringLiteral("Cola 750")));
+        QQuickItem *result = waitFor(QStringLiteral("billProductResult_5"));
+        QVERIFY(result);
+        QTRY_COMPARE(waitFor(QStringLiteral("billProductResults"))->property("count").toInt(), 1); // the search's, not the catalogue
+        QVERIFY(visibleItem(result, QStringLiteral("productCard_5")));
+        QVERIFY(visibleItem(result, QStringLiteral("productStock")));
+        QVERIFY(click(QStringLiteral("billProductResult_5")));
+        QVERIFY(waitFor(QStringLiteral("lineQuantity")));
     }
 
     // A staff member who may only view purchases: "Save & Approve Purchase" says "Permission Denied" and

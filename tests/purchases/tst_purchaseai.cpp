@@ -14,6 +14,7 @@
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
 #include "purchases/ParsedBill.h"
+#include "ui/MediaUtils.h"
 #include "purchases/ParsedBillEditor.h"
 #include "purchases/PurchaseAIController.h"
 #include "purchases/PurchaseAIRepo.h"
@@ -226,6 +227,25 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, shown);
         QCOMPARE(ParsedBillEditor::friendlySubmitError(message), shown);
+    }
+
+    // The thumbnails' and the preview's file addresses, for the paths of every system.
+    void fileUrls_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("unix path") << "/tmp/bills/a b.png" << "file:///tmp/bills/a b.png";
+        QTest::newRow("windows path") << "C:/Users/shop/bill.png" << "file:///C:/Users/shop/bill.png";
+        QTest::newRow("windows backslashes") << "D:\\bills\\b.png" << "file:///D:/bills/b.png";
+        QTest::newRow("already an address") << "file:///tmp/c.png" << "file:///tmp/c.png";
+        QTest::newRow("web address") << "https://cdn.example.com/d.png" << "https://cdn.example.com/d.png";
+        QTest::newRow("empty") << "" << "";
+    }
+    void fileUrls()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, url);
+        QCOMPARE(MediaUtils::fileUrl(path), url);
     }
 
     void phones_data()
@@ -505,6 +525,24 @@ private slots:
         QCOMPARE(ai.currentPage(), 2);
         ai.loadMore(); // no page 3
         QVERIFY(!ai.isLoadingMore());
+    }
+
+    // Opening shows the bill's own totals (a taxable amount other than the lines' sum, here a fraction cut
+    // from a quantity) beside the grand total of the lines.
+    void openingKeepsTheBillTotals()
+    {
+        PurchaseAIController ai;
+        const Json items = Json::array({Json::object({{"name", "Capsicum"}, {"quantity", 2.5}, {"unit_price", 100}, {"tax_rate", 18}})});
+        Json bill = parsedBill(items);
+        bill["parsedData"]["totals"] = Json::object({{"total_taxable_amount", 250}, {"total_tax_amount", 45}, {"total_amount", 295}});
+        ParsedBillEditor editor(ParsedBill::fromJson(bill), &ai);
+        editor.start();
+        auto *purchase = PurchaseRoutes::purchaseController();
+        QCOMPARE(purchase->itemTotalController(), QStringLiteral("250.00"));
+        QCOMPARE(purchase->totalTaxController(), QStringLiteral("45.00"));
+        QCOMPARE(purchase->amountPaidController(), QStringLiteral("295.00"));
+        QCOMPARE(purchase->totalAmountController(), QStringLiteral("236.00"));
+        editor.finish();
     }
 
     // The approval body: the purchase keys in order, an unmapped line as 0, the mapped name, dates kept.

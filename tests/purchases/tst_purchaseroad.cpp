@@ -68,6 +68,26 @@ class PurchaseRoadTest : public QObject
         return typed;
     }
     QString textOf(const QString &name) { return ui.textOf(name, 15000); }
+    // Scrolls the item's scrolling areas towards it; true once it lies inside them (a form's layout may
+    // still be growing on a loaded machine after the first scroll).
+    bool inView(const QString &name)
+    {
+        QQuickItem *item = ui.find(name);
+        if (!item)
+            return false;
+        bool shown = true;
+        for (QQuickItem *area = item->parentItem(); area; area = area->parentItem()) {
+            if (!area->inherits("QQuickFlickable"))
+                continue;
+            const qreal mid = item->mapToItem(area, QPointF(0, item->height() / 2)).y();
+            if (mid >= 0 && mid <= area->height())
+                continue;
+            const qreal maxY = std::max(0.0, area->property("contentHeight").toReal() - area->height());
+            area->setProperty("contentY", std::clamp(area->property("contentY").toReal() + mid - area->height() / 2, 0.0, maxY));
+            shown = false;
+        }
+        return shown;
+    }
     QQuickItem *visibleText(const QString &text) { return itemWithText(window->contentItem(), text); }
 
     Json serverPurchases()
@@ -540,7 +560,12 @@ private slots:
         QTRY_COMPARE(textOf(QStringLiteral("purchaseTimeField")), QStringLiteral("09:05"));
 
         QVERIFY(typeInto(QStringLiteral("purchaseProductSearch"), QStringLiteral("Cola 750")));
-        QVERIFY(waitFor(QStringLiteral("purchaseProductResult_5")));
+        // Each result is the catalogue's product card: its stock line and favourite star with it.
+        QQuickItem *result = waitFor(QStringLiteral("purchaseProductResult_5"));
+        QVERIFY(result);
+        QVERIFY(visibleItem(result, QStringLiteral("productCard_5")));
+        QVERIFY(visibleItem(result, QStringLiteral("productStock")));
+        QVERIFY(visibleItem(result, QStringLiteral("favoriteStar")));
         QVERIFY(click(QStringLiteral("purchaseSearchClear")));
         QTRY_COMPARE(textOf(QStringLiteral("purchaseProductSearch")), QString());
         QTRY_VERIFY(!ui.find(QStringLiteral("purchaseProductResult_5")));
@@ -647,6 +672,11 @@ private slots:
         }
         if (ui.find(QStringLiteral("deleteBill")) && ui.find(QStringLiteral("deleteBill"))->isVisible())
             QVERIFY(click(QStringLiteral("deleteBill")));
+        // The bar asks for a file only once the stored purchase (and its bill) is in the form and no toast
+        // or scroll is moving the form under the pointer.
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("billBarText")), QStringLiteral("Attach Bills"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("toastBubble")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(inView(QStringLiteral("billBar")), 10000);
         QVERIFY(click(QStringLiteral("billBar")));
         QQuickItem *pick = waitFor(QStringLiteral("pickFile"));
         QVERIFY(pick);
@@ -662,7 +692,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("filePreviewPages"), 500) && waitFor(QStringLiteral("filePreviewPages"))->isVisible(), 15000);
         QCOMPARE(opened.size(), launched); // shown in the app, not handed to the system
         QVERIFY(click(QStringLiteral("filePreviewClose")));
-        QTest::qWait(3000); // the upload's toast sits over the button
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("toastBubble")), 15000); // the upload's toast sits over the button
         QVERIFY(click(QStringLiteral("savePurchase")));
         QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Sync Required")), 15000);
         QVERIFY(click(QStringLiteral("laterButton")));

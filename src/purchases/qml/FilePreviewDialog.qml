@@ -12,7 +12,7 @@ Popup {
     property string url: ""
     readonly property bool isPdf: fileModel && fileModel.type === "pdf"
     readonly property string source: url !== "" ? url
-        : (fileModel && fileModel.previewPath ? "file://" + fileModel.previewPath : (fileModel && fileModel.file ? "file://" + fileModel.file : ""))
+        : (fileModel && fileModel.previewPath ? MediaUtils.fileUrl(fileModel.previewPath) : (fileModel && fileModel.file ? MediaUtils.fileUrl(fileModel.file) : ""))
     function show(model, address) { fileModel = model; url = address || ""; open() }
 
     parent: Overlay.overlay

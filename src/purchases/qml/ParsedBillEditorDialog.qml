@@ -83,8 +83,8 @@ Popup {
                     Layout.fillWidth: true; spacing: 10
                     MyTextField { objectName: "billDateField"; Layout.fillWidth: true; name: root.t("pai_date"); isRequired: true; readOnly: true
                         text: root.purchase ? root.purchase.purchaseDateController : ""; onTapped: datePopup.openFor(text) }
-                    MyTextField { objectName: "billTimeField"; Layout.fillWidth: true; name: root.t("pai_time"); isRequired: true; hintText: "HH:mm"
-                        text: root.purchase ? root.purchase.purchaseTimeController : ""; onEdited: (t) => root.purchase.purchaseTimeController = t }
+                    MyTextField { objectName: "billTimeField"; Layout.fillWidth: true; name: root.t("pai_time"); isRequired: true; readOnly: true
+                        text: root.purchase ? root.purchase.purchaseTimeController : ""; onTapped: timePopup.openFor(text) }
                 }
                 MyTextField { objectName: "billInvoiceNumber"; Layout.fillWidth: true; name: root.t("pai_invoice_number")
                     text: root.purchase ? root.purchase.originalInvoiceNumberController : ""
@@ -175,21 +175,15 @@ Popup {
                     name: root.t("pai_search_product_name")
                     onEdited: (t) => root.searchProducts(t)
                 }
-                ListView {
+                // What the name search loaded (the inventory's next page keeps to it while a search is on).
+                PurchaseProductResults {
                     id: results
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: Math.min(200, contentHeight)
-                    visible: !!root.inventory && root.inventory.searchQuery !== "" && productSearch.activeFocus !== undefined && productSearch.text !== ""
-                    clip: true
-                    model: visible ? root.inventory.productList : []
-                    delegate: ItemDelegate {
-                        objectName: "billProductResult_" + modelData.id
-                        width: ListView.view.width
-                        text: modelData.name + "   ₹" + Number(modelData.price || 0).toFixed(2)
-                        onClicked: lineDialog.openForProduct(modelData)
-                    }
-                    onContentYChanged: if (contentHeight > height && contentY + height >= contentHeight - 40 && root.inventory.loadNextPageProductSearch) root.inventory.loadNextPageProductSearch()
-                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: results.count === 0; text: root.t("pai_no_products"); color: "grey" }
+                    objectName: "billProductResults"
+                    inventory: root.inventory
+                    namePrefix: "billProductResult_"
+                    emptyText: root.t("pai_no_products")
+                    visible: !!root.inventory && root.inventory.searchQuery !== "" && productSearch.text !== ""
+                    onPicked: (product) => lineDialog.openForProduct(product)
                 }
                 // Lines
                 Rectangle {
@@ -409,6 +403,30 @@ Popup {
                 root.purchase.purchaseDateController = d.getFullYear() + "-" + pad(d.getMonth() + 1) + "-" + pad(d.getDate())
                 datePopup.close()
             }
+        }
+    }
+
+    // The time: wheels starting at the field's "HH:mm" (now when it holds none); OK writes "HH:mm".
+    Popup {
+        id: timePopup
+        objectName: "billTimePopup"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        padding: 12
+        function openFor(text) {
+            const m = /^\s*(\d{1,2}):(\d{1,2})\s*$/.exec(String(text))
+            const now = new Date()
+            timeWheels.setTime(m ? Number(m[1]) : now.getHours(), m ? Number(m[2]) : now.getMinutes())
+            open()
+        }
+        contentItem: Column {
+            spacing: 10
+            TimePicker { id: timeWheels; width: 200; height: 160 }
+            Row { anchors.horizontalCenter: parent.horizontalCenter; spacing: 8
+                Button { objectName: "billTimeCancel"; text: LocalString.tr("canc", LocalString.revision); onClicked: timePopup.close() }
+                Button { objectName: "billTimeOk"; text: LocalString.tr("ok_lbl", LocalString.revision)
+                    onClicked: { root.purchase.selectCreatedAtTime(timeWheels.timeText); timePopup.close() } } }
         }
     }
 

@@ -136,21 +136,12 @@ Item {
                         }
                     }
                 }
-                ListView {
+                PurchaseProductResults {
                     id: results
                     objectName: "purchaseProductResults"
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: Math.min(200, contentHeight)
-                    visible: root.inventory && root.inventory.searchQuery !== ""
-                    clip: true
-                    model: visible ? root.inventory.productList : []
-                    delegate: ItemDelegate {
-                        objectName: "purchaseProductResult_" + modelData.id
-                        width: ListView.view.width
-                        text: modelData.name + "   ₹" + Number(modelData.price || 0).toFixed(2)
-                        onClicked: lineDialog.openForProduct(modelData)
-                    }
-                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: results.count === 0; text: "No products found"; color: "grey" }
+                    inventory: root.inventory
+                    visible: !!root.inventory && root.inventory.searchQuery !== ""
+                    onPicked: (product) => lineDialog.openForProduct(product)
                 }
                 // Lines
                 Rectangle {

@@ -13,11 +13,36 @@ Popup {
     property var ai: null
     readonly property var files: ai ? ai.selectedFiles : []
     function t(s) { return LocalString.tr(s, LocalString.revision) }
-    // The file dialog's answer (also what a test hands in): local paths or file URLs.
+    // The file dialog's answer (also what a test hands in): local paths or file URLs. PDFs are taken as
+    // picked; each picture goes through the square crop in turn and is taken as the cropped PNG (a
+    // cancelled crop skips that picture).
     function filesChosen(urls) {
-        const list = []
-        for (let i = 0; i < urls.length; ++i) list.push(String(urls[i]))
-        if (list.length > 0) ai.addFiles(list)
+        const pdfs = [], images = []
+        for (let i = 0; i < urls.length; ++i) {
+            const s = String(urls[i])
+            if (s === "") continue
+            if (s.toLowerCase().split("?")[0].endsWith(".pdf")) pdfs.push(s)
+            else images.push(s)
+        }
+        if (pdfs.length > 0) ai.addFiles(pdfs)
+        cropInTurn(images, 0)
+    }
+    // Pictures need the storage permission (granted on a desktop); refused, nothing opens.
+    function pickImages() {
+        Promise.resolve(dialogs.imagePicker.requestStoragePermission()).then((granted) => {
+            if (granted) imagePicker.open()
+            else Toasts.toastRequested("permission_denied")
+        })
+    }
+    function cropInTurn(images, i) {
+        if (i >= images.length) return
+        const url = images[i]
+        const path = url.startsWith("file:") ? MediaUtils.pathFromUrl(url) : url
+        Promise.resolve(dialogs.imagePicker.cropImage(path)).then((cropped) => {
+            if (cropped && root.ai) root.ai.addFiles([String(cropped)])
+            else console.log("Image crop cancelled or failed:", path)
+            root.cropInTurn(images, i + 1)
+        })
     }
     function shortName(n) { return n.length <= 15 ? n : n.slice(0, 15) + "..." }
 
@@ -51,6 +76,7 @@ Popup {
         onAccepted: root.filesChosen(selectedFiles)
     }
     FilePreviewDialog { id: preview }
+    UtilsWidget { id: dialogs }
 
     component PickerOption: Rectangle {
         id: option
@@ -80,7 +106,7 @@ Popup {
         }
         ColumnLayout {
             Layout.fillWidth: true; Layout.margins: 16; spacing: 10
-            PickerOption { objectName: "selectImages"; label: root.t("pai_select_images"); icon: "photo"; onPicked: imagePicker.open() }
+            PickerOption { objectName: "selectImages"; label: root.t("pai_select_images"); icon: "photo"; onPicked: root.pickImages() }
             PickerOption { objectName: "selectPdfs"; label: root.t("pai_select_pdfs"); icon: "pdf"; tint: "red"; onPicked: pdfPicker.open() }
             Text { textFormat: Text.PlainText; objectName: "selectedFilesHeading"; visible: root.files.length > 0
                 text: root.t("pai_selected_files").arg(root.files.length); font.bold: true }
@@ -97,7 +123,7 @@ Popup {
                     color: modelData.type === "pdf" ? "#FFEBEE" : "white"
                     clip: true
                     Image { anchors.fill: parent; anchors.margins: 1; visible: modelData.type !== "pdf"; fillMode: Image.PreserveAspectCrop
-                        source: modelData.type !== "pdf" ? "file://" + (modelData.previewPath || modelData.file) : "" }
+                        source: modelData.type !== "pdf" ? MediaUtils.fileUrl(modelData.previewPath || modelData.file) : "" }
                     Column { anchors.centerIn: parent; visible: modelData.type === "pdf"
                         KIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "pdf"; size: 30; color: "red" }
                         Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "PDF"; color: "red"; font.bold: true } }

@@ -1,0 +1,361 @@
+#include "purchases/PurchaseController.h"
+#include "purchases/PurchaseControllerSupport.h"
+
+#include "core/QmlJson.h"
+#include "db/DatabaseService.h"
+#include "db/daos/InDoubtDao.h"
+#include "i18n/LocalString.h"
+#include "net/FileUploadRepo.h"
+#include "net/SessionManager.h"
+#include "ui/Utils.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSet>
+#include <QUrl>
+#include <utility>
+
+using namespace purchase;
+using purchase::request::PurchasePayload;
+using purchase::request::PurchaseProduct;
+using purchase::stored::PurchaseData;
+using namespace purchase::controller_detail;
+
+// ---- saving ----------------------------------------------------------------------------------------
+
+PurchasePayload PurchaseController::createPayload(const QString &storeId) const
+{
+    PurchasePayload b;
+    b.supplierId = selectedSupplierId();
+    b.itemsAmount = decimal(itemTotalController());
+    b.totalTaxAmount = decimal(totalTaxController());
+    b.amountPaid = decimal(amountPaidController());
+    b.totalItems = int(m_products.size());
+    b.discount = discount();
+    b.discountValue = discountValue();
+    b.discountType = discountType();
+    b.products = m_products;
+    b.otherCharges = m_otherCharges;
+    b.paymentMode = paymentMode();
+    b.remark = remarkController().trimmed();
+    b.purchaseDate = purchaseDateController().trimmed();
+    b.originalInvoiceNumber = originalInvoiceNumberController().trimmed();
+    b.purchaseInvoiceNumber = purchaseInvoiceNumberController().trimmed();
+    b.attachment = nonEmpty(attachmentUrl());
+    b.storeId = storeId;
+    bool ok = false;
+    const double it = itemTotalController().trimmed().toDouble(&ok);
+    b.itemTotal = ok ? std::optional<double>(it) : std::nullopt;
+    const double tt = totalTaxController().trimmed().toDouble(&ok);
+    b.totalTax = ok ? std::optional<double>(tt) : std::nullopt;
+    return b;
+}
+
+PurchasePayload PurchaseController::editPayload(const QString &storeId) const
+{
+    PurchasePayload b;
+    b.supplierId = selectedSupplierId();
+    b.itemsAmount = decimal(totalAmountController());
+    b.totalTaxAmount = decimal(totalTaxController());
+    b.amountPaid = decimal(amountPaidController());
+    b.totalItems = int(m_products.size());
+    b.discount = discount();
+    b.discountValue = discountValue();
+    b.discountType = discountType();
+    b.products = m_products;
+    b.otherCharges = m_otherCharges;
+    b.paymentMode = paymentMode();
+    b.remark = remarkController();
+    b.purchaseDate = purchaseDateController().trimmed();
+    b.originalInvoiceNumber = nonEmpty(originalInvoiceNumberController());
+    b.purchaseInvoiceNumber = nonEmpty(purchaseInvoiceNumberController());
+    b.attachment = nonEmpty(attachmentUrl());
+    b.storeId = storeId;
+    return b;
+}
+
+void PurchaseController::save(const QJSValue &checkFields)
+{
+    if (isSaving() || isUploadingBill()) {
+        if (isUploadingBill())
+            toast(QStringLiteral("Please wait for the bill upload to finish"));
+        return;
+    }
+    // The right of the action, whichever screen opened the form.
+    if (!Utils::checkForPermission(QStringLiteral("purchase"), isEdit() ? QStringLiteral("edit") : QStringLiteral("add")))
+        return toast(LocalString::instance().text(QStringLiteral("permission_denied")));
+    if (selectedSupplierId().isEmpty())
+        return toast(QStringLiteral("Please select a Supplier"));
+    if (purchaseDateController().trimmed().isEmpty())
+        return toast(QStringLiteral("Please enter Purchase Date"));
+    if (m_products.isEmpty())
+        return toast(QStringLiteral("Please add at least one Product"));
+    if (decimal(itemTotalController()) <= 0)
+        return toast(QStringLiteral("Total amount cannot be zero"));
+    if (amountPaidController().trimmed().isEmpty())
+        return toast(QStringLiteral("Please enter Amount Paid"));
+    for (const PurchaseProduct &l : std::as_const(m_products))
+        if (l.fractionalQuantity || l.quantity <= 0)
+            return toast(QStringLiteral("Correct the quantity of ") + l.productName);
+    if (checkFields.isCallable() && !checkFields.call().toBool())
+        return toast(LocalString::instance().text(QStringLiteral("purchase_fix_fields")));
+    setIsSaving(true);
+    if (isEdit())
+        detachValue(editPurchase(QString::number(editingPurchaseId()), editPayload(storeIdNow())));
+    else
+        detachValue(createPurchase());
+}
+
+QCoro::Task<bool> PurchaseController::createPurchase()
+{
+    QPointer<PurchaseController> self(this);
+    setIsSaving(true);
+    const PurchasePayload payload = createPayload(storeIdNow());
+    const Json body = payload.toJson();
+    qDebug().noquote() << "Purchase Payload:" << json::dumpText(body);
+    bool saved = false;
+    auto text = [](const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); };
+    try {
+        if (purchaseInDoubt()) {
+            // The last create may have reached the server: it is looked up before anything is sent again.
+            const auto found = co_await lookUpSentPurchase(m_doubtBody);
+            if (!self)
+                co_return false;
+            if (!found) {
+                toast(text("purchase_unconfirmed"));
+                setIsSaving(false);
+                co_return false;
+            }
+            endDoubt();
+            if (found->match == purchasereconcile::Match::Found) {
+                // Named first: GCC 12 destroys a temporary of a co_await expression twice (a QString's data
+                // then freed while the toast still shows it).
+                QString message = text("purchase_found").arg(json::lenient::toInt(found->record, "id"));
+                co_await purchaseSaved(std::move(message));
+                if (self)
+                    setIsSaving(false);
+                co_return true;
+            }
+            if (found->match == purchasereconcile::Match::Undecided) {
+                toast(text("purchase_undecided"));
+                setIsSaving(false);
+                co_return false;
+            }
+        }
+        keepDoubt(body);
+        const BaseResponse r = co_await m_repo.createPurchase(body);
+        if (!self)
+            co_return false;
+        // In doubt: no answer (a drop, a time-out), a 5xx, or a 2xx whose purchase cannot be read.
+        const bool readable = r.ok() && r.data.is_object() && r.data.contains("id") && r.data["id"].is_number_integer();
+        const bool inDoubt = r.ok() ? !readable : (!r.httpStatus || *r.httpStatus >= 500);
+        if (inDoubt) {
+            qWarning().noquote() << "[Purchase] The create's reply was lost (" + r.message.value_or(QString())
+                                        + "): looking the purchase up";
+            setPurchaseInDoubt(true);
+            const auto found = co_await lookUpSentPurchase(body);
+            if (!self)
+                co_return false;
+            if (found && found->match == purchasereconcile::Match::Found) {
+                endDoubt();
+                saved = true;
+                co_await purchaseSaved(QStringLiteral("Purchase created successfully"));
+            } else if (!found) {
+                toast(text("purchase_unconfirmed"));
+            } else if (found->match == purchasereconcile::Match::Undecided) {
+                endDoubt();
+                toast(text("purchase_undecided"));
+            } else {
+                endDoubt();
+                toast(text("purchase_not_reached"));
+            }
+        } else if (r.ok()) {
+            endDoubt();
+            saved = true;
+            QString message = r.message.value_or(QString());
+            if (message.isEmpty())
+                message = QStringLiteral("Purchase created successfully");
+            co_await purchaseSaved(std::move(message));
+        } else {
+            endDoubt();
+            toast(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Failed to create purchase") : *r.message);
+        }
+    } catch (const std::exception &e) {
+        toast(QStringLiteral("Something went wrong: ") + QString::fromUtf8(e.what()));
+    }
+    if (self)
+        self->setIsSaving(false);
+    co_return saved;
+}
+
+QCoro::Task<> PurchaseController::purchaseSaved(QString message)
+{
+    QPointer<PurchaseController> self(this);
+    toast(message);
+    co_await fetchPurchases(true);
+    if (!self)
+        co_return;
+    Q_EMIT entryCloseRequested(true);
+    setSyncRequired(true);
+}
+
+QCoro::Task<std::optional<purchasereconcile::Result>> PurchaseController::lookUpSentPurchase(Json body)
+{
+    QPointer<PurchaseController> self(this);
+    toast(LocalString::instance().text(QStringLiteral("purchase_confirming")));
+    constexpr int kMaxPages = 100, kPageSize = 20;
+    const std::optional<QString> keyword = purchasereconcile::keywordOf(body);
+    purchasereconcile::Result all;
+    QSet<qint64> seen;
+    for (int page = 1; page <= kMaxPages; ++page) {
+        const BaseResponse r = co_await m_repo.getAllPurchaseByStoreId(keyword, page, std::nullopt);
+        if (!self)
+            co_return std::nullopt;
+        const auto read = r.ok() ? purchasereconcile::readPage(body, r.data, page, kPageSize) : std::nullopt;
+        if (!read) {
+            qWarning().noquote() << QStringLiteral("[Purchase] The purchase list could not be read (page %1)").arg(page);
+            co_return std::nullopt;
+        }
+        for (const Json &m : read->matches) {
+            const qint64 id = json::lenient::toInt(m, "id");
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            if (++all.candidates == 1)
+                all.record = m;
+        }
+        if (read->last) {
+            all.match = all.candidates == 1 ? purchasereconcile::Match::Found
+                        : all.candidates == 0 ? purchasereconcile::Match::NotFound
+                                              : purchasereconcile::Match::Undecided;
+            if (all.match != purchasereconcile::Match::Found)
+                all.record = nullptr;
+            qDebug().noquote() << QStringLiteral("[Purchase] Look-up of the purchase in doubt: %1 candidate(s)").arg(all.candidates);
+            co_return all;
+        }
+    }
+    qWarning().noquote() << "[Purchase] The purchase list is longer than the look-up reads: not checked";
+    co_return std::nullopt;
+}
+
+QCoro::Task<> PurchaseController::resolveStoredDoubts()
+{
+    if (!DatabaseService::isDatabaseInitialized())
+        co_return;
+    std::vector<InDoubtCreate> rows;
+    try {
+        rows = InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("purchase"));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ [Purchase] The purchases in doubt could not be read:" << e.what();
+        co_return;
+    }
+    QPointer<PurchaseController> self(this);
+    auto text = [](const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); };
+    for (const InDoubtCreate &row : rows) {
+        if (row.id == m_doubtRow)
+            continue;
+        const auto found = co_await lookUpSentPurchase(row.body);
+        if (!self)
+            co_return;
+        if (!found || found->match == purchasereconcile::Match::Undecided) {
+            toast(text("purchase_doubt_pending"));
+            continue;
+        }
+        try {
+            InDoubtDao(DatabaseService::database()).remove(row.id);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ [Purchase] The purchase's doubt could not be cleared:" << e.what();
+        }
+        if (found->match == purchasereconcile::Match::Found)
+            toast(text("purchase_doubt_found").arg(json::lenient::toInt(found->record, "id")));
+        else
+            toast(text("purchase_doubt_absent"));
+    }
+}
+
+void PurchaseController::keepDoubt(const Json &body)
+{
+    endDoubt();
+    m_doubtBody = body;
+    try {
+        if (DatabaseService::isDatabaseInitialized())
+            m_doubtRow = InDoubtDao(DatabaseService::database()).put(QStringLiteral("purchase"), body);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ [Purchase] The purchase being sent could not be kept in the store file:" << e.what();
+    }
+}
+
+void PurchaseController::endDoubt()
+{
+    m_doubtBody = nullptr;
+    setPurchaseInDoubt(false);
+    if (!m_doubtRow)
+        return;
+    try {
+        InDoubtDao(DatabaseService::database()).remove(std::exchange(m_doubtRow, 0));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ [Purchase] The purchase's doubt could not be cleared:" << e.what();
+    }
+}
+
+QCoro::Task<bool> PurchaseController::editPurchase(QString id, PurchasePayload payload)
+{
+    QPointer<PurchaseController> self(this);
+    setIsSaving(true);
+    Utils::showLoading();
+    bool saved = false;
+    try {
+        const BaseResponse r = co_await m_repo.editPurchase(id, payload.toJson());
+        if (self) {
+            if (r.ok()) {
+                toast(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Purchase updated successfully") : *r.message);
+                saved = true;
+                co_await fetchPurchases(true);
+                if (self) {
+                    Q_EMIT entryCloseRequested(true);
+                    setSyncRequired(true);
+                }
+            } else {
+                toast(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Failed to update purchase") : *r.message);
+            }
+        }
+    } catch (const std::exception &e) {
+        toast(QStringLiteral("Error updating purchase: ") + QString::fromUtf8(e.what()));
+    }
+    Utils::hideLoading();
+    if (self)
+        self->setIsSaving(false);
+    co_return saved;
+}
+
+void PurchaseController::handleBillFilePicked(const QString &path) { detach(uploadBill(path)); }
+
+QCoro::Task<> PurchaseController::uploadBill(QString path)
+{
+    QPointer<PurchaseController> self(this);
+    if (path.startsWith(QLatin1String("file:")))
+        path = QUrl(path).toLocalFile();
+    setIsUploadingBill(true);
+    const QString ext = path.section('.', -1).toLower();
+    QString url;
+    if (QStringList{"jpg", "jpeg", "png", "pdf"}.contains(ext)) {
+        try {
+            url = co_await FileUploadRepo().uploadFile(path);
+        } catch (const std::exception &e) {
+            qWarning() << "Bill upload failed:" << e.what();
+        }
+    } else {
+        toast(QStringLiteral("Unsupported file type"));
+    }
+    if (!self)
+        co_return;
+    if (!url.isEmpty()) {
+        setAttachmentUrl(url);
+        setAttachmentType(ext);
+        toast(QStringLiteral("Bill uploaded successfully"));
+    } else {
+        toast(QStringLiteral("Bill upload failed"));
+    }
+    setIsUploadingBill(false);
+}

@@ -1,0 +1,20 @@
+// Helpers shared by the files of PurchaseController (PurchaseController*.cpp).
+#pragma once
+
+#include "core/Toast.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QString>
+#include <optional>
+
+namespace purchase::controller_detail {
+inline void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
+template <class T> void detachValue(QCoro::Task<T> task)
+{
+    QCoro::connect(std::move(task), QCoreApplication::instance(), [](const T &) {});
+}
+inline QString two(double v) { return QString::number(v, 'f', 2); }
+inline void toast(const QString &t) { ToastBus::show(t); }
+inline std::optional<QString> nonEmpty(const QString &t) { return t.isEmpty() ? std::nullopt : std::optional<QString>(t); }
+} // namespace purchase::controller_detail

@@ -1,0 +1,170 @@
+#include "purchases/PurchaseController.h"
+#include "purchases/PurchaseControllerSupport.h"
+
+#include "core/Preferences.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace purchase;
+using purchase::request::PurchasePayload;
+using purchase::request::PurchaseProduct;
+using purchase::stored::PurchaseData;
+using namespace purchase::controller_detail;
+
+// ---- totals --------------------------------------------------------------------------------------
+
+double PurchaseController::calculateItemTax(const PurchaseProduct &line)
+{
+    const double p = line.purchasePrice.value_or(line.mrp.value_or(0));
+    return p * line.quantity * decimal(line.taxRate) / 100;
+}
+
+double PurchaseController::calculateTotalTax()
+{
+    if (m_products.isEmpty())
+        return decimal(totalTaxController());
+    double s = 0;
+    for (const PurchaseProduct &l : std::as_const(m_products))
+        s += calculateItemTax(l);
+    setTotalTaxController(two(s));
+    return s;
+}
+
+void PurchaseController::calculateTotal()
+{
+    double a = 0, b = 0;
+    if (!m_products.isEmpty()) {
+        for (const PurchaseProduct &l : std::as_const(m_products)) {
+            a += l.totalPrice.value_or(0);
+            b += l.purchasePrice.value_or(0) * l.quantity;
+        }
+        setItemTotal(b);
+    } else {
+        a = b = decimal(itemTotalController());
+    }
+    setItemsTotalWithTax(a);
+    double c = 0;
+    for (const auto &ch : std::as_const(m_otherCharges))
+        c += ch.amount;
+    double t = a + c - discount();
+    if (m_products.isEmpty())
+        t += calculateTotalTax();
+    setTotalAmountController(two(t));
+    setTotalAmount(t);
+}
+
+void PurchaseController::calculateTotalPrice()
+{
+    const double q = decimal(quantityController());
+    const double p = decimal(purchasePriceController());
+    const double r = decimal(taxRateController());
+    setLineTotalController(two(q * p + (r / 100) * (q * p)));
+}
+
+void PurchaseController::handleDiscount()
+{
+    const double base = decimal(itemTotalController());
+    const double v = decimal(discountController());
+    if (base <= 0) {
+        setDiscount(0);
+        setDiscountController({});
+        setDiscountValue(0);
+        calculateTotal();
+        return;
+    }
+    double d = 0;
+    if (discountType() == QLatin1String("amount"))
+        d = v;
+    else if (discountType() == QLatin1String("percentage"))
+        d = v / 100 * base;
+    // A stored or typed discount never goes below 0 nor above the item total.
+    setDiscount(std::clamp(d, 0.0, base));
+    calculateTotalTax();
+    calculateTotal();
+}
+
+QString PurchaseController::applyDiscount(const QString &text, const QString &type)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("Please enter discount");
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return QStringLiteral("Please enter valid discount");
+    const double base = decimal(itemTotalController());
+    const double money = type == QLatin1String("percentage") ? v / 100 * base : v;
+    if (v < 0 || money > base + 1e-9 || (type == QLatin1String("percentage") && v > 100))
+        return QStringLiteral("Discount must be between 0 and the item total");
+    setDiscountController(t);
+    setDiscountValue(v);
+    setDiscountType(type);
+    handleDiscount();
+    return {};
+}
+
+QVariantMap PurchaseController::discountPreview(const QString &text, const QString &type) const
+{
+    const double v = decimal(text);
+    const double base = decimal(itemTotalController());
+    if (v <= 0 || base <= 0)
+        return {};
+    const double money = type == QLatin1String("percentage") ? base * v / 100 : v;
+    const double percent = type == QLatin1String("percentage") ? v : v / base * 100;
+    return {{"base", two(base)}, {"money", two(money)}, {"percent", two(percent)}};
+}
+
+void PurchaseController::updateAmountPaidFromCart()
+{
+    double w = 0;
+    for (const PurchaseProduct &l : std::as_const(m_products)) {
+        const double p = l.purchasePrice.value_or(0);
+        w += p * l.quantity * decimal(l.taxRate) / 100 + p * l.quantity;
+    }
+    setItemsTotalWithTax(w);
+    double c = 0;
+    for (const auto &ch : std::as_const(m_otherCharges))
+        c += ch.amount;
+    setTotalAmountController(two(w + c));
+    setTotalAmount(w + c);
+}
+
+bool PurchaseController::addOtherCharge(const QString &name, double amount)
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty() || !(amount > 0))
+        return false;
+    m_otherCharges.append({n, amount});
+    Q_EMIT otherChargesChanged();
+    saveChargeToPrefs(n);
+    calculateTotal();
+    return true;
+}
+
+void PurchaseController::saveChargeToPrefs(const QString &name)
+{
+    // Every name used goes once into the device's list (kept for other screens; the dialog offers chargeTypes).
+    Preferences &prefs = Preferences::shared();
+    QStringList used = prefs.getStringList(QString::fromLatin1(kChargeTypesKey)).value_or(QStringList());
+    if (used.contains(name))
+        return;
+    used.append(name);
+    prefs.setStringList(QString::fromLatin1(kChargeTypesKey), used);
+}
+
+void PurchaseController::removeOtherCharge(int index)
+{
+    if (index < 0 || index >= m_otherCharges.size())
+        return;
+    m_otherCharges.removeAt(index);
+    Q_EMIT otherChargesChanged();
+    calculateTotal();
+}
+
+void PurchaseController::itemTotalTyped(const QString &text)
+{
+    setItemTotalController(text);
+    handleDiscount();
+    calculateTotal();
+}

@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kiravo
+
+// The product search results of the purchase entry and the bill review: one product card per listed
+// product (the card's own tap and long press off, narrow columns; its star and variant list work), thin
+// dividers, at most 200 high. A tap on a card is `picked(product)`. A spinner while the inventory loads,
+// "No products found" when nothing came; near the end (3 cards) it asks for more, at most once per 150 ms.
+ListView {
+    id: results
+    property var inventory: null
+    property string namePrefix: "purchaseProductResult_"
+    property string emptyText: "No products found"
+    // The request for more rows: the inventory's next page (which keeps to the loaded search page).
+    property var loadMore: function() { if (inventory) inventory.loadNextPageProduct() }
+    signal picked(var product)
+
+    readonly property bool loading: !!inventory && (inventory.isLoading || inventory.isLoadingMore)
+    Layout.fillWidth: true
+    Layout.preferredHeight: Math.min(200, Math.max(contentHeight, count === 0 ? 60 : 0))
+    clip: true
+    spacing: 0
+    model: visible && inventory ? inventory.productList : []
+    footer: Item {
+        width: results.width; height: results.loading && results.count > 0 ? 36 : 0
+        BusyIndicator { anchors.centerIn: parent; width: 24; height: 24; visible: parent.height > 0; running: visible }
+    }
+    delegate: Item {
+        id: row
+        required property var modelData
+        required property int index
+        objectName: results.namePrefix + modelData.id
+        width: ListView.view.width
+        height: card.implicitHeight + 1
+        // Under the card: a press on the card's plain parts reaches this; its star and toggles keep theirs.
+        MouseArea { anchors.fill: parent; onClicked: results.picked(row.modelData) }
+        ProductItem {
+            id: card
+            width: parent.width
+            product: row.modelData
+            showActions: false
+            isInDialog: true
+        }
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#E0E0E0" }
+    }
+    onContentYChanged: if (count > 0 && indexAt(0, contentY + height - 1) >= count - 3) moreTimer.restart()
+    onVisibleChanged: if (visible) moreTimer.restart()
+    Timer { id: moreTimer; interval: 150; onTriggered: results.loadMore() }
+    BusyIndicator { anchors.centerIn: parent; width: 28; height: 28; visible: results.loading && results.count === 0; running: visible }
+    Text { textFormat: Text.PlainText; objectName: "purchaseNoProducts"; anchors.centerIn: parent; visible: results.count === 0 && !results.loading
+        text: results.emptyText; color: "grey" }
+}
