@@ -899,7 +899,11 @@ QCoro::Task<> OrderController::getSelectedPeriodData(std::optional<QString> star
     setSelectedReportPeriodLabel(reportPeriods().value(index));
     qDebug().noquote() << QStringLiteral("selectedReportPeriod: ") + QString::number(index);
     const QString s = start.value_or(ymd(m_currentDate));
-    const QString e = end.value_or(endDate());
+    QString e = end.value_or(endDate());
+    // The end kept from an earlier custom range may lie before the start: a named period ends today at
+    // the earliest.
+    if (!end && e < s)
+        e = std::max(s, ymd(now()));
     auto zero = [this] {
         setPeriodSale(0);
         setPeriodSaleCount(0);

@@ -275,9 +275,11 @@ void PrinterController::updateStoreSettingsFromData(const Json &data)
     flag("hideGstNumber", &PrinterController::setHideGstNumber);
     flag("hideFSSAINumber", &PrinterController::setHideFSSAINumber);
     flag("hideCgstSgst", &PrinterController::setHideCgstSgst);
-    if (!data.contains("showInvoiceQr") || !data["showInvoiceQr"].is_boolean())
+    // A store that never saved the switch has it on, as the invoice settings show it.
+    const bool qrStored = data.contains("showInvoiceQr") && !data["showInvoiceQr"].is_null();
+    if (qrStored && !data["showInvoiceQr"].is_boolean())
         return;
-    if (data["showInvoiceQr"].get<bool>()) {
+    if (!qrStored || data["showInvoiceQr"].get<bool>()) {
         setShowInvoiceQr(true);
         setPaymentQrText(json::lenient::toString(data, "paymentQrText"));
         setPaymentQrImage(json::lenient::toString(data, "paymentQrImage"));
