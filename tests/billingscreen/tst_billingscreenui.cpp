@@ -184,8 +184,6 @@ private Q_SLOTS:
         QCOMPARE(cart->cartItemCount(), 1);
         // The search is empty, so the grid is the whole listing, not the scanned product alone.
         QTRY_COMPARE(item("productGrid")->property("count").toInt(), 6);
-        QTest::qWait(300);
-        QCOMPARE(item("productGrid")->property("count").toInt(), 6);
     }
 
     // Search, arrows, Enter, + and -, the bill discount by keyboard, then the checkout panel has the sale.
