@@ -1301,12 +1301,15 @@ QCoro::Task<> CartScreenModel::runScan(QString code, bool listingDeferred)
         if (listingDeferred && !product)
             reloadListing();
         if (product) {
-            inv->setProducts({*product});
             std::optional<Variants> variant = hit->variantId ? variantOf(*product, *hit->variantId) : std::nullopt;
             if (!product->variantsValue().isEmpty() && !variant) {
+                inv->setProducts({*product});
                 Q_EMIT variantDialogRequested(0);
                 co_return;
             }
+            // Added at once: the grid keeps (or gets back) the whole listing of the empty search.
+            if (listingDeferred)
+                reloadListing();
             co_await addWithChoices(*product, variant, {});
             co_return;
         }
@@ -1321,11 +1324,14 @@ QCoro::Task<> CartScreenModel::runScan(QString code, bool listingDeferred)
         // One match: a product without variants, or the variant the code named; a product with variants
         // and no named variant is only listed.
         const Product p = inv->products().first();
-        if (p.variantsValue().isEmpty())
-            co_await addWithChoices(p, std::nullopt, {});
-        else if (p.searchProductVariant)
-            if (const auto variant = variantOf(p, QVariant::fromValue(p.searchProductVariant->id.value_or(0))))
-                co_await addWithChoices(p, variant, {});
+        std::optional<Variants> variant;
+        if (!p.variantsValue().isEmpty() && p.searchProductVariant)
+            variant = variantOf(p, QVariant::fromValue(p.searchProductVariant->id.value_or(0)));
+        if (p.variantsValue().isEmpty() || variant) {
+            // Added: the search is empty, so the grid shows the whole listing again.
+            reloadListing();
+            co_await addWithChoices(p, variant, {});
+        }
     } else if (inv->products().isEmpty()) {
         Utils::showToast(LocalString::instance().trFill(QStringLiteral("no_product_found_for"), code));
     }

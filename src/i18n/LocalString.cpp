@@ -136,6 +136,18 @@ QString LocalString::codeText(const QString &code, const QString &english, int) 
         {QStringLiteral("RETURNED"), QStringLiteral("returned")},
         {QStringLiteral("PAID"), QStringLiteral("code_paid")},
         {QStringLiteral("PARTIAL"), QStringLiteral("code_partial")},
+        // The orders list's filter chips.
+        {QStringLiteral("ALL"), QStringLiteral("all")},
+        {QStringLiteral("CASH_+_UPI"), QStringLiteral("pai_cash_upi")},
+        {QStringLiteral("OTHER"), QStringLiteral("ct_others")},
+        {QStringLiteral("OTHERS"), QStringLiteral("ct_others")},
+        {QStringLiteral("ZOMATO"), QStringLiteral("zomato")},
+        {QStringLiteral("SWIGGY"), QStringLiteral("swiggy")},
+        {QStringLiteral("ZOMATO_DINE_IN"), QStringLiteral("ct_zomato_dine_in")},
+        {QStringLiteral("SWIGGY_DINE_IN"), QStringLiteral("ct_swiggy_dine_in")},
+        {QStringLiteral("APPOINTMENT"), QStringLiteral("ct_appointment")},
+        {QStringLiteral("RETAIL"), QStringLiteral("ct_retail")},
+        {QStringLiteral("WHOLESALE"), QStringLiteral("ct_wholesale")},
     };
     const QString key = kKeys.value(code.trimmed().toUpper().replace(QLatin1Char(' '), QLatin1Char('_')));
     if (key.isEmpty())

@@ -447,6 +447,19 @@ QCoro::Task<HttpResponse> BaseService::send(std::shared_ptr<Request> req)
         qWarning().noquote() << "⛔ Not sent without a store: " + QString::fromLatin1(req->method) + u' ' + req->path;
         throw HttpError(failure);
     }
+    // Never sent before there is a session: an operation that needs the sign-in's token fails at once, as
+    // the server would refuse it, and nothing reaches the server.
+    if (req->authAlways && savedToken().isEmpty()) {
+        RequestFailure failure;
+        failure.kind = RequestFailure::Kind::BadStatus;
+        failure.hasResponse = true;
+        failure.statusCode = 401;
+        failure.bodyForm = RequestFailure::BodyForm::Json;
+        failure.description = LocalString::instance().tr(QStringLiteral("sign_in_to_continue"));
+        failure.jsonBody = Json{{"status", false}, {"message", json::ss(failure.description)}, {"data", nullptr}};
+        qInfo().noquote() << "⛔ Not sent before the sign-in: " + QString::fromLatin1(req->method) + u' ' + req->path;
+        throw HttpError(failure);
+    }
     QUrl url(ApiRoutes::baseUrl() + req->path);
     if (!req->query.isEmpty()) {
         QUrlQuery q(url);

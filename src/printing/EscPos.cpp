@@ -1,5 +1,7 @@
 #include "printing/EscPos.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 
@@ -217,11 +219,33 @@ QByteArray EscPosGenerator::image(const QImage &source, PosAlign align)
 {
     if (source.isNull())
         return {};
-    QImage img = source.convertToFormat(QImage::Format_Grayscale8);
+    QImage img = source;
+    if (img.hasAlphaChannel()) {
+        // Transparent parts are paper: drawn over white, not read as the black of their colour value.
+        QImage flat(img.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, img);
+        painter.end();
+        img = flat;
+    }
+    img = img.convertToFormat(QImage::Format_Grayscale8);
     if (img.width() > widthDots())
         img = img.scaledToWidth(widthDots(), Qt::SmoothTransformation);
     const int w = img.width();
     const int h = img.height();
+    // The levels are stretched from the darkest to the lightest grey, so a pale logo (its darkest grey
+    // lighter than the half-way threshold) still prints its shape; a black-on-white image is unchanged.
+    int darkest = 255;
+    int lightest = 0;
+    for (int y = 0; y < h; ++y) {
+        const uchar *line = img.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            darkest = std::min<int>(darkest, line[x]);
+            lightest = std::max<int>(lightest, line[x]);
+        }
+    }
+    const int threshold = lightest - darkest < 16 ? 128 : (darkest + lightest + 1) / 2;
     const int rowBytes = (w + 7) / 8;
     QByteArray out = setAlign(align);
     out += bytes({GS, 'v', '0', 0, rowBytes & 0xFF, (rowBytes >> 8) & 0xFF, h & 0xFF, (h >> 8) & 0xFF});
@@ -229,7 +253,7 @@ QByteArray EscPosGenerator::image(const QImage &source, PosAlign align)
     for (int y = 0; y < h; ++y) {
         const uchar *line = img.constScanLine(y);
         for (int x = 0; x < w; ++x) {
-            if (line[x] < 128)
+            if (line[x] < threshold)
                 raster[y * rowBytes + x / 8] = char(uchar(raster[y * rowBytes + x / 8]) | (0x80 >> (x % 8)));
         }
     }

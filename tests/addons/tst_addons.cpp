@@ -1196,6 +1196,50 @@ private Q_SLOTS:
         view->grabWindow().save(QDir(QString::fromLocal8Bit(qgetenv("KIRAVO_RENDER_DIR"))).filePath("addons.png"));
     }
 
+    // The add-on form's first texts: the add dialog's defaults, and the edit dialog's from the add-on (its
+    // price with the tax it includes, the rate to two decimals, the alert in plain decimal form, no change).
+    void formOpensWithItsTexts_data()
+    {
+        QTest::addColumn<QVariantMap>("addOn"); // empty: the add dialog
+        QTest::addColumn<QStringList>("texts"); // price, tax, min, max, stock, low-stock alert
+        QTest::addColumn<bool>("manageStock");
+        QTest::newRow("add") << QVariantMap{} << QStringList{"", "", "0", "1", "0", "0"} << false;
+        QTest::newRow("edit, tax included")
+            << QVariantMap{{"id", 1}, {"name", "Cheese"}, {"price", 100}, {"taxRate", 18}, {"isIncludeTax", true},
+                           {"minQty", 0}, {"maxQty", 3}, {"lowStockAlertQty", 5}, {"wantToManageStock", true}}
+            << QStringList{"118.00", "18.00", "0", "3", "", "5.0"} << true;
+        QTest::newRow("edit, no tax or limits")
+            << QVariantMap{{"id", 2}, {"name", "Mayo"}, {"price", 12.5}}
+            << QStringList{"12.50", "", "0", "1", "", "0"} << false;
+    }
+    void formOpensWithItsTexts()
+    {
+        QFETCH(QVariantMap, addOn);
+        QFETCH(QStringList, texts);
+        QFETCH(bool, manageStock);
+        kiravo::registerQmlModule();
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/addons/qml/AllAddOnScreen.qml")));
+        QVERIFY(view);
+        auto *form = view->rootObject()->findChild<QObject *>(QStringLiteral("addOnFormDialog"));
+        QVERIFY(form);
+        QVERIFY(QMetaObject::invokeMethod(form, "openFor", Q_ARG(QVariant, addOn.isEmpty() ? QVariant() : QVariant(addOn))));
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = kiravo::test::findItem(view->contentItem(), "addOnNameField")) && name->isVisible());
+        QCOMPARE(name->property("text").toString(), addOn.value("name").toString());
+        const char *fields[] = {"addOnPriceField", "addOnTaxField", "addOnMinField", "addOnMaxField", "addOnStockField", "addOnLowField"};
+        for (int i = 0; i < 6; ++i) {
+            QQuickItem *f = kiravo::test::findItem(view->contentItem(), QString::fromLatin1(fields[i]));
+            QVERIFY2(f, fields[i]);
+            QCOMPARE(f->property("text").toString(), texts[i]);
+        }
+        QCOMPARE(kiravo::test::findItem(view->contentItem(), "addOnManageStock")->property("checked").toBool(), manageStock);
+        if (manageStock && !addOn.isEmpty()) {
+            QQuickItem *in = kiravo::test::findItem(view->contentItem(), "stockIn");
+            QVERIFY(in && in->isVisible() && in->property("checked").toBool());
+        }
+    }
+
     // Deleting an add-on asks in the shared "Confirmation" dialog; "No" keeps it, "Yes" deletes it.
     void addOnDeleteAsksFirst()
     {

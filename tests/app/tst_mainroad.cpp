@@ -397,6 +397,20 @@ private slots:
         QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));
         QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
         QVERIFY(waitFor(QStringLiteral("createSaleButton"), 30000));
+        // Nothing that needs the session went out before it: every request up to the sign-in's OTP check
+        // was sent without a token.
+        {
+            QStringList early;
+            bool signedIn = false;
+            for (const Json &r : backend.requests()) {
+                const QString path = text(r["path"]);
+                signedIn = signedIn || path.contains(QStringLiteral("auth/validateOtp"));
+                if (!signedIn && r["headers"].contains("authorization"))
+                    early << path;
+            }
+            QVERIFY2(signedIn, "no OTP check seen");
+            QVERIFY2(early.isEmpty(), qPrintable(QString::number(early.size()) + ": " + early.join(QStringLiteral(", "))));
+        }
         // Screens built before the sign-in has chosen its store wait for it instead of failing.
         QVERIFY(!QTest::qWaitFor(
             [&] { return visibleText(root(), QStringLiteral("Failed to load orders"), true) != nullptr; }, 3000));
@@ -516,8 +530,13 @@ private slots:
         QVERIFY(waitFor(QStringLiteral("checkoutQuestion")));
         QVERIFY(clickName(QStringLiteral("questionYes")));
 
-        // The invoice view over the billing screen.
-        QVERIFY(waitFor(QStringLiteral("saleInvoice"), 30000));
+        // The invoice view over the billing screen, its bar the bill number and its actions only: no
+        // speed figure, status dot or help button of the screens' bars.
+        QQuickItem *invoiceView = waitFor(QStringLiteral("saleInvoice"), 30000);
+        QVERIFY(invoiceView);
+        QVERIFY(QTest::qWaitFor([&] { return visibleItem(invoiceView, QStringLiteral("printButton")); }, 10000));
+        for (const char *overlay : {"speedIndicator", "socketDot", "helpButton"})
+            QVERIFY2(!visibleItem(invoiceView, QString::fromLatin1(overlay)), overlay);
         QCOMPARE(sentCount(QStringLiteral("order/createOrder/new")), ordersBefore + 1);
         firstOrder = lastBody(QStringLiteral("order/createOrder/new"));
         firstOrderId = backend.state()["orders"].back()["id"].get<qint64>();

@@ -13,6 +13,7 @@
 #include "app/Application.h"
 #include "billingscreen/CartScreenModel.h"
 #include "cart/CartController.h"
+#include "catalog/AddOn.h"
 #include "core/Navigator.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
@@ -181,6 +182,8 @@ private Q_SLOTS:
         QTRY_COMPARE(quantityOf(103), 1);
         QCOMPARE(item("cartSearchField")->property("text").toString(), QString());
         QCOMPARE(cart->cartItemCount(), 1);
+        // The search is empty, so the grid is the whole listing, not the scanned product alone.
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 6);
     }
 
     // Search, arrows, Enter, + and -, the bill discount by keyboard, then the checkout panel has the sale.
@@ -365,16 +368,19 @@ private Q_SLOTS:
         QVERIFY(!CartScreenModel::index().findBarcode(code));
 
         typeFast(code);
-        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
         auto *inv = Registry::instance().find<InventoryController>();
-        QTRY_COMPARE(inv->products().first().id.value_or(0), productId);
         if (variantId < 0) {
+            // Only listed: the grid holds the product for its variant choice.
+            QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+            QTRY_COMPARE(inv->products().first().id.value_or(0), productId);
             QTest::qWait(300);
             QCOMPARE(cart->cartItemCount(), 0);
         } else {
             QTRY_COMPARE(quantityOf(productId), 1);
             const Cart line = cart->cartItems().first();
             QCOMPARE(line.variant ? line.variant->id.value_or(0) : 0, variantId);
+            // Added: the empty search shows the whole listing again (the six and the two stored here).
+            QTRY_COMPARE(item("productGrid")->property("count").toInt(), 8);
         }
     }
 
@@ -768,6 +774,64 @@ private Q_SLOTS:
         QVERIFY(kiravo::test::click(*view, "variantPencil_1"));
         QTRY_VERIFY(item("unitQuantityField") && item("unitQuantityField")->isVisible());
         QCOMPARE(cart->cartItemCount(), 0);
+    }
+
+    // The added-items dialog of a variant with add-ons: under "Selected Add-ons", each add-on's name, its
+    // quantity from 1 up and its price for this variant (the variant's own price of the add-on first).
+    void addedItemsShowTheirAddOns_data()
+    {
+        QTest::addColumn<QVariant>("variantPrice"); // the add-on's price on the variant, or none
+        QTest::addColumn<qint64>("quantity");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the variant's price") << QVariant(15.0) << qint64(2) << "Extra Shot X 2  ₹15.00";
+        QTest::newRow("the add-on's own price") << QVariant() << qint64(1) << "Extra Shot X 1  ₹10.00";
+    }
+    void addedItemsShowTheirAddOns()
+    {
+        QFETCH(QVariant, variantPrice);
+        QFETCH(qint64, quantity);
+        QFETCH(QString, shown);
+        AddOn shot;
+        shot.id = 7;
+        shot.name = QStringLiteral("Extra Shot");
+        shot.price = 10;
+        Product coffee = cartfx::product(150, 60, 0, QStringLiteral("PCS"), QStringLiteral("Cold Coffee"));
+        coffee.storeId = kStore;
+        coffee.haveVariant = true;
+        Variants large = cartfx::variant(1502, 150, 80, QStringLiteral("Large"));
+        large.wantToManageStock = false;
+        AddOn onLarge = shot;
+        if (variantPrice.isValid())
+            onLarge.variantPrice = variantPrice.toDouble();
+        large.addons = QList<AddOn>{onLarge};
+        coffee.variants = QList<Variants>{large};
+        DatabaseService::localProductRepository().saveProduct(coffee);
+        const auto gone = qScopeGuard([&] {
+            QTest::keyClick(view.get(), Qt::Key_Escape);
+            QTest::keyClick(view.get(), Qt::Key_Escape);
+            DatabaseService::localProductRepository().softDeleteProductByServerId(150);
+            run(cart->clearCart());
+        });
+        AddOn chosen = shot;
+        chosen.selectedQuantity = quantity;
+        if (variantPrice.isValid())
+            chosen.variantPrice = variantPrice.toDouble();
+        CartController::AddOptions options;
+        options.selectedVariantAddons = QList<AddOn>{chosen};
+        QVERIFY(run(cart->addItem(coffee, large, 1, options)));
+        QTRY_COMPARE(quantityOf(150), 1);
+        typeSlow(QStringLiteral("cold"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(item("variantAddedLines") && item("variantAddedLines")->isVisible());
+        QVERIFY(kiravo::test::click(*view, "variantAddedLines"));
+        QQuickItem *heading = nullptr;
+        QTRY_VERIFY((heading = item("addedAddonsHeading")) && heading->isVisible());
+        QCOMPARE(heading->property("text").toString(), LocalString::instance().text(QStringLiteral("selected_addons")));
+        QCOMPARE(LocalString::instance().text(QStringLiteral("selected_addons")), QStringLiteral("Selected Add-ons"));
+        QQuickItem *row = item("addedAddon_0");
+        QVERIFY(row && row->isVisible());
+        QCOMPARE(row->property("text").toString(), shown);
     }
 
     // The line dialog says under each field what is wrong with it while it is typed in.

@@ -635,6 +635,7 @@ const char *const kAllKeys[] = {
     "share_qr_code", "qr_unable_share", "qr_ready", "qr_text_copied", "qr_saved_at", "qr_open_location", "qr_shared_ok", "qr_saved_docs", "qr_saved_downloads", "qr_download_failed", "ok", "no_report_printer",
     "purchase_fix_fields", "promo_load_more", "promo_theme_label", "promo_no_themes", "appt_addon_tax",
     "perm_secure", "perm_easy", "perm_made_with", "perm_in_india_for",
+    "sign_in_to_continue",
 };
 // clang-format on
 
@@ -647,7 +648,7 @@ const QSet<QString> kNotInHindi{"resent_otp",
                                 "search_by_cat_name",
                                 "search_by_service_name"};
 // The order screens', held carts' and help texts are in English and Hindi only (Bengali shows them in English).
-const QSet<QString> kCounterKeysEnglishAndHindi{"no_report_printer", "share_qr_code", "qr_unable_share", "qr_ready", "qr_text_copied", "qr_saved_at", "qr_open_location", "qr_shared_ok", "qr_saved_docs", "qr_saved_downloads", "qr_download_failed", "ok", "ps_price_summary", "ps_item_total_before_discount", "ps_other_charges", "ps_table_charges", "ps_subtotal", "ps_discount_breakdown", "ps_total_discount", "ps_items_discount", "ps_other_charges_discount", "ps_net_amounts_after_discount", "ps_items_net", "ps_other_charges_net", "ps_table_charges_net", "ps_total_net_amount", "ps_taxable_values", "ps_taxable_items", "ps_non_taxable_items", "ps_taxable_other_charges", "ps_taxable_table_charges", "ps_tax_breakdown", "ps_items_tax", "ps_other_charges_tax", "ps_table_charges_tax", "ps_total_tax", "ps_subtotal_before_round_off", "ps_round_off", "ps_grand_total", "ps_payment_details", "ps_previous_due", "ps_total_payable", "ps_paid", "ps_remaining_due", "ps_status", "ps_fully_paid", "ps_return_amount", "od_accept_q", "od_decline_q", "od_make_table_running", "od_order_not_found", "od_bill_no_title", "od_reason", "od_comments", "od_bill_no", "od_table_no", "od_date", "od_guests", "od_assigned_staff", "od_payment_split", "od_customer_type", "od_na", "od_merged_tables", "od_merged_bill", "od_hsn", "od_batch", "od_serials", "od_add_ons", "od_bill_details", "od_print_a4", "od_accept", "od_decline", "od_assign_table", "od_tax", "od_disc", "oc_order_id", "oc_updated_at", "code_online_dine_in", "code_out_for_delivery", "code_paid", "code_partial", "chk_discount_q", "chk_clear_for_kot", "hc_no_item", "hc_title", "hc_delete_all_q", "hc_search", "hc_sort_date", "hc_name", "hc_total", "hc_n_selected", "hc_delete_selected", "hc_delete_selected_q", "hc_no_match", "hc_delete_q", "hc_preview", "hc_rename", "hc_delete", "hc_select_multiple", "hc_details", "hc_restore", "hc_cart_name", "hc_save", "hc_expired", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_info", "hc_unnamed", "hc_items", "hc_items_lower", "hc_created", "hc_mobile", "hc_gst", "hc_address", "hc_type", "hc_customer", "hc_staff", "hc_items_count", "hc_bill_discount", "hc_percentage", "hc_fixed", "hc_value", "hc_discount", "hc_extra_charges", "hc_method", "hc_payment", "hc_remarks", "hc_one_cart", "hc_n_carts", "hc_restore_tip", "hs_not_found_q", "hs_chat_whatsapp", "hs_email_us", "hs_faqs", "hs_faq_videos", "hs_first_name_req", "hs_requested"};
+const QSet<QString> kCounterKeysEnglishAndHindi{"sign_in_to_continue", "no_report_printer", "share_qr_code", "qr_unable_share", "qr_ready", "qr_text_copied", "qr_saved_at", "qr_open_location", "qr_shared_ok", "qr_saved_docs", "qr_saved_downloads", "qr_download_failed", "ok", "ps_price_summary", "ps_item_total_before_discount", "ps_other_charges", "ps_table_charges", "ps_subtotal", "ps_discount_breakdown", "ps_total_discount", "ps_items_discount", "ps_other_charges_discount", "ps_net_amounts_after_discount", "ps_items_net", "ps_other_charges_net", "ps_table_charges_net", "ps_total_net_amount", "ps_taxable_values", "ps_taxable_items", "ps_non_taxable_items", "ps_taxable_other_charges", "ps_taxable_table_charges", "ps_tax_breakdown", "ps_items_tax", "ps_other_charges_tax", "ps_table_charges_tax", "ps_total_tax", "ps_subtotal_before_round_off", "ps_round_off", "ps_grand_total", "ps_payment_details", "ps_previous_due", "ps_total_payable", "ps_paid", "ps_remaining_due", "ps_status", "ps_fully_paid", "ps_return_amount", "od_accept_q", "od_decline_q", "od_make_table_running", "od_order_not_found", "od_bill_no_title", "od_reason", "od_comments", "od_bill_no", "od_table_no", "od_date", "od_guests", "od_assigned_staff", "od_payment_split", "od_customer_type", "od_na", "od_merged_tables", "od_merged_bill", "od_hsn", "od_batch", "od_serials", "od_add_ons", "od_bill_details", "od_print_a4", "od_accept", "od_decline", "od_assign_table", "od_tax", "od_disc", "oc_order_id", "oc_updated_at", "code_online_dine_in", "code_out_for_delivery", "code_paid", "code_partial", "chk_discount_q", "chk_clear_for_kot", "hc_no_item", "hc_title", "hc_delete_all_q", "hc_search", "hc_sort_date", "hc_name", "hc_total", "hc_n_selected", "hc_delete_selected", "hc_delete_selected_q", "hc_no_match", "hc_delete_q", "hc_preview", "hc_rename", "hc_delete", "hc_select_multiple", "hc_details", "hc_restore", "hc_cart_name", "hc_save", "hc_expired", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_info", "hc_unnamed", "hc_items", "hc_items_lower", "hc_created", "hc_mobile", "hc_gst", "hc_address", "hc_type", "hc_customer", "hc_staff", "hc_items_count", "hc_bill_discount", "hc_percentage", "hc_fixed", "hc_value", "hc_discount", "hc_extra_charges", "hc_method", "hc_payment", "hc_remarks", "hc_one_cart", "hc_n_carts", "hc_restore_tip", "hs_not_found_q", "hs_chat_whatsapp", "hs_email_us", "hs_faqs", "hs_faq_videos", "hs_first_name_req", "hs_requested"};
 const QSet<QString> kNotInBengali = QSet<QString>{"enter_customer_details", "permission_denied", "search_by_cat_name",
                                   "search_by_service_name", "email_not_valid",
                                   // the stock screens' texts
@@ -711,8 +712,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4404));
-        QCOMPARE(allKeys().size(), 4404);
+        QCOMPARE(std::size(kAllKeys), size_t(4405));
+        QCOMPARE(allKeys().size(), 4405);
     }
 
     void membership_data()
@@ -720,8 +721,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4403;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4397;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4404;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4398;
         QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3954;
     }
     void membership()

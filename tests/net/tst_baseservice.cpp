@@ -8,6 +8,7 @@
 #include "core/Navigator.h"
 #include "core/Preferences.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/FileUploadRepo.h"
@@ -98,6 +99,8 @@ private Q_SLOTS:
         Navigator::instance().offAllNamed("/splashScreen");
         BaseService::resetTimeLimits();
         dialogs = 0;
+        // Signed in: an operation that needs the session is sent only with one.
+        SessionManager().saveToken("tok-0");
     }
 
     // --- headers --------------------------------------------------------------------------
@@ -112,22 +115,23 @@ private Q_SLOTS:
         const bool always[] = {false, true, false, true, true, true, true, true};
         for (int i = 0; i < 8; ++i) {
             QTest::addRow("%s with token", ops[i]) << ops[i] << true << "Bearer tok-1";
-            // "Bearer " with nothing after it; the receiving side trims the trailing blank.
-            QTest::addRow("%s without token", ops[i]) << ops[i] << false << (always[i] ? "Bearer" : "<absent>");
+            // An operation that needs the session is not sent before there is one.
+            QTest::addRow("%s without token", ops[i]) << ops[i] << false << (always[i] ? "<not sent>" : "<absent>");
         }
     }
     void bearerMatrix()
     {
         QFETCH(QString, operation);
         QFETCH(bool, tokenSaved);
-        if (tokenSaved)
-            SessionManager().saveToken("tok-1");
+        SessionManager().saveToken(tokenSaved ? "tok-1" : "");
         const QString path = "probe/echo";
         backend.queueAnswer(path, 200, answer(true, "ok"), 0);
         backend.queueAnswer("product", 200, answer(true, "ok"), 0);
         BaseService api;
         const Json body = Json::parse(R"({"a":1})");
         QString sentTo = path;
+        std::optional<RequestFailure> failure;
+        auto run = [&failure](auto task) { failure = failureOf(std::move(task)); };
         if (operation == "getData")
             run(api.getData(path));
         else if (operation == "getData(required)")
@@ -148,8 +152,17 @@ private Q_SLOTS:
             sentTo = "product";
         }
         const Json req = lastRequest(backend, sentTo);
+        QFETCH(QString, expected);
+        if (expected == QLatin1String("<not sent>")) {
+            QVERIFY(req.is_null());
+            QVERIFY(failure);
+            QCOMPARE(failure->statusCode, 401);
+            QCOMPARE(failure->description, LocalString::instance().tr(QStringLiteral("sign_in_to_continue")));
+            return;
+        }
+        QVERIFY(!failure);
         QVERIFY(!req.is_null());
-        QTEST(header(req, "authorization"), "expected");
+        QCOMPARE(header(req, "authorization"), expected);
     }
 
     void standardHeadersAndBody()
@@ -564,6 +577,7 @@ private Q_SLOTS:
     // Before sign-in no token goes out: a 401 then is an ordinary failure, not an ended session.
     void signedOut401ShowsNoDialog()
     {
+        SessionManager().saveToken("");
         backend.queueAnswer("probe/s", 401, Json::parse(R"({"canRefresh":false})"));
         const auto failure = failureOf(BaseService().getData("probe/s"));
         QVERIFY(failure);

@@ -939,6 +939,43 @@ private slots:
         QVERIFY2(oneDecimal.match(amount->property("text").toString()).hasMatch(), qPrintable(amount->property("text").toString()));
     }
 
+    // The filter chips of both order screens in a Hindi session: the language table's texts, not codes.
+    void filterChipsInHindi_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("list: all") << "OrderList.qml" << "orderChip_0" << "all";
+        QTest::newRow("list: cash") << "OrderList.qml" << "orderChip_1" << "cash";
+        QTest::newRow("list: cash + upi") << "OrderList.qml" << "orderChip_4" << "pai_cash_upi";
+        QTest::newRow("home: credit") << "OrderBottomPage.qml" << "paymentChip_5" << "credit";
+        QTest::newRow("home: other") << "OrderBottomPage.qml" << "paymentChip_6" << "ct_others";
+        QTest::newRow("home: pickup") << "OrderBottomPage.qml" << "orderTypeChip_1" << "appt_type_PICKUP";
+        QTest::newRow("home: dine in") << "OrderBottomPage.qml" << "orderTypeChip_2" << "dine_in";
+        QTest::newRow("home: wholesale") << "OrderBottomPage.qml" << "orderTypeChip_10" << "ct_wholesale";
+        QTest::newRow("home: online pickup") << "OrderBottomPage.qml" << "onlineTypeChip_1" << "code_online_pickup";
+        QTest::newRow("home: out for delivery") << "OrderBottomPage.qml" << "onlineStatusChip_7" << "code_out_for_delivery";
+    }
+    void filterChipsInHindi()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, chip);
+        QFETCH(QString, key);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto english = qScopeGuard([&] { ls.setLocale(QStringLiteral("en_US")); });
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/") + screen));
+        QVERIFY(view);
+        QQuickItem *item = nullptr; // the online tab's chips exist hidden
+        QTRY_VERIFY((item = findItem(view->contentItem(), chip)));
+        const QString want = ls.text(key);
+        QVERIFY(!want.isEmpty());
+        QCOMPARE(item->property("label").toString(), want);
+        // The language changes under the open screen: the chip follows.
+        ls.setLocale(QStringLiteral("en_US"));
+        QTRY_VERIFY(item->property("label").toString() != want);
+    }
+
     // The payment dialog sends the status with the payment; a refused update keeps it open.
     void paymentUpdateSent()
     {

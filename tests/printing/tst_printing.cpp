@@ -2268,7 +2268,7 @@ private slots:
         // An error status whose body claims success is still a refusal.
         const Json body = Json::parse(R"({"status":true,"message":"Server busy","data":{"showInvoiceQr":true,"paperSize":"80mm"},
             "nextTimeDiscount":[{"discountValue":10,"discountType":"PERCENT"}]})");
-        backend.queueAnswer("storeSetting", 200, Json::parse(R"({"status":true,"data":{}})"));
+        backend.queueAnswer("storeSetting", 200, Json::parse(R"({"status":true,"data":{"showInvoiceQr":false}})"));
         auto *printer = Registry::instance().put(std::make_unique<PrinterController>());
         QTest::qWait(100);
         Preferences::shared().remove(QStringLiteral("invoiceSetting"));

@@ -340,6 +340,12 @@ private slots:
         if (roundOff != QStringLiteral("0.00"))
             QCOMPARE(rowOf(printed, QStringLiteral("Round Off:")).value(1), roundOff);
         QCOMPARE(rowOf(printed, QStringLiteral("GRAND TOTAL:")).value(1), shown(rows, QStringLiteral("Grand Total")));
+        // The store never saved its QR switch, and the Invoice Settings show it on: the first session's
+        // bill carries the QR (a native QR code under its caption) without a SUBMIT there first.
+        QVERIFY(backend.requests(QStringLiteral("storeSetting/update")).empty());
+        QVERIFY(Registry::instance().tryFind<InvoiceController>()->showInvoiceQr());
+        QVERIFY(!rowOf(printed, QStringLiteral("Scan QR for more details")).isEmpty());
+        QVERIFY(desk.jobs[0].contains(QByteArray("\x1d(k", 3)));
     }
 
     void regionalBillPrintsItsImage()

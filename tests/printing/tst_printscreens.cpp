@@ -18,8 +18,15 @@
 #include "printing/PrinterController.h"
 #include "printing/PrinterManagerController.h"
 #include "printing/ReceiptSettings.h"
+#include "db/DatabaseService.h"
+#include "db/repositories/LocalCategoryRepository.h"
+#include "inventory/InventoryController.h"
+#include "net/SessionManager.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <bit>
 #include <QDir>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -124,6 +131,72 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return desk.jobs.size() == 1; }, 5000));
         QVERIFY(desk.jobs[0].contains("GRAND TOTAL:"));
         QVERIFY(desk.jobs[0].contains("Masala Dosa"));
+    }
+
+    // The store's logo on the printed bill: its shape in black dots whatever its greys, transparent
+    // parts as paper.
+    void printedLogoKeepsItsShape_data()
+    {
+        QTest::addColumn<QColor>("frame");
+        QTest::addColumn<QColor>("middle");
+        QTest::addColumn<int>("blackDots");
+        // A 64 x 64 logo, a 32 x 32 square in its middle.
+        QTest::newRow("black square on white") << QColor(Qt::white) << QColor(Qt::black) << 32 * 32;
+        QTest::newRow("pale logo, its darkest grey above half-way") << QColor(150, 155, 160) << QColor(230, 235, 240)
+                                                                  << 64 * 64 - 32 * 32;
+        QTest::newRow("transparent around a dark square") << QColor(0, 0, 0, 0) << QColor(40, 40, 40) << 32 * 32;
+    }
+    void printedLogoKeepsItsShape()
+    {
+        QFETCH(QColor, frame);
+        QFETCH(QColor, middle);
+        QFETCH(int, blackDots);
+        QImage logo(64, 64, QImage::Format_ARGB32);
+        logo.fill(frame);
+        for (int y = 16; y < 48; ++y)
+            for (int x = 16; x < 48; ++x)
+                logo.setPixelColor(x, y, middle);
+        auto &s = PrinterController::services();
+        const auto noLogo = s.logo;
+        QString asked;
+        s.logo = [&](QString url, int) -> QCoro::Task<std::optional<QImage>> {
+            asked = url;
+            co_return logo;
+        };
+        ReceiptSettings st;
+        st.printStoreLogoUrl = QStringLiteral("uploads/settings/s1/logo.png");
+        ReceiptSettings::setProvider([st] { return st; });
+        printer->setShowLogoUrl(true);
+        const auto back = qScopeGuard([&] {
+            s.logo = noLogo;
+            ReceiptSettings::setProvider([] { return ReceiptSettings{}; });
+            printer->setShowLogoUrl(false);
+        });
+        LoopbackPrinter desk;
+        manager->setSavedPrinterList({networkPrinter(1, "Desk", desk.address(), {"ORDER"})});
+        printer->setSelectedPageSize(1);
+        auto view = invoicePage();
+        QVERIFY(view);
+        QVERIFY(kiravo::test::click(*view, "printButton"));
+        QVERIFY(QTest::qWaitFor([&] { return desk.jobs.size() == 1; }, 5000));
+        QVERIFY2(asked.endsWith(QStringLiteral("/uploads/settings/s1/logo.png")), qPrintable(asked));
+        // The raster: GS v 0, mode, width in bytes and height (little-endian), then the rows.
+        const QByteArray job = desk.jobs[0];
+        const qsizetype at = job.indexOf(QByteArray("\x1dv0", 3));
+        QVERIFY(at >= 0 && at + 8 <= job.size());
+        const int rowBytes = uchar(job[at + 4]) | uchar(job[at + 5]) << 8;
+        const int rows = uchar(job[at + 6]) | uchar(job[at + 7]) << 8;
+        QCOMPARE(rowBytes, 8);
+        QCOMPARE(rows, 64);
+        const QByteArray raster = job.mid(at + 8, qsizetype(rowBytes) * rows);
+        QCOMPARE(raster.size(), qsizetype(rowBytes) * rows);
+        int dots = 0;
+        for (char c : raster)
+            dots += std::popcount(uint(uchar(c)));
+        QCOMPARE(dots, blackDots);
+        // The top-left corner is the frame, the centre the square.
+        QCOMPARE(bool(uchar(raster[0]) & 0x80), blackDots == 64 * 64 - 32 * 32);
+        QCOMPARE(bool(uchar(raster[32 * rowBytes + 4]) & 0x80), blackDots == 32 * 32);
     }
 
     void kotButtonOnTheRegionalThermalPage()
@@ -290,6 +363,38 @@ private slots:
         QTRY_VERIFY((nick = kiravo::test::findItem(view->contentItem(), "nickNameField")) && nick->isVisible());
         QCOMPARE(nick->property("name").toString(), ls.tr(QStringLiteral("printer_nickname")));
         QCOMPARE(nick->property("text").toString(), QStringLiteral("Counter one"));
+    }
+
+    // The first session after sign-in: nothing has read the store's categories yet, and the dialog
+    // offers them all the same.
+    void dialogOffersTheStoresCategoriesInTheFirstSession()
+    {
+        // Start-up made the inventory controller before the sign-in chose the store.
+        auto session = std::make_shared<SessionManager>();
+        session->setSelectedStoreId(QString());
+        Registry::instance().putShared(session, true);
+        auto inventory = std::make_unique<InventoryController>();
+        inventory->isOffline = []() -> QCoro::Task<bool> { co_return true; };
+        InventoryController *inv = Registry::instance().put(std::move(inventory), true);
+
+        // Signed in: the store is chosen and its categories are stored, read by nothing yet.
+        session->setSelectedStoreId(QStringLiteral("print-store"));
+        kiravo::test::await(DatabaseService::initialize());
+        QVERIFY(DatabaseService::isDatabaseInitialized());
+        const auto closeDb = qScopeGuard([] { kiravo::test::await(DatabaseService::close()); });
+        DatabaseService::localCategoryRepository().saveCategoriesBatch(
+            {ProductCategory::fromJson(Json::parse(R"({"id": 7, "name": "Drinks", "storeId": "print-store"})")),
+             ProductCategory::fromJson(Json::parse(R"({"id": 8, "name": "Snacks", "storeId": "print-store"})"))});
+        QVERIFY(inv->filteredCategoryList().isEmpty());
+        manager->setSavedPrinterList({networkPrinter(4, "Bar", QStringLiteral("127.0.0.1:1"), {"KOT"})});
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/printing/qml/PrinterScreen.qml")));
+        QVERIFY(view);
+        QMetaObject::invokeMethod(view->rootObject(), "openDialog", Q_ARG(QVariant, true), Q_ARG(QVariant, 0),
+                                  Q_ARG(QVariant, -1));
+        QQuickItem *box = nullptr;
+        QTRY_VERIFY((box = kiravo::test::findItem(view->contentItem(), "printerCategory_8")) && box->isVisible());
+        QCOMPARE(box->property("text").toString(), QStringLiteral("SNACKS"));
+        QVERIFY(kiravo::test::findItem(view->contentItem(), "printerCategory_7"));
     }
 
     void printerScreenListsFailures()

@@ -469,6 +469,30 @@ private slots:
     }
 
     // Every sales screen builds and loads its figures; each is rendered for a look.
+    // "Today" chosen after a custom range that ended in the past: the figures are asked for today alone,
+    // never with an end date before the start.
+    void todayAfterAnEarlierCustomRange()
+    {
+        Registry::instance().put(std::make_unique<OrderController>(), true);
+        ReportHomeState state;
+        auto *orders = Registry::instance().find<OrderController>();
+        state.choosePeriod(7, QStringLiteral("Custom"), QStringLiteral("2026-11-01"), QStringLiteral("2026-11-05"));
+        QVERIFY(QTest::qWaitFor([&] { return count("sales/getSalesData") >= 1 && !orders->isPeriodDataLoading(); }, 10000));
+        const int before = count("sales/getSalesData");
+        state.choosePeriod(1, QStringLiteral("Today"), QString(), QString());
+        Json query;
+        QVERIFY(QTest::qWaitFor([&] {
+            const Json sent = backend.requests("sales/getSalesData");
+            for (size_t i = size_t(before); i < sent.size(); ++i)
+                if (text(sent[i]["query"].value("type", Json())) == QLatin1String("TODAY"))
+                    query = sent[i]["query"];
+            return query.is_object() && !orders->isPeriodDataLoading();
+        }, 10000));
+        const QString today = OrderController::now().date().toString(QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(text(query["startDate"]), today);
+        QCOMPARE(text(query["endDate"]), today);
+    }
+
     void screensLoad_data()
     {
         QTest::addColumn<QString>("file");

@@ -7,6 +7,9 @@
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
 #include "net/ApiRoutes.h"
+#include "net/SessionManager.h"
+#include <QTemporaryDir>
+#include "core/Preferences.h"
 #include "shell/AdminPinHelper.h"
 #include "shell/CartSettingsSource.h"
 #include "shell/HomeController.h"
@@ -989,11 +992,15 @@ class ShellActionsTest : public QObject
     QList<bool> m_saved;
     int m_cartCleared = 0;
     StoreController *m_store = nullptr;
+    QTemporaryDir m_prefs;
 private Q_SLOTS:
     void initTestCase()
     {
-        // The store controller's start loads go to a closed loopback port.
+        // The store controller's start loads go to a closed loopback port, under a session (without one
+        // they would not be sent at all).
         ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:9/"));
+        Preferences::resetShared(m_prefs.filePath(QStringLiteral("prefs.json")));
+        SessionManager().saveToken(QStringLiteral("shell-test"));
         connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [this](const QString &t) { m_toasts << t; });
     }
     void init()

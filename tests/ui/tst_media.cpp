@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "core/Preferences.h"
 #include "net/ApiRoutes.h"
+#include "net/SessionManager.h"
 #include "ui/DownloadController.h"
 #include "ui/ExternalLauncher.h"
 #include "ui/LocalCopy.h"
@@ -468,6 +469,7 @@ private Q_SLOTS:
     {
         kiravo::test::isolateHome();
         Preferences::resetShared();
+        SessionManager().saveToken(QStringLiteral("support-test")); // the upload needs the session
         MediaUtils::setTempFolderOverride(temp.path());
         ApiRoutes::setHostOverride(http.url("/"));
         Utils::setLinkSetting(Utils::LinkSetting::WhatsappHost, "https://chat.example/");

@@ -4,6 +4,7 @@
 // production; here the same server answers "/api/export-pdf" and "/api/export-esc-bytes").
 
 const { ok, fail } = require('../http');
+const { keepUpload } = require('../assets');
 const { storesOf } = require('../store');
 
 function seed() {
@@ -71,7 +72,10 @@ function register(router, { state }) {
         for (const [key, value] of Object.entries(ctx.body)) {
             if (key === 'storeId') continue;
             if (IMAGES.has(key)) {
-                if (typeof value === 'object') current[key] = `uploads/settings/${store.id}/${value.filename}`;
+                if (typeof value === 'object') {
+                    current[key] = `uploads/settings/${store.id}/${value.filename}`;
+                    keepUpload(state, current[key], value); // served back as sent
+                }
             } else if (value === 'true' || value === 'false') current[key] = value === 'true';
             else if (NUMBERS.has(key)) current[key] = Number(value);
             else current[key] = value;

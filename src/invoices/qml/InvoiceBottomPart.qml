@@ -147,6 +147,9 @@ Item {
             title: root.billNo
             centerTitle: false
             toolbarHeight: 60
+            // Shown only in the order's dialog: the speed figure, status dot and help button belong to
+            // the screens' own bars, not to the invoice over them.
+            actionsOnly: true
             PermissionAwareWidget {
                 objectName: "editControl"
                 visible: root.hasOrder && String(root.orderModel.customerType || "").toLowerCase() !== "appointment"

@@ -112,7 +112,7 @@ Rectangle {
                             required property string modelData
                             required property int index
                             objectName: "paymentChip_" + index
-                            label: modelData.toUpperCase()
+                            label: LocalString.codeText(modelData, modelData.toUpperCase(), LocalString.revision)
                             selected: root.orders.selectedPaymentMethodIndex === index
                             onClicked: { root.orders.selectedPaymentMethodIndex = index; root.orders.reloadOrders() }
                         }
@@ -165,7 +165,8 @@ Rectangle {
                         delegate: OrderChip {
                             required property string modelData
                             required property int index
-                            label: modelData.toUpperCase().replace(/_/g, " ")
+                            objectName: "orderTypeChip_" + index
+                            label: LocalString.codeText(modelData, modelData.toUpperCase().replace(/_/g, " "), LocalString.revision)
                             selected: root.orders.selectedOrderTypeIndex === index
                             onClicked: { root.orders.selectedOrderTypeIndex = index; root.orders.reloadOrders() }
                         }
@@ -190,7 +191,8 @@ Rectangle {
                         delegate: OrderChip {
                             required property string modelData
                             required property int index
-                            label: modelData.toUpperCase().replace(/_/g, " ")
+                            objectName: "onlineTypeChip_" + index
+                            label: LocalString.codeText(modelData, modelData.toUpperCase().replace(/_/g, " "), LocalString.revision)
                             selected: root.orders.selectedOnlineTypeIndex === index
                             onClicked: { root.orders.selectedOnlineTypeIndex = index; root.orders.reloadOnlineOrders() }
                         }
@@ -205,7 +207,8 @@ Rectangle {
                         delegate: OrderChip {
                             required property string modelData
                             required property int index
-                            label: modelData
+                            objectName: "onlineStatusChip_" + index
+                            label: LocalString.codeText(modelData, modelData, LocalString.revision)
                             selected: root.orders.selectedOnlineStatusIndex === index
                             onClicked: { root.orders.selectedOnlineStatusIndex = index; root.orders.reloadOnlineOrders() }
                         }

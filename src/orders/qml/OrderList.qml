@@ -197,7 +197,7 @@ Rectangle {
                         required property string modelData
                         required property int index
                         objectName: "orderChip_" + index
-                        label: modelData
+                        label: LocalString.codeText(modelData, modelData, LocalString.revision)
                         selected: root.tab === 0 ? root.orders.selectedPaymentMethodIndex === index
                                                  : root.orders.selectedOnlineStatusIndex === index
                         onClicked: {

@@ -42,6 +42,9 @@ Dialog {
         target: dialog.manager
         function onDialogSaved() { dialog.close() }
     }
+    // The first session after sign-in may not have read the store's categories yet (the billing screen
+    // reads them): read them now so the list is not empty.
+    onAboutToShow: if (inventory && offeredCategories.length === 0) inventory.loadCategories(false)
 
     ScrollView {
         anchors.fill: parent
@@ -91,6 +94,7 @@ Dialog {
                     model: dialog.offeredCategories
                     CheckBox {
                         required property var modelData
+                        objectName: "printerCategory_" + modelData.id
                         text: (modelData.name || "").toUpperCase()
                         checked: dialog.categories.indexOf(modelData.id) >= 0
                         onClicked: dialog.categories = dialog.toggled(dialog.categories, modelData.id, checked)

@@ -1,0 +1,55 @@
+#pragma once
+// Small helpers shared by the files of `TableBoard` (TableBoard.cpp, TableKotView.cpp).
+
+#include "cart/CartController.h"
+#include "orders/BulkTableResponse.h"
+#include "ui/Utils.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QTime>
+#include <optional>
+
+namespace tablefiles {
+inline bool can(const char *module, const char *action)
+{
+    return Utils::checkForPermission(QString::fromLatin1(module), QString::fromLatin1(action));
+}
+
+inline std::optional<double> number(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const double v = text->trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+inline QString money(double v) { return QString::number(v, 'f', 2); }
+
+// An ISO time read as it stands (no conversion to local time).
+inline std::optional<QDateTime> readTime(const std::optional<QString> &text)
+{
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    QDateTime t = QDateTime::fromString(*text, Qt::ISODateWithMs);
+    if (!t.isValid())
+        t = QDateTime::fromString(*text, Qt::ISODate);
+    if (!t.isValid())
+        return std::nullopt;
+    return t;
+}
+
+inline QString jm(const QTime &t) { return QLocale(QLocale::English).toString(t, QStringLiteral("h:mm AP")); }
+
+// The running total of a table, as the cart works it out.
+inline double runningTotal(const BulkTables &table) { return CartController::calculateTotalKot(table); }
+} // namespace tablefiles
+
+using tablefiles::can;
+using tablefiles::jm;
+using tablefiles::money;
+using tablefiles::number;
+using tablefiles::readTime;
+using tablefiles::runningTotal;
