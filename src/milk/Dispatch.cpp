@@ -608,6 +608,84 @@ Json readCashReport(const Json &json)
     return out;
 }
 
+namespace {
+Json written(const Json &record, std::initializer_list<const char *> keys)
+{
+    Json out = Json::object();
+    for (const char *key : keys) {
+        const Json *v = record.is_object() ? field(record, key) : nullptr;
+        out[key] = v ? *v : Json();
+    }
+    return out;
+}
+const Json *present(const Json &record, const char *key)
+{
+    const Json *v = record.is_object() ? field(record, key) : nullptr;
+    return v && !v->is_null() ? v : nullptr;
+}
+} // namespace
+
+Json dispatchToJson(const Json &dispatch)
+{
+    return written(dispatch, {"id", "routeId", "shift", "date", "deliveryMode", "vehicleId", "driverId", "status", "startOdometer",
+                              "endOdometer", "totalCashCollected", "totalCashExpected", "cashDiscrepancy", "cashDiscrepancyReason",
+                              "driverSettlementAmount", "driverSettlementStatus", "closedAt", "closedBy"});
+}
+
+Json itemToJson(const Json &item)
+{
+    return written(item, {"id", "partnerId", "productId", "variantId", "quantity", "crateQuantity", "unit", "batchNumber"});
+}
+
+Json tripStatusToJson(const Json &status) { return written(status, {"allDeliveriesCompleted", "canClose", "hasCashDiscrepancy"}); }
+
+Json cashLineToJson(const Json &line)
+{
+    return written(line, {"deliveryId", "partnerName", "quantityDelivered", "expectedAmount", "cashCollected", "paymentMethod",
+                          "collectionTimestamp"});
+}
+
+Json tripDetailsToJson(const Json &trip)
+{
+    Json out = Json::object();
+    if (const Json *d = present(trip, "dispatch"))
+        out["dispatch"] = dispatchToJson(*d);
+    for (const char *key : {"expectedCash", "collectedCash", "discrepancy"}) {
+        const Json *v = present(trip, key);
+        out[key] = v ? *v : Json();
+    }
+    if (const Json *lines = present(trip, "deliveries"); lines && lines->is_array()) {
+        Json list = Json::array();
+        for (const Json &l : *lines)
+            list.push_back(cashLineToJson(l));
+        out["deliveries"] = list;
+    }
+    if (const Json *stops = present(trip, "deliveryStops"))
+        out["deliveryStops"] = *stops;
+    if (const Json *status = present(trip, "status"))
+        out["status"] = tripStatusToJson(*status);
+    return out;
+}
+
+Json cashTripToJson(const Json &trip)
+{
+    return written(trip, {"dispatchId", "date", "routeName", "driverName", "cashCollected", "expectedCash", "discrepancy",
+                          "settlementStatus"});
+}
+
+Json cashReportToJson(const Json &report)
+{
+    Json out = written(report, {"totalTripsClosed", "totalCashCollected", "totalCashExpected", "totalDiscrepancies",
+                                "settlementCompletionRate"});
+    if (const Json *trips = present(report, "trips"); trips && trips->is_array()) {
+        Json list = Json::array();
+        for (const Json &t : *trips)
+            list.push_back(cashTripToJson(t));
+        out["trips"] = list;
+    }
+    return out;
+}
+
 } // namespace milk::dispatch
 
 using namespace milk::dispatch;
@@ -756,8 +834,13 @@ void DispatchController::open(const QString &id)
         if (self->isFactoryOwner()) {
             if (status == QLatin1String("IN_PROGRESS") || status == QLatin1String("COMPLETED") ||
                 status == QLatin1String("CASH_DISCREPANCY")) {
-                detach(self->loadTripDetails(key));
-                detach(self->loadDeliveries(key));
+                // The trip's figures first, then its deliveries.
+                auto both = [](QPointer<DispatchController> self, QString key) -> QCoro::Task<> {
+                    co_await self->loadTripDetails(key);
+                    if (self)
+                        co_await self->loadDeliveries(key);
+                }(self, key);
+                detach(std::move(both));
             }
         } else {
             detach(self->loadDeliveries(key));

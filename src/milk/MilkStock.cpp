@@ -29,6 +29,7 @@
 namespace {
 
 QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
+QByteArray localBytes(const char *key) { return localText(key).toUtf8(); }
 
 void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
 void detachBool(QCoro::Task<bool> task, std::function<void(bool)> then = {})
@@ -1029,10 +1030,12 @@ void ReturnsController::loadAssigned(const QVariant &partnerId)
         }
         if (!self)
             co_return;
+        // Only the variants the partner was assigned are offered.
         if (rows.isEmpty()) {
             auto *inventory = Registry::instance().tryFind<InventoryController>();
-            rows = self->assignedProducts(inventory ? inventory->productList() : QVariantList(), assigned);
+            rows = inventory ? inventory->productList() : QVariantList();
         }
+        rows = self->assignedProducts(rows, assigned);
         Q_EMIT self->assignedLoaded(QString::number(id), rows);
     }(self, p, *id);
     detach(std::move(task));
@@ -1054,8 +1057,32 @@ QVariantList ReturnsController::assignedProducts(const QVariantList &products, c
             ids.insert(*id);
     QVariantList out;
     for (const QVariant &p : products)
-        if (const auto id = optInt(rowMap(p).value(QStringLiteral("id"))); id && ids.contains(*id))
-            out << p;
+        if (const auto id = optInt(rowMap(p).value(QStringLiteral("id"))); id && ids.contains(*id)) {
+            QVariantMap row = rowMap(p);
+            row[QStringLiteral("variants")] = milk::assignedVariants(row, assigned);
+            out << row;
+        }
+    return out;
+}
+
+QVariantList milk::assignedVariants(const QVariantMap &product, const QVariantList &assigned)
+{
+    const QVariantList all = product.value(QStringLiteral("variants")).toList();
+    const auto productId = optInt(product.value(QStringLiteral("id")));
+    QSet<qint64> named;
+    for (const QVariant &a : assigned) {
+        const QVariantMap entry = rowMap(a);
+        if (!productId || optInt(entry.value(QStringLiteral("productId"))) != productId)
+            continue;
+        if (const auto v = optInt(entry.value(QStringLiteral("variantId"))))
+            named.insert(*v);
+    }
+    if (named.isEmpty())
+        return all;
+    QVariantList out;
+    for (const QVariant &v : all)
+        if (const auto id = optInt(rowMap(v).value(QStringLiteral("id"))); id && named.contains(*id))
+            out << v;
     return out;
 }
 
@@ -1590,6 +1617,33 @@ QCoro::Task<QMap<qint64, int>> CrateController::getPendingForPartners(QList<qint
 
 void CrateController::loadPolicy() { detach(getPolicy()); }
 
+void CrateController::loadOwnerHub(bool opening, const QVariant &selectedPartnerId)
+{
+    auto task = [](QPointer<CrateController> self, bool opening, std::optional<qint64> selected) -> QCoro::Task<> {
+        co_await self->getPolicy();
+        if (!self)
+            co_return;
+        detach(self->getAgingReport());
+        detach(self->getCrateInventory());
+        if (selected)
+            self->loadLedger(*selected);
+        if (opening)
+            if (auto *partners = Registry::instance().tryFind<PartnerController>())
+                partners->loadFirstPage();
+    }(QPointer<CrateController>(this), opening, optInt(selectedPartnerId));
+    detach(std::move(task));
+}
+
+void CrateController::reloadAfterPolicy()
+{
+    auto task = [](QPointer<CrateController> self) -> QCoro::Task<> {
+        co_await self->getPolicy();
+        if (self)
+            detach(self->getAgingReport());
+    }(QPointer<CrateController>(this));
+    detach(std::move(task));
+}
+
 void CrateController::savePolicy(const QVariantMap &form)
 {
     Json policy = Json::object();
@@ -1652,23 +1706,7 @@ MilkBatchController::MilkBatchController(QObject *parent)
 {
     m_list->setClearOnRefresh(true);
     m_list->setTransform(readMilkBatch);
-    m_list->setLoader([this](int) -> QCoro::Task<Page> {
-        Json q = Json::object();
-        if (m_storeArg)
-            q["storeId"] = json::ss(*m_storeArg);
-        q["status"] = filterOf(selectedStatus());
-        if (selectedProductId() != 0)
-            q["productId"] = selectedProductId();
-        if (m_variantArg)
-            q["variantId"] = *m_variantArg;
-        std::shared_ptr<MilkDistributionRepo> repo = m_repo;
-        const BaseResponse answer = co_await repo->call(QStringLiteral("getMilkBatches"), q);
-        if (!answer.ok() || answer.data.is_null())
-            co_return Page{false, messageOr(answer, "Failed to load batches"), {}, {}, {}};
-        Page p = pageOf(answer.data);
-        p.currentPage.reset();
-        co_return p;
-    });
+    m_list->setLoader([this](int) { return fetchBatches(); });
     m_selected->setFetch([this](QString id) { return fetchBatch(id); });
 }
 
@@ -1680,20 +1718,69 @@ MilkBatchController::MilkBatchController(std::shared_ptr<MilkDistributionRepo> r
 
 void MilkBatchController::onInit() { detach(getBatches()); }
 
+QCoro::Task<Page> MilkBatchController::fetchBatches()
+{
+    Json q = Json::object();
+    if (m_storeArg)
+        q["storeId"] = json::ss(*m_storeArg);
+    q["status"] = filterOf(selectedStatus());
+    if (selectedProductId() != 0)
+        q["productId"] = selectedProductId();
+    if (m_variantArg)
+        q["variantId"] = *m_variantArg;
+    std::shared_ptr<MilkDistributionRepo> repo = m_repo;
+    const BaseResponse answer = co_await repo->call(QStringLiteral("getMilkBatches"), q);
+    if (!answer.ok() || answer.data.is_null())
+        co_return Page{false, messageOr(answer, localBytes("mst_failed_to_load_batches").constData()), {}, {}, {}};
+    Page p = pageOf(answer.data);
+    p.currentPage.reset();
+    co_return p;
+}
+
 QCoro::Task<> MilkBatchController::getBatches(bool refresh, std::optional<QString> storeId, std::optional<qint64> variantId)
 {
     m_storeArg = storeId;
     m_variantArg = variantId;
-    // Without refresh a plain load fills an empty list; both go through the list's generations, so a
-    // later refresh drops an earlier answer and no batch is listed twice.
-    Q_UNUSED(refresh)
-    co_await m_list->refresh();
+    // A refresh empties the list and takes its answer alone (a later refresh drops it). A plain load
+    // on an empty list is the same; on a filled one its batches are appended, each id once.
+    if (refresh || m_list->count() == 0) {
+        co_await m_list->refresh();
+        co_return;
+    }
+    QPointer<MilkBatchController> self(this);
+    busy(+1);
+    QString error;
+    std::vector<Json> rows;
+    try {
+        const Page page = co_await fetchBatches();
+        if (!page.ok)
+            error = page.message;
+        else
+            for (const Json &r : page.rows)
+                rows.push_back(readMilkBatch(r));
+    } catch (const std::exception &e) {
+        error = localText("mst_error_prefix") + QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    busy(-1);
+    if (!error.isEmpty()) {
+        setErrorMessage(error);
+        toast(error);
+        co_return;
+    }
+    std::vector<Json> merged = m_list->rows();
+    for (Json &r : rows)
+        if (!m_list->idOf(r).isEmpty() && !m_list->find(m_list->idOf(r)))
+            merged.push_back(std::move(r));
+    m_list->setRows(std::move(merged));
 }
 
 QCoro::Task<std::optional<Json>> MilkBatchController::fetchBatch(QString id)
 {
     QPointer<MilkBatchController> self(this);
-    const Texts texts{nullptr, nullptr, "Failed to load batch"};
+    const QByteArray failure = localBytes("mst_failed_to_load_batch");
+    const Texts texts{nullptr, nullptr, failure.constData()};
     const Json args{{"id", json::ss(id)}};
     const auto answer = co_await send(QStringLiteral("getMilkBatchById"), args, texts, true);
     if (!self || !answer)
@@ -1710,23 +1797,30 @@ QCoro::Task<bool> MilkBatchController::getBatchById(qint64 id) { co_return co_aw
 
 QCoro::Task<bool> MilkBatchController::createBatch(Json body)
 {
-    return write(QStringLiteral("createMilkBatch"), Json{{"body", body}}, {nullptr, "Batch created successfully", "Failed to create batch"},
-                 true, [this] { return getBatches(true); });
+    const QByteArray success = localBytes("mst_batch_created_successfully"), failure = localBytes("mst_failed_to_create_batch");
+    const Texts texts{nullptr, success.constData(), failure.constData()};
+    Json args{{"body", std::move(body)}};
+    std::function<QCoro::Task<>()> reload = [this] { return getBatches(true); };
+    co_return co_await write(QStringLiteral("createMilkBatch"), std::move(args), texts, true, std::move(reload));
 }
 
 QCoro::Task<bool> MilkBatchController::updateBatch(qint64 id, Json body)
 {
-    return write(QStringLiteral("updateMilkBatch"), Json{{"id", id}, {"body", body}},
-                 {nullptr, "Batch updated successfully", "Failed to update batch"}, true, [this, id]() -> QCoro::Task<> {
-                     co_await getBatches(true);
-                     co_await getBatchById(id);
-                 });
+    const QByteArray success = localBytes("mst_batch_updated_successfully"), failure = localBytes("mst_failed_to_update_batch");
+    const Texts texts{nullptr, success.constData(), failure.constData()};
+    Json args{{"id", id}, {"body", std::move(body)}};
+    std::function<QCoro::Task<>()> reload = [this, id]() -> QCoro::Task<> {
+        co_await getBatches(true);
+        co_await getBatchById(id);
+    };
+    co_return co_await write(QStringLiteral("updateMilkBatch"), std::move(args), texts, true, std::move(reload));
 }
 
 QCoro::Task<bool> MilkBatchController::deleteBatch(qint64 id)
 {
     QPointer<MilkBatchController> self(this);
-    const Texts texts{nullptr, "Batch deleted successfully", "Failed to delete batch"};
+    const QByteArray success = localBytes("mst_batch_deleted_successfully"), failure = localBytes("mst_failed_to_delete_batch");
+    const Texts texts{nullptr, success.constData(), failure.constData()};
     const Json args{{"id", id}};
     const bool ok = co_await write(QStringLiteral("deleteMilkBatch"), args, texts, true, {});
     if (self && ok) {
