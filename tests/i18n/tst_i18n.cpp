@@ -634,6 +634,9 @@ const char *const kAllKeys[] = {
     "hs_first_name_req", "hs_requested",
     "share_qr_code", "qr_unable_share", "qr_ready", "qr_text_copied", "qr_saved_at", "qr_open_location", "qr_shared_ok", "qr_saved_docs", "qr_saved_downloads", "qr_download_failed", "ok", "no_report_printer",
     "purchase_fix_fields", "promo_load_more", "promo_theme_label", "promo_no_themes", "appt_addon_tax",
+    // the milk batch controller's messages
+    "mst_failed_to_load_batches", "mst_failed_to_load_batch", "mst_batch_created_successfully", "mst_failed_to_create_batch",
+    "mst_batch_updated_successfully", "mst_failed_to_update_batch", "mst_batch_deleted_successfully", "mst_failed_to_delete_batch",
 };
 // clang-format on
 
@@ -710,8 +713,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4398));
-        QCOMPARE(allKeys().size(), 4398);
+        QCOMPARE(std::size(kAllKeys), size_t(4406));
+        QCOMPARE(allKeys().size(), 4406);
     }
 
     void membership_data()
@@ -719,9 +722,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4397;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4391;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3948;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4405;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4399;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3956;
     }
     void membership()
     {
@@ -745,7 +748,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3944);
+        QCOMPARE(shared, 3952);
     }
 
     void fixedTexts_data()
