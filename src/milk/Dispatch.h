@@ -86,6 +86,17 @@ QString closeRefusal(double discrepancy, const QString &reason, std::optional<qi
 // "trips"). Raises JsonTypeError on a whole-number key of another kind or a trip that is no object.
 Json readCashReport(const Json &json);
 
+// The records written back, keys in their order, null where the record holds none: the dispatch's own
+// 18 keys (no names, details, lines or times); a trip's dispatch, lines, stops and status only when
+// it holds them; a report's "trips" only when it holds a list.
+Json dispatchToJson(const Json &dispatch);
+Json itemToJson(const Json &item);
+Json tripStatusToJson(const Json &status);
+Json cashLineToJson(const Json &line);
+Json tripDetailsToJson(const Json &trip);
+Json cashTripToJson(const Json &trip);
+Json cashReportToJson(const Json &report);
+
 } // namespace milk::dispatch
 
 class DispatchController : public MilkMasterController

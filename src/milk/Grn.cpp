@@ -427,6 +427,57 @@ QString reconcileText(const Json &result)
     return lines.join(QLatin1Char('\n'));
 }
 
+namespace {
+Json written(const Json &record, std::initializer_list<const char *> keys)
+{
+    Json out = Json::object();
+    for (const char *key : keys) {
+        const Json *v = record.is_object() ? field(record, key) : nullptr;
+        out[key] = v ? *v : Json();
+    }
+    return out;
+}
+} // namespace
+
+Json itemToJson(const Json &item)
+{
+    return written(item, {"id", "grnId", "productId", "productName", "variantId", "variantName", "batchId", "batchNumber",
+                          "quantityDispatched", "quantityReceived", "quantityAccepted", "quantityRejected", "unit", "status",
+                          "rejectionReason", "metadata"});
+}
+
+Json disputeToJson(const Json &dispute)
+{
+    return written(dispute, {"id", "grnId", "disputeType", "description", "evidencePhotos", "status", "resolutionNotes",
+                             "raisedAt", "resolvedAt", "raisedBy", "resolvedBy", "metadata"});
+}
+
+Json configToJson(const Json &config)
+{
+    return written(config, {"id", "storeId", "defaultMode", "autoForceEnabled", "autoForceHours", "disputeWindowHours",
+                            "requireOtp", "invoiceAutoGenerate", "createdAt", "updatedAt"});
+}
+
+Json grnToJson(const Json &grn)
+{
+    Json out = written(grn, {"id", "grnNumber", "dispatchId", "deliveryId", "pickupId", "partnerId", "partnerName", "status",
+                             "mode", "createdAt", "receivedAt", "receivedBy", "otpCode", "otpVerified", "otpSentAt",
+                             "otpVerifiedAt", "disputeRaisedAt", "disputeResolvedAt", "autoForceAt", "disputeWindowHours"});
+    const Json *items = grn.is_object() ? field(grn, "items") : nullptr;
+    if (items && items->is_array()) {
+        Json list = Json::array();
+        for (const Json &i : *items)
+            list.push_back(itemToJson(i));
+        out["items"] = list;
+    }
+    const Json *dispute = grn.is_object() ? field(grn, "dispute") : nullptr;
+    if (dispute && dispute->is_object())
+        out["dispute"] = disputeToJson(*dispute);
+    const Json *meta = grn.is_object() ? field(grn, "metadata") : nullptr;
+    out["metadata"] = meta ? *meta : Json();
+    return out;
+}
+
 } // namespace milk::grn
 
 using namespace milk::grn;

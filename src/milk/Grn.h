@@ -26,6 +26,12 @@ Json readGrn(const Json &json);
 Json readItem(const Json &json);
 Json readDispute(const Json &json);
 Json readConfig(const Json &json);
+// The records written back: every key of the record in its order, null where it holds none; a GRN's
+// "items" and "dispute" only when it holds them; its amounts and delivery are not written.
+Json grnToJson(const Json &grn);
+Json itemToJson(const Json &item);
+Json disputeToJson(const Json &dispute);
+Json configToJson(const Json &config);
 // "26h 4m 5s" while the instant lies ahead (or now); empty once it has passed.
 QString countdown(const QDateTime &until, const QDateTime &now);
 // The dispute window left: "Xh Ym left", or empty once passed.

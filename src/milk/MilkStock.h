@@ -50,6 +50,9 @@ Built returnsQuery(const QString &storeId, bool factory, std::optional<qint64> p
 Built returnRequestBody(const Json &given, const QString &storeId, bool factory, std::optional<qint64> accessPartner);
 // "Invalid" for a quantity field holding a negative number or a text that is no number; "" otherwise.
 QString qcFieldError(const QString &text);
+// The variants a return line of this product may name: those of the partner's assigned entries for
+// the product ("variantId" an integer or its text); every variant when no entry names one.
+QVariantList assignedVariants(const QVariantMap &product, const QVariantList &assigned);
 // The quality-check lines {"id", "quantityAccepted", "quantityRejected"} for a return's lines and the
 // typed fields (by position); the error names the first line that fails.
 Built qcItems(const Json &returnRecord, const QStringList &accepted, const QStringList &rejected);
@@ -265,6 +268,11 @@ public:
     QCoro::Task<QMap<qint64, int>> getPendingForPartners(QList<qint64> partnerIds);
 
     Q_INVOKABLE void loadPolicy();
+    // The owner hub's loads: the policy first, then the aging report and the stock (and the selected
+    // partner's ledger and movements; on opening, the partner list) together.
+    Q_INVOKABLE void loadOwnerHub(bool opening, const QVariant &selectedPartnerId);
+    // After the policy screen closes: the policy, then the aging report.
+    Q_INVOKABLE void reloadAfterPolicy();
     Q_INVOKABLE void savePolicy(const QVariantMap &policy);
     Q_INVOKABLE void loadLedger(const QVariant &partnerId);
     Q_INVOKABLE void loadAging();
@@ -340,6 +348,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<std::optional<Json>> fetchBatch(QString id);
+    QCoro::Task<milk::Page> fetchBatches();
     MilkListModel *m_list;
     MilkRecordSlot *m_selected;
     std::optional<QString> m_storeArg;

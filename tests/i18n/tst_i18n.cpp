@@ -636,6 +636,9 @@ const char *const kAllKeys[] = {
     "purchase_fix_fields", "promo_load_more", "promo_theme_label", "promo_no_themes", "appt_addon_tax",
     "perm_secure", "perm_easy", "perm_made_with", "perm_in_india_for",
     "sign_in_to_continue",
+    // the milk batch controller's messages
+    "mst_failed_to_load_batches", "mst_failed_to_load_batch", "mst_batch_created_successfully", "mst_failed_to_create_batch",
+    "mst_batch_updated_successfully", "mst_failed_to_update_batch", "mst_batch_deleted_successfully", "mst_failed_to_delete_batch",
 };
 // clang-format on
 
@@ -712,8 +715,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4405));
-        QCOMPARE(allKeys().size(), 4405);
+        QCOMPARE(std::size(kAllKeys), size_t(4413));
+        QCOMPARE(allKeys().size(), 4413);
     }
 
     void membership_data()
@@ -721,9 +724,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4404;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4398;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3954;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4412;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4406;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3962;
     }
     void membership()
     {
@@ -747,7 +750,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3950);
+        QCOMPARE(shared, 3958);
     }
 
     void fixedTexts_data()

@@ -27,6 +27,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QScopeGuard>
+#include <ctime>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -249,6 +251,44 @@ private Q_SLOTS:
         if (mobile == QString::fromLatin1(demo::kOwnerMobile))
             QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::isDatabaseInitialized()
                                          && SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull(), 60000);
+        toastGone();
+        signOut();
+    }
+
+    // The agent's "Pickups" (its menu page, with no back arrow to nowhere): a scheduled day written without
+    // a time shows as that day at 00:00 in the machine's zone (before: read as UTC, 05:30 in India), and
+    // "Acknowledge" opens the acknowledgement the agent may use (before: "Permission Denied").
+    void theAgentAcknowledgesFromItsPickups()
+    {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Asia/Kolkata");
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            if (zone.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", zone);
+            tzset();
+        });
+        signIn("9876543217");
+        const Json row{{"id", "PK-T1"}, {"dispatchId", "DX-T1"}, {"partnerId", 21}, {"status", "SCHEDULED"},
+                       {"scheduledTime", "2026-12-20"}, {"acknowledgedAt", "2026-12-20T06:30:00"}, {"items", Json::array()}};
+        QVERIFY(backend.queueAnswer(QStringLiteral("distribution/pickups"), 200,
+                                    Json{{"status", true}, {"message", "Success"}, {"data", Json::array({row})}}, 0, QStringLiteral("GET")));
+        QVERIFY(openMilk(QStringLiteral("Daily operations"), QStringLiteral("Pickups"), QStringLiteral("pickupsListScreen")));
+        QVERIFY(driver.waitForText(QStringLiteral("Scheduled: 20 Dec 2026, 00:00"), false, 10000));
+        QVERIFY(driver.waitForText(QStringLiteral("Acknowledged: 20 Dec 2026, 06:30"), false, 10000));
+        QQuickItem *screen = waitFor(QStringLiteral("pickupsListScreen"));
+        QVERIFY(screen);
+        for (QQuickItem *back : screen->findChildren<QQuickItem *>(QStringLiteral("toolbarBack")))
+            QVERIFY2(!back->isVisible(), "a back arrow on the menu's page");
+        const int depth = Navigator::instance().depth();
+        QVERIFY(click(waitFor(QStringLiteral("acknowledgeFab"))));
+        QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().depth() > depth, 10000);
+        QVERIFY2(!denied(), "the agent's Acknowledge ends on Permission Denied");
+        QVERIFY(waitFor(QStringLiteral("pickupAcknowledgeScreen"), 10000));
+        while (Navigator::instance().depth() > depth)
+            Navigator::instance().pop();
         toastGone();
         signOut();
     }

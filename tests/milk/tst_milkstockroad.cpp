@@ -20,6 +20,8 @@
 #include "i18n/LocalString.h"
 #include "milk/UserAccess.h"
 #include "net/BaseService.h"
+#include "db/DatabaseService.h"
+#include "db/daos/PendingSyncOperationsDao.h"
 
 #include <QPointer>
 #include <QApplication>
@@ -275,7 +277,14 @@ class MilkStockRoadTest : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("phoneField")) || shown(QStringLiteral("webRootPage")), 30000);
         if (!shown(QStringLiteral("phoneField")))
             signOut();
-        QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(mobile)));
+        // Keys typed while the sign-in screen still settles can be lost: typed again until the field holds them.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(mobile)));
+            if (QTest::qWaitFor([&] { return shown(QStringLiteral("phoneField"))
+                                             && shown(QStringLiteral("phoneField"))->property("text").toString() == QString::fromLatin1(mobile); }, 500))
+                break;
+        }
+        QCOMPARE(shown(QStringLiteral("phoneField"))->property("text").toString(), QString::fromLatin1(mobile));
         QTest::keyClick(window, Qt::Key_Return);
         QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
         QTest::keyClick(window, Qt::Key_Return);
@@ -761,6 +770,125 @@ private Q_SLOTS:
 
     // The same screens after the owner picks Hindi in the settings: their titles, figures' labels and
     // empty states come from the language tables.
+    // The milk admin's hub reads the policy first and only then the aging report and the stock: a slow
+    // policy answer holds them back.
+    void theCrateHubReadsThePolicyFirst()
+    {
+        signIn("9876543213");
+        waitForAccess();
+        QTRY_VERIFY_WITH_TIMEOUT(menu.menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
+        QVERIFY(backend.queue(Json{{"path", "/api/distribution/crates/policy"}, {"method", "GET"}, {"delayMs", 1500}, {"pass", true}}));
+        const int policiesBefore = count(QStringLiteral("distribution/crates/policy"), "GET");
+        const int agingBefore = count(QStringLiteral("distribution/crates/aging"), "GET");
+        const int stockBefore = count(QStringLiteral("distribution/crates/inventory"), "GET");
+        QVERIFY(openMilkEntry(QStringLiteral("Returns & stock"), QStringLiteral("Crates")));
+        QVERIFY(waitForText(QStringLiteral("Crate Management")));
+        QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("distribution/crates/aging"), "GET") > agingBefore, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("distribution/crates/inventory"), "GET") > stockBefore, 10000);
+        const auto at = [this](const char *path, const char *method) {
+            QDateTime last;
+            for (const Json &r : backend.requests(QString::fromLatin1(path)))
+                if (text(r["method"]) == QLatin1String(method))
+                    last = QDateTime::fromString(text(r["receivedAt"]), Qt::ISODateWithMs);
+            return last;
+        };
+        QCOMPARE(count(QStringLiteral("distribution/crates/policy"), "GET"), policiesBefore + 1);
+        const QDateTime policy = at("distribution/crates/policy", "GET");
+        // The policy was answered 1.5 s after it arrived: the aging report and the stock were asked after that.
+        QVERIFY2(policy.msecsTo(at("distribution/crates/aging", "GET")) >= 1400, "the aging report did not wait for the policy");
+        QVERIFY2(policy.msecsTo(at("distribution/crates/inventory", "GET")) >= 1400, "the stock did not wait for the policy");
+        QVERIFY(waitForText(QStringLiteral("Overdue Partners"), 10000));
+        signOut();
+    }
+
+    // A booth whose assignment names one variant of Toned Milk is offered that variant alone; its
+    // evidence photo comes through the picker "Add Photo" opens and is uploaded.
+    void aBoothReturnsOnlyItsAssignedVariantWithAPickedPhoto()
+    {
+        // Partner 11 (the booth user's) is assigned the 1 l pack only, by the owner.
+        if (!access() || !access()->isFactoryOwner() || !shown(QStringLiteral("webRootPage"))) {
+            signIn(demo::kOwnerMobile);
+            waitForAccess();
+        }
+        // The dialog offers the assigned products of the store's local catalogue: pulled first.
+        QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::isDatabaseInitialized()
+                                     && SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull(), 60000);
+        const auto assigned = kiravo::test::await(BaseService().putData(
+            Json{{"assignedProducts", Json::array({Json{{"productId", 3}, {"variantId", 302}}})}},
+            QStringLiteral("distribution/partners/11/assigned-products")));
+        QCOMPARE(assigned.statusCode, 200);
+        signIn("9876543214");
+        waitForAccess();
+        QTRY_VERIFY_WITH_TIMEOUT(menu.menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
+        QVERIFY(openMilkEntry(QStringLiteral("Daily operations"), QStringLiteral("Returns")));
+        QVERIFY(waitFor(QStringLiteral("returnsListScreen")));
+        QVERIFY(clickName(QStringLiteral("addReturnButton")));
+        QVERIFY(waitFor(QStringLiteral("returnRequestScreen")));
+        QVERIFY(clickName(QStringLiteral("addReturnItem")));
+        QVERIFY(waitFor(QStringLiteral("addReturnItemDialog")));
+        QVERIFY(choose(QStringLiteral("returnItemProduct"), QStringLiteral("Toned Milk")));
+        const auto variantChoices = [this]() -> QStringList {
+            QQuickItem *box = shown(QStringLiteral("returnItemVariant"));
+            for (QQuickItem *i = box; i; i = i->parentItem())
+                if (i->property("choices").isValid())
+                    return i->isVisible() ? i->property("choices").toStringList() : QStringList();
+            return {};
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(variantChoices(), QStringList{QStringLiteral("1 l")}, 10000);
+        QVERIFY(choose(QStringLiteral("returnItemVariant"), QStringLiteral("1 l")));
+        QVERIFY(typeInto(QStringLiteral("returnItemQuantity"), QStringLiteral("2")));
+        QVERIFY(clickName(QStringLiteral("confirmReturnItem")));
+        QVERIFY(waitFor(QStringLiteral("returnLine_0")));
+
+        // "Add Photo" opens the picker; the file it hands back (as the desktop's file dialog would) is uploaded.
+        const QString photo = files.filePath(QStringLiteral("torn-pack.png"));
+        QImage img(32, 32, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(photo));
+        QVERIFY(clickName(QStringLiteral("addReturnPhoto")));
+        QVERIFY(waitFor(QStringLiteral("pickFile"), 5000));
+        QObject *picker = nullptr;
+        for (QObject *o : window->findChildren<QObject *>())
+            if (o->metaObject()->indexOfMethod("fileChosen(QVariant)") >= 0 && o->property("opened").toBool())
+                picker = o;
+        QVERIFY(picker);
+        QVERIFY(QMetaObject::invokeMethod(picker, "fileChosen", Q_ARG(QVariant, QVariant(QUrl::fromLocalFile(photo).toString()))));
+        QVERIFY(waitForText(QStringLiteral("Photo uploaded successfully"), 10000));
+        QVERIFY(waitFor(QStringLiteral("returnPhoto_0")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("pickFile")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("addReturnPhoto")), 10000);
+        Navigator::instance().pop();
+        signOut();
+    }
+
+    // An aging report refused for want of a policy offers "Configure Crate Policy"; once the policy screen
+    // closes, the hub reads the policy and the aging report again (and shows the report).
+    void theCrateHubReadsThePolicyAgainAfterItIsConfigured()
+    {
+        signIn(demo::kOwnerMobile);
+        waitForAccess();
+        QTRY_VERIFY_WITH_TIMEOUT(menu.menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
+        // The owner stays signed in for the Hindi walk that follows.
+        QVERIFY(backend.queueAnswer(QStringLiteral("distribution/crates/aging"), 400,
+                                    Json{{"status", false}, {"message", "Crate Policy Not Configured for this store"}}, 0, QStringLiteral("GET")));
+        QVERIFY(openMilkEntry(QStringLiteral("Returns & stock"), QStringLiteral("Crates")));
+        QVERIFY(waitFor(QStringLiteral("configureCratePolicy"), 15000));
+        QVERIFY(waitForText(QStringLiteral("Set deposit amount, aging days, and auto-charge rules.")));
+        QVERIFY(!shown(QStringLiteral("crateAgingAction")) || !shownText(QStringLiteral("Overdue Partners")));
+        const int policies = count(QStringLiteral("distribution/crates/policy"), "GET");
+        const int aging = count(QStringLiteral("distribution/crates/aging"), "GET");
+        QVERIFY(clickName(QStringLiteral("configureCratePolicy")));
+        QVERIFY(waitFor(QStringLiteral("cratePolicyScreen")));
+        QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("distribution/crates/policy"), "GET") > policies, 10000);
+        const int policiesOnScreen = count(QStringLiteral("distribution/crates/policy"), "GET");
+        QCOMPARE(count(QStringLiteral("distribution/crates/aging"), "GET"), aging);
+        Navigator::instance().pop();
+        QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("distribution/crates/aging"), "GET") > aging, 10000);
+        QVERIFY(count(QStringLiteral("distribution/crates/policy"), "GET") > policiesOnScreen);
+        QVERIFY(waitForText(QStringLiteral("Overdue Partners"), 10000));
+        QVERIFY(!shown(QStringLiteral("configureCratePolicy")));
+    }
+
     void screensFollowTheChosenLanguage()
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));

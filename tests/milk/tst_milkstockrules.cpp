@@ -61,6 +61,30 @@ private Q_SLOTS:
                  QStringLiteral("Partner ID not found for current user"));
     }
 
+    // The return line's variant choice: the variants the partner was assigned for that product, every
+    // variant when its entries name none (ids as integers or text; other products' entries ignored).
+    void assignedVariants_data()
+    {
+        QTest::addColumn<QString>("assigned");
+        QTest::addColumn<QList<qint64>>("offered");
+        QTest::newRow("no entry names a variant") << R"([{"productId":3}])" << QList<qint64>{4, 7, 9};
+        QTest::newRow("two named") << R"([{"productId":3,"variantId":4},{"productId":"3","variantId":"9"}])" << QList<qint64>{4, 9};
+        QTest::newRow("another product's entry") << R"([{"productId":5,"variantId":4},{"productId":3,"variantId":7}])" << QList<qint64>{7};
+        QTest::newRow("unreadable ids dropped") << R"([{"productId":3,"variantId":"x"},{"productId":3,"variantId":null}])" << QList<qint64>{4, 7, 9};
+        QTest::newRow("no entry for the product") << R"([{"productId":8,"variantId":1}])" << QList<qint64>{4, 7, 9};
+    }
+    void assignedVariants()
+    {
+        QFETCH(QString, assigned);
+        QFETCH(QList<qint64>, offered);
+        const QVariantMap product = json::toVariant(parse(
+            R"({"id":3,"name":"Toned Milk","haveVariant":true,"variants":[{"id":4,"name":"500 ml"},{"id":7,"name":"1 l"},{"id":9,"name":"2 l"}]})")).toMap();
+        QList<qint64> got;
+        for (const QVariant &v : milk::assignedVariants(product, json::toVariant(parse(assigned.toUtf8().constData())).toList()))
+            got << v.toMap().value(QStringLiteral("id")).toLongLong();
+        QCOMPARE(got, offered);
+    }
+
     void returnsQuery()
     {
         // The factory sees its tab, whatever the partner filter says.

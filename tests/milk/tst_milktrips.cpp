@@ -502,6 +502,91 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, dispatch::readCashReport(json::parse(QByteArray("{\"dispatches\":[3]}"))));
     }
 
+    // The records written back: the keys in their order, nulls kept, the parts a record does not write
+    // left out; read again, the written record gives the same fields.
+    void recordsWrittenBack()
+    {
+        const auto keys = [](const Json &j) {
+            QStringList out;
+            for (auto it = j.begin(); it != j.end(); ++it)
+                out << QString::fromStdString(it.key());
+            return out;
+        };
+        const Json g = grn::readGrn(json::parse(QByteArray(
+            "{\"id\":15,\"grnNumber\":\"GRN-15\",\"partner\":{\"name\":\"Sharma\"},\"partnerId\":1,\"status\":\"DISPUTED\",\"mode\":\"STRICT\","
+            "\"otpCode\":\"123456\",\"otpVerified\":false,\"disputeWindowHours\":48,\"invoiceValue\":\"120.50\",\"delivery\":{\"pods\":[]},"
+            "\"metadata\":{\"k\":1},\"items\":[{\"id\":1,\"productId\":3,\"variantName\":\"1 l\",\"quantityDispatched\":10,\"quantityReceived\":9,\"unit\":\"L\"}],"
+            "\"dispute\":{\"id\":4,\"disputeType\":\"QUANTITY_MISMATCH\",\"evidencePhotos\":[\"http://x/a.png\"],\"metadata\":{\"reopenDisabled\":true}}}")));
+        const Json gw = grn::grnToJson(g);
+        QCOMPARE(keys(gw), (QStringList{"id", "grnNumber", "dispatchId", "deliveryId", "pickupId", "partnerId", "partnerName", "status",
+                                        "mode", "createdAt", "receivedAt", "receivedBy", "otpCode", "otpVerified", "otpSentAt",
+                                        "otpVerifiedAt", "disputeRaisedAt", "disputeResolvedAt", "autoForceAt", "disputeWindowHours",
+                                        "items", "dispute", "metadata"}));
+        QVERIFY(gw["dispatchId"].is_null());
+        QCOMPARE(keys(gw["items"][0]).size(), 16);
+        QCOMPARE(keys(gw["dispute"]).size(), 12);
+        const Json again = grn::readGrn(gw);
+        for (const char *key : {"id", "grnNumber", "partnerId", "partnerName", "status", "mode", "otpCode", "otpVerified", "disputeWindowHours", "metadata"})
+            QCOMPARE(again[key], g[key]);
+        QCOMPARE(again["items"], g["items"]);
+        QCOMPARE(again["dispute"], g["dispute"]);
+        // No amounts and no delivery travel back.
+        QVERIFY(again["totalAmount"].is_null() && again["delivery"].is_null());
+        // Without lines or a dispute neither key is written.
+        const Json bare = grn::grnToJson(grn::readGrn(json::parse(QByteArray("{\"id\":\"G2\",\"status\":\"PENDING\"}"))));
+        QVERIFY(!bare.contains("items") && !bare.contains("dispute") && bare.contains("metadata"));
+        const Json c = grn::readConfig(json::parse(QByteArray(
+            "{\"id\":1,\"storeId\":\"S1\",\"defaultMode\":\"AUTO\",\"autoForceEnabled\":true,\"autoForceHours\":24,\"disputeWindowHours\":48,"
+            "\"requireOtp\":false,\"invoiceAutoGenerate\":true,\"createdAt\":\"2026-01-01T00:00:00Z\",\"updatedAt\":null}")));
+        const Json cw = grn::configToJson(c);
+        QCOMPARE(keys(cw), (QStringList{"id", "storeId", "defaultMode", "autoForceEnabled", "autoForceHours", "disputeWindowHours",
+                                        "requireOtp", "invoiceAutoGenerate", "createdAt", "updatedAt"}));
+        QCOMPARE(grn::configToJson(grn::readConfig(cw)), cw);
+
+        // A blank dispatch: the 18 keys, all null.
+        const Json blank = dispatch::dispatchToJson(Json::object());
+        QCOMPARE(blank.size(), size_t(18));
+        for (const auto &v : blank.items())
+            QVERIFY2(v.value().is_null(), v.key().c_str());
+        const Json d = dispatch::readDispatch(json::parse(QByteArray(
+            "{\"id\":\"D1\",\"routeId\":\"R90\",\"route\":{\"name\":\"North\"},\"shift\":\"MORNING\",\"date\":\"2026-12-20\",\"vehicleId\":4,"
+            "\"driverId\":1,\"status\":\"COMPLETED\",\"startOdometer\":1200,\"endOdometer\":1260,\"totalCashCollected\":2450,"
+            "\"cashDiscrepancy\":-112,\"cashDiscrepancyReason\":\"UPI\",\"items\":[{\"id\":\"I1\",\"partnerId\":1,\"productId\":3,"
+            "\"variantId\":302,\"variant\":{\"name\":\"1 l\"},\"quantity\":40,\"crateQuantity\":4,\"unit\":\"L\",\"batchNumber\":\"TM-1\"}]}")));
+        const Json dw = dispatch::dispatchToJson(d);
+        QCOMPARE(keys(dw).first(), QStringLiteral("id"));
+        QCOMPARE(keys(dw).last(), QStringLiteral("closedBy"));
+        QVERIFY(!dw.contains("routeName") && !dw.contains("items") && !dw.contains("storeId"));
+        QCOMPARE(dispatch::dispatchToJson(dispatch::readDispatch(dw)), dw);
+        const Json iw = dispatch::itemToJson(d["items"][0]);
+        QCOMPARE(keys(iw), (QStringList{"id", "partnerId", "productId", "variantId", "quantity", "crateQuantity", "unit", "batchNumber"}));
+        QCOMPARE(dispatch::itemToJson(dispatch::readItem(iw)), iw);
+
+        // Trip details: the dispatch, lines, stops and status only when held.
+        const Json t = dispatch::readTripDetails(json::parse(QByteArray(
+            "{\"dispatch\":{\"id\":\"D1\",\"status\":\"COMPLETED\"},\"expectedCash\":2562,\"collectedCash\":2450,\"discrepancy\":-112,"
+            "\"deliveries\":[{\"deliveryId\":\"DL1\",\"partnerName\":\"Sharma\",\"quantityDelivered\":40,\"expectedAmount\":2160,"
+            "\"cashCollected\":2160,\"paymentMethod\":\"CASH\",\"collectionTimestamp\":\"2026-12-20T06:00:00Z\"}],"
+            "\"status\":{\"allDeliveriesCompleted\":true,\"canClose\":true,\"hasCashDiscrepancy\":true}}")));
+        const Json tw = dispatch::tripDetailsToJson(t);
+        QCOMPARE(keys(tw), (QStringList{"dispatch", "expectedCash", "collectedCash", "discrepancy", "deliveries", "status"}));
+        QCOMPARE(tw["dispatch"].size(), size_t(18));
+        QCOMPARE(keys(tw["deliveries"][0]).size(), 7);
+        QCOMPARE(dispatch::tripDetailsToJson(dispatch::readTripDetails(tw)), tw);
+        const Json none = dispatch::tripDetailsToJson(dispatch::readTripDetails(json::parse(QByteArray("{\"expectedCash\":0}"))));
+        QCOMPARE(keys(none), (QStringList{"expectedCash", "collectedCash", "discrepancy"}));
+
+        // The cash report: "trips" only with a list.
+        const Json r = dispatch::readCashReport(json::parse(QByteArray(
+            "{\"totalTripsClosed\":1,\"totalCashCollected\":2450,\"trips\":[{\"dispatchId\":\"D1\",\"date\":\"2026-12-20\",\"routeName\":\"North\","
+            "\"cashCollected\":2450,\"expectedCash\":2562,\"discrepancy\":-112,\"settlementStatus\":\"SETTLED\"}]}")));
+        const Json rw = dispatch::cashReportToJson(r);
+        QCOMPARE(keys(rw).last(), QStringLiteral("trips"));
+        QCOMPARE(keys(rw["trips"][0]).size(), 8);
+        QCOMPARE(dispatch::cashReportToJson(dispatch::readCashReport(rw)), rw);
+        QVERIFY(!dispatch::cashReportToJson(dispatch::readCashReport(json::parse(QByteArray("{\"totalTripsClosed\":0}")))).contains("trips"));
+    }
+
     // Without an access record the gate queue is refused, and so is a partner list without a partner id:
     // neither lists every partner's pickups.
     void pickupAccess()

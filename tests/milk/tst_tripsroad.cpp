@@ -36,6 +36,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QDateTime>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -452,8 +453,20 @@ private Q_SLOTS:
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
         setGrnMode(QStringLiteral("AUTO"));
         QVERIFY(openMilkEntry(QStringLiteral("Dispatches")));
+        // The trip's figures are read first and its deliveries only once they answered (a slow answer here).
+        const QString tripPath = QStringLiteral("/api/distribution/trips/%1/details").arg(dispatchId);
+        QVERIFY(backend.queue(Json{{"path", json::ss(tripPath)}, {"method", "GET"}, {"delayMs", 1200}, {"pass", true}}));
+        const size_t deliveriesAsked = backend.requests(QStringLiteral("/api/distribution/deliveries")).size();
         QVERIFY(press(QStringLiteral("dispatch_") + dispatchId));
         QVERIFY(drive.waitFor(QStringLiteral("deliveriesSection"), 10000));
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("/api/distribution/deliveries")).size() > deliveriesAsked, 10000);
+        {
+            const Json trips = backend.requests(tripPath), deliveries = backend.requests(QStringLiteral("/api/distribution/deliveries"));
+            QVERIFY(!trips.empty());
+            const QDateTime tripAsked = QDateTime::fromString(text(trips.back()["receivedAt"]), Qt::ISODateWithMs);
+            const QDateTime deliveryAsked = QDateTime::fromString(text(deliveries.back()["receivedAt"]), Qt::ISODateWithMs);
+            QVERIFY2(tripAsked.msecsTo(deliveryAsked) >= 1100, "the deliveries were asked before the trip's figures answered");
+        }
 
         // Partner 2: delivered in full, cash exact.
         toastGone();

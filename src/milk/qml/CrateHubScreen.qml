@@ -27,10 +27,23 @@ Page {
         if (started || face === "") return
         started = true
         if (face === "owner") {
-            ctl().loadPolicy(); ctl().loadAging(); ctl().loadInventory()
-            if (partners) partners.loadFirstPage()
+            ctl().loadOwnerHub(true, null)
         } else if (ctl().currentPartnerId !== "") {
             ctl().loadLedger(ctl().currentPartnerId)
+        }
+    }
+    // "Configure Crate Policy": the policy screen, and once it has closed the policy and the aging report again.
+    property int policyDepth: -1
+    function configurePolicy() {
+        const depth = Navigator.depth
+        if (Navigator.toNamed("/milkDistribution/crates/policy", undefined, false)) policyDepth = depth
+    }
+    Connections {
+        target: Navigator
+        function onStackChanged() {
+            if (page.policyDepth < 0 || Navigator.depth > page.policyDepth) return
+            page.policyDepth = -1
+            page.ctl().reloadAfterPolicy()
         }
     }
     function pick(id) { selected = id; if (id !== null) ctl().loadLedger(id) }
@@ -49,8 +62,7 @@ Page {
         RoundButton { objectName: "refreshCrates"; text: "⟳"; visible: page.face !== "" && !(page.face === "partner" && page.ctl().currentPartnerId === "")
                       ToolTip.text: tt("mst_refresh"); ToolTip.visible: hovered
                       onClicked: {
-                          if (page.face === "owner") { page.ctl().loadPolicy(); page.ctl().loadAging(); page.ctl().loadInventory()
-                                                       if (page.selected !== null) page.ctl().loadLedger(page.selected) }
+                          if (page.face === "owner") page.ctl().loadOwnerHub(false, page.selected)
                           else page.ctl().loadLedger(page.ctl().currentPartnerId)
                       } }
         Item { width: 15; height: 1 }
@@ -88,10 +100,10 @@ Page {
                         visible: page.ctl().agingError !== "" && page.aging === null; width: parent.width; spacing: 8
                         readonly property bool noPolicy: page.ctl().agingError.toLowerCase().indexOf("policy not configured") >= 0
                         Text { textFormat: Text.PlainText; text: page.ctl().agingError; color: "#E53935"; width: parent.width; wrapMode: Text.Wrap }
-                        CustomButtons { visible: parent.noPolicy; label: tt("mst_configure_crate_policy"); buttonWidth: 260
-                                        onTapped: Navigator.toNamed("/milkDistribution/crates/policy", undefined, false) }
+                        CustomButtons { objectName: "configureCratePolicy"; visible: parent.noPolicy; label: tt("mst_configure_crate_policy"); buttonWidth: 260
+                                        onTapped: page.configurePolicy() }
                         Text { textFormat: Text.PlainText; visible: parent.noPolicy; text: tt("mst_set_deposit_amount_aging_days_and_auto_charg"); color: "grey" }
-                        CustomButtons { visible: !parent.noPolicy; label: tt("retry"); buttonWidth: 140
+                        CustomButtons { objectName: "retryCrateAging"; visible: !parent.noPolicy; label: tt("retry"); buttonWidth: 140
                                         onTapped: { page.ctl().loadPolicy(); page.ctl().loadAging() } }
                     }
                     CustomContainer {

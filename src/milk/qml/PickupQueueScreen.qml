@@ -22,13 +22,15 @@ Page {
     // "MMM dd, HH:mm" as written (a zone shows in UTC); a text that is no time shows unchanged.
     function time(s) {
         if (!has(s)) return ""
-        const d = new Date(s)
-        if (isNaN(d.getTime())) return s
-        const zoned = /(Z|[+-]\d\d:?\d\d)$/.test(s)
         const months = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
         const two = (n) => (n < 10 ? "0" : "") + n
-        return zoned ? months[d.getUTCMonth()] + " " + two(d.getUTCDate()) + ", " + two(d.getUTCHours()) + ":" + two(d.getUTCMinutes())
-                     : months[d.getMonth()] + " " + two(d.getDate()) + ", " + two(d.getHours()) + ":" + two(d.getMinutes())
+        // Without a zone (a date alone too) the text's own figures; a script Date would read a bare date as UTC.
+        const m = /^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::\d{2}(?:\.\d+)?)?)?$/.exec(String(s))
+        if (m && Number(m[2]) >= 1 && Number(m[2]) <= 12)
+            return months[Number(m[2]) - 1] + " " + m[3] + ", " + (m[4] || "00") + ":" + (m[5] || "00")
+        const d = new Date(s)
+        if (isNaN(d.getTime())) return s
+        return months[d.getUTCMonth()] + " " + two(d.getUTCDate()) + ", " + two(d.getUTCHours()) + ":" + two(d.getUTCMinutes())
     }
     function reload() { if (controller) controller.reloadQueue() }
 
@@ -36,7 +38,9 @@ Page {
 
     header: MilkAppBar {
         title: page.t("mpk_pickup_queue")
-        ToolButton { objectName: "pickupQueueRefresh"; text: "⟳"; font.pixelSize: 18; ToolTip.text: page.t("mpk_refresh"); ToolTip.visible: hovered; onClicked: page.reload() }
+        // The arrow only where the screen was opened as a route; the menu's page has nowhere to go back to.
+        showBack: Navigator.currentRoute === "/milkDistribution/pickups/queue"
+        MilkRefreshButton { objectName: "pickupQueueRefresh"; busy: page.loading; onRefresh: page.reload() }
     }
 
     Column {
@@ -100,6 +104,8 @@ Page {
         clip: true
         spacing: 12
         model: page.rows
+        // A pull past the top reloads.
+        onDragEnded: if (contentY < originY - 60) page.reload()
         delegate: CustomContainer {
             readonly property var p: modelData
             objectName: "pickup_" + p.id
@@ -189,8 +195,8 @@ Page {
                     model: details.lines.filter((l) => l[2])
                     delegate: Row {
                         spacing: 8
-                        Text { textFormat: Text.PlainText; text: modelData[0]; width: 170; color: "#828282"; font.weight: Font.Medium }
-                        Text { textFormat: Text.PlainText; objectName: "pickupDetail_" + index; text: modelData[1]; color: "#212529" }
+                        Text { textFormat: Text.PlainText; objectName: "pickupDetailLabel_" + index; text: modelData[0]; width: 120; wrapMode: Text.Wrap; color: "#828282"; font.weight: Font.Medium }
+                        Text { textFormat: Text.PlainText; objectName: "pickupDetail_" + index; text: modelData[1]; width: detailColumn.width - 128; wrapMode: Text.Wrap; color: "#212529" }
                     }
                 }
                 CustomButtons { objectName: "detailRecordPayment"; visible: details.p.status === "ACKNOWLEDGED"; width: parent.width; label: page.t("mpk_record_payment"); color: "#0E7CF4"

@@ -18,21 +18,27 @@ Page {
     // "dd MMM yyyy, HH:mm" in local time; "—" for none; a text that is no time shows unchanged.
     function when(s) {
         if (!has(s)) return "—"
-        const d = new Date(s)
+        // A date alone, or a time without a zone, is local time (a script Date reads a bare date as UTC).
+        const m = /^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?)?$/.exec(String(s))
+        const d = m ? new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]), Number(m[4] || 0), Number(m[5] || 0), Number(m[6] || 0))
+                    : new Date(s)
         if (isNaN(d.getTime())) return s
         const months = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
         const two = (n) => (n < 10 ? "0" : "") + n
         return two(d.getDate()) + " " + months[d.getMonth()] + " " + d.getFullYear() + ", " + two(d.getHours()) + ":" + two(d.getMinutes())
     }
     function reload() { if (controller) controller.reloadPickups() }
-    function acknowledge() { Navigator.toNamed("/milkDistribution/pickups/acknowledge", {}, false) }
+    // The acknowledgement serves whoever was let into this list (an agent too, whom its route's guard refuses).
+    function acknowledge() { Navigator.push("/milkDistribution/pickups/acknowledge", {}) }
 
     Component.onCompleted: reload()
 
     header: MilkAppBar {
         title: page.t("mpk_my_pickups")
+        // The arrow only where the screen was opened as a route; the menu's page has nowhere to go back to.
+        showBack: Navigator.currentRoute === "/milkDistribution/pickups/list"
         ToolButton { objectName: "pickupsScan"; text: "⌗"; font.pixelSize: 18; ToolTip.text: page.t("mpk_acknowledge_pickup"); ToolTip.visible: hovered; onClicked: page.acknowledge() }
-        ToolButton { objectName: "pickupsRefresh"; text: "⟳"; font.pixelSize: 18; ToolTip.text: page.t("mpk_refresh"); ToolTip.visible: hovered; onClicked: page.reload() }
+        MilkRefreshButton { objectName: "pickupsRefresh"; busy: page.loading; onRefresh: page.reload() }
     }
 
     Column {
@@ -89,6 +95,8 @@ Page {
         clip: true
         spacing: 10
         model: page.rows
+        // A pull past the top reloads.
+        onDragEnded: if (contentY < originY - 60) page.reload()
         delegate: CustomContainer {
             readonly property var p: modelData
             readonly property string status: page.has(p.status) ? String(p.status) : ""

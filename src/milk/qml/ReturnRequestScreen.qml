@@ -42,7 +42,12 @@ MilkFormShell {
         itemDialog.openFor(id)
     }
     function addPhoto() {
-        dialogs.pickFileDialog({}).then((path) => { if (path) photoPicked(path) })
+        const failed = (e) => Toasts.toastRequested(tt("mt_error_picking_photo") + (e && e.message ? e.message : String(e)))
+        try {
+            dialogs.pickFileDialog({}).then((path) => { if (path) photoPicked(path) }).catch(failed)
+        } catch (e) {
+            failed(e)
+        }
     }
     // A chosen picture: shown at once, uploaded to the file service.
     function photoPicked(path) {

@@ -1,0 +1,296 @@
+// The transfer controller: the list (a partner's sent and received lists merged), the transfer opened by
+// id, the create form with its credit check and batches, and the transfer actions.
+#include "milk/MilkStock.h"
+
+#include "core/QmlJson.h"
+
+#include <QSet>
+#include <algorithm>
+
+#include "core/Registry.h"
+#include "i18n/LocalString.h"
+#include "core/Toast.h"
+#include "db/AppDatabase.h"
+#include "db/DatabaseService.h"
+#include "db/repositories/LocalProductRepository.h"
+#include "milk/MilkDistributionRepo.h"
+#include "milk/UserAccess.h"
+#include "milk/kit/MilkDetailModel.h"
+#include "net/FileUploadRepo.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QHash>
+#include <QJSValue>
+#include <QSet>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+
+#include "milk/MilkStockSupport.h"
+
+using namespace milk::stockdetail;
+
+// ---- transfers ----------------------------------------------------------------------------------------
+
+TransferController::TransferController(QObject *parent)
+    : MilkMasterController(parent), m_list(makeList("id")), m_selected(new MilkRecordSlot(this))
+{
+    m_list->setTransform(milk::readTransfer);
+    m_list->setLoader([this](int page) -> QCoro::Task<milk::Page> {
+        const QString store = milk::selectedStoreId();
+        if (store.isEmpty())
+            co_return milk::Page{false, localText("mst_store_id_not_found"), {}, {}, {}};
+        // A partner's own transfers on both sides are two lists, sent and received, merged page by page.
+        const std::vector<Json> keys = milk::transferPartnerKeys(levelOf(m_access), partnerOfAccess(m_access), directionFilter());
+        const QString status = statusFilter(), pricing = pricingModeFilter();
+        std::shared_ptr<MilkDistributionRepo> repo = m_repo;
+        if (keys.empty())
+            co_return milk::Page{false, localText("mst_partner_id_not_found"), {}, {}, {}};
+        std::vector<std::vector<Json>> lists;
+        milk::Page p{true, {}, {}, 1, 1};
+        for (Json q : keys) {
+            q["storeId"] = json::ss(store);
+            q["status"] = filterOf(status);
+            q["pricingMode"] = filterOf(pricing);
+            q["page"] = page;
+            const BaseResponse answer = co_await repo->call(QStringLiteral("getTransfers"), q);
+            if (!answer.ok() || answer.data.is_null())
+                co_return milk::Page{false, messageOr(answer, "Failed to load transfers"), {}, {}, {}};
+            if (!answer.data.is_object())
+                throw JsonTypeError("the transfer list is not an object");
+            lists.push_back(milk::pageOf(answer.data).rows);
+            const Json &paging = at(answer.data, "pagination");
+            const bool paged = paging.is_object();
+            p.currentPage = paged && at(paging, "currentPage").is_number() ? at(paging, "currentPage").get<int>() : 1;
+            const int total = paged && at(paging, "totalPages").is_number() ? at(paging, "totalPages").get<int>() : 1;
+            p.totalPages = std::max(*p.totalPages, total);
+        }
+        p.rows = milk::mergeTransferRows(lists);
+        co_return p;
+    });
+    m_selected->setFetch([this](QString id) { return fetchTransfer(id); });
+    connect(m_list, &MilkListModel::itemsChanged, this, &TransferController::transfersChanged);
+    connect(this, &TransferController::searchQueryChanged, this, &TransferController::transfersChanged);
+    if (m_access)
+        connect(m_access, &UserAccessController::accessChanged, this, &TransferController::accessChanged);
+}
+
+TransferController::TransferController(std::shared_ptr<MilkDistributionRepo> repo)
+    : TransferController(static_cast<QObject *>(nullptr))
+{
+    m_repo = std::move(repo);
+}
+
+void TransferController::onInit() { detach(getTransfers()); }
+
+bool TransferController::isFactorySide() const { return m_access && m_access->isFactorySide(); }
+
+QString TransferController::ownPartnerId() const
+{
+    const auto p = partnerOfAccess(m_access);
+    return p ? QString::number(*p) : QString();
+}
+
+QVariantList TransferController::transfers() const
+{
+    QVariantList out;
+    for (const Json &r : milk::searchTransfers(m_list->rows(), searchQuery()))
+        out << json::toVariant(r);
+    return out;
+}
+
+QCoro::Task<> TransferController::getTransfers(bool refresh)
+{
+    if (refresh || m_list->rows().empty())
+        co_await m_list->refresh();
+    else
+        co_await m_list->loadMore();
+}
+
+QCoro::Task<std::optional<Json>> TransferController::fetchTransfer(QString id)
+{
+    QPointer<TransferController> self(this);
+    Json args{{"id", json::ss(id)}};
+    const QString store = milk::selectedStoreId();
+    if (!store.isEmpty())
+        args["storeId"] = json::ss(store);
+    const Texts texts{nullptr, nullptr, "Failed to load transfer"};
+    const auto answer = co_await send(QStringLiteral("getTransferById"), args, texts, true);
+    if (!self || !answer)
+        co_return std::nullopt;
+    co_return milk::readTransfer(answer->data);
+}
+
+QCoro::Task<bool> TransferController::getTransferById(QString id) { co_return co_await m_selected->load(id); }
+
+QCoro::Task<bool> TransferController::createTransfer(Json given)
+{
+    const QString store = milk::selectedStoreId();
+    if (store.isEmpty()) {
+        setErrorMessage(localText("mst_store_id_not_found"));
+        toast(errorMessage());
+        co_return false;
+    }
+    Json body = Json::object();
+    body["storeId"] = json::ss(store);
+    for (auto it = given.begin(); it != given.end(); ++it)
+        body[it.key()] = it.value();
+    QPointer<TransferController> self(this);
+    busy(+1);
+    const Texts texts{nullptr, nullptr, "Failed to create transfer"};
+    const Json args{{"body", body}};
+    const auto answer = co_await send(QStringLiteral("createTransfer"), args, texts, false);
+    if (!self)
+        co_return false;
+    if (answer) {
+        toast(localText("mst_transfer_created"));
+        co_await getTransfers(true);
+    }
+    if (self)
+        busy(-1);
+    co_return answer.has_value();
+}
+
+QCoro::Task<bool> TransferController::runAction(QString action, QString id, QString reason)
+{
+    struct Row { const char *op, *done, *failed; };
+    static const QHash<QString, Row> table = {
+        {QStringLiteral("approve"), {"approveTransfer", "Transfer approved successfully", "Failed to approve transfer"}},
+        {QStringLiteral("reject"), {"rejectTransfer", "Transfer rejected successfully", "Failed to reject transfer"}},
+        {QStringLiteral("execute"), {"executeTransfer", "Transfer executed successfully", "Failed to execute transfer"}},
+        {QStringLiteral("cancel"), {"cancelTransfer", "Transfer cancelled successfully", "Failed to cancel transfer"}},
+    };
+    const Row row = table.value(action);
+    if (!row.op || id.isEmpty())
+        co_return false;
+    if (!m_selected->holds(id)) {
+        toast(QString::fromUtf8(MilkDetailModel::kRefusal));
+        co_return false;
+    }
+    const QString store = milk::selectedStoreId();
+    if (store.isEmpty()) {
+        setErrorMessage(localText("mst_store_id_not_found"));
+        toast(errorMessage());
+        co_return false;
+    }
+    Json body{{"storeId", json::ss(store)}};
+    if ((action == QLatin1String("cancel") || action == QLatin1String("reject")) && !reason.isEmpty())
+        body[action == QLatin1String("cancel") ? "cancelReason" : "rejectionReason"] = json::ss(reason);
+    QPointer<TransferController> self(this);
+    busy(+1);
+    const Texts texts{nullptr, nullptr, row.failed};
+    const Json args{{"id", json::ss(id)}, {"body", body}};
+    const auto answer = co_await send(QString::fromLatin1(row.op), args, texts, false);
+    if (!self)
+        co_return false;
+    if (answer) {
+        toast(QString::fromUtf8(row.done));
+        co_await getTransferById(id);
+        if (self)
+            co_await getTransfers(true);
+    }
+    if (self)
+        busy(-1);
+    co_return answer.has_value();
+}
+
+QCoro::Task<> TransferController::loadCredit(std::optional<qint64> partnerId)
+{
+    const quint64 token = ++m_creditToken;
+    if (!partnerId) {
+        setCreditUsed(0);
+        setIsLoadingCredit(false);
+        co_return;
+    }
+    QPointer<TransferController> self(this);
+    setIsLoadingCredit(true);
+    std::optional<double> used;
+    try {
+        Json args{{"id", *partnerId}};
+        const QString store = milk::selectedStoreId();
+        if (!store.isEmpty())
+            args["storeId"] = json::ss(store);
+        const BaseResponse answer = co_await m_repo->call(QStringLiteral("getPartnerCreditInfo"), args);
+        if (answer.ok() && answer.data.is_object()) {
+            // The credit endpoint sends "currentBalance"; older servers named it "creditUsed" or "currentOutstanding".
+            used = 0;
+            for (const char *key : {"creditUsed", "currentOutstanding", "currentBalance"})
+                if (!absent(answer.data, key)) {
+                    used = numberOf(at(answer.data, key));
+                    break;
+                }
+        }
+    } catch (const std::exception &) {
+    }
+    if (!self || token != m_creditToken)
+        co_return; // a later choice owns the block
+    if (used)
+        setCreditUsed(*used);
+    setIsLoadingCredit(false);
+}
+
+void TransferController::reload() { detach(getTransfers(true)); }
+void TransferController::open(const QString &id) { detachBool(getTransferById(id)); }
+
+void TransferController::act(const QString &action, const QString &id, const QString &reason)
+{
+    QPointer<TransferController> self(this);
+    detachBool(runAction(action, id, reason), [self, action](bool ok) {
+        if (self)
+            Q_EMIT self->actionFinished(action, ok);
+    });
+}
+
+void TransferController::create(const QVariantMap &form)
+{
+    Json body = Json::object();
+    for (const QString &key : {QStringLiteral("recipientPartnerId"), QStringLiteral("senderPartnerId"), QStringLiteral("pricingMode"),
+                               QStringLiteral("items"), QStringLiteral("notes"), QStringLiteral("metadata")})
+        if (form.contains(key))
+            body[json::ss(key)] = json::fromVariant(form.value(key));
+    QPointer<TransferController> self(this);
+    detachBool(createTransfer(body), [self](bool ok) {
+        if (self)
+            Q_EMIT self->createFinished(ok);
+    });
+}
+
+void TransferController::chooseRecipient(const QVariant &partnerId) { detach(loadCredit(optInt(partnerId))); }
+
+void TransferController::loadPartners()
+{
+    QPointer<TransferController> self(this);
+    auto task = [](QPointer<TransferController> self, std::shared_ptr<MilkDistributionRepo> repo) -> QCoro::Task<> {
+        Json rows = Json::array();
+        try {
+            for (int page = 1; page <= 5; ++page) {
+                const Json args{{"status", "ACTIVE"}, {"page", page}};
+                const BaseResponse answer = co_await repo->call(QStringLiteral("getPartners"), args);
+                if (!answer.ok() || answer.data.is_null())
+                    break;
+                const milk::Page p = milk::pageOf(answer.data);
+                for (const Json &r : p.rows)
+                    rows.push_back(milk::readPartner(r));
+                if (!p.totalPages || page >= *p.totalPages)
+                    break;
+            }
+        } catch (const std::exception &e) {
+            qInfo().noquote() << "Error loading partners: " + QString::fromUtf8(e.what());
+        }
+        if (!self)
+            co_return;
+        self->m_partners = rows;
+        Q_EMIT self->partnersChanged();
+    }(self, m_repo);
+    detach(std::move(task));
+}
+
+QVariantList TransferController::batchesFor(const QVariantList &batches, qint64 productId, const QVariant &variantId) const
+{
+    // The rows come back from the screen as script values: unwrapped, their whole numbers whole again.
+    return json::toVariant(milk::transferBatches(json::fromQml(QVariant(batches)), productId, optInt(variantId),
+                                                 QDateTime::currentDateTime()))
+        .toList();
+}
+
