@@ -17,7 +17,7 @@ class OrderRows : public QAbstractListModel
     Q_OBJECT
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 public:
-    enum Role { OrderRole = Qt::UserRole + 1, DateRole };
+    enum Role { OrderRole = Qt::UserRole + 1, DateRole, ViewRole };
 
     explicit OrderRows(QObject *parent = nullptr);
 
@@ -37,6 +37,7 @@ private:
         QString date;
         OrderModel order;
         mutable std::optional<QVariantMap> shown;
+        mutable std::optional<QVariant> view; // the record's "view" (OrderScreens::viewOf), made once
     };
     static bool same(const Row &r, const QString &date, const OrderModel &o);
     std::vector<Row> m_rows;

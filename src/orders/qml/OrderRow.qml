@@ -10,7 +10,8 @@ Rectangle {
     property var order: ({})
     property bool online: false
     property var actions: null
-    readonly property var view: OrderScreens.viewOf(order || {}).view
+    // The derived values; a list that already holds them (OrderRows' "view") hands them in.
+    property var view: OrderScreens.viewOf(order || {}).view
     function text(v) { return v === undefined || v === null ? "" : String(v) }
     function code(c, english) { return LocalString.codeText(text(c), english, LocalString.revision) }
     height: 78
