@@ -29,6 +29,8 @@ QVariant OrderRows::data(const QModelIndex &index, int role) const
     return *r.view;
 }
 
+QVariantMap OrderRows::orderAt(int row) const { return data(index(row), OrderRole).toMap(); }
+
 QHash<int, QByteArray> OrderRows::roleNames() const
 {
     return {{OrderRole, QByteArrayLiteral("order")}, {DateRole, QByteArrayLiteral("date")}, {ViewRole, QByteArrayLiteral("view")}};

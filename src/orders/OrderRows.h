@@ -24,6 +24,8 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+    // The record of a row (what OrderRole holds), for a row's actions; empty out of range.
+    Q_INVOKABLE QVariantMap orderAt(int row) const;
 
     // Brings the rows in step with the groups (day key, the day's orders).
     void sync(const QList<QPair<QString, QList<OrderModel>>> &groups);
