@@ -16,16 +16,24 @@ QVariant OrderRows::data(const QModelIndex &index, int role) const
     const Row &r = m_rows[size_t(index.row())];
     if (role == DateRole)
         return r.date;
-    if (role != OrderRole)
+    if (role != OrderRole && role != ViewRole)
         return {};
     if (!r.shown)
         r.shown = OrderScreens::mapOf(r.order);
-    return *r.shown;
+    if (role == OrderRole)
+        return *r.shown;
+    // Made here once a row, not by each row the list builds or reuses (a record's round trip through
+    // the script engine).
+    if (!r.view)
+        r.view = OrderScreens::viewOf(*r.shown).value(QStringLiteral("view"));
+    return *r.view;
 }
+
+QVariantMap OrderRows::orderAt(int row) const { return data(index(row), OrderRole).toMap(); }
 
 QHash<int, QByteArray> OrderRows::roleNames() const
 {
-    return {{OrderRole, QByteArrayLiteral("order")}, {DateRole, QByteArrayLiteral("date")}};
+    return {{OrderRole, QByteArrayLiteral("order")}, {DateRole, QByteArrayLiteral("date")}, {ViewRole, QByteArrayLiteral("view")}};
 }
 
 bool OrderRows::same(const Row &r, const QString &date, const OrderModel &o)
@@ -63,7 +71,7 @@ void OrderRows::sync(const QList<QPair<QString, QList<OrderModel>>> &groups)
         m_rows.reserve(size_t(total));
         for (const auto &g : groups)
             for (const OrderModel &o : g.second)
-                m_rows.push_back(Row{g.first, o, std::nullopt});
+                m_rows.push_back(Row{g.first, o, std::nullopt, std::nullopt});
         endResetModel();
     } else if (size_t(total) > m_rows.size()) {
         beginInsertRows({}, before, int(total) - 1);
@@ -71,7 +79,7 @@ void OrderRows::sync(const QList<QPair<QString, QList<OrderModel>>> &groups)
         for (const auto &g : groups)
             for (const OrderModel &o : g.second)
                 if (at++ >= kept)
-                    m_rows.push_back(Row{g.first, o, std::nullopt});
+                    m_rows.push_back(Row{g.first, o, std::nullopt, std::nullopt});
         endInsertRows();
     }
     if (int(m_rows.size()) != before)

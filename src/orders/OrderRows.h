@@ -17,13 +17,15 @@ class OrderRows : public QAbstractListModel
     Q_OBJECT
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 public:
-    enum Role { OrderRole = Qt::UserRole + 1, DateRole };
+    enum Role { OrderRole = Qt::UserRole + 1, DateRole, ViewRole };
 
     explicit OrderRows(QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+    // The record of a row (what OrderRole holds), for a row's actions; empty out of range.
+    Q_INVOKABLE QVariantMap orderAt(int row) const;
 
     // Brings the rows in step with the groups (day key, the day's orders).
     void sync(const QList<QPair<QString, QList<OrderModel>>> &groups);
@@ -37,6 +39,7 @@ private:
         QString date;
         OrderModel order;
         mutable std::optional<QVariantMap> shown;
+        mutable std::optional<QVariant> view; // the record's "view" (OrderScreens::viewOf), made once
     };
     static bool same(const Row &r, const QString &date, const OrderModel &o);
     std::vector<Row> m_rows;

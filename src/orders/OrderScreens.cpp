@@ -260,7 +260,15 @@ QVariantMap OrderScreens::viewOf(const QVariantMap &order)
                            {"payable", OrderPriceSummary::of(o).payable},
                            // The bill's own total (the previous due left out): the list and the header.
                            {"grandTotal", OrderPriceSummary::of(o).grandTotal},
-                           {"customerTypeText", o.customerType.value_or(QString()).replace(QLatin1Char('_'), QLatin1Char(' '))}});
+                           {"customerTypeText", o.customerType.value_or(QString()).replace(QLatin1Char('_'), QLatin1Char(' '))},
+                           // The record's own values a list row shows, so that a row needs no copy of the record.
+                           {"raw", QVariantMap{{"id", order.value(QStringLiteral("id"))},
+                                               {"billNo", order.value(QStringLiteral("billNo"))},
+                                               {"orderType", order.value(QStringLiteral("orderType"))},
+                                               {"createdAt", order.value(QStringLiteral("createdAt"))},
+                                               {"forDate", order.value(QStringLiteral("forDate"))},
+                                               {"customerType", order.value(QStringLiteral("customerType"))},
+                                               {"status", order.value(QStringLiteral("status"))}}}});
     return out;
 }
 

@@ -51,7 +51,8 @@ public:
 
     // An order record (server JSON as a map) with the derived values the screens show added under
     // "view": billNo, tableName, assignedStaffName, paymentMethodsString, status, paymentStatus, itemCount,
-    // tableNo, payable (the summary's amount to pay).
+    // tableNo, payable (the summary's amount to pay), raw (the record's id, billNo, orderType, createdAt,
+    // forDate, customerType and status as they are).
     Q_INVOKABLE static QVariantMap viewOf(const QVariantMap &order);
     // The order details' price summary rows of the record.
     Q_INVOKABLE static QVariantList priceSummaryLines(const QVariantMap &order);

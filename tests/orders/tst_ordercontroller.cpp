@@ -11,6 +11,7 @@
 #include "net/SessionManager.h"
 #include "orders/OrderController.h"
 #include "orders/OrderRepo.h"
+#include "orders/OrderScreens.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -257,6 +258,34 @@ private slots:
         QVERIFY(waitFor([&] { return rows->rowCount() == 1; }));
         QCOMPARE(ids(), (QList<qint64>{21}));
         QVERIFY(resets.size() > resetsAfterFirst);
+    }
+
+    // A row's derived values ("view": the list's total and status) are the ones of the record the row
+    // holds now: a reload that changes an order's total and status shows the new ones, not the values
+    // made for the row it replaced.
+    void orderRowsCarryTheViewOfTheirRecord()
+    {
+        OrderController c;
+        OrderRows *rows = c.orderRows();
+        QVERIFY(rows->roleNames().value(OrderRows::ViewRole) == QByteArrayLiteral("view"));
+        const auto page = [](double total, const char *status) {
+            Json byDay = Json::object();
+            byDay["2024-01-02"] = Json::array({obj({{"id", 31}, {"billNo", "B-31"}, {"forDate", "2024-01-02"},
+                                                    {"status", status}, {"grandTotal", total}})});
+            return obj({{"status", true}, {"data", obj({{"data", byDay}, {"currentPage", 1}, {"totalPages", 1}})}});
+        };
+        const auto view = [&] { return rows->data(rows->index(0), OrderRows::ViewRole).toMap(); };
+        const auto expected = [&] {
+            return OrderScreens::viewOf(rows->data(rows->index(0), OrderRows::OrderRole).toMap()).value("view").toMap();
+        };
+        for (const auto &[total, status] : {std::pair{120.0, "COMPLETED"}, std::pair{75.5, "CANCELLED"}}) {
+            c.setCurrentPage(1);
+            backend.queueAnswer("order/getOrderDateWise", 200, page(total, status));
+            run(c.getOrders());
+            QVERIFY(waitFor([&] { return rows->rowCount() == 1 && view().value("grandTotal").toDouble() == total; }));
+            QCOMPARE(view(), expected());
+            QCOMPARE(view().value("status").toString(), QString::fromLatin1(status));
+        }
     }
 
     void deletionsRestoreStockOnlyWhenAccepted()

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <functional>
 #include <optional>
+#include <span>
 
 class AppDatabase;
 
@@ -119,7 +120,7 @@ private:
         std::optional<Product> product;
         Json json;
     };
-    std::vector<PageRecord> pageRecords(const std::vector<dao::ResultRow> &rows);
+    std::vector<PageRecord> pageRecords(std::span<const dao::ResultRow> rows);
     void logCategory(const dao::ResultRow &row);
     void printStoredRow(qint64 productId);
     // The replace's steps before and after the chunked writes (plain functions: no braced lists in coroutines).

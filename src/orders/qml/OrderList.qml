@@ -102,10 +102,11 @@ Rectangle {
             }
         }
         delegate: Item {
-            required property var order
+            required property int index
+            required property var view
             width: page.width
             height: row.height
-            OrderRow { id: row; x: 12; width: parent.width - 24; order: parent.order; online: root.tab !== 0; actions: page.rowActions }
+            OrderRow { id: row; x: 12; width: parent.width - 24; view: parent.view; rows: page.model; row: parent.index; online: root.tab !== 0; actions: page.rowActions }
         }
         footer: Column {
             width: page.width

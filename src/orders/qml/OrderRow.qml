@@ -10,7 +10,13 @@ Rectangle {
     property var order: ({})
     property bool online: false
     property var actions: null
-    readonly property var view: OrderScreens.viewOf(order || {}).view
+    // The derived values; a list that already holds them (OrderRows' "view") hands them in, with
+    // `rows` and `row` instead of the record (made for an action only).
+    property var view: OrderScreens.viewOf(order || {}).view
+    property var rows: null
+    property int row: -1
+    readonly property var raw: view && view.raw ? view.raw : (order || {})
+    function record() { return rows ? rows.orderAt(row) : order }
     function text(v) { return v === undefined || v === null ? "" : String(v) }
     function code(c, english) { return LocalString.codeText(text(c), english, LocalString.revision) }
     height: 78
@@ -29,31 +35,31 @@ Rectangle {
             Text {
                 textFormat: Text.PlainText
                 font.bold: true
-                text: line.online ? line.text(line.order.billNo)
-                                  : (line.text(line.order.billNo) === "" ? LocalString.tr("oc_order_id", LocalString.revision) + " #" + line.text(line.order.id) : line.order.billNo)
+                text: line.online ? line.text(line.raw.billNo)
+                                  : (line.text(line.raw.billNo) === "" ? LocalString.tr("oc_order_id", LocalString.revision) + " #" + line.text(line.raw.id) : line.raw.billNo)
             }
             Rectangle {
-                visible: !line.online && line.text(line.order.orderType) !== "" && line.order.orderType !== "ORDER"
+                visible: !line.online && line.text(line.raw.orderType) !== "" && line.raw.orderType !== "ORDER"
                 width: typeText.implicitWidth + 10; height: 18; radius: 4; color: "#1A0E7CF4"
-                Text { textFormat: Text.PlainText; id: typeText; anchors.centerIn: parent; text: line.code(line.order.orderType, line.text(line.order.orderType)); color: "#0E7CF4"; font.pixelSize: 10 }
+                Text { textFormat: Text.PlainText; id: typeText; anchors.centerIn: parent; text: line.code(line.raw.orderType, line.text(line.raw.orderType)); color: "#0E7CF4"; font.pixelSize: 10 }
             }
         }
         Text {
             textFormat: Text.PlainText
             font.pixelSize: 11; color: "#6C757D"
-            text: line.online ? OrderScreens.dateTimeText(line.text(line.order.createdAt))
-                              : OrderScreens.dateText(line.text(line.order.forDate) !== "" ? line.order.forDate : line.text(line.order.createdAt))
-                                + " " + OrderScreens.timeText(line.text(line.order.createdAt))
+            text: line.online ? OrderScreens.dateTimeText(line.text(line.raw.createdAt))
+                              : OrderScreens.dateText(line.text(line.raw.forDate) !== "" ? line.raw.forDate : line.text(line.raw.createdAt))
+                                + " " + OrderScreens.timeText(line.text(line.raw.createdAt))
         }
         Text {
             textFormat: Text.PlainText
             visible: !line.online
             font.pixelSize: 11
-            text: line.view.tableName !== "" && line.view.tableName !== "0" ? LocalString.tr("od_table_no", LocalString.revision) + " " + line.view.tableName : line.code(line.order.customerType, line.text(line.view.customerTypeText))
+            text: line.view.tableName !== "" && line.view.tableName !== "0" ? LocalString.tr("od_table_no", LocalString.revision) + " " + line.view.tableName : line.code(line.raw.customerType, line.text(line.view.customerTypeText))
         }
         Rectangle {
             width: chipText.implicitWidth + 12; height: 18; radius: 6
-            color: OrderScreens.listStatusColor(line.text(line.order.status))
+            color: OrderScreens.listStatusColor(line.text(line.raw.status))
             Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; text: line.code(line.view.status, line.view.status); color: "white"; font.pixelSize: 10; font.bold: true }
         }
     }
@@ -79,12 +85,12 @@ Rectangle {
                     Menu {
                         onClosed: destroy()
                         MenuItem { visible: !line.online; height: visible ? implicitHeight : 0
-                                   text: LocalString.tr("edit", LocalString.revision); onTriggered: line.actions.editOrder(line.order) }
-                        MenuItem { text: LocalString.tr("del", LocalString.revision); onTriggered: line.actions.deleteOrder(Number(line.order.id) || 0) }
+                                   text: LocalString.tr("edit", LocalString.revision); onTriggered: line.actions.editOrder(line.record()) }
+                        MenuItem { text: LocalString.tr("del", LocalString.revision); onTriggered: line.actions.deleteOrder(Number(line.raw.id) || 0) }
                     }
                 }
             }
         }
     }
-    MouseArea { anchors.fill: parent; z: -1; onClicked: line.actions.openDetails(line.order, Number(line.order.id) || 0) }
+    MouseArea { anchors.fill: parent; z: -1; onClicked: line.actions.openDetails(line.record(), Number(line.raw.id) || 0) }
 }

@@ -1,0 +1,1025 @@
+// The catalogue's reading side: product records from their rows, children and categories, and the
+// reads the screens use.
+#include "db/repositories/LocalProductRepository.h"
+#include "db/LocalStockJournal.h"
+
+#include "db/AppDatabase.h"
+#include "db/CatalogueChanges.h"
+#include "db/daos/AddonMasterDao.h"
+#include "db/daos/PriceCategoryPricesDao.h"
+#include "db/daos/ProductCategoryDao.h"
+#include "db/daos/ProductDao.h"
+#include "db/daos/VariantDao.h"
+#include "db/repositories/LocalCategoryRepository.h"
+
+#include <sqlite3.h>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QSet>
+#include <QFuture>
+#include <QPromise>
+#include <QThread>
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
+
+#include "db/repositories/LocalProductIds.h"
+
+using namespace dao;
+using localproducts::idArray;
+
+namespace {
+
+// A stored value as JSON (NULL as null).
+// A column's value as JSON; numbers and text straight from the row (no QString name or QVariant per
+// column), anything else through its variant.
+Json jv(const ResultRow &r, const char *column)
+{
+    const db::SqlValue *v = r.raw.find(QLatin1String(column));
+    if (!v)
+        return nullptr;
+    if (const auto *i = std::get_if<qint64>(v))
+        return *i;
+    if (const auto *d = std::get_if<double>(v))
+        return *d;
+    if (const auto *t = std::get_if<QString>(v))
+        return json::ss(*t);
+    if (db::isNull(*v))
+        return nullptr;
+    const QVariant value = r.value(QString::fromLatin1(column));
+    return value.isNull() ? Json(nullptr) : json::fromVariant(value);
+}
+Json jbool(const ResultRow &r, const char *column)
+{
+    const db::SqlValue *v = r.raw.find(QLatin1String(column));
+    if (!v || db::isNull(*v))
+        return nullptr;
+    if (const auto *i = std::get_if<qint64>(v))
+        return *i != 0;
+    const QVariant value = r.value(QString::fromLatin1(column));
+    return value.isNull() ? Json(nullptr) : Json(value.toLongLong() != 0);
+}
+
+// A JSON object of distinct keys, appended without the ordered map's look-up per key; null values are
+// left out, as the readers leave out an absent key.
+class Fields
+{
+public:
+    Fields() : m_json(Json::object()), m_items(m_json.get_ref<Json::object_t &>()) { m_items.reserve(48); }
+    Fields(const Fields &) = delete;
+    Fields &operator=(const Fields &) = delete;
+    void put(const char *key, Json value)
+    {
+        if (!value.is_null())
+            m_items.emplace_back(key, std::move(value));
+    }
+    Json take() { return std::move(m_json); }
+
+private:
+    Json m_json;
+    Json::object_t::Container &m_items;
+};
+
+// The JSON form of an add-on master row (selected quantity 1).
+Json addonJsonFromRow(const ResultRow &r)
+{
+    AddOn a;
+    a.id = r.optInt(QStringLiteral("server_id"));
+    a.name = r.optText(QStringLiteral("name"));
+    a.addOnImage = r.optText(QStringLiteral("add_on_image"));
+    a.price = r.optDouble(QStringLiteral("price"));
+    a.taxRate = r.optDouble(QStringLiteral("tax_rate"));
+    a.storeId = r.optText(QStringLiteral("store_id"));
+    a.isIncludeTax = r.toBool(QStringLiteral("is_include_tax"));
+    a.isActive = r.toBool(QStringLiteral("is_active"), true);
+    a.minQty = r.optInt(QStringLiteral("min_qty"));
+    a.maxQty = r.optInt(QStringLiteral("max_qty"));
+    a.wantToManageStock = r.toBool(QStringLiteral("want_to_manage_stock"));
+    const auto stockQty = r.optDouble(QStringLiteral("stock_qty"));
+    const auto current = r.optDouble(QStringLiteral("current_stock_count"));
+    a.stockQty = stockQty ? stockQty : current;
+    a.currentStockCount = current ? *current : stockQty.value_or(0.0);
+    a.lowStockAlertQty = r.optDouble(QStringLiteral("low_stock_alert_qty"));
+    a.hsnCode = r.optText(QStringLiteral("hsn_code"));
+    if (auto text = r.optText(QStringLiteral("additional_price_category")); text && !text->isEmpty()) {
+        Json decoded = json::parse(*text);
+        a.additionalPriceCategory = decoded.is_discarded() ? Json(json::ss(*text)) : decoded;
+    }
+    a.selectedQuantity = 1;
+    return a.toJson();
+}
+
+Json unknownAddon(qint64 id)
+{
+    AddOn a;
+    a.id = id;
+    a.name = QStringLiteral("Unknown Addon");
+    a.selectedQuantity = 1;
+    return a.toJson();
+}
+
+} // namespace
+
+// ---- reading ------------------------------------------------------------------------------------
+
+bool &LocalProductRepository::readsThroughJson()
+{
+    static bool on = false;
+    return on;
+}
+
+Json LocalProductRepository::productJsonFromRow(const ResultRow &r)
+{
+    Fields j;
+    j.put("id", r.toInt(QStringLiteral("server_id")));
+    j.put("name", jv(r, "name"));
+    j.put("description", jv(r, "description"));
+    j.put("productImage", jv(r, "product_image"));
+    j.put("status", jv(r, "status"));
+    j.put("productCategoryId", jv(r, "product_category_id"));
+    j.put("price", jv(r, "price"));
+    j.put("mrp", jv(r, "mrp"));
+    j.put("purchasePrice", jv(r, "purchase_price"));
+    j.put("unit", jv(r, "unit"));
+    j.put("haveVariant", jbool(r, "have_variant"));
+    j.put("storeId", jv(r, "store_id"));
+    j.put("createdAt", jv(r, "created_at"));
+    j.put("updatedAt", jv(r, "updated_at"));
+    j.put("deletedAt", jv(r, "deleted_at"));
+    j.put("barcode", jv(r, "barcode"));
+    j.put("hsnCode", jv(r, "hsn_code"));
+    j.put("taxRate", jv(r, "tax_rate"));
+    j.put("taxRateId", jv(r, "tax_rate_id"));
+    j.put("unitId", jv(r, "unit_id"));
+    j.put("unitName", jv(r, "unit_name"));
+    j.put("wantToManageStock", jbool(r, "want_to_manage_stock"));
+    j.put("isProductWiseStock", jbool(r, "is_product_wise_stock"));
+    j.put("isOutOfStock", jbool(r, "is_out_of_stock"));
+    j.put("isFavorite", jbool(r, "is_favorite"));
+    j.put("currentStockCount", jv(r, "current_stock_count"));
+    j.put("additionalPrice", jv(r, "additional_price"));
+    j.put("canOverallDiscountApply", jbool(r, "can_overall_discount_apply"));
+    j.put("hideFromMainMenu", jbool(r, "hide_from_main_menu"));
+    j.put("isIncludeTax", jbool(r, "is_include_tax"));
+    j.put("tagsString", json::ss(r.toText(QStringLiteral("tags_json"))));
+    j.put("isPerishable", jbool(r, "is_perishable"));
+    j.put("shelfLife", jv(r, "shelf_life"));
+    j.put("lowStockAlertQty", jv(r, "low_stock_alert_qty"));
+    j.put("requiresSerialNumber", jbool(r, "requires_serial_number"));
+    j.put("allowBatchSelection", jbool(r, "allow_batch_selection"));
+    j.put("batchTrackingEnabled", jbool(r, "batch_tracking_enabled"));
+    j.put("warrantyPeriodMonths", jv(r, "warranty_period_months"));
+    j.put("warrantyType", jv(r, "warranty_type"));
+    j.put("trackIMEI", jbool(r, "track_imei"));
+    j.put("trackMACAddress", jbool(r, "track_mac_address"));
+    j.put("serialNumberFormat", jv(r, "serial_number_format"));
+    return j.take();
+}
+
+namespace {
+
+// Reads shared by one conversion call (a product or a page).
+struct ReadContext
+{
+    explicit ReadContext(AppDatabase &db) : db(db) {}
+    AppDatabase &db;
+    QHash<QString, std::vector<ResultRow>> unitsByStore;
+    QList<qint64> missingAddonIds;
+    // The add-on links of a page's variants, read in one statement a slice (linksRead) instead of one
+    // per variant.
+    QHash<qint64, QList<qint64>> variantLinks;
+    bool linksRead = false;
+    bool linksFailed = false;
+
+    void readVariantLinks(const QList<qint64> &variantIds)
+    {
+        linksRead = true;
+        try {
+            for (const auto &link : select(db, "SELECT variant_id, addon_id FROM product_addons WHERE variant_id IN "
+                                               "(SELECT value FROM json_each(?)) ORDER BY id",
+                                           {idArray(variantIds)}))
+                variantLinks[link.toInt(QStringLiteral("variant_id"))].append(link.toInt(QStringLiteral("addon_id")));
+        } catch (const std::exception &) {
+            linksFailed = true;
+        }
+    }
+
+    const std::vector<ResultRow> &units(const QString &storeId)
+    {
+        auto it = unitsByStore.find(storeId);
+        if (it == unitsByStore.end())
+            it = unitsByStore.insert(storeId, select(db, "SELECT * FROM units WHERE store_id = ? OR store_id IS NULL",
+                                                     {storeId}));
+        return *it;
+    }
+
+    std::optional<Json> unitDetail(const ResultRow &p)
+    {
+        const QString unitId = p.toText(QStringLiteral("unit_id"));
+        const QString unitName = p.toText(QStringLiteral("unit_name"));
+        if (unitId.isEmpty() || unitName.isEmpty())
+            return std::nullopt;
+        Json u = Json::object();
+        u["id"] = json::ss(unitId);
+        u["unit_name"] = json::ss(unitName);
+        u["storeId"] = jv(p, "store_id");
+        u["unit"] = jv(p, "unit");
+        u["createdAt"] = jv(p, "created_at");
+        u["updatedAt"] = jv(p, "updated_at");
+        const QString storeId = p.toText(QStringLiteral("store_id"));
+        if (!storeId.isEmpty()) {
+            for (const ResultRow &unit : units(storeId)) {
+                if (unit.toText(QStringLiteral("unit_uuid")) == unitId ||
+                    QString::number(unit.toInt(QStringLiteral("server_id"))) == unitId) {
+                    if (!unit.isNull(QStringLiteral("category")))
+                        u["category"] = jv(unit, "category");
+                    if (!unit.isNull(QStringLiteral("base_unit_id")))
+                        u["base_unit_id"] = jv(unit, "base_unit_id");
+                    break;
+                }
+            }
+        }
+        return u;
+    }
+
+    Json variantJson(const ResultRow &r, QList<qint64> &missing)
+    {
+        Json addons = Json::array();
+        if (auto text = r.optText(QStringLiteral("addons_json")); text && !text->trimmed().isEmpty()) {
+            const Json list = json::parse(*text);
+            if (list.is_array())
+                for (const Json &e : list)
+                    if (e.is_object())
+                        addons.push_back(AddOn::fromJson(e).toJson());
+        }
+        if (addons.empty()) {
+            try {
+                QList<qint64> ids;
+                if (linksRead) {
+                    if (linksFailed)
+                        throw std::runtime_error("add-on links unreadable");
+                    ids = variantLinks.value(r.toInt(QStringLiteral("id")));
+                } else {
+                    for (const auto &link : select(db, "SELECT addon_id FROM product_addons WHERE variant_id = ? ORDER BY id",
+                                                   {r.value(QStringLiteral("id"))}))
+                        ids.append(link.toInt(QStringLiteral("addon_id")));
+                }
+                for (qint64 id : ids) {
+                    if (auto row = selectOne(db, "SELECT * FROM addons WHERE server_id = ?", {id}))
+                        addons.push_back(addonJsonFromRow(*row));
+                    else
+                        missing.append(id);
+                }
+            } catch (const std::exception &) {
+                addons = Json::array();
+            }
+        }
+        Fields j;
+        j.put("id", jv(r, "server_id"));
+        j.put("name", jv(r, "name"));
+        j.put("description", jv(r, "description"));
+        j.put("productId", jv(r, "product_id"));
+        j.put("price", jv(r, "price"));
+        j.put("mrp", jv(r, "mrp"));
+        j.put("purchasePrice", jv(r, "purchase_price"));
+        j.put("barcode", jv(r, "barcode"));
+        j.put("unit", jv(r, "unit"));
+        j.put("unitId", jv(r, "unit_id"));
+        j.put("status", jv(r, "status"));
+        j.put("wantToManageStock", jbool(r, "want_to_manage_stock"));
+        j.put("currentStockCount", jv(r, "current_stock_count"));
+        j.put("additionalPrice", jv(r, "additional_price"));
+        j.put("addons", std::move(addons));
+        j.put("remark", jv(r, "remark"));
+        j.put("createdAt", jv(r, "created_at"));
+        j.put("updatedAt", jv(r, "updated_at"));
+        j.put("deletedAt", jv(r, "deleted_at"));
+        bool haveUnit = false;
+        if (auto text = r.optText(QStringLiteral("unit_model_json")); text && !text->isEmpty()) {
+            const Json u = json::parse(*text);
+            if (u.is_object()) {
+                j.put("unitDetails", u);
+                haveUnit = true;
+            }
+        }
+        if (!haveUnit) {
+            const QString unitId = r.toText(QStringLiteral("unit_id"));
+            if (!unitId.isEmpty()) {
+                Json u = Json::object();
+                u["id"] = json::ss(unitId);
+                u["unit_name"] = "";
+                u["storeId"] = "";
+                u["unit"] = jv(r, "unit");
+                u["createdAt"] = jv(r, "created_at");
+                u["updatedAt"] = jv(r, "updated_at");
+                j.put("unitDetails", u);
+            }
+        }
+        return j.take();
+    }
+};
+
+// Raised by the direct reading when a value is not of its column's usual kind: the record is then built
+// through its JSON form, whose reader decides (and raises what it raises).
+struct NotPlain
+{
+};
+
+// Positions of named result columns, resolved once for the rows of one query (they share one name list).
+class ColumnPositions
+{
+public:
+    explicit ColumnPositions(std::initializer_list<const char *> names) : m_names(names), m_pos(names.size(), -1) {}
+    // Resolves the positions for the query `r` came from; the value at column `k`, nullptr for NULL or absent.
+    void use(const db::ResultRow &r)
+    {
+        const QString *key = r.size() > 0 ? &r.name(0) : nullptr;
+        if (key == m_key && m_resolved)
+            return;
+        m_key = key;
+        m_resolved = true;
+        for (size_t k = 0; k < m_names.size(); ++k) {
+            m_pos[k] = -1;
+            for (int i = 0; i < r.size(); ++i)
+                if (r.name(i) == QLatin1String(m_names[k])) {
+                    m_pos[k] = i;
+                    break;
+                }
+        }
+    }
+    const db::SqlValue *at(const db::ResultRow &r, int k) const
+    {
+        const int p = m_pos[size_t(k)];
+        if (p < 0)
+            return nullptr;
+        const db::SqlValue &v = r.at(p);
+        return db::isNull(v) ? nullptr : &v;
+    }
+
+private:
+    std::vector<const char *> m_names;
+    std::vector<int> m_pos;
+    const QString *m_key = nullptr;
+    bool m_resolved = false;
+};
+
+// The readers' rules for the usual kinds of value (NULL is absent).
+std::optional<QString> plainText(const db::SqlValue *v)
+{
+    if (!v)
+        return std::nullopt;
+    if (const auto *t = std::get_if<QString>(v))
+        return *t;
+    throw NotPlain{};
+}
+std::optional<double> plainNumber(const db::SqlValue *v)
+{
+    if (!v)
+        return std::nullopt;
+    if (const auto *i = std::get_if<qint64>(v))
+        return double(*i);
+    if (const auto *d = std::get_if<double>(v))
+        return *d;
+    throw NotPlain{};
+}
+std::optional<qint64> plainInt(const db::SqlValue *v)
+{
+    if (!v)
+        return std::nullopt;
+    if (const auto *i = std::get_if<qint64>(v))
+        return *i;
+    throw NotPlain{};
+}
+bool plainFlag(const db::SqlValue *v, bool def)
+{
+    if (!v)
+        return def;
+    if (const auto *i = std::get_if<qint64>(v))
+        return *i != 0;
+    throw NotPlain{};
+}
+Json plainRaw(const db::SqlValue *v)
+{
+    if (!v)
+        return nullptr;
+    if (const auto *i = std::get_if<qint64>(v))
+        return *i;
+    if (const auto *d = std::get_if<double>(v))
+        return *d;
+    if (const auto *t = std::get_if<QString>(v))
+        return json::ss(*t);
+    throw NotPlain{};
+}
+// A unit factor as the unit reader takes it from a number: non-finite reads as 0.
+double unitFactor(const db::SqlValue *v)
+{
+    const auto n = plainNumber(v);
+    return n && std::isfinite(*n) ? *n : 0.0;
+}
+
+// Records built straight from the rows of a page, by the same rules as their JSON form's reader.
+class DirectReader
+{
+public:
+    DirectReader(ReadContext &ctx, const QHash<qint64, Json> &categories) : m_ctx(ctx), m_categoryJson(categories) {}
+
+    Product product(const ResultRow &row, const std::vector<ResultRow> *variants,
+                    const std::vector<ResultRow> *images, const Json *addons)
+    {
+        const db::ResultRow &r = row.raw;
+        m_p.use(r);
+        auto c = [&](int k) { return m_p.at(r, k); };
+        Product p;
+        p.extraFields.clear();
+        p.id = plainInt(c(PServerId)).value_or(0);
+        p.name = plainText(c(PName));
+        p.description = plainRaw(c(PDescription));
+        p.productImage = plainRaw(c(PImage));
+        p.status = plainText(c(PStatus));
+        p.haveVariant = plainFlag(c(PHaveVariant), false);
+        p.storeId = plainText(c(PStore));
+        p.createdAt = plainText(c(PCreated));
+        p.updatedAt = plainText(c(PUpdated));
+        p.deletedAt = plainRaw(c(PDeleted));
+        p.barcode = plainText(c(PBarcode));
+        p.hsnCode = plainText(c(PHsn));
+        p.unitId = plainText(c(PUnitId));
+        p.taxRateId = plainText(c(PTaxRateId));
+        p.canOverallDiscountApply = plainFlag(c(PCanDiscount), true);
+        p.hideFromMainMenu = plainFlag(c(PHide), false);
+        p.isIncludeTax = plainFlag(c(PIncludeTax), false);
+        const std::optional<qint64> categoryId = plainInt(c(PCategory));
+        p.productCategoryId = categoryId.value_or(0);
+        p.price = plainNumber(c(PPrice));
+        p.unit = plainNumber(c(PUnit)).value_or(1.0);
+        p.mrp = plainNumber(c(PMrp));
+        p.taxRate = plainNumber(c(PTaxRate)).value_or(0.0);
+        p.currentStockCount = plainNumber(c(PStock)).value_or(0.0);
+        p.lowStockAlertQty = plainNumber(c(PLowStock));
+        p.isPerishable = plainFlag(c(PPerishable), false);
+        p.shelfLife = plainInt(c(PShelf));
+        p.requiresSerialNumber = plainFlag(c(PSerial), false);
+        p.allowBatchSelection = plainFlag(c(PBatchSelection), false);
+        p.warrantyPeriodMonths = plainInt(c(PWarranty)).value_or(12);
+        p.warrantyType = plainText(c(PWarrantyType)).value_or(QStringLiteral("MANUFACTURER"));
+        p.trackIMEI = plainFlag(c(PImei), false);
+        p.trackMACAddress = plainFlag(c(PMac), false);
+        p.serialNumberFormat = plainText(c(PSerialFormat)).value_or(QString());
+        p.additionalPriceJson = productPrices(c(PAdditional));
+        p.isOutOfStock = plainFlag(c(POut), false);
+        p.isStockDailyWise = false;
+        p.wantToManageStock = plainFlag(c(PManage), false);
+        p.isFavorite = plainFlag(c(PFavorite), false);
+        p.isProductWiseStock = plainFlag(c(PProductWise), true);
+        if (categoryId && *categoryId > 0)
+            p.productCategory = category(*categoryId);
+        const std::optional<QString> unitName = plainText(c(PUnitName));
+        if (p.unitId && !p.unitId->isEmpty() && unitName && !unitName->isEmpty())
+            p.unitModel = unitDetail(*p.unitId, *unitName, r);
+        p.unitName = p.unitModel && p.unitModel->unit_name ? p.unitModel->unit_name : unitName;
+        if (addons && addons->is_array() && !addons->empty()) {
+            QList<AddOn> list;
+            for (const Json &a : *addons)
+                list.append(AddOn::fromJson(a));
+            p.addons = list;
+        }
+        QList<Variants> list;
+        if (variants) {
+            list.reserve(qsizetype(variants->size()));
+            for (const ResultRow &vr : *variants)
+                list.append(variant(vr));
+        }
+        p.variants = std::move(list);
+        QList<AdditionalProductImage> gallery;
+        QStringList urls;
+        if (images)
+            for (const ResultRow &ir : *images) {
+                AdditionalProductImage img;
+                img.imageUrl = ir.optText(QStringLiteral("image_url"));
+                if (img.imageUrl && !img.imageUrl->isEmpty())
+                    urls.append(*img.imageUrl);
+                gallery.append(img);
+            }
+        p.gallery = gallery;
+        p.additionalImageUrls = urls;
+        p.purchasePrice = plainNumber(c(PPurchase)).value_or(0.0);
+        p.batchTrackingEnabled = plainFlag(c(PBatchTracking), false);
+        p.tagsString = plainText(c(PTags)).value_or(QString()).trimmed();
+        return p;
+    }
+
+private:
+    enum ProductColumn {
+        PServerId, PName, PDescription, PImage, PStatus, PCategory, PPrice, PMrp, PPurchase, PUnit, PHaveVariant,
+        PStore, PCreated, PUpdated, PDeleted, PBarcode, PHsn, PTaxRate, PTaxRateId, PUnitId, PUnitName, PManage,
+        PProductWise, POut, PFavorite, PStock, PAdditional, PCanDiscount, PHide, PIncludeTax, PTags, PPerishable,
+        PShelf, PLowStock, PSerial, PBatchSelection, PBatchTracking, PWarranty, PWarrantyType, PImei, PMac,
+        PSerialFormat
+    };
+    enum VariantColumn {
+        VId, VServerId, VName, VDescription, VProductId, VPrice, VMrp, VPurchase, VBarcode, VUnit, VUnitId, VStatus,
+        VManage, VStock, VAdditional, VAddons, VCreated, VUpdated, VDeleted, VUnitModel
+    };
+
+    // The price map's text: "{}" unless it is the text of a JSON object.
+    static QString productPrices(const db::SqlValue *v)
+    {
+        const std::optional<QString> text = plainText(v);
+        if (!text)
+            return QStringLiteral("{}");
+        const QString trimmed = text->trimmed();
+        if (trimmed.isEmpty() || trimmed == QLatin1String("null"))
+            return QStringLiteral("{}");
+        if (trimmed == QLatin1String("{}"))
+            return *text;
+        const Json decoded = json::parse(*text);
+        return (!decoded.is_discarded() && decoded.is_object()) ? *text : QStringLiteral("{}");
+    }
+
+    std::optional<ProductCategory> category(qint64 id)
+    {
+        auto it = m_categories.find(id);
+        if (it == m_categories.end()) {
+            std::optional<ProductCategory> made;
+            const auto j = m_categoryJson.constFind(id);
+            if (j != m_categoryJson.constEnd()) {
+                try {
+                    made = ProductCategory::fromJson(*j);
+                } catch (const std::exception &) {
+                    m_badCategories.insert(id);
+                }
+            }
+            it = m_categories.insert(id, made);
+        }
+        if (m_badCategories.contains(id))
+            throw NotPlain{};
+        return *it;
+    }
+
+    // The unit detail of a product row with a unit id and name: the row's own values, the store's unit
+    // of that id adding its category and base unit.
+    UnitModel unitDetail(const QString &unitId, const QString &unitName, const db::ResultRow &r)
+    {
+        UnitModel u;
+        u.id = unitId;
+        u.unit_name = unitName;
+        const QString storeId = plainText(m_p.at(r, PStore)).value_or(QString());
+        if (const QString t = storeId.trimmed(); !t.isEmpty())
+            u.storeId = t;
+        if (const db::SqlValue *unit = m_p.at(r, PUnit))
+            u.unit = unitFactor(unit);
+        u.createdAt = plainText(m_p.at(r, PCreated));
+        u.updatedAt = plainText(m_p.at(r, PUpdated));
+        if (!storeId.isEmpty()) {
+            const QString key = storeId + QChar(0x1f) + unitId;
+            auto it = m_unitExtras.find(key);
+            if (it == m_unitExtras.end())
+                it = m_unitExtras.insert(key, unitExtras(storeId, unitId));
+            u.category = it->first;
+            u.base_unit_id = it->second;
+        }
+        return u;
+    }
+
+    static std::optional<QString> unitText(const ResultRow &unit, const char *column)
+    {
+        const db::SqlValue *v = unit.raw.find(QLatin1String(column));
+        if (!v || db::isNull(*v))
+            return std::nullopt;
+        if (const auto *t = std::get_if<QString>(v))
+            return *t;
+        if (const auto *i = std::get_if<qint64>(v))
+            return QString::number(*i);
+        throw NotPlain{};
+    }
+
+    std::pair<std::optional<QString>, std::optional<QString>> unitExtras(const QString &storeId, const QString &unitId)
+    {
+        for (const ResultRow &unit : m_ctx.units(storeId))
+            if (unit.toText(QStringLiteral("unit_uuid")) == unitId ||
+                QString::number(unit.toInt(QStringLiteral("server_id"))) == unitId)
+                return {unitText(unit, "category"), unitText(unit, "base_unit_id")};
+        return {};
+    }
+
+    Variants variant(const ResultRow &row)
+    {
+        const db::ResultRow &r = row.raw;
+        m_v.use(r);
+        auto c = [&](int k) { return m_v.at(r, k); };
+        Variants v;
+        v.id = plainInt(c(VServerId));
+        v.name = plainText(c(VName));
+        v.description = plainText(c(VDescription));
+        v.productId = plainInt(c(VProductId));
+        v.status = plainText(c(VStatus));
+        v.barcode = plainText(c(VBarcode)).value_or(QString());
+        v.price = plainNumber(c(VPrice));
+        v.purchasePrice = c(VPurchase) ? plainNumber(c(VPurchase)) : v.price;
+        v.mrp = c(VMrp) ? plainNumber(c(VMrp)) : v.price;
+        v.unit = plainNumber(c(VUnit));
+        v.unitId = plainText(c(VUnitId));
+        v.addons = variantAddons(c(VAddons), plainInt(c(VId)).value_or(0));
+        v.createdAt = plainText(c(VCreated));
+        v.updatedAt = plainText(c(VUpdated));
+        v.deletedAt = plainRaw(c(VDeleted));
+        bool haveUnit = false;
+        if (const std::optional<QString> text = plainText(c(VUnitModel)); text && !text->isEmpty()) {
+            auto it = m_unitModels.constFind(*text);
+            if (it == m_unitModels.constEnd()) {
+                const Json u = json::parse(*text);
+                it = m_unitModels.insert(*text, u.is_object() ? std::optional<UnitModel>(UnitModel::fromJson(u))
+                                                              : std::nullopt);
+            }
+            if (*it) {
+                v.unitModel = **it;
+                haveUnit = true;
+            }
+        }
+        if (!haveUnit && v.unitId && !v.unitId->isEmpty()) {
+            UnitModel u;
+            u.id = *v.unitId;
+            u.unit_name = QString();
+            if (const db::SqlValue *unit = c(VUnit))
+                u.unit = unitFactor(unit);
+            u.createdAt = v.createdAt;
+            u.updatedAt = v.updatedAt;
+            v.unitModel = u;
+        }
+        const db::SqlValue *prices = c(VAdditional);
+        if (prices && std::holds_alternative<QByteArray>(*prices))
+            throw NotPlain{};
+        v.additionalPriceJson = prices && std::holds_alternative<QString>(*prices) ? std::get<QString>(*prices)
+                                                                                   : QStringLiteral("{}");
+        v.wantToManageStock = plainFlag(c(VManage), false);
+        v.currentStockCount = c(VStock) ? plainNumber(c(VStock)) : 0.0;
+        return v;
+    }
+
+    // The variant's add-ons: its embedded copies, else its links to the store's add-on masters. A link
+    // without its master leaves the record to the JSON reading, which looks the add-on up elsewhere.
+    QList<AddOn> variantAddons(const db::SqlValue *embedded, qint64 localId)
+    {
+        Json addons = Json::array();
+        if (const std::optional<QString> text = plainText(embedded); text && !text->trimmed().isEmpty()) {
+            const Json list = json::parse(*text);
+            if (list.is_array())
+                for (const Json &e : list)
+                    if (e.is_object())
+                        addons.push_back(AddOn::fromJson(e).toJson());
+        }
+        if (addons.empty()) {
+            bool missing = false;
+            try {
+                if (!m_ctx.linksRead)
+                    throw NotPlain{};
+                if (m_ctx.linksFailed)
+                    throw std::runtime_error("add-on links unreadable");
+                for (qint64 id : m_ctx.variantLinks.value(localId)) {
+                    if (auto master = selectOne(m_ctx.db, "SELECT * FROM addons WHERE server_id = ?", {id}))
+                        addons.push_back(addonJsonFromRow(*master));
+                    else
+                        missing = true;
+                }
+            } catch (const NotPlain &) {
+                throw;
+            } catch (const std::exception &) {
+                addons = Json::array();
+            }
+            if (missing)
+                throw NotPlain{};
+        }
+        QList<AddOn> out;
+        for (const Json &a : addons)
+            out.append(AddOn::fromJson(a));
+        return out;
+    }
+
+    ReadContext &m_ctx;
+    const QHash<qint64, Json> &m_categoryJson;
+    QHash<qint64, std::optional<ProductCategory>> m_categories;
+    QSet<qint64> m_badCategories;
+    QHash<QString, std::pair<std::optional<QString>, std::optional<QString>>> m_unitExtras;
+    QHash<QString, std::optional<UnitModel>> m_unitModels;
+    ColumnPositions m_p{"server_id", "name", "description", "product_image", "status", "product_category_id", "price",
+                        "mrp", "purchase_price", "unit", "have_variant", "store_id", "created_at", "updated_at",
+                        "deleted_at", "barcode", "hsn_code", "tax_rate", "tax_rate_id", "unit_id", "unit_name",
+                        "want_to_manage_stock", "is_product_wise_stock", "is_out_of_stock", "is_favorite",
+                        "current_stock_count", "additional_price", "can_overall_discount_apply",
+                        "hide_from_main_menu", "is_include_tax", "tags_json", "is_perishable", "shelf_life",
+                        "low_stock_alert_qty", "requires_serial_number", "allow_batch_selection",
+                        "batch_tracking_enabled", "warranty_period_months", "warranty_type", "track_imei",
+                        "track_mac_address", "serial_number_format"};
+    ColumnPositions m_v{"id", "server_id", "name", "description", "product_id", "price", "mrp", "purchase_price",
+                        "barcode", "unit", "unit_id", "status", "want_to_manage_stock", "current_stock_count",
+                        "additional_price", "addons_json", "created_at", "updated_at", "deleted_at",
+                        "unit_model_json"};
+};
+
+// Fills the placeholders of add-ons whose master row is missing: from the loaded add-on list, else
+// an "Unknown Addon".
+QCoro::Task<> resolveMissing(Json &product)
+{
+    QList<Json *> pending;
+    if (product.contains("variants"))
+        for (Json &var : product["variants"])
+            if (var.contains("_missing"))
+                pending.append(&var);
+    if (pending.isEmpty())
+        co_return;
+    QList<Json> all;
+    if (LocalProductRepository::hooks().allAddOns) {
+        try {
+            all = co_await LocalProductRepository::hooks().allAddOns();
+        } catch (const std::exception &) {
+        }
+    }
+    for (Json *var : pending) {
+        for (const Json &idJson : (*var)["_missing"]) {
+            const qint64 id = idJson.get<qint64>();
+            Json found;
+            for (const Json &a : all)
+                if (a.is_object() && a.contains("id") && a["id"].is_number_integer() && a["id"].get<qint64>() == id) {
+                    found = AddOn::fromJson(a).toJson();
+                    break;
+                }
+            (*var)["addons"].push_back(found.is_null() ? unknownAddon(id) : found);
+        }
+        var->erase("_missing");
+    }
+}
+
+} // namespace
+
+std::vector<LocalProductRepository::PageRecord> LocalProductRepository::pageRecords(std::span<const ResultRow> rows)
+{
+    std::vector<PageRecord> out;
+    if (rows.empty())
+        return out;
+    // One read of the file for the whole page, not a lock taken and let go per statement.
+    db::Transaction reading(m_db.connection());
+    QList<qint64> serverIds, localIds;
+    for (const auto &r : rows) {
+        serverIds.append(r.toInt(QStringLiteral("server_id")));
+        localIds.append(r.toInt(QStringLiteral("id")));
+    }
+    // Children of the whole page, one statement each; soft-deleted variants are not for sale.
+    QHash<qint64, std::vector<ResultRow>> variants, images;
+    {
+        for (auto &r : select(m_db, "SELECT * FROM product_variants WHERE deleted_at IS NULL AND product_id IN "
+                                    "(SELECT value FROM json_each(?)) ORDER BY name ASC",
+                              {idArray(serverIds)}))
+            variants[r.toInt(QStringLiteral("product_id"))].push_back(std::move(r));
+        for (auto &r : select(m_db, "SELECT * FROM product_images WHERE product_id IN (SELECT value FROM json_each(?)) "
+                                    "ORDER BY display_order ASC",
+                              {idArray(localIds)}))
+            images[r.toInt(QStringLiteral("product_id"))].push_back(std::move(r));
+    }
+    // Product-level add-ons of the whole page, in link order.
+    QHash<qint64, Json> productAddons;
+    {
+        for (const auto &r : select(m_db, "SELECT pa.product_id AS link_product_id, a.* FROM addons a INNER JOIN "
+                                          "product_addons pa ON pa.addon_id = a.server_id WHERE pa.variant_id IS NULL "
+                                          "AND pa.product_id IN (SELECT value FROM json_each(?)) ORDER BY pa.id",
+                                    {idArray(localIds)})) {
+            Json &list = productAddons[r.toInt(QStringLiteral("link_product_id"))];
+            if (list.is_null())
+                list = Json::array();
+            list.push_back(addonJsonFromRow(r));
+        }
+    }
+    // Each distinct category once.
+    QList<qint64> categoryIds;
+    for (const auto &r : rows) {
+        const auto c = r.optInt(QStringLiteral("product_category_id"));
+        if (c && *c > 0 && !categoryIds.contains(*c))
+            categoryIds.append(*c);
+    }
+    QHash<qint64, Json> categories;
+    if (rows.size() > 1)
+        qInfo().noquote() << QStringLiteral("🔍 [Category Batch Load] Loading %1 unique categories for %2 products")
+                                 .arg(categoryIds.size())
+                                 .arg(rows.size());
+    // One statement for the page's categories (server_id is unique); each alone only when that fails.
+    bool batched = false;
+    if (!categoryIds.isEmpty()) {
+        try {
+            for (const auto &c : select(m_db, "SELECT * FROM product_categories WHERE server_id IN "
+                                              "(SELECT value FROM json_each(?))",
+                                        {idArray(categoryIds)}))
+                categories.insert(c.toInt(QStringLiteral("server_id")), LocalCategoryRepository::categoryJson(c));
+            batched = true;
+        } catch (const std::exception &) {
+            categories.clear();
+        }
+    }
+    for (qint64 id : categoryIds) {
+        if (batched) {
+            if (!categories.contains(id))
+                qInfo().noquote() << QStringLiteral("⚠️ [Category Batch Load] Category with ID %1 not found in database").arg(id);
+            continue;
+        }
+        try {
+            if (auto c = selectOne(m_db, "SELECT * FROM product_categories WHERE server_id = ?", {id}))
+                categories.insert(id, LocalCategoryRepository::categoryJson(*c));
+            else
+                qInfo().noquote() << QStringLiteral("⚠️ [Category Batch Load] Category with ID %1 not found in database").arg(id);
+        } catch (const std::exception &e) {
+            qInfo().noquote() << QStringLiteral("⚠️ [Category Batch Load] Error loading product category %1: %2")
+                                     .arg(id)
+                                     .arg(QString::fromUtf8(e.what()));
+        }
+    }
+    if (rows.size() > 1)
+        qInfo().noquote() << QStringLiteral("✅ [Category Batch Load] Successfully loaded %1/%2 categories")
+                                 .arg(categories.size())
+                                 .arg(categoryIds.size());
+
+    ReadContext ctx(m_db);
+    {
+        QList<qint64> variantIds;
+        for (const auto &list : std::as_const(variants))
+            for (const ResultRow &vr : list)
+                variantIds.append(vr.toInt(QStringLiteral("id")));
+        if (!variantIds.isEmpty())
+            ctx.readVariantLinks(variantIds);
+    }
+    DirectReader direct(ctx, categories);
+    const bool throughJson = readsThroughJson();
+    out.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const ResultRow &r = rows[i];
+        const auto vit = variants.constFind(serverIds[qsizetype(i)]);
+        const auto iit = images.constFind(localIds[qsizetype(i)]);
+        const auto ait = productAddons.find(localIds[qsizetype(i)]);
+        if (!throughJson) {
+            try {
+                PageRecord rec;
+                rec.product = direct.product(r, vit != variants.constEnd() ? &*vit : nullptr,
+                                             iit != images.constEnd() ? &*iit : nullptr,
+                                             ait != productAddons.end() ? &*ait : nullptr);
+                if (ait != productAddons.end())
+                    productAddons.erase(ait);
+                out.push_back(std::move(rec));
+                continue;
+            } catch (...) {
+                // read through the JSON form below
+            }
+        }
+        Json j = productJsonFromRow(r);
+        if (auto unit = ctx.unitDetail(r))
+            j["unitDetail"] = *unit;
+        if (vit != variants.constEnd() && !vit->empty()) {
+            Json list = Json::array();
+            for (const ResultRow &vr : *vit) {
+                QList<qint64> missing;
+                Json vj = ctx.variantJson(vr, missing);
+                if (!missing.isEmpty()) {
+                    Json ids = Json::array();
+                    for (qint64 id : missing)
+                        ids.push_back(id);
+                    vj["_missing"] = ids;
+                }
+                list.push_back(std::move(vj));
+            }
+            j["variants"] = std::move(list);
+        }
+        if (iit != images.constEnd() && !iit->empty()) {
+            Json gallery = Json::array();
+            for (const ResultRow &ir : *iit) {
+                AdditionalProductImage img;
+                img.imageUrl = ir.optText(QStringLiteral("image_url"));
+                gallery.push_back(img.toJson());
+            }
+            j["gallery"] = std::move(gallery);
+        }
+        if (ait != productAddons.end() && !ait->empty())
+            j["addons"] = std::move(*ait);
+        const auto c = r.optInt(QStringLiteral("product_category_id"));
+        if (c && categories.contains(*c))
+            j["productCategory"] = categories.value(*c);
+        PageRecord rec;
+        rec.json = std::move(j);
+        out.push_back(std::move(rec));
+    }
+    reading.commit();
+    return out;
+}
+
+QCoro::Task<QList<Product>> LocalProductRepository::convertRows(const std::vector<ResultRow> &rows)
+{
+    // The children are read with the page's ids as bound values: a large store goes in slices, within
+    // the connection's limit of bound values per statement (32,766: a store of 50,000 products).
+    const int limit = sqlite3_limit(m_db.connection().handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    const size_t kSlice = size_t(std::clamp(limit - 8, 1, 5000));
+    QList<Product> out;
+    out.reserve(qsizetype(rows.size()));
+    for (size_t from = 0; from < std::max<size_t>(rows.size(), 1); from += kSlice) {
+        // A slice of the rows in place (a copy of 20,000 rows was 60,000 allocations).
+        std::vector<PageRecord> records =
+            pageRecords(std::span<const ResultRow>(rows).subspan(from, std::min(rows.size(), from + kSlice) - from));
+        for (PageRecord &rec : records) {
+            if (rec.product) {
+                out.append(std::move(*rec.product));
+                continue;
+            }
+            co_await resolveMissing(rec.json);
+            out.append(Product::fromJson(rec.json));
+        }
+    }
+    co_return out;
+}
+
+void LocalProductRepository::logCategory(const ResultRow &row)
+{
+    const qint64 serverId = row.toInt(QStringLiteral("server_id"));
+    const auto c = row.optInt(QStringLiteral("product_category_id"));
+    if (!c || *c < 1)
+        qInfo().noquote() << QStringLiteral("ℹ️ [Category Load] Product %1 (%2) has no category (productCategoryId: %3)")
+                                 .arg(serverId)
+                                 .arg(row.toText(QStringLiteral("name")), c ? QString::number(*c) : QStringLiteral("null"));
+    else if (!selectOne(m_db, "SELECT 1 AS x FROM product_categories WHERE server_id = ?", {*c}))
+        qInfo().noquote() << QStringLiteral("⚠️ [Category Load] Category with ID %1 not found in database for product %2 (%3)")
+                                 .arg(*c)
+                                 .arg(serverId)
+                                 .arg(row.toText(QStringLiteral("name")));
+    qInfo().noquote() << "Tags are " + row.toText(QStringLiteral("tags_json"));
+}
+
+QCoro::Task<Product> LocalProductRepository::convertRow(const ResultRow &row)
+{
+    logCategory(row);
+    std::vector<ResultRow> one{row};
+    auto list = co_await convertRows(one);
+    co_return list.front();
+}
+
+QCoro::Task<std::optional<Product>> LocalProductRepository::getProductByServerId(qint64 serverId)
+{
+    const Params params{serverId};
+    const std::optional<ResultRow> row = selectOne(m_db, "SELECT * FROM products WHERE server_id = ?", params);
+    if (!row)
+        co_return std::nullopt;
+    co_return co_await convertRow(*row);
+}
+
+QCoro::Task<QList<Product>> LocalProductRepository::getProductsByCategory(qint64 categoryId, int page, int pageSize,
+                                                                          std::optional<qint64> priceCategoryId,
+                                                                          const QString &storeId)
+{
+    const std::vector<ResultRow> rows = ProductDao(m_db).getProductsByCategoryRows(
+        categoryId, pageSize, pageSize * std::max(0, page - 1), priceCategoryId, storeId);
+    co_return co_await convertRows(rows);
+}
+
+QCoro::Task<QList<Product>> LocalProductRepository::searchProducts(std::optional<qint64> categoryId,
+                                                                   const QString &query, const QString &storeId)
+{
+    const std::vector<ResultRow> rows = ProductDao(m_db).searchProductsRows(categoryId, query, storeId);
+    co_return co_await convertRows(rows);
+}
+
+QCoro::Task<QList<Product>> LocalProductRepository::searchProductsByBarcode(std::optional<qint64> categoryId,
+                                                                            const QString &code,
+                                                                            const QString &storeId)
+{
+    ProductDao dao(m_db);
+    std::vector<ResultRow> rows = dao.searchProductsRows(categoryId, code, storeId);
+    QSet<qint64> seen;
+    for (const ResultRow &r : rows)
+        seen.insert(r.toInt(QStringLiteral("server_id")));
+    for (ResultRow &r : dao.variantBarcodeRows(categoryId, code, storeId))
+        if (!seen.contains(r.toInt(QStringLiteral("server_id"))))
+            rows.push_back(std::move(r));
+    QList<Product> products = co_await convertRows(rows);
+    for (Product &p : products)
+        for (const Variants &v : p.variantsValue())
+            if (v.barcode && v.barcode->compare(code, Qt::CaseInsensitive) == 0 && v.deletedAt.is_null()) {
+                p.searchProductVariant = v;
+                break;
+            }
+    co_return products;
+}
+
+QCoro::Task<QList<Product>> LocalProductRepository::getAllProducts(const QString &storeId)
+{
+    const Params params{storeId};
+    const std::vector<ResultRow> rows = select(m_db, "SELECT * FROM products WHERE store_id = ?", params);
+    co_return co_await convertRows(rows);
+}
+
+QCoro::Task<QList<Product>> LocalProductRepository::getProductsByServerIds(const QList<qint64> &serverIds)
+{
+    if (serverIds.isEmpty())
+        co_return QList<Product>{};
+    const std::vector<ResultRow> rows =
+        select(m_db, "SELECT * FROM products WHERE server_id IN (SELECT value FROM json_each(?))", {idArray(serverIds)});
+    co_return co_await convertRows(rows);
+}
+
+qint64 LocalProductRepository::getProductCount(std::optional<qint64> categoryId, std::optional<qint64> priceCategoryId,
+                                               const QString &storeId)
+{
+    return ProductDao(m_db).getProductCount(categoryId, priceCategoryId, storeId);
+}
