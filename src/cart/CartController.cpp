@@ -250,6 +250,7 @@ void CartController::clearLinesAndState(bool keepReservations)
     }
     m_editIds.clear();
     m_cartItems.clear();
+    ++m_linesGeneration;
     m_cartProducts.clear();
     m_cartProductKeys.clear();
     m_productLines.clear();
@@ -326,6 +327,7 @@ void CartController::clearCartItems()
     m_variantLines.clear();
     m_cartProducts.clear();
     m_cartItems.clear();
+    ++m_linesGeneration;
     m_cartProductKeys.clear();
     m_extraCharges.clear();
     setItemTotal(0);

@@ -166,7 +166,10 @@ QCoro::Task<bool> CartController::doAddItem(Product product, std::optional<Varia
                 inCart += UnitHelper::getStockValueForOrderProduct(l.unitName, stockUnit, l.quantity, l.unitValue, units);
         const double need = UnitHelper::getStockValueForOrderProduct(unitName, stockUnit, qty, unitValue, units);
         StockCheckInputs inputs;
-        inputs.cart = stockCheckCartOf(*this);
+        // The cart's state is read only for the add-ons chosen with the line.
+        const auto chosen = [](const std::optional<QList<AddOn>> &a) { return a && !a->isEmpty(); };
+        if (chosen(o.selectedProductAddons) || chosen(o.selectedVariantAddons))
+            inputs.cart = stockCheckCartOf(*this);
         inputs.selectedProductAddons = o.selectedProductAddons;
         inputs.selectedVariantAddons = o.selectedVariantAddons;
         bool ok = false;
@@ -907,6 +910,7 @@ QCoro::Task<> CartController::setCartItems(QList<Product> products)
     }
     m_builtMenu = menu;
     m_builtGst = gst;
+    ++m_linesGeneration;
     while (m_showMoreDetails.size() < m_cartItems.size())
         m_showMoreDetails << false;
     while (m_showMoreDetails.size() > m_cartItems.size())
@@ -930,6 +934,16 @@ QCoro::Task<> CartController::recalculateCartForPriceCategory()
 }
 
 double CartController::itemTotalWithoutTax() const
+{
+    // Read by every summary row and charge: the lines are walked once per change of them (or of the menu
+    // that prices their add-ons).
+    const int menu = selectedMenu();
+    if (m_preTaxTotal.generation != m_linesGeneration || m_preTaxTotal.menu != menu)
+        m_preTaxTotal = {m_linesGeneration, menu, sumItemTotalWithoutTax()};
+    return m_preTaxTotal.value;
+}
+
+double CartController::sumItemTotalWithoutTax() const
 {
     double total = 0;
     for (const Cart &l : m_cartItems) {
