@@ -890,7 +890,32 @@ QCoro::Task<> CartController::setCartItems(QList<Product> products)
         if (!reuse || !unchangedLine(m_cartItems[i], *e.state, e.variantLine))
             m_cartItems[i] = buildLine(*e.key, *e.state, e.variantLine);
     }
-    if (common < m_cartItems.size() || common < entries.size()) {
+    // A common end as well: one line added, removed or replaced between them (a line of a product already
+    // in the cart) is put in its place, and the lines after it stay where they are.
+    qsizetype end = 0;
+    while (end < m_cartItems.size() - common && end < entries.size() - common &&
+           m_cartItems[m_cartItems.size() - 1 - end].lineKey == *entries[entries.size() - 1 - end].key)
+        ++end;
+    if (m_cartItems.size() - end - common > 1 || entries.size() - end - common > 1)
+        end = 0; // more than one line between: the general case below
+    for (qsizetype t = 0; t < end; ++t) {
+        const Entry &e = entries[entries.size() - end + t];
+        Cart &line = m_cartItems[m_cartItems.size() - end + t];
+        if (!reuse || !unchangedLine(line, *e.state, e.variantLine))
+            line = buildLine(*e.key, *e.state, e.variantLine);
+    }
+    const qsizetype oldEnd = m_cartItems.size() - end, newEnd = entries.size() - end;
+    if (end > 0) {
+        if (oldEnd > common && newEnd > common) {
+            const Entry &e = entries[common];
+            m_cartItems[common] = buildLine(*e.key, *e.state, e.variantLine); // another key: a new line
+        } else if (newEnd > common) {
+            const Entry &e = entries[common];
+            m_cartItems.insert(common, buildLine(*e.key, *e.state, e.variantLine));
+        } else if (oldEnd > common) {
+            m_cartItems.remove(common);
+        }
+    } else if (common < m_cartItems.size() || common < entries.size()) {
         QHash<QString, qsizetype> previous;
         for (qsizetype i = common; i < m_cartItems.size(); ++i)
             previous.insert(m_cartItems[i].lineKey, i);
