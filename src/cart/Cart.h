@@ -25,6 +25,11 @@ double roundWhole(double x);
 QString numText(double x);
 // "yyyy-M-d" padded month and day ("2026-03-07"), the year as it is; none for none.
 Json ymd(const std::optional<QDateTime> &date);
+// A discount type that is a share of the price ("percentage" or "percent").
+inline bool isPercentage(const QString &type)
+{
+    return type == QLatin1String("percentage") || type == QLatin1String("percent");
+}
 } // namespace cartmath
 
 namespace cartkeys {

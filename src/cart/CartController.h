@@ -502,6 +502,17 @@ private:
     QHash<QString, QList<qint64>> m_editIds;
     QHash<QString, double> m_stockUsage, m_reservedQtyMap;
     QList<Cart> m_cartItems;
+    // Bumped whenever m_cartItems is rebuilt or emptied: what is worked out from the lines alone is kept
+    // until it moves.
+    quint64 m_linesGeneration = 0;
+    struct PreTaxTotal
+    {
+        quint64 generation = ~quint64(0);
+        int menu = 0;
+        double value = 0;
+    };
+    mutable PreTaxTotal m_preTaxTotal; // itemTotalWithoutTax of a generation and menu
+    double sumItemTotalWithoutTax() const;
     QList<Product> m_cartProducts;
     QStringList m_cartProductKeys;
     QList<bool> m_showMoreDetails;

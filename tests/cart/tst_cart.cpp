@@ -572,6 +572,54 @@ private slots:
         QCOMPARE(cart->tax(), 22.5);
     }
 
+    // A line added, removed or given another key between other lines takes its place; the lines around it
+    // keep their build unless their own entries changed in the same rebuild.
+    void aLineBetweenOthersTakesItsPlace()
+    {
+        const auto shape = [&] {
+            QStringList out;
+            for (const Cart &l : cart->cartItems())
+                out << QStringLiteral("%1x%2").arg(l.product.id.value_or(0)).arg(l.quantity) +
+                           (l.lineAddons().isEmpty() ? QString() : QStringLiteral("+a"));
+            return out.join(QLatin1Char(' '));
+        };
+        const auto revisions = [&] {
+            QHash<QString, quint64> out;
+            for (const Cart &l : cart->cartItems())
+                out.insert(l.lineKey, l.revision);
+            return out;
+        };
+        for (int i = 1; i <= 4; ++i)
+            QVERIFY(run(cart->addItem(product(i, 10 * i, 0), std::nullopt, 1, {})));
+        QCOMPARE(shape(), QStringLiteral("1x1 2x1 3x1 4x1"));
+        const QString first = cart->cartItems()[0].lineKey, last = cart->cartItems()[3].lineKey;
+        auto before = revisions();
+        CartController::AddOptions withAddOn;
+        withAddOn.selectedProductAddons = QList<AddOn>{addOn(5, 2, 0)};
+        QVERIFY(run(cart->addItem(product(2, 20, 0), std::nullopt, 1, withAddOn)));
+        QCOMPARE(shape(), QStringLiteral("1x1 2x1 2x1+a 3x1 4x1"));
+        QCOMPARE(revisions()[first], before[first]);
+        QCOMPARE(revisions()[last], before[last]);
+        QCOMPARE(cart->itemTotal(), 122.0);
+        // Two changes in one rebuild: a line between and the last line's quantity.
+        CartController::AddOptions later;
+        later.setItem = false;
+        QVERIFY(run(cart->addItem(product(3, 30, 0), std::nullopt, 2, later)));
+        withAddOn.setItem = false;
+        QVERIFY(run(cart->addItem(product(1, 10, 0), std::nullopt, 1, withAddOn)));
+        QCOMPARE(shape(), QStringLiteral("1x1 2x1 2x1+a 3x1 4x1"));
+        run(cart->setCartItems());
+        QCOMPARE(shape(), QStringLiteral("1x1 1x1+a 2x1 2x1+a 3x3 4x1"));
+        QCOMPARE(cart->itemTotal(), 194.0);
+        // A line between removed.
+        before = revisions();
+        run(cart->deleteItem(product(2, 20, 0), std::nullopt, cart->cartItems()[2]));
+        QCOMPARE(shape(), QStringLiteral("1x1 1x1+a 2x1+a 3x3 4x1"));
+        QCOMPARE(revisions()[first], before[first]);
+        QCOMPARE(revisions()[last], before[last]);
+        QCOMPARE(cart->itemTotal(), 174.0);
+    }
+
     void removeAndDelete()
     {
         const Product p = product(1, 10, 0);

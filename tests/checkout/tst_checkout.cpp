@@ -621,6 +621,39 @@ private slots:
         settle();
     }
 
+    // The summary's pre-tax item total follows each change of the lines and the price category that prices
+    // their add-ons, however often the screen reads it.
+    void preTaxRowFollowsLinesAndMenu()
+    {
+        auto *inventory = Registry::instance().tryFind<InventoryController>();
+        const auto back = qScopeGuard([&] {
+            inventory->setSelectedMenu(0);
+            run(cart->clearCart());
+        });
+        CheckoutPanel panel;
+        panel.start();
+        const auto preTax = [&] { return panel.summaryRows().first().toMap()["value"].toString(); };
+        Product p = product(2, 90, 0);
+        AddOn extra = addOn(3, 10, 0);
+        extra.additionalPriceCategory = json::parse(QByteArray(R"({"2":15})"));
+        CartController::AddOptions o;
+        o.selectedProductAddons = QList<AddOn>{extra};
+        QVERIFY(run(cart->addItem(p, std::nullopt, 1, o)));
+        settle();
+        QCOMPARE(preTax(), QStringLiteral("₹100.00"));
+        QCOMPARE(preTax(), QStringLiteral("₹100.00"));
+        QVERIFY(run(cart->addItem(p, std::nullopt, 1, o)));
+        settle();
+        QCOMPARE(preTax(), QStringLiteral("₹200.00"));
+        inventory->setSelectedMenu(2);
+        QCOMPARE(preTax(), QStringLiteral("₹210.00"));
+        settle();
+        QCOMPARE(preTax(), QStringLiteral("₹210.00"));
+        run(cart->clearCart());
+        settle();
+        QCOMPARE(preTax(), QStringLiteral("₹0.00"));
+    }
+
     // The screen: sections in the layout's order; the customer focus loop ends when the field never
     // shows; Tab goes name → mobile → amount collected.
     void screen()

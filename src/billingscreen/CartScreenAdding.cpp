@@ -1,0 +1,597 @@
+// The billing screen's adding: a card tapped, pressed, pencilled or stepped down, the variant rows, the
+// choices asked on the way (loose measure, add-ons, batch), and a scanned code into the cart.
+#include "billingscreen/CartScreenModel.h"
+
+#include "addons/AddOnPicker.h"
+#include "billingscreen/BillingRules.h"
+#include "billingscreen/LooseItemDialogs.h"
+#include "cart/CartController.h"
+#include "cart/CartStockState.h"
+#include "catalog/PriceTaxUtils.h"
+#include "catalog/UnitHelper.h"
+#include "core/Navigator.h"
+#include "core/QmlJson.h"
+#include "core/Registry.h"
+#include "core/StartupTrace.h"
+#include "db/AppDatabase.h"
+#include "db/CatalogueChanges.h"
+#include "db/DatabaseService.h"
+#include "db/daos/PendingSyncOperationsDao.h"
+#include "db/daos/PriceCategoryPricesDao.h"
+#include "i18n/LocalString.h"
+#include "inventory/InventoryController.h"
+#include "stock/BatchSelectionOrchestrator.h"
+#include "sync/SyncSupport.h"
+#include "ui/Utils.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QFuture>
+#include <QPromise>
+#include <QThread>
+#include <QCoroFuture>
+#include <QJSValue>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include "billingscreen/CartScreenTasks.h"
+
+using namespace cartscreentasks;
+
+namespace {
+
+bool isTrue(const std::optional<bool> &b) { return b.value_or(false); }
+
+QString unitDetailName(const Product &p)
+{
+    return p.unitModel && p.unitModel->unit_name ? *p.unitModel->unit_name : QString();
+}
+QString unitDetailName(const Variants &v)
+{
+    return v.unitModel && v.unitModel->unit_name ? *v.unitModel->unit_name : QString();
+}
+
+// Started without waiting; a failure on the way is said with its text after `prefixKey`'s text.
+void detachSaying(QCoro::Task<> task, const char *label, const char *prefixKey)
+{
+    kvsync::startDetached([](QCoro::Task<> t, QString prefix) -> QCoro::Task<> {
+        try {
+            co_await std::move(t);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << prefix + QString::fromUtf8(e.what());
+            Utils::showToast(LocalString::instance().text(prefix) + QString::fromUtf8(e.what()));
+        }
+    }(std::move(task), QString::fromLatin1(prefixKey)), QLatin1String(label));
+}
+
+template <class T> void detachValue(QCoro::Task<T> task, const char *label)
+{
+    kvsync::startDetached([](QCoro::Task<T> t) -> QCoro::Task<> { co_await std::move(t); }(std::move(task)),
+                          QLatin1String(label));
+}
+
+QList<AddOn> addOnsFrom(const QVariantList &list)
+{
+    QList<AddOn> out;
+    for (const QVariant &v : list) {
+        try {
+            out << AddOn::fromJson(json::fromQml(v));
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ Skipping an unreadable add-on: " + QString::fromUtf8(e.what());
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// ---- adding -------------------------------------------------------------------------------------
+
+std::optional<Product> CartScreenModel::productAt(int row) const
+{
+    if (!m_inventory || row < 0 || row >= m_inventory->products().size())
+        return std::nullopt;
+    return m_inventory->products().at(row);
+}
+
+QString CartScreenModel::productName(int row) const
+{
+    const auto p = productAt(row);
+    return p ? billingrules::titleCase(p->name.value_or(QString())) : QString();
+}
+
+std::optional<Variants> CartScreenModel::variantOf(const Product &p, const QVariant &variantId) const
+{
+    for (const Variants &v : p.variantsValue())
+        if (v.id && *v.id == variantId.toLongLong())
+            return v;
+    return std::nullopt;
+}
+
+void CartScreenModel::playTap()
+{
+    if (InventoryController::hooks().playSound.isSet())
+        InventoryController::hooks().playSound(QStringLiteral("sound/tap.mp3"), 100);
+}
+
+QCoro::Task<> CartScreenModel::addWithChoices(Product product, std::optional<Variants> variant, QList<AddOn> addons)
+{
+    QPointer<CartController> cart = m_cart;
+    if (!cart)
+        co_return;
+    CartController::AddOptions options;
+    if (!addons.isEmpty()) {
+        if (variant)
+            options.selectedVariantAddons = addons;
+        else
+            options.selectedProductAddons = addons;
+    }
+    qint64 qty = 1;
+    if (billingrules::needsBatchOrSerial(product)) {
+        double price = 0;
+        if (variant)
+            price = variant->price ? *variant->price : variant->mrp ? *variant->mrp : billingrules::basePrice(product);
+        else
+            price = billingrules::basePrice(product);
+        const bool batchSel = isTrue(product.batchTrackingEnabled) && isTrue(product.allowBatchSelection);
+        const auto line = co_await BatchSelectionOrchestrator::instance().handleProductAddToCart(
+            product.id.value_or(0), product.name.value_or(QString()), 1, price, batchSel,
+            isTrue(product.requiresSerialNumber), variant ? variant->id : std::nullopt);
+        if (!line || !cart)
+            co_return;
+        qty = line->quantity;
+        options.batchId = line->batchId;
+        options.batchNumber = line->batchNumber;
+        options.expiryDate = line->expiryDate;
+        options.manufacturingDate = line->manufacturingDate;
+        options.serialNumbers = line->serialNumbers;
+    }
+    co_await cart->addItem(std::move(product), std::move(variant), qty, options);
+}
+
+QCoro::Task<> CartScreenModel::openLooseEditor(Product product, std::optional<Variants> variant)
+{
+    QPointer<CartScreenModel> self(this);
+    QPointer<InventoryController> inv = m_inventory;
+    if (!inv)
+        co_return;
+    // The stored record decides between the weight dialog and the unit dialog.
+    std::optional<QString> unit;
+    const auto stored = co_await inv->getProductFromDb(product.id.value_or(0));
+    if (!self)
+        co_return;
+    if (!stored) {
+        unit = variant ? unitDetailName(*variant) : unitDetailName(product);
+    } else if (!variant) {
+        unit = unitDetailName(*stored).isEmpty() ? unitDetailName(product) : unitDetailName(*stored);
+    } else {
+        for (const Variants &v : stored->variantsValue())
+            if (v.id == variant->id && !unitDetailName(v).isEmpty())
+                unit = unitDetailName(v);
+        if (!unit)
+            unit = unitDetailName(*variant);
+    }
+    if (UnitHelper::isKgOrGm(unit)) {
+        auto *dialog = co_await WeightDialogModel::openForNew(product, variant, this);
+        if (self && dialog)
+            Q_EMIT weightDialogRequested(dialog);
+    } else {
+        auto *dialog = co_await UnitDialogModel::openForNew(product, variant, this);
+        if (self && dialog)
+            Q_EMIT unitDialogRequested(dialog);
+    }
+}
+
+void CartScreenModel::openAddOnPicker(const Product &product, const std::optional<Variants> &variant)
+{
+    if (!m_inventory)
+        return;
+    m_inventory->setSelectedAddOns({});
+    m_inventory->setSelectedAddOnIds({});
+    auto *picker = new AddOnPicker(this);
+    picker->setIsAdd(false);
+    picker->setIsCart(true);
+    picker->product = product;
+    picker->variant = variant;
+    picker->productAddons = variant ? variant->addons : product.addons;
+    QPointer<CartController> cart = m_cart;
+    // What the cart's lines and the table's KOTs already use of each add-on.
+    picker->cartState = [cart] { return cart ? stockCheckCartOf(*cart) : StockCheckCart{}; };
+    QPointer<InventoryController> inv = m_inventory;
+    picker->productList = [inv] { return inv ? inv->products() : QList<Product>{}; };
+    m_addOnProduct = product;
+    m_addOnVariant = variant;
+    Q_EMIT addOnPickerRequested(picker);
+}
+
+void CartScreenModel::addOnsAccepted()
+{
+    if (!m_addOnProduct || !m_inventory)
+        return;
+    const QList<AddOn> chosen = addOnsFrom(m_inventory->selectedAddOns());
+    detach(addWithChoices(*m_addOnProduct, m_addOnVariant, chosen), "Add with add-ons");
+    m_addOnProduct.reset();
+    m_addOnVariant.reset();
+}
+
+void CartScreenModel::tapProduct(int row)
+{
+    auto product = productAt(row);
+    if (!product || !m_cart)
+        return;
+    Product p = *product;
+    if (billingrules::serialBlocked(p)) {
+        Utils::showToast(QStringLiteral("Batch tracking not available"));
+        return;
+    }
+    if (p.id && (!p.addons || p.addons->isEmpty())) {
+        auto cached = m_inventory->allProductMap().constFind(QString::number(*p.id));
+        if (cached != m_inventory->allProductMap().constEnd() && cached->addons && !cached->addons->isEmpty())
+            p = *cached;
+    }
+    playTap();
+    m_inventory->setSelectedAddOns({});
+    m_inventory->setSelectedAddOnIds({});
+    qDebug().noquote() << "CartFlow: tap on " + p.name.value_or(QString());
+    const bool loose = UnitHelper::isEditableUnit(unitDetailName(p));
+    if (!p.variantsValue().isEmpty()) {
+        if (p.isInStock())
+            Q_EMIT variantDialogRequested(row);
+        else
+            Utils::showToast(QStringLiteral("Out of stock"));
+        return;
+    }
+    if (p.addons && !p.addons->isEmpty()) {
+        if (!p.isAvailable())
+            Utils::showToast(m_appointment ? QStringLiteral("Out of stock") : QStringLiteral("Stock Not Available"));
+        else if (loose)
+            detachSaying(openLooseEditor(p, std::nullopt), "Loose item", "err_prefix");
+        else
+            openAddOnPicker(p, std::nullopt);
+        return;
+    }
+    if (m_cart->cartViewMode() == 1) {
+        detach(addWithChoices(p, std::nullopt, {}), "Add item");
+        return;
+    }
+    if (!p.isAvailable()) {
+        Utils::showToast(QStringLiteral("Out of stock"));
+        return;
+    }
+    if (loose || UnitHelper::isEditableUnit(p.unitNameValue()))
+        detach(openLooseEditor(p, std::nullopt), "Loose item");
+    else
+        detach(addWithChoices(p, std::nullopt, {}), "Add item");
+}
+
+void CartScreenModel::longPressProduct(int row)
+{
+    const auto p = productAt(row);
+    if (!p)
+        return;
+    if (billingrules::serialBlocked(*p)) {
+        Utils::showToast(QStringLiteral("Batch tracking not available"));
+        return;
+    }
+    pencilProduct(row);
+}
+
+void CartScreenModel::pencilProduct(int row)
+{
+    const auto p = productAt(row);
+    if (!p)
+        return;
+    if (p->haveVariantValue()) {
+        Q_EMIT variantDialogRequested(row);
+        return;
+    }
+    if (!p->isAvailable()) {
+        Utils::showToast(QStringLiteral("Out of stock"));
+        return;
+    }
+    if (UnitHelper::isEditableUnit(unitDetailName(*p))) {
+        detach(openLooseEditor(*p, std::nullopt), "Loose item");
+        return;
+    }
+    QPointer<CartScreenModel> self(this);
+    detach([](QPointer<CartScreenModel> self, Product product) -> QCoro::Task<> {
+        auto *dialog = co_await UnitDialogModel::openForNew(product, std::nullopt, self.data());
+        if (self && dialog)
+            Q_EMIT self->unitDialogRequested(dialog);
+    }(self, *p), "Unit dialog");
+}
+
+void CartScreenModel::decreaseProduct(int row)
+{
+    const auto p = productAt(row);
+    if (!p || !m_cart || !p->id)
+        return;
+    for (const Cart &line : m_cart->cartItems())
+        if (line.product.id == p->id && !line.variant) {
+            detach(m_cart->removeItem(*p, std::nullopt, line), "Remove one");
+            return;
+        }
+    Utils::showToast(trText(QStringLiteral("neg_qua_no")));
+}
+
+void CartScreenModel::toggleFavorite(int row)
+{
+    auto p = productAt(row);
+    if (!p || !m_inventory)
+        return;
+    if (!Utils::checkForPermission(QStringLiteral("product"), QStringLiteral("edit"))) {
+        Navigator::instance().toNamed(Navigator::kPermissionDenied);
+        return;
+    }
+    QList<Product> list = m_inventory->products();
+    const bool value = !p->isFavorite.value_or(false);
+    list[row].isFavorite = value;
+    Product changed = list[row];
+    m_inventory->setProducts(list);
+    detachValue(m_inventory->changeFavorite(value, changed), "Favourite");
+}
+
+QVariantList CartScreenModel::variantRows(int row) const
+{
+    QVariantList out;
+    const auto p = productAt(row);
+    if (!p || !m_cart)
+        return out;
+    const QList<Variants> list = p->variantsValue();
+    const auto lines = m_cart->cartVariantItem();
+    for (int i = int(list.size()) - 1; i >= 0; --i) {
+        const Variants &v = list[i];
+        const QString prefix = QString::number(p->id.value_or(0)) + QLatin1Char('_') +
+                               QString::number(v.id.value_or(0)) + QLatin1Char('_');
+        qint64 qty = 0;
+        int lineCount = 0;
+        for (const auto &[key, q] : lines)
+            if (key.startsWith(prefix)) {
+                qty += q;
+                ++lineCount;
+            }
+        const double base = v.price ? *v.price : v.mrp ? *v.mrp : 0.0;
+        const double shown = PriceTaxUtils::displayPriceFromBase(p->isIncludeTaxValue(), p->taxRate.value_or(0.0), base);
+        QString stock, stockColor;
+        if (p->isVariantLowOnStockMap(v)) {
+            stock = trText(QStringLiteral("out_of_stock"));
+            stockColor = QStringLiteral("#E53935");
+        } else if (v.wantToManageStockValue()) {
+            stock = QString::number(v.currentStockCountValue(), 'f', 3) + QStringLiteral(" in stock");
+            stockColor = QStringLiteral("#FB8C00");
+        } else {
+            stock = QStringLiteral("In Stock");
+            stockColor = billingrules::kGreen;
+        }
+        const bool loose = UnitHelper::isEditableUnit(unitDetailName(v)) || (v.addons && !v.addons->isEmpty());
+        out << QVariantMap{{"id", v.id ? QVariant(*v.id) : QVariant()},
+                           {"name", v.name ? billingrules::titleCase(*v.name) : QStringLiteral("Variant")},
+                           {"priceText", billingrules::formatCurrency(shown)},
+                           {"stock", stock},
+                           {"stockColor", stockColor},
+                           {"loose", loose},
+                           {"quantity", qty},
+                           {"lines", lineCount}};
+    }
+    return out;
+}
+
+QVariantList CartScreenModel::variantLineEntries(int row, const QVariant &variantId) const
+{
+    QVariantList out;
+    const auto p = productAt(row);
+    if (!p || !m_cart)
+        return out;
+    QList<const Cart *> lines;
+    for (const Cart &l : m_cart->cartItems())
+        if (l.product.id == p->id && l.variant && l.variant->id && *l.variant->id == variantId.toLongLong())
+            lines << &l;
+    std::stable_sort(lines.begin(), lines.end(), [](const Cart *a, const Cart *b) {
+        const QString ua = a->unitName.value_or(QString()), ub = b->unitName.value_or(QString());
+        return ua != ub ? ua < ub : a->unitValue < b->unitValue;
+    });
+    for (const Cart *l : lines) {
+        const QString unit = l->unitName.value_or(QString());
+        const bool custom = l->unitValue != 1.0;
+        QVariantList addons;
+        for (const AddOn &a : l->variantAddons.value_or(QList<AddOn>{})) {
+            QString text = a.name.value_or(QStringLiteral("Unknown"));
+            if (a.selectedQuantity >= 1)
+                text += QStringLiteral(" X ") + QString::number(a.selectedQuantity);
+            if (a.variantPrice || a.price)
+                text += QStringLiteral("  ₹") + a.getDisplayPrice(a.variantPrice ? *a.variantPrice : *a.price, &a,
+                                                                  l->variant ? &*l->variant : nullptr);
+            addons << text;
+        }
+        out << QVariantMap{{"key", l->lineKey},
+                           {"title", custom ? cartmath::numText(l->unitValue) + QLatin1Char(' ') + unit
+                                            : QStringLiteral("Standard (1 ") + unit + QLatin1Char(')')},
+                           {"quantity", l->quantity},
+                           {"addons", addons}};
+    }
+    return out;
+}
+
+void CartScreenModel::removeLine(const QString &key)
+{
+    if (m_cart)
+        detach(m_cart->removeItemByKey(key), "Remove line");
+}
+
+void CartScreenModel::handleAddItem(const Product &product, const Variants &variant)
+{
+    playTap();
+    qDebug().noquote() << "CartFlow: variant " + variant.name.value_or(QString());
+    if (UnitHelper::isEditableUnit(unitDetailName(variant))) {
+        detachSaying(openLooseEditor(product, variant), "Loose item", "err_adding_item");
+        return;
+    }
+    if (variant.addons && !variant.addons->isEmpty()) {
+        openAddOnPicker(product, variant);
+        return;
+    }
+    detachSaying(addWithChoices(product, variant, {}), "Add variant", "err_adding_item");
+}
+
+// A variant row's pencil: a loose variant goes to its measure editor, any other to the unit dialog for a new
+// line; a variant that keeps stock and has none left is refused.
+void CartScreenModel::pencilVariant(int row, const QVariant &variantId)
+{
+    const auto p = productAt(row);
+    if (!p || !m_cart)
+        return;
+    const auto v = variantOf(*p, variantId);
+    if (!v)
+        return;
+    if (v->wantToManageStockValue() && !(v->currentStockCount.value_or(0) > 0)) {
+        Utils::showToast(trText(QStringLiteral("out_of_stock")));
+        return;
+    }
+    if (UnitHelper::isEditableUnit(unitDetailName(*v))) {
+        addVariant(row, variantId);
+        return;
+    }
+    QPointer<CartScreenModel> self(this);
+    detach([](QPointer<CartScreenModel> self, Product product, Variants variant) -> QCoro::Task<> {
+        try {
+            auto *dialog = co_await UnitDialogModel::openForNew(product, variant, self.data());
+            if (self && dialog)
+                Q_EMIT self->unitDialogRequested(dialog);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ Variant unit dialog: " + QString::fromUtf8(e.what());
+        }
+    }(self, *p, *v), "Variant unit dialog");
+}
+
+void CartScreenModel::addVariant(int row, const QVariant &variantId)
+{
+    const auto p = productAt(row);
+    if (!p || !m_cart)
+        return;
+    const auto v = variantOf(*p, variantId);
+    if (!v)
+        return;
+    playTap();
+    if (m_cart->cartViewMode() == 1 || !p->isVariantLowOnStockMap(*v))
+        handleAddItem(*p, *v);
+    else
+        Utils::showToast(trText(QStringLiteral("out_of_stock")));
+}
+
+void CartScreenModel::removeVariant(int row, const QVariant &variantId)
+{
+    const auto p = productAt(row);
+    if (!p || !m_cart)
+        return;
+    const auto v = variantOf(*p, variantId);
+    if (!v)
+        return;
+    playTap();
+    std::optional<Cart> match;
+    for (const Cart &line : m_cart->cartItems())
+        if (line.product.id == p->id && line.variant && line.variant->id == v->id) {
+            match = line;
+            break;
+        }
+    detach(m_cart->removeItem(*p, v, match), "Remove variant");
+}
+
+// ---- scanner ------------------------------------------------------------------------------------
+
+void CartScreenModel::handleScan(const QString &raw)
+{
+    QString code = raw;
+    code.remove(QRegularExpression(QStringLiteral("\\s")));
+    const bool listingDeferred = std::exchange(m_listingDeferred, false);
+    if (code.isEmpty()) {
+        if (listingDeferred)
+            reloadListing();
+        return;
+    }
+    // The scan's first keys may have started a search of their digits: that search is void.
+    m_serverSearch.stop();
+    ++m_searchTicket;
+    if (!m_searchText.isEmpty()) {
+        m_searchText.clear();
+    m_typingRecords.clear();
+        Q_EMIT searchTextChanged();
+        if (m_inventory)
+            m_inventory->setSearchQuery(QString());
+    }
+    detach(runScan(code, listingDeferred), "Scan");
+}
+
+QCoro::Task<> CartScreenModel::runScan(QString code, bool listingDeferred)
+{
+    QPointer<CartScreenModel> self(this);
+    QPointer<InventoryController> inv = m_inventory;
+    QPointer<CartController> cart = m_cart;
+    if (!inv || !cart)
+        co_return;
+    qInfo().noquote() << "🔖 Scan of " + QString::number(code.size()) + " characters";
+    // The listing of the emptied field, read now unless the scan's product is to replace it.
+    const bool showsProduct = !parseScaleBarcode(code, ScaleBarcodeRule::current()) && index().findBarcode(code);
+    if (listingDeferred && !showsProduct) {
+        reloadListing();
+        listingDeferred = false;
+    }
+    // A weighing-scale label: the item code names the product, the rest its weight or price.
+    if (const auto scale = parseScaleBarcode(code, ScaleBarcodeRule::current())) {
+        std::optional<ProductSearchIndex::BarcodeHit> hit = index().findBarcode(scale->itemCode);
+        if (!hit) {
+            QString trimmed = scale->itemCode;
+            while (trimmed.startsWith(QLatin1Char('0')) && trimmed.size() > 1)
+                trimmed.remove(0, 1);
+            hit = index().findBarcode(trimmed);
+        }
+        if (hit) {
+            const auto product = co_await inv->getProductFromDb(hit->productId);
+            if (!self || !product)
+                co_return;
+            std::optional<Variants> variant = hit->variantId ? variantOf(*product, *hit->variantId) : std::nullopt;
+            co_await WeightDialogModel::addScaleLine(*product, variant, scale->kilograms, scale->amount);
+            co_return;
+        }
+    }
+    if (const auto hit = index().findBarcode(code)) {
+        const auto product = co_await inv->getProductFromDb(hit->productId);
+        if (!self || !inv || !cart)
+            co_return;
+        if (listingDeferred && !product)
+            reloadListing();
+        if (product) {
+            std::optional<Variants> variant = hit->variantId ? variantOf(*product, *hit->variantId) : std::nullopt;
+            if (!product->variantsValue().isEmpty() && !variant) {
+                inv->setProducts({*product});
+                Q_EMIT variantDialogRequested(0);
+                co_return;
+            }
+            // Added at once: the grid keeps (or gets back) the whole listing of the empty search.
+            if (listingDeferred)
+                reloadListing();
+            co_await addWithChoices(*product, variant, {});
+            co_return;
+        }
+    }
+    // Not indexed: the listing's own barcode search.
+    inv->setBarcodeController(code);
+    inv->setBarcodeQuery(code);
+    co_await inv->searchByBarcode();
+    if (!self || !inv || !cart)
+        co_return;
+    if (inv->products().size() == 1) {
+        // One match: a product without variants, or the variant the code named; a product with variants
+        // and no named variant is only listed.
+        const Product p = inv->products().first();
+        std::optional<Variants> variant;
+        if (!p.variantsValue().isEmpty() && p.searchProductVariant)
+            variant = variantOf(p, QVariant::fromValue(p.searchProductVariant->id.value_or(0)));
+        if (p.variantsValue().isEmpty() || variant) {
+            // Added: the search is empty, so the grid shows the whole listing again.
+            reloadListing();
+            co_await addWithChoices(p, variant, {});
+        }
+    } else if (inv->products().isEmpty()) {
+        Utils::showToast(LocalString::instance().trFill(QStringLiteral("no_product_found_for"), code));
+    }
+}

@@ -1,0 +1,916 @@
+// The order road: CREATE and UPDATE of a sale and an appointment, the question it waits on, the
+// sale in doubt and its look-up, the invoice, printing and the reloads after.
+#include "cart/CartController.h"
+#include "contacts/CustomerController.h"
+
+#include "catalog/InventoryRepo.h"
+#include "catalog/UnitHelper.h"
+#include "core/Clock.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "db/DatabaseService.h"
+#include "db/daos/InDoubtDao.h"
+#include "db/repositories/LocalOrderRepository.h"
+#include "db/repositories/OrderRecord.h"
+#include "i18n/LocalString.h"
+#include "inventory/InventoryController.h"
+#include "invoices/InvoiceController.h"
+#include "net/ApiRoutes.h"
+#include "net/BaseService.h"
+#include "net/ErrorLogger.h"
+#include "net/HttpTypes.h"
+#include "net/SessionManager.h"
+#include "notify/NotifySetup.h"
+#include "orders/OrderController.h"
+#include "orders/OrderJson.h"
+#include "orders/OrderRepo.h"
+#include "orders/OrderScreens.h"
+#include <QCryptographicHash>
+#include <QSet>
+#include <QUuid>
+#include "printing/PrinterController.h"
+#include "shell/HomeController.h"
+#include "stock/StockManager.h"
+#include "cart/CartStockState.h"
+
+#include <algorithm>
+#include "store/StoreRepo.h"
+#include "ui/Utils.h"
+#include "cart/CartRequests.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QThread>
+#include <QCoroSignal>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMetaMethod>
+#include <QPointer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <climits>
+
+using namespace cartmath;
+using namespace cartrequests;
+
+// ---- order road ----------------------------------------------------------------------------------------
+
+QCoro::Task<bool> CartController::checkForAmountCollected()
+{
+    const bool hasText = !amountCollectedController().isEmpty();
+    if (hasText && amountCollected() != 0 && amountCollected() == grandTotal())
+        co_return true;
+    if (amountCollected() > grandTotal())
+        co_return true;
+    const QString question = amountCollected() != 0 && hasText
+                                 ? localText("udhaar_q_less").arg(numText(amountCollected()), numText(grandTotal()))
+                                 : localText("udhaar_q_zero");
+    co_await Clock::sleep(400);
+    setConfirmationQuestion(question);
+    const bool yes = co_await qCoro(this, &CartController::confirmationAnswered);
+    setConfirmationQuestion({});
+    co_return yes;
+}
+
+void CartController::answerConfirmation(bool yes)
+{
+    if (!confirmationQuestion().isEmpty())
+        Q_EMIT confirmationAnswered(yes);
+}
+
+void CartController::closeInvoice()
+{
+    if (invoiceOpen()) {
+        setInvoiceOpen(false);
+        Q_EMIT invoiceClosed();
+    }
+}
+
+// The invoice view for the order; waits until it is closed when a screen shows it (nothing listens in a
+// test of the engine alone).
+QCoro::Task<> CartController::showInvoice(Json order, bool wasEditMode)
+{
+    static const QMetaMethod requested = QMetaMethod::fromSignal(&CartController::invoiceRequested);
+    const bool shown = isSignalConnected(requested);
+    QPointer<CartController> self(this);
+    setInvoiceOpen(shown);
+    Q_EMIT invoiceRequested(OrderScreens::mapOf(OrderModel::fromJson(order, true)), wasEditMode);
+    if (shown && invoiceOpen())
+        co_await qCoro(this, &CartController::invoiceClosed);
+    if (self && wasEditMode)
+        Q_EMIT self->editBillingCloseRequested();
+}
+
+QList<std::optional<StockCartLine>> CartController::stockLines() const
+{
+    QList<std::optional<StockCartLine>> out;
+    for (const Cart &l : m_cartItems) {
+        StockCartLine s;
+        s.product = l.product;
+        s.variant = l.variant;
+        s.quantity = l.quantity;
+        s.unitName = l.unitName;
+        s.unitValue = l.unitValue;
+        s.addons = l.addons;
+        s.variantAddons = l.variantAddons;
+        out << s;
+    }
+    return out;
+}
+
+QCoro::Task<> CartController::updateStockAfterOrder(Json data)
+{
+    co_await StockManager::updateStockAfterOrder(stockLines(), data);
+    co_await StockManager::updateAddonStockAfterOrder(stockLines(), data);
+}
+
+QCoro::Task<BaseResponse> CartController::createOrder()
+{
+    const QString heldId = restoredHoldCartId();
+    if (grandTotal() < 0 && dueAmount() >= 0)
+        co_return cartresp::failure(localText("gr_tot_neg"));
+    const double pending = std::max(0.0, grandTotal() - amountCollected());
+    const bool needCustomer = amountCollected() == 0 || dueAmount() > 0.01 || pending > 0.01;
+    const bool noCustomer = customerNameController().trimmed().isEmpty() && customerMobileController().trimmed().isEmpty();
+    if (needCustomer && noCustomer)
+        co_return cartresp::failure(dueAmount() > 0.01 || pending > 0.01
+                                           ? QStringLiteral("Customer is required when there is a due amount")
+                                           : LocalString::instance().text(QStringLiteral("Enter customer details")));
+    if (!noCustomer && amountCollected() < grandTotal()) {
+        if (!co_await checkForAmountCollected())
+            co_return cartresp::failure(LocalString::instance().text(QStringLiteral("Amount Collected is invalid")));
+    }
+    // The date fields are read only when the cashier picked a date or time (the tap set the time otherwise).
+    if (orderDatePicked())
+        if (const auto d = parseOrderDate(orderDateController(), orderTimeController())) {
+            setSelectedDate(*d);
+            setOrderDate(*d);
+        }
+    // Lines, charges and validations above read the totals as they stood; the body reads them recomputed.
+    Json items = buildOrderBody()["items"];
+    Json charges = buildOtherChargesPayload();
+    co_await calculateGrandTotal(amountCollected());
+    Json body = buildOrderBody();
+    body["items"] = items;
+    body["otherCharges"] = charges;
+    // One key per sale (a server that knows the key answers a repeat with the first order). The body
+    // without its date (which the clock moves) identifies the sale.
+    Json date = std::exchange(body["forDate"], Json(nullptr));
+    const QByteArray fingerprint = QCryptographicHash::hash(QByteArray::fromStdString(body.dump()),
+                                                            QCryptographicHash::Sha256);
+    body["forDate"] = std::move(date);
+    QPointer<CartController> self(this);
+    auto endDoubt = [this] {
+        forgetDoubt();
+        m_orderKey.clear();
+        m_orderFingerprint.clear();
+        m_orderInDoubtBody = nullptr;
+        setOrderInDoubt(false);
+    };
+    BaseResponse r;
+    bool known = false; // r holds the order found on the server
+    if (orderInDoubt()) {
+        // The last create may have reached the server: it is looked up before anything is sent again.
+        const auto found = co_await lookUpSentOrder(m_orderInDoubtBody);
+        if (!self)
+            co_return cartresp::failure(QString());
+        if (!found)
+            co_return cartresp::failure(localText("order_unconfirmed"));
+        const bool sameSale = fingerprint == m_orderFingerprint;
+        if (found->match == orderreconcile::Match::Found) {
+            if (!sameSale) {
+                const QString bill = orderjson::safeString(found->order, "billNo");
+                endDoubt();
+                co_return cartresp::failure(localText("order_found_changed").arg(bill));
+            }
+            r = cartresp::success(QStringLiteral("Order created successfully"), found->order);
+            known = true;
+        } else if (found->match == orderreconcile::Match::Undecided) {
+            setConfirmationQuestion(localText("order_check_confirm"));
+            const bool again = co_await qCoro(this, &CartController::confirmationAnswered);
+            if (!self)
+                co_return cartresp::failure(QString());
+            setConfirmationQuestion({});
+            if (!again)
+                co_return cartresp::failure(localText("order_not_sent_again"));
+        }
+        // Not on the server: the same sale goes again with its first date; a changed cart is a new sale.
+        if (!known && sameSale)
+            body["forDate"] = m_orderInDoubtBody["forDate"];
+        else if (!known)
+            endDoubt();
+    }
+    if (m_orderKey.isEmpty() || fingerprint != m_orderFingerprint) {
+        m_orderKey = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+        m_orderFingerprint = fingerprint;
+    }
+    if (!known) {
+        // Kept in the store file before it is sent: an app that ends meanwhile looks it up at its next start.
+        keepDoubt(body);
+        BaseService::setNextIdempotencyKey(m_orderKey);
+        r = co_await OrderRepo().createOrder(body);
+        if (!self)
+            co_return r;
+        // A create is in doubt when the server may hold it: no answer (a drop, a time-out), a 5xx, or a
+        // 2xx whose order cannot be read.
+        const bool readable = r.ok() && r.data.is_object() && r.data.contains("id") && r.data["id"].is_number_integer();
+        const bool inDoubt = r.ok() ? !readable : (!r.httpStatus || *r.httpStatus >= 500);
+        if (inDoubt) {
+            qWarning().noquote() << "[Order] The create's reply was lost (" + cartresp::messageOf(r)
+                                        + "): looking the sale up on the server";
+            m_orderInDoubtBody = body;
+            setOrderInDoubt(true);
+            const auto found = co_await lookUpSentOrder(body);
+            if (!self)
+                co_return cartresp::failure(QString());
+            if (found && found->match == orderreconcile::Match::Found) {
+                r = cartresp::success(QStringLiteral("Order created successfully"), found->order);
+            } else {
+                if (!found || found->match == orderreconcile::Match::Undecided)
+                    co_return cartresp::failure(localText("order_unconfirmed"));
+                co_return cartresp::failure(localText("order_not_reached"));
+            }
+        }
+    }
+    if (r.ok()) {
+        endDoubt();
+        co_await updateStockAfterOrder(r.data);
+        if (!heldId.isEmpty()) {
+            try {
+                co_await deleteHeldCartById(heldId);
+                qDebug().noquote() << "[HoldCart] Hold cart " + heldId + " deleted after order creation";
+                setRestoredHoldCartId({});
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "[HoldCart] Error deleting hold cart after order creation: " << e.what();
+            }
+        }
+        co_return r;
+    }
+    // An answer that refused the order ends its key.
+    endDoubt();
+    if (cartresp::messageOf(r).isEmpty())
+        throw std::runtime_error("order reply without a message");
+    co_return cartresp::failure(cartresp::messageOf(r));
+}
+
+void CartController::keepDoubt(const Json &body)
+{
+    forgetDoubt();
+    try {
+        Json extra = Json::object();
+        extra["cart"] = heldFormOfCart().toJson();
+        extra["fingerprint"] = m_orderFingerprint.toHex().toStdString();
+        m_orderDoubtRow = InDoubtDao(DatabaseService::database()).put(QStringLiteral("order"), body, extra);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ [Order] The sale being sent could not be kept in the store file:" << e.what();
+    }
+}
+
+void CartController::forgetDoubt()
+{
+    if (!m_orderDoubtRow)
+        return;
+    try {
+        InDoubtDao(DatabaseService::database()).remove(std::exchange(m_orderDoubtRow, 0));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ [Order] The sale's doubt could not be cleared from the store file:" << e.what();
+    }
+}
+
+QCoro::Task<> CartController::resolveStoredDoubts()
+{
+    if (m_resolvingStored || !DatabaseService::isDatabaseInitialized())
+        co_return;
+    std::vector<InDoubtCreate> rows;
+    try {
+        rows = InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("order"));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ [Order] The sales in doubt could not be read:" << e.what();
+        co_return;
+    }
+    // The one this run is sending or has in doubt is its own.
+    std::erase_if(rows, [this](const InDoubtCreate &r) { return r.id == m_orderDoubtRow; });
+    std::vector<InDoubtCreate> tickets;
+    try {
+        tickets = InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("kot"));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ [KOT] The tickets in doubt could not be read:" << e.what();
+    }
+    std::erase_if(tickets, [this](const InDoubtCreate &r) { return r.id == m_kotDoubtRow; });
+    if (rows.empty() && tickets.empty())
+        co_return;
+    QPointer<CartController> self(this);
+    m_resolvingStored = true;
+    setStoredDoubtNotice({});
+    try {
+        for (const InDoubtCreate &row : rows) {
+            qInfo().noquote() << QStringLiteral("[Order] A sale from an earlier run is in doubt (#%1): looking it up").arg(row.id);
+            const auto found = co_await lookUpSentOrder(row.body);
+            if (!self)
+                co_return;
+            std::optional<HoldCart> held;
+            try {
+                if (row.extra.is_object() && row.extra.contains("cart"))
+                    held = HoldCart::fromJson(row.extra["cart"]);
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "⚠️ [Order] The cart of the sale in doubt cannot be read:" << e.what();
+            }
+            auto drop = [&] {
+                try {
+                    InDoubtDao(DatabaseService::database()).remove(row.id);
+                } catch (const std::exception &e) {
+                    qWarning().noquote() << "⚠️ [Order] The sale's doubt could not be cleared:" << e.what();
+                }
+            };
+            if (found && found->match == orderreconcile::Match::Found) {
+                drop();
+                try {
+                    DatabaseService::localOrderRepository().saveOrder(mirror::OrderModel::fromJson(found->order, true));
+                } catch (const std::exception &e) {
+                    qWarning().noquote() << "❌ Local order save failed for the order found on the server:" << e.what();
+                }
+                const QString bill = orderjson::safeString(found->order, "billNo");
+                setStoredDoubtNotice(localText("order_doubt_found").arg(bill));
+                ToastBus::show(storedDoubtNotice());
+                continue;
+            }
+            const bool absent = found && found->match == orderreconcile::Match::NotFound;
+            // The cart comes back where the cashier sells, when that is free; else an absent sale is parked and
+            // one not yet decided stays in the store file for the next look-up.
+            const bool intoCart = held && m_cartItems.isEmpty() && !orderInDoubt() && !isEditMode();
+            if (held && intoCart) {
+                co_await restoreCart(*held);
+                if (!self)
+                    co_return;
+            }
+            if (absent) {
+                drop();
+                if (held && !intoCart) {
+                    QList<Json> list = readHoldList();
+                    list << held->toJson();
+                    writeHoldList(list);
+                    getHoldCartCount();
+                }
+                setStoredDoubtNotice(localText(intoCart ? "order_doubt_absent" : "order_doubt_absent_held"));
+            } else if (intoCart) {
+                // Looked up again before the cart is sent again.
+                m_orderInDoubtBody = row.body;
+                m_orderDoubtRow = row.id;
+                m_orderFingerprint = QByteArray::fromHex(QByteArray::fromStdString(row.extra.value("fingerprint", std::string())));
+                m_orderKey = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+                setOrderInDoubt(true);
+                setStoredDoubtNotice(localText("order_doubt_unchecked"));
+            } else {
+                setStoredDoubtNotice(localText("order_doubt_pending"));
+            }
+            ToastBus::show(storedDoubtNotice());
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ [Order] The sales in doubt could not be resolved:" << e.what();
+    }
+    // Tickets an earlier run left in doubt: found or absent, the cashier is told (the kitchen has it, or it
+    // is to be sent again); not decided, the row stays for the next look-up.
+    for (const InDoubtCreate &row : tickets) {
+        const QSet<qint64> none; // named: no braced temporary in a co_await expression (GCC 12)
+        const auto found = co_await lookUpSentKot(row.body, row.createdAt, none);
+        if (!self)
+            co_return;
+        const QString name = orderjson::safeString(row.body, "tableName");
+        const QString table = name.isEmpty() ? QString::number(json::lenient::toInt(row.body, "tableNo")) : name;
+        if (!found || found->match == orderreconcile::Match::Undecided) {
+            ToastBus::show(localText("kot_doubt_pending").arg(table));
+            continue;
+        }
+        try {
+            InDoubtDao(DatabaseService::database()).remove(row.id);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ [KOT] The ticket's doubt could not be cleared:" << e.what();
+        }
+        ToastBus::show(localText(found->match == orderreconcile::Match::Found ? "kot_doubt_found" : "kot_doubt_absent")
+                           .arg(table));
+    }
+    m_resolvingStored = false;
+}
+
+QCoro::Task<std::optional<orderreconcile::Result>> CartController::lookUpSentOrder(Json body)
+{
+    QPointer<CartController> self(this);
+    setOrderConfirming(true);
+    ToastBus::show(localText("order_confirming"));
+    std::optional<orderreconcile::Result> out;
+    // The window (the sale's day and type) is read page by page until it is covered; a page that cannot be
+    // read, or a window longer than the pages read, leaves the sale unchecked (never absent).
+    constexpr int kMaxPages = 100;
+    orderreconcile::Result all;
+    QSet<QString> seen;
+    bool complete = false;
+    try {
+        for (int page = 1; page <= kMaxPages && self; ++page) {
+            QVariantMap query = orderreconcile::listQuery(body, selectedStoreId());
+            query.insert(QStringLiteral("page"), page);
+            const HttpResponse reply = co_await BaseService().getData(ApiRoutes::getOrderDateWise, true, query);
+            const Json answer = reply.body();
+            const auto read = orderreconcile::readPage(body, answer, page, query.value(QStringLiteral("pageSize")).toInt());
+            if (!read) {
+                qWarning().noquote() << QStringLiteral("[Order] The order list could not be read (page %1)").arg(page);
+                break;
+            }
+            // Sales made meanwhile move records to later pages: each record counts once.
+            for (const Json &m : read->matches) {
+                const QString id = QString::fromStdString(m.value("id", Json(nullptr)).dump());
+                if (seen.contains(id))
+                    continue;
+                seen.insert(id);
+                if (++all.candidates == 1)
+                    all.order = m;
+            }
+            if (read->last) {
+                complete = true;
+                break;
+            }
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "[Order] The order list could not be read: " << e.what();
+    }
+    if (complete) {
+        all.match = all.candidates == 1 ? orderreconcile::Match::Found
+                    : all.candidates == 0 ? orderreconcile::Match::NotFound
+                                          : orderreconcile::Match::Undecided;
+        if (all.match != orderreconcile::Match::Found)
+            all.order = nullptr;
+        // Read as a create's reply, which names the order's id "orderId" too.
+        if (all.match == orderreconcile::Match::Found
+            && (!all.order.contains("orderId") || !all.order["orderId"].is_number_integer()))
+            all.order["orderId"] = all.order["id"];
+        out = all;
+    } else if (self) {
+        qWarning().noquote() << "[Order] The look-up could not cover the sale's day: not checked";
+    }
+    if (self)
+        setOrderConfirming(false);
+    if (out)
+        qDebug().noquote() << QStringLiteral("[Order] Look-up of the sale in doubt: %1 candidate(s)").arg(out->candidates);
+    co_return out;
+}
+
+QCoro::Task<> CartController::handlePrinting(OrderModel order, int printMode)
+{
+    logPerformance(QStringLiteral("Printing Started for Type: %1").arg(printMode));
+    auto *printer = Registry::instance().tryFind<PrinterController>();
+    if (!printer) {
+        qWarning().noquote() << "❌ Print failed: no printer controller";
+        co_return;
+    }
+    // Printing runs on while the sale goes on; a print failure never fails the order.
+    switch (printMode) {
+    case 0:
+        startDetached(printer->printOrder(order), this);
+        break;
+    case 1:
+        startDetached(printer->startPrintingKotWithOrder(order), this);
+        break;
+    case 2:
+        startDetached(printer->startPrintKOTbyOrderId(order.id.value_or(0)), this);
+        break;
+    case 3:
+        qDebug().noquote() << "No Print Requested";
+        break;
+    default:
+        qWarning().noquote() << "⚠️ Unknown print mode";
+        break;
+    }
+    co_return;
+}
+
+QCoro::Task<> CartController::refreshAppData(bool isFromCartPage, bool hasCustomer)
+{
+    logPerformance(QStringLiteral("Refreshing App Data..."));
+    auto *inv = Registry::instance().tryFind<InventoryController>();
+    if (inv)
+        inv->setSelectedCategoryId(0);
+    m_extraCharges.clear();
+    m_cartProducts.clear();
+    m_selectedKotIds.clear();
+    setGrandTotal(0);
+    setAssignedStaffName({});
+    setAssignedStaffId(0);
+    setSelectedTable(BulkTables{});
+    if (auto *orders = Registry::instance().tryFind<OrderController>()) {
+        orders->setSelectedOrderTypeIndex(0);
+        orders->setCurrentPage(1);
+        orders->setOnlineCurrentPage(1);
+        startDetached(orders->getTodayProductSaleData(), this);
+        startDetached(orders->getOrders(), this);
+        startDetached(orders->getOnlineOrders(), this);
+        startDetached(orders->getOrdersDateWiseBillingAndOnlineTotal(), this);
+        startDetached(orders->getSelectedPeriodData(std::nullopt, std::nullopt), this);
+    }
+    if (inv) {
+        startDetached(inv->getProductList(false, 1), this);
+        startDetached(inv->reloadStoreTables(), this);
+    }
+    if (auto *home = Registry::instance().tryFind<HomeController>())
+        startDetached(home->getHomeData(), this);
+    startDetached(getKotList(), this);
+    if (hasCustomer)
+        if (auto *customers = Registry::instance().tryFind<CustomerController>())
+            customers->getCustomerList();
+    if (isFromCartPage)
+        startDetached(applyAutoChargesOnInit(), this);
+    co_return;
+}
+
+QCoro::Task<> CartController::handleOrderSuccess(bool isFromCartPage, bool wasEditMode, bool hasCustomer,
+                                                 BaseResponse response, int printMode)
+{
+    QPointer<CartController> self(this);
+    QElapsedTimer total;
+    total.start();
+    logPerformance(QStringLiteral("_handleOrderSuccess STARTED"));
+    ToastBus::show(cartresp::messageOf(response));
+    playAudioSafely(QStringLiteral("sound/printer_sound.wav"), 1.0);
+    const OrderModel order = OrderModel::fromJson(response.data, true);
+    co_await handlePrinting(order, printMode);
+    co_await clearCart();
+    Utils::hideLoading();
+    if (!isFromCartPage && !wasEditMode)
+        Q_EMIT tablePageLeaveRequested();
+    setIsEditMode(false);
+    setIsOrderButtonEnabled(true);
+    // The reloads wait for the invoice to close (its view reads the order, not the lists).
+    try {
+        co_await showInvoice(response.data, wasEditMode);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error in invoice dialog: " << e.what();
+    }
+    if (!self)
+        co_return;
+    try {
+        co_await refreshAppData(isFromCartPage, hasCustomer);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error refreshing app data: " << e.what();
+    }
+    logPerformance(QStringLiteral("_handleOrderSuccess COMPLETED - Total: %1ms").arg(total.elapsed()));
+}
+
+QCoro::Task<> CartController::createOrderButtonTap(bool isFromCartPage, int printMode)
+{
+    // A second tap while a request is out sends nothing.
+    if (!isOrderButtonEnabled())
+        co_return;
+    QElapsedTimer total;
+    total.start();
+    logSystemInfo();
+    logPerformance(QStringLiteral("createOrderButtonTap STARTED"));
+    if (!Utils::checkForPermission(orderPermissionModule(), QStringLiteral("add"))) {
+        ToastBus::show(QStringLiteral("Permission Denied"));
+        logPerformance(QStringLiteral("createOrderButtonTap ENDED (Permission Denied) - Total: %1ms").arg(total.elapsed()));
+        co_return;
+    }
+    if (auto *invoice = Registry::instance().tryFind<InvoiceController>())
+        invoice->setIsPinVerified(false);
+    if (amountCollected() == 0 && customerMobileController().isEmpty() && customerNameController().isEmpty()) {
+        ToastBus::show(localText("enter_customer_details"));
+        logPerformance(QStringLiteral("createOrderButtonTap ENDED (Validation Failed) - Total: %1ms").arg(total.elapsed()));
+        co_return;
+    }
+    setIsOrderButtonEnabled(false);
+    Utils::showLoading();
+    const bool wasEditMode = isEditMode();
+    const bool hasCustomer = !customerNameController().trimmed().isEmpty() || !customerMobileController().trimmed().isEmpty();
+    // A new order takes the time of the tap unless the cashier picked a date or time.
+    if (!wasEditMode && !orderDatePicked()) {
+        const QDateTime now = Clock::get().now();
+        setSelectedDate(now);
+        setOrderDate(now);
+    }
+    try {
+        QElapsedTimer api;
+        api.start();
+        // (two awaits in one conditional expression miscompile with GCC 12)
+        BaseResponse r;
+        if (wasEditMode)
+            r = co_await editOrder();
+        else
+            r = co_await createOrder();
+        logPerformance(QStringLiteral("API Call (%1): %2ms").arg(wasEditMode ? "Edit" : "Create").arg(api.elapsed()));
+        if (!r.ok()) {
+            Utils::hideLoading();
+            setIsOrderButtonEnabled(true);
+            ToastBus::show(cartresp::messageOf(r));
+            logPerformance(QStringLiteral("createOrderButtonTap ENDED (API Failed) - Total: %1ms").arg(total.elapsed()));
+            co_return;
+        }
+        co_await handleOrderSuccess(isFromCartPage, wasEditMode, hasCustomer, r, printMode);
+        // The server holds the order now: a failed local copy is logged, never reported as a failed sale.
+        try {
+            // An edit's reply names the order "id" (editOrder kept it already), a new order's "orderId".
+            DatabaseService::localOrderRepository().saveOrder(
+                mirror::OrderModel::fromJson(r.data, !wasEditMode || (r.data.is_object() && r.data.contains("orderId"))));
+            qDebug().noquote() << "✅ Order saved to local DB immediately: " << json::lenient::toInt(r.data, "id");
+        } catch (const std::exception &e) {
+            if (wasEditMode)
+                qWarning().noquote() << QStringLiteral("⚠️ Error saving edited order to local DB: ") + QString::fromUtf8(e.what());
+            else
+                qWarning().noquote() << "❌ Local order save failed after the server accepted the order:" << e.what();
+            ErrorLogger::logError(QStringLiteral("Local order save failed: ") + QString::fromUtf8(e.what()), {},
+                                  QStringLiteral("createOrderButtonTap"));
+        }
+        logPerformance(QStringLiteral("createOrderButtonTap COMPLETED - Total: %1ms").arg(total.elapsed()));
+    } catch (const std::exception &e) {
+        Utils::hideLoading();
+        setIsOrderButtonEnabled(true);
+        ToastBus::show(QStringLiteral("Something went wrong!"));
+        qWarning().noquote() << "❌ Order road failed:" << e.what();
+        logPerformance(QStringLiteral("createOrderButtonTap ENDED (Exception) - Total: %1ms").arg(total.elapsed()));
+    }
+}
+
+// The edit body carries no line names, and the reply's lines may come back as they were sent: a line
+// without a name takes it from the order being edited (the same order product), else from the cart's line
+// of the same product and variant, so the bill and the invoice name every line.
+void CartController::nameEditedLines(Json &order) const
+{
+    if (!order.is_object() || !order.contains("orderProducts") || !order["orderProducts"].is_array())
+        return;
+    const auto idOf = [](const Json &v) -> std::optional<qint64> {
+        if (v.is_number_integer())
+            return v.get<qint64>();
+        if (v.is_string()) {
+            bool ok = false;
+            const qint64 n = json::qs(v.get<std::string>()).toLongLong(&ok);
+            return ok ? std::optional<qint64>(n) : std::nullopt;
+        }
+        return std::nullopt;
+    };
+    const QList<OrderProduct> before =
+        m_orderBeingEdited ? m_orderBeingEdited->orderProducts.value_or(QList<OrderProduct>{}) : QList<OrderProduct>{};
+    for (Json &line : order["orderProducts"]) {
+        if (!line.is_object())
+            continue;
+        const Json name = line.value("productName", Json());
+        if (name.is_string() && !name.get<std::string>().empty())
+            continue;
+        const std::optional<qint64> id = idOf(line.value("id", Json()));
+        const std::optional<qint64> product = idOf(line.value("productId", Json()));
+        const std::optional<qint64> variant = idOf(line.value("variantId", Json()));
+        QString found, variantName;
+        for (const OrderProduct &p : before)
+            if (id && p.id == id && p.productNameRaw) {
+                found = *p.productNameRaw;
+                variantName = p.variantName.value_or(QString());
+            }
+        if (found.isEmpty())
+            for (const Cart &l : m_cartItems)
+                if (l.product.id == product && (l.variant ? l.variant->id : std::nullopt) == variant) {
+                    found = l.product.name.value_or(QString());
+                    variantName = l.variant ? l.variant->name.value_or(QString()) : QString();
+                    break;
+                }
+        if (found.isEmpty())
+            continue;
+        line["productName"] = json::ss(found);
+        if (!variantName.isEmpty() && !line.value("variantName", Json()).is_string())
+            line["variantName"] = json::ss(variantName);
+    }
+}
+
+QCoro::Task<BaseResponse> CartController::editOrder()
+{
+    if (grandTotal() < 0)
+        co_return cartresp::failure(localText("gr_tot_neg"));
+    if (!co_await checkForAmountCollected())
+        co_return cartresp::failure(LocalString::instance().text(QStringLiteral("Amount Collected is Invalid")));
+    // An edit keeps the order's own date unless the cashier picked another.
+    if (orderDatePicked()) {
+        if (const auto d = parseOrderDate(orderDateController(), orderTimeController())) {
+            setSelectedDate(*d);
+            setOrderDate(*d);
+            qDebug().noquote() << "Formatted Date and Time: " + d->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        } else {
+            qDebug().noquote() << "❌ Could not parse date: " + orderDateController() + QLatin1Char(' ') + orderTimeController();
+        }
+    }
+    // A line's unit id is the store unit of its name: the units are read before the body (in the first
+    // session nothing may have loaded them yet).
+    QPointer<CartController> self(this);
+    if (UnitHelper::storeUnits().isEmpty())
+        if (auto *inv = Registry::instance().tryFind<InventoryController>())
+            co_await inv->getUnitList();
+    if (!self)
+        co_return cartresp::failure(QStringLiteral("Something went wrong!"));
+    const Json body = buildEditBody();
+    qDebug().noquote() << "editOrder body: " + json::dumpText(body);
+    BaseResponse r;
+    bool inDoubt = false;
+    try {
+        r = co_await cartSend(BaseService().postData(body, ApiRoutes::editOrder, true));
+        // No answer (a drop, a time-out) or a 5xx: the server may have saved the edit.
+        inDoubt = !r.ok() && (!r.httpStatus || *r.httpStatus >= 500);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "[Order] The edit's reply cannot be read:" << e.what();
+        inDoubt = true;
+    }
+    if (!self)
+        co_return cartresp::failure(QString());
+    if (inDoubt) {
+        // The order is read back: the edit is saved when the server's order is the edited one.
+        const qint64 id = json::lenient::toInt(body, "orderId");
+        std::optional<Json> stored;
+        try {
+            const BaseResponse again = co_await OrderRepo().getOrderById(id);
+            if (again.ok() && again.data.is_object())
+                stored = again.data;
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "[Order] The edited order could not be read back:" << e.what();
+        }
+        if (!self)
+            co_return cartresp::failure(QString());
+        if (!stored)
+            co_return cartresp::failure(localText("edit_unconfirmed"));
+        if (!orderreconcile::sameEdit(body, *stored))
+            co_return cartresp::failure(localText("edit_not_reached"));
+        qInfo().noquote() << "[Order] The edit whose reply was lost is on the server";
+        r = cartresp::success(QStringLiteral("Order updated successfully"), *stored);
+    }
+    if (r.ok() && !cartresp::accepted(r))
+        r = cartresp::failure(cartresp::messageOf(r));
+    if (r.ok())
+        nameEditedLines(r.data);
+    if (r.ok()) {
+        try {
+            co_await StockManager::updateStockAfterOrderEdit(stockLines(), m_orderBeingEdited, tableOrderId());
+            co_await StockManager::updateAddonStockAfterOrderEdit(stockLines(), m_orderBeingEdited, tableOrderId());
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ Stock after edit:" << e.what();
+        }
+        m_orderBeingEdited.reset();
+        setAssignedStaffName({});
+        setAssignedStaffId(0);
+        // The edit's reply names the order "id": read without the creation flag.
+        if (r.data.is_object()) {
+            try {
+                DatabaseService::localOrderRepository().saveOrder(mirror::OrderModel::fromJson(r.data, false));
+            } catch (const std::exception &e) {
+                qWarning().noquote() << QStringLiteral("⚠️ Error saving edited order to local DB: ") + QString::fromUtf8(e.what());
+            }
+        }
+    }
+    co_return r;
+}
+
+QCoro::Task<std::optional<OrderModel>> CartController::getOrderByOrderId(qint64 orderId)
+{
+    Utils::showLoading();
+    std::optional<OrderModel> out;
+    try {
+        const BaseResponse r = co_await OrderRepo().getOrderById(orderId);
+        if (r.ok())
+            out = OrderModel::fromJson(r.data);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "error " << e.what();
+    }
+    Utils::hideLoading();
+    co_return out;
+}
+
+QCoro::Task<std::optional<Product>> CartController::getProductFromApi(qint64 productId)
+{
+    if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
+        for (const Product &p : inv->products())
+            if (p.id && *p.id == productId)
+                co_return p;
+    }
+    try {
+        const BaseResponse r = co_await InventoryRepo().getProductById(productId);
+        if (r.ok() && r.data.is_object())
+            co_return Product::fromJson(r.data);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ Product lookup failed:" << e.what();
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> CartController::createAppointmentOrder(QString appointmentId, QString amountCollectedText,
+                                                     QStringList attachmentUrls)
+{
+    qDebug().noquote() << "Creating booking order";
+    const QString heldId = restoredHoldCartId();
+    if (grandTotal() < 0 && dueAmount() >= 0) {
+        ToastBus::show(localText("gr_tot_neg"));
+        co_return;
+    }
+    const QString name = customerNameController().trimmed();
+    const QString mobile = customerMobileController().trimmed();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    QString refusal;
+    if (name.isEmpty())
+        refusal = QStringLiteral("Customer name is required");
+    else if (name.size() < 2)
+        refusal = QStringLiteral("Customer name must be at least 2 characters");
+    else if (mobile.isEmpty())
+        refusal = QStringLiteral("Customer mobile is required");
+    else if (mobile.size() != 10)
+        refusal = QStringLiteral("Please enter a valid 10-digit mobile number");
+    else if (!digits.match(mobile).hasMatch())
+        refusal = QStringLiteral("Mobile number must contain only digits");
+    else if (mobile.startsWith(QLatin1Char('0')))
+        refusal = QStringLiteral("Mobile number cannot start with 0");
+    if (!refusal.isEmpty()) {
+        ToastBus::show(refusal);
+        co_return;
+    }
+    Utils::showLoading();
+    try {
+        const Json body = buildAppointmentBody(appointmentId, amountCollectedText, attachmentUrls);
+        const BaseResponse r = co_await cartSend(BaseService().postData(body, ApiRoutes::createOrderFromAppointment, true));
+        Utils::hideLoading();
+        if (!cartresp::accepted(r)) {
+            const QString said = cartresp::messageOf(r);
+            ToastBus::show(said.isEmpty() ? localText("appt_order_failed") : said);
+            co_return;
+        }
+        // The appointment reply names the order "id" only; the order readers of a created order read "orderId".
+        Json made = r.data;
+        if (made.is_object() && !made.contains("orderId") && made.contains("id"))
+            made["orderId"] = made["id"];
+        co_await updateStockAfterOrder(made);
+        if (!heldId.isEmpty()) {
+            try {
+                co_await deleteHeldCartById(heldId);
+                qDebug().noquote() << "[HoldCart] ✅ Hold cart " + heldId + " deleted after appointment order creation";
+                setRestoredHoldCartId({});
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "[HoldCart] ⚠️ Error deleting hold cart after appointment order creation: "
+                                        + QString::fromUtf8(e.what());
+            }
+        }
+        const QString said = cartresp::messageOf(r);
+        ToastBus::show(said.isEmpty() ? localText("appt_order_created") : said);
+        const bool hasCustomer = !name.isEmpty() || !mobile.isEmpty();
+        startDetached(performAppointmentBackgroundTasks(made, hasCustomer), this);
+        m_selectedKotIds.clear();
+        setGrandTotal(0);
+        m_extraCharges.clear();
+        m_paymentSplit.clear();
+        setAssignedStaffName({});
+        setAssignedStaffId(0);
+        m_cartProducts.clear();
+        // Cleared before the invoice shows: the booking screen reads an empty cart as the order made.
+        QPointer<CartController> self(this);
+        co_await clearCart();
+        if (!self)
+            co_return;
+        co_await showInvoice(made, false);
+        qDebug().noquote() << "ℹ️ Returned from Invoice Settings";
+        if (self)
+            if (auto *home = Registry::instance().tryFind<HomeController>())
+                co_await home->getHomeData();
+        co_return;
+    } catch (const std::exception &e) {
+        Utils::hideLoading();
+        qDebug().noquote() << "🔴 Error: " + QString::fromUtf8(e.what());
+        ToastBus::show(localText("appt_order_error") + QString::fromUtf8(e.what()));
+    }
+}
+
+// After an appointment order, without the caller waiting: the local copy, the bill when the store prints
+// automatically, and the screens' data read again.
+QCoro::Task<> CartController::performAppointmentBackgroundTasks(Json data, bool hasCustomer)
+{
+    qDebug().noquote() << "🔄 Starting Background Tasks...";
+    try {
+        try {
+            DatabaseService::localOrderRepository().saveOrder(mirror::OrderModel::fromJson(data, true));
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ Local DB Error: " + QString::fromUtf8(e.what());
+            throw;
+        }
+        auto *invoice = Registry::instance().tryFind<InvoiceController>();
+        auto *printer = Registry::instance().tryFind<PrinterController>();
+        const bool autoPrint = invoice && invoice->autoPrint();
+        if (autoPrint && printer)
+            startDetached(printer->printOrder(OrderModel::fromJson(data, true)), this);
+        if (auto *orders = Registry::instance().tryFind<OrderController>()) {
+            startDetached(orders->getTodayProductSaleData(), this);
+            startDetached(orders->getOrders(), this);
+            startDetached(orders->getOnlineOrders(), this);
+            startDetached(orders->getOrdersDateWiseBillingAndOnlineTotal(), this);
+        }
+        if (auto *home = Registry::instance().tryFind<HomeController>())
+            startDetached(home->getHomeData(), this);
+        if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
+            startDetached(inv->getProductList(false, 1), this);
+            startDetached(inv->reloadStoreTables(), this);
+        }
+        if (hasCustomer)
+            if (auto *customers = Registry::instance().tryFind<CustomerController>())
+                customers->getCustomerList();
+        qDebug().noquote() << "✅ All Background Tasks Completed";
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ Error in background tasks: " + QString::fromUtf8(e.what());
+    }
+    co_return;
+}

@@ -1,0 +1,597 @@
+// KOT actions (create, update, delete, the running list, the ticket in doubt) and table settlement.
+#include "cart/CartController.h"
+
+#include "catalog/InventoryRepo.h"
+#include "tables/TableRepo.h"
+#include "catalog/UnitHelper.h"
+#include "core/Clock.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "db/DatabaseService.h"
+#include "db/daos/InDoubtDao.h"
+#include "db/repositories/LocalOrderRepository.h"
+#include "db/repositories/OrderRecord.h"
+#include "i18n/LocalString.h"
+#include "inventory/InventoryController.h"
+#include "net/ApiRoutes.h"
+#include "net/BaseService.h"
+#include "net/ErrorLogger.h"
+#include "net/HttpTypes.h"
+#include "net/SessionManager.h"
+#include "notify/NotifySetup.h"
+#include "orders/OrderJson.h"
+#include "orders/OrderRepo.h"
+#include <QCryptographicHash>
+#include <QSet>
+#include <QUuid>
+#include "shell/HomeController.h"
+#include "stock/StockManager.h"
+#include "cart/CartStockState.h"
+
+#include <algorithm>
+#include "store/StoreRepo.h"
+#include "ui/Utils.h"
+#include "cart/CartRequests.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QThread>
+#include <QCoroSignal>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMetaMethod>
+#include <QPointer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <climits>
+
+using namespace cartmath;
+using namespace cartrequests;
+
+namespace {
+
+QCoro::Task<> deleteTableThenReload(BulkTables table, InventoryController *inv)
+{
+    const BaseResponse r = co_await TableRepo().deleteTable(table);
+    if (!r.ok())
+        qWarning().noquote() << "⚠️ Temporary table not deleted:" << cartresp::messageOf(r);
+    co_await inv->reloadStoreTables();
+}
+
+} // namespace
+
+QList<BulkTables> cartrequests::billedTablesOf(const BulkTables &t)
+{
+    QList<BulkTables> out{t};
+    if (!t.mergeGroup || !t.id)
+        return out;
+    auto *inv = Registry::instance().tryFind<InventoryController>();
+    if (!inv)
+        return out;
+    for (qint64 id : t.mergeGroup->mergedTableIds)
+        if (id != *t.id)
+            if (const auto other = inv->findTableById(id))
+                out << *other;
+    return out;
+}
+
+// ---- KOTs ----------------------------------------------------------------------------------------------
+
+QCoro::Task<BaseResponse> CartController::createKot()
+{
+    // A second tap while a ticket is being sent sends nothing.
+    if (m_kotInFlight)
+        co_return cartresp::failure(QStringLiteral("KOT already being created"));
+    m_kotInFlight = true;
+    setIsCreatingKot(true);
+    co_await calculateGrandTotal();
+    QPointer<CartController> self(this);
+    BaseResponse out;
+    std::exception_ptr error;
+    auto refuse = [&](const QString &text) {
+        ToastBus::show(text);
+        out = cartresp::failure(text);
+    };
+    try {
+        ErrorLogger::logError(QStringLiteral("Create kot called"), {}, QStringLiteral("KOT"));
+        const Json number = tableField(m_selectedTable, "tableNo");
+        if (number.is_number_integer())
+            setTableNoController(QString::number(number.get<qint64>()));
+        Json body = buildKotBody(QRandomGenerator::global()->bounded(999999));
+        // The ticket without its random number identifies it.
+        Json same = body;
+        same.erase("kotNo");
+        const QByteArray fingerprint = QCryptographicHash::hash(QByteArray::fromStdString(same.dump()), QCryptographicHash::Sha256);
+        bool send = true;
+        if (kotInDoubt()) {
+            // The last ticket may be in the kitchen: it is looked up before anything is sent again.
+            const auto found = co_await lookUpSentKot(m_kotInDoubtBody, m_kotSentAt, m_kotKnownIds);
+            if (!self)
+                co_return cartresp::failure(QString());
+            send = false;
+            if (!found) {
+                refuse(localText("kot_unconfirmed"));
+            } else if (found->match == orderreconcile::Match::Found) {
+                const bool changed = fingerprint != m_kotFingerprint;
+                endKotDoubt();
+                if (changed)
+                    refuse(localText("kot_found_changed"));
+                else
+                    out = co_await kotCreated(found->order);
+            } else if (found->match == orderreconcile::Match::Undecided) {
+                endKotDoubt();
+                refuse(localText("kot_undecided"));
+            } else {
+                endKotDoubt();
+                send = true;
+            }
+        }
+        if (send) {
+            m_kotInDoubtBody = body;
+            m_kotFingerprint = fingerprint;
+            m_kotSentAt = Clock::get().now();
+            m_kotKnownIds.clear();
+            for (const KOT &k : std::as_const(m_kotList))
+                if (k.id)
+                    m_kotKnownIds.insert(*k.id);
+            keepKotDoubt(body);
+            std::optional<Json> reply;
+            bool definite = false;
+            try {
+                const HttpResponse r = co_await BaseService().postData(body, ApiRoutes::createKot, true);
+                reply = r.body();
+            } catch (const HttpError &e) {
+                // A 4xx is a refusal; no answer (a drop, a time-out) and a 5xx leave the ticket in doubt.
+                definite = e.failure().hasResponse && e.failure().statusCode < 500;
+                if (definite)
+                    reply = Json::object({{"status", false}, {"message", json::ss(requestErrorMessage(e.failure()))}});
+            }
+            if (!self)
+                co_return cartresp::failure(QString());
+            const bool readable = reply && reply->is_object();
+            const bool refused = readable && reply->contains("status") && (*reply)["status"] == false;
+            const bool made = readable && !refused && reply->contains("data") && (*reply)["data"].is_object()
+                              && (*reply)["data"].contains("id") && (*reply)["data"]["id"].is_number_integer();
+            if (made) {
+                endKotDoubt();
+                out = co_await kotCreated((*reply)["data"]);
+            } else if (refused || definite) {
+                endKotDoubt();
+                const QString text = readable && reply->contains("message") && (*reply)["message"].is_string()
+                                         ? json::qs((*reply)["message"].get<std::string>())
+                                         : QString();
+                refuse(text.isEmpty() ? localText("kot_not_created") : text);
+            } else {
+                qWarning().noquote() << "[KOT] The ticket's reply was lost: looking it up on the server";
+                setKotInDoubt(true);
+                const auto found = co_await lookUpSentKot(body, m_kotSentAt, m_kotKnownIds);
+                if (!self)
+                    co_return cartresp::failure(QString());
+                if (found && found->match == orderreconcile::Match::Found) {
+                    endKotDoubt();
+                    out = co_await kotCreated(found->order);
+                } else if (!found) {
+                    refuse(localText("kot_unconfirmed"));
+                } else if (found->match == orderreconcile::Match::Undecided) {
+                    endKotDoubt();
+                    refuse(localText("kot_undecided"));
+                } else {
+                    endKotDoubt();
+                    refuse(localText("kot_not_reached"));
+                }
+            }
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return out;
+    m_kotInFlight = false;
+    setIsCreatingKot(false);
+    co_await calculateGrandTotal();
+    if (error)
+        std::rethrow_exception(error);
+    co_return out;
+}
+
+QCoro::Task<BaseResponse> CartController::kotCreated(Json kot)
+{
+    playAudioSafely(QStringLiteral("sound/printer_sound.wav"), 100);
+    ErrorLogger::logError(QStringLiteral("Create kot called and now created"), {}, QStringLiteral("KOT"));
+    startDetached(getKotList(), this);
+    // The table board shows the new ticket's table as taken.
+    if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
+        startDetached(inv->reloadStoreTables(), this);
+        startDetached(inv->getProductList(false, 1), this);
+    }
+    co_await setCartItems(m_cartProducts);
+    ToastBus::show(localText("kot_created"));
+    co_return cartresp::success(localText("kot_created"), std::move(kot));
+}
+
+void CartController::keepKotDoubt(const Json &body)
+{
+    endKotDoubt();
+    try {
+        if (DatabaseService::isDatabaseInitialized())
+            m_kotDoubtRow = InDoubtDao(DatabaseService::database()).put(QStringLiteral("kot"), body);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ [KOT] The ticket being sent could not be kept in the store file:" << e.what();
+    }
+}
+
+void CartController::endKotDoubt()
+{
+    setKotInDoubt(false);
+    if (!m_kotDoubtRow)
+        return;
+    try {
+        InDoubtDao(DatabaseService::database()).remove(std::exchange(m_kotDoubtRow, 0));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ [KOT] The ticket's doubt could not be cleared:" << e.what();
+    }
+}
+
+QCoro::Task<std::optional<orderreconcile::Result>> CartController::lookUpSentKot(Json body, QDateTime sentAt,
+                                                                                QSet<qint64> known)
+{
+    QPointer<CartController> self(this);
+    ToastBus::show(localText("kot_confirming"));
+    constexpr int kMaxPages = 50, kPageSize = 100;
+    orderreconcile::Result all;
+    QSet<qint64> seen;
+    try {
+        for (int page = 1; page <= kMaxPages; ++page) {
+            QVariantMap q;
+            q.insert(QStringLiteral("pageSize"), kPageSize);
+            q.insert(QStringLiteral("page"), page);
+            const HttpResponse reply = co_await BaseService().getData(
+                ApiRoutes::getKotList + ApiRoutes::encodeId(selectedStoreId()), true, q);
+            if (!self)
+                co_return std::nullopt;
+            const Json answer = reply.body();
+            const Json *data = answer.is_object() && answer.value("status", true) != false && answer.contains("data")
+                                   ? &answer["data"]
+                                   : nullptr;
+            const Json *list = data && data->is_object() && data->contains("data") ? &(*data)["data"] : nullptr;
+            if (!list || !list->is_array()) {
+                qWarning().noquote() << QStringLiteral("[KOT] The ticket list could not be read (page %1)").arg(page);
+                co_return std::nullopt;
+            }
+            for (const Json &k : *list) {
+                const qint64 id = json::lenient::toInt(k, "id");
+                if (seen.contains(id) || known.contains(id) || !orderreconcile::sameKot(body, k, sentAt))
+                    continue;
+                seen.insert(id);
+                if (++all.candidates == 1)
+                    all.order = k;
+            }
+            const Json *total = orderjson::find(*data, "totalPages");
+            const bool last = total && total->is_number_integer() ? page >= total->get<qint64>()
+                                                                   : int(list->size()) < kPageSize;
+            if (last) {
+                all.match = all.candidates == 1 ? orderreconcile::Match::Found
+                            : all.candidates == 0 ? orderreconcile::Match::NotFound
+                                                  : orderreconcile::Match::Undecided;
+                if (all.match != orderreconcile::Match::Found)
+                    all.order = nullptr;
+                qDebug().noquote() << QStringLiteral("[KOT] Look-up of the ticket in doubt: %1 candidate(s)").arg(all.candidates);
+                co_return all;
+            }
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "[KOT] The ticket list could not be read: " << e.what();
+        co_return std::nullopt;
+    }
+    qWarning().noquote() << "[KOT] The ticket list is longer than the look-up reads: not checked";
+    co_return std::nullopt;
+}
+
+QCoro::Task<BaseResponse> CartController::updateKot(KOT kotIn, int index, std::optional<QString> remark,
+                                                    std::optional<qint64> enteredQuantity, bool refreshTableList)
+{
+    // The ticket is edited as a copy; the caller's ticket changes only when the server took the change.
+    KOT kot = kotIn;
+    QList<KotItem> items = kot.kotItems.value_or(QList<KotItem>{});
+    if (items.isEmpty() || index < 0 || index >= items.size())
+        co_return cartresp::failure(QStringLiteral("Invalid item selection"));
+    auto priceOf = [](const KotItem &i) { return textNumber(i.price); };
+    if (enteredQuantity && *enteredQuantity == 0) {
+        items.removeAt(index);
+    } else if (enteredQuantity && *enteredQuantity > 0) {
+        KotItem &item = items[index];
+        bool ok = false;
+        const qint64 oldQty = item.quantity.toLongLong(&ok);
+        const qint64 newQty = *enteredQuantity;
+        if (newQty < oldQty) {
+            item.quantity = QString::number(newQty);
+        } else if (newQty > oldQty) {
+            bool okId = false;
+            const qint64 pid = item.productId.toLongLong(&okId);
+            std::optional<Product> product;
+            if (okId)
+                product = co_await getProductFromApi(pid);
+            if (product) {
+                std::optional<Variants> variant;
+                if (item.variantId) {
+                    const qint64 vid = item.variantId->toLongLong(&ok);
+                    for (const Variants &v : product->variantsValue())
+                        if (ok && v.id && *v.id == vid)
+                            variant = v;
+                }
+                if (!StockManager::validateStockForEdit(*product, item.unitName, item.unit.value_or(1.0),
+                                                        variant ? &*variant : nullptr, double(newQty), double(oldQty))) {
+                    QString text = QStringLiteral("Stock not available for ") +
+                                   product->name.value_or(QStringLiteral("Product"));
+                    if (variant)
+                        text += QStringLiteral(" - ") + variant->name.value_or(QStringLiteral("Variant"));
+                    text = LocalString::instance().text(text);
+                    ToastBus::show(text);
+                    co_return cartresp::failure(text);
+                }
+            }
+            // The item's add-ons that keep stock, with the stock the catalogue holds now.
+            QList<AddOn> addOns = item.addOns;
+            if (product) {
+                const QList<AddOn> current = product->addons.value_or(QList<AddOn>{});
+                for (AddOn &a : addOns)
+                    for (const AddOn &c : current)
+                        if (a.id && c.id == a.id) {
+                            a.currentStockCount = c.currentStockCount;
+                            a.wantToManageStock = c.wantToManageStock;
+                        }
+            }
+            if (std::any_of(addOns.cbegin(), addOns.cend(), [](const AddOn &a) { return a.wantToManageStock; })) {
+                // What the cart and the table's KOTs use, less this item's own use.
+                AddonUsage usage = StockManager::calculateExistingAddonUsage(stockCheckCartOf(*this));
+                AddonUsage others;
+                for (qint64 id : usage.ids()) {
+                    double own = 0;
+                    for (const AddOn &a : addOns)
+                        if (a.id == id && a.wantToManageStock)
+                            own += double(oldQty) * double(a.selectedQuantity);
+                    others.add(id, std::max(0.0, usage.value(id) - own));
+                }
+                const AddonVerdict verdict = StockManager::validateAddons(
+                    addOns, others.ids().isEmpty() ? std::nullopt : std::optional<AddonUsage>(others), item.name,
+                    double(newQty));
+                if (!verdict.passed) {
+                    const QString text = verdict.message.value_or(LocalString::instance().text(QStringLiteral("Addon Stock not available")));
+                    ToastBus::show(text);
+                    co_return cartresp::failure(text);
+                }
+            }
+            item.quantity = QString::number(newQty);
+            item.price = numText(priceOf(item));
+            item.totalAmount = numText(priceOf(item) * double(newQty));
+        }
+    }
+    if (index < items.size()) {
+        KotItem &item = items[index];
+        if (remark && *remark != item.remark)
+            item.remark = *remark;
+        bool ok = false;
+        const qint64 finalQty = enteredQuantity ? *enteredQuantity : kotEditQtyController().trimmed().toLongLong(&ok);
+        if (finalQty > 0) {
+            item.quantity = QString::number(finalQty);
+            item.price = numText(priceOf(item));
+            item.totalAmount = numText(priceOf(item) * double(finalQty));
+        }
+    }
+    kot.kotItems = items;
+    const BaseResponse r = co_await cartSend(BaseService().putData(buildKotUpdateBody(kot, selectedStoreId()), ApiRoutes::appendId(ApiRoutes::updateKot, QString::number(kot.id.value_or(0)))));
+    if (cartresp::accepted(r)) {
+        if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
+            if (refreshTableList)
+                startDetached(inv->reloadStoreTables(), this);
+            startDetached(inv->getProductList(true, 1), this);
+        }
+        // The list the cart holds follows the accepted change.
+        for (KOT &k : m_kotList)
+            if (k.id == kot.id)
+                k = kot;
+        Q_EMIT kotListChanged();
+        const QString text = LocalString::instance().text(QStringLiteral("KOT Updated Successfully"));
+        ToastBus::show(text);
+        co_return cartresp::success(text, r.data);
+    }
+    ToastBus::show(cartresp::messageOf(r).isEmpty() ? LocalString::instance().text(QStringLiteral("KOT UpdateFailed")) : cartresp::messageOf(r));
+    co_return cartresp::failure(cartresp::messageOf(r).isEmpty() ? LocalString::instance().text(QStringLiteral("KOT Update Failed"))
+                                                       : cartresp::messageOf(r));
+}
+
+QCoro::Task<BaseResponse> CartController::deleteKotById(qint64 kotId, std::optional<qint64> variantId,
+                                                        qint64 productId, qint64 quantity)
+{
+    const BaseResponse r = co_await OrderRepo().deleteKotItems(kotId, variantId, productId, quantity);
+    if (cartresp::accepted(r)) {
+        startDetached(getKotList(), this);
+        if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
+            startDetached(inv->reloadStoreTables(), this);
+            startDetached(inv->getProductList(false, 1), this);
+        }
+        m_selectedKotIds.clear();
+        ToastBus::show(localText("kot_deleted"));
+        co_return cartresp::success(localText("kot_deleted"), r.data);
+    }
+    const QString text = localText("kot_not_deleted").toUpper();
+    ToastBus::show(text);
+    co_return cartresp::failure(text);
+}
+
+double CartController::calculateTotalKot(const BulkTables &table)
+{
+    // A table whose bill waits for payment shows the bill's item total.
+    const Json last = tableField(table, "lastOrder");
+    if (last.is_object() && table.tableStatus == QLatin1String("pending"))
+        return numberOf(last.value("itemTotalBeforeBillDiscount", Json(0)));
+    const QList<KOT> kots = pendingKotsOf(table);
+    double total = 0;
+    for (const KOT &k : kots) {
+        if (k.isVoid())
+            continue;
+        for (const KotItem &i : k.kotItems.value_or(QList<KotItem>{})) {
+            if (i.isVoid)
+                continue;
+            const bool measured = (i.unit || (i.unitName && !i.unitName->isEmpty())) && UnitHelper::isEditableUnit(i.unitName);
+            if (measured) {
+                const double perUnit = textNumber(i.pricePerUnit);
+                const double rate = perUnit > 0 ? perUnit : textNumber(i.price);
+                const double measure = i.unit ? *i.unit : textNumber(i.quantity);
+                total += rate * measure + textNumber(i.addOnTotal);
+            } else {
+                total += textNumber(i.totalAmount);
+            }
+        }
+    }
+    return total;
+}
+
+QCoro::Task<> CartController::getKotList()
+{
+    setIsKotListLoading(true);
+    try {
+        const KotResponse r = co_await OrderRepo().getKOTList(selectedStoreId());
+        m_kotList = r.data && r.data->data ? *r.data->data : QList<KOT>{};
+        if (!m_kotList.isEmpty())
+            if (auto *home = Registry::instance().tryFind<HomeController>())
+                home->setIsGridView(true);
+    } catch (const std::exception &e) {
+        m_kotList.clear();
+        qWarning().noquote() << "❌ KOT list:" << e.what();
+    }
+    Q_EMIT kotListChanged();
+    setIsKotListLoading(false);
+}
+
+// ---- tables --------------------------------------------------------------------------------------------
+
+Json CartController::buildMarkTablePaidBody(const BulkTables &table) const
+{
+    bool ok = false;
+    const double collected = amountCollectedController().trimmed().toDouble(&ok);
+    const Json last = tableField(table, "lastOrder");
+    Json b = Json::object();
+    b["tableId"] = table.id ? Json(*table.id) : Json(nullptr);
+    b["tableNo"] = tableField(table, "tableNo");
+    b["paymentMethod"] = json::ss(paymentMethod());
+    b["paymentSplit"] = splitList(paymentMethod(), m_paymentSplit);
+    b["orderId"] = tableField(table, "lastOrderId");
+    b["storeId"] = json::ss(selectedStoreId());
+    b["amountCollected"] = ok ? collected : 0.0;
+    b["discount"] = discount();
+    b["grandTotal"] = last.is_object() ? numberOf(last.value("grandTotal", Json(0))) : 0.0;
+    return b;
+}
+
+QCoro::Task<bool> CartController::markTablePaid(BulkTables table)
+{
+    Utils::showLoading();
+    const BaseResponse r = co_await cartSend(BaseService().postData(buildMarkTablePaidBody(table), ApiRoutes::markTablePaid, true));
+        const bool ok = cartresp::accepted(r);
+    QString text;
+    if (ok) {
+        // The other tables of a merged group are freed with it: their tickets were on this bill, whose
+        // payment the first settlement carried.
+        const QList<BulkTables> members = billedTablesOf(table);
+        for (qsizetype i = 1; i < members.size(); ++i) {
+            Json b = buildMarkTablePaidBody(members[i]);
+            b["paymentSplit"] = Json::array();
+            b["orderId"] = nullptr;
+            b["amountCollected"] = 0.0;
+            b["discount"] = 0.0;
+            b["grandTotal"] = 0.0;
+            BaseService service;
+            auto request = service.postData(b, ApiRoutes::markTablePaid, true);
+            const BaseResponse freed = co_await cartSend(std::move(request));
+            if (!cartresp::accepted(freed))
+                qWarning().noquote() << "❌ Merged table not freed:" << members[i].tableText() << cartresp::messageOf(freed);
+        }
+        setPendingPaymentOption(QStringLiteral("Complete Payment"));
+        setDiscount(0);
+        startDetached(clearCart(), this);
+        startDetached(getKotList(), this);
+        if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
+            const Json type = tableField(table, "tableType");
+            const bool temp = type.is_string() && json::qs(type.get<std::string>()).toUpper() == QLatin1String("TEMP");
+            if (deleteTempTableOnPayment() && temp) {
+                startDetached(deleteTableThenReload(table, inv), this);
+            } else {
+                startDetached(inv->reloadStoreTables(), this);
+            }
+        }
+        text = cartresp::messageOf(r).isEmpty() ? localText("table_marked_paid") : cartresp::messageOf(r);
+    } else {
+        text = cartresp::messageOf(r).isEmpty() ? localText("table_marked_paid_failed") : cartresp::messageOf(r);
+    }
+    ToastBus::show(text);
+    Utils::hideLoading();
+    // The caller learns whether the table was settled.
+    co_return ok;
+}
+
+QCoro::Task<bool> CartController::switchOrderToTableDineIn(bool needToMakeTablePending, qint64 orderId, qint64 tableId,
+                                                           qint64 tableNo)
+{
+    Utils::showLoading();
+    Json b = Json::object();
+    b["orderId"] = orderId;
+    b["tableId"] = tableId;
+    b["tableNo"] = tableNo;
+    b["needToMakeTablePending"] = needToMakeTablePending;
+    const BaseResponse r = co_await cartSend(BaseService().postData(b, ApiRoutes::switchOrderToTableDineIn, true));
+    if (cartresp::accepted(r)) {
+        ToastBus::show(cartresp::messageOf(r).isEmpty() ? QStringLiteral("Order switched to table dine-in successfully") : cartresp::messageOf(r));
+        if (auto *inv = Registry::instance().tryFind<InventoryController>())
+            startDetached(inv->reloadStoreTables(), this);
+    } else {
+        ToastBus::show(cartresp::messageOf(r).isEmpty() ? QStringLiteral("Failed to switch order to table dine-in") : cartresp::messageOf(r));
+    }
+    Utils::hideLoading();
+    co_return cartresp::accepted(r);
+}
+
+QCoro::Task<double> CartController::tablecharges(QString tableId, QString storeId, qint64 tableNo)
+{
+    // A table's charge belongs to the sale on that table: a page of another table (one still open behind the
+    // board, or one whose answer comes after the sale moved on) does not charge this sale.
+    const auto onThisTable = [this, tableId] {
+        return m_selectedTable.id && QString::number(*m_selectedTable.id) == tableId;
+    };
+    if (!onThisTable())
+        co_return 0.0;
+    QPointer<CartController> self(this);
+    // A merged group pays the charge of each of its tables, each at its own rate.
+    const QList<BulkTables> members = billedTablesOf(m_selectedTable);
+    double charge = 0, chargeTax = 0, ownRate = 0;
+    for (const BulkTables &member : members) {
+        // Named first: a temporary inside the awaited call's arguments is destroyed twice by GCC 12.
+        const bool selected = member.id == m_selectedTable.id;
+        const qint64 memberNo = selected ? tableNo : member.tableNo.value_or(0);
+        const QString memberId = selected ? tableId : QString::number(member.id.value_or(0));
+        StoreRepo repo;
+        const TableChargesResponse r = co_await repo.calculateTableCharges(storeId, memberNo, memberId);
+        if (!self || !onThisTable())
+            co_return 0.0;
+        if (!r.status)
+            throw std::runtime_error(r.message.toStdString());
+        double one = textNumber(r.data.tableCharges);
+        const double oneRate = textNumber(r.data.tableChargesTaxRate.value_or(QStringLiteral("0.0")));
+        if (one <= 0) {
+            const double own = numberOf(tableField(member, "tableCharges"));
+            one = own > 0 ? own : 0;
+        }
+        charge += one;
+        chargeTax += round2(one * oneRate / 100.0);
+        ownRate = oneRate;
+    }
+    // One table: its own rate; a group: the rate that gives the sum of the tables' taxes.
+    const double rate = members.size() == 1 || charge <= 0 ? ownRate : chargeTax * 100.0 / charge;
+    setTableCharges(charge);
+    setTableChargesTaxRate(rate);
+    setTableChargesTax(round2(charge * rate / 100.0));
+    co_await calculateGrandTotal();
+    co_return charge;
+}

@@ -1,0 +1,382 @@
+// The checkout panel's lines: each line's map, the keyed model kept in step, the line actions (steps,
+// delete, instructions, batch and serial changes, add-ons) and serial details.
+#include "checkout/CheckoutPanel.h"
+
+#include "addons/AddOnPicker.h"
+#include "inventory/InventoryController.h"
+#include "billing/CartSettingModel.h"
+#include "billingscreen/BillingRules.h"
+#include "cart/CartController.h"
+#include "catalog/UnitHelper.h"
+#include "core/Clock.h"
+#include "core/QmlJson.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "db/DatabaseService.h"
+#include "db/daos/BatchDao.h"
+#include "i18n/LocalString.h"
+#include "net/SessionManager.h"
+#include "stock/BatchSelectionOrchestrator.h"
+#include "sync/SyncSupport.h"
+#include "ui/Utils.h"
+#include "checkout/CheckoutFormat.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+#include <QTime>
+#include <cmath>
+
+using cartmath::numText;
+using cartmath::round2;
+using namespace checkoutfmt;
+
+// ---- lines ---------------------------------------------------------------------------------------------------
+
+const Cart *CheckoutPanel::lineAt(int index) const
+{
+    CartController *c = cart();
+    if (!c || index < 0 || index >= int(c->cartItems().size()))
+        return nullptr;
+    return &c->cartItems()[index];
+}
+
+QVariantMap CheckoutPanel::lineMap(const Cart &l, int index) const
+{
+    QVariantMap m;
+    const Product &p = l.product;
+    QString name = checkout::capitaliseWords(p.name.value_or(QString()));
+    if (l.variant)
+        name = checkout::capitaliseWords(l.variant->name.value_or(p.name.value_or(QString()))) + QStringLiteral(" (") +
+               checkout::capitaliseWords(p.name.value_or(QString())) + QStringLiteral(")");
+    m[QStringLiteral("name")] = name;
+    const bool loose = l.isMeasured();
+    m[QStringLiteral("loose")] = loose;
+    m[QStringLiteral("quantityText")] = loose ? checkout::formatUnitValue(l.unitValue) + QLatin1Char(' ') + l.unitName.value_or(QString())
+                                              : QString::number(l.quantity);
+    m[QStringLiteral("total")] = two(l.totalAmount);
+    m[QStringLiteral("remark")] = l.remark.value_or(QString());
+    m[QStringLiteral("expanded")] = index < m_details.size() && m_details[index];
+    // Add-ons: two shown, the rest behind "+n more".
+    // The price shown is the one of the price category chosen on the billing screen, with its tax when it
+    // includes tax.
+    const auto *inventory = find<InventoryController>();
+    const std::optional<qint64> menu = inventory && inventory->selectedMenu() != 0
+                                           ? std::optional<qint64>(inventory->selectedMenu())
+                                           : std::nullopt;
+    auto addonText = [menu](const AddOn &a) {
+        return a.name.value_or(QString()) + QStringLiteral(" (₹") + a.getDisplayPrice(a.getPriceForCategory(menu), &a) +
+               QStringLiteral(") × ") + QString::number(a.selectedQuantity);
+    };
+    const QList<AddOn> addons = l.lineAddons();
+    QStringList shown, rest;
+    for (int i = 0; i < addons.size(); ++i)
+        (i < 2 ? shown : rest) << addonText(addons[i]);
+    m[QStringLiteral("addonText")] = shown.join(QStringLiteral(", "));
+    m[QStringLiteral("addonMore")] = rest.isEmpty() ? QString() : QStringLiteral("+%1 more").arg(rest.size());
+    m[QStringLiteral("addonRest")] = rest.join(QLatin1Char('\n'));
+    const bool offersAddons = l.variant ? l.variant->addons && !l.variant->addons->isEmpty()
+                                        : p.addons && !p.addons->isEmpty();
+    m[QStringLiteral("canAddAddons")] = addons.isEmpty() && offersAddons;
+    // The detail box.
+    QVariantList details;
+    const double price = l.priceWithOutTax;
+    details << QVariantMap{{QStringLiteral("label"), QStringLiteral("Price")},
+                           {QStringLiteral("value"), loose ? two(l.pricePerUnit > 0 ? l.pricePerUnit : price) +
+                                                                 QStringLiteral(" per ") +
+                                                                 (l.unitName.value_or(QString()).trimmed().isEmpty()
+                                                                      ? QStringLiteral("unit")
+                                                                      : *l.unitName)
+                                                           : two(price)}};
+    // A counted line's MRP, struck through beside its price when they differ.
+    if (!loose) {
+        const double shownPrice = price != 0 ? price
+                                  : l.variant ? l.variant->price.value_or(l.variant->mrp.value_or(0))
+                                              : p.price.value_or(p.mrp.value_or(0));
+        const double mrp = l.variant ? l.variant->mrp.value_or(0) : p.mrp.value_or(0);
+        QVariantMap first = details.first().toMap();
+        first[QStringLiteral("value")] = two(shownPrice);
+        if (std::abs(mrp - shownPrice) >= 0.005)
+            first[QStringLiteral("struck")] = two(mrp);
+        details[0] = first;
+    }
+    if (p.taxRateCurrent().value_or(0) > 0)
+        details << QVariantMap{{QStringLiteral("label"), QStringLiteral("Tax")},
+                               {QStringLiteral("value"), numText(*p.taxRateCurrent()) + QStringLiteral("% = ") +
+                                                             two(l.taxAmount / (l.quantity > 0 ? double(l.quantity) : 1.0))}};
+    if (l.discountValue > 0) {
+        QString v = numText(l.discountValue) + QLatin1Char(' ');
+        if (l.discountType != QLatin1String("amount"))
+            v += QStringLiteral("% = ") + numText(l.discountValue * p.price.value_or(0) * double(l.quantity) / 100.0);
+        details << QVariantMap{{QStringLiteral("label"), QStringLiteral("Discount")}, {QStringLiteral("value"), v}};
+    }
+    m[QStringLiteral("details")] = details;
+    // Batch and serial box.
+    const QStringList serials = l.serialNumbers.value_or(QStringList{});
+    const bool hasBatch = l.batchNumber && !l.batchNumber->trimmed().isEmpty();
+    m[QStringLiteral("showBatchBox")] = l.batchId.has_value() || !serials.isEmpty();
+    QVariantList chips;
+    auto chip = [&](const QString &text, const QString &color) {
+        chips << QVariantMap{{QStringLiteral("text"), text}, {QStringLiteral("color"), color}};
+    };
+    if (p.requiresSerialNumber.value_or(false))
+        chip(QStringLiteral("Serial required"), QStringLiteral("#2E7D32"));
+    if (p.allowBatchSelection.value_or(false))
+        chip(QStringLiteral("Batch enabled"), QStringLiteral("#EF6C00"));
+    if (p.warrantyPeriodMonths.value_or(0) > 0)
+        chip(QStringLiteral("Warranty %1m").arg(*p.warrantyPeriodMonths), QStringLiteral("#6A1B9A"));
+    if (hasBatch)
+        chip(QStringLiteral("Batch: ") + *l.batchNumber, QStringLiteral("#546E7A"));
+    if (l.expiryDate)
+        chip(QStringLiteral("Exp: ") + checkout::formatDate(*l.expiryDate), QStringLiteral("#546E7A"));
+    if (l.manufacturingDate)
+        chip(QStringLiteral("Mfg: ") + checkout::formatDate(*l.manufacturingDate), QStringLiteral("#546E7A"));
+    if (!serials.isEmpty())
+        chip(QStringLiteral("Serials: %1").arg(serials.size()), QStringLiteral("#2E7D32"));
+    m[QStringLiteral("batchChips")] = chips;
+    m[QStringLiteral("serials")] = serials;
+    m[QStringLiteral("shownSerials")] = QStringList(serials.mid(0, 2));
+    m[QStringLiteral("hiddenSerials")] = serials.size() > 2 ? QStringLiteral("+%1 more").arg(serials.size() - 2) : QString();
+    m[QStringLiteral("canEditBatch")] = (p.requiresSerialNumber.value_or(false) || p.allowBatchSelection.value_or(false)) &&
+                                        (hasBatch || !serials.isEmpty());
+    return m;
+}
+
+QVariantList CheckoutPanel::lines() const
+{
+    return m_lineModel.maps();
+}
+
+void CheckoutPanel::notifyTotals()
+{
+    // One change of the cart is heard several times (its lines, the total, the grand total, the due
+    // amount): the summary's rows are built again only when what they show changed.
+    QVariantList shown = summaryRows();
+    shown << amountHint() << grandTotalText() << collapsedBarText();
+    if (m_totalsNotified && shown == m_shownTotals)
+        return;
+    m_shownTotals = std::move(shown);
+    m_totalsNotified = true;
+    Q_EMIT totalsChanged();
+}
+
+void CheckoutPanel::syncLines()
+{
+    static const QList<Cart> none;
+    m_lineModel.sync(cart() ? cart()->cartItems() : none, m_details,
+                     [this](const Cart &line, int row) { return lineMap(line, row); });
+}
+
+void CheckoutPanel::toggleDetails(int index)
+{
+    if (index < 0 || index >= m_details.size())
+        return;
+    m_details[index] = !m_details[index];
+    syncLines();
+    Q_EMIT linesChanged();
+}
+
+void CheckoutPanel::plus(int index)
+{
+    const Cart *l = lineAt(index);
+    if (!l)
+        return;
+    if (l->product.requiresSerialNumber.value_or(false)) {
+        ToastBus::show(QStringLiteral("Please add serial items from product list"));
+        return;
+    }
+    if (cart()->cartViewMode() != 1 && l->product.isOutOfStock.value_or(false)) {
+        ToastBus::show(LocalString::instance().text(QStringLiteral("out_of_stock")));
+        return;
+    }
+    CartController::AddOptions o;
+    o.selectedProductAddons = l->addons;
+    o.selectedVariantAddons = l->variantAddons;
+    o.batchId = l->batchId;
+    o.batchNumber = l->batchNumber;
+    o.expiryDate = l->expiryDate;
+    o.manufacturingDate = l->manufacturingDate;
+    o.serialNumbers = l->serialNumbers;
+    kvsync::startDetached([](QPointer<CartController> c, Product p, std::optional<Variants> v,
+                             CartController::AddOptions o) -> QCoro::Task<> { co_await c->addItem(p, v, 1, o); }(
+                              cart(), l->product, l->variant, o),
+                          QStringLiteral("Line plus"));
+}
+
+void CheckoutPanel::minus(int index)
+{
+    const Cart *l = lineAt(index);
+    if (!l)
+        return;
+    const Cart line = *l;
+    if (line.product.requiresSerialNumber.value_or(false) && line.serialNumbers && !line.serialNumbers->isEmpty())
+        kvsync::startDetached(cart()->deleteItem(line.product, line.variant, line), QStringLiteral("Line delete"));
+    else
+        kvsync::startDetached(cart()->removeItem(line.product, line.variant, line), QStringLiteral("Line minus"));
+}
+
+void CheckoutPanel::step(int index, bool decrease)
+{
+    const Cart *l = lineAt(index);
+    if (!l)
+        return;
+    const Cart line = *l;
+    if (line.product.requiresSerialNumber.value_or(false)) {
+        ToastBus::show(QStringLiteral("Please add serial items from product list"));
+        return;
+    }
+    const QString unit = line.unitName.value_or(QString());
+    const double v = line.unitValue;
+    const double n = checkout::looseNext(unit, v, decrease);
+    if (n == v)
+        return;
+    const double p = line.pricePerUnit > 0 ? line.pricePerUnit : line.priceWithOutTax;
+    if (cart()->cartViewMode() != 1 && !decrease && line.product.isOutOfStock.value_or(false)) {
+        ToastBus::show(LocalString::instance().text(QStringLiteral("out_of_stock")));
+        return;
+    }
+    kvsync::startDetached(
+        [](QPointer<CartController> c, Cart l, double v, double n, double p) -> QCoro::Task<> {
+            co_await c->updateEditableUnit(l.product, l.addons.value_or(QList<AddOn>{}),
+                                           l.variantAddons.value_or(QList<AddOn>{}), l.unitId,
+                                           l.unitName.value_or(QString()), v, p * n, n, l.variant);
+        }(cart(), line, v, n, p),
+        QStringLiteral("Loose step"));
+}
+
+void CheckoutPanel::deleteLine(int index)
+{
+    const Cart *l = lineAt(index);
+    if (!l)
+        return;
+    const Cart line = *l;
+    kvsync::startDetached(cart()->deleteItem(line.product, line.variant, line), QStringLiteral("Line delete"));
+}
+
+void CheckoutPanel::setInstruction(int index, const QString &text)
+{
+    const Cart *l = lineAt(index);
+    if (!l)
+        return;
+    const Cart line = *l;
+    CartController::UpdateOptions o;
+    o.selectedProductAddons = line.addons;
+    o.selectedVariantAddons = line.variantAddons;
+    o.taxRate = line.taxRate;
+    o.discountType = line.discountType;
+    o.discountValue = line.discountValue;
+    o.unitId = line.unitId;
+    o.batchSerial = line.batchSelection();
+    kvsync::startDetached(
+        [](QPointer<CartController> c, Cart l, QString text, CartController::UpdateOptions o) -> QCoro::Task<> {
+            co_await c->updateQuantity(l.product, l.variant, l.quantity, text.trimmed(), l.unitValue, l.unitName, o);
+        }(cart(), line, text, o),
+        QStringLiteral("Special instruction"));
+}
+
+void CheckoutPanel::changeBatchSerial(int index)
+{
+    const Cart *l = lineAt(index);
+    if (!l)
+        return;
+    auto change = [](QPointer<CartController> c, Cart line) -> QCoro::Task<> {
+        std::optional<BatchSelectionResult> old = line.batchSelection();
+        BatchCartLine request;
+        request.product = line.product;
+        request.quantity = line.quantity;
+        request.pricePerUnit = line.priceWithOutTax;
+        request.totalAmount = line.totalAmount;
+        request.batchId = line.batchId;
+        request.batchNumber = line.batchNumber;
+        request.expiryDate = line.expiryDate;
+        request.manufacturingDate = line.manufacturingDate;
+        request.serialNumbers = line.serialNumbers;
+        const std::optional<BatchCartLine> picked = co_await BatchSelectionOrchestrator::instance().handleChangeBatchSerial(
+            request, line.variant ? line.variant->id : std::nullopt, line.product.allowBatchSelection.value_or(false),
+            line.product.requiresSerialNumber.value_or(false));
+        if (!picked || !c)
+            co_return;
+        BatchSelectionResult next{picked->batchId, picked->batchNumber, picked->expiryDate, picked->manufacturingDate,
+                                  picked->serialNumbers};
+        if (old && !old->hasBatch() && (!old->serialNumbers || old->serialNumbers->isEmpty()))
+            old.reset();
+        co_await c->replaceCartItemBatchSerial(line, next, old);
+    };
+    kvsync::startDetached(change(cart(), *l), QStringLiteral("Batch and serial change"));
+}
+
+QObject *CheckoutPanel::addOnPickerFor(int index, bool editing)
+{
+    const Cart *l = lineAt(index);
+    auto *inventory = find<InventoryController>();
+    if (!l || !inventory)
+        return nullptr;
+    const QList<AddOn> selected = editing ? l->lineAddons() : QList<AddOn>{};
+    m_pickerOld.clear();
+    QVariantList working;
+    for (const AddOn &a : selected) {
+        m_pickerOld << AddOn::fromJson(a.toJson()); // copies, so the picker never edits the line's own
+        working << json::toVariant(a.toJson());
+    }
+    inventory->setSelectedAddOns(working);
+    if (m_picker)
+        m_picker->deleteLater();
+    m_picker = new AddOnPicker(this);
+    m_picker->setIsAdd(false);
+    m_picker->setIsCartEdit(true);
+    m_picker->setIsCart(true);
+    m_picker->productAddons = l->variant ? l->variant->addons : l->product.addons;
+    m_picker->product = l->product;
+    m_picker->variant = l->variant;
+    m_pickerLine = index;
+    m_picker->open();
+    return m_picker.data();
+}
+
+void CheckoutPanel::closeAddOnPicker(bool accepted)
+{
+    const Cart *l = lineAt(m_pickerLine);
+    if (accepted && l && m_picker)
+        kvsync::startDetached(cart()->replaceCartItemAddons(*l, m_picker->selectedAddOns(), m_pickerOld),
+                              QStringLiteral("Line add-ons"));
+    if (auto *inventory = find<InventoryController>())
+        inventory->setSelectedAddOns({});
+    m_pickerLine = -1;
+    m_pickerOld.clear();
+}
+
+QVariantList CheckoutPanel::serialDetails(const QStringList &serials) const
+{
+    QVariantList out;
+    const QString storeId = storeIdText();
+    if (storeId.isEmpty())
+        return out;
+    try {
+        SerialNumberDao dao(DatabaseService::database());
+        for (const QString &s : serials) {
+            QVariantMap m{{QStringLiteral("serial"), s}};
+            const auto r = dao.getSerialNumberByNumber(s, storeId);
+            m[QStringLiteral("found")] = r.has_value();
+            QStringList lines;
+            if (r) {
+                if (r->imei && !r->imei->isEmpty())
+                    lines << QStringLiteral("IMEI: ") + *r->imei;
+                if (r->macAddress && !r->macAddress->isEmpty())
+                    lines << QStringLiteral("MAC: ") + *r->macAddress;
+                if (r->manufacturingDate)
+                    lines << QStringLiteral("Mfg: ") + checkout::formatDate(*r->manufacturingDate);
+                if (r->warrantyEndDate)
+                    lines << QStringLiteral("Warranty end: ") + checkout::formatDate(*r->warrantyEndDate);
+                if (!r->status.isEmpty())
+                    lines << QStringLiteral("Status: ") + r->status;
+            } else {
+                lines << QStringLiteral("No local record");
+            }
+            m[QStringLiteral("lines")] = lines;
+            out << m;
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ Serial details:" << e.what();
+        return {};
+    }
+    return out;
+}
