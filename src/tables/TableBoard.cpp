@@ -28,6 +28,8 @@
 #include <QDebug>
 #include <cmath>
 
+double tablefiles::runningTotal(const BulkTables &table) { return CartController::calculateTotalKot(table); }
+
 namespace {
 
 QString translated(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }

@@ -1,7 +1,6 @@
 #pragma once
 // Small helpers shared by the files of `TableBoard` (TableBoard.cpp, TableKotView.cpp).
 
-#include "cart/CartController.h"
 #include "orders/BulkTableResponse.h"
 #include "ui/Utils.h"
 
@@ -44,7 +43,7 @@ inline std::optional<QDateTime> readTime(const std::optional<QString> &text)
 inline QString jm(const QTime &t) { return QLocale(QLocale::English).toString(t, QStringLiteral("h:mm AP")); }
 
 // The running total of a table, as the cart works it out.
-inline double runningTotal(const BulkTables &table) { return CartController::calculateTotalKot(table); }
+double runningTotal(const BulkTables &table); // TableBoard.cpp
 } // namespace tablefiles
 
 using tablefiles::can;
