@@ -880,6 +880,11 @@ QCoro::Task<> AppointmentController::openSummaryRun(QString mode)
     const QDateTime now = QDateTime::currentDateTime();
     c->setOrderDateController(now.date().toString(QStringLiteral("dd-MM-yyyy")));
     c->setOrderTimeController(QLocale::c().toString(now.time(), QStringLiteral("hh:mm AP")));
+    // The bill number's prefix and serial, from the store's settings as they stand.
+    if (auto *invoices = Registry::instance().tryFind<InvoiceController>()) {
+        c->setBillNoPrefixController(invoices->billNoPrefix());
+        c->setBillSerialController(QString::number(invoices->storeBillSerial()));
+    }
 }
 
 QCoro::Task<> AppointmentController::setSummaryKot(bool on)

@@ -179,6 +179,9 @@ class CartController : public QObject
     KV_PROPERTY(QDateTime, orderDate, setOrderDate, {})
     KV_PROPERTY(QString, orderDateController, setOrderDateController, {})
     KV_PROPERTY(QString, orderTimeController, setOrderTimeController, {})
+    // The bill number's prefix and serial as the store's settings give them when a summary opens.
+    KV_PROPERTY(QString, billNoPrefixController, setBillNoPrefixController, {})
+    KV_PROPERTY(QString, billSerialController, setBillSerialController, {})
     // The cashier picked the order's date or time; otherwise an order takes the time of the tap and an
     // edit keeps the order's own date.
     KV_PROPERTY(bool, orderDatePicked, setOrderDatePicked, false)

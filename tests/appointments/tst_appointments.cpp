@@ -21,6 +21,7 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
+#include "invoices/InvoiceController.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
@@ -537,6 +538,44 @@ private Q_SLOTS:
         const auto parsed = CartController::parseOrderDate(cart()->orderDateController(), cart()->orderTimeController());
         QVERIFY(parsed);
         QVERIFY(qAbs(parsed->secsTo(before)) < 120);
+    }
+
+    // Opening the summary, in every mode, fills the cart's bill-number prefix and serial from the store's
+    // settings as they stand, replacing what an earlier sale left there.
+    void summaryTakesTheBillNumberFromTheSettings_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<int>("serial");
+        QTest::addColumn<QString>("shownSerial");
+        QTest::newRow("bill") << "bill" << "INV-" << 42 << "42";
+        QTest::newRow("new booking") << "create" << "BILL #" << 7 << "7";
+        QTest::newRow("edit, no prefix, serial 0") << "edit" << "" << 0 << "0";
+    }
+    void summaryTakesTheBillNumberFromTheSettings()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, prefix);
+        QFETCH(int, serial);
+        QFETCH(QString, shownSerial);
+        auto *settings = Registry::instance().tryFind<InvoiceController>();
+        const bool ours = !settings;
+        if (ours)
+            settings = Registry::instance().put(std::make_unique<InvoiceController>());
+        const auto removed = qScopeGuard([ours] {
+            if (ours)
+                Registry::instance().remove<InvoiceController>();
+        });
+        settings->setBillNoPrefix(prefix);
+        settings->setStoreBillSerial(serial);
+        cart()->setBillNoPrefixController(QStringLiteral("OLD/"));
+        cart()->setBillSerialController(QStringLiteral("999"));
+        cart()->setOrderTimeController({});
+        controller()->summaryOpened(mode);
+        QTRY_VERIFY(!cart()->orderTimeController().isEmpty());
+        const auto closed = qScopeGuard([this] { controller()->summaryClosed(); });
+        QCOMPARE(cart()->billNoPrefixController(), prefix);
+        QCOMPARE(cart()->billSerialController(), shownSerial);
     }
 
     // The totals block: a booking is priced without the bill discount and the extra charges; the bill
