@@ -31,6 +31,7 @@
 #include "printing/PrinterController.h"
 #include "shell/HomeController.h"
 #include "stock/StockManager.h"
+#include "tables/TableService.h"
 #include "cart/CartStockState.h"
 
 #include <algorithm>
@@ -507,10 +508,10 @@ QCoro::Task<> CartController::refreshAppData(bool isFromCartPage, bool hasCustom
         startDetached(orders->getOrdersDateWiseBillingAndOnlineTotal(), this);
         startDetached(orders->getSelectedPeriodData(std::nullopt, std::nullopt), this);
     }
-    if (inv) {
+    if (inv)
         startDetached(inv->getProductList(false, 1), this);
-        startDetached(inv->reloadStoreTables(), this);
-    }
+    if (auto *tables = Registry::instance().tryFind<TableService>())
+        startDetached(tables->reloadStoreTables(), this);
     if (auto *home = Registry::instance().tryFind<HomeController>())
         startDetached(home->getHomeData(), this);
     startDetached(getKotList(), this);
@@ -901,10 +902,10 @@ QCoro::Task<> CartController::performAppointmentBackgroundTasks(Json data, bool 
         }
         if (auto *home = Registry::instance().tryFind<HomeController>())
             startDetached(home->getHomeData(), this);
-        if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
+        if (auto *inv = Registry::instance().tryFind<InventoryController>())
             startDetached(inv->getProductList(false, 1), this);
-            startDetached(inv->reloadStoreTables(), this);
-        }
+        if (auto *tables = Registry::instance().tryFind<TableService>())
+            startDetached(tables->reloadStoreTables(), this);
         if (hasCustomer)
             if (auto *customers = Registry::instance().tryFind<CustomerController>())
                 customers->getCustomerList();

@@ -3,6 +3,7 @@
 
 #include "catalog/InventoryRepo.h"
 #include "tables/TableRepo.h"
+#include "tables/TableService.h"
 #include "catalog/UnitHelper.h"
 #include "core/Clock.h"
 #include "core/Registry.h"
@@ -52,13 +53,17 @@ using namespace cartrequests;
 
 namespace {
 
-QCoro::Task<> deleteTableThenReload(BulkTables table, InventoryController *inv)
+QCoro::Task<> deleteTableThenReload(BulkTables table, QPointer<TableService> tables)
 {
     const BaseResponse r = co_await TableRepo().deleteTable(table);
     if (!r.ok())
         qWarning().noquote() << "⚠️ Temporary table not deleted:" << cartresp::messageOf(r);
-    co_await inv->reloadStoreTables();
+    if (tables)
+        co_await tables->reloadStoreTables();
 }
+
+// The store's table list, when it is registered.
+TableService *storeTables() { return Registry::instance().tryFind<TableService>(); }
 
 } // namespace
 
@@ -67,12 +72,12 @@ QList<BulkTables> cartrequests::billedTablesOf(const BulkTables &t)
     QList<BulkTables> out{t};
     if (!t.mergeGroup || !t.id)
         return out;
-    auto *inv = Registry::instance().tryFind<InventoryController>();
-    if (!inv)
+    auto *tables = storeTables();
+    if (!tables)
         return out;
     for (qint64 id : t.mergeGroup->mergedTableIds)
         if (id != *t.id)
-            if (const auto other = inv->findTableById(id))
+            if (const auto other = tables->findTableById(id))
                 out << *other;
     return out;
 }
@@ -202,10 +207,10 @@ QCoro::Task<BaseResponse> CartController::kotCreated(Json kot)
     ErrorLogger::logError(QStringLiteral("Create kot called and now created"), {}, QStringLiteral("KOT"));
     startDetached(getKotList(), this);
     // The table board shows the new ticket's table as taken.
-    if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
-        startDetached(inv->reloadStoreTables(), this);
+    if (auto *tables = storeTables())
+        startDetached(tables->reloadStoreTables(), this);
+    if (auto *inv = Registry::instance().tryFind<InventoryController>())
         startDetached(inv->getProductList(false, 1), this);
-    }
     co_await setCartItems(m_cartProducts);
     ToastBus::show(localText("kot_created"));
     co_return cartresp::success(localText("kot_created"), std::move(kot));
@@ -383,11 +388,11 @@ QCoro::Task<BaseResponse> CartController::updateKot(KOT kotIn, int index, std::o
     kot.kotItems = items;
     const BaseResponse r = co_await cartSend(BaseService().putData(buildKotUpdateBody(kot, selectedStoreId()), ApiRoutes::appendId(ApiRoutes::updateKot, QString::number(kot.id.value_or(0)))));
     if (cartresp::accepted(r)) {
-        if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
-            if (refreshTableList)
-                startDetached(inv->reloadStoreTables(), this);
+        if (refreshTableList)
+            if (auto *tables = storeTables())
+                startDetached(tables->reloadStoreTables(), this);
+        if (auto *inv = Registry::instance().tryFind<InventoryController>())
             startDetached(inv->getProductList(true, 1), this);
-        }
         // The list the cart holds follows the accepted change.
         for (KOT &k : m_kotList)
             if (k.id == kot.id)
@@ -408,10 +413,10 @@ QCoro::Task<BaseResponse> CartController::deleteKotById(qint64 kotId, std::optio
     const BaseResponse r = co_await OrderRepo().deleteKotItems(kotId, variantId, productId, quantity);
     if (cartresp::accepted(r)) {
         startDetached(getKotList(), this);
-        if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
-            startDetached(inv->reloadStoreTables(), this);
+        if (auto *tables = storeTables())
+            startDetached(tables->reloadStoreTables(), this);
+        if (auto *inv = Registry::instance().tryFind<InventoryController>())
             startDetached(inv->getProductList(false, 1), this);
-        }
         m_selectedKotIds.clear();
         ToastBus::show(localText("kot_deleted"));
         co_return cartresp::success(localText("kot_deleted"), r.data);
@@ -513,13 +518,13 @@ QCoro::Task<bool> CartController::markTablePaid(BulkTables table)
         setDiscount(0);
         startDetached(clearCart(), this);
         startDetached(getKotList(), this);
-        if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
+        if (auto *tables = storeTables()) {
             const Json type = tableField(table, "tableType");
             const bool temp = type.is_string() && json::qs(type.get<std::string>()).toUpper() == QLatin1String("TEMP");
             if (deleteTempTableOnPayment() && temp) {
-                startDetached(deleteTableThenReload(table, inv), this);
+                startDetached(deleteTableThenReload(table, tables), this);
             } else {
-                startDetached(inv->reloadStoreTables(), this);
+                startDetached(tables->reloadStoreTables(), this);
             }
         }
         text = cartresp::messageOf(r).isEmpty() ? localText("table_marked_paid") : cartresp::messageOf(r);
@@ -544,8 +549,8 @@ QCoro::Task<bool> CartController::switchOrderToTableDineIn(bool needToMakeTableP
     const BaseResponse r = co_await cartSend(BaseService().postData(b, ApiRoutes::switchOrderToTableDineIn, true));
     if (cartresp::accepted(r)) {
         ToastBus::show(cartresp::messageOf(r).isEmpty() ? QStringLiteral("Order switched to table dine-in successfully") : cartresp::messageOf(r));
-        if (auto *inv = Registry::instance().tryFind<InventoryController>())
-            startDetached(inv->reloadStoreTables(), this);
+        if (auto *tables = storeTables())
+            startDetached(tables->reloadStoreTables(), this);
     } else {
         ToastBus::show(cartresp::messageOf(r).isEmpty() ? QStringLiteral("Failed to switch order to table dine-in") : cartresp::messageOf(r));
     }
