@@ -18,6 +18,7 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "db/DatabaseService.h"
+#include "db/daos/PendingSyncOperationsDao.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "i18n/LocalString.h"
 #include "store/StoreController.h"
@@ -198,6 +199,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().currentRoute().contains(QStringLiteral("root"), Qt::CaseInsensitive), 30000);
         // The store's units arrive with the catalogue: after them a piece stays a piece.
         QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::isDatabaseInitialized(), 30000);
+        // The catalogue pulled after the sign-in redraws the grid when it ends: cards found before it are
+        // gone under the clicks (a slow build ends the pull mid-test).
+        QTRY_VERIFY_WITH_TIMEOUT(SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull(), 60000);
         // The store's bill printer, as the server knows it.
         Json printer = Json::object();
         printer["storeId"] = demo::kStoreId;
