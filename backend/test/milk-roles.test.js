@@ -85,3 +85,47 @@ test('another owner reaches none of the milk records of the demo store', async (
     const owner = await signIn('9876543210');
     assert.strictEqual((await call('GET', '/api/distribution/partners/1', undefined, owner)).status, 200);
 });
+
+test('an edit may move a created demand to another partner, within the user\'s rights', async () => {
+    await call('POST', '/__control/reset');
+    const owner = await signIn('9876543210');
+    const agent = await signIn('9876543217');
+    const line = { productId: 3, variantId: 302, requestedQuantity: 2, quantity: 2, unit: 'L', unitPrice: 1, lineTotal: null };
+    const body = (partnerId, date) => ({ partnerId, date, shift: 'MORNING', sourceType: 'MANUAL', notes: null,
+                                         products: [line], paymentMode: 'CASH' });
+    const made = await call('POST', '/api/distribution/demands', body(21, '2030-01-02'), agent);
+    assert.strictEqual(made.body.status, true, made.body.message);
+    const id = made.body.data.id;
+    const other = await call('POST', '/api/distribution/demands', body(1, '2030-01-03'), owner);
+    assert.strictEqual(other.body.status, true, other.body.message);
+    const put = (b, token) => call('PUT', `/api/distribution/demands/${id}`, b, token);
+    const stands = async (partnerId, date) => {
+        const d = (await call('GET', `/api/distribution/demands/${id}`, undefined, owner)).body.data;
+        assert.deepStrictEqual([d.partnerId, d.date], [partnerId, date]);
+    };
+    // Refused edits leave the demand as it was: a partner user reaching past its own partner, an unknown
+    // partner, and a partner that already has a demand for that date and shift.
+    const refusals = [
+        [body(2, '2030-01-02'), agent, 403, null],
+        [body(9999, '2030-01-02'), owner, 400, null],
+        [body(1, '2030-01-03'), owner, 409, 'DUPLICATE_DEMAND'],
+    ];
+    for (const [b, token, status, code] of refusals) {
+        const reply = await put(b, token);
+        assert.strictEqual(reply.status, status, JSON.stringify(b));
+        assert.strictEqual(reply.body.status, false);
+        if (code) assert.strictEqual(reply.body.data.errorCode, code);
+        await stands(21, '2030-01-02');
+    }
+    // The factory moves it: it is the new partner's, priced at that partner's price, and out of the agent's reach.
+    const moved = await put(body(1, '2030-01-02'), owner);
+    assert.strictEqual(moved.body.status, true, moved.body.message);
+    assert.strictEqual(moved.body.data.partnerId, 1);
+    assert.strictEqual(moved.body.data.partner.id, 1);
+    assert.notStrictEqual(other.body.data.products[0].unitPrice, made.body.data.products[0].unitPrice);
+    assert.strictEqual(moved.body.data.products[0].unitPrice, other.body.data.products[0].unitPrice);
+    await stands(1, '2030-01-02');
+    assert.strictEqual((await call('GET', `/api/distribution/demands/${id}`, undefined, agent)).status, 404);
+    const distributor = await signIn('9876543211');
+    assert.strictEqual((await call('GET', `/api/distribution/demands/${id}`, undefined, distributor)).body.data.partnerId, 1);
+});

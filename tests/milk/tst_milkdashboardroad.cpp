@@ -321,11 +321,11 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("ownerRefresh")));
         QTRY_COMPARE_WITH_TIMEOUT(cardTitles().size(), qsizetype(7), 15000);
 
-        // Every line of the long card scrolls sideways and comes back; the short card's title stays.
+        // The long card's title, value and change scroll sideways and come back; the short card's title stays.
         QQuickItem *longCard = waitFor(QStringLiteral("summaryCard_0"));
         QQuickItem *shortCard = waitFor(QStringLiteral("summaryCard_1"));
         QVERIFY(longCard && shortCard);
-        for (const char *line : {"summaryCardTitleLine", "summaryCardValueLine", "summaryCardChangeLine", "summaryCardPeriodLine"}) {
+        for (const char *line : {"summaryCardTitleLine", "summaryCardValueLine", "summaryCardChangeLine"}) {
             QQuickItem *marquee = driver.findIn(longCard, QString::fromLatin1(line));
             QVERIFY2(marquee, line);
             QVERIFY2(marquee->property("overflowing").toBool(), line);
@@ -338,6 +338,53 @@ private Q_SLOTS:
         QCOMPARE(shortTitle->property("offset").toDouble(), 0.0);
         QCOMPARE(driver.findIn(longCard, QStringLiteral("summaryCardTitle"))->property("text").toString(),
                  QString::fromStdString(longText)); // whole, not cut
+        // The long period is cut with an ellipsis at the end of its line and stands still; the short one is whole.
+        {
+            QQuickItem *periodLine = driver.findIn(longCard, QStringLiteral("summaryCardPeriodLine"));
+            QQuickItem *period = driver.findIn(longCard, QStringLiteral("summaryCardPeriod"));
+            QVERIFY(periodLine && period);
+            QTRY_VERIFY(period->property("truncated").toBool());
+            QVERIFY(period->width() <= periodLine->width() + 1e-6);
+            QVERIFY(period->property("implicitWidth").toDouble() > periodLine->width());
+            QVERIFY(!periodLine->property("overflowing").toBool());
+            QCOMPARE(period->property("elide").toInt(), int(Qt::ElideRight));
+            QCOMPARE(period->property("text").toString(),
+                     QStringLiteral("from the first to the last day of the month, every shift"));
+            QCOMPARE(periodLine->property("offset").toDouble(), 0.0);
+            QVERIFY(!driver.findIn(shortCard, QStringLiteral("summaryCardPeriod"))->property("truncated").toBool());
+        }
+
+        // A press spreads a ripple from the pressed point until it covers the tile; the release fades it and
+        // the tap does nothing else.
+        {
+            QQuickItem *ripple = driver.findIn(shortCard, QStringLiteral("summaryCardRipple"));
+            QVERIFY(ripple);
+            QQuickItem *wave = ripple->findChild<QQuickItem *>(QStringLiteral("summaryCardRippleWave")); // hidden at rest
+            QVERIFY(wave);
+            QVERIFY(!wave->isVisible());
+            // The page has scrolled past the grid: bring the tile back into the window first.
+            QQuickItem *page = shortCard->parentItem();
+            while (page && !page->inherits("QQuickFlickable"))
+                page = page->parentItem();
+            QVERIFY(page);
+            const double shift = shortCard->mapToItem(page, QPointF(0, 0)).y() - 10;
+            page->setProperty("contentY", page->property("contentY").toDouble() + shift);
+            const QPointF at(shortCard->width() * 0.25, shortCard->height() * 0.4);
+            QTRY_VERIFY(window->contentItem()->contains(window->contentItem()->mapFromItem(shortCard, at)));
+            const QPoint inWindow = shortCard->mapToScene(at).toPoint();
+            const int requestsBefore = int(backend.requests(QStringLiteral("distribution/dashboard/owner")).size());
+            QTest::mousePress(window, Qt::LeftButton, {}, inWindow);
+            QTRY_VERIFY(wave->isVisible());
+            const double farthest = std::hypot(shortCard->width() - at.x(), shortCard->height() - at.y());
+            QTRY_VERIFY_WITH_TIMEOUT(wave->width() / 2 >= farthest - 1, 5000);
+            const QPointF centre = wave->mapToItem(shortCard, QPointF(wave->width() / 2, wave->height() / 2));
+            QVERIFY2(std::abs(centre.x() - at.x()) <= 1.5 && std::abs(centre.y() - at.y()) <= 1.5,
+                     qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
+            QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow);
+            QTRY_VERIFY_WITH_TIMEOUT(!wave->isVisible(), 5000);
+            QVERIFY(waitFor(QStringLiteral("summaryCard_1")) == shortCard);
+            QCOMPARE(int(backend.requests(QStringLiteral("distribution/dashboard/owner")).size()), requestsBefore);
+        }
 
         // card, accent of the value, change colour, change icon, card icon
         const std::tuple<const char *, const char *, const char *, const char *, const char *> looks[] = {

@@ -197,8 +197,21 @@ function register(router, { state }) {
         if (!d) return fail(404, 'Demand not found');
         if (d.status !== 'CREATED') return fail(400, 'Only CREATED demands can be edited');
         const body = objectBody(ctx);
-        if (body.partnerId !== d.partnerId) return fail(400, 'The partner of a demand cannot change');
-        d.products = linesOf(d.partnerId, body.products);
+        // The body may move the demand to another partner: the same rules as a new demand hold for it.
+        const partnerId = 'partnerId' in body ? body.partnerId : d.partnerId;
+        if (!partnerOf(partnerId)) return fail(400, 'Partner not found');
+        const bound = boundPartner(ctx);
+        if (bound !== undefined && partnerId !== bound) return milk.refusal('You can only edit demands for your own partner');
+        const date = 'date' in body ? body.date : d.date;
+        const shift = 'shift' in body ? body.shift : d.shift;
+        const existing = state.milkDemands.find((x) => x !== d && x.partnerId === partnerId && x.date === date
+            && x.shift === shift && x.status !== 'CANCELLED');
+        if (existing) {
+            return fail(409, 'A demand already exists for this partner, date and shift',
+                { errorCode: 'DUPLICATE_DEMAND', existingDemandId: existing.id });
+        }
+        d.partnerId = partnerId;
+        d.products = linesOf(partnerId, body.products);
         for (const key of ['date', 'shift', 'notes', 'sourceType']) if (key in body) d[key] = body[key];
         const { paymentMode, ...rest } = d.metadata || {};
         void paymentMode;

@@ -2,8 +2,9 @@ import QtQuick
 import Kiravo
 
 // The summary grid: one tile per card, as few columns as keep each tile at most 330 wide, tiles 1.8 times
-// as wide as high, 2 apart; an empty list takes no space. Title, value, change and period are one line each
-// and scroll sideways to their end and back when they do not fit.
+// as wide as high, 2 apart; an empty list takes no space. Title, value and change are one line each and
+// scroll sideways to their end and back when they do not fit; the period is cut with an ellipsis. A press
+// spreads a ripple from its point; a tap does nothing else.
 Item {
     id: grid
     objectName: "dashboardSummaryCards"
@@ -41,7 +42,49 @@ Item {
             y: Math.floor(index / grid.columns) * (grid.tileHeight + grid.gap)
             width: grid.tileWidth; height: grid.tileHeight
             radius: 12; elevation: 1
+            disableTap: true // the tile's own press area below draws the ripple
             borderColor: MilkDraw.withAlpha(accent, 0.3)
+            Item {
+                id: ripple
+                objectName: "summaryCardRipple"
+                anchors.fill: parent
+                clip: true
+                property real cx: 0
+                property real cy: 0
+                property real reach: 0
+                // From the press point to the farthest corner: the wave then covers the whole tile.
+                readonly property real far: Math.max(Math.hypot(cx, cy), Math.hypot(width - cx, cy),
+                                                     Math.hypot(cx, height - cy), Math.hypot(width - cx, height - cy))
+                Rectangle {
+                    objectName: "summaryCardRippleWave"
+                    x: ripple.cx - ripple.reach; y: ripple.cy - ripple.reach
+                    width: 2 * ripple.reach; height: width; radius: ripple.reach
+                    color: "#1F000000"
+                    opacity: 0
+                    visible: opacity > 0 && ripple.reach > 0
+                    id: wave
+                }
+                NumberAnimation { id: spread; target: ripple; property: "reach"; from: 0; to: ripple.far; duration: 250
+                                  easing.type: Easing.OutQuad }
+                SequentialAnimation {
+                    id: fade
+                    PauseAnimation { duration: 100 }
+                    NumberAnimation { target: wave; property: "opacity"; to: 0; duration: 250 }
+                }
+                MouseArea {
+                    objectName: "summaryCardTap"
+                    anchors.fill: parent
+                    onPressed: (mouse) => {
+                        fade.stop()
+                        ripple.cx = mouse.x
+                        ripple.cy = mouse.y
+                        wave.opacity = 1
+                        spread.restart()
+                    }
+                    onReleased: fade.restart()
+                    onCanceled: fade.restart()
+                }
+            }
             Column {
                 anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
                 spacing: 6
@@ -78,11 +121,14 @@ Item {
                                color: grid.changeColour(tile.modelData.changeType); font.pixelSize: 12; font.weight: Font.DemiBold }
                     }
                     MarqueeWidget {
+                        id: periodLine
                         objectName: "summaryCardPeriodLine"
                         lead: 0
                         width: Math.max(0, changeRow.width - x)
+                        // As wide as its line at most, so it is cut with an ellipsis rather than scrolled.
                         Text { textFormat: Text.PlainText; objectName: "summaryCardPeriod"; text: String(tile.modelData.period || ""); color: "#757575"
-                               font.pixelSize: 11 }
+                               font.pixelSize: 11; elide: Text.ElideRight
+                               width: Math.min(implicitWidth, periodLine.width) }
                     }
                 }
             }
