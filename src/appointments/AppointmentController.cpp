@@ -873,9 +873,21 @@ QCoro::Task<> AppointmentController::openSummaryRun(QString mode)
     }
     if (!c)
         co_return;
-    if (!c->isEditMode())
-        c->setOrderStatus(c->customerType().toUpper() == QLatin1String("DELIVERY") ? QStringLiteral("DELIVERED")
-                                                                                    : QStringLiteral("COMPLETED"));
+    // The invoice settings are read again: the bill number below takes them as the server has them now.
+    if (auto *invoices = Registry::instance().tryFind<InvoiceController>()) {
+        co_await invoices->getInvoiceSetting();
+        if (!c)
+            co_return;
+    }
+    if (c->isEditMode()) {
+        c->scheduleGrandTotal();
+    } else {
+        const QString type = c->customerType().toUpper();
+        if (type == QLatin1String("DINE_IN") && c->selectedTable().tableNo)
+            c->setOrderStatus(QStringLiteral("PENDING"));
+        else
+            c->setOrderStatus(type == QLatin1String("DELIVERY") ? QStringLiteral("DELIVERED") : QStringLiteral("COMPLETED"));
+    }
     // The order's date and time fields start from now ("dd-MM-yyyy", "hh:mm AM").
     const QDateTime now = QDateTime::currentDateTime();
     c->setOrderDateController(now.date().toString(QStringLiteral("dd-MM-yyyy")));
@@ -885,6 +897,7 @@ QCoro::Task<> AppointmentController::openSummaryRun(QString mode)
         c->setBillNoPrefixController(invoices->billNoPrefix());
         c->setBillSerialController(QString::number(invoices->storeBillSerial()));
     }
+    c->scheduleGrandTotal();
 }
 
 QCoro::Task<> AppointmentController::setSummaryKot(bool on)

@@ -540,8 +540,8 @@ private Q_SLOTS:
         QVERIFY(qAbs(parsed->secsTo(before)) < 120);
     }
 
-    // Opening the summary, in every mode, fills the cart's bill-number prefix and serial from the store's
-    // settings as they stand, replacing what an earlier sale left there.
+    // Opening the summary, in every mode, reads the invoice settings again and fills the cart's bill-number
+    // prefix and serial from them, replacing what an earlier sale left there.
     void summaryTakesTheBillNumberFromTheSettings_data()
     {
         QTest::addColumn<QString>("mode");
@@ -566,8 +566,15 @@ private Q_SLOTS:
             if (ours)
                 Registry::instance().remove<InvoiceController>();
         });
-        settings->setBillNoPrefix(prefix);
-        settings->setStoreBillSerial(serial);
+        // Stored on the stand-in, as the settings page stores them: the summary reads them again.
+        const QString store = json::qs(backend.state()["stores"][0]["id"].get<std::string>());
+        Json body = Json::object();
+        body["storeId"] = store.toStdString();
+        body["billNoPrefix"] = prefix.toStdString();
+        body["storeBillSerial"] = QString::number(serial).toStdString();
+        QCOMPARE(await(BaseService().postData(body, "storeSetting/update/" + store, true)).statusCode, 200);
+        settings->setBillNoPrefix(QStringLiteral("STALE/"));
+        settings->setStoreBillSerial(1);
         cart()->setBillNoPrefixController(QStringLiteral("OLD/"));
         cart()->setBillSerialController(QStringLiteral("999"));
         cart()->setOrderTimeController({});
