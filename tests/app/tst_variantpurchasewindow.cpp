@@ -4,6 +4,7 @@
 // purchases page must show and the window keep answering (a crash here once left a black window).
 
 #include "Await.h"
+#include "SignIn.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "WindowDriver.h"
@@ -145,14 +146,9 @@ private slots:
         isolateHome();
         QVERIFY(backend.start());
         backend.pointClientHere();
-        engine = kiravo::startApplication();
-        QVERIFY(engine);
-        window = kiravo::mainWindow(*engine);
-        QVERIFY(window && QTest::qWaitForWindowExposed(window));
-        window->resize(1366, 768);
-        ui.setWindow(window);
-        QVERIFY(ui.typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));
-        QVERIFY(ui.typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
+        startSignedIn(engine, window, ui, {.shows = {}});
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().currentRoute().contains(QStringLiteral("root"), Qt::CaseInsensitive), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(QStringLiteral("auth/updateUserPrivateData")).empty(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(ui.find(QStringLiteral("menuRow_Purchase")), 30000);

@@ -1,7 +1,8 @@
 // What the appointment window tests share: the application signed in as the owner of the demo service
-// store, and a product tile found through the billing grid's search.
+// store until the side menu shows Appointments, and a product tile found through the billing grid's search.
 #pragma once
 
+#include "SignIn.h"
 #include "TestBackend.h"
 #include "WindowDriver.h"
 #include "app/Application.h"
@@ -15,24 +16,8 @@
 
 namespace kiravo::test {
 
-// Starts the application, sizes its window to 1366 × 768 and signs the owner in by typing, until the side
-// menu shows Appointments (a failure is a failed QVERIFY of the calling test).
-inline void startSignedIn(std::unique_ptr<QQmlApplicationEngine> &engine, QQuickWindow *&window, WindowDriver &drive)
-{
-    engine = kiravo::startApplication();
-    QVERIFY(engine);
-    window = kiravo::mainWindow(*engine);
-    QVERIFY(window && QTest::qWaitForWindowExposed(window));
-    drive.setWindow(window);
-    window->showNormal();
-    window->resize(QSize(1366, 768));
-    QTRY_COMPARE(window->size(), QSize(1366, 768));
-    QVERIFY(drive.typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));
-    QVERIFY(drive.typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
-    QVERIFY(drive.waitFor(QStringLiteral("createSaleButton"), 30000));
-    QVERIFY(drive.waitFor(QStringLiteral("menuRow_Appointments"), 30000));
-    QTest::qWait(1500); // the menu is built again once the store's rights are in
-}
+// The owner signed in until the side menu shows Appointments.
+inline const SignIn kAppointmentsSignIn{.menuRow = QStringLiteral("menuRow_Appointments")};
 
 // The grid's tile of `name`, found by typing `search` (a catalogue pull finishing lists its first page
 // again, and the grid makes tiles beyond its view: searched again then).

@@ -156,7 +156,7 @@ private slots:
             QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
             reply->deleteLater();
         }
-        startSignedIn(engine, window, drive);
+        startSignedIn(engine, window, drive, kAppointmentsSignIn);
         if (QTest::currentTestFailed())
             return;
         QVERIFY(drive.openMenu(QStringLiteral("Appointments")));

@@ -132,7 +132,7 @@ private slots:
         backend.pointClientHere();
         // A service store: the side menu shows the appointments.
         QVERIFY(backend.control("POST", "/__control/store", Json{{"isServiceProvider", true}}).status == 200);
-        startSignedIn(engine, window, drive);
+        startSignedIn(engine, window, drive, kAppointmentsSignIn);
         if (QTest::currentTestFailed())
             return;
     }

@@ -309,7 +309,7 @@ private slots:
         const QString photo = files.filePath(QStringLiteral("reference-style.png"));
         QImage(40, 30, QImage::Format_RGB32).save(photo);
         AttachmentController::setFilePicker([photo] { return QStringList{photo}; });
-        startSignedIn(engine, window, drive);
+        startSignedIn(engine, window, drive, kAppointmentsSignIn);
         if (QTest::currentTestFailed())
             return;
         // The store's receipt printer on loopback: bills and booking confirmations.

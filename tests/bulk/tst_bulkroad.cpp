@@ -6,6 +6,7 @@
 
 #include "../printing/LoopbackPrinter.h"
 #include "Await.h"
+#include "SignIn.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "WindowDriver.h"
@@ -177,15 +178,9 @@ private slots:
         isolateHome();
         QVERIFY(backend.start());
         backend.pointClientHere();
-        engine = kiravo::startApplication();
-        QVERIFY(engine);
-        window = kiravo::mainWindow(*engine);
-        QVERIFY(window && QTest::qWaitForWindowExposed(window));
-        window->resize(1366, 768);
-        drive.setWindow(window);
-        QTest::qWait(200);
-        QVERIFY(drive.typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));
-        QVERIFY(drive.typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
+        startSignedIn(engine, window, drive, {.shows = {}, .typeRestMs = 200});
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().currentRoute().contains(QStringLiteral("root"), Qt::CaseInsensitive), 30000);
         inventory = Registry::instance().tryFind<InventoryController>();
         QVERIFY(inventory);

@@ -3,6 +3,7 @@
 // amount in rupees.
 
 #include "Render.h"
+#include "SignIn.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "WindowDriver.h"
@@ -41,19 +42,7 @@ private slots:
         isolateHome();
         QVERIFY(backend.start());
         backend.pointClientHere();
-        engine = kiravo::startApplication();
-        QVERIFY(engine);
-        window = kiravo::mainWindow(*engine);
-        QVERIFY(window && QTest::qWaitForWindowExposed(window));
-        drive.setWindow(window);
-        window->showNormal();
-        window->resize(QSize(1366, 768));
-        QTRY_COMPARE(window->size(), QSize(1366, 768));
-        QVERIFY(drive.typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));
-        QVERIFY(drive.typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
-        QVERIFY(drive.waitFor(QStringLiteral("createSaleButton"), 30000));
-        QVERIFY(drive.waitFor(QStringLiteral("menuRow_Expense"), 30000));
-        QTest::qWait(1500); // the menu is built again once the store's rights are in
+        startSignedIn(engine, window, drive, {.menuRow = QStringLiteral("menuRow_Expense")});
     }
 
     // The day's group is headed "Today" (the stand-in's seed has expenses of today), not its date.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Render.h"
+#include "SignIn.h"
 #include "TestBackend.h"
 #include "WindowDriver.h"
 #include "core/Navigator.h"
@@ -11,6 +12,9 @@
 #include "milk/UserAccess.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -32,6 +36,24 @@ protected:
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
     WindowDriver driver{WindowDriver::Options{true, true, 0, 40}};
+    QNetworkAccessManager network;
+
+    // A request of the fixture's own, outside the window: the reply's body.
+    Json api(const QByteArray &verb, const QString &path, const Json &body, const QString &token)
+    {
+        QNetworkRequest request(QUrl(backend.apiUrl(path)));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        if (!token.isEmpty())
+            request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        QNetworkReply *reply = network.sendCustomRequest(request, verb, json::dump(body));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec();
+        const Json out = json::parse(reply->readAll());
+        reply->deleteLater();
+        return out;
+    }
 
     QQuickItem *root() const { return window->contentItem(); }
     QQuickItem *waitFor(const QString &name, int ms = 15000) const { return driver.waitFor(name, ms); }

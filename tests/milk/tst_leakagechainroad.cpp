@@ -9,6 +9,7 @@
 #include "Await.h"
 #include "EnglishWords.h"
 #include "Render.h"
+#include "SignIn.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "WindowDriver.h"
@@ -121,14 +122,9 @@ private Q_SLOTS:
         isolateHome();
         QVERIFY(backend.start());
         backend.pointClientHere();
-        engine = kiravo::startApplication();
-        QVERIFY(engine);
-        window = kiravo::mainWindow(*engine);
-        driver.setWindow(window);
-        QVERIFY(window && QTest::qWaitForWindowExposed(window));
-        window->showNormal();
-        window->resize(QSize(1366, 768));
-        QTRY_COMPARE(window->size(), QSize(1366, 768));
+        startWindow(engine, window, driver);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));
         driver.key(Qt::Key_Return);
         QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));

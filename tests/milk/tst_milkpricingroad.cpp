@@ -4,6 +4,7 @@
 // the id it was opened for.
 
 #include "Render.h"
+#include "SignIn.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "WindowDriver.h"
@@ -131,14 +132,9 @@ private Q_SLOTS:
         isolateHome();
         QVERIFY(backend.start());
         backend.pointClientHere();
-        engine = kiravo::startApplication();
-        QVERIFY(engine);
-        window = kiravo::mainWindow(*engine);
-        driver.setWindow(window);
-        QVERIFY(window && QTest::qWaitForWindowExposed(window));
-        window->showNormal();
-        window->resize(QSize(1366, 768));
-        QTRY_COMPARE(window->size(), QSize(1366, 768));
+        startWindow(engine, window, driver);
+        if (QTest::currentTestFailed())
+            return;
         // A catalogue of many pages: the listing holds its first page only.
         QCOMPARE(backend.control("POST", QStringLiteral("/__control/bulkProducts"), Json{{"count", 400}, {"variants", 1}}).status, 200);
         QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));

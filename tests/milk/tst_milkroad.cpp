@@ -9,6 +9,7 @@
 // agent is refused everywhere.
 
 #include "Await.h"
+#include "SignIn.h"
 #include "TestBackend.h"
 #include "Render.h"
 #include "TestEnv.h"
@@ -370,14 +371,7 @@ private Q_SLOTS:
         isolateHome();
         QVERIFY(backend.start());
         backend.pointClientHere();
-        engine = kiravo::startApplication();
-        QVERIFY(engine);
-        window = kiravo::mainWindow(*engine);
-        menu.setWindow(window);
-        QVERIFY(window && QTest::qWaitForWindowExposed(window));
-        window->showNormal();
-        window->resize(QSize(1366, 768));
-        QTRY_COMPARE(window->size(), QSize(1366, 768));
+        startWindow(engine, window, menu);
     }
 
     void ownerFindsTheMilkMenu()

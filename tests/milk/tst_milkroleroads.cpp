@@ -83,22 +83,6 @@ public:
     MilkRoleRoadsTest() : MilkRoad(QStringLiteral("roleroads-")) {}
 
 private:
-    QNetworkAccessManager network;
-    Json api(const QByteArray &verb, const QString &path, const Json &body, const QString &token)
-    {
-        QNetworkRequest request(QUrl(backend.apiUrl(path)));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        if (!token.isEmpty())
-            request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        QNetworkReply *reply = network.sendCustomRequest(request, verb, json::dump(body));
-        QEventLoop loop;
-        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        const Json out = json::parse(reply->readAll());
-        reply->deleteLater();
-        return out;
-    }
     // A milk menu entry, by its group, with retries (the menu rebuilds while the access loads).
     bool openMilk(const QString &group, const QString &entry, const QString &screen)
     {
@@ -149,14 +133,9 @@ private Q_SLOTS:
         isolateHome();
         QVERIFY(backend.start());
         backend.pointClientHere();
-        engine = kiravo::startApplication();
-        QVERIFY(engine);
-        window = kiravo::mainWindow(*engine);
-        driver.setWindow(window);
-        QVERIFY(window && QTest::qWaitForWindowExposed(window));
-        window->showNormal();
-        window->resize(QSize(1366, 768));
-        QTRY_COMPARE(window->size(), QSize(1366, 768));
+        startWindow(engine, window, driver);
+        if (QTest::currentTestFailed())
+            return;
         // A route with demands, a territory and a subscription, so every list has a card to open.
         const Json signedIn = api("POST", QStringLiteral("auth/validateOtp"),
                                   Json{{"mobile", demo::kOwnerMobile}, {"otp", json::ss(TestBackend::devOtp())},

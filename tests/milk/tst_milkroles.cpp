@@ -42,23 +42,6 @@ private:
     {
         return openMilkScreen(QStringLiteral("Daily operations"), QStringLiteral("Demands"), QStringLiteral("demandsListScreen"));
     }
-    QNetworkAccessManager network;
-    // A request of the fixture's own, outside the window.
-    Json api(const QByteArray &verb, const QString &path, const Json &body, const QString &token)
-    {
-        QNetworkRequest request(QUrl(backend.apiUrl(path)));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        if (!token.isEmpty())
-            request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        QNetworkReply *reply = network.sendCustomRequest(request, verb, json::dump(body));
-        QEventLoop loop;
-        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        const Json out = json::parse(reply->readAll());
-        reply->deleteLater();
-        return out;
-    }
     Json demandsSent()
     {
         Json out = Json::array();
@@ -74,14 +57,9 @@ private Q_SLOTS:
         isolateHome();
         QVERIFY(backend.start());
         backend.pointClientHere();
-        engine = kiravo::startApplication();
-        QVERIFY(engine);
-        window = kiravo::mainWindow(*engine);
-        driver.setWindow(window);
-        QVERIFY(window && QTest::qWaitForWindowExposed(window));
-        window->showNormal();
-        window->resize(QSize(1366, 768));
-        QTRY_COMPARE(window->size(), QSize(1366, 768));
+        startWindow(engine, window, driver);
+        if (QTest::currentTestFailed())
+            return;
         // Approved demands of partners 2 and 25, and Toned Milk 1 l assigned to agent 21 at its own price.
         const Json signedIn = api("POST", QStringLiteral("auth/validateOtp"),
                                   Json{{"mobile", demo::kOwnerMobile}, {"otp", json::ss(TestBackend::devOtp())},

@@ -9,6 +9,7 @@
 // the 6 h and 1 h near-expiry views and the wastage view show the seeded batches.
 #include "Await.h"
 #include "Await.h"
+#include "SignIn.h"
 #include "TestBackend.h"
 #include "Render.h"
 #include "TestEnv.h"
@@ -386,14 +387,7 @@ private Q_SLOTS:
         QVERIFY(files.isValid());
         QVERIFY(backend.start());
         backend.pointClientHere();
-        engine = kiravo::startApplication();
-        QVERIFY(engine);
-        window = kiravo::mainWindow(*engine);
-        menu.setWindow(window);
-        QVERIFY(window && QTest::qWaitForWindowExposed(window));
-        window->showNormal();
-        window->resize(QSize(1366, 768));
-        QTRY_COMPARE(window->size(), QSize(1366, 768));
+        startWindow(engine, window, menu);
     }
     // A failed step leaves its screen and dialogs behind: a picture of them, then the window back at its root.
     void cleanup()

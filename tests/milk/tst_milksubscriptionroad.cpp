@@ -61,14 +61,9 @@ private Q_SLOTS:
         isolateHome();
         QVERIFY(backend.start());
         backend.pointClientHere();
-        engine = kiravo::startApplication();
-        QVERIFY(engine);
-        window = kiravo::mainWindow(*engine);
-        driver.setWindow(window);
-        QVERIFY(window && QTest::qWaitForWindowExposed(window));
-        window->showNormal();
-        window->resize(QSize(1366, 768));
-        QTRY_COMPARE(window->size(), QSize(1366, 768));
+        startWindow(engine, window, driver);
+        if (QTest::currentTestFailed())
+            return;
         signIn(demo::kOwnerMobile);
     }
 

@@ -6,6 +6,7 @@
 // stand-in received. The request table and the controller's rules run against the same stand-in.
 
 #include "Await.h"
+#include "SignIn.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "WindowDriver.h"
@@ -109,15 +110,10 @@ private Q_SLOTS:
         QCOMPARE(backend.control("POST", QStringLiteral("/__control/bulkProducts"), obj(R"({"count":130,"variants":0})")).status,
                  200);
         backend.pointClientHere();
-        engine = kiravo::startApplication();
-        QVERIFY(engine);
-        window = kiravo::mainWindow(*engine);
-        ui.setWindow(window);
-        QVERIFY(window && QTest::qWaitForWindowExposed(window));
-        window->showNormal();
         // The compact layout has the settings screen as its "Profile" tab.
-        window->resize(QSize(560, 900));
-        QTRY_COMPARE(window->size(), QSize(560, 900));
+        startWindow(engine, window, ui, QSize(560, 900));
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile), true));
         QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp(), true));
         QVERIFY(waitFor(QStringLiteral("bottomBar"), 30000));

@@ -6,6 +6,7 @@
 // against the same stand-in without a window.
 
 #include "Await.h"
+#include "SignIn.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "WindowDriver.h"
@@ -94,17 +95,7 @@ private Q_SLOTS:
         isolateHome();
         QVERIFY(backend.start());
         backend.pointClientHere();
-        engine = kiravo::startApplication();
-        QVERIFY(engine);
-        window = kiravo::mainWindow(*engine);
-        QVERIFY(window && QTest::qWaitForWindowExposed(window));
-        ui.setWindow(window);
-        window->showNormal();
-        window->resize(QSize(1366, 900));
-        QTRY_COMPARE(window->size(), QSize(1366, 900));
-        QVERIFY(ui.typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));
-        QVERIFY(ui.typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
-        QVERIFY(ui.waitFor(QStringLiteral("menuRow_Business Promotions"), 30000));
+        startSignedIn(engine, window, ui, {.size = QSize(1366, 900), .shows = QStringLiteral("menuRow_Business Promotions")});
     }
 
     // The side menu opens the builder: no poster yet, idle, the server's quick styles in the day's order.

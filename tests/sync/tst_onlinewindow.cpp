@@ -4,6 +4,7 @@
 // is out of reach (the internet still answering) is kept and reaches the server once it answers.
 
 #include "Await.h"
+#include "SignIn.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "WindowDriver.h"
@@ -145,17 +146,9 @@ private slots:
         QVERIFY(backend.start());
         backend.pointClientHere();
         probeSettings = offlineProbeSettings();
-        engine = kiravo::startApplication();
-        QVERIFY(engine);
-        window = kiravo::mainWindow(*engine);
-        QVERIFY(window && QTest::qWaitForWindowExposed(window));
-        drive.setWindow(window);
-        window->showNormal();
-        window->resize(QSize(1366, 768));
-        QTRY_COMPARE(window->size(), QSize(1366, 768));
-        QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));
-        QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
-        QVERIFY(drive.waitFor(QStringLiteral("createSaleButton"), 30000));
+        startSignedIn(engine, window, drive, {.typeRestMs = 300});
+        if (QTest::currentTestFailed())
+            return;
         // The sign-in's first full pull.
         waitForIdlePull();
         QVERIFY(status());

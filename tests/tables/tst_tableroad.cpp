@@ -9,6 +9,7 @@
 #include "../printing/LoopbackPrinter.h"
 #include "Await.h"
 #include "OrderBodies.h"
+#include "SignIn.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "WindowDriver.h"
@@ -185,17 +186,10 @@ private slots:
         QVERIFY(backend.start());
         backend.pointClientHere();
         connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [this](const QString &t) { toasts << t; });
-        engine = kiravo::startApplication();
-        QVERIFY(engine);
-        window = kiravo::mainWindow(*engine);
-        QVERIFY(window && QTest::qWaitForWindowExposed(window));
-        drive.setWindow(window);
-        // A counter's screen: the board, the products and the cart side by side.
-        window->showNormal();
-        window->resize(QSize(1366, 768));
-        QTRY_COMPARE(window->size(), QSize(1366, 768));
-        QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));
-        QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
+        // A counter's screen (1366 × 768): the board, the products and the cart side by side.
+        startSignedIn(engine, window, drive, {.shows = {}, .typeRestMs = 300});
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().currentRoute().contains(QStringLiteral("root"), Qt::CaseInsensitive), 30000);
         // The store's units arrive with the catalogue: after them a piece stays a piece.
         QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::isDatabaseInitialized(), 30000);
