@@ -2,6 +2,7 @@
 
 #if __has_include("net/ApiRoutes.h")
 #include "Await.h"
+#include "Waits.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #define KIRAVO_HAVE_API_ROUTES 1
@@ -116,7 +117,7 @@ bool TestBackend::start()
     QObject::connect(m_process.get(), &QProcess::finished, &loop, &QEventLoop::quit);
 
     m_process->start();
-    limit.start(kStartTimeoutMs);
+    limit.start(kiravo::test::scaledWait(kStartTimeoutMs)); // node starts slowly beside a loaded sanitized run
     loop.exec();
     QObject::disconnect(m_process.get(), nullptr, &loop, nullptr);
 
