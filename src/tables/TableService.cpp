@@ -30,10 +30,13 @@ QVariantList TableService::tables() const
 }
 
 QCoro::Task<> TableService::handleTablesReply(QCoro::Task<BulkTableResponse> request, bool fromTableScreen,
-                                              bool allCategories)
+                                              bool allCategories, quint64 ticket)
 {
     try {
         const BulkTableResponse r = co_await std::move(request);
+        // A newer load is on its way: this answer is older than what it asked, and the newer one ends the loading.
+        if (ticket != m_tablesRequest)
+            co_return;
         if (r.status) {
             m_tables.clear();
             for (const BulkTables &t : r.data) {
@@ -51,6 +54,8 @@ QCoro::Task<> TableService::handleTablesReply(QCoro::Task<BulkTableResponse> req
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Store tables error: " + QString::fromUtf8(e.what());
+        if (ticket != m_tablesRequest)
+            co_return;
     }
     setIsTablesLoading(false);
 }
@@ -73,8 +78,9 @@ QCoro::Task<> TableService::getStoreTables(bool fromTableScreen, std::optional<Q
 {
     qInfo().noquote() << "🍽️ Loading store tables";
     setIsTablesLoading(true);
+    const quint64 ticket = ++m_tablesRequest;
     kvsync::startDetached(handleTablesReply(m_repo.getStoreTables(tableCategoryId), fromTableScreen,
-                                            !tableCategoryId.has_value()),
+                                            !tableCategoryId.has_value(), ticket),
                           QStringLiteral("Store tables"));
     co_return;
 }

@@ -54,8 +54,10 @@ Q_SIGNALS:
     void tablesChanged();
 
 private:
-    QCoro::Task<> handleTablesReply(QCoro::Task<BulkTableResponse> request, bool fromTableScreen, bool allCategories);
+    QCoro::Task<> handleTablesReply(QCoro::Task<BulkTableResponse> request, bool fromTableScreen, bool allCategories,
+                                    quint64 ticket);
 
     TableRepo m_repo;
     QList<BulkTables> m_tables;
+    quint64 m_tablesRequest = 0; // the latest load: an earlier answer arriving after it is dropped
 };

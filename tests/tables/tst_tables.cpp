@@ -337,6 +337,24 @@ private slots:
         QCOMPARE(TableBoard::tileColour(t, QString()), colour);
     }
 
+    // Two loads in flight: the earlier one's answer, arriving last, does not replace the newer list (it
+    // had put back a table taken out of service, or emptied the board).
+    void aLateTablesAnswerIsDropped()
+    {
+        reload();
+        QVERIFY(inventory->findTableById(1));
+        const std::string path = "/api/tables/getAll/" + std::string(demo::kStoreId);
+        QVERIFY(backend.queue(Json{{"path", path}, {"method", "get"}, {"delayMs", 1500},
+                                   {"body", {{"status", true}, {"message", "late"}, {"data", Json::array()}}}}));
+        run(inventory->getStoreTables(true)); // answered late, with no tables
+        reload();                             // answered at once
+        QVERIFY(inventory->findTableById(1));
+        // The late answer lands within its delay; nothing else shows that it has been read.
+        QTest::qWait(kiravo::test::scaledWait(2500));
+        QVERIFY(inventory->findTableById(1));
+        QVERIFY(!inventory->isTablesLoading());
+    }
+
     // available → occupied (a KOT) → pending (a bill) → available (settled); the switch takes a table out
     // of service and the board's reload leaves it out; a reserved table only toasts.
     void statusTransitions()
