@@ -2,6 +2,7 @@
 
 #include "catalog/PriceTaxUtils.h"
 #include "catalog/UnitHelper.h"
+#include "core/MoneyText.h"
 #include "i18n/LocalString.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ double displayedPrice(const Product &p, std::optional<double> categoryPrice)
 
 QString formatCurrency(double amount)
 {
-    return (amount < 0 ? QStringLiteral("-₹") : QStringLiteral("₹")) + twoDecimals(std::abs(amount));
+    return moneytext::rupees(amount);
 }
 
 bool serialBlocked(const Product &p) { return !isTrue(p.batchTrackingEnabled) && isTrue(p.requiresSerialNumber); }

@@ -1,5 +1,6 @@
 #include "reports/SalesFormat.h"
 
+#include "core/MoneyText.h"
 #include "i18n/LocalString.h"
 #include "ui/DateTimeUtils.h"
 #include "ui/GraphData.h"
@@ -22,27 +23,12 @@ SalesFormat *SalesFormat::create(QQmlEngine *, QJSEngine *)
 
 QString SalesFormat::rupeesWhole(double amount)
 {
-    const double rounded = std::round(amount);
-    const bool negative = rounded < 0;
-    QString digits = QString::number(std::fabs(rounded), 'f', 0);
-    QString grouped;
-    if (digits.size() <= 3) {
-        grouped = digits;
-    } else {
-        grouped = digits.right(3);
-        digits.chop(3);
-        while (digits.size() > 2) {
-            grouped = digits.right(2) + QLatin1Char(',') + grouped;
-            digits.chop(2);
-        }
-        grouped = digits + QLatin1Char(',') + grouped;
-    }
-    return (negative ? QStringLiteral("-₹") : QStringLiteral("₹")) + grouped;
+    return moneytext::rupees(std::round(amount), 0, moneytext::Grouping::Indian);
 }
 
 QString SalesFormat::rupees2(double amount)
 {
-    return QStringLiteral("₹") + QString::number(amount, 'f', 2);
+    return moneytext::rupees(amount);
 }
 
 QString SalesFormat::tooltipHead(const QString &key)

@@ -1,6 +1,7 @@
 #include "ui/Utils.h"
 
 #include "core/Clock.h"
+#include "core/MoneyText.h"
 #include "core/Preferences.h"
 #include "core/QmlJson.h"
 #include "core/TavoConfig.h"
@@ -28,7 +29,6 @@ namespace {
 const QString kColorKey = QStringLiteral("selectedColorCode");
 const QString kSettingsKey = QStringLiteral("invoiceSetting");
 const QString kDefaultColor = QStringLiteral("0E7CF4");
-const QString kRupee = QStringLiteral("₹");
 
 QHash<int, QString> &linkOverrides()
 {
@@ -51,24 +51,6 @@ Json rights(bool add, bool edit, bool del, bool view)
 Json variantToJson(const QVariant &v)
 {
     return json::fromQml(v);
-}
-
-// Non-negative amount, two decimals, Indian groups (last three digits, then pairs).
-QString groupIndian(double magnitude)
-{
-    const QString fixed = QString::number(magnitude, 'f', 2);
-    const qsizetype dot = fixed.indexOf(QLatin1Char('.'));
-    QString whole = fixed.left(dot);
-    const QString frac = fixed.mid(dot);
-    if (whole.size() <= 3)
-        return whole + frac;
-    QString out = whole.right(3);
-    whole.chop(3);
-    while (!whole.isEmpty()) {
-        out.prepend(whole.right(2) + QLatin1Char(','));
-        whole.chop(2);
-    }
-    return out + frac;
 }
 
 QString encodeValue(const QString &value)
@@ -169,11 +151,7 @@ double Utils::parseAmount(const QVariant &value)
 
 QString Utils::formatCurrency(const Json &value)
 {
-    const double amount = parseAmount(value);
-    const QString digits = QString::number(std::fabs(amount), 'f', 2);
-    // "-0.00" would read oddly: a negative that rounds to zero shows without the sign.
-    const bool negative = amount < 0 && digits != QLatin1String("0.00");
-    return (negative ? QStringLiteral("-") : QString()) + kRupee + digits;
+    return moneytext::rupees(parseAmount(value));
 }
 
 QString Utils::formatCurrency(const QVariant &value)
@@ -183,19 +161,12 @@ QString Utils::formatCurrency(const QVariant &value)
 
 QString Utils::formatIndianNumber(double amount)
 {
-    if (!std::isfinite(amount))
-        amount = 0;
-    const QString digits = groupIndian(std::fabs(amount));
-    const bool negative = amount < 0 && digits != QLatin1String("0.00");
-    return (negative ? QStringLiteral("-") : QString()) + digits;
+    return moneytext::number(amount, 2, moneytext::Grouping::Indian);
 }
 
 QString Utils::formatIndianCurrency(double amount)
 {
-    QString text = formatIndianNumber(amount);
-    if (text.startsWith(QLatin1Char('-')))
-        return QStringLiteral("-") + kRupee + text.mid(1);
-    return kRupee + text;
+    return moneytext::rupees(amount, 2, moneytext::Grouping::Indian);
 }
 
 QString Utils::twoDecimals(double amount)

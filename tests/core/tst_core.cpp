@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "core/Json.h"
 #include "core/Mask.h"
+#include "core/MoneyText.h"
 #include "core/Navigator.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
@@ -17,6 +18,7 @@
 #include <QCoroTask>
 #include <QJSEngine>
 #include <QSignalSpy>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -468,6 +470,32 @@ private Q_SLOTS:
             return a == b;
         };
         QVERIFY(sameKinds(got, want));
+    }
+
+    void moneyText_data()
+    {
+        using G = moneytext::Grouping;
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<int>("grouping");
+        QTest::addColumn<QString>("rupees");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("plain") << 1234.5 << 2 << int(G::None) << QStringLiteral("₹1234.50") << QStringLiteral("1234.50");
+        QTest::newRow("sign before the rupee") << -409.0 << 2 << int(G::None) << QStringLiteral("-₹409.00") << QStringLiteral("-409.00");
+        QTest::newRow("negative rounding to zero") << -0.004 << 2 << int(G::None) << QStringLiteral("₹0.00") << QStringLiteral("0.00");
+        QTest::newRow("not a number") << std::nan("") << 2 << int(G::None) << QStringLiteral("₹0.00") << QStringLiteral("0.00");
+        QTest::newRow("indian lakh") << 1234567.5 << 2 << int(G::Indian) << QStringLiteral("₹12,34,567.50") << QStringLiteral("12,34,567.50");
+        QTest::newRow("indian negative whole") << -123456.0 << 0 << int(G::Indian) << QStringLiteral("-₹1,23,456") << QStringLiteral("-1,23,456");
+        QTest::newRow("indian three digits") << 999.0 << 0 << int(G::Indian) << QStringLiteral("₹999") << QStringLiteral("999");
+        QTest::newRow("western") << 1234567.5 << 2 << int(G::Western) << QStringLiteral("₹1,234,567.50") << QStringLiteral("1,234,567.50");
+    }
+    void moneyText()
+    {
+        QFETCH(double, amount);
+        QFETCH(int, decimals);
+        QFETCH(int, grouping);
+        QTEST(moneytext::rupees(amount, decimals, moneytext::Grouping(grouping)), "rupees");
+        QTEST(moneytext::number(amount, decimals, moneytext::Grouping(grouping)), "number");
     }
 
     void masking_data()
