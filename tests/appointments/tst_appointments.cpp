@@ -630,6 +630,40 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(printers->paymentQrText(), QStringLiteral("second@upi"), 10000);
     }
 
+    // A line with a taxed add-on: the totals block shows "AddOn Tax" with the add-on's tax, in both modes;
+    // a line without one shows no such row.
+    void addOnTaxRow()
+    {
+        auto labels = [](const QVariantList &rows) {
+            QStringList out;
+            for (const QVariant &r : rows)
+                out << r.toMap().value("label").toString() + "=" + r.toMap().value("value").toString();
+            return out;
+        };
+        const bool gst = Product::storeGstEnabled();
+        Product::setStoreGstEnabled(true);
+        const auto restored = qScopeGuard([gst] { Product::setStoreGstEnabled(gst); });
+        addLine(7, "Hair Spa", 400);
+        await(cart()->calculateGrandTotal());
+        QVERIFY(!labels(AppointmentController::summaryRows(*cart(), false)).join("|").contains("AddOn Tax"));
+        await(cart()->clearCart());
+        AddOn oil;
+        oil.id = 31;
+        oil.name = QStringLiteral("Oil");
+        oil.price = 100;
+        oil.taxRate = 18;
+        CartController::AddOptions o;
+        o.checkStock = false;
+        o.selectedProductAddons = QList<AddOn>{oil};
+        await(cart()->addItem(product(8, "Head Massage", 250), std::nullopt, 1, o));
+        await(cart()->setCartItems());
+        await(cart()->calculateGrandTotal());
+        QCOMPARE(cart()->totalAddonTax(), 18.0);
+        for (bool bill : {false, true})
+            QVERIFY2(labels(AppointmentController::summaryRows(*cart(), bill)).contains(QString::fromUtf8("AddOn Tax=₹18.00")),
+                     qPrintable(labels(AppointmentController::summaryRows(*cart(), bill)).join(" | ")));
+    }
+
     // The totals block: a booking is priced without the bill discount and the extra charges; the bill
     // shows "Total Discount" with its percentage, "Other Charges" and each charge with its remove mark.
     void totalsRowsByMode()
