@@ -888,9 +888,10 @@ QCoro::Task<> AppointmentController::openSummaryRun(QString mode)
         else
             c->setOrderStatus(type == QLatin1String("DELIVERY") ? QStringLiteral("DELIVERED") : QStringLiteral("COMPLETED"));
     }
-    // The order's date and time fields start from now ("dd-MM-yyyy", "hh:mm AM").
+    // The order's date field starts from the cart's picker date, the time field from now ("dd-MM-yyyy", "hh:mm AM").
     const QDateTime now = QDateTime::currentDateTime();
-    c->setOrderDateController(now.date().toString(QStringLiteral("dd-MM-yyyy")));
+    const QDate day = c->pickerDate().isValid() ? c->pickerDate().date() : now.date();
+    c->setOrderDateController(day.toString(QStringLiteral("dd-MM-yyyy")));
     c->setOrderTimeController(QLocale::c().toString(now.time(), QStringLiteral("hh:mm AP")));
     // The bill number's prefix and serial, from the store's settings as they stand.
     if (auto *invoices = Registry::instance().tryFind<InvoiceController>()) {

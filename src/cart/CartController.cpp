@@ -33,6 +33,7 @@ CartController::CartController(QObject *parent) : QObject(parent)
     const QDateTime now = Clock::get().now();
     setSelectedDate(now);
     setOrderDate(now);
+    setPickerDate(now);
     connect(this, &CartController::customerTypeChanged, this, [this] {
         if (customerType().toLower() == QLatin1String("delivery"))
             scheduleGrandTotal();

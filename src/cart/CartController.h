@@ -177,6 +177,8 @@ class CartController : public QObject
     KV_PROPERTY(QString, orderStatus, setOrderStatus, QStringLiteral("COMPLETED"))
     KV_PROPERTY(QDateTime, selectedDate, setSelectedDate, {})
     KV_PROPERTY(QDateTime, orderDate, setOrderDate, {})
+    // The date an appointment summary's order date field starts from (the moment the cart is made).
+    KV_PROPERTY(QDateTime, pickerDate, setPickerDate, {})
     KV_PROPERTY(QString, orderDateController, setOrderDateController, {})
     KV_PROPERTY(QString, orderTimeController, setOrderTimeController, {})
     // The bill number's prefix and serial as the store's settings give them when a summary opens.

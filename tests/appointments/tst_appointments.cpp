@@ -8,6 +8,8 @@
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "Screens.h"
+#include "app/Application.h"
 #include "appointments/AddressPickerController.h"
 #include "appointments/AppointmentController.h"
 #include "appointments/AppointmentDashboardController.h"
@@ -25,6 +27,7 @@
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
+#include "printing/PrinterController.h"
 #include "store/StoreController.h"
 
 #include <QApplication>
@@ -520,24 +523,36 @@ private Q_SLOTS:
     void summaryStartsTheOrderDateAndTime_data()
     {
         QTest::addColumn<QString>("mode");
-        QTest::newRow("bill") << "bill";
-        QTest::newRow("new booking") << "create";
+        QTest::addColumn<QDate>("pickerDay"); // invalid: the cart's own, the moment it was made
+        QTest::newRow("bill") << "bill" << QDate();
+        QTest::newRow("new booking") << "create" << QDate();
+        QTest::newRow("new booking, cart's picker date") << "create" << QDate(2026, 3, 5);
+        QTest::newRow("bill, cart's picker date") << "bill" << QDate(2025, 12, 31);
     }
     void summaryStartsTheOrderDateAndTime()
     {
         QFETCH(QString, mode);
+        QFETCH(QDate, pickerDay);
+        const QDateTime kept = cart()->pickerDate();
+        QVERIFY(kept.isValid());
+        const auto restored = qScopeGuard([this, kept] { cart()->setPickerDate(kept); });
+        if (pickerDay.isValid())
+            cart()->setPickerDate(QDateTime(pickerDay, QTime(9, 30)));
         cart()->setOrderDateController({});
         cart()->setOrderTimeController({});
         const QDateTime before = QDateTime::currentDateTime();
         controller()->summaryOpened(mode);
         QTRY_VERIFY(!cart()->orderTimeController().isEmpty());
         const auto closed = qScopeGuard([this] { controller()->summaryClosed(); });
-        QCOMPARE(cart()->orderDateController(), before.date().toString(QStringLiteral("dd-MM-yyyy")));
+        QCOMPARE(cart()->orderDateController(), cart()->pickerDate().date().toString(QStringLiteral("dd-MM-yyyy")));
+        if (pickerDay.isValid())
+            QCOMPARE(cart()->orderDateController(), pickerDay.toString(QStringLiteral("dd-MM-yyyy")));
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d [AP]M$")).match(cart()->orderTimeController()).hasMatch(),
                  qPrintable(cart()->orderTimeController()));
         const auto parsed = CartController::parseOrderDate(cart()->orderDateController(), cart()->orderTimeController());
         QVERIFY(parsed);
-        QVERIFY(qAbs(parsed->secsTo(before)) < 120);
+        // The time is the moment of opening, on the picker's day.
+        QVERIFY(qAbs(QDateTime(before.date(), parsed->time()).secsTo(before)) < 120);
     }
 
     // Opening the summary, in every mode, reads the invoice settings again and fills the cart's bill-number
@@ -583,6 +598,70 @@ private Q_SLOTS:
         const auto closed = qScopeGuard([this] { controller()->summaryClosed(); });
         QCOMPARE(cart()->billNoPrefixController(), prefix);
         QCOMPARE(cart()->billSerialController(), shownSerial);
+    }
+
+    // The summary, opened on its own, reads the store's printing settings again: a change made on the
+    // server since they were last read is what the confirmation and the bill print with.
+    void summaryScreenReadsThePrinterSettings()
+    {
+        const QString store = json::qs(backend.state()["stores"][0]["id"].get<std::string>());
+        auto storeQr = [&](const char *qr) {
+            Json body = Json::object();
+            body["storeId"] = store.toStdString();
+            body["paymentQrText"] = qr;
+            return await(BaseService().postData(body, "storeSetting/update/" + store, true)).statusCode == 200;
+        };
+        QVERIFY(storeQr("first@upi"));
+        auto *printers = Registry::instance().tryFind<PrinterController>();
+        const bool ours = !printers;
+        if (ours)
+            printers = Registry::instance().put(std::make_unique<PrinterController>());
+        const auto removed = qScopeGuard([ours] {
+            if (ours)
+                Registry::instance().remove<PrinterController>();
+        });
+        printers->getStoreSetting(true);
+        QTRY_COMPARE(printers->paymentQrText(), QStringLiteral("first@upi"));
+        QVERIFY(storeQr("second@upi"));
+        kiravo::registerQmlModule();
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/appointments/qml/AppointmentSummaryScreen.qml")), {480, 760});
+        QVERIFY(view);
+        const auto closed = qScopeGuard([&view] { view.reset(); });
+        QTRY_COMPARE_WITH_TIMEOUT(printers->paymentQrText(), QStringLiteral("second@upi"), 10000);
+    }
+
+    // A line with a taxed add-on: the totals block shows "AddOn Tax" with the add-on's tax, in both modes;
+    // a line without one shows no such row.
+    void addOnTaxRow()
+    {
+        auto labels = [](const QVariantList &rows) {
+            QStringList out;
+            for (const QVariant &r : rows)
+                out << r.toMap().value("label").toString() + "=" + r.toMap().value("value").toString();
+            return out;
+        };
+        const bool gst = Product::storeGstEnabled();
+        Product::setStoreGstEnabled(true);
+        const auto restored = qScopeGuard([gst] { Product::setStoreGstEnabled(gst); });
+        addLine(7, "Hair Spa", 400);
+        await(cart()->calculateGrandTotal());
+        QVERIFY(!labels(AppointmentController::summaryRows(*cart(), false)).join("|").contains("AddOn Tax"));
+        await(cart()->clearCart());
+        AddOn oil;
+        oil.id = 31;
+        oil.name = QStringLiteral("Oil");
+        oil.price = 100;
+        oil.taxRate = 18;
+        CartController::AddOptions o;
+        o.checkStock = false;
+        o.selectedProductAddons = QList<AddOn>{oil};
+        await(cart()->addItem(product(8, "Head Massage", 250), std::nullopt, 1, o));
+        await(cart()->setCartItems());
+        await(cart()->calculateGrandTotal());
+        QCOMPARE(cart()->totalAddonTax(), 18.0);
+        for (bool bill : {false, true})
+            QVERIFY2(labels(AppointmentController::summaryRows(*cart(), bill)).contains(QString::fromUtf8("AddOn Tax=₹18.00")),
+                     qPrintable(labels(AppointmentController::summaryRows(*cart(), bill)).join(" | ")));
     }
 
     // The totals block: a booking is priced without the bill discount and the extra charges; the bill

@@ -360,6 +360,21 @@ private slots:
         QCOMPARE(await(BaseService().putData(Json{{"status", "scheduled"}}, QStringLiteral("appointment/changeStatus/1"))).statusCode, 200);
     }
 
+    // The Discount Center, kept by the side menu once shown, reads its offers again when reached again from
+    // the menu: an offer renamed on the server meanwhile shows its new name.
+    void discountCenterReadsAgainWhenShownAgain()
+    {
+        QVERIFY(drive.openMenu(QStringLiteral("Settings"), QStringLiteral("Discount Center")));
+        QVERIFY(drive.waitFor(QStringLiteral("offerRow_Festive 10% off"), 15000));
+        QVERIFY(drive.openMenu(QStringLiteral("Dashboard")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("discountCenterScreen")), 10000);
+        const Json renamed{{"collection", "discountOffers"}, {"id", 1}, {"fields", Json{{"name", "Festive 15% off"}}}};
+        QCOMPARE(backend.control("POST", "/__control/record", renamed).status, 200);
+        QVERIFY(drive.openMenu(QStringLiteral("Settings"), QStringLiteral("Discount Center")));
+        QVERIFY(drive.waitFor(QStringLiteral("offerRow_Festive 15% off"), 15000));
+        QVERIFY(!drive.find(QStringLiteral("offerRow_Festive 10% off")));
+    }
+
     // Shown again from the side menu, the page reads its lists and figures again.
     void reloadsWhenShownAgain()
     {

@@ -40,6 +40,9 @@ Rectangle {
     }
     Component.onCompleted: {
         form.summaryOpened(mode)
+        // The printing settings as the server has them now: the confirmation and the bill print with them.
+        const printer = Registry.get("PrinterController")
+        if (printer && typeof printer.getStoreSetting === "function") printer.getStoreSetting(true)
         form.followGrandTotal(cart ? cart.grandTotal : 0)
         Qt.callLater(() => customerSection.focusName())
     }
