@@ -11,6 +11,7 @@
 #include "core/Registry.h"
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
+#include "i18n/LocalString.h"
 #include "milk/UserAccess.h"
 #include "shell/MenuOptions.h"
 #include "shell/MilkAccessSource.h"
@@ -29,6 +30,7 @@
 #include <QTest>
 #include <QScopeGuard>
 #include <ctime>
+#include <functional>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -98,6 +100,17 @@ private:
         }
         return false;
     }
+    // The language from Settings › Language; a role whose menu has no settings gets it as the device's
+    // language in force (a choice made earlier on this device).
+    bool language(const QString &locale)
+    {
+        if (!driver.chooseLanguage(locale)) {
+            LocalString::instance().updateLocale(locale);
+            QTest::qWait(1500); // the window rebuilds its pages in the new language
+        }
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        return LocalString::instance().locale() == locale;
+    }
     bool denied() const
     {
         QQuickItem *d = driver.find(QStringLiteral("permissionDeniedScreen"));
@@ -119,6 +132,8 @@ private:
             faults << button + ": Permission Denied";
         else if (!waitFor(screen, 10000))
             faults << button + ": " + screen + " not shown";
+        else if (m_screenCheck)
+            m_screenCheck(screen);
         snap(QStringLiteral("%1-%2").arg(m_role, screen));
         toastGone();
         while (Navigator::instance().depth() > depth)
@@ -153,23 +168,59 @@ private Q_SLOTS:
         QVERIFY2(sub.value("status", false), sub.dump().c_str());
     }
 
+    // Each role in English and in Hindi.
     void everyRoleOpensItsScreens_data()
     {
         QTest::addColumn<QString>("mobile");
-        QTest::newRow("factory owner") << QString::fromLatin1(demo::kOwnerMobile);
-        QTest::newRow("admin") << "9876543213";
-        QTest::newRow("distributor") << "9876543211";
-        QTest::newRow("booth") << "9876543214";
-        QTest::newRow("corporate") << "9876543215";
-        QTest::newRow("retailer") << "9876543216";
-        QTest::newRow("agent") << "9876543217";
-        QTest::newRow("driver") << "9876543218";
+        QTest::addColumn<QString>("locale");
+        const std::pair<const char *, const char *> roles[] = {
+            {"factory owner", demo::kOwnerMobile}, {"admin", "9876543213"}, {"distributor", "9876543211"},
+            {"booth", "9876543214"}, {"corporate", "9876543215"}, {"retailer", "9876543216"},
+            {"agent", "9876543217"}, {"driver", "9876543218"},
+        };
+        for (const char *locale : {"en_US", "hi_IN"})
+            for (const auto &[role, mobile] : roles)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QString::fromLatin1(role), QString::fromLatin1(locale))))
+                    << QString::fromLatin1(mobile) << QString::fromLatin1(locale);
     }
     void everyRoleOpensItsScreens()
     {
         QFETCH(QString, mobile);
+        QFETCH(QString, locale);
         m_role = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
         signIn(mobile.toLatin1().constData());
+        const bool hindi = locale == QLatin1String("hi_IN");
+        auto english = qScopeGuard([&] {
+            if (hindi)
+                language(QStringLiteral("en_US"));
+        });
+        if (hindi)
+            QVERIFY(language(locale));
+        QStringList server;
+        if (hindi) {
+            for (const char *file : {"milk-core.js", "milk-trips.js", "milk-demand.js", "milk-stock.js", "catalog.js"})
+                server += quotedTexts(QStringLiteral(KIRAVO_SOURCE_DIR "/backend/lib/features/") + QString::fromLatin1(file));
+            server << QStringLiteral("Toned Milk") << QStringLiteral("North");
+        }
+        QStringList englishSeen;
+        // In Hindi, the lists, forms and details of the masters, partners, demands and subscriptions, and
+        // the dashboards, show no English but the stand-in's own records.
+        auto noEnglish = [&](const QString &screen) {
+            static const QStringList own = {
+                QStringLiteral("territoryTreeScreen"), QStringLiteral("territoryFormScreen"), QStringLiteral("routesListScreen"),
+                QStringLiteral("routeFormScreen"), QStringLiteral("routeStopsScreen"), QStringLiteral("vehiclesListScreen"),
+                QStringLiteral("vehicleFormScreen"), QStringLiteral("driversListScreen"), QStringLiteral("driverFormScreen"),
+                QStringLiteral("partnersListScreen"), QStringLiteral("partnerCreateScreen"), QStringLiteral("partnerDetailScreen"),
+                QStringLiteral("demandsListScreen"), QStringLiteral("demandCreateScreen"), QStringLiteral("demandDetailScreen"),
+                QStringLiteral("subscriptionsListScreen"), QStringLiteral("subscriptionCreateScreen"),
+                QStringLiteral("subscriptionDetailScreen")};
+            if (!hindi || !own.contains(screen))
+                return;
+            QTest::qWait(600);
+            englishSeen << englishWordsOnScreen(window, waitFor(screen), m_role + QLatin1Char('/') + screen, locale, server);
+        };
+        m_screenCheck = noEnglish;
+        const auto unhook = qScopeGuard([&] { m_screenCheck = nullptr; });
         MilkAccessSource *source = MilkAccessSource::current();
         QVERIFY(source);
         const MilkMenuAccess access = source->snapshot();
@@ -194,6 +245,8 @@ private Q_SLOTS:
                 }
                 if (denied())
                     faults << entry.title + ": Permission Denied";
+                else
+                    noEnglish(screen);
                 // The leakage report's analyses, from its ⋮ menu.
                 if (screen == QLatin1String("leakageReportScreen")) {
                     for (const char *to : {"dashboard", "events", "trends", "predictive", "root-cause", "reports"}) {
@@ -227,6 +280,10 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(m_role + ": " + faults.join(QStringLiteral("; "))));
+        QVERIFY2(englishSeen.isEmpty(), qPrintable(englishSeen.join(QLatin1Char('\n'))));
+        english.dismiss();
+        if (hindi)
+            QVERIFY(language(QStringLiteral("en_US")));
         if (mobile == QString::fromLatin1(demo::kOwnerMobile))
             QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::isDatabaseInitialized()
                                          && SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull(), 60000);
@@ -431,6 +488,7 @@ private Q_SLOTS:
 
 private:
     QString m_role;
+    std::function<void(const QString &)> m_screenCheck; // run on each form or detail opened
 };
 
 int main(int argc, char **argv)

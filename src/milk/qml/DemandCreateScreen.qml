@@ -116,6 +116,7 @@ MilkFormShell {
 
     Component.onCompleted: {
         if (!controller) return
+        controller.forgetCredit()
         if (!controller.canViewAll() && controller.accessPartnerId() !== undefined) partnerId = controller.accessPartnerId()
         if (controller.canViewAll() && partners) partners.loadFirstPage()
         if (editing) {
@@ -205,7 +206,8 @@ MilkFormShell {
                                              : page.credit.isNearCreditLimit ? "#FB8C00" : "#43A047"
                 color: Qt.rgba(tone.r, tone.g, tone.b, 0.08)
                 border.color: tone
-                visible: page.partnerId !== null && (!page.creditShown || Number(page.credit.creditLimit) > 0)
+                // Hidden until this partner's figures are in, and for a limit of 0.
+                visible: page.creditShown && Number(page.credit.creditLimit) > 0
                 Column {
                     id: creditColumn
                     x: 10; y: 10
@@ -214,13 +216,24 @@ MilkFormShell {
                     Text { textFormat: Text.PlainText; text: (page.creditShown ? (page.credit.isCreditLimitExceeded ? "⛔ " : page.credit.isNearCreditLimit ? "⚠ " : "✔ ") : "")
                                                            + page.t("mdm_credit_limit"); font.bold: true; color: parent.parent.tone }
                     Text { textFormat: Text.PlainText; objectName: "demandCreditUsed"; font.pixelSize: 13
-                           text: page.creditShown ? page.t("mdm_used_n").arg(MilkScreens.money(page.credit.currentBalance)).arg(MilkScreens.money(page.credit.creditLimit))
-                                                  : page.t("mdm_credit_unavailable") }
+                           text: page.creditShown ? page.t("mdm_used_n").arg(MilkScreens.money(page.credit.currentBalance)).arg(MilkScreens.money(page.credit.creditLimit)) : "" }
                     ProgressBar { visible: page.creditShown; width: parent.width; from: 0; to: 1
                                   value: page.creditShown ? Math.min(1, Number(page.credit.creditUsedPercentage) / 100) : 0 }
                     Text { textFormat: Text.PlainText; visible: page.creditShown; font.pixelSize: 12
                            text: page.creditShown ? Number(page.credit.creditUsedPercentage).toFixed(1) + "%" : "" }
                 }
+            }
+
+            // A read of this partner's credit that brought no figures: said, with a retry (never a 0 limit).
+            Row {
+                objectName: "demandCreditFailed"
+                width: parent.width
+                spacing: 8
+                visible: !page.creditShown && !!page.credit.failed && page.partnerId !== null
+                         && page.credit.partnerId === Number(page.partnerId)
+                Text { textFormat: Text.PlainText; objectName: "demandCreditFailedText"; anchors.verticalCenter: parent.verticalCenter
+                       text: "⚠ " + page.t("mdm_credit_unavailable"); color: "#C62828"; font.pixelSize: 13 }
+                Button { objectName: "demandCreditRetry"; text: page.t("retry"); onClicked: page.controller.loadCredit(Number(page.partnerId)) }
             }
 
             Rectangle {
