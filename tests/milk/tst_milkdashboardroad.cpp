@@ -492,6 +492,24 @@ private Q_SLOTS:
         QCOMPARE(int(opened.size()), openedBefore);
     }
 
+    // A 200 whose body is a JSON refusal is no file: nothing is saved or opened, and the export is said to fail
+    // (before: saved as the .csv and reported as exported).
+    void aJsonRefusalSentWith200IsNoFile()
+    {
+        toastGone();
+        const QStringList before = downloads();
+        const int openedBefore = int(opened.size());
+        QVERIFY(backend.queueAnswer(QStringLiteral("distribution/dashboard/owner/export/csv"), 200,
+                                    Json{{"status", false}, {"message", "Export not allowed"}}));
+        QVERIFY(clickName(QStringLiteral("ownerExport")));
+        QVERIFY(clickName(QStringLiteral("exportCsv")));
+        QVERIFY(toastShown(QStringLiteral("Failed to export dashboard")));
+        QTRY_VERIFY(!driver.find(QStringLiteral("exportProgressDialog")));
+        QVERIFY(!itemWithText(driver.top(), QStringLiteral("Dashboard exported to "), true));
+        QCOMPARE(downloads(), before);
+        QCOMPARE(int(opened.size()), openedBefore);
+    }
+
     // The owner picks a partner on the comprehensive partner dashboard: only the latest pick's answer shows.
     void theOwnerSeesAChosenPartner()
     {

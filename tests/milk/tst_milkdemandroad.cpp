@@ -444,6 +444,69 @@ private Q_SLOTS:
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
     }
 
+    // The list's grid: three columns when the list area is above 900 px wide, two above 500, else one.
+    void theGridTakesThreeTwoOrOneColumns()
+    {
+        QVERIFY(openDemands());
+        QQuickItem *card = waitFor(QStringLiteral("demand_D0001"));
+        QVERIFY(card);
+        const auto restore = qScopeGuard([&] { window->resize(QSize(1366, 768)); });
+        QList<int> seen;
+        for (const int width : {1366, 1000, 520}) {
+            window->resize(QSize(width, 768));
+            QTRY_COMPARE(window->width(), width);
+            QTest::qWait(300);
+            QQuickItem *list = waitFor(QStringLiteral("milkList"));
+            QVERIFY(list);
+            const qreal area = list->parentItem() ? list->parentItem()->width() : list->width();
+            const int columns = area - 24 > 900 ? 3 : area - 24 > 500 ? 2 : 1;
+            card = waitFor(QStringLiteral("demand_D0001"));
+            QVERIFY(card);
+            QTRY_COMPARE_WITH_TIMEOUT(qRound(card->width()), qRound((list->width() - (columns - 1) * 10) / columns), 5000);
+            seen << columns;
+            snap(QStringLiteral("grid-%1").arg(width));
+        }
+        QCOMPARE(seen, (QList<int>{3, 2, 1}));
+    }
+
+    // The form's partner drop-down reaches past the first page of partners ("Load more partners"): the
+    // owner raises a demand for an agent, the 21st partner (before: only the first 20 could be chosen).
+    void theOwnerReachesPartnersPastTheFirstPage()
+    {
+        if (!driver.menuRow(QStringLiteral("menuRow_Milk Distribution")))
+            signIn(demo::kOwnerMobile);
+        QVERIFY(openDemands());
+        toastGone();
+        QVERIFY(clickName(QStringLiteral("addDemandButton")));
+        QVERIFY(waitFor(QStringLiteral("demandCreateScreen")));
+        QQuickItem *box = waitFor(QStringLiteral("demandPartner"));
+        QVERIFY(box);
+        QTRY_VERIFY_WITH_TIMEOUT(box->property("count").toInt() > 20, 10000);
+        // A partner with no products assigned: the snackbar says so under its own title (before: "Error").
+        QVERIFY(driver.choose(QStringLiteral("demandPartner"), QStringLiteral("demandPartnerOption_3")));
+        QTRY_COMPARE_WITH_TIMEOUT(box->property("displayText").toString(), QStringLiteral("Partner 03 Distributors"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Registry::instance().tryFind<DemandController>()->catalogueLoading(), 10000);
+        QVERIFY(clickName(QStringLiteral("demandAddProduct")));
+        QQuickItem *snack = waitFor(QStringLiteral("milkFormSnackbar"));
+        QVERIFY(snack);
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(snack), 5000);
+        QCOMPARE(textOf(QStringLiteral("milkFormSnackbarTitle")), QStringLiteral("No products assigned"));
+        QCOMPARE(textOf(QStringLiteral("milkFormSnackbarText")),
+                 QStringLiteral("No products are assigned to this partner yet. Ask factory to assign products."));
+        QTRY_VERIFY_WITH_TIMEOUT(!drawn(snack), 10000);
+
+        QVERIFY(driver.choose(QStringLiteral("demandPartner"), QStringLiteral("demandPartnerOption___more")));
+        QTRY_VERIFY_WITH_TIMEOUT(box->property("count").toInt() > 22, 10000);
+        QCOMPARE(box->property("displayText").toString(), QStringLiteral("Partner 03 Distributors")); // the pick stays
+        backend.control("POST", "/__control/clearRequests");
+        QVERIFY(driver.choose(QStringLiteral("demandPartner"), QStringLiteral("demandPartnerOption_21")));
+        QTRY_COMPARE_WITH_TIMEOUT(box->property("displayText").toString(), QStringLiteral("Partner 21 Agent"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(QStringLiteral("distribution/partners/21/credit")).empty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(waitFor(QStringLiteral("demandCredit"))), 10000);
+        snap(QStringLiteral("partner-21"));
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+    }
+
     // Hindi chosen in Settings › Language: the list, its summary and cards, the create form and its sheet follow.
     void screensFollowTheChosenLanguage()
     {

@@ -83,8 +83,8 @@ MilkFormShell {
     }
     function addProduct() {
         if (partnerId === null) { missing(t("mdm_err_partner_first")); return }
-        if (catalogueLoading) { missing(t("mdm_loading_products")); return }
-        if (catalogue.length === 0) { missing(t("mdm_no_assigned")); return }
+        if (catalogueLoading) { notify(t("mdm_wait_title"), t("mdm_loading_products"), "#323232"); return }
+        if (catalogue.length === 0) { notify(t("mdm_no_assigned_title"), t("mdm_no_assigned"), "#323232"); return }
         sheet.openFor(null, null, "", -1)
     }
     function editProduct(i) {
@@ -175,14 +175,27 @@ MilkFormShell {
                 id: partnerBox
                 objectName: "demandPartner"
                 width: parent.width
-                model: page.partnerRows
+                // The partners read so far, and an entry that reads the next page while there is one.
+                readonly property bool more: !!page.partners && !!page.partners.list && page.partners.list.hasMore
+                model: page.partnerRows.concat(more ? [{ id: "__more", name: page.t("md_load_more_partners") }] : [])
                 textRole: "name"
-                currentIndex: page.partnerRows.findIndex((p) => Number(p.id) === Number(page.partnerId))
+                delegate: ItemDelegate { required property var modelData; width: partnerBox.width
+                                         objectName: "demandPartnerOption_" + modelData.id
+                                         text: modelData.name || page.t("mdm_na"); font.italic: modelData.id === "__more" }
+                function held() { return page.partnerRows.findIndex((p) => Number(p.id) === Number(page.partnerId)) }
+                currentIndex: held()
                 // A partner the list does not hold (a partner user's own, the list unread) shows by its name.
-                displayText: currentIndex >= 0 ? (page.partnerRows[currentIndex].name || page.t("mdm_na"))
+                displayText: currentIndex >= 0 && currentIndex < page.partnerRows.length ? (page.partnerRows[currentIndex].name || page.t("mdm_na"))
                            : page.partnerId === null ? page.t("mdm_select")
                            : (page.access && page.access.userAccess.partnerName) || page.t("mdm_partner_n").arg(page.partnerId)
-                onActivated: (i) => page.choosePartner(page.partnerRows[i].id)
+                onActivated: (i) => {
+                    if (i >= page.partnerRows.length) {
+                        page.partners.list.fetchMore()
+                        currentIndex = Qt.binding(() => held())
+                        return
+                    }
+                    page.choosePartner(page.partnerRows[i].id)
+                }
             }
 
             Text { textFormat: Text.PlainText; text: page.t("mdm_date_req"); font.bold: true; font.pixelSize: 13 }
