@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -653,6 +654,23 @@ private Q_SLOTS:
                          QStringLiteral("comprehensiveOwnerDashboardScreen")));
         QVERIFY(waitFor(QStringLiteral("perfRow_0"), 20000));
         check(QStringLiteral("owner"), QStringLiteral("comprehensiveOwnerDashboardScreen"));
+        // The bar's shift and type codes, and the charts' month names, in Hindi (before: "ALL", "Dec 14").
+        for (const char *label : {"ownerShiftLabel", "ownerTypeLabel"}) {
+            const QString shownLabel = textOf(QString::fromLatin1(label));
+            QVERIFY2(!shownLabel.isEmpty() && !shownLabel.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(shownLabel));
+        }
+        {
+            QQuickItem *chart = waitFor(QStringLiteral("milkLineChart"));
+            QVERIFY(chart);
+            QObject *view = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT([&] {
+                for (QQuickItem *c : chart->findChildren<QQuickItem *>())
+                    if (c->inherits("QtCharts::DeclarativeChart") || c->metaObject()->indexOfProperty("localizeNumbers") >= 0)
+                        return (view = c) != nullptr;
+                return false;
+            }(), 10000);
+            QCOMPARE(view->property("locale").toLocale().name(), QStringLiteral("hi_IN"));
+        }
         // The side menu with the milk entry open: its groups and items in Hindi too.
         english << englishWordsOnScreen(window, waitFor(QStringLiteral("menuList")), QStringLiteral("menu"),
                                         QStringLiteral("hi_IN"), server);
