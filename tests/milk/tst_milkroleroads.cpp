@@ -363,6 +363,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(said(), 10000);
         QTest::qWait(500);
         QVERIFY2(!firstNamed(driver.top(), card), qPrintable(card + QStringLiteral(" shown from a broken answer")));
+        // Once the toast is gone, a master's list still says why it is empty (not "No … found").
+        toastGone();
+        for (const char *empty : {"noRoutes", "noVehicles", "noDrivers"})
+            if (QQuickItem *e = driver.find(QString::fromLatin1(empty)); e && drawn(e))
+                QVERIFY2(e->property("text").toString().startsWith(QLatin1String("Error: ")), qPrintable(e->property("text").toString()));
         snap(QStringLiteral("broken-") + QString::fromLatin1(QTest::currentDataTag()));
         // The next read is whole again.
         backend.control("POST", "/__control/clearQueue");
