@@ -199,13 +199,16 @@ async function main() {
     const router = new Router();
     // Features reach the live channel (made just below) through `live()`.
     let live = null;
-    for (const feature of FEATURES) feature.register(router, { state, live: () => live });
+    // Control routes a feature adds for tests ("POST /__control/<name>": handler), beside the control path's own.
+    const controlRoutes = {};
+    for (const feature of FEATURES) feature.register(router, { state, live: () => live, control: controlRoutes });
 
     const socketServer = http.createServer();
     live = createLive(socketServer, state);
     // Violations always reach stderr: the test harness fails a test whose backend logged one.
     const contract = createContract({ mode: options.contract, log: (line) => process.stderr.write(`backend: ${line}\n`) });
-    const control = createControl({ state, live, contract, router, settings: { idempotency: options.idempotency, refusals: 'http' } });
+    const control = createControl({ state, live, contract, router, settings: { idempotency: options.idempotency, refusals: 'http' },
+        extra: controlRoutes });
     const restServer = http.createServer(createApp({ state, router, control, contract, log }));
     // Keep idle keep-alive connections longer than a client's pause between requests (node's 5 s default
     // closes them under a client that is about to reuse them).

@@ -56,7 +56,7 @@ function queuedAnswer(answer) {
     };
 }
 
-function createControl({ state, live, contract, router, settings = { idempotency: 'ignore', refusals: 'http' } }) {
+function createControl({ state, live, contract, router, settings = { idempotency: 'ignore', refusals: 'http' }, extra = {} }) {
     let queue = new Map(); // path -> [answer], first in first out
     let requests = [];
     // The link to the clients: while it is down every request but the control path is dropped unanswered.
@@ -280,6 +280,9 @@ function createControl({ state, live, contract, router, settings = { idempotency
             body: { mode: contract.settings.mode, uncovered: contract.uncovered(router), orphans: contract.orphans(router) },
         }),
     };
+
+    // The features' own control routes; the control path's routes above keep their names.
+    for (const [name, handler] of Object.entries(extra)) if (!(name in routes)) routes[name] = handler;
 
     function currentSettings() {
         return { ...settings, contract: contract.settings.mode, expectViolations: contract.settings.expectViolations,

@@ -129,3 +129,21 @@ test('an edit may move a created demand to another partner, within the user\'s r
     const distributor = await signIn('9876543211');
     assert.strictEqual((await call('GET', `/api/distribution/demands/${id}`, undefined, distributor)).body.data.partnerId, 1);
 });
+
+test('a subscription\'s demand generation is a control route of the tests, not under /api', async () => {
+    await call('POST', '/__control/reset');
+    const owner = await signIn('9876543210');
+    const sub = await call('POST', '/api/distribution/subscriptions', { customerId: 1, customerType: 'PARTNER', productId: 3,
+        quantity: 2, frequency: 'DAILY', startDate: '2030-01-01', endDate: null, preferredDeliveryTime: '07:00' }, owner);
+    assert.strictEqual(sub.body.status, true, sub.body.message);
+    const id = sub.body.data.id;
+    assert.strictEqual((await call('POST', `/api/distribution/stand-in/subscriptions/${id}/generate`, {}, owner)).status, 404);
+    const made = await call('POST', '/__control/generateSubscriptionDemand', { subscriptionId: id, date: '2030-01-05', shift: 'EVENING' });
+    assert.strictEqual(made.status, 200);
+    assert.strictEqual(made.body.data.sourceType, 'SUBSCRIPTION');
+    assert.strictEqual(made.body.data.partnerId, 1);
+    assert.strictEqual(made.body.data.shift, 'EVENING');
+    assert.strictEqual((await call('POST', '/__control/generateSubscriptionDemand', { subscriptionId: 999 })).status, 404);
+    const history = await call('GET', `/api/distribution/subscriptions/${id}/history?limit=50`, undefined, owner);
+    assert.strictEqual(history.body.data.history.length, 1);
+});

@@ -704,6 +704,16 @@ QCoro::Task<> DemandController::loadShiftCutoffsFromConfig()
 
 void DemandController::loadCredit(qint64 partnerId) { QCoro::connect(loadPartnerCreditInfo(partnerId), this, [](bool) {}); }
 
+void DemandController::forgetCredit()
+{
+    ++m_creditGeneration;
+    m_creditPartner = 0;
+    m_credit.reset();
+    m_creditFailed = false;
+    m_creditJustRead.reset();
+    Q_EMIT creditChanged();
+}
+
 QCoro::Task<bool> DemandController::loadPartnerCreditInfo(qint64 partnerId)
 {
     QPointer<DemandController> self(this);
@@ -712,6 +722,7 @@ QCoro::Task<bool> DemandController::loadPartnerCreditInfo(qint64 partnerId)
         // Figures of another partner never stand for this one's.
         m_creditPartner = partnerId;
         m_credit.reset();
+        m_creditFailed = false;
         Q_EMIT creditChanged();
     }
     Json args{{"id", partnerId}};
@@ -737,6 +748,7 @@ QCoro::Task<bool> DemandController::loadPartnerCreditInfo(qint64 partnerId)
     if (!self || generation != m_creditGeneration || partnerId != m_creditPartner)
         co_return false; // a later read (or another partner) supersedes this answer
     m_credit = credit;
+    m_creditFailed = !credit;
     Q_EMIT creditChanged();
     co_return credit.has_value();
 }
@@ -747,6 +759,7 @@ QVariantMap DemandController::credit() const
     if (m_credit)
         m = json::toVariant(*m_credit).toMap();
     m.insert(QStringLiteral("available"), m_credit.has_value());
+    m.insert(QStringLiteral("failed"), m_creditFailed);
     m.insert(QStringLiteral("partnerId"), m_creditPartner);
     return m;
 }

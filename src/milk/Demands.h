@@ -133,6 +133,8 @@ public:
     Q_INVOKABLE void reloadAll();
     Q_INVOKABLE void open(const QString &id);
     Q_INVOKABLE void loadCredit(qint64 partnerId);
+    // Drops the figures held (and any read in flight): a form opening shows none until its own read is in.
+    Q_INVOKABLE void forgetCredit();
     Q_INVOKABLE void openCatalogue(qint64 partnerId);
     Q_INVOKABLE bool canCreate() const;
     Q_INVOKABLE bool canApprove() const;
@@ -177,6 +179,7 @@ private:
     int m_summaryLoads = 0;
     qint64 m_creditPartner = 0;
     std::optional<Json> m_credit; // of m_creditPartner
+    bool m_creditFailed = false;  // the last finished read of m_creditPartner brought no figures
     quint64 m_creditGeneration = 0;
     std::optional<qint64> m_creditJustRead; // the partner whose credit the form's save read a moment ago
     milk::demand::Cutoffs m_cutoffs;

@@ -639,6 +639,8 @@ const char *const kAllKeys[] = {
     // the milk batch controller's messages
     "mst_failed_to_load_batches", "mst_failed_to_load_batch", "mst_batch_created_successfully", "mst_failed_to_create_batch",
     "mst_batch_updated_successfully", "mst_failed_to_update_batch", "mst_batch_deleted_successfully", "mst_failed_to_delete_batch",
+    // the demand form's snackbar titles
+    "mdm_wait_title", "mdm_no_assigned_title",
 };
 // clang-format on
 
@@ -714,8 +716,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4413));
-        QCOMPARE(allKeys().size(), 4413);
+        QCOMPARE(std::size(kAllKeys), size_t(4415));
+        QCOMPARE(allKeys().size(), 4415);
     }
 
     void membership_data()
@@ -723,9 +725,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4412;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4407;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3963;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4414;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4409;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3965;
     }
     void membership()
     {
@@ -749,7 +751,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3959);
+        QCOMPARE(shared, 3961);
     }
 
     void fixedTexts_data()

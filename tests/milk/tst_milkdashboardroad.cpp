@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -492,6 +493,24 @@ private Q_SLOTS:
         QCOMPARE(int(opened.size()), openedBefore);
     }
 
+    // A 200 whose body is a JSON refusal is no file: nothing is saved or opened, and the export is said to fail
+    // (before: saved as the .csv and reported as exported).
+    void aJsonRefusalSentWith200IsNoFile()
+    {
+        toastGone();
+        const QStringList before = downloads();
+        const int openedBefore = int(opened.size());
+        QVERIFY(backend.queueAnswer(QStringLiteral("distribution/dashboard/owner/export/csv"), 200,
+                                    Json{{"status", false}, {"message", "Export not allowed"}}));
+        QVERIFY(clickName(QStringLiteral("ownerExport")));
+        QVERIFY(clickName(QStringLiteral("exportCsv")));
+        QVERIFY(toastShown(QStringLiteral("Failed to export dashboard")));
+        QTRY_VERIFY(!driver.find(QStringLiteral("exportProgressDialog")));
+        QVERIFY(!itemWithText(driver.top(), QStringLiteral("Dashboard exported to "), true));
+        QCOMPARE(downloads(), before);
+        QCOMPARE(int(opened.size()), openedBefore);
+    }
+
     // The owner picks a partner on the comprehensive partner dashboard: only the latest pick's answer shows.
     void theOwnerSeesAChosenPartner()
     {
@@ -635,6 +654,23 @@ private Q_SLOTS:
                          QStringLiteral("comprehensiveOwnerDashboardScreen")));
         QVERIFY(waitFor(QStringLiteral("perfRow_0"), 20000));
         check(QStringLiteral("owner"), QStringLiteral("comprehensiveOwnerDashboardScreen"));
+        // The bar's shift and type codes, and the charts' month names, in Hindi (before: "ALL", "Dec 14").
+        for (const char *label : {"ownerShiftLabel", "ownerTypeLabel"}) {
+            const QString shownLabel = textOf(QString::fromLatin1(label));
+            QVERIFY2(!shownLabel.isEmpty() && !shownLabel.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(shownLabel));
+        }
+        {
+            QQuickItem *chart = waitFor(QStringLiteral("milkLineChart"));
+            QVERIFY(chart);
+            QObject *view = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT([&] {
+                for (QQuickItem *c : chart->findChildren<QQuickItem *>())
+                    if (c->inherits("QtCharts::DeclarativeChart") || c->metaObject()->indexOfProperty("localizeNumbers") >= 0)
+                        return (view = c) != nullptr;
+                return false;
+            }(), 10000);
+            QCOMPARE(view->property("locale").toLocale().name(), QStringLiteral("hi_IN"));
+        }
         // The side menu with the milk entry open: its groups and items in Hindi too.
         english << englishWordsOnScreen(window, waitFor(QStringLiteral("menuList")), QStringLiteral("menu"),
                                         QStringLiteral("hi_IN"), server);

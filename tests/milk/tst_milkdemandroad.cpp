@@ -324,6 +324,51 @@ private Q_SLOTS:
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
     }
 
+    // The partner's create form shows no credit block until the partner's figures are in (the payment block
+    // already asks for a mode); a read that fails says so with a Retry, never a block without figures, and
+    // the retry brings the figures.
+    void theCreditBlockWaitsForItsFigures()
+    {
+        if (!driver.menuRow(QStringLiteral("menuRow_Milk Distribution")))
+            signIn(demo::kStaffMobile);
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        const QString creditPath = QStringLiteral("distribution/partners/1/credit");
+        const TestBackend::Reply figures = backend.control("GET", QStringLiteral("/api/") + creditPath, nullptr,
+                                                           TestBackend::signInToken());
+        QCOMPARE(figures.status, 200);
+        QVERIFY(openDemands());
+        auto block = [&](const QString &name) { QQuickItem *i = driver.find(name); return i && drawn(i); };
+
+        QVERIFY(backend.queueAnswer(creditPath, 200, figures.body, 2500, QStringLiteral("GET")));
+        backend.control("POST", "/__control/clearRequests");
+        QVERIFY(clickName(QStringLiteral("addDemandButton")));
+        QVERIFY(waitFor(QStringLiteral("demandCreateScreen")));
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(creditPath).empty(), 5000);
+        QVERIFY(waitFor(QStringLiteral("demandPayment")));
+        QVERIFY(!block(QStringLiteral("demandCredit")));
+        QVERIFY(!block(QStringLiteral("demandCreditFailed")));
+        QVERIFY(toastShown(QStringLiteral("Credit limit exceeded or zero. Select how the partner will pay (required):")));
+        snap(QStringLiteral("credit-awaited"));
+        QTRY_VERIFY_WITH_TIMEOUT(block(QStringLiteral("demandCredit")), 10000);
+        QCOMPARE(textOf(QStringLiteral("demandCreditUsed")), QStringLiteral("Used: ₹900.00 / ₹1000.00"));
+        Navigator::instance().pop();
+        QVERIFY(waitFor(QStringLiteral("demandsListScreen")));
+
+        QVERIFY(backend.queueAnswer(creditPath, 500, Json{{"status", false}, {"message", "Credit store down"}}, 0,
+                                    QStringLiteral("GET")));
+        QVERIFY(clickName(QStringLiteral("addDemandButton")));
+        QVERIFY(waitFor(QStringLiteral("demandCreateScreen")));
+        QTRY_VERIFY_WITH_TIMEOUT(block(QStringLiteral("demandCreditFailed")), 10000);
+        QCOMPARE(textOf(QStringLiteral("demandCreditFailedText")), QStringLiteral("⚠ Credit figures unavailable"));
+        QVERIFY(!block(QStringLiteral("demandCredit")));
+        snap(QStringLiteral("credit-failed"));
+        QVERIFY(clickName(QStringLiteral("demandCreditRetry")));
+        QTRY_VERIFY_WITH_TIMEOUT(block(QStringLiteral("demandCredit")), 10000);
+        QVERIFY(!block(QStringLiteral("demandCreditFailed")));
+        QCOMPARE(textOf(QStringLiteral("demandCreditUsed")), QStringLiteral("Used: ₹900.00 / ₹1000.00"));
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+    }
+
     // Every demand screen opened, each with its loads still under way, then a sign-out from the list:
     // the app goes on to the sign-in screen and takes the next user (the screens once crashed here).
     void signingOutAfterTheDemandScreens()
@@ -363,6 +408,103 @@ private Q_SLOTS:
                 signIn(demo::kOwnerMobile);
             }
         }
+    }
+
+    // The owner moves a created demand to another partner: the form's drop-down offers every partner, the
+    // lines stay, the save sends the new partner and the list shows the demand under it.
+    void ownerMovesADemandToAnotherPartner()
+    {
+        QVERIFY(openDemands());
+        QVERIFY(waitFor(QStringLiteral("demand_D0001")));
+        toastGone();
+        QVERIFY(clickName(QStringLiteral("demandMenu_D0001")));
+        QVERIFY(clickName(QStringLiteral("demandEdit_D0001")));
+        QVERIFY(waitFor(QStringLiteral("demandCreateScreen")));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("demandLine_0")), 10000);
+        const size_t lines = demands()[0]["products"].size();
+        QVERIFY(clickName(QStringLiteral("demandPartner")));
+        QVERIFY(click(driver.waitForText(QStringLiteral("Partner 02 Distributors"))));
+        QTRY_COMPARE_WITH_TIMEOUT(waitFor(QStringLiteral("demandPartner"))->property("displayText").toString(),
+                                  QStringLiteral("Partner 02 Distributors"), 5000);
+        QVERIFY(shown(QStringLiteral("demandLine_0")));
+        backend.control("POST", "/__control/clearRequests");
+        QVERIFY(clickName(QStringLiteral("saveDemand")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("demandCreateScreen")), 10000);
+        Json update;
+        for (const Json &r : backend.requests(QStringLiteral("distribution/demands/D0001")))
+            if (r["method"] == Json("PUT"))
+                update = r;
+        QVERIFY(update.is_object());
+        QCOMPARE(update["body"]["partnerId"], Json(2));
+        QCOMPARE(demands()[0]["partnerId"], Json(2));
+        QCOMPARE(demands()[0]["products"].size(), lines);
+        QVERIFY(toastShown(QStringLiteral("Demand updated successfully")));
+        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(waitFor(QStringLiteral("demand_D0001")), QStringLiteral("Partner 02 Distributors"), true), 10000);
+        snap(QStringLiteral("moved"));
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+    }
+
+    // The list's grid: three columns when the list area is above 900 px wide, two above 500, else one.
+    void theGridTakesThreeTwoOrOneColumns()
+    {
+        QVERIFY(openDemands());
+        QQuickItem *card = waitFor(QStringLiteral("demand_D0001"));
+        QVERIFY(card);
+        const auto restore = qScopeGuard([&] { window->resize(QSize(1366, 768)); });
+        QList<int> seen;
+        for (const int width : {1366, 1000, 520}) {
+            window->resize(QSize(width, 768));
+            QTRY_COMPARE(window->width(), width);
+            QTest::qWait(300);
+            QQuickItem *list = waitFor(QStringLiteral("milkList"));
+            QVERIFY(list);
+            const qreal area = list->parentItem() ? list->parentItem()->width() : list->width();
+            const int columns = area - 24 > 900 ? 3 : area - 24 > 500 ? 2 : 1;
+            card = waitFor(QStringLiteral("demand_D0001"));
+            QVERIFY(card);
+            QTRY_COMPARE_WITH_TIMEOUT(qRound(card->width()), qRound((list->width() - (columns - 1) * 10) / columns), 5000);
+            seen << columns;
+            snap(QStringLiteral("grid-%1").arg(width));
+        }
+        QCOMPARE(seen, (QList<int>{3, 2, 1}));
+    }
+
+    // The form's partner drop-down reaches past the first page of partners ("Load more partners"): the
+    // owner raises a demand for an agent, the 21st partner (before: only the first 20 could be chosen).
+    void theOwnerReachesPartnersPastTheFirstPage()
+    {
+        if (!driver.menuRow(QStringLiteral("menuRow_Milk Distribution")))
+            signIn(demo::kOwnerMobile);
+        QVERIFY(openDemands());
+        toastGone();
+        QVERIFY(clickName(QStringLiteral("addDemandButton")));
+        QVERIFY(waitFor(QStringLiteral("demandCreateScreen")));
+        QQuickItem *box = waitFor(QStringLiteral("demandPartner"));
+        QVERIFY(box);
+        QTRY_VERIFY_WITH_TIMEOUT(box->property("count").toInt() > 20, 10000);
+        // A partner with no products assigned: the snackbar says so under its own title (before: "Error").
+        QVERIFY(driver.choose(QStringLiteral("demandPartner"), QStringLiteral("demandPartnerOption_3")));
+        QTRY_COMPARE_WITH_TIMEOUT(box->property("displayText").toString(), QStringLiteral("Partner 03 Distributors"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Registry::instance().tryFind<DemandController>()->catalogueLoading(), 10000);
+        QVERIFY(clickName(QStringLiteral("demandAddProduct")));
+        QQuickItem *snack = waitFor(QStringLiteral("milkFormSnackbar"));
+        QVERIFY(snack);
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(snack), 5000);
+        QCOMPARE(textOf(QStringLiteral("milkFormSnackbarTitle")), QStringLiteral("No products assigned"));
+        QCOMPARE(textOf(QStringLiteral("milkFormSnackbarText")),
+                 QStringLiteral("No products are assigned to this partner yet. Ask factory to assign products."));
+        QTRY_VERIFY_WITH_TIMEOUT(!drawn(snack), 10000);
+
+        QVERIFY(driver.choose(QStringLiteral("demandPartner"), QStringLiteral("demandPartnerOption___more")));
+        QTRY_VERIFY_WITH_TIMEOUT(box->property("count").toInt() > 22, 10000);
+        QCOMPARE(box->property("displayText").toString(), QStringLiteral("Partner 03 Distributors")); // the pick stays
+        backend.control("POST", "/__control/clearRequests");
+        QVERIFY(driver.choose(QStringLiteral("demandPartner"), QStringLiteral("demandPartnerOption_21")));
+        QTRY_COMPARE_WITH_TIMEOUT(box->property("displayText").toString(), QStringLiteral("Partner 21 Agent"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(QStringLiteral("distribution/partners/21/credit")).empty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(waitFor(QStringLiteral("demandCredit"))), 10000);
+        snap(QStringLiteral("partner-21"));
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
     }
 
     // Hindi chosen in Settings › Language: the list, its summary and cards, the create form and its sheet follow.

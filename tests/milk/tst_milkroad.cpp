@@ -485,6 +485,39 @@ private Q_SLOTS:
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
     }
 
+    // A double tap on the deletion's Yes deletes the stop once (the second tap is ignored while the first is out).
+    void aDoubleTapOnYesDeletesOneStop()
+    {
+        QVERIFY(openMilkEntry(QStringLiteral("Setup & configuration"), QStringLiteral("Routes")));
+        QVERIFY(clickName(QStringLiteral("route_") + routeId));
+        QVERIFY(waitFor(QStringLiteral("routeStopsScreen")));
+        QString stopId;
+        for (const Json &st : records(backend, "milkRouteStops"))
+            if (json::textForm(st["routeId"]) == routeId)
+                stopId = json::textForm(st["id"]);
+        QVERIFY(!stopId.isEmpty());
+        const size_t before = records(backend, "milkRouteStops").size();
+        QVERIFY(clickName(QStringLiteral("stopMenu_") + stopId));
+        QVERIFY(clickName(QStringLiteral("stopDelete_") + stopId));
+        const QString path = QStringLiteral("/api/distribution/routes/%1/stops/%2").arg(routeId, stopId);
+        QVERIFY(backend.queue(Json{{"path", json::ss(path)}, {"method", "DELETE"}, {"commit", true}, {"delayMs", 1500},
+                                   {"body", {{"status", true}, {"message", "Route stop deleted successfully"}, {"data", nullptr}}}}));
+        backend.control("POST", "/__control/clearRequests");
+        QPointer<QQuickItem> yes = waitFor(QStringLiteral("confirmYes"));
+        QVERIFY(yes);
+        QVERIFY(menu.click(yes));
+        if (yes && drawn(yes))
+            menu.click(yes);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("confirmYes")) || !drawn(shown(QStringLiteral("confirmYes"))), 10000);
+        QTest::qWait(500);
+        QCOMPARE(records(backend, "milkRouteStops").size(), before - 1);
+        int deletes = 0;
+        for (const Json &r : backend.requests(path.mid(5)))
+            deletes += r["method"] == "DELETE";
+        QCOMPARE(deletes, 1);
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+    }
+
     void ownerAddsAVehicleAndADriver()
     {
         QVERIFY(openMilkEntry(QStringLiteral("Setup & configuration"), QStringLiteral("Vehicles")));

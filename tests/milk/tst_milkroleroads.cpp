@@ -1,16 +1,18 @@
-// Each milk role the stand-in seeds, signed in through the window: every entry of its milk menu opens its
-// screen, and on the lists of the masters, partners, demands, subscriptions and batches the add button and
-// the first card open their form or detail, never "Permission Denied".
+// The milk roles in English (the walk is in MilkRoleWalk.h), and the faults they met on the way: finished
+// demands, money signs, unread policies, broken list answers, status messages, approvals, refreshes, the
+// reports' error views and the lists' screens in Hindi.
 #include "EnglishWords.h"
-#include "MilkRoad.h"
+#include "MilkRoleWalk.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "WindowDriver.h"
 #include "app/Application.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "core/Toast.h"
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
+#include "i18n/LocalString.h"
 #include "milk/UserAccess.h"
 #include "shell/MenuOptions.h"
 #include "shell/MilkAccessSource.h"
@@ -28,210 +30,31 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QScopeGuard>
+#include <QSignalSpy>
+#include <QUrlQuery>
 #include <ctime>
+#include <functional>
 
 using namespace kiravo::test;
+using namespace kiravo::test::rolewalk;
 namespace demo = kiravo::test::demo;
 
-namespace {
-
-// A list screen, its add button, the prefix of its cards, and what each opens.
-struct ListRoad
-{
-    const char *screen, *add, *form, *card, *detail;
-};
-// The menu entry of each list above, in its order.
-const char *const kEntries[][2] = {
-    {"Setup & configuration", "Territories"}, {"Setup & configuration", "Routes"}, {"Setup & configuration", "Vehicles"},
-    {"Setup & configuration", "Drivers"},     {"Setup & configuration", "Partners"}, {"Daily operations", "Demands"},
-    {"Setup & configuration", "Subscriptions"}, {"Daily operations", "Batches"},
-};
-const ListRoad kRoads[] = {
-    {"territoryTreeScreen", "addTerritoryButton", "territoryFormScreen", nullptr, nullptr},
-    {"routesListScreen", "addRouteButton", "routeFormScreen", "route_", "routeStopsScreen"},
-    {"vehiclesListScreen", "addVehicleButton", "vehicleFormScreen", "vehicle_", "vehicleFormScreen"},
-    {"driversListScreen", "addDriverButton", "driverFormScreen", "driver_", "driverFormScreen"},
-    {"partnersListScreen", "addPartnerButton", "partnerCreateScreen", "partner_", "partnerDetailScreen"},
-    {"demandsListScreen", "addDemandButton", "demandCreateScreen", "demand_", "demandDetailScreen"},
-    {"subscriptionsListScreen", "addSubscriptionButton", "subscriptionCreateScreen", "subscription_", "subscriptionDetailScreen"},
-    {"batchesListScreen", "addBatchButton", "batchFormScreen", "batch_", "batchDetailScreen"},
-};
-
-QString lowerFirst(const QString &s) { return s.isEmpty() ? s : s.left(1).toLower() + s.mid(1); }
-
-// The first drawn item whose objectName is `prefix` and more.
-QQuickItem *firstNamed(QQuickItem *from, const QString &prefix)
-{
-    if (!from || !from->isVisible())
-        return nullptr;
-    const QString name = from->objectName();
-    if (name.size() > prefix.size() && name.startsWith(prefix) && drawn(from))
-        return from;
-    for (QQuickItem *c : from->childItems())
-        if (QQuickItem *hit = firstNamed(c, prefix))
-            return hit;
-    return nullptr;
-}
-
-} // namespace
-
-class MilkRoleRoadsTest : public QObject, protected MilkRoad
+class MilkRoleRoadsTest : public QObject, protected MilkRoleWalk
 {
     Q_OBJECT
 
 public:
-    MilkRoleRoadsTest() : MilkRoad(QStringLiteral("roleroads-")) {}
-
-private:
-    // A milk menu entry, by its group, with retries (the menu rebuilds while the access loads).
-    bool openMilk(const QString &group, const QString &entry, const QString &screen)
-    {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
-            QTest::qWait(200);
-            if (driver.find(QStringLiteral("nestedRow_") + entry)
-                || driver.tapMenuUntil(QStringLiteral("menuRow_Milk Distribution"), QStringLiteral("subRow_") + group))
-                if (driver.find(QStringLiteral("nestedRow_") + entry)
-                    || driver.tapMenuUntil(QStringLiteral("subRow_") + group, QStringLiteral("nestedRow_") + entry))
-                    if (driver.tapMenuUntil(QStringLiteral("nestedRow_") + entry, screen))
-                        return true;
-        }
-        return false;
-    }
-    bool denied() const
-    {
-        QQuickItem *d = driver.find(QStringLiteral("permissionDeniedScreen"));
-        return Navigator::instance().currentRoute() == Navigator::kPermissionDenied || (d && drawn(d));
-    }
-    // Presses `button` and expects `screen` on top of the stack, then goes back to the list.
-    void opens(const QString &button, const QString &screen, const QString &list, QStringList &faults)
-    {
-        const int depth = Navigator::instance().depth();
-        if (!click(driver.find(button))) {
-            faults << button + ": not pressed";
-            return;
-        }
-        if (!QTest::qWaitFor([&] { return Navigator::instance().depth() > depth; }, 10000)) {
-            faults << button + ": nothing opened";
-            return;
-        }
-        if (denied())
-            faults << button + ": Permission Denied";
-        else if (!waitFor(screen, 10000))
-            faults << button + ": " + screen + " not shown";
-        snap(QStringLiteral("%1-%2").arg(m_role, screen));
-        toastGone();
-        while (Navigator::instance().depth() > depth)
-            Navigator::instance().pop();
-        if (!waitFor(list, 10000))
-            faults << button + ": the list is gone";
-    }
+    MilkRoleRoadsTest() : MilkRoleWalk(QStringLiteral("roleroads-")) {}
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        isolateHome();
-        QVERIFY(backend.start());
-        backend.pointClientHere();
-        startWindow(engine, window, driver);
-        if (QTest::currentTestFailed())
-            return;
-        // A route with demands, a territory and a subscription, so every list has a card to open.
-        const Json signedIn = api("POST", QStringLiteral("auth/validateOtp"),
-                                  Json{{"mobile", demo::kOwnerMobile}, {"otp", json::ss(TestBackend::devOtp())},
-                                       {"deviceToken", "Windows_test"}},
-                                  {});
-        const QString owner = json::qs(signedIn["data"]["token"].get<std::string>());
-        QVERIFY(api("POST", QStringLiteral("distribution/stand-in/seed-trips"), Json::object(), owner).value("status", false));
-        QVERIFY(api("POST", QStringLiteral("distribution/territories"), Json{{"name", "North"}, {"type", "REGION"}}, owner)
-                    .value("status", false));
-        const Json sub = api("POST", QStringLiteral("distribution/subscriptions"),
-                             Json{{"customerId", 1}, {"customerType", "PARTNER"}, {"productId", 3}, {"quantity", 2},
-                                  {"frequency", "DAILY"}, {"startDate", json::ss(QDate::currentDate().toString(Qt::ISODate))},
-                                  {"endDate", nullptr}, {"preferredDeliveryTime", "07:00"}},
-                             owner);
-        QVERIFY2(sub.value("status", false), sub.dump().c_str());
-    }
+    void initTestCase() { startWithRecords(); }
 
-    void everyRoleOpensItsScreens_data()
-    {
-        QTest::addColumn<QString>("mobile");
-        QTest::newRow("factory owner") << QString::fromLatin1(demo::kOwnerMobile);
-        QTest::newRow("admin") << "9876543213";
-        QTest::newRow("distributor") << "9876543211";
-        QTest::newRow("booth") << "9876543214";
-        QTest::newRow("corporate") << "9876543215";
-        QTest::newRow("retailer") << "9876543216";
-        QTest::newRow("agent") << "9876543217";
-        QTest::newRow("driver") << "9876543218";
-    }
+    void everyRoleOpensItsScreens_data() { roleRows("en_US"); }
     void everyRoleOpensItsScreens()
     {
         QFETCH(QString, mobile);
-        m_role = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
-        signIn(mobile.toLatin1().constData());
-        MilkAccessSource *source = MilkAccessSource::current();
-        QVERIFY(source);
-        const MilkMenuAccess access = source->snapshot();
-        const std::optional<MenuOptions> menu = MilkMenu::build(access);
-        QVERIFY(menu && menu->subMenu);
-        QStringList faults;
-        QSet<QString> walked;
-        for (const MenuOptions &group : *menu->subMenu) {
-            for (const MenuOptions &entry : group.subMenu.value_or(std::vector<MenuOptions>{})) {
-                const MilkMenu::PageState state = MilkMenu::pageState(entry.milkItem, access);
-                if (state.kind != MilkMenu::PageState::Screen) {
-                    faults << entry.title + ": the menu offers a page it denies";
-                    continue;
-                }
-                const QString screen = lowerFirst(state.screen);
-                if (walked.contains(screen))
-                    continue;
-                walked.insert(screen);
-                if (!openMilk(group.title, entry.title, screen)) {
-                    faults << entry.title + ": " + screen + " not shown";
-                    continue;
-                }
-                if (denied())
-                    faults << entry.title + ": Permission Denied";
-                // The leakage report's analyses, from its ⋮ menu.
-                if (screen == QLatin1String("leakageReportScreen")) {
-                    for (const char *to : {"dashboard", "events", "trends", "predictive", "root-cause", "reports"}) {
-                        const QString entryName = QStringLiteral("leakageOpen_") + QString::fromLatin1(to);
-                        if (!click(waitFor(QStringLiteral("leakageAnalysesMenu"))) || !waitFor(entryName, 5000)) {
-                            faults << entryName + QStringLiteral(": the menu did not open");
-                            continue;
-                        }
-                        opens(entryName, QStringLiteral("leakage") + QString::fromLatin1(to == std::string_view("root-cause") ? "RootCause"
-                                                                           : to == std::string_view("dashboard")  ? "AnalyticsDashboard"
-                                                                           : to == std::string_view("events")     ? "Events"
-                                                                           : to == std::string_view("trends")     ? "Trends"
-                                                                           : to == std::string_view("predictive") ? "Predictive"
-                                                                                                                  : "Reports")
-                                             + QStringLiteral("Screen"),
-                              screen, faults);
-                    }
-                }
-                for (const ListRoad &road : kRoads) {
-                    if (screen != QLatin1String(road.screen))
-                        continue;
-                    if (QQuickItem *add = driver.find(QString::fromLatin1(road.add)); add && drawn(add))
-                        opens(QString::fromLatin1(road.add), QString::fromLatin1(road.form), screen, faults);
-                    if (!road.card)
-                        continue;
-                    QQuickItem *card = nullptr;
-                    (void)QTest::qWaitFor([&] { return (card = firstNamed(driver.top(), QString::fromLatin1(road.card))); }, 8000);
-                    if (card)
-                        opens(card->objectName(), QString::fromLatin1(road.detail), screen, faults);
-                }
-            }
-        }
-        QVERIFY2(faults.isEmpty(), qPrintable(m_role + ": " + faults.join(QStringLiteral("; "))));
-        if (mobile == QString::fromLatin1(demo::kOwnerMobile))
-            QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::isDatabaseInitialized()
-                                         && SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull(), 60000);
-        toastGone();
-        signOut();
+        QFETCH(QString, locale);
+        walkRole(mobile, locale);
     }
 
     // The agent's "Pickups" (its menu page, with no back arrow to nowhere): a scheduled day written without
@@ -297,6 +120,142 @@ private Q_SLOTS:
         snap(QStringLiteral("fulfilled"));
     }
 
+    // A status change from the list says so in the controller's toast and the list's "Success" snackbar,
+    // each readable: no two messages drawn over each other.
+    void aStatusChangeSaysItWithoutOverprint()
+    {
+        if (!driver.menuRow(QStringLiteral("menuRow_Milk Distribution")))
+            signIn(demo::kOwnerMobile);
+        const Json line{{"productId", 3}, {"variantId", 302}, {"requestedQuantity", 2}, {"quantity", 2}, {"unit", "L"},
+                        {"unitPrice", 1}, {"lineTotal", nullptr}};
+        const Json made = api("POST", QStringLiteral("distribution/demands"),
+                              Json{{"partnerId", 4}, {"date", json::ss(QDate::currentDate().addDays(2).toString(Qt::ISODate))},
+                                   {"shift", "EVENING"}, {"sourceType", "MANUAL"}, {"notes", nullptr},
+                                   {"products", Json::array({line})}, {"paymentMode", "CASH"}},
+                              TestBackend::signInToken());
+        QVERIFY2(made.value("status", false), made.dump().c_str());
+        const QString id = json::qs(made["data"]["id"].get<std::string>());
+        QVERIFY(openMilk(QStringLiteral("Daily operations"), QStringLiteral("Demands"), QStringLiteral("demandsListScreen")));
+        QVERIFY(click(waitFor(QStringLiteral("milkRefresh"))));
+        toastGone();
+        QVERIFY(click(waitFor(QStringLiteral("demandMenu_") + id)));
+        QVERIFY(click(waitFor(QStringLiteral("demandTarget_%1_READY_FOR_APPROVAL").arg(id))));
+        QVERIFY(click(waitFor(QStringLiteral("demandStatusConfirm"))));
+        QQuickItem *snack = waitFor(QStringLiteral("demandSnackbar"));
+        QVERIFY(snack);
+        // The messages drawn now: the snackbar and the toasts of the stack at the top.
+        QList<QQuickItem *> shownNow;
+        auto collect = [&] {
+            shownNow.clear();
+            if (drawn(snack))
+                shownNow << snack;
+            if (QQuickItem *stack = driver.find(QStringLiteral("toastStack")))
+                for (QQuickItem *t : stack->childItems())
+                    if (t->objectName() == QLatin1String("toastBubble") && t->isVisible() && t->opacity() > 0)
+                        shownNow << t;
+            return shownNow.size() >= 2 && drawn(snack);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(collect(), 10000);
+        for (int i = 0; i < shownNow.size(); ++i)
+            for (int j = i + 1; j < shownNow.size(); ++j) {
+                const QRectF a = shownNow[i]->mapRectToScene(shownNow[i]->boundingRect());
+                const QRectF b = shownNow[j]->mapRectToScene(shownNow[j]->boundingRect());
+                QVERIFY2(!a.intersects(b), qPrintable(QStringLiteral("%1 over %2").arg(shownNow[i]->objectName(), shownNow[j]->objectName())));
+            }
+        snap(QStringLiteral("status-change"));
+        QTRY_COMPARE_WITH_TIMEOUT(backend.state()["milkDemands"].back()["status"], Json("READY_FOR_APPROVAL"), 10000);
+        m_waiting = id;
+    }
+
+    // The factory's admin, who may approve, opens the approval of the demand waiting for it from its detail
+    // (before: "Permission Denied", the approval's named route being guarded for the owner alone).
+    void theAdminOpensTheApproval()
+    {
+        QVERIFY(!m_waiting.isEmpty());
+        toastGone();
+        signOut();
+        toastGone();
+        signIn("9876543213");
+        const auto owner = qScopeGuard([&] {
+            toastGone();
+            signOut();
+            toastGone();
+            signIn(demo::kOwnerMobile);
+        });
+        QVERIFY(openMilk(QStringLiteral("Daily operations"), QStringLiteral("Demands"), QStringLiteral("demandsListScreen")));
+        QVERIFY(click(waitFor(QStringLiteral("demand_") + m_waiting)));
+        QVERIFY(waitFor(QStringLiteral("demandDetailScreen")));
+        const int depth = Navigator::instance().depth();
+        QVERIFY(click(waitFor(QStringLiteral("demandApprove"))));
+        QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().depth() > depth, 10000);
+        QVERIFY2(!denied(), "the admin's approval ends on Permission Denied");
+        QVERIFY(waitFor(QStringLiteral("demandApprovalScreen")));
+        snap(QStringLiteral("admin-approval"));
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        toastGone();
+    }
+
+    // A demand the partner pays at creation: the detail names its payment; the approval asks for the amount
+    // collected, field message by field message, and takes the full amount; the detail then shows it.
+    void aCashDemandIsApprovedWithItsAmount()
+    {
+        if (!driver.menuRow(QStringLiteral("menuRow_Milk Distribution")))
+            signIn(demo::kOwnerMobile);
+        const QString owner = TestBackend::signInToken();
+        const Json line{{"productId", 3}, {"variantId", 302}, {"requestedQuantity", 2}, {"quantity", 2}, {"unit", "L"},
+                        {"unitPrice", 1}, {"lineTotal", nullptr}};
+        const Json made = api("POST", QStringLiteral("distribution/demands"),
+                              Json{{"partnerId", 5}, {"date", json::ss(QDate::currentDate().addDays(3).toString(Qt::ISODate))},
+                                   {"shift", "MORNING"}, {"sourceType", "MANUAL"}, {"notes", nullptr},
+                                   {"products", Json::array({line})}, {"paymentMode", "CASH"}},
+                              owner);
+        QVERIFY2(made.value("status", false), made.dump().c_str());
+        const QString id = json::qs(made["data"]["id"].get<std::string>());
+        const double total = made["data"]["estimatedTotal"].get<double>();
+        QVERIFY(total > 1);
+        QVERIFY(api("PUT", QStringLiteral("distribution/demands/%1/submit").arg(id), Json::object(), owner).value("status", false));
+        QVERIFY(openMilk(QStringLiteral("Daily operations"), QStringLiteral("Demands"), QStringLiteral("demandsListScreen")));
+        QVERIFY(click(waitFor(QStringLiteral("milkRefresh"))));
+        toastGone();
+        QVERIFY(click(waitFor(QStringLiteral("demand_") + id)));
+        QVERIFY(waitFor(QStringLiteral("demandDetailScreen")));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("demandField_Payment")), QStringLiteral("Cash (pay at creation)"), 10000);
+        QVERIFY(clickName(QStringLiteral("demandTab_approval")));
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(waitFor(QStringLiteral("demandNoApproval"))), 5000);
+        QCOMPARE(textOf(QStringLiteral("demandNoApproval")), QStringLiteral("No approval information available"));
+        QVERIFY(clickName(QStringLiteral("demandTab_details")));
+        QVERIFY(click(waitFor(QStringLiteral("demandApprove"))));
+        QVERIFY(waitFor(QStringLiteral("demandApprovalScreen")));
+        QVERIFY(click(waitFor(QStringLiteral("approvalDecision_APPROVED"))));
+        const QString full = QString::number(total, 'f', 2);
+        const std::pair<QString, QString> checks[] = {
+            {QString(), QStringLiteral("Required when partner pays at creation")},
+            {QStringLiteral("0"), QStringLiteral("Must be greater than 0")},
+            {QString::number(total + 100, 'f', 2), QStringLiteral("Cannot exceed estimated total")},
+            {QStringLiteral("1"), QStringLiteral("Full payment required (≥ ₹%1)").arg(full)},
+        };
+        for (const auto &[typed, message] : checks) {
+            QVERIFY(clickName(QStringLiteral("approvalAmount")));
+            driver.key(Qt::Key_A, Qt::ControlModifier);
+            driver.key(Qt::Key_Backspace);
+            if (!typed.isEmpty())
+                driver.type(typed);
+            QVERIFY(click(waitFor(QStringLiteral("submitApproval"))));
+            QTRY_COMPARE_WITH_TIMEOUT(waitFor(QStringLiteral("approvalAmount"))->property("errorText").toString(), message, 5000);
+        }
+        QVERIFY(backend.requests(QStringLiteral("distribution/demands/%1/approve").arg(id)).empty());
+        QVERIFY(clickName(QStringLiteral("approvalAmount")));
+        driver.key(Qt::Key_A, Qt::ControlModifier);
+        driver.key(Qt::Key_Backspace);
+        driver.type(full);
+        snap(QStringLiteral("cash-approval"));
+        QVERIFY(click(waitFor(QStringLiteral("submitApproval"))));
+        QVERIFY(waitFor(QStringLiteral("demandDetailScreen")));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("demandField_Amount collected")), QStringLiteral("₹") + full, 10000);
+        snap(QStringLiteral("cash-detail"));
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+    }
+
     // A partner paid in advance owes "-₹409.00" (the sign before the rupee sign, not "₹-409.00").
     void moneyShowsItsSignFirst()
     {
@@ -340,6 +299,97 @@ private Q_SLOTS:
         snap(QStringLiteral("policy"));
         while (Navigator::instance().depth() > 1)
             Navigator::instance().pop();
+    }
+
+    // A list whose answer holds a record without an id fails the whole load with "Error: …" (a toast on the
+    // masters' lists, the list's own error with Retry on the others) and shows none of the answer's records
+    // (before: the record vanished and the rest showed as the whole list).
+    void aRecordWithoutAnIdFailsTheList_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("card");
+        QTest::newRow("routes") << "Routes" << "routesListScreen" << "distribution/routes" << "route_";
+        QTest::newRow("vehicles") << "Vehicles" << "vehiclesListScreen" << "distribution/vehicles" << "vehicle_";
+        QTest::newRow("drivers") << "Drivers" << "driversListScreen" << "distribution/drivers" << "driver_";
+        QTest::newRow("partners") << "Partners" << "partnersListScreen" << "distribution/partners" << "partner_";
+        QTest::newRow("subscriptions") << "Subscriptions" << "subscriptionsListScreen" << "distribution/subscriptions" << "subscription_";
+        QTest::newRow("demands") << "Demands" << "demandsListScreen" << "distribution/demands" << "demand_";
+    }
+    void aRecordWithoutAnIdFailsTheList()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, screen);
+        QFETCH(QString, path);
+        QFETCH(QString, card);
+        if (!driver.menuRow(QStringLiteral("menuRow_Milk Distribution")))
+            signIn(demo::kOwnerMobile);
+        const QString group = entry == QLatin1String("Demands") ? QStringLiteral("Daily operations") : QStringLiteral("Setup & configuration");
+        // The stand-in's own answer to the screen's own request, its second record (or its only one) without its id.
+        QVERIFY(openMilk(group, entry, screen));
+        QTRY_VERIFY_WITH_TIMEOUT(firstNamed(driver.top(), card), 10000);
+        Json asked;
+        for (const Json &r : backend.requests(path))
+            if (r["method"] == "GET")
+                asked = r;
+        QVERIFY(asked.is_object());
+        QUrlQuery query;
+        if (asked["query"].is_object())
+            for (auto it = asked["query"].begin(); it != asked["query"].end(); ++it)
+                query.addQueryItem(QString::fromStdString(it.key()), json::textForm(it.value()));
+        const QString url = QStringLiteral("/api/") + path + (query.isEmpty() ? QString() : QStringLiteral("?") + query.toString(QUrl::FullyEncoded));
+        const TestBackend::Reply real = backend.control("GET", url, nullptr, TestBackend::signInToken());
+        QVERIFY2(real.status == 200, real.body.dump().c_str());
+        Json body = real.body;
+        Json *rows = body["data"].is_array() ? &body["data"] : &body["data"]["data"];
+        QVERIFY2(rows->is_array() && !rows->empty(), body.dump().c_str());
+        const size_t broken = rows->size() > 1 ? 1 : 0;
+        (*rows)[broken].erase("id");
+        toastGone();
+        // Every read of the list meanwhile gets it (a screen may read the first page twice).
+        QVERIFY(backend.queue(Json{{"path", json::ss(QStringLiteral("/api/") + path)}, {"method", "GET"}, {"status", 200},
+                                   {"times", 3}, {"body", body}}));
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        QVERIFY(click(waitFor(QStringLiteral("milkRefresh"))));
+        // Said in a toast (the masters) or in the list's own error view (the kit's list body).
+        auto said = [&] {
+            for (const QList<QVariant> &t : std::as_const(toasts))
+                if (t.value(0).toString().startsWith(QLatin1String("Error: ")))
+                    return true;
+            QQuickItem *shownError = driver.find(QStringLiteral("milkListError"));
+            return shownError && drawn(shownError) && shownError->property("text").toString().startsWith(QLatin1String("Error: "));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(said(), 10000);
+        QTest::qWait(500);
+        QVERIFY2(!firstNamed(driver.top(), card), qPrintable(card + QStringLiteral(" shown from a broken answer")));
+        // Once the toast is gone, a master's list still says why it is empty (not "No … found").
+        toastGone();
+        for (const char *empty : {"noRoutes", "noVehicles", "noDrivers"})
+            if (QQuickItem *e = driver.find(QString::fromLatin1(empty)); e && drawn(e))
+                QVERIFY2(e->property("text").toString().startsWith(QLatin1String("Error: ")), qPrintable(e->property("text").toString()));
+        snap(QStringLiteral("broken-") + QString::fromLatin1(QTest::currentDataTag()));
+        // The next read is whole again.
+        backend.control("POST", "/__control/clearQueue");
+        toastGone();
+        QVERIFY(click(waitFor(QStringLiteral("milkRefresh"))));
+        QTRY_VERIFY_WITH_TIMEOUT(firstNamed(driver.top(), card), 10000);
+    }
+
+    // The wastage view of one record says "1 record" and its ledger amount in rupees (before: "1 records"
+    // and "Ledger: 1750").
+    void theWastageSaysOneRecordAndRupees()
+    {
+        if (!driver.menuRow(QStringLiteral("menuRow_Milk Distribution")))
+            signIn(demo::kOwnerMobile);
+        const Json row{{"id", 1}, {"batchId", 7}, {"batchNumber", "TM-0007"}, {"quantity", 5}, {"unit", "LITER"},
+                       {"processedAt", "2026-12-19T06:00:00"}, {"metadata", {{"source", "EXPIRY"}, {"ledgerAmount", 1750}}}};
+        QVERIFY(backend.queueAnswer(QStringLiteral("distribution/expiry/wastage"), 200,
+                                    Json{{"status", true}, {"message", "Success"}, {"data", Json::array({row})}}, 0, QStringLiteral("GET")));
+        QVERIFY(openMilk(QStringLiteral("Returns & stock"), QStringLiteral("Wastage"), QStringLiteral("wastageScreen")));
+        QTRY_VERIFY_WITH_TIMEOUT(textOf(QStringLiteral("wastageTotal")).startsWith(QStringLiteral("1 record • ")), 10000);
+        QVERIFY(toastShown(QStringLiteral("Ledger: ₹1750.00")));
+        snap(QStringLiteral("wastage-one"));
     }
 
     // Every list reads the server again by its refresh button and by F5.
@@ -387,6 +437,49 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(reads() > tapped, 10000);
     }
 
+    // In Hindi, a report that fails to load shows its error view (the server's message and the retry) with
+    // no English of its own (before: "RETRY").
+    void aReportsErrorViewSpeaksHindi_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("factory") << "Dashboards" << "Factory Dashboard" << "factoryDashboardScreen" << "distribution/reports/factory";
+        QTest::newRow("leakage") << "Reports" << "Leakage Report" << "leakageReportScreen" << "distribution/reports/leakage";
+        QTest::newRow("performance") << "Reports" << "Partner Performance" << "partnerPerformanceReportScreen"
+                                     << "distribution/reports/partner-performance";
+        QTest::newRow("hierarchy") << "Chains" << "Distributor Hierarchy" << "distributorHierarchyScreen" << "distribution/chains/hierarchy";
+        QTest::newRow("chain") << "Chains" << "Chain Performance" << "chainPerformanceScreen" << "distribution/chains/performance";
+    }
+    void aReportsErrorViewSpeaksHindi()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, entry);
+        QFETCH(QString, screen);
+        QFETCH(QString, path);
+        if (!driver.menuRow(QStringLiteral("menuRow_Milk Distribution")))
+            signIn(demo::kOwnerMobile);
+        toastGone();
+        if (LocalString::instance().locale() != QLatin1String("hi_IN"))
+            QVERIFY(language(QStringLiteral("hi_IN")));
+        const auto english = qScopeGuard([&] { language(QStringLiteral("en_US")); });
+        // The server's message is the stand-in's own text, not the app's.
+        const QString down = QStringLiteral("सर्वर उपलब्ध नहीं");
+        QVERIFY(backend.queue(Json{{"path", json::ss(QStringLiteral("/api/") + path)}, {"method", "GET"}, {"status", 500}, {"times", 3},
+                                   {"body", {{"status", false}, {"message", json::ss(down)}}}}));
+        QVERIFY(openMilk(group, entry, screen));
+        QQuickItem *retry = waitFor(QStringLiteral("reportRetry"), 15000);
+        QVERIFY(retry);
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(retry), 10000);
+        QTest::qWait(600);
+        const QStringList seen = englishWordsOnScreen(window, waitFor(screen), screen, QStringLiteral("hi_IN"), {});
+        m_role = QStringLiteral("hindi");
+        snap(QStringLiteral("report-error-") + QString::fromLatin1(QTest::currentDataTag()));
+        backend.control("POST", "/__control/clearQueue");
+        QVERIFY2(seen.isEmpty(), qPrintable(seen.join(QLatin1Char('\n'))));
+    }
+
     // In Hindi, each of these lists with its form and its first card's detail shows no English but the
     // stand-in's own records.
     void theScreensSpeakHindi()
@@ -430,7 +523,7 @@ private Q_SLOTS:
     void cleanupTestCase() { engine.reset(); }
 
 private:
-    QString m_role;
+    QString m_waiting; // a demand the owner sent for approval
 };
 
 int main(int argc, char **argv)

@@ -126,10 +126,9 @@ private Q_SLOTS:
         QCOMPARE(backend.state()["milkSubscriptions"][0]["status"], Json("ACTIVE"));
 
         // The history is the demands the server generated from it ({generatedDate, demand}), newest first.
-        const QString owner = TestBackend::signInToken();
         for (const char *shift : {"MORNING", "EVENING"})
-            QCOMPARE(backend.control("POST", QStringLiteral("/api/distribution/stand-in/subscriptions/1/generate"),
-                                     Json{{"date", "2031-05-06"}, {"shift", shift}}, owner).status, 200);
+            QCOMPARE(backend.control("POST", QStringLiteral("/__control/generateSubscriptionDemand"),
+                                     Json{{"subscriptionId", 1}, {"date", "2031-05-06"}, {"shift", shift}}).status, 200);
         const Json made = backend.state()["milkDemands"];
         QCOMPARE(made.size(), size_t(2));
         QVERIFY(clickName(QStringLiteral("subscriptionTab_history")));

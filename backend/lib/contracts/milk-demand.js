@@ -110,7 +110,4 @@ module.exports = {
     'PUT /api/distribution/subscriptions/:id/activate': { op: 'activateSubscription', body: empty, data: subscription },
     'PUT /api/distribution/subscriptions/:id/suspend': { op: 'suspendSubscription', body: empty, data: subscription },
     'DELETE /api/distribution/subscriptions/:id': { op: 'deleteSubscription', query: none, data: t.null },
-    // The stand-in's run of the server's generation for one partner's subscription (road tests).
-    'POST /api/distribution/stand-in/subscriptions/:id/generate': { op: 'standInGenerateDemand',
-        body: t.obj({ date: day, shift: SHIFT }, { closed: true }), data: demand },
 };

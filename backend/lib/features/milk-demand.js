@@ -26,7 +26,7 @@ function objectBody(ctx) {
 const pad = (n) => String(n).padStart(2, '0');
 const dayText = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
 
-function register(router, { state }) {
+function register(router, { state, control = {} }) {
     const auth = { auth: true };
     const now = () => new Date().toISOString();
     const nextId = (rows) => rows.reduce((m, r) => Math.max(m, Number(r.id) || 0), 0) + 1;
@@ -324,13 +324,14 @@ function register(router, { state }) {
         const made = state.milkDemands.filter((d) => String(d.subscriptionId) === String(s.id)).reverse().slice(0, limit);
         return ok({ history: made.map((d) => ({ generatedDate: d.createdAt, demand: demandOut(d) })) });
     }, auth);
-    // The stand-in's run of the server's demand generation for one subscription: a demand for the date given
-    // (tomorrow by default), sourced "SUBSCRIPTION", for the subscription's partner.
-    router.post('/api/distribution/stand-in/subscriptions/:id/generate', (ctx) => {
-        const s = state.milkSubscriptions.find((x) => String(x.id) === ctx.params.id);
+    // The server's daily demand generation, run by a test for one subscription (a control route, not the
+    // server's API): {"subscriptionId", "date" (tomorrow when absent), "shift" ("MORNING" when absent)} makes a
+    // demand for the subscription's partner, sourced "SUBSCRIPTION".
+    control['POST /__control/generateSubscriptionDemand'] = (ctx) => {
+        const body = objectBody(ctx);
+        const s = state.milkSubscriptions.find((x) => String(x.id) === String(body.subscriptionId));
         if (!s) return fail(404, 'Subscription not found');
         if (s.customerType !== 'PARTNER') return fail(400, 'Only a partner subscription generates demands here');
-        const body = objectBody(ctx);
         const day = new Date();
         day.setDate(day.getDate() + 1);
         const partnerId = s.customerId;
@@ -342,7 +343,7 @@ function register(router, { state }) {
         totals(d);
         state.milkDemands.push(d);
         return ok(demandOut(d));
-    }, auth);
+    };
     router.post('/api/distribution/subscriptions', (ctx) => {
         const refused = manageSubscriptions(ctx);
         if (refused) return refused;

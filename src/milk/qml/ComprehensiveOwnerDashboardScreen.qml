@@ -66,8 +66,8 @@ Page {
                            text: page.c && page.c.startDate !== "" && page.c.endDate !== "" ? page.c.startDate + "  –  " + page.c.endDate : page.tt("md_select_dates") }
                     TapHandler { onTapped: page.openFilters() }
                 }
-                Text { textFormat: Text.PlainText; id: shiftLabel; objectName: "ownerShiftLabel"; anchors.verticalCenter: parent.verticalCenter; text: page.tt("md_shift_n").arg(page.c ? page.c.selectedShift : "ALL") }
-                Text { textFormat: Text.PlainText; id: typeLabel; objectName: "ownerTypeLabel"; anchors.verticalCenter: parent.verticalCenter; text: page.tt("md_type_n").arg(page.c ? page.c.selectedPartnerType : "ALL") }
+                Text { textFormat: Text.PlainText; id: shiftLabel; objectName: "ownerShiftLabel"; anchors.verticalCenter: parent.verticalCenter; text: page.tt("md_shift_n").arg(MilkScreens.codeText(page.c ? page.c.selectedShift : "ALL", LocalString.revision)) }
+                Text { textFormat: Text.PlainText; id: typeLabel; objectName: "ownerTypeLabel"; anchors.verticalCenter: parent.verticalCenter; text: page.tt("md_type_n").arg(MilkScreens.codeText(page.c ? page.c.selectedPartnerType : "ALL", LocalString.revision)) }
                 Button { id: filtersButton; objectName: "ownerDateFilters"; anchors.verticalCenter: parent.verticalCenter; text: "⚙ " + page.tt("md_date_and_filters").replace("&", "&&"); flat: true; onClicked: page.openFilters() }
             }
         }

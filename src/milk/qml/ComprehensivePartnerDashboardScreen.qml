@@ -110,7 +110,7 @@ Page {
                            text: page.c && page.c.startDate !== "" && page.c.endDate !== "" ? page.c.startDate + "  –  " + page.c.endDate : page.tt("md_select_dates") }
                     TapHandler { onTapped: page.openFilters() }
                 }
-                Text { textFormat: Text.PlainText; visible: page.desktop; anchors.verticalCenter: parent.verticalCenter; text: page.tt("md_shift_n").arg(page.c ? page.c.selectedShift : "ALL") }
+                Text { textFormat: Text.PlainText; visible: page.desktop; anchors.verticalCenter: parent.verticalCenter; text: page.tt("md_shift_n").arg(MilkScreens.codeText(page.c ? page.c.selectedShift : "ALL", LocalString.revision)) }
                 Button { objectName: "partnerDateFilters"; visible: page.desktop; anchors.verticalCenter: parent.verticalCenter; flat: true; text: "⚙ " + page.tt("md_date_and_filters").replace("&", "&&"); onClicked: page.openFilters() }
             }
         }

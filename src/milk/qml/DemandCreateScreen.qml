@@ -83,8 +83,8 @@ MilkFormShell {
     }
     function addProduct() {
         if (partnerId === null) { missing(t("mdm_err_partner_first")); return }
-        if (catalogueLoading) { missing(t("mdm_loading_products")); return }
-        if (catalogue.length === 0) { missing(t("mdm_no_assigned")); return }
+        if (catalogueLoading) { notify(t("mdm_wait_title"), t("mdm_loading_products"), "#323232"); return }
+        if (catalogue.length === 0) { notify(t("mdm_no_assigned_title"), t("mdm_no_assigned"), "#323232"); return }
         sheet.openFor(null, null, "", -1)
     }
     function editProduct(i) {
@@ -116,6 +116,7 @@ MilkFormShell {
 
     Component.onCompleted: {
         if (!controller) return
+        controller.forgetCredit()
         if (!controller.canViewAll() && controller.accessPartnerId() !== undefined) partnerId = controller.accessPartnerId()
         if (controller.canViewAll() && partners) partners.loadFirstPage()
         if (editing) {
@@ -174,14 +175,27 @@ MilkFormShell {
                 id: partnerBox
                 objectName: "demandPartner"
                 width: parent.width
-                model: page.partnerRows
+                // The partners read so far, and an entry that reads the next page while there is one.
+                readonly property bool more: !!page.partners && !!page.partners.list && page.partners.list.hasMore
+                model: page.partnerRows.concat(more ? [{ id: "__more", name: page.t("md_load_more_partners") }] : [])
                 textRole: "name"
-                currentIndex: page.partnerRows.findIndex((p) => Number(p.id) === Number(page.partnerId))
+                delegate: ItemDelegate { required property var modelData; width: partnerBox.width
+                                         objectName: "demandPartnerOption_" + modelData.id
+                                         text: modelData.name || page.t("mdm_na"); font.italic: modelData.id === "__more" }
+                function held() { return page.partnerRows.findIndex((p) => Number(p.id) === Number(page.partnerId)) }
+                currentIndex: held()
                 // A partner the list does not hold (a partner user's own, the list unread) shows by its name.
-                displayText: currentIndex >= 0 ? (page.partnerRows[currentIndex].name || page.t("mdm_na"))
+                displayText: currentIndex >= 0 && currentIndex < page.partnerRows.length ? (page.partnerRows[currentIndex].name || page.t("mdm_na"))
                            : page.partnerId === null ? page.t("mdm_select")
                            : (page.access && page.access.userAccess.partnerName) || page.t("mdm_partner_n").arg(page.partnerId)
-                onActivated: (i) => page.choosePartner(page.partnerRows[i].id)
+                onActivated: (i) => {
+                    if (i >= page.partnerRows.length) {
+                        page.partners.list.fetchMore()
+                        currentIndex = Qt.binding(() => held())
+                        return
+                    }
+                    page.choosePartner(page.partnerRows[i].id)
+                }
             }
 
             Text { textFormat: Text.PlainText; text: page.t("mdm_date_req"); font.bold: true; font.pixelSize: 13 }
@@ -205,7 +219,8 @@ MilkFormShell {
                                              : page.credit.isNearCreditLimit ? "#FB8C00" : "#43A047"
                 color: Qt.rgba(tone.r, tone.g, tone.b, 0.08)
                 border.color: tone
-                visible: page.partnerId !== null && (!page.creditShown || Number(page.credit.creditLimit) > 0)
+                // Hidden until this partner's figures are in, and for a limit of 0.
+                visible: page.creditShown && Number(page.credit.creditLimit) > 0
                 Column {
                     id: creditColumn
                     x: 10; y: 10
@@ -214,13 +229,24 @@ MilkFormShell {
                     Text { textFormat: Text.PlainText; text: (page.creditShown ? (page.credit.isCreditLimitExceeded ? "⛔ " : page.credit.isNearCreditLimit ? "⚠ " : "✔ ") : "")
                                                            + page.t("mdm_credit_limit"); font.bold: true; color: parent.parent.tone }
                     Text { textFormat: Text.PlainText; objectName: "demandCreditUsed"; font.pixelSize: 13
-                           text: page.creditShown ? page.t("mdm_used_n").arg(MilkScreens.money(page.credit.currentBalance)).arg(MilkScreens.money(page.credit.creditLimit))
-                                                  : page.t("mdm_credit_unavailable") }
+                           text: page.creditShown ? page.t("mdm_used_n").arg(MilkScreens.money(page.credit.currentBalance)).arg(MilkScreens.money(page.credit.creditLimit)) : "" }
                     ProgressBar { visible: page.creditShown; width: parent.width; from: 0; to: 1
                                   value: page.creditShown ? Math.min(1, Number(page.credit.creditUsedPercentage) / 100) : 0 }
                     Text { textFormat: Text.PlainText; visible: page.creditShown; font.pixelSize: 12
                            text: page.creditShown ? Number(page.credit.creditUsedPercentage).toFixed(1) + "%" : "" }
                 }
+            }
+
+            // A read of this partner's credit that brought no figures: said, with a retry (never a 0 limit).
+            Row {
+                objectName: "demandCreditFailed"
+                width: parent.width
+                spacing: 8
+                visible: !page.creditShown && !!page.credit.failed && page.partnerId !== null
+                         && page.credit.partnerId === Number(page.partnerId)
+                Text { textFormat: Text.PlainText; objectName: "demandCreditFailedText"; anchors.verticalCenter: parent.verticalCenter
+                       text: "⚠ " + page.t("mdm_credit_unavailable"); color: "#C62828"; font.pixelSize: 13 }
+                Button { objectName: "demandCreditRetry"; text: page.t("retry"); onClicked: page.controller.loadCredit(Number(page.partnerId)) }
             }
 
             Rectangle {

@@ -184,7 +184,7 @@ Page {
                     spacing: 6
                     Text { textFormat: Text.PlainText; text: page.t("mdm_approval_details"); font.bold: true }
                     Text { textFormat: Text.PlainText; text: page.t("mdm_id_n").arg(page.approval && page.approval.id !== null ? page.approval.id : page.t("mdm_na")); font.pixelSize: 13 }
-                    Text { textFormat: Text.PlainText; objectName: "demandApprovalStatus"; text: page.t("mpt_status") + ": " + (page.approval && page.approval.status ? page.code(page.approval.status) : "N/A"); font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; objectName: "demandApprovalStatus"; text: page.t("mpt_status") + ": " + (page.approval && page.approval.status ? page.code(page.approval.status) : page.t("mdm_na")); font.pixelSize: 13 }
                     Text { textFormat: Text.PlainText; visible: !!(page.approval && page.approval.reason); text: page.t("mdm_reason_n").arg(page.approval ? page.approval.reason || "" : ""); font.pixelSize: 13 }
                     Text { textFormat: Text.PlainText; visible: !!(page.approval && page.approval.approvedAt); text: page.t("mdm_approved_at_n").arg(page.approval ? page.approval.approvedAt || "" : ""); font.pixelSize: 13 }
                     Text { textFormat: Text.PlainText; visible: !!(page.approval && page.approval.approver); text: page.t("mdm_approver_info"); font.bold: true }

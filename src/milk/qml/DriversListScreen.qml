@@ -34,7 +34,10 @@ Page {
         spacing: 12
         visible: page.rows.length === 0 && !(page.list && page.list.isLoading)
         Text { textFormat: Text.PlainText; text: "👤"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
-        Text { textFormat: Text.PlainText; objectName: "noDrivers"; text: page.t("mms_no_drivers"); color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
+        // A failed load says why (never "none found" for a list that could not be read).
+        Text { textFormat: Text.PlainText; objectName: "noDrivers"; readonly property bool failed: !!page.list && page.list.error !== ""
+               text: failed ? page.list.error : page.t("mms_no_drivers"); color: failed ? "#E53935" : "grey"; font.pixelSize: 16
+               anchors.horizontalCenter: parent.horizontalCenter }
         CustomButtons { objectName: "createDriverEmpty"; label: page.t("mms_create_driver"); buttonWidth: 200
                         anchors.horizontalCenter: parent.horizontalCenter; onTapped: page.openForm(null) }
     }

@@ -134,8 +134,8 @@ Page {
                             onClicked: stopMenu.open()
                             Menu {
                                 id: stopMenu
-                                MenuItem { text: page.t("mms_edit"); onTriggered: { editDialog.stop = slot.s; editDialog.open() } }
-                                MenuItem { text: page.t("mms_delete"); onTriggered: page.confirmDelete(slot.s) }
+                                MenuItem { objectName: "stopEdit_" + slot.s.id; text: page.t("mms_edit"); onTriggered: { editDialog.stop = slot.s; editDialog.open() } }
+                                MenuItem { objectName: "stopDelete_" + slot.s.id; text: page.t("mms_delete"); onTriggered: page.confirmDelete(slot.s) }
                             }
                         }
                     }

@@ -35,7 +35,10 @@ Page {
         spacing: 12
         visible: page.rows.length === 0 && !(page.list && page.list.isLoading)
         Text { textFormat: Text.PlainText; text: "🛣"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
-        Text { textFormat: Text.PlainText; objectName: "noRoutes"; text: page.t("mms_no_routes"); color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
+        // A failed load says why (never "none found" for a list that could not be read).
+        Text { textFormat: Text.PlainText; objectName: "noRoutes"; readonly property bool failed: !!page.list && page.list.error !== ""
+               text: failed ? page.list.error : page.t("mms_no_routes"); color: failed ? "#E53935" : "grey"; font.pixelSize: 16
+               anchors.horizontalCenter: parent.horizontalCenter }
         CustomButtons { objectName: "addRouteEmpty"; visible: page.canManage; label: page.t("mms_add_route"); buttonWidth: 200
                         anchors.horizontalCenter: parent.horizontalCenter; onTapped: page.openForm() }
     }

@@ -33,7 +33,10 @@ Page {
         spacing: 12
         visible: page.rows.length === 0 && !(page.list && page.list.isLoading)
         Text { textFormat: Text.PlainText; text: "🚚"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
-        Text { textFormat: Text.PlainText; objectName: "noVehicles"; text: page.t("mms_no_vehicles"); color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
+        // A failed load says why (never "none found" for a list that could not be read).
+        Text { textFormat: Text.PlainText; objectName: "noVehicles"; readonly property bool failed: !!page.list && page.list.error !== ""
+               text: failed ? page.list.error : page.t("mms_no_vehicles"); color: failed ? "#E53935" : "grey"; font.pixelSize: 16
+               anchors.horizontalCenter: parent.horizontalCenter }
         CustomButtons { objectName: "createVehicleEmpty"; label: page.t("mms_create_vehicle"); buttonWidth: 200
                         anchors.horizontalCenter: parent.horizontalCenter; onTapped: page.openForm(null) }
     }

@@ -44,6 +44,8 @@ Item {
             legend.visible: false
             backgroundColor: "transparent"
             plotAreaColor: "transparent"
+            // The dates' month names in the language in force.
+            locale: Qt.locale(LocalString.locale)
             margins { left: 70; right: 8; top: 6; bottom: 4 }
             // Axes are made with the first series (axes declared inside a ChartView and shared with created
             // series crash when the view goes).
@@ -86,7 +88,7 @@ Item {
                         maxY = Math.max(maxY, y); minY = Math.min(minY, y)
                     }
                     const name = s.name
-                    line.clicked.connect(pt => tip.show(name + "\n" + Qt.formatDate(new Date(pt.x), "MMM dd") + ": " + root.fmt(pt.y),
+                    line.clicked.connect(pt => tip.show(name + "\n" + new Date(pt.x).toLocaleDateString(Qt.locale(LocalString.locale), "MMM dd") + ": " + root.fmt(pt.y),
                                                         chart.mapToPosition(pt, line)))
                     made.push(line)
                 }
