@@ -101,6 +101,12 @@ private:
         QVERIFY(choose(QStringLiteral("dispatchRoute"), QStringLiteral("North Loop (MORNING)")));
         QVERIFY(clickName(QStringLiteral("dispatchDate")));
         QVERIFY(waitFor(QStringLiteral("calendarPicker")));
+        // From today to 30 days ahead: yesterday cannot be picked.
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+        QVERIFY(shown(QStringLiteral("calendarDay_") + today) && shown(QStringLiteral("calendarDay_") + today)->isEnabled());
+        if (QQuickItem *before = shown(QStringLiteral("calendarDay_") + yesterday))
+            QVERIFY(!before->isEnabled());
         const QString day = QStringLiteral("calendarDay_") + tomorrow;
         if (QQuickItem *item = driver.find(day); !item || !drawn(item))
             QVERIFY(clickName(QStringLiteral("calendarNext")));
@@ -335,6 +341,9 @@ private Q_SLOTS:
         const Json settled = requestsOf("POST", QStringLiteral("/api/distribution/trips/%1/settle").arg(id)).back()["body"];
         QCOMPARE(settled, (Json{{"settlementAmount", 3005.0}, {"settlementType", "BANK_TRANSFER"}, {"referenceNumber", "UTR884201"}}));
         QCOMPARE(records("milkDispatches")[1]["driverSettlementAmount"], Json(3005));
+        // Back on the close screen: the trip read again carries the end odometer of its close, and its distance.
+        QVERIFY(waitFor(QStringLiteral("tripCloseScreen"), 10000));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("closeDistance"), 200), QStringLiteral("30.00 km"), 10000);
         snap(QStringLiteral("settled"));
     }
 
@@ -793,6 +802,16 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(drawn(shown(QStringLiteral("saveGrnConfig"))), 10000);
         QVERIFY(clickName(QStringLiteral("saveGrnConfig")));
         QVERIFY(toastShown(QStringLiteral("GRN सेटिंग्स सफलतापूर्वक अपडेट हुईं")));
+        // The driver, who has no partner, opens the GRNs its menu offers: refused in Hindi.
+        toastGone();
+        signOut();
+        signIn("9876543218");
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/grns/list")));
+        QVERIFY(waitFor(QStringLiteral("grnsListScreen")));
+        QVERIFY(toastShown(QStringLiteral("मौजूदा उपयोगकर्ता की पार्टनर आईडी नहीं मिली")));
+        toastGone(); // the sign-in's own toast is the server's message
+        QVERIFY2(english().isEmpty(), qPrintable(english().join(QStringLiteral("; "))));
+        snap(QStringLiteral("hindi-driver-grns"));
     }
 
     // A failed step leaves a picture of the window.

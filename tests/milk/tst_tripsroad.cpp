@@ -430,7 +430,13 @@ private Q_SLOTS:
         // Partner 1: arrive, deliver with a crate back, cash ₹5 short, confirmed.
         QString stop = stopOf(QStringLiteral("Sharma Dairy Distributors"));
         QVERIFY(!stop.isEmpty());
+        // The stop's arrival fails: its deliveries are arrived one by one.
+        const QString stopArrival = QStringLiteral("/api/distribution/dispatches/%1/stops/arrive").arg(dispatchId);
+        QVERIFY(backend.queueAnswer(stopArrival, 500, Json{{"status", false}, {"message", "Stop service down"}}, 0, QStringLiteral("PUT")));
+        const QString oneArrival = QStringLiteral("/api/distribution/deliveries/%1/arrive").arg(text(delivery(1)["id"]));
         QVERIFY(press(QStringLiteral("stopArrive_") + stop));
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(oneArrival).empty(), 10000);
+        QCOMPARE(backend.requests(stopArrival).size(), size_t(1));
         QTRY_COMPARE_WITH_TIMEOUT(text(delivery(1)["status"]), QStringLiteral("ARRIVED"), 10000);
         toastGone();
         QVERIFY(press(drive.waitFor(QStringLiteral("stopDeliver_") + stop)));

@@ -18,7 +18,8 @@ Page {
     readonly property real discrepancy: Number(trip.discrepancy || 0)
     readonly property bool needsReason: !!controller && controller.needsReason(discrepancy)
     readonly property bool hasStart: d.startOdometer !== null && d.startOdometer !== undefined
-    readonly property var distance: own && controller ? controller.calculateDistance() : null
+    // Read again with every new load of the details (the call alone is no binding dependency).
+    readonly property var distance: own && controller ? (controller.tripDetails, controller.calculateDistance()) : null
     readonly property bool busy: !!controller && controller.isProcessing
     function t(k) { return LocalString.tr(k, LocalString.revision) }
     function known(v, fallback) { return v !== null && v !== undefined && String(v) !== "" ? String(v) : fallback }
