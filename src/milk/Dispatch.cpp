@@ -413,7 +413,7 @@ QString closeRefusal(double discrepancy, const QString &reason, std::optional<qi
         return QStringLiteral("Please enter valid end odometer reading");
     if (startOdometer && *startOdometer >= *endOdometer)
         return QStringLiteral("End odometer must be greater than start odometer");
-    if (discrepancyNeedsReason(discrepancy) && reason.trimmed().isEmpty())
+    if (discrepancyNeedsReason(discrepancy) && reason.isEmpty())
         return QStringLiteral("Discrepancy reason is required for discrepancies > ₹1");
     return {};
 }

@@ -124,6 +124,8 @@ class DispatchController : public MilkMasterController
     Q_PROPERTY(QVariantMap tripDetails READ tripDetails NOTIFY tripDetailsChanged)
     Q_PROPERTY(QString tripDetailsFor READ tripDetailsFor NOTIFY tripDetailsChanged)
     Q_PROPERTY(bool isTripDetailsLoading READ isTripDetailsLoading NOTIFY tripDetailsChanged)
+    // The failure of the last trip-details load, in the session's language; empty once one answers.
+    Q_PROPERTY(QString tripError READ tripError NOTIFY tripDetailsChanged)
     Q_PROPERTY(bool isProcessing READ isProcessing NOTIFY processingChanged)
     Q_PROPERTY(QVariantMap savings READ savings NOTIFY savingsChanged)
     Q_PROPERTY(QVariantMap cashReport READ cashReport NOTIFY cashReportChanged)
@@ -164,6 +166,9 @@ public:
     const std::optional<Json> &tripDetailsJson() const { return m_trip; }
     QString tripDetailsFor() const { return m_tripFor; }
     bool isTripDetailsLoading() const { return m_tripLoading; }
+    QString tripError() const { return m_tripError; }
+    // The trip's distance in km from the odometers its details carry (end above start), else null.
+    Q_INVOKABLE QVariant calculateDistance() const;
     bool isProcessing() const { return m_processing; }
     QVariantMap savings() const { return json::toVariant(m_savings).toMap(); }
     QVariantMap cashReport() const { return m_cashReport ? json::toVariant(*m_cashReport).toMap() : QVariantMap(); }
@@ -282,6 +287,7 @@ private:
     std::optional<Json> m_trip;
     QString m_tripFor;
     bool m_tripLoading = false;
+    QString m_tripError;
     quint64 m_tripGeneration = 0;
     bool m_processing = false;
     Json m_savings = Json::object();

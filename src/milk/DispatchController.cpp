@@ -39,9 +39,15 @@ DispatchController::DispatchController(QObject *parent)
         p.currentPage.reset();
         co_return p;
     });
+    // The totals fall back on the rows until the server's summary answers: they follow the rows too.
     connect(m_list, &MilkListModel::itemsChanged, this, [this] {
         Q_EMIT rowsChanged();
-        if (!m_list->isLoading())
+        Q_EMIT summaryChanged();
+    });
+    // Every load that ends well is followed by the summary of the same filters (overlapping loads end once,
+    // whichever answered last).
+    connect(m_list, &MilkListModel::isLoadingChanged, this, [this] {
+        if (!m_list->isLoading() && m_list->error().isEmpty())
             detach(fetchSummary());
     });
     connect(this, &DispatchController::routeFilterChanged, this, &DispatchController::rowsChanged);
@@ -243,18 +249,21 @@ QCoro::Task<> DispatchController::loadTripDetails(QString id)
             if (d.is_object() && field(d, "id") && json::textForm(d["id"]) != id)
                 throw JsonTypeError("the trip details name another dispatch");
         } else {
-            failure = answer.message.value_or(QStringLiteral("Failed to load trip details"));
+            failure = answer.message.value_or(LocalString::instance().text(QStringLiteral("mtg_load_trip_failed")));
         }
     } catch (const std::exception &e) {
         trip.reset();
-        failure = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
+        failure = LocalString::instance().text(QStringLiteral("mst_error_prefix")) + QString::fromUtf8(e.what());
     }
     if (!self || generation != m_tripGeneration || m_tripFor != id)
         co_return;
-    if (trip)
+    if (trip) {
         m_trip = trip;
-    else
+        m_tripError.clear();
+    } else {
+        m_tripError = failure;
         toast(failure);
+    }
     m_tripLoading = false;
     Q_EMIT tripDetailsChanged();
     if (trip)
@@ -264,6 +273,21 @@ QCoro::Task<> DispatchController::loadTripDetails(QString id)
 QVariantMap DispatchController::tripDetails() const
 {
     return m_trip ? json::toVariant(*m_trip).toMap() : QVariantMap();
+}
+
+QVariant DispatchController::calculateDistance() const
+{
+    if (!m_trip || !(*m_trip).contains("dispatch") || !(*m_trip)["dispatch"].is_object())
+        return {};
+    const Json &d = (*m_trip)["dispatch"];
+    const auto whole = [&d](const char *key) -> std::optional<double> {
+        const Json *v = field(d, key);
+        return v && v->is_number() ? std::optional<double>(v->get<double>()) : std::nullopt;
+    };
+    const auto start = whole("startOdometer"), end = whole("endOdometer");
+    if (!start || !end || *end <= *start)
+        return {};
+    return *end - *start;
 }
 
 void DispatchController::reloadDeliveries(const QString &id) { detach(loadDeliveries(id)); }

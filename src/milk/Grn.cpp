@@ -4,6 +4,7 @@
 #include "core/Registry.h"
 #include "core/Seam.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "milk/MilkDistributionRepo.h"
 #include "net/ApiRoutes.h"
 #include "milk/MilkJson.h"
@@ -492,8 +493,10 @@ GrnController::GrnController(QObject *parent)
     m_list->setLoader([this](int page) -> QCoro::Task<milk::Page> {
         auto repo = m_repo;
         const auto store = storeId();
+        // The list shows its refusals as they are: in the session's language.
+        const auto local = [](const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); };
         if (!store)
-            co_return milk::Page{false, QStringLiteral("Store ID not found"), {}, {}, {}};
+            co_return milk::Page{false, local("mst_store_id_not_found"), {}, {}, {}};
         Json args{{"storeId", json::ss(*store)}, {"page", page}};
         if (!canViewAllGrns()) {
             // A user of a partner lists only that partner's GRNs; a partner-side user without a partner id
@@ -502,7 +505,7 @@ GrnController::GrnController(QObject *parent)
             if (partner)
                 args["partnerId"] = json::ss(QString::number(*partner));
             else if (!m_access || !m_access->isFactorySide())
-                co_return milk::Page{false, QString::fromUtf8(kNoPartner), {}, {}, {}};
+                co_return milk::Page{false, local("mst_partner_id_not_found"), {}, {}, {}};
         }
         if (statusFilter() != QLatin1String("ALL"))
             args["status"] = json::ss(statusFilter());
@@ -514,7 +517,7 @@ GrnController::GrnController(QObject *parent)
             args["endDate"] = json::ss(endDate());
         const BaseResponse answer = co_await repo->call(QStringLiteral("getGrns"), args);
         if (!answer.ok() || answer.data.is_null())
-            co_return milk::Page{false, answer.message.value_or(QStringLiteral("Failed to load GRNs")), {}, {}, {}};
+            co_return milk::Page{false, answer.message.value_or(local("mtg_load_grns_failed")), {}, {}, {}};
         milk::Page p = milk::pageOf(answer.data);
         if (!p.currentPage)
             p.currentPage = page;

@@ -9,6 +9,7 @@
 #include "TestEnv.h"
 #include "app/Application.h"
 #include "core/Registry.h"
+#include "milk/Dispatch.h"
 #include "milk/MilkStock.h"
 
 #include <QApplication>
@@ -100,6 +101,12 @@ private:
         QVERIFY(choose(QStringLiteral("dispatchRoute"), QStringLiteral("North Loop (MORNING)")));
         QVERIFY(clickName(QStringLiteral("dispatchDate")));
         QVERIFY(waitFor(QStringLiteral("calendarPicker")));
+        // From today to 30 days ahead: yesterday cannot be picked.
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+        QVERIFY(shown(QStringLiteral("calendarDay_") + today) && shown(QStringLiteral("calendarDay_") + today)->isEnabled());
+        if (QQuickItem *before = shown(QStringLiteral("calendarDay_") + yesterday))
+            QVERIFY(!before->isEnabled());
         const QString day = QStringLiteral("calendarDay_") + tomorrow;
         if (QQuickItem *item = driver.find(day); !item || !drawn(item))
             QVERIFY(clickName(QStringLiteral("calendarNext")));
@@ -262,16 +269,19 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("completeDispatch")));
         QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("completePending_2")), QStringLiteral("Pending: %1").arg(held), 10000);
         QVERIFY(!shown(QStringLiteral("completePending_1")) || textOf(QStringLiteral("completePending_1")).startsWith(QStringLiteral("Pending")));
-        // What was typed before a cancel is gone on reopening: the odometer empty, "0" returned.
+        // Reopened after a cancel: the odometer keeps what was typed, each partner starts at "0" returned.
         QVERIFY(typeInto(QStringLiteral("endOdometer"), QStringLiteral("999")));
         QVERIFY(typeInto(QStringLiteral("completeCrates_2"), QStringLiteral("1"), true));
         QVERIFY(clickName(QStringLiteral("cancelComplete")));
         QTRY_VERIFY_WITH_TIMEOUT(!drawn(shown(QStringLiteral("confirmComplete"))), 5000);
         QVERIFY(clickName(QStringLiteral("completeDispatch")));
         QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("completePending_2")), QStringLiteral("Pending: %1").arg(held), 10000);
-        QCOMPARE(textOf(QStringLiteral("endOdometer")), QString());
+        QCOMPARE(textOf(QStringLiteral("endOdometer")), QStringLiteral("999"));
+        QVERIFY(typeInto(QStringLiteral("endOdometer"), QString(), true));
         QCOMPARE(textOf(QStringLiteral("completeCrates_2")), QStringLiteral("0"));
         QVERIFY(itemWithText(driver.top(), QStringLiteral("Ending odometer reading (optional):"), true));
+        QVERIFY(itemWithText(driver.top(), QStringLiteral("Crates returned (optional – enter per partner to auto-record returns):"), true));
+        QCOMPARE(shown(QStringLiteral("completeCrates_2"))->property("hintText").toString(), QStringLiteral("max %1").arg(held));
         QVERIFY(typeInto(QStringLiteral("completeCrates_2"), QString::number(held + 5), true));
         QVERIFY(clickName(QStringLiteral("confirmComplete")));
         QTRY_VERIFY_WITH_TIMEOUT(!requestsOf("PUT", QStringLiteral("/api/distribution/dispatches/%1/complete").arg(id)).empty(), 10000);
@@ -279,11 +289,45 @@ private Q_SLOTS:
                  (Json{{"2", held}}));
         QTRY_COMPARE_WITH_TIMEOUT(text(records("milkDispatches")[1]["status"]), QStringLiteral("COMPLETED"), 10000);
         toastGone();
+        // The close screen's first read of the trip fails: the failure shows with Retry, which reads it again.
+        const QString detailsPath = QStringLiteral("/api/distribution/trips/%1/details").arg(id);
+        QVERIFY(backend.queueAnswer(detailsPath, 500, Json{{"status", false}, {"message", "Trip ledger is busy"}}, 0, QStringLiteral("GET")));
+        // The controller holds another trip's figures, as after the trip closure dashboard: none of this one.
+        auto *trips = Registry::instance().tryFind<DispatchController>();
+        QVERIFY(trips);
+        trips->reloadTripDetails(first);
+        QTRY_VERIFY_WITH_TIMEOUT(trips->tripDetailsFor() == first && !trips->isTripDetailsLoading(), 10000);
         QVERIFY(clickName(QStringLiteral("closeTrip")));
         QVERIFY(waitFor(QStringLiteral("tripCloseScreen")));
-        QVERIFY(typeInto(QStringLiteral("closeEndOdometer"), QStringLiteral("530")));
+        QVERIFY(waitFor(QStringLiteral("tripCloseRetry"), 10000));
+        QCOMPARE(textOf(QStringLiteral("tripCloseErrorText")), QStringLiteral("Trip ledger is busy"));
+        QVERIFY(!shown(QStringLiteral("noTripData")));
+        snap(QStringLiteral("close-error"));
+        QVERIFY(clickName(QStringLiteral("tripCloseRetry")));
+        QVERIFY(waitFor(QStringLiteral("closeEndOdometer"), 10000));
+        // Four cards: the summary, the odometers, the cash and the breakdown of the three deliveries.
+        QCOMPARE(textOf(QStringLiteral("closeStatus")), QStringLiteral("All deliveries completed"));
+        QCOMPARE(textOf(QStringLiteral("closeStartOdometer")), QStringLiteral("500"));
+        QVERIFY(!drawn(shown(QStringLiteral("closeDistanceRow"))));
+        for (const char *title : {"Trip Summary", "Odometer & Distance", "Cash Reconciliation", "Delivery Breakdown"})
+            QVERIFY2(itemWithText(driver.top(), QString::fromUtf8(title), true), title);
+        QVERIFY(shown(QStringLiteral("closeDelivery_2")));
+        QVERIFY(itemWithText(driver.top(), QStringLiteral("Method: UPI"), true));
+        // An end odometer at the start is refused under the field, nothing sent.
+        const QString closePath = QStringLiteral("/api/distribution/trips/%1/close").arg(id);
+        QVERIFY(typeInto(QStringLiteral("closeEndOdometer"), QStringLiteral("500")));
+        QVERIFY(clickName(QStringLiteral("confirmCloseTrip")));
+        QVERIFY(toastShown(QStringLiteral("End odometer must be greater than start (500)")));
+        QVERIFY(requestsOf("PUT", closePath).empty());
+        QVERIFY(typeInto(QStringLiteral("closeEndOdometer"), QStringLiteral("530"), true));
+        // A ₹5 surplus: green, and a reason is asked.
         QTRY_COMPARE_WITH_TIMEOUT(shown(QStringLiteral("closeDiscrepancy")) ? shown(QStringLiteral("closeDiscrepancy"))->property("color").value<QColor>() : QColor(),
-                                  QColor(QStringLiteral("#43A047")), 10000);
+                                  QColor(QStringLiteral("#4CAF50")), 10000);
+        QCOMPARE(textOf(QStringLiteral("closeDiscrepancy")), QStringLiteral("₹5.00"));
+        QVERIFY(clickName(QStringLiteral("confirmCloseTrip")));
+        QVERIFY(toastShown(QStringLiteral("Discrepancy reason is required")));
+        QVERIFY(requestsOf("PUT", closePath).empty());
+        snap(QStringLiteral("close-form"));
         QVERIFY(typeInto(QStringLiteral("discrepancyReason"), QStringLiteral("Agent paid 5 over")));
         QVERIFY(clickName(QStringLiteral("confirmCloseTrip")));
         QVERIFY(waitFor(QStringLiteral("driverSettlementScreen"), 15000));
@@ -297,7 +341,35 @@ private Q_SLOTS:
         const Json settled = requestsOf("POST", QStringLiteral("/api/distribution/trips/%1/settle").arg(id)).back()["body"];
         QCOMPARE(settled, (Json{{"settlementAmount", 3005.0}, {"settlementType", "BANK_TRANSFER"}, {"referenceNumber", "UTR884201"}}));
         QCOMPARE(records("milkDispatches")[1]["driverSettlementAmount"], Json(3005));
+        // Back on the close screen: the trip read again carries the end odometer of its close, and its distance.
+        QVERIFY(waitFor(QStringLiteral("tripCloseScreen"), 10000));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("closeDistance"), 200), QStringLiteral("30.00 km"), 10000);
         snap(QStringLiteral("settled"));
+    }
+
+    // The lines name their variant with the product: the demand's approved quantities and a pricing rule.
+    void theLinesNameTheirVariants()
+    {
+        QString demand;
+        for (const Json &d : records("milkDemands"))
+            if (d.contains("approval") && d["approval"].is_object() && d["approval"].value("approvedQuantities", Json()).is_array())
+                demand = text(d["id"]);
+        QVERIFY(!demand.isEmpty());
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/demands/detail"), QVariantMap{{QStringLiteral("demandId"), demand}}));
+        QVERIFY(clickName(QStringLiteral("demandTab_approval")));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("demandApprovedLine_0")), QStringLiteral("Toned Milk • 1 l  Approved Quantity: 15.00 L"), 10000);
+        snap(QStringLiteral("approval-variant"));
+        Navigator::instance().pop();
+        const Json rule = api("POST", QStringLiteral("distribution/pricing/rules"),
+                              Json{{"storeId", demo::kStoreId}, {"pricingPlanId", "1"}, {"ruleType", "BASE"}, {"priority", 1}, {"price", 58.0},
+                                   {"priceType", "ABSOLUTE"}, {"status", "ACTIVE"}, {"validFrom", json::ss(QDate::currentDate().toString(Qt::ISODate))},
+                                   {"productId", 3}, {"variantId", 302}},
+                              ownerToken);
+        QVERIFY2(rule.value("status", false), rule.dump().c_str());
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/pricing/plans/detail"), QStringLiteral("1")));
+        QVERIFY(toastShown(QStringLiteral("Product: Toned Milk • 1 l")));
+        snap(QStringLiteral("rule-variant"));
+        Navigator::instance().pop();
     }
 
     // The factory list's "Force" asks first and forces the GRN there, without opening it.
@@ -526,10 +598,49 @@ private Q_SLOTS:
         snap(QStringLiteral("counter-refused"));
         QVERIFY(typeInto(QStringLiteral("counterAmount"), QStringLiteral("250"), true));
         QVERIFY(clickName(QStringLiteral("confirmCounterPickup")));
+        const size_t queueAsked = backend.requests(QStringLiteral("/api/distribution/pickups/queue")).size();
         QTRY_COMPARE_WITH_TIMEOUT(requestsOf("POST", path).size(), sent + 1, 10000);
+        // Acknowledged: the gate queue is read again.
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("/api/distribution/pickups/queue")).size() > queueAsked, 10000);
         const Json body = requestsOf("POST", path)[sent]["body"];
         QCOMPARE(body["partnerId"], Json(1));
         QCOMPARE(body["gatePaymentAmount"], Json(250.0));
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+    }
+
+    // A pickup dispatch's lines: the status badge and the batch block; lines that name no partner leave the
+    // counter nothing to acknowledge, said in an "Error" snackbar.
+    void aPickupWithoutPartnersIsNotAcknowledged()
+    {
+        QString id;
+        for (const Json &d : records("milkDispatches"))
+            if (text(d["deliveryMode"]) == QLatin1String("PARTNER_PICKUP"))
+                id = text(d["id"]);
+        QVERIFY(!id.isEmpty());
+        const QString path = QStringLiteral("/api/distribution/dispatches/") + id;
+        Json reply = api("GET", QStringLiteral("distribution/dispatches/") + id, nullptr, ownerToken);
+        QVERIFY2(reply.value("status", false) && !reply["data"]["items"].empty(), reply.dump().c_str());
+        Json &item = reply["data"]["items"][0];
+        item["status"] = "PENDING";
+        item["batch"] = Json{{"id", 2}, {"batchNumber", "TM-0002"}, {"expiryDate", "2026-03-09"}, {"availableQuantity", 40}};
+        for (Json &i : reply["data"]["items"]) {
+            i.erase("partnerId");
+            i.erase("partner");
+        }
+        QVERIFY(backend.queueAnswer(path, 200, reply, 0, QStringLiteral("GET")));
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), id}}));
+        QVERIFY(waitFor(QStringLiteral("dispatchItemStatus_0")));
+        QCOMPARE(textOf(QStringLiteral("dispatchItemStatus_0")), QStringLiteral("PENDING"));
+        QCOMPARE(shown(QStringLiteral("dispatchItemStatus_0"))->property("tone").value<QColor>(), QColor(QStringLiteral("#FF9800")));
+        QCOMPARE(textOf(QStringLiteral("dispatchItemBatch_0")),
+                 QStringLiteral("Batch Information — Batch ID: 2 • Batch Number: TM-0002 • Expiry Date: 2026-03-09 • Available Quantity: 40.00 L"));
+        const size_t sent = requestsOf("POST", QStringLiteral("/api/distribution/pickups/acknowledge")).size();
+        QVERIFY(clickName(QStringLiteral("acknowledgeAtCounter")));
+        QVERIFY(waitFor(QStringLiteral("dispatchErrorSnack"), 5000));
+        QCOMPARE(textOf(QStringLiteral("dispatchErrorSnackText")), QStringLiteral("No partner found in dispatch items"));
+        QVERIFY(!drawn(shown(QStringLiteral("counterPaidAtGate"))));
+        QCOMPARE(requestsOf("POST", QStringLiteral("/api/distribution/pickups/acknowledge")).size(), sent);
+        snap(QStringLiteral("counter-no-partner"));
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
     }
 
@@ -537,8 +648,26 @@ private Q_SLOTS:
     // reaches the server.
     void theDispatchSummaryCountsAndItsRange()
     {
+        // The screen's load answers late, after a second load of the list: the summary is still read once
+        // the list has answered.
+        const QString listPath = QStringLiteral("/api/distribution/dispatches"), summaryPath = listPath + QStringLiteral("/summary");
+        const auto asked = [&](const QString &path) {
+            std::vector<QDateTime> at;
+            for (const Json &r : backend.requests(path))
+                if (text(r["path"]) == path)
+                    at.push_back(QDateTime::fromString(text(r["receivedAt"]), Qt::ISODateWithMs));
+            return at;
+        };
+        const size_t lists = asked(listPath).size();
+        QVERIFY(backend.queue(Json{{"path", json::ss(listPath)}, {"method", "GET"}, {"delayMs", 1500}, {"pass", true}}));
         QVERIFY(openDaily(QStringLiteral("Dispatches"), QStringLiteral("dispatchesListScreen")));
         QVERIFY(clickName(QStringLiteral("dispatchClearDates")));
+        QTRY_VERIFY_WITH_TIMEOUT(asked(listPath).size() >= lists + 2, 10000);
+        const QDateTime slow = asked(listPath)[lists];
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            const auto s = asked(summaryPath);
+            return !s.empty() && slow.msecsTo(s.back()) >= 1400;
+        }(), 10000);
         const Json summary = api("GET", QStringLiteral("distribution/dispatches/summary"), nullptr, ownerToken)["data"];
         QVERIFY2(summary.is_object(), summary.dump().c_str());
         QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("summaryPlanned"), 200), QStringLiteral("Planned: %1").arg(summary.value("plannedCount", 0)), 10000);
@@ -617,7 +746,8 @@ private Q_SLOTS:
                                   QStringLiteral("agent"), QStringLiteral("mohan"), QStringLiteral("lal"), QStringLiteral("van"),
                                   QStringLiteral("otp"), QStringLiteral("pod"), QStringLiteral("distributor"), QStringLiteral("kiravo"),
                                   QStringLiteral("demo"), QStringLiteral("mart"), QStringLiteral("all"), QStringLiteral("received"),
-                                  QStringLiteral("disputed"), QStringLiteral("resolved")};
+                                  QStringLiteral("disputed"), QStringLiteral("resolved"), QStringLiteral("completed"),
+                                  QStringLiteral("discrepancy"), QStringLiteral("settled")};
         const auto english = [&] { return englishWordsShown(root(), QStringLiteral("hi_IN"), codes); };
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/trips/cash/collection"),
                                               QVariantMap{{QStringLiteral("deliveryId"), QStringLiteral("DL-X")}, {QStringLiteral("expectedAmount"), 250}}));
@@ -637,6 +767,19 @@ private Q_SLOTS:
         toastGone();
         QVERIFY2(english().isEmpty(), qPrintable(english().join(QStringLiteral("; "))));
         snap(QStringLiteral("hindi-settlement"));
+        Navigator::instance().pop();
+        // The trip close of the settled trip, and its dispatch with the lines and their deliveries.
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/trips/close"), QVariantMap{{QStringLiteral("dispatchId"), settled}}));
+        QVERIFY(waitFor(QStringLiteral("closeEndOdometer")));
+        QVERIFY(toastShown(QStringLiteral("नकद मिलान")));
+        QVERIFY2(english().isEmpty(), qPrintable(english().join(QStringLiteral("; "))));
+        snap(QStringLiteral("hindi-close"));
+        Navigator::instance().pop();
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), settled}}));
+        QVERIFY(waitFor(QStringLiteral("dispatchItem_0")));
+        toastGone();
+        QVERIFY2(english().isEmpty(), qPrintable(english().join(QStringLiteral("; "))));
+        snap(QStringLiteral("hindi-dispatch"));
         Navigator::instance().pop();
         QVERIFY(openDaily(QStringLiteral("GRNs"), QStringLiteral("grnManagementScreen")) || waitFor(QStringLiteral("grnManagementScreen")));
         QString pending;
@@ -659,6 +802,16 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(drawn(shown(QStringLiteral("saveGrnConfig"))), 10000);
         QVERIFY(clickName(QStringLiteral("saveGrnConfig")));
         QVERIFY(toastShown(QStringLiteral("GRN सेटिंग्स सफलतापूर्वक अपडेट हुईं")));
+        // The driver, who has no partner, opens the GRNs its menu offers: refused in Hindi.
+        toastGone();
+        signOut();
+        signIn("9876543218");
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/grns/list")));
+        QVERIFY(waitFor(QStringLiteral("grnsListScreen")));
+        QVERIFY(toastShown(QStringLiteral("मौजूदा उपयोगकर्ता की पार्टनर आईडी नहीं मिली")));
+        toastGone(); // the sign-in's own toast is the server's message
+        QVERIFY2(english().isEmpty(), qPrintable(english().join(QStringLiteral("; "))));
+        snap(QStringLiteral("hindi-driver-grns"));
     }
 
     // A failed step leaves a picture of the window.

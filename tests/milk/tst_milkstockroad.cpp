@@ -435,6 +435,8 @@ private Q_SLOTS:
         QCOMPARE(text(b["expiryDate"]), QDate::currentDate().addDays(3).toString(Qt::ISODate));
         newBatchId = text(b["id"]);
         QVERIFY(waitFor(QStringLiteral("batch_") + newBatchId));
+        // The card names the variant with its product.
+        QCOMPARE(shownText(qPrintable(QStringLiteral("batchVariant_") + newBatchId)), QStringLiteral("Variant: 500 ml"));
         signOut();
     }
 
@@ -452,6 +454,7 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("addReturnItem")));
         QVERIFY(waitFor(QStringLiteral("addReturnItemDialog")));
         QVERIFY(choose(QStringLiteral("returnItemProduct"), QStringLiteral("Toned Milk")));
+        QVERIFY(choose(QStringLiteral("returnItemVariant"), QStringLiteral("500 ml")));
         QVERIFY(choose(QStringLiteral("returnItemBatch"), QStringLiteral("TM-NEW (100 L)")));
         QVERIFY(choose(QStringLiteral("returnItemCondition"), QStringLiteral("EXPIRED")));
         QVERIFY(typeInto(QStringLiteral("returnItemQuantity"), QStringLiteral("10")));
@@ -485,6 +488,7 @@ private Q_SLOTS:
         QCOMPARE(text(r["reason"]), QStringLiteral("EXPIRY"));
         QCOMPARE(text(r["items"][0]["batchId"]), newBatchId);
         QCOMPARE(text(r["items"][0]["condition"]), QStringLiteral("EXPIRED"));
+        QCOMPARE(r["items"][0]["variantId"], Json(301));
         QCOMPARE(r["evidencePhotos"].size(), size_t(1));
         // The stand-in serves the address it gave.
         const QString url = text(r["evidencePhotos"][0]);
@@ -517,6 +521,8 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("return_") + returnId));
         QVERIFY(waitFor(QStringLiteral("returnDetailScreen")));
         QTRY_COMPARE_WITH_TIMEOUT(shownText("evidenceUrl_0"), evidenceUrl, 10000);
+        // The line names its variant.
+        QCOMPARE(shownText("returnVariant_0"), QStringLiteral("500 ml"));
         QVERIFY(clickName(QStringLiteral("approveReturn")));
         QTRY_COMPARE_WITH_TIMEOUT(returnStatus(), QStringLiteral("FACTORY_APPROVAL"), 10000);
         QVERIFY(clickName(QStringLiteral("markInTransit")));

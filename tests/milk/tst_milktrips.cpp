@@ -145,6 +145,7 @@ private Q_SLOTS:
         QTest::newRow("+1.01 needs one") << 1.01 << QString() << QVariant(100) << QVariant(150)
                                          << QStringLiteral("Discrepancy reason is required for discrepancies > ₹1");
         QTest::newRow("-1.01 with one") << -1.01 << QStringLiteral("short") << QVariant(100) << QVariant(150) << QString();
+        QTest::newRow("a reason of blanks is one") << -12.5 << QStringLiteral("  ") << QVariant(100) << QVariant(150) << QString();
         QTest::newRow("end = start") << 0.0 << QString() << QVariant(100) << QVariant(100)
                                      << QStringLiteral("End odometer must be greater than start odometer");
         QTest::newRow("no start odometer") << 0.0 << QString() << QVariant() << QVariant(5) << QString();
@@ -215,6 +216,32 @@ private Q_SLOTS:
         QFETCH(QString, text);
         const QDateTime now = QDateTime::fromString(QStringLiteral("2026-12-18T10:00:00Z"), Qt::ISODate);
         QCOMPARE(grn::countdown(now.addSecs(seconds), now), text);
+    }
+
+    // The dispute window's badge: whole hours and the minutes within the hour left; none once it passed, and
+    // no badge at all for a receipt time that does not read as a time.
+    void disputeWindow_data()
+    {
+        QTest::addColumn<QString>("receivedAt");
+        QTest::addColumn<qint64>("hours");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("badge");
+        QTest::newRow("3h 5m 40s left") << QStringLiteral("2026-12-18T09:05:40Z") << qint64(4) << QStringLiteral("3h 5m") << true;
+        QTest::newRow("40 s left") << QStringLiteral("2026-12-18T06:00:40+00:00") << qint64(4) << QStringLiteral("0h 0m") << true;
+        QTest::newRow("48 h window") << QStringLiteral("2026-12-17T10:00:00Z") << qint64(48) << QStringLiteral("24h 0m") << true;
+        QTest::newRow("closed") << QStringLiteral("2026-12-18T05:59:00Z") << qint64(4) << QString() << true;
+        QTest::newRow("not a time") << QStringLiteral("yesterday morning") << qint64(4) << QString() << false;
+        QTest::newRow("empty") << QString() << qint64(4) << QString() << false;
+    }
+    void disputeWindow()
+    {
+        QFETCH(QString, receivedAt);
+        QFETCH(qint64, hours);
+        QFETCH(QString, text);
+        QFETCH(bool, badge);
+        const QDateTime now = QDateTime::fromString(QStringLiteral("2026-12-18T10:00:00Z"), Qt::ISODate);
+        QCOMPARE(GrnController::readsAsTime(receivedAt), badge);
+        QCOMPARE(grn::windowLeft(QDateTime::fromString(receivedAt, Qt::ISODate), hours, now), text);
     }
 
     // An evidence entry in the preview: a web address as it is, else under the web base address; the kind

@@ -23,6 +23,7 @@
 #include "store/QrCodeItem.h"
 
 #include <QApplication>
+#include <QColor>
 #include <algorithm>
 #include <QDate>
 #include <QEventLoop>
@@ -429,10 +430,20 @@ private Q_SLOTS:
         // Partner 1: arrive, deliver with a crate back, cash ₹5 short, confirmed.
         QString stop = stopOf(QStringLiteral("Sharma Dairy Distributors"));
         QVERIFY(!stop.isEmpty());
+        // The stop's arrival fails: its deliveries are arrived one by one.
+        const QString stopArrival = QStringLiteral("/api/distribution/dispatches/%1/stops/arrive").arg(dispatchId);
+        QVERIFY(backend.queueAnswer(stopArrival, 500, Json{{"status", false}, {"message", "Stop service down"}}, 0, QStringLiteral("PUT")));
+        const QString oneArrival = QStringLiteral("/api/distribution/deliveries/%1/arrive").arg(text(delivery(1)["id"]));
         QVERIFY(press(QStringLiteral("stopArrive_") + stop));
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(oneArrival).empty(), 10000);
+        QCOMPARE(backend.requests(stopArrival).size(), size_t(1));
         QTRY_COMPARE_WITH_TIMEOUT(text(delivery(1)["status"]), QStringLiteral("ARRIVED"), 10000);
         toastGone();
         QVERIFY(press(drive.waitFor(QStringLiteral("stopDeliver_") + stop)));
+        // The dialog is the partner's, its line the product with its variant.
+        QVERIFY(drive.waitFor(QStringLiteral("stopCrates")));
+        QVERIFY(itemWithText(drive.top(), QStringLiteral("Deliver at Sharma Dairy Distributors"), true));
+        QVERIFY(itemWithText(drive.top(), QStringLiteral("Toned Milk • 1 l"), true));
         QVERIFY(typeInto(QStringLiteral("stopCrates"), QStringLiteral("1")));
         QVERIFY(press(QStringLiteral("confirmDeliverStop")));
         QTRY_COMPARE_WITH_TIMEOUT(text(delivery(1)["status"]), QStringLiteral("DELIVERED"), 10000);
@@ -516,6 +527,20 @@ private Q_SLOTS:
         QVERIFY(press(QStringLiteral("grnReceive")));
         QVERIFY(drive.waitFor(QStringLiteral("grnReceiveScreen")));
         QVERIFY(itemWithText(drive.top(), QStringLiteral("Verify received quantities for each item:"), true));
+        // More received than dispatched marks the line; the dispatched figure again clears it.
+        {
+            const Json line = grn(grnId)["items"][0];
+            const QString key = text(line["id"]);
+            QCOMPARE(drive.find(QStringLiteral("accepted_") + key)->property("hintText").toString(), QStringLiteral("Accepted qty"));
+            QCOMPARE(drive.find(QStringLiteral("rejected_") + key)->property("hintText").toString(), QStringLiteral("Rejected qty"));
+            QVERIFY(typeInto(QStringLiteral("received_") + key, QStringLiteral("25")));
+            QTRY_VERIFY_WITH_TIMEOUT(drive.find(QStringLiteral("mismatch_") + key), 5000);
+            QCOMPARE(drive.textOf(QStringLiteral("receivedError_") + key), QStringLiteral("Quantity mismatch"));
+            QVERIFY(itemWithText(drive.top(), QStringLiteral("Received quantity differs from dispatched quantity")));
+            QVERIFY(typeInto(QStringLiteral("received_") + key, QStringLiteral("20")));
+            QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("mismatch_") + key), 5000);
+            QCOMPARE(drive.find(QStringLiteral("accepted_") + key)->property("text").toString(), QStringLiteral("20.0"));
+        }
         QVERIFY(press(QStringLiteral("receiveSendOtp")));
         QString otp;
         QTest::qWaitFor([&] {
@@ -701,8 +726,8 @@ private Q_SLOTS:
         toastGone();
         QVERIFY(press(QStringLiteral("closeTrip")));
         QVERIFY(drive.waitFor(QStringLiteral("tripCloseScreen")));
-        QTRY_COMPARE_WITH_TIMEOUT(drive.textOf(QStringLiteral("closeDiscrepancy")),
-                                  QStringLiteral("Discrepancy: -₹5.00"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(drive.textOf(QStringLiteral("closeDiscrepancy")), QStringLiteral("-₹5.00"), 10000);
+        QCOMPARE(drive.find(QStringLiteral("closeDiscrepancy"))->property("color").value<QColor>(), QColor(QStringLiteral("#F44336")));
         // An end odometer equal to the start is refused before anything is sent.
         const size_t closes = backend.requests(QStringLiteral("/api/distribution/trips/%1/close").arg(dispatchId)).size();
         QVERIFY(typeInto(QStringLiteral("closeEndOdometer"), QStringLiteral("1000")));
@@ -749,6 +774,8 @@ private Q_SLOTS:
         // Settled: the screen closes onto the trip close screen.
         QVERIFY(drive.waitFor(QStringLiteral("tripCloseScreen"), 10000));
         QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("driverSettlementScreen")), 10000);
+        // The closed trip carries its end odometer: the distance shows.
+        QTRY_COMPARE_WITH_TIMEOUT(drive.textOf(QStringLiteral("closeDistance")), QStringLiteral("40.00 km"), 10000);
         snap(QStringLiteral("settled"));
 
         // Opened without a trip id, the screen shows the details the controller holds but settles nothing.

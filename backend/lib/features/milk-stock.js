@@ -117,7 +117,7 @@ function register(router, { state }) {
                 const b = state.milkBatches.find((x) => x.id === i.batchId);
                 line += 1;
                 return { id: line, productId: i.productId, productName: product(i.productId).name, variantId: i.variantId ?? null,
-                         batchId: i.batchId ?? null, batchNumber: b ? b.batchNumber : null, expiryDate: b ? b.expiryDate : null,
+                         variantName: variantNameOf(i.productId, i.variantId), batchId: i.batchId ?? null, batchNumber: b ? b.batchNumber : null, expiryDate: b ? b.expiryDate : null,
                          quantityRequested: i.quantityRequested, quantityAccepted: null, quantityRejected: null,
                          unit: i.unit, condition: i.condition };
             }),
@@ -358,6 +358,13 @@ function register(router, { state }) {
     }, auth);
 
     // --- batches and expiry ----------------------------------------------------------------------
+    // The name of a product's variant, as the server joins it onto a batch or a return line.
+    const variantNameOf = (productId, variantId) => {
+        if (variantId === null || variantId === undefined) return null;
+        const p = (state.products || []).find((x) => Number(x.id) === Number(productId));
+        const v = p && (p.variants || []).find((x) => String(x.id) === String(variantId));
+        return v ? v.name : null;
+    };
     const batchFields = ['productId', 'variantId', 'productionDate', 'expiryDate', 'initialQuantity', 'availableQuantity', 'unit',
         'batchNumber'];
     router.get('/api/distribution/batches', (ctx) => {
@@ -390,6 +397,7 @@ function register(router, { state }) {
         const product = state.products.find((p) => Number(p.id) === body.productId);
         const b = { id, storeId: STORE_ID, productName: product.name, variantName: null, allocations: [], createdAt: now(), updatedAt: now() };
         for (const key of batchFields) b[key] = body[key] ?? null;
+        b.variantName = variantNameOf(b.productId, b.variantId);
         b.status = 'AVAILABLE';
         b.batchNumber = b.batchNumber || `B-${String(id).padStart(4, '0')}`;
         state.milkBatches.push(b);
@@ -406,6 +414,7 @@ function register(router, { state }) {
         if (problem) return fail(400, problem);
         for (const key of batchFields) if (key in ctx.body) b[key] = ctx.body[key];
         b.productName = (state.products.find((p) => Number(p.id) === b.productId) || {}).name || null;
+        b.variantName = variantNameOf(b.productId, b.variantId);
         b.updatedAt = now();
         return ok(b, 'Batch updated successfully');
     }, auth);

@@ -76,7 +76,7 @@ Page {
                     anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; spacing: 2
                     Text { textFormat: Text.PlainText; text: "📦 " + (b.batchNumber || (tt("mst_batch") + b.id)); font.bold: true; font.pixelSize: 15 }
                     Text { textFormat: Text.PlainText; text: b.productName || "N/A" }
-                    Text { textFormat: Text.PlainText; visible: !!b.variantName; text: tt("mst_variant_2") + (b.variantName || "") }
+                    Text { textFormat: Text.PlainText; objectName: "batchVariant_" + b.id; visible: !!b.variantName; text: tt("mst_variant_2") + (b.variantName || "") }
                     Row {
                         spacing: 16
                         Text { textFormat: Text.PlainText; text: tt("mst_prod") + (b.productionDate || "N/A"); color: "grey"; font.pixelSize: 12 }

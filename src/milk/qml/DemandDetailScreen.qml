@@ -62,6 +62,13 @@ Page {
         function onRecordChanged() { page.take() }
     }
 
+    // An approved entry's product with its variant, named from the demand's own line when the entry has no names.
+    function approvedName(e) {
+        const same = (a, b) => (a === null || a === undefined ? null : String(a)) === (b === null || b === undefined ? null : String(b))
+        const l = (d.products || []).find((x) => same(x.productId, e.productId) && same(x.variantId, e.variantId)) || {}
+        const p = e.productName || l.productName || t("mdm_na"), v = e.variantName || l.variantName || ""
+        return v !== "" ? p + " • " + v : p
+    }
     function fixed(v) { const n = Number(v); return (v === null || v === undefined || !isFinite(n) ? 0 : n).toFixed(2) }
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     function code(c) { return MilkScreens.codeText(c, LocalString.revision) }
@@ -195,8 +202,8 @@ Page {
                     Repeater {
                         model: page.approval && page.approval.approvedQuantities ? page.approval.approvedQuantities : []
                         Text { textFormat: Text.PlainText; font.pixelSize: 13; color: "#43A047"
-                               text: (modelData.productName || page.t("mdm_na")) + (modelData.variantName ? " • " + modelData.variantName : "")
-                                     + page.t("mdm_approved_qty_n").arg(page.fixed(modelData.approvedQuantity !== null && modelData.approvedQuantity !== undefined ? modelData.approvedQuantity : modelData.quantity))
+                               objectName: "demandApprovedLine_" + index
+                               text: page.approvedName(modelData) + page.t("mdm_approved_qty_n").arg(page.fixed(modelData.approvedQuantity !== null && modelData.approvedQuantity !== undefined ? modelData.approvedQuantity : modelData.quantity))
                                                                    .arg(modelData.unit || "") }
                     }
                 }

@@ -122,7 +122,7 @@ Page {
             // A stop whose arrival failed is arrived delivery by delivery, one after the other.
             if (action === "arriveStop") { if (ok) page.arriveQueue = []; else page.arriveNext(page.arriveQueue) }
             else if (action === "arriveDelivery" && page.arriveQueue.length > 0) page.arriveNext(page.arriveQueue)
-            if (action === "complete" && ok) completeDialog.close()
+            if (action === "complete" && ok) { endOdometer.text = ""; completeDialog.close() }
         }
     }
 
@@ -200,7 +200,7 @@ Page {
                                 [page.t("mt_actual_end"), page.d.actualEndTime, page.has(page.d.actualEndTime)],
                                 [page.t("mt_start_odometer"), String(page.d.startOdometer), page.has(page.d.startOdometer)],
                                 [page.t("mt_end_odometer"), String(page.d.endOdometer), page.has(page.d.endOdometer)],
-                                [page.t("mt_distance"), Number(page.d.routeDistance || 0).toFixed(2) + " km", page.has(page.d.routeDistance)]] },
+                                [page.t("mt_distance"), LocalString.tr("mtc_km_n", LocalString.revision).arg(Number(page.d.routeDistance || 0).toFixed(2)), page.has(page.d.routeDistance)]] },
                             { title: page.t("mtg_system_information"), rows: [
                                 [page.t("mtg_store_id"), page.d.storeId, page.has(page.d.storeId)],
                                 [page.t("mtg_created_at"), page.d.createdAt, page.has(page.d.createdAt)],
@@ -493,8 +493,9 @@ Page {
         property var partners: []
         property var pending: ({})
         property var returned: ({})
-        // Every opening starts afresh: no odometer, "0" returned for each partner (the rows are made anew).
-        onAboutToShow: { returned = ({}); endOdometer.text = "" }
+        // Every opening starts with "0" returned for each partner; the odometer keeps what was typed until
+        // a completion succeeds.
+        onAboutToShow: returned = ({})
         function held(id) { const n = Number(pending[String(id)]); return isFinite(n) ? n : 0 }
         // Crates per partner: typed whole numbers above 0, each at most what the partner holds.
         function crates() {

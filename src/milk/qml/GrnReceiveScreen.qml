@@ -132,14 +132,21 @@ Page {
                                 Row {
                                     spacing: 8
                                     Text { textFormat: Text.PlainText; text: (item.productName || "N/A") + (item.variantName ? " • " + item.variantName : ""); font.bold: true }
-                                    MilkChip { visible: mismatch; text: "MISMATCH"; tone: "#FF9800" }
+                                    Text { textFormat: Text.PlainText; visible: !!item.batchNumber; text: page.t("mst_batch_2") + (item.batchNumber || ""); color: "grey" }
+                                    MilkChip { objectName: "mismatch_" + page.keyOf(item); visible: mismatch; text: "MISMATCH"; tone: "#FF9800" }
                                 }
                                 Text { textFormat: Text.PlainText; text: page.t("mt_dispatched") + ": " + Number(item.quantityDispatched || 0).toFixed(2) + " " + (item.unit || "") }
                                 Row {
                                     spacing: 8
-                                    MyTextField { objectName: "received_" + page.keyOf(item); width: 150; name: page.t("mt_received") + " *"; keyboardType: "decimal"
-                                                  hintText: page.t("mst_enter_quantity"); _error: mismatch ? page.t("mtg_quantity_mismatch") : ""
-                                                  text: page.shown(item, "received"); onTextChanged: if (text !== page.shown(item, "received")) page.set(item, "received", text) }
+                                    Column {
+                                        spacing: 2
+                                        MyTextField { objectName: "received_" + page.keyOf(item); width: 150; name: page.t("mt_received") + " *"; keyboardType: "decimal"
+                                                      hintText: page.t("mst_enter_quantity")
+                                                      text: page.shown(item, "received"); onTextChanged: if (text !== page.shown(item, "received")) page.set(item, "received", text) }
+                                        // The field's own error slot is its validator's: the mismatch is told under it.
+                                        Text { textFormat: Text.PlainText; objectName: "receivedError_" + page.keyOf(item); visible: mismatch; color: "red"; font.pixelSize: 12
+                                               text: page.t("mtg_quantity_mismatch") }
+                                    }
                                     MyTextField { objectName: "accepted_" + page.keyOf(item); width: 150; name: page.t("mt_accepted") + " *"; keyboardType: "decimal"; hintText: page.t("mtg_accepted_hint")
                                                   text: page.shown(item, "accepted"); onTextChanged: if (text !== page.shown(item, "accepted")) page.set(item, "accepted", text) }
                                     MyTextField { objectName: "rejected_" + page.keyOf(item); width: 150; name: page.t("mt_rejected"); keyboardType: "decimal"; hintText: page.t("mtg_rejected_hint")

@@ -131,7 +131,7 @@ Page {
                                 Text { textFormat: Text.PlainText; objectName: "pricingRuleType_" + index; font.bold: true; font.pixelSize: 14
                                        text: page.typeKeys[r.ruleType] ? page.t(page.typeKeys[r.ruleType]) : (r.ruleType || "N/A") }
                                 Text { textFormat: Text.PlainText; text: page.t("mpr_priority_n").arg(r.priority === null || r.priority === undefined ? 0 : r.priority); font.pixelSize: 12 }
-                                Text { textFormat: Text.PlainText; objectName: "pricingRuleProduct_" + index; visible: !!r.productName; text: page.t("mpr_product_n").arg(r.productName || ""); font.pixelSize: 12 }
+                                Text { textFormat: Text.PlainText; objectName: "pricingRuleProduct_" + index; visible: !!r.productName; text: page.t("mpr_product_n").arg((r.productName || "") + (r.variantName ? " • " + r.variantName : "")); font.pixelSize: 12 }
                                 Text { textFormat: Text.PlainText; objectName: "pricingRulePartner_" + index; visible: !!r.partnerName; text: page.t("mpr_partner_n").arg(r.partnerName || ""); font.pixelSize: 12 }
                                 Text { textFormat: Text.PlainText; visible: !!r.partnerType; text: page.t("mpr_partner_type_n").arg(r.partnerType || ""); font.pixelSize: 12 }
                                 Text { textFormat: Text.PlainText; visible: !!r.shift; text: page.t("mpr_shift_n").arg(r.shift || ""); font.pixelSize: 12 }

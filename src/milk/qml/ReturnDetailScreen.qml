@@ -76,7 +76,7 @@ Page {
                             Column {
                                 id: left
                                 Text { textFormat: Text.PlainText; text: it.productName || tt("menu_product"); font.bold: true }
-                                Text { textFormat: Text.PlainText; visible: !!it.variantName; text: it.variantName || "" }
+                                Text { textFormat: Text.PlainText; objectName: "returnVariant_" + index; visible: !!it.variantName; text: it.variantName || "" }
                                 Text { textFormat: Text.PlainText; visible: !!it.batchNumber; text: tt("mst_batch_2") + (it.batchNumber || ""); color: "grey" }
                                 Text { textFormat: Text.PlainText; visible: !!it.expiryDate; text: tt("mst_expiry") + (it.expiryDate || ""); color: "grey" }
                             }

@@ -2,23 +2,30 @@ import QtQuick
 import QtQuick.Controls
 import Kiravo
 
-// Closes one completed trip ("dispatchId"): the cash figures of its own details, the end odometer and,
-// for a discrepancy above ₹1, the reason. A second tap while the close runs is ignored.
+// Closes one completed trip ("dispatchId"): the trip summary, the odometers and distance, the cash of its
+// own details and, for a discrepancy above ₹1, the reason; then the delivery breakdown. A failed load of
+// its details shows the failure with Retry. A second tap while the close runs is ignored.
 Page {
     id: page
     objectName: "tripCloseScreen"
     readonly property var args: Navigator.arguments
     readonly property string dispatchId: args && args.dispatchId !== undefined && args.dispatchId !== null ? String(args.dispatchId) : ""
     property var controller: MilkScreens.controller("initDispatchBindings", "DispatchController")
-    readonly property bool own: !!controller && controller.tripDetailsFor === dispatchId && Object.keys(controller.tripDetails).length > 0
+    readonly property bool mine: !!controller && controller.tripDetailsFor === dispatchId
+    readonly property bool own: mine && Object.keys(controller.tripDetails).length > 0
     readonly property var trip: own ? controller.tripDetails : ({})
     readonly property var d: trip.dispatch || ({})
     readonly property real discrepancy: Number(trip.discrepancy || 0)
     readonly property bool needsReason: !!controller && controller.needsReason(discrepancy)
+    readonly property bool hasStart: d.startOdometer !== null && d.startOdometer !== undefined
+    // Read again with every new load of the details (the call alone is no binding dependency).
+    readonly property var distance: own && controller ? (controller.tripDetails, controller.calculateDistance()) : null
     readonly property bool busy: !!controller && controller.isProcessing
     function t(k) { return LocalString.tr(k, LocalString.revision) }
+    function known(v, fallback) { return v !== null && v !== undefined && String(v) !== "" ? String(v) : fallback }
+    function load() { if (controller && dispatchId !== "") controller.open(dispatchId) }
 
-    Component.onCompleted: if (controller && dispatchId !== "") controller.open(dispatchId)
+    Component.onCompleted: load()
     Connections {
         target: page.controller
         function onActionFinished(action, ok) {
@@ -29,7 +36,46 @@ Page {
     header: MilkAppBar { title: page.t("mt_close_trip") }
 
     BusyIndicator { anchors.centerIn: parent; running: !page.own && !!page.controller && page.controller.isTripDetailsLoading; visible: running }
-    Text { textFormat: Text.PlainText; objectName: "dispatchNotFound"; anchors.centerIn: parent; visible: !page.own && !(page.controller && page.controller.isTripDetailsLoading); text: page.t("mt_dispatch_not_found"); color: "grey" }
+    Column {
+        objectName: "tripCloseError"
+        anchors.centerIn: parent
+        spacing: 12
+        visible: !page.own && page.mine && !!page.controller && !page.controller.isTripDetailsLoading && page.controller.tripError !== ""
+        Text { textFormat: Text.PlainText; objectName: "tripCloseErrorText"; text: page.controller ? page.controller.tripError : ""; color: "#D32F2F"
+               anchors.horizontalCenter: parent.horizontalCenter }
+        CustomButtons { objectName: "tripCloseRetry"; width: 160; label: page.t("mpk_retry"); color: "#0E7CF4"; anchors.horizontalCenter: parent.horizontalCenter
+                        onTapped: page.load() }
+    }
+    Text { textFormat: Text.PlainText; objectName: "noTripData"; anchors.centerIn: parent; color: "grey"; text: page.t("mt_no_trip_data")
+           visible: !page.own && !(page.controller && page.controller.isTripDetailsLoading) && !(page.mine && !!page.controller && page.controller.tripError !== "") }
+
+    component Card: Rectangle {
+        id: card
+        default property alias content: inner.data
+        property string title: ""
+        width: parent ? parent.width : 0
+        height: inner.height + 24
+        radius: 8
+        border.color: "#E0E0E0"
+        Column {
+            id: inner
+            x: 12; y: 12
+            width: parent.width - 24
+            spacing: 6
+            Text { textFormat: Text.PlainText; text: card.title; font.bold: true; font.pixelSize: 16 }
+        }
+    }
+    component InfoRow: Row {
+        id: row
+        property string label: ""
+        property string value: ""
+        property string valueName: ""
+        property color valueColor: "black"
+        property bool bold: false
+        spacing: 8
+        Text { textFormat: Text.PlainText; text: row.label; color: "grey"; width: 150 }
+        Text { textFormat: Text.PlainText; objectName: row.valueName; text: row.value; color: row.valueColor; font.bold: row.bold; font.weight: row.bold ? Font.Bold : Font.Medium }
+    }
 
     Flickable {
         anchors.fill: parent
@@ -41,33 +87,83 @@ Page {
             id: form
             width: Math.min(parent.width, 680)
             spacing: 10
-            Text { textFormat: Text.PlainText; text: (page.d.routeName || "N/A") + " • " + (page.d.date || "") + " • " + (page.d.shift || ""); font.bold: true; font.pixelSize: 16 }
-            Text { textFormat: Text.PlainText; text: page.t("mt_driver") + ": " + (page.d.driverName || "N/A") + "   " + page.t("mt_vehicle") + ": " + (page.d.vehicleNumber || "N/A") }
-            Text { textFormat: Text.PlainText; text: page.t("mt_start_odometer") + ": " + (page.d.startOdometer !== null && page.d.startOdometer !== undefined ? page.d.startOdometer : "N/A") }
-            Text { textFormat: Text.PlainText; objectName: "closeExpected"; text: page.t("mt_expected_cash") + ": " + MilkScreens.money(page.trip.expectedCash) }
-            Text { textFormat: Text.PlainText; objectName: "closeCollected"; text: page.t("mt_collected_cash") + ": " + MilkScreens.money(page.trip.collectedCash) }
-            Text { textFormat: Text.PlainText; objectName: "closeDiscrepancy"; text: page.t("mt_discrepancy") + ": " + MilkScreens.money(page.discrepancy)
-                   // A surplus green, a shortfall red, none grey.
-                   color: page.discrepancy > 0.01 ? "#43A047" : page.discrepancy < -0.01 ? "#F44336" : "#9E9E9E"; font.bold: true }
-            Text { textFormat: Text.PlainText; objectName: "closeStatus"
-                   text: page.t("mt_status") + ": " + (page.trip.status && page.trip.status.allDeliveriesCompleted ? page.t("mt_all_delivered") : page.t("mt_deliveries_open")) }
-            Text { textFormat: Text.PlainText; text: page.t("mt_delivery_breakdown"); font.bold: true }
-            Repeater {
-                model: page.trip.deliveries || []
-                delegate: Text { textFormat: Text.PlainText; font.pixelSize: 12
-                                 text: (modelData.partnerName || "N/A") + " • " + Number(modelData.quantityDelivered || 0).toFixed(1) + " L • "
-                                       + page.t("mt_expected") + " " + MilkScreens.money(modelData.expectedAmount) + " • " + page.t("mt_collected") + " "
-                                       + MilkScreens.money(modelData.cashCollected) + (modelData.paymentMethod ? " (" + modelData.paymentMethod + ")" : "") }
+            Card {
+                objectName: "closeSummaryCard"
+                title: page.t("mt_trip_summary")
+                InfoRow { label: page.t("mt_route"); value: page.known(page.d.routeName, page.t("mt_unknown")) }
+                InfoRow { label: page.t("mt_driver"); value: page.known(page.d.driverName, page.t("mt_unknown")) }
+                InfoRow { label: page.t("mt_vehicle"); value: page.known(page.d.vehicleNumber, page.t("mt_unknown")) }
+                InfoRow { label: page.t("mtc_start_time"); value: page.known(page.d.actualStartTime, page.t("mtc_not_started")) }
+                // The record has no planned end: the actual end, once the trip has one.
+                InfoRow { label: page.t("mtc_planned_end"); value: page.known(page.d.actualEndTime, page.t("mtc_not_set")) }
+                InfoRow { valueName: "closeStatus"; label: page.t("mt_status")
+                          value: page.trip.status && page.trip.status.allDeliveriesCompleted === true ? page.t("mt_all_delivered") : page.t("mtc_some_pending") }
             }
-            MyTextField { id: endOdometer; objectName: "closeEndOdometer"; width: 260; name: page.t("mt_end_odometer") + " *"; keyboardType: "number" }
-            MyTextField { id: reason; objectName: "discrepancyReason"; visible: page.needsReason; width: parent.width; name: page.t("mt_discrepancy_reason") + " *"; maxLines: 3; minLines: 2 }
+            Card {
+                objectName: "closeOdometerCard"
+                title: page.t("mtc_odometer_distance")
+                InfoRow { valueName: "closeStartOdometer"; label: page.t("mt_start_odometer"); value: page.hasStart ? String(page.d.startOdometer) : page.t("mtc_not_set") }
+                MyTextField { id: endOdometer; objectName: "closeEndOdometer"; width: 260; name: page.t("mt_end_odometer") + " *"; keyboardType: "number"
+                              validator: (v) => {
+                                  const s = v.trim()
+                                  if (s === "") return page.t("mtc_end_required")
+                                  if (!/^[+-]?\d+$/.test(s)) return page.t("mtc_valid_number")
+                                  if (page.hasStart && parseInt(s, 10) <= Number(page.d.startOdometer))
+                                      return LocalString.tr("mtc_greater_than_n", LocalString.revision).arg(page.d.startOdometer)
+                                  return ""
+                              } }
+                Text { textFormat: Text.PlainText; text: page.t("mtc_greater_than_start"); color: "grey"; font.pixelSize: 12 }
+                InfoRow { objectName: "closeDistanceRow"; valueName: "closeDistance"; visible: page.distance !== null && page.distance !== undefined; label: page.t("mt_distance")
+                          value: LocalString.tr("mtc_km_n", LocalString.revision).arg(Number(page.distance || 0).toFixed(2)) }
+            }
+            Card {
+                objectName: "closeCashCard"
+                title: page.t("mtc_cash_reconciliation")
+                InfoRow { valueName: "closeExpected"; label: page.t("mt_expected_cash"); value: MilkScreens.money(page.trip.expectedCash) }
+                InfoRow { valueName: "closeCollected"; label: page.t("mt_collected_cash"); value: MilkScreens.money(page.trip.collectedCash) }
+                Rectangle { width: parent.width; height: 1; color: "#E0E0E0" }
+                // A surplus green, a shortfall red, none grey.
+                InfoRow { label: page.t("mt_discrepancy"); value: MilkScreens.money(page.discrepancy); valueName: "closeDiscrepancy"; bold: true
+                          valueColor: page.discrepancy > 0 ? "#4CAF50" : page.discrepancy < 0 ? "#F44336" : "#9E9E9E" }
+                MyTextField { id: reason; objectName: "discrepancyReason"; visible: page.needsReason; width: parent.width; name: page.t("mtc_discrepancy_reason") + " *"
+                              maxLines: 3; minLines: 3; validator: (v) => page.needsReason && v === "" ? page.t("mtc_reason_required") : "" }
+                Text { textFormat: Text.PlainText; visible: page.needsReason; text: page.t("mtc_required_over_1"); color: "grey"; font.pixelSize: 12 }
+            }
+            Card {
+                objectName: "closeBreakdownCard"
+                title: page.t("mt_delivery_breakdown")
+                Text { textFormat: Text.PlainText; objectName: "closeNoDeliveries"; visible: (page.trip.deliveries || []).length === 0; text: page.t("mtc_no_deliveries"); color: "grey" }
+                Repeater {
+                    model: page.trip.deliveries || []
+                    delegate: Column {
+                        objectName: "closeDelivery_" + index
+                        width: parent ? parent.width : 0
+                        spacing: 2
+                        Text { textFormat: Text.PlainText; text: page.known(modelData.partnerName, page.t("mpk_unknown_partner")); font.weight: Font.Medium }
+                        Text { textFormat: Text.PlainText; font.pixelSize: 12
+                               text: page.t("mt_qty") + (modelData.quantityDelivered !== null && modelData.quantityDelivered !== undefined ? Number(modelData.quantityDelivered).toFixed(1) : "0") + " L" }
+                        Text { textFormat: Text.PlainText; font.pixelSize: 12; visible: modelData.expectedAmount !== null && modelData.expectedAmount !== undefined
+                               text: page.t("mtc_expected") + MilkScreens.money(modelData.expectedAmount) }
+                        Text { textFormat: Text.PlainText; font.pixelSize: 12; text: page.t("mtc_collected") + MilkScreens.money(modelData.cashCollected) }
+                        Text { textFormat: Text.PlainText; font.pixelSize: 12; text: page.t("mtc_method") + page.known(modelData.paymentMethod, "N/A") }
+                        Text { textFormat: Text.PlainText; font.pixelSize: 12; visible: page.known(modelData.collectionTimestamp, "") !== ""
+                               text: page.t("mtc_time") + page.known(modelData.collectionTimestamp, "") }
+                        Rectangle { width: parent.width; height: 1; color: "#EEEEEE" }
+                    }
+                }
+            }
             CustomButtons {
                 objectName: "confirmCloseTrip"
                 width: parent.width
-                label: page.t("mt_close_trip")
+                label: page.busy ? "" : page.t("mt_close_trip")
                 color: page.busy ? "#BDBDBD" : "#43A047"
+                BusyIndicator { anchors.centerIn: parent; height: parent.height * 0.6; width: height; running: page.busy; visible: running }
                 onTapped: {
                     if (page.busy) return
+                    const odometerOk = endOdometer.validate()
+                    const reasonOk = reason.validate()
+                    if (!odometerOk || !reasonOk) return
+                    if (page.dispatchId === "") { Toasts.toastRequested(page.t("mtc_dispatch_id_missing")); return }
                     const refusal = page.controller.closeRefusal(page.discrepancy, page.needsReason ? reason.text : "", page.d.startOdometer, endOdometer.text)
                     if (refusal !== "") { Toasts.toastRequested(refusal); return }
                     const input = { endOdometer: parseInt(endOdometer.text.trim(), 10) }
