@@ -21,7 +21,7 @@
 #include "printing/PaperSizePrintController.h"
 #include "printing/PrinterManagerController.h"
 #include "shell/HomeController.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
 #include "ui/Utils.h"
 
 #include <QCoreApplication>
@@ -156,8 +156,8 @@ CartController *AppointmentController::cart() const { return Registry::instance(
 
 QString AppointmentController::selectedStoreId() const
 {
-    if (auto *store = Registry::instance().tryFind<StoreController>(); store && !store->selectedStoreId().isEmpty())
-        return store->selectedStoreId();
+    if (auto *store = CurrentStore::find(); store && !store->id().isEmpty())
+        return store->id();
     return SessionManager().getSelectedStoreId().value_or(QString());
 }
 
@@ -569,7 +569,7 @@ QCoro::Task<QStringList> AppointmentController::attachmentsToSend()
 
 static bool gstOn()
 {
-    auto *store = Registry::instance().tryFind<StoreController>();
+    auto *store = CurrentStore::find();
     return store && store->enableGST();
 }
 

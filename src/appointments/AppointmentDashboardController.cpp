@@ -2,7 +2,7 @@
 
 #include "core/Registry.h"
 #include "net/SessionManager.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -41,8 +41,8 @@ void AppointmentDashboardController::setDateRangeFilter(const QString &start, co
 
 QString AppointmentDashboardController::storeId() const
 {
-    if (auto *store = Registry::instance().tryFind<StoreController>(); store && !store->selectedStoreId().isEmpty())
-        return store->selectedStoreId();
+    if (auto *store = CurrentStore::find(); store && !store->id().isEmpty())
+        return store->id();
     return SessionManager().getSelectedStoreId().value_or(QString());
 }
 

@@ -15,7 +15,9 @@
 #include "net/SessionExpiry.h"
 #include "net/SessionManager.h"
 #include "start/YoutubePlayerController.h"
+#include "store/CurrentStore.h"
 #include "store/StoreController.h"
+#include "store/StoreHooks.h"
 #include "ui/Theme.h"
 #include "ui/Utils.h"
 
@@ -230,9 +232,9 @@ QCoro::Task<> AuthController::validateOtpTask()
     Utils::setAssignedPermissions(login.staffData && login.staffData->assignedPermissions
                                       ? *login.staffData->assignedPermissions
                                       : Json::object());
-    if (StoreController::hooks().setMenuOptions)
-        co_await StoreController::hooks().setMenuOptions(storeController && storeController->isServiceProvider(),
-                                                         !storeController || storeController->vendaloEnabled());
+    if (storeHooks().setMenuOptions)
+        co_await storeHooks().setMenuOptions(storeController && storeController->isServiceProvider(),
+                                             !storeController || storeController->vendaloEnabled());
 
     // The stores linked to the number.
     const QString mobile = prefs().getString(QStringLiteral("MOBILE_NUMBER")).value_or(QString());
@@ -446,8 +448,8 @@ void AuthController::selectStore(int index)
 
 void AuthController::selectStoreInUse()
 {
-    if (auto *store = Registry::instance().tryFind<StoreController>())
-        setSelectedStore(store->selectedStoreRecord());
+    if (auto *store = CurrentStore::find())
+        setSelectedStore(store->record());
     Q_EMIT storeLimitChanged();
 }
 
@@ -568,10 +570,10 @@ QVariantMap AuthController::selectedStoreMap() const { return json::toVariant(m_
 
 int AuthController::storeLimit() const
 {
-    auto *store = Registry::instance().tryFind<StoreController>();
-    if (!store || !store->selectedStoreRecord().user)
+    auto *store = CurrentStore::find();
+    if (!store || !store->record().user)
         return 2;
-    const Json &limit = store->selectedStoreRecord().user->storeLimit;
+    const Json &limit = store->record().user->storeLimit;
     if (limit.is_number_integer())
         return int(limit.get<qint64>());
     if (limit.is_number())

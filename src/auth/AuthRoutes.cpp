@@ -9,6 +9,7 @@
 #include "core/Preferences.h"
 #include "net/ErrorLogger.h"
 #include "net/SessionManager.h"
+#include "store/CurrentStore.h"
 #include "store/StoreController.h"
 
 namespace {
@@ -76,22 +77,22 @@ void modules::auth::compose(Assembly &a)
     a.addRoutes("auth", AuthRoutes::routes());
     UserController::storeContext() = [] {
         StaffStoreContext c;
-        auto *store = Registry::instance().tryFind<StoreController>();
+        auto *store = CurrentStore::find();
         if (!store)
             return c;
-        const Store &s = store->selectedStoreRecord();
+        const Store &s = store->record();
         c.storeId = s.id;
         c.ownerId = s.ownerId;
         c.storeMobile = s.mobile;
-        c.loginMobile = store->loginRecord().mobile;
-        c.loginId = store->loginRecord().id;
+        c.loginMobile = store->login().mobile;
+        c.loginId = store->login().id;
         return c;
     };
     MetaDataController::reportContext() = [] {
         LocationReportContext c;
-        if (auto *store = Registry::instance().tryFind<StoreController>()) {
-            c.storeOwnerId = store->selectedStoreRecord().ownerId;
-            c.userType = store->loginRecord().type;
+        if (auto *store = CurrentStore::find()) {
+            c.storeOwnerId = store->record().ownerId;
+            c.userType = store->login().type;
         }
         return c;
     };

@@ -7,7 +7,7 @@
 #include "core/Assembly.h"
 #include "core/Modules.h"
 #include "core/Registry.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
 
 namespace {
 QUrl screen(const char *file) { return QUrl(QStringLiteral("qrc:/Kiravo/billingscreen/qml/") + QLatin1String(file)); }
@@ -24,8 +24,8 @@ void modules::billingscreen::compose(Assembly &a)
 void modules::billingscreen::registerControllers()
 {
     ScaleLabelSettings::applySaved();
-    if (auto *store = Registry::instance().tryFind<StoreController>())
-        QObject::connect(store, &StoreController::storeSettingsApplied, store, [](const QVariantMap &settings) {
+    if (auto *store = CurrentStore::find())
+        QObject::connect(store, &CurrentStore::settingsApplied, store, [](const QVariantMap &settings) {
             ScaleLabelSettings::applyStoreSettings(settings);
         });
 }

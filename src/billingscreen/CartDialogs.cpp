@@ -7,7 +7,7 @@
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
 #include "catalog/ProductLookup.h"
-#include "inventory/InventoryController.h"
+#include "catalog/CatalogUnits.h"
 #include "stock/StockManager.h"
 #include "sync/SyncSupport.h"
 #include "ui/Utils.h"
@@ -71,8 +71,8 @@ void setLineExtraFields(CartController &cart, const QString &key, const QList<Js
 
 UnitList units()
 {
-    auto *inv = Registry::instance().tryFind<InventoryController>();
-    return inv ? inv->unitModels() : InventoryController::fallbackUnits();
+    auto *units = CatalogUnits::find();
+    return units ? units->units() : CatalogUnits::fallbackUnits();
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
 #include "catalog/ProductLookup.h"
+#include "catalog/CatalogUnits.h"
 #include "inventory/InventoryController.h"
 #include "net/SessionManager.h"
 #include "stock/StockManager.h"
@@ -87,8 +88,8 @@ QList<AddOn> addOnsFrom(const QVariantList &list)
 
 UnitList storeUnits()
 {
-    auto *inv = Registry::instance().tryFind<InventoryController>();
-    return inv ? inv->unitModels() : InventoryController::fallbackUnits();
+    auto *units = CatalogUnits::find();
+    return units ? units->units() : CatalogUnits::fallbackUnits();
 }
 
 StockCheckInputs stockInputs(CartController *cart, const QList<AddOn> &productAddons, const QList<AddOn> &variantAddons)

@@ -8,6 +8,7 @@
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
 #include "core/Toast.h"
+#include "catalog/CatalogUnits.h"
 #include "inventory/InventoryController.h"
 #include "stock/BatchSelectionOrchestrator.h"
 #include "stock/StockManager.h"
@@ -56,8 +57,8 @@ bool stockManaged(const Product &p, const std::optional<Variants> &v)
 
 UnitList storeUnits()
 {
-    if (auto *inv = Registry::instance().tryFind<InventoryController>())
-        return inv->unitModels();
+    if (auto *units = CatalogUnits::find())
+        return units->units();
     return UnitHelper::storeUnits();
 }
 

@@ -4,7 +4,7 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -17,8 +17,8 @@ namespace {
 std::function<QString()> &storeIdProvider()
 {
     static std::function<QString()> p = [] {
-        if (auto *store = Registry::instance().tryFind<StoreController>())
-            return store->selectedStoreId();
+        if (auto *store = CurrentStore::find())
+            return store->id();
         return QString();
     };
     return p;

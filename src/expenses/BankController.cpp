@@ -5,7 +5,7 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -20,8 +20,8 @@ Seam<QString()> &storeIdProvider()
     static Seam<QString()> p = [] {
         Seam<QString()> s("BankController.storeIdProvider", SeamBase::Optional);
         s = [] {
-            if (auto *store = Registry::instance().tryFind<StoreController>())
-                return store->selectedStoreId();
+            if (auto *store = CurrentStore::find())
+                return store->id();
             return QString();
         };
         return s;

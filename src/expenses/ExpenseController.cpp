@@ -7,7 +7,7 @@
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
 #include "ui/DateRangeController.h"
 #include "ui/NumberToWord.h"
 #include "ui/Utils.h"
@@ -36,8 +36,8 @@ Seam<QVariantMap()> &storeProvider()
     static Seam<QVariantMap()> p = [] {
         Seam<QVariantMap()> s("ExpenseController.storeProvider", SeamBase::Optional);
         s = []() -> QVariantMap {
-            if (auto *store = Registry::instance().tryFind<StoreController>())
-                return store->selectedStore();
+            if (auto *store = CurrentStore::find())
+                return store->map();
             return {};
         };
         return s;

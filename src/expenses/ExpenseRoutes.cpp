@@ -6,7 +6,7 @@
 #include "expenses/BankController.h"
 #include "expenses/ExpenseController.h"
 #include "shell/ShellRoutes.h"
-#include "store/StoreController.h"
+#include "store/StoreHooks.h"
 
 #include <QApplication>
 #include <QQmlEngine>
@@ -21,7 +21,7 @@ void modules::expenses::compose(Assembly &a)
     a.addRoutes("expenses", ExpenseRoutes::routes());
     a.addShellPage("expenses", QStringLiteral("ExpenseHomeScreen"), screen("ExpenseHomeScreen.qml"));
     // The website payment card reads the store's accounts through the one bank controller.
-    StoreController::hooks().loadOwnerBanks = []() -> QCoro::Task<QVariantList> {
+    storeHooks().loadOwnerBanks = []() -> QCoro::Task<QVariantList> {
         BankController *bank = ExpenseRoutes::bankController();
         QPointer<BankController> guard(bank);
         co_await bank->getOwnerBanks();

@@ -1,4 +1,6 @@
 #include "inventory/InventoryController.h"
+
+#include "catalog/CatalogUnits.h"
 #include "inventory/NavigationController.h"
 
 #include "catalog/InventoryRepo.h"
@@ -94,12 +96,22 @@ InventoryController::InventoryController(QObject *parent)
     : QObject(parent), isOffline([]() -> QCoro::Task<bool> { co_return co_await ::isOffline(); }),
       m_repo(std::make_shared<InventoryRepo>())
 {
-    UnitModel placeholder;
-    placeholder.id = QStringLiteral("1");
-    m_units.append(placeholder);
+    m_unitList = std::make_shared<CatalogUnits>();
+    connect(m_unitList.get(), &CatalogUnits::changed, this, [this] {
+        setUnitListStoreId(m_unitList->storeId());
+        Q_EMIT unitListChanged();
+    });
     followCatalogueChanges();
     useTableService();
 }
+
+void InventoryController::onClose()
+{
+    if (Registry::instance().tryFind<CatalogUnits>() == m_unitList.get())
+        Registry::instance().remove<CatalogUnits>(true);
+}
+
+const QList<UnitModel> &InventoryController::unitModels() const { return m_unitList->units(); }
 
 void InventoryController::followCatalogueChanges()
 {
@@ -187,6 +199,8 @@ void InventoryController::setRepo(std::shared_ptr<InventoryRepo> repo) { m_repo 
 
 void InventoryController::onInit()
 {
+    // Registered with this controller: other features read the units there.
+    Registry::instance().putShared(m_unitList, true);
     if (storeId().isEmpty())
         return;
     loadCategories(false);

@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -28,6 +29,7 @@
 #include <optional>
 
 class AppDatabase;
+class CatalogUnits;
 class InventoryRepo;
 class SyncQueueService;
 class TableService;
@@ -187,6 +189,7 @@ public:
 
     // Loads categories, products and units (registry start hook).
     void onInit();
+    void onClose();
 
     // The offline test (tests replace it).
     std::function<QCoro::Task<bool>()> isOffline;
@@ -237,7 +240,7 @@ public:
 
     // ---- units ---------------------------------------------------------------------------------
     QVariantList unitList() const;
-    const QList<UnitModel> &unitModels() const { return m_units; }
+    const QList<UnitModel> &unitModels() const;
     static QList<UnitModel> fallbackUnits();
     QCoro::Task<> getUnitList(bool forceRefreshFromApi = false);
     QCoro::Task<CatalogWriteResult> addNewUnit(QString unitName, QString unitFactor, QString baseUnitId,
@@ -455,7 +458,9 @@ private:
     void useTableService();
     QHash<QString, Product> m_allProducts; // every record seen, by server id; follows the catalogue's writes
     QList<ProductCategory> m_categories;
-    QList<UnitModel> m_units;
+    // The units' service (catalog/CatalogUnits), registered with this controller.
+    CatalogUnits *unitsService() const { return m_unitList.get(); }
+    std::shared_ptr<CatalogUnits> m_unitList;
     QList<PriceCategory> m_priceCategories;
     // The registered table service, or one of its own when none is registered (a controller made alone).
     std::unique_ptr<TableService> m_ownTables;

@@ -2,6 +2,7 @@
 #include "inventory/InventoryController.h"
 #include "inventory/CatalogWriteSupport.h"
 
+#include "catalog/CatalogUnits.h"
 #include "catalog/InventoryRepo.h"
 #include "catalog/UnitHelper.h"
 #include "catalog/Variants.h"
@@ -262,80 +263,22 @@ QCoro::Task<CatalogWriteResult> InventoryController::deleteCategory(qint64 categ
 QVariantList InventoryController::unitList() const
 {
     QVariantList out;
-    for (const UnitModel &u : m_units)
+    for (const UnitModel &u : unitModels())
         out.append(json::toVariant(u.toJson()));
     return out;
 }
 
-QList<UnitModel> InventoryController::fallbackUnits()
-{
-    QList<UnitModel> out;
-    const std::pair<const char *, double> defs[] = {{"KG", 1.0},  {"GM", 0.001}, {"PCS", 1.0},
-                                                    {"LTR", 1.0}, {"ML", 0.001}, {"DOZEN", 12.0}};
-    for (const auto &[name, factor] : defs) {
-        UnitModel u;
-        u.unit_name = QString::fromLatin1(name);
-        u.unit = factor;
-        out.append(u);
-    }
-    return out;
-}
+QList<UnitModel> InventoryController::fallbackUnits() { return CatalogUnits::fallbackUnits(); }
 
 QCoro::Task<> InventoryController::getUnitList(bool forceRefreshFromApi)
 {
+    // Named before the await: a capturing lambda inside a co_await expression is destroyed twice.
+    QPointer<InventoryController> self(this);
+    std::function<QCoro::Task<bool>()> offlineCheck = [self]() -> QCoro::Task<bool> {
+        co_return self ? co_await self->offline() : false;
+    };
     const QString store = storeId();
-    if (store.isEmpty()) {
-        m_units = fallbackUnits();
-        setUnitListStoreId(QString());
-        Q_EMIT unitListChanged();
-        co_return;
-    }
-    try {
-        if (!forceRefreshFromApi && DatabaseService::isDatabaseInitialized()) {
-            const QList<UnitRow> rows = UnitsDao(DatabaseService::database()).getByStoreId(store);
-            if (!rows.isEmpty()) {
-                QList<UnitModel> units;
-                for (const UnitRow &r : rows) {
-                    UnitModel u;
-                    u.id = r.unitUuid && !r.unitUuid->isEmpty() ? *r.unitUuid : QString::number(r.serverId);
-                    u.unit_name = r.unitName;
-                    u.unit = r.unit;
-                    u.storeId = r.storeId;
-                    u.category = r.category;
-                    u.base_unit_id = r.baseUnitId;
-                    units.append(u);
-                }
-                m_units = units;
-                setUnitListStoreId(store);
-                Q_EMIT unitListChanged();
-                co_return;
-            }
-        }
-        if (!(co_await offline())) {
-            const BaseResponse r = co_await m_repo->getUnitList(store);
-            if (r.ok() && !r.data.is_null()) {
-                const QList<Json> items = kvsync::dataItems(r.data, true);
-                QList<UnitModel> units;
-                for (const Json &j : items)
-                    units.append(UnitModel::fromJson(j));
-                if (!units.isEmpty()) {
-                    if (DatabaseService::isDatabaseInitialized())
-                        UnitsDao(DatabaseService::database()).saveFromApi(items);
-                    m_units = units;
-                    setUnitListStoreId(store);
-                    Q_EMIT unitListChanged();
-                    co_return;
-                }
-            }
-        }
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "❌ getUnitList error: " + QString::fromUtf8(e.what());
-    }
-    if (m_units.size() <= 1) {
-        m_units = fallbackUnits();
-        setUnitListStoreId(QString());
-        Q_EMIT unitListChanged();
-    }
+    co_await unitsService()->load(store, forceRefreshFromApi, offlineCheck, m_repo);
 }
 
 QCoro::Task<CatalogWriteResult> InventoryController::addNewUnit(QString unitName, QString unitFactor,

@@ -6,7 +6,7 @@
 #include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
 #include "net/SessionManager.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
 #include "ui/LogoCache.h"
 #include "ui/Utils.h"
 
@@ -110,7 +110,7 @@ QStringList sequenceOf(const Json *v)
     return out;
 }
 
-const StoreController *storeController() { return Registry::instance().tryFind<StoreController>(); }
+const CurrentStore *storeController() { return CurrentStore::find(); }
 
 // The number a serial field holds; 0 when it holds none.
 qint64 serialOf(const QString &text)
@@ -152,10 +152,10 @@ void InvoiceController::onInit()
 {
     m_invoiceFormats.clear();
     Q_EMIT invoiceFormatsChanged();
-    if (auto *store = Registry::instance().tryFind<StoreController>()) {
+    if (auto *store = CurrentStore::find()) {
         // The store's settings as fetched for the chosen store: the form then holds them, so SUBMIT may
         // send it (it refuses only while the form holds defaults).
-        connect(store, &StoreController::storeSettingsApplied, this, [this](const QVariantMap &settings) {
+        connect(store, &CurrentStore::settingsApplied, this, [this](const QVariantMap &settings) {
             updateStoreSettingsFromData(json::fromVariant(settings));
             setIsSettingLoaded(true);
         });
@@ -173,17 +173,17 @@ QString InvoiceController::settingsStoreId()
     const auto saved = SessionManager().getSelectedStoreId();
     if (saved && !saved->isEmpty())
         return *saved;
-    const StoreController *store = storeController();
-    if (store && store->selectedStoreRecord().storeId)
-        return QString::number(*store->selectedStoreRecord().storeId);
+    const CurrentStore *store = storeController();
+    if (store && store->record().storeId)
+        return QString::number(*store->record().storeId);
     return {};
 }
 
 QString InvoiceController::selectedStoreIdText() const
 {
-    const StoreController *store = storeController();
-    if (store && store->selectedStoreRecord().storeId)
-        return QString::number(*store->selectedStoreRecord().storeId);
+    const CurrentStore *store = storeController();
+    if (store && store->record().storeId)
+        return QString::number(*store->record().storeId);
     return {};
 }
 
@@ -377,8 +377,8 @@ QCoro::Task<> InvoiceController::loadImages(quint64 generation)
     Q_UNUSED(generation)
     QPointer<InvoiceController> self(this);
     const int paper = paperIndexProvider() ? paperIndexProvider()() : 1;
-    const StoreController *store = storeController();
-    const QString logo = store ? store->selectedStoreRecord().logo.value_or(QString()) : QString();
+    const CurrentStore *store = storeController();
+    const QString logo = store ? store->record().logo.value_or(QString()) : QString();
     if (!logo.isEmpty()) {
         auto image = co_await LogoCache::resizeImg(imageHostRoot() + logo, paper);
         if (!self)

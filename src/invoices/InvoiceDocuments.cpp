@@ -10,7 +10,7 @@
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "net/ApiRoutes.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
 #include "ui/DateTimeUtils.h"
 #include "ui/Utils.h"
 
@@ -352,11 +352,11 @@ void InvoiceDocuments::shareInvoice(const QVariantMap &orderMap, bool viaWhatsap
         const auto *holder = Registry::instance().tryFind<InvoiceController>();
         const QString color = holder ? invoicecolors::codeAt(holder->selectedColorIndex()) : QStringLiteral("FFFFFF");
         const QString slug = holder ? holder->defaultInvoiceFormat() : QString();
-        const auto *store = Registry::instance().tryFind<StoreController>();
+        const auto *store = CurrentStore::find();
         Utils::InvoiceShare share;
         share.customerName = order.customerName.value_or(QString());
         share.customerPhone = order.customerPhone.value_or(QString());
-        share.storeName = store ? store->selectedStoreName() : QString();
+        share.storeName = store ? store->name() : QString();
         share.billNo = order.billNo();
         share.forDate = order.forDate.value_or(QString());
         share.createdAt = order.createdAt.value_or(QString());

@@ -4,7 +4,7 @@
 #include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
 #include "store/SettingRepo.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
 #include "store/StoreModels.h"
 #include "ui/Utils.h"
 
@@ -78,14 +78,14 @@ void BusinessCardController::onInit() { loadSetting(); }
 
 QString BusinessCardController::storeIdText() const
 {
-    auto *store = Registry::instance().tryFind<StoreController>();
-    return store ? store->selectedStoreId() : QString();
+    auto *store = CurrentStore::find();
+    return store ? store->id() : QString();
 }
 
 QString BusinessCardController::websiteUrl() const
 {
-    auto *store = Registry::instance().tryFind<StoreController>();
-    return store ? store->selectedStoreRecord().websiteUrl.value_or(QString()) : QString();
+    auto *store = CurrentStore::find();
+    return store ? store->record().websiteUrl.value_or(QString()) : QString();
 }
 
 QCoro::Task<> BusinessCardController::loadSetting()

@@ -4,7 +4,7 @@
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
 #include "store/StoreModels.h"
 #include "store/StoreRepo.h"
 #include "ui/Utils.h"
@@ -119,8 +119,8 @@ void DocumentController::onInit()
     m_selected.clear();
     Q_EMIT documentTypeListChanged();
     Q_EMIT selectedDocumentTypesChanged();
-    if (auto *store = Registry::instance().tryFind<StoreController>()) {
-        const Store &s = store->selectedStoreRecord();
+    if (auto *store = CurrentStore::find()) {
+        const Store &s = store->record();
         setEmailController(s.email.value_or(QString()));
         setMobileController(s.mobile.value_or(QString()));
         setBusinessNameController(s.name.value_or(QString()));
@@ -188,8 +188,8 @@ Json DocumentController::requestBody() const
     for (size_t i : m_selected)
         names.append(m_documentTypeList[i].documentType.value_or(QString()));
     QString storeId;
-    if (auto *store = Registry::instance().tryFind<StoreController>())
-        storeId = store->selectedStoreId();
+    if (auto *store = CurrentStore::find())
+        storeId = store->id();
     Json b = Json::object();
     b["mobileNumber"] = ss(mobileController());
     b["businessName"] = ss(businessNameController());

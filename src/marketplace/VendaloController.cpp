@@ -3,7 +3,7 @@
 #include "core/Registry.h"
 #include "net/SessionManager.h"
 #include "notify/NotifySetup.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
 #include "ui/Utils.h"
 
 #include <QDebug>
@@ -48,8 +48,8 @@ void VendaloController::onInit() { getAllConnectionsByStoreId(); }
 
 QString VendaloController::selectedStoreId() const
 {
-    auto *store = Registry::instance().tryFind<StoreController>();
-    return store ? store->selectedStoreId() : QString();
+    auto *store = CurrentStore::find();
+    return store ? store->id() : QString();
 }
 
 QVariantList VendaloController::listOf(const std::vector<VendaloItem> &orders)
@@ -193,11 +193,11 @@ void VendaloController::reloadOnceAStoreIsSelected(ListKind kind)
 {
     if (!m_waitingLists.contains(kind))
         m_waitingLists.append(kind);
-    auto *store = Registry::instance().tryFind<StoreController>();
+    auto *store = CurrentStore::find();
     if (!store || m_waitForStore)
         return;
-    m_waitForStore = connect(store, &StoreController::selectedStoreChanged, this, [this, store] {
-        if (store->selectedStoreId().isEmpty())
+    m_waitForStore = connect(store, &CurrentStore::changed, this, [this, store] {
+        if (store->id().isEmpty())
             return;
         disconnect(m_waitForStore);
         const QList<ListKind> kinds = std::exchange(m_waitingLists, {});

@@ -1,10 +1,11 @@
 #include "printing/LabelPrint.h"
 
 #include "core/Registry.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
 
 #include <algorithm>
 #include <cmath>
+#include <QLocale>
 
 namespace {
 QString shortest(double v)
@@ -260,8 +261,8 @@ LabelStore currentStore()
 {
     LabelStore out;
     try {
-        if (auto *store = Registry::instance().tryFind<StoreController>()) {
-            const Store &s = store->selectedStoreRecord();
+        if (auto *store = CurrentStore::find()) {
+            const Store &s = store->record();
             if (s.name && !s.name->isEmpty())
                 out.name = *s.name;
             out.mobile = s.mobile.value_or(QString());

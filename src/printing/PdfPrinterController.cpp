@@ -4,7 +4,7 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "printing/PrinterController.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
 #include "ui/LogoCache.h"
 #include "ui/Utils.h"
 
@@ -28,8 +28,8 @@ PdfPrinterController::Services defaultServices()
 {
     PdfPrinterController::Services s;
     s.store = [] {
-        auto *store = Registry::instance().tryFind<StoreController>();
-        return store ? store->selectedStoreRecord() : Store{};
+        auto *store = CurrentStore::find();
+        return store ? store->record() : Store{};
     };
     s.logo = [](Store store) -> QCoro::Task<std::optional<QByteArray>> {
         if (store.logo.value_or(QString()).isEmpty())

@@ -19,7 +19,7 @@
 #include "printing/PaperSizePrintController.h"
 #include "printing/PrinterManagerController.h"
 #include "store/SettingRepo.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
 #include "ui/DateTimeUtils.h"
 #include "ui/LogoCache.h"
 #include "ui/Utils.h"
@@ -105,11 +105,11 @@ PrinterController::Services defaultServices()
     s.nextVisitDiscount = [] { return heldOffer; };
     s.setNextVisitDiscount = [](const Json &offer) { heldOffer = offer; };
     s.store = [] {
-        auto *store = Registry::instance().tryFind<StoreController>();
-        return store ? store->selectedStoreRecord() : Store{};
+        auto *store = CurrentStore::find();
+        return store ? store->record() : Store{};
     };
     s.isServiceProvider = [] {
-        auto *store = Registry::instance().tryFind<StoreController>();
+        auto *store = CurrentStore::find();
         return store && store->isServiceProvider();
     };
     s.paymentText = [] { return SessionManager().getPaymentText(); };
@@ -177,8 +177,8 @@ void PrinterController::onInit()
     });
     setConnectionType(QStringLiteral("USB"));
     // The print settings follow the selected store: loaded now and at every store change.
-    if (auto *store = Registry::instance().tryFind<StoreController>())
-        connect(store, &StoreController::selectedStoreChanged, this, [this] { getStoreSetting(); });
+    if (auto *store = CurrentStore::find())
+        connect(store, &CurrentStore::changed, this, [this] { getStoreSetting(); });
     getStoreSetting();
 }
 

@@ -7,7 +7,7 @@
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
 
 #include <QDebug>
 #include <stdexcept>
@@ -20,18 +20,18 @@ QString storeId()
 
 std::optional<qint64> ownerId()
 {
-    if (auto *store = Registry::instance().tryFind<StoreController>())
-        return store->selectedStoreRecord().ownerId;
+    if (auto *store = CurrentStore::find())
+        return store->record().ownerId;
     return std::nullopt;
 }
 
 Json staffId()
 {
     const QString type = TavoConfig::instance().userType();
-    auto *store = Registry::instance().tryFind<StoreController>();
+    auto *store = CurrentStore::find();
     if (!store || (type != QLatin1String("STAFF") && type != QLatin1String("MANAGER")))
         return nullptr;
-    const LoginData &login = store->loginRecord();
+    const LoginData &login = store->login();
     if (login.isStaff.value_or(false) && login.id)
         return *login.id;
     return nullptr;

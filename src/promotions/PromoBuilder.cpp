@@ -7,6 +7,7 @@
 #include "net/ApiRoutes.h"
 #include "promotions/PromoBuilderRepo.h"
 #include "promotions/PromoController.h"
+#include "store/CurrentStore.h"
 #include "store/StoreController.h"
 #include "ui/ExternalLauncher.h"
 
@@ -79,8 +80,8 @@ PromoBuilder::~PromoBuilder() { m_closed = true; }
 
 QString PromoBuilder::storeId() const
 {
-    auto *store = Registry::instance().tryFind<StoreController>();
-    return store ? store->selectedStoreId() : QString();
+    auto *store = CurrentStore::find();
+    return store ? store->id() : QString();
 }
 
 // ---- derived values ----------------------------------------------------------------------------
@@ -229,8 +230,8 @@ Json PromoBuilder::productsPayload(const QStringList &categories, const QStringL
 Json PromoBuilder::storeFieldsPayload() const
 {
     Store s;
-    if (auto *store = Registry::instance().tryFind<StoreController>())
-        s = store->selectedStoreRecord();
+    if (auto *store = CurrentStore::find())
+        s = store->record();
     Json o = Json::object();
     o["includeStoreName"] = includeStoreName();
     o["includeLogo"] = includeLogo();

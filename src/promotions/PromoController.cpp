@@ -4,7 +4,7 @@
 #include "core/Registry.h"
 #include "net/BaseResponse.h"
 #include "store/SettingRepo.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
 
 #include <QPointer>
 
@@ -38,8 +38,8 @@ void PromoController::onInit()
 
 void PromoController::refreshFooter()
 {
-    if (auto *store = Registry::instance().tryFind<StoreController>()) {
-        const Store &s = store->selectedStoreRecord();
+    if (auto *store = CurrentStore::find()) {
+        const Store &s = store->record();
         setStoreShareFooter(footerFor(s.name.value_or(QString()), s.mobile.value_or(QString()),
                                       s.address.value_or(QString()), s.websiteUrl.value_or(QString())));
     }
@@ -47,8 +47,8 @@ void PromoController::refreshFooter()
 
 QString PromoController::storeIdText() const
 {
-    auto *store = Registry::instance().tryFind<StoreController>();
-    return store ? store->selectedStoreId() : QString();
+    auto *store = CurrentStore::find();
+    return store ? store->id() : QString();
 }
 
 void PromoController::getBusinessCardSetting()

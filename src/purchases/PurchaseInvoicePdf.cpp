@@ -6,7 +6,7 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "net/ApiRoutes.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
 #include "ui/ExternalLauncher.h"
 #include "ui/HttpFetch.h"
 #include "ui/NumberToWord.h"
@@ -104,8 +104,8 @@ QString PurchaseController::writeInvoicePdf(const PurchaseData &pd, const QStrin
                                             const QByteArray &signature)
 {
     QVariantMap store;
-    if (auto *s = Registry::instance().tryFind<StoreController>())
-        store = s->selectedStore();
+    if (auto *s = CurrentStore::find())
+        store = s->map();
     QDir().mkpath(dir);
     const QString path = QDir(dir).filePath(invoiceFileName(pd.purchaseInvoiceNumber, QDateTime::currentMSecsSinceEpoch()));
 
@@ -299,8 +299,8 @@ QCoro::Task<QString> PurchaseController::shareInvoice(PurchaseData pd)
     QPointer<PurchaseController> self(this);
     Utils::showLoading();
     QString logoPath, signaturePath;
-    if (auto *s = Registry::instance().tryFind<StoreController>())
-        logoPath = s->selectedStore().value("logo").toString();
+    if (auto *s = CurrentStore::find())
+        logoPath = s->map().value("logo").toString();
     if (QObject *invoice = Registry::instance().get(QStringLiteral("InvoiceController")))
         signaturePath = invoice->property("signatureImage").toString();
     const QByteArray logo = co_await fetchStoreLogoBytes(logoPath);

@@ -7,7 +7,7 @@
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
 #include "orders/OrderRepo.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
 #include "ui/Utils.h"
 
 #include <QCoroTask>
@@ -181,9 +181,9 @@ void DailyReportSettingsController::onInit()
 
 QString DailyReportSettingsController::storeId()
 {
-    auto *stores = Registry::instance().tryFind<StoreController>();
-    if (stores && !stores->selectedStoreId().isEmpty())
-        return stores->selectedStoreId();
+    auto *stores = CurrentStore::find();
+    if (stores && !stores->id().isEmpty())
+        return stores->id();
     SessionManager session;
     return session.getSelectedStoreId().value_or(QString());
 }

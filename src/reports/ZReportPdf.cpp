@@ -5,7 +5,7 @@
 #include "core/Toast.h"
 #include "net/ApiRoutes.h"
 #include "reports/SalesController.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
 #include "ui/ExternalLauncher.h"
 #include "ui/HttpFetch.h"
 #include "ui/Utils.h"
@@ -285,8 +285,8 @@ zreport::Store ZReportExporter::selectedStore()
     if (storeFn())
         return storeFn()();
     zreport::Store s;
-    if (auto *stores = Registry::instance().tryFind<StoreController>()) {
-        const Store &r = stores->selectedStoreRecord();
+    if (auto *stores = CurrentStore::find()) {
+        const Store &r = stores->record();
         s.name = r.name.value_or(QString());
         s.logo = r.logo.value_or(QString());
         s.mobile = r.mobile.value_or(QString());

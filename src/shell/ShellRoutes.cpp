@@ -9,7 +9,8 @@
 #include "core/StartupSeams.h"
 #include "auth/AuthController.h"
 #include "auth/UserController.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
+#include "store/StoreHooks.h"
 
 #include <QHash>
 #include <QQmlEngine>
@@ -39,13 +40,13 @@ void modules::shell::compose(Assembly &a)
 
     // The store controller rebuilds the side menu once it has applied a store and its rights; the menu
     // reads the store's own service-provider flag for its titles.
-    StoreController::hooks().setMenuOptions = [](bool isServiceProvider, bool vendaloEnabled) -> QCoro::Task<> {
+    storeHooks().setMenuOptions = [](bool isServiceProvider, bool vendaloEnabled) -> QCoro::Task<> {
         if (HomeController *home = Registry::instance().tryFind<HomeController>())
             home->setMenuOptions(isServiceProvider, vendaloEnabled);
         co_return;
     };
     HomeController::setStoreServiceProviderFlag([] {
-        StoreController *store = Registry::instance().tryFind<StoreController>();
+        CurrentStore *store = CurrentStore::find();
         return store && store->isServiceProvider();
     });
 

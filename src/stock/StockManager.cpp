@@ -7,7 +7,7 @@
 #include "net/SessionManager.h"
 #include "stock/StockCatalogue.h"
 #include "stock/StockHistoryLogger.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
 #include "stock/StockManagerDetail.h"
 
 #include <QDebug>
@@ -72,8 +72,8 @@ QString num(double v)
 QString storeIdForUnits()
 {
     try {
-        if (auto *store = Registry::instance().tryFind<StoreController>()) {
-            const QString id = store->selectedStoreId();
+        if (auto *store = CurrentStore::find()) {
+            const QString id = store->id();
             if (!id.isEmpty())
                 return id;
         }

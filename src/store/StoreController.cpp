@@ -31,11 +31,13 @@ void start(QCoro::Task<> task, const char *what)
 }
 } // namespace
 
-StoreController::Hooks &StoreController::hooks()
+StoreHooks &storeHooks()
 {
-    static Hooks h;
+    static StoreHooks h;
     return h;
 }
+
+StoreController::Hooks &StoreController::hooks() { return storeHooks(); }
 
 StoreController::StoreController(QObject *parent) : QObject(parent)
 {
@@ -46,15 +48,31 @@ StoreController::StoreController(QObject *parent) : QObject(parent)
     all.name = localText("all");
     m_parentCategories.push_back(all);
     connect(this, &StoreController::selectedCategoryIdChanged, this, &StoreController::selectedStoreCategoryChanged);
+    m_current = std::make_shared<CurrentStore>();
+    CurrentStore *cur = m_current.get();
+    connect(cur, &CurrentStore::changed, this, &StoreController::selectedStoreChanged);
+    connect(cur, &CurrentStore::loginChanged, this, &StoreController::loginDataChanged);
+    connect(cur, &CurrentStore::gstValueChanged, this, &StoreController::gstValueChanged);
+    connect(cur, &CurrentStore::settingFlagsChanged, this, &StoreController::storeSettingFlagsChanged);
+    connect(cur, &CurrentStore::settingsApplied, this, &StoreController::storeSettingsApplied);
+    // The flags the store list sets are kept beside the record for other features.
+    connect(this, &StoreController::enableGSTChanged, cur, [this, cur] { cur->setEnableGST(enableGST()); });
+    connect(this, &StoreController::isServiceProviderChanged, cur,
+            [this, cur] { cur->setIsServiceProvider(isServiceProvider()); });
+    connect(this, &StoreController::enableTableOrderingChanged, cur,
+            [this, cur] { cur->setEnableTableOrdering(enableTableOrdering()); });
+    connect(this, &StoreController::storeUrlChanged, cur, [this, cur] { cur->setStoreUrl(storeUrl()); });
 }
 
 StoreController::~StoreController() { stopConnectivityListener(); }
 
 void StoreController::onInit()
 {
+    // Registered with this controller: other features read the selected store there.
+    Registry::instance().putShared(m_current, true);
     // The saved login is read at once, so the user type never starts out as "OWNER" for a staff login.
     setLoginRecord(LoginData::fromJson(SessionManager().getUserData()));
-    TavoConfig::instance().setUserType(userTypeOf(m_loginData, TavoConfig::instance().userType()));
+    TavoConfig::instance().setUserType(userTypeOf(current().login(), TavoConfig::instance().userType()));
     if (auto saved = SessionManager().getEnableTableOrdering())
         setEnableTableOrdering(*saved);
     start(getCategories(), "getCategories");
@@ -62,7 +80,12 @@ void StoreController::onInit()
     start(getShopSettings(), "getShopSettings");
 }
 
-void StoreController::onClose() { stopConnectivityListener(); }
+void StoreController::onClose()
+{
+    stopConnectivityListener();
+    if (Registry::instance().tryFind<CurrentStore>() == m_current.get())
+        Registry::instance().remove<CurrentStore>(true);
+}
 
 // ---- selection rules ---------------------------------------------------------------------------
 
@@ -133,16 +156,15 @@ QCoro::Task<bool> StoreController::getStores()
 
 void StoreController::applySelectedStore(const Store &store)
 {
-    m_selectedStore = store;
-    Q_EMIT selectedStoreChanged();
+    current().setRecord(store);
 
     // The rights: the store's staff record, else the login's own (a store without staff data is not
     // taken for the owner's when a staff member signed in).
     Json rights = Json::object();
     if (store.staffData && store.staffData->assignedPermissions)
         rights = *store.staffData->assignedPermissions;
-    else if (!store.staffData && m_loginData.staffData && m_loginData.staffData->assignedPermissions)
-        rights = *m_loginData.staffData->assignedPermissions;
+    else if (!store.staffData && current().login().staffData && current().login().staffData->assignedPermissions)
+        rights = *current().login().staffData->assignedPermissions;
     Utils::setAssignedPermissions(rights);
 
     setDisableOrderSound(store.disableOrderSound.value_or(false));
@@ -160,7 +182,7 @@ void StoreController::applySelectedStore(const Store &store)
     if (store.staffData && store.staffData->type && !store.staffData->type->isEmpty())
         type = *store.staffData->type;
     else
-        type = userTypeOf(m_loginData, TavoConfig::instance().userType());
+        type = userTypeOf(current().login(), TavoConfig::instance().userType());
     TavoConfig::instance().setUserType(type);
 
     setIsServiceProvider(store.isServiceProvider.value_or(false));
@@ -306,19 +328,16 @@ void StoreController::updateStoreSettingsFromData(const Json &settings)
     if (viewType.is_string() && (viewType == "list" || viewType == "grid"))
         setOnlineStoreViewType(qs(viewType.get<std::string>()));
 
-    m_lastSettings = settings;
-    ++m_settingsRevision;
-    Q_EMIT storeSettingFlagsChanged();
-    m_gstValue = gstValueFrom(settings);
-    Q_EMIT gstValueChanged();
-    Q_EMIT storeSettingsApplied(json::toVariant(settings).toMap());
+    current().applySettings(settings);
+    current().setGstValue(gstValueFrom(settings));
+    current().announceSettings(json::toVariant(settings).toMap());
 }
 
 // ---- editor form -------------------------------------------------------------------------------
 
 void StoreController::setData()
 {
-    const Store &s = m_selectedStore;
+    const Store &s = current().record();
     setStoreNameController(s.name.value_or(QString()));
     setStoreAddressController(s.address.value_or(QString()));
     setStoreEmailController(s.email.value_or(QString()));
@@ -434,24 +453,15 @@ QCoro::Task<bool> StoreController::startScreenLock()
 
 // ---- records -----------------------------------------------------------------------------------
 
-void StoreController::setSelectedStoreRecord(const Store &store)
-{
-    m_selectedStore = store;
-    Q_EMIT selectedStoreChanged();
-}
+void StoreController::setSelectedStoreRecord(const Store &store) { current().setRecord(store); }
 
-void StoreController::setLoginRecord(const LoginData &login)
-{
-    m_loginData = login;
-    Q_EMIT loginDataChanged();
-}
+void StoreController::setLoginRecord(const LoginData &login) { current().setLogin(login); }
 
 void StoreController::clearSession()
 {
     m_stores.clear();
     Q_EMIT storesChanged();
-    m_selectedStore = Store();
-    Q_EMIT selectedStoreChanged();
+    current().setRecord(Store());
     setLoginRecord(LoginData());
     // Every field a store form or the shell reads goes back to its start value: the next person who
     // signs in on this machine sees nothing of this one's store.
@@ -491,13 +501,12 @@ void StoreController::clearSession()
     setStoreDescriptionController(QString());
     setGstNumberController(QString());
     setFssaiNumberController(QString());
-    m_gstValue = GSTValueModel();
-    Q_EMIT gstValueChanged();
-    m_lastSettings = Json::object();
+    current().setGstValue(GSTValueModel());
+    current().clearSettings();
     m_lastLoadError.clear();
 }
 
-QVariantMap StoreController::selectedStore() const { return toVariant(m_selectedStore.toJson()).toMap(); }
+QVariantMap StoreController::selectedStore() const { return current().map(); }
 
 QVariantList StoreController::stores() const
 {
@@ -507,12 +516,13 @@ QVariantList StoreController::stores() const
     return out;
 }
 
-QVariantMap StoreController::loginData() const { return toVariant(m_loginData.raw).toMap(); }
+QVariantMap StoreController::loginData() const { return toVariant(current().login().raw).toMap(); }
 
 QVariantMap StoreController::gstValue() const
 {
-    const bool empty = !m_gstValue.gst_name && !m_gstValue.gst_alt_name && !m_gstValue.gst_value && !m_gstValue.id;
-    return empty ? QVariantMap() : toVariant(m_gstValue.toJson()).toMap();
+    const GSTValueModel &gst = current().gstValue();
+    const bool empty = !gst.gst_name && !gst.gst_alt_name && !gst.gst_value && !gst.id;
+    return empty ? QVariantMap() : toVariant(gst.toJson()).toMap();
 }
 
 QVariantList StoreController::storeCategories() const
@@ -596,17 +606,12 @@ void StoreController::requestScreenLock()
 
 bool StoreController::storeSettingFlag(const QString &key, bool fallback) const
 {
-    const std::string k = json::ss(key);
-    if (!m_lastSettings.contains(k) || m_lastSettings[k].is_null())
-        return fallback;
-    return Utils::parseBool(m_lastSettings[k]);
+    return current().settingFlag(key, fallback);
 }
 
 void StoreController::saveStoreSettingFlag(const QString &key, bool value)
 {
-    m_lastSettings[json::ss(key)] = value;
-    ++m_settingsRevision;
-    Q_EMIT storeSettingFlagsChanged();
+    current().setSettingFlag(key, value);
     Json body = Json::object();
     body["storeId"] = json::ss(selectedStoreId());
     body[json::ss(key)] = value;

@@ -12,6 +12,8 @@
 #include "core/Json.h"
 #include "core/Property.h"
 #include "store/AiController.h"
+#include "store/CurrentStore.h"
+#include "store/StoreHooks.h"
 #include "catalog/GSTValueModel.h"
 #include "store/StoreInitializationException.h"
 #include "store/StoreModels.h"
@@ -27,6 +29,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -107,25 +110,8 @@ class StoreController : public QObject
     Q_PROPERTY(AiController *aiController READ aiController CONSTANT)
 
 public:
-    // Steps of neighbouring features; an empty function means the feature is not there.
-    struct Hooks
-    {
-        // Rebuilds the side menu (service-provider flag, marketplace flag).
-        Seam<QCoro::Task<>(bool isServiceProvider, bool vendaloEnabled)> setMenuOptions{"Store.setMenuOptions"};
-        // Reloads the restaurant tables (started when the settings turn table ordering on).
-        Seam<void()> reloadStoreTables{"Store.reloadStoreTables"};
-        // Device authentication for the screen lock: true only when authenticated; false when refused,
-        // cancelled or when the device has no method.
-        Seam<QCoro::Task<bool>(const QString &reason)> authenticate{"Store.authenticate"};
-        // The connectivity notifications the listener subscribes to (the connectivity monitor's source).
-        Seam<ConnectivitySource *()> connectivity{"Store.connectivity"};
-        // Reloads the selected store's bank accounts (the bank-account controller) and answers them, in
-        // the controller's order; the website payment card opens the first one for editing.
-        Seam<QCoro::Task<QVariantList>()> loadOwnerBanks{"Store.loadOwnerBanks"};
-        // A website setting was saved on its own ({"enableCashOnDelivery": false}, ...): the holder of
-        // the whole settings (the invoice settings) takes it, so its next full save does not undo it.
-        Seam<void(const Json &saved)> websiteSettingSaved{"Store.websiteSettingSaved"};
-    };
+    // Steps of neighbouring features (store/StoreHooks.h).
+    using Hooks = StoreHooks;
     static Hooks &hooks();
 
     static inline const QString kLoadFailed = QStringLiteral("Failed to load store data");
@@ -159,7 +145,7 @@ public:
     Q_INVOKABLE void getStoreSettings(const QString &storeId);
     // A flag of the last applied settings map, and saving one flag of it (the website payment card).
     Q_INVOKABLE bool storeSettingFlag(const QString &key, bool fallback) const;
-    int settingsRevision() const { return m_settingsRevision; }
+    int settingsRevision() const { return current().settingsRevision(); }
     Q_INVOKABLE void saveStoreSettingFlag(const QString &key, bool value);
     // The same, awaitable (tests, callers that need the applied values).
     QCoro::Task<bool> fetchStoreSettings(QString storeId);
@@ -262,10 +248,10 @@ public:
     Q_INVOKABLE void generateLogo(const QString &name, const QString &category);
 
     // --- C++ readers ------------------------------------------------------------------------------------
-    const Store &selectedStoreRecord() const { return m_selectedStore; }
+    const Store &selectedStoreRecord() const { return current().record(); }
     const std::vector<Store> &storeRecords() const { return m_stores; }
-    const LoginData &loginRecord() const { return m_loginData; }
-    const GSTValueModel &gstValueModel() const { return m_gstValue; }
+    const LoginData &loginRecord() const { return current().login(); }
+    const GSTValueModel &gstValueModel() const { return current().gstValue(); }
     const std::vector<StoreCategory> &storeCategoryRecords() const { return m_storeCategories; }
     const std::vector<StoreParentCategory> &parentCategoryRecords() const { return m_parentCategories; }
     const std::vector<ServiceType> &serviceTypeRecords() const { return m_serviceTypes; }
@@ -283,8 +269,11 @@ public:
     QVariantList storeCategories() const;
     QVariantList parentCategories() const;
     QVariantList serviceTypes() const;
-    QString selectedStoreId() const { return m_selectedStore.idText(); }
-    QString selectedStoreName() const { return m_selectedStore.name.value_or(QString()); }
+    QString selectedStoreId() const { return current().id(); }
+    QString selectedStoreName() const { return current().name(); }
+    // The service that holds the selected store (other features read it there; registered with this
+    // controller).
+    CurrentStore &current() const { return *m_current; }
 
     // QML entry points that start the operations above.
     Q_INVOKABLE void refreshStores();
@@ -328,16 +317,12 @@ private:
     QPointer<AiController> m_aiController;
     StoreRepo m_storeRepo;
     SettingRepo m_settingRepo;
-    Store m_selectedStore;
+    std::shared_ptr<CurrentStore> m_current;
     std::vector<Store> m_stores;
-    LoginData m_loginData;
-    GSTValueModel m_gstValue;
     std::vector<StoreCategory> m_storeCategories;
     std::vector<StoreParentCategory> m_parentCategories;
     std::vector<ServiceType> m_serviceTypes;
     QString m_lastLoadError;
-    Json m_lastSettings = Json::object();
-    int m_settingsRevision = 0;
     QPointer<ConnectivitySource> m_connectivitySource;
     QMetaObject::Connection m_connectivityConnection;
     QStringList m_lastConnectivity;

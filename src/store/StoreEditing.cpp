@@ -97,8 +97,8 @@ Json StoreController::editFields() const
     f["categoryId"] = selectedCategoryId();
     f["fssaiNumber"] = ss(fssaiNumberController());
     f["gstNumber"] = ss(gstNumberController());
-    f["tax"] = m_gstValue.gst_value.value_or(0);
-    f["taxId"] = ss(m_gstValue.id.value_or(QString()));
+    f["tax"] = current().gstValue().gst_value.value_or(0);
+    f["taxId"] = ss(current().gstValue().id.value_or(QString()));
     f["mapAddress"] = ss(mapAddress());
     f["isServiceProvider"] = isServiceProvider();
     f["disableOrderSound"] = disableOrderSound();
@@ -418,7 +418,7 @@ QVariantMap StoreController::selectedStoreCategory() const
 
 QString StoreController::storeCategoryName() const
 {
-    const qint64 id = m_selectedStore.categoryId.value_or(-1);
+    const qint64 id = current().record().categoryId.value_or(-1);
     for (const StoreCategory &c : m_storeCategories)
         if (c.id && *c.id == id)
             return c.name.value_or(QString());
@@ -487,20 +487,20 @@ void StoreController::applyCroppedPicture(const QString &target, const QString &
 void StoreController::forgetSavedLogo()
 {
     removeStoreLogo();
-    m_selectedStore.logo.reset();
-    Q_EMIT selectedStoreChanged();
+    current().mutableRecord().logo.reset();
+    current().notifyChanged();
 }
 
 void StoreController::forgetSavedBanner()
 {
     removeStoreBanner();
-    m_selectedStore.bannerImage.reset();
-    Q_EMIT selectedStoreChanged();
+    current().mutableRecord().bannerImage.reset();
+    current().notifyChanged();
 }
 
 void StoreController::refreshStoreUrl()
 {
-    const QString address = m_selectedStore.websiteUrl.value_or(QString());
+    const QString address = current().record().websiteUrl.value_or(QString());
     if (address.isEmpty()) {
         setStoreUrl(QString());
         return;
@@ -595,7 +595,7 @@ bool StoreController::hasLocation(const std::optional<QString> &lat, const std::
 
 bool StoreController::storeHasLocation() const
 {
-    return hasLocation(m_selectedStore.addressLat, m_selectedStore.addressLng);
+    return hasLocation(current().record().addressLat, current().record().addressLng);
 }
 
 bool StoreController::applyPickedLocation(const QVariant &picked)
@@ -662,12 +662,12 @@ void StoreController::registerStore()
 void StoreController::setStoreActive(bool active)
 {
     setIsStoreActive(active);
-    updateStoreStatus(active, m_selectedStore.idText());
+    updateStoreStatus(active, current().id());
 }
 
 void StoreController::sendOpenCloseTime(const QString &closeTime, const QString &openTime)
 {
-    updateOpenCloseTime(closeTime, openTime, m_selectedStore.idText());
+    updateOpenCloseTime(closeTime, openTime, current().id());
 }
 
 void StoreController::loadShopSettings() { startTask(getShopSettings(), "getShopSettings"); }
@@ -689,7 +689,7 @@ void StoreController::runBulkSoftDelete(const QString &startDate, const QString 
         }
         if (self)
             Q_EMIT self->bulkSoftDeleteFinished(ok);
-    }(this, m_selectedStore.idText(), startDate, endDate, types, resetKotAndBillSerial);
+    }(this, current().id(), startDate, endDate, types, resetKotAndBillSerial);
 }
 
 void StoreController::generateBanner(const QString &name, const QString &category)

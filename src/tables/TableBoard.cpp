@@ -20,6 +20,7 @@
 #include "printing/PrinterManagerController.h"
 #include "shell/AdminPinHelper.h"
 #include "shell/HomeController.h"
+#include "store/CurrentStore.h"
 #include "store/StoreController.h"
 #include "sync/SyncSupport.h"
 #include "tables/TableService.h"
@@ -358,10 +359,10 @@ QVariantMap TableBoard::tileFor(const BulkTables &t) const
     // The details dialog.
     QString createdBy;
     if (t.assignedStaffId.value_or(0) > 0) {
-        auto *store = Registry::instance().tryFind<StoreController>();
+        auto *store = CurrentStore::find();
         if (!t.assignedStaffName)
             createdBy = QStringLiteral("-");
-        else if (store && *t.assignedStaffName == store->selectedStoreName())
+        else if (store && *t.assignedStaffName == store->name())
             createdBy = QStringLiteral("OWNER");
         else
             createdBy = *t.assignedStaffName;

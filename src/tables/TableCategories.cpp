@@ -7,7 +7,7 @@
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
 #include "sync/SyncSupport.h"
 
 #include <QDebug>
@@ -210,8 +210,8 @@ TableCategoryController::TableCategoryController(bool loadOnInit, QObject *paren
 
 QString TableCategoryController::storeId()
 {
-    if (auto *store = Registry::instance().tryFind<StoreController>(); store && !store->selectedStoreId().isEmpty())
-        return store->selectedStoreId();
+    if (auto *store = CurrentStore::find(); store && !store->id().isEmpty())
+        return store->id();
     return SessionManager().getSelectedStoreId().value_or(QString());
 }
 

@@ -8,6 +8,7 @@
 #include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
 #include "invoices/InvoiceController.h"
+#include "store/CurrentStore.h"
 #include "store/StoreController.h"
 #include "sync/SyncSupport.h"
 #include "tables/TableBoard.h"
@@ -226,7 +227,7 @@ QString TableForms::qrContent(const QString &storeUrl, const BulkTables &table)
 QString TableForms::qrContentFor(const QVariant &value) const
 {
     const auto t = TableBoard::tableFrom(value);
-    auto *store = Registry::instance().tryFind<StoreController>();
+    auto *store = CurrentStore::find();
     return t ? qrContent(store ? store->storeUrl() : QString(), *t) : QString();
 }
 
@@ -241,8 +242,8 @@ QString TableForms::qrFileName(const QString &storeName, const QString &tableTex
 QString TableForms::qrFileNameFor(const QVariant &value) const
 {
     const auto t = TableBoard::tableFrom(value);
-    auto *store = Registry::instance().tryFind<StoreController>();
-    return t ? qrFileName(store ? store->selectedStoreName() : QString(), t->tableText()) : QString();
+    auto *store = CurrentStore::find();
+    return t ? qrFileName(store ? store->name() : QString(), t->tableText()) : QString();
 }
 
 QString TableForms::downloadPath(const QString &fileName)
@@ -327,9 +328,9 @@ QVariantMap TableForms::shareQr(const QString &grabbedFile, const QVariant &valu
         return result;
     }
     qInfo().noquote() << "✅ File written: " + path + QStringLiteral(" (%1 bytes)").arg(QFileInfo(path).size());
-    auto *store = Registry::instance().tryFind<StoreController>();
+    auto *store = CurrentStore::find();
     const QString text = TavoConfig::getCatalogText(qrContentFor(value));
-    const QString subject = QStringLiteral("Scan QR Code for ") + (store ? store->selectedStoreName() : QString())
+    const QString subject = QStringLiteral("Scan QR Code for ") + (store ? store->name() : QString())
                             + QStringLiteral(" Store");
     result[QStringLiteral("path")] = QDir::toNativeSeparators(path);
     result[QStringLiteral("text")] = text;

@@ -9,6 +9,9 @@
 #include "catalog/InventoryRepo.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
+#include "catalog/CatalogUnits.h"
+
+#include <QSignalSpy>
 #include "core/Toast.h"
 #include "db/AppDatabase.h"
 #include "db/DatabaseService.h"
@@ -879,6 +882,40 @@ private slots:
         QVERIFY(!catalogue->cachedProduct("-424242"));
         QVERIFY(run(catalogue->getProductFromDb(*c->products()[0].id)));
         QCOMPARE(catalogue->unitList().size(), c->unitModels().size());
+    }
+
+    // Other features read the units through catalog/CatalogUnits: the registered controller's list, which
+    // a controller outside the registry does not touch; none once the controller is removed.
+    void unitsServiceIsTheRegisteredControllersList()
+    {
+        Registry::instance().remove<InventoryController>(true);
+        QVERIFY(!CatalogUnits::find());
+        // Registered without a store: the start hook loads nothing, so only the load below changes the list.
+        InventoryRepo::setSelectedStoreIdProvider([] { return std::optional<QString>(QString()); });
+        auto *c = Registry::instance().put(make().release(), true);
+        InventoryRepo::setSelectedStoreIdProvider({});
+        CatalogUnits *units = CatalogUnits::find();
+        QVERIFY(units);
+        QSignalSpy listChanged(c, &InventoryController::unitListChanged);
+        run(c->getUnitList(true));
+        QCOMPARE(listChanged.count(), 1);
+        QCOMPARE(units->units().size(), c->unitModels().size());
+        QCOMPARE(units->storeId(), QString(demo::kStoreId));
+        QCOMPARE(c->unitListStoreId(), QString(demo::kStoreId));
+        const int loaded = units->units().size();
+
+        auto other = make();
+        InventoryRepo::setSelectedStoreIdProvider([] { return std::optional<QString>(QString()); });
+        run(other->getUnitList());
+        InventoryRepo::setSelectedStoreIdProvider({});
+        QCOMPARE(other->unitModels().size(), CatalogUnits::fallbackUnits().size());
+        QVERIFY(other->unitListStoreId().isEmpty());
+        QCOMPARE(units->units().size(), loaded);
+        QCOMPARE(units->storeId(), QString(demo::kStoreId));
+        QCOMPARE(listChanged.count(), 1);
+
+        QVERIFY(Registry::instance().remove<InventoryController>(true));
+        QVERIFY(!CatalogUnits::find());
     }
 
     // The table list lives in tables/TableService (the controller forwards to it).

@@ -524,6 +524,57 @@ private Q_SLOTS:
         StoreController::hooks().connectivity = nullptr;
     }
 
+    // Other features read the selected store through CurrentStore: the registered controller's, with the
+    // same record, settings and flags; a controller the registry drops registers nothing; sign-out and
+    // removal of the controller reach it.
+    void currentStoreFollowsTheRegisteredController()
+    {
+        Registry::instance().reset();
+        QVERIFY(!CurrentStore::find());
+        signIn(demo::kOwnerMobile);
+        freshController();
+        CurrentStore *current = CurrentStore::find();
+        QVERIFY(current);
+        QVERIFY(current == &store->current());
+        // A second controller the registry drops leaves the registered one in place.
+        Registry::instance().put(std::make_unique<StoreController>(), true);
+        QVERIFY(CurrentStore::find() == current);
+
+        QSignalSpy changed(current, &CurrentStore::changed);
+        QSignalSpy applied(current, &CurrentStore::settingsApplied);
+        QSignalSpy forwarded(store, &StoreController::storeSettingsApplied);
+        await(store->initializeStores());
+        QVERIFY(changed.count() >= 1);
+        QVERIFY(!current->id().isEmpty());
+        QCOMPARE(current->id(), store->selectedStoreId());
+        QCOMPARE(current->name(), store->selectedStoreName());
+        QCOMPARE(current->map(), store->selectedStore());
+        QCOMPARE(current->enableGST(), store->enableGST());
+        QCOMPARE(current->isServiceProvider(), store->isServiceProvider());
+        QVERIFY(await(store->fetchStoreSettings(store->selectedStoreId())));
+        QVERIFY(applied.count() >= 1);
+        QCOMPARE(applied.count(), forwarded.count());
+        QCOMPARE(current->enableTableOrdering(), store->enableTableOrdering());
+        QCOMPARE(current->settingsRevision(), store->settingsRevision());
+
+        // The controller's switches reach the service.
+        store->setEnableTableOrdering(!store->enableTableOrdering());
+        QCOMPARE(current->enableTableOrdering(), store->enableTableOrdering());
+        store->setEnableGST(!store->enableGST());
+        QCOMPARE(current->enableGST(), store->enableGST());
+        store->setStoreUrl(QStringLiteral("https://shop.example.com"));
+        QCOMPARE(current->storeUrl(), QString("https://shop.example.com"));
+
+        store->clearSession();
+        QVERIFY(current->id().isEmpty());
+        QVERIFY(!current->enableGST());
+        QVERIFY(!current->enableTableOrdering());
+        QVERIFY(!current->settingFlag(QStringLiteral("enableTableOrdering"), false));
+
+        QVERIFY(Registry::instance().remove<StoreController>(true));
+        QVERIFY(!CurrentStore::find());
+    }
+
     void switchSelectsFirstThenSavesTokens()
     {
         signIn(demo::kOwnerMobile);
