@@ -14,6 +14,8 @@
 #include "orders/Kot.h"
 #include "orders/OrderCharges.h"
 #include "orders/OrderModel.h"
+#include "cart/SaleLoader.h"
+#include "tables/TableFields.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -357,8 +359,8 @@ public:
     QCoro::Task<> createAppointmentOrder(QString appointmentId, QString amountCollectedText = {},
                                          QStringList attachmentUrls = {});
     QCoro::Task<> performAppointmentBackgroundTasks(Json data, bool hasCustomer);
-    QCoro::Task<std::optional<OrderModel>> getOrderByOrderId(qint64 orderId);
-    QCoro::Task<std::optional<Product>> getProductFromApi(qint64 productId);
+    QCoro::Task<std::optional<OrderModel>> getOrderByOrderId(qint64 orderId) { return SaleLoader::orderById(orderId); }
+    QCoro::Task<std::optional<Product>> getProductFromApi(qint64 productId) { return SaleLoader::productById(productId); }
 
     // The request bodies, as sent.
     Json buildOrderBody() const;
@@ -390,7 +392,7 @@ public:
                                         bool refreshTableList = true);
     QCoro::Task<BaseResponse> deleteKotById(qint64 kotId, std::optional<qint64> variantId, qint64 productId,
                                             qint64 quantity);
-    static double calculateTotalKot(const BulkTables &table);
+    static double calculateTotalKot(const BulkTables &table) { return tablefields::runningTotal(table); }
     QCoro::Task<> addPendingKotItemsToCart(BulkTables table);
     QCoro::Task<> loadOrderOrTableDataIntoCart(bool editFlag, std::optional<OrderModel> order, BulkTables table);
     QCoro::Task<> setOrderEditData(OrderModel order);

@@ -762,38 +762,6 @@ QCoro::Task<BaseResponse> CartController::editOrder()
     co_return r;
 }
 
-QCoro::Task<std::optional<OrderModel>> CartController::getOrderByOrderId(qint64 orderId)
-{
-    Utils::showLoading();
-    std::optional<OrderModel> out;
-    try {
-        const BaseResponse r = co_await OrderRepo().getOrderById(orderId);
-        if (r.ok())
-            out = OrderModel::fromJson(r.data);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "error " << e.what();
-    }
-    Utils::hideLoading();
-    co_return out;
-}
-
-QCoro::Task<std::optional<Product>> CartController::getProductFromApi(qint64 productId)
-{
-    if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
-        for (const Product &p : inv->products())
-            if (p.id && *p.id == productId)
-                co_return p;
-    }
-    try {
-        const BaseResponse r = co_await InventoryRepo().getProductById(productId);
-        if (r.ok() && r.data.is_object())
-            co_return Product::fromJson(r.data);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "⚠️ Product lookup failed:" << e.what();
-    }
-    co_return std::nullopt;
-}
-
 QCoro::Task<> CartController::createAppointmentOrder(QString appointmentId, QString amountCollectedText,
                                                      QStringList attachmentUrls)
 {

@@ -313,3 +313,37 @@ QCoro::Task<> CartController::loadOrderOrTableDataIntoCart(bool editFlag, std::o
     setTableChargesTax(round2(group ? chargesTax : charges * tableChargesTaxRate() / 100.0));
     co_await setCartItems(m_cartProducts);
 }
+
+// ---- SaleLoader: the parts of a sale read from the server ---------------------------------------------
+
+QCoro::Task<std::optional<OrderModel>> SaleLoader::orderById(qint64 orderId)
+{
+    Utils::showLoading();
+    std::optional<OrderModel> out;
+    try {
+        const BaseResponse r = co_await OrderRepo().getOrderById(orderId);
+        if (r.ok())
+            out = OrderModel::fromJson(r.data);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "error " << e.what();
+    }
+    Utils::hideLoading();
+    co_return out;
+}
+
+QCoro::Task<std::optional<Product>> SaleLoader::productById(qint64 productId)
+{
+    if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
+        for (const Product &p : inv->products())
+            if (p.id && *p.id == productId)
+                co_return p;
+    }
+    try {
+        const BaseResponse r = co_await InventoryRepo().getProductById(productId);
+        if (r.ok() && r.data.is_object())
+            co_return Product::fromJson(r.data);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ Product lookup failed:" << e.what();
+    }
+    co_return std::nullopt;
+}

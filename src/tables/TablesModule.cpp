@@ -1,7 +1,6 @@
 #include "tables/TablesModule.h"
 
 #include "auth/UserController.h"
-#include "cart/CartController.h"
 #include "core/Assembly.h"
 #include "core/Modules.h"
 #include "core/Registry.h"
