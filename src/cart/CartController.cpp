@@ -79,6 +79,12 @@ QVariantList CartController::cartItemsVariant() const
     return out;
 }
 
+StockCheckCart stockCheckCartOfSale()
+{
+    auto *cart = Registry::instance().tryFind<CartController>();
+    return cart ? stockCheckCartOf(*cart) : StockCheckCart{};
+}
+
 StockCheckCart stockCheckCartOf(const CartController &cart)
 {
     StockCheckCart state;

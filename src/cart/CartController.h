@@ -14,6 +14,7 @@
 #include "orders/Kot.h"
 #include "orders/OrderCharges.h"
 #include "orders/OrderModel.h"
+#include "cart/PerformanceLog.h"
 #include "cart/SaleLoader.h"
 #include "tables/TableFields.h"
 
@@ -429,10 +430,9 @@ public:
     void updateHeldCartName(const QString &id, const QString &name);
 
     // ---- performance log ----------------------------------------------------------------------
-    static QString performanceLogPath();
-    void logPerformance(const QString &message);
-    // The six system-information lines and the system-information block, at the start of each press.
-    void logSystemInfo();
+    static QString performanceLogPath() { return PerformanceLog::path(); }
+    void logPerformance(const QString &message) { PerformanceLog::line(message); }
+    void logSystemInfo() { PerformanceLog::systemInfo(); }
 
     // The stock key of the cart ("<pid>" or "<pid>_<vid>").
     static QString getStockKey(const Product &product, const std::optional<Variants> &variant);
@@ -497,8 +497,6 @@ private:
     QCoro::Task<> showInvoice(Json order, bool wasEditMode);
     void moveEditIds(const QString &oldKey, const QString &newKey);
     QList<std::optional<struct StockCartLine>> stockLines() const;
-    QList<Json> readHoldList() const;
-    bool writeHoldList(const QList<Json> &list);
     QString selectedStoreId() const;
     Json kotIdsText() const;
     QString staffOrNull() const;

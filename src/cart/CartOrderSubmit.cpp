@@ -1,6 +1,7 @@
 // The order road: CREATE and UPDATE of a sale and an appointment, the question it waits on, the
 // sale in doubt and its look-up, the invoice, printing and the reloads after.
 #include "cart/CartController.h"
+#include "cart/HeldCarts.h"
 #include "contacts/CustomerController.h"
 
 #include "catalog/InventoryRepo.h"
@@ -349,9 +350,7 @@ QCoro::Task<> CartController::resolveStoredDoubts()
             if (absent) {
                 drop();
                 if (held && !intoCart) {
-                    QList<Json> list = readHoldList();
-                    list << held->toJson();
-                    writeHoldList(list);
+                    HeldCarts::add(*held);
                     getHoldCartCount();
                 }
                 setStoredDoubtNotice(localText(intoCart ? "order_doubt_absent" : "order_doubt_absent_held"));
