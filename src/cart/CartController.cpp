@@ -262,7 +262,7 @@ void CartController::clearLinesAndState(bool keepReservations)
     m_productLines.clear();
     m_variantLines.clear();
     m_showMoreDetails.clear();
-    m_extraCharges.clear();
+    m_charges.clear();
     m_latestBaseItemTax = m_latestAddonTax = m_latestChargeTax = 0;
     setItemTotal(0);
     setCartTotal(0);
@@ -335,7 +335,7 @@ void CartController::clearCartItems()
     m_cartItems.clear();
     ++m_linesGeneration;
     m_cartProductKeys.clear();
-    m_extraCharges.clear();
+    m_charges.clear();
     setItemTotal(0);
     setDiscount(0);
     setTax(0);

@@ -15,6 +15,7 @@
 #include "orders/OrderCharges.h"
 #include "orders/OrderModel.h"
 #include "cart/PerformanceLog.h"
+#include "cart/SaleCharges.h"
 #include "cart/SaleLoader.h"
 #include "tables/TableFields.h"
 
@@ -318,8 +319,8 @@ public:
     void reapplyBillDiscount();
 
     // ---- charges -------------------------------------------------------------------------------
-    const QList<ExtraCharge> &extraCharges() const { return m_extraCharges; }
-    QList<ExtraCharge> availableOtherCharges() const { return m_availableOtherCharges; }
+    const QList<ExtraCharge> &extraCharges() const { return m_charges.items(); }
+    QList<ExtraCharge> availableOtherCharges() const { return m_charges.available(); }
     void addExtraCharge(QString name, std::optional<bool> isTaxable, QString type, double amount, double value,
                         double taxRate);
     void updateExtraCharge(QString name, std::optional<bool> isTaxable, double amount, double taxRate);
@@ -328,7 +329,7 @@ public:
     QCoro::Task<> applyAutoChargesOnInit();
     QCoro::Task<> applyAutoChargesBasedOnCustomerType(Json definitions, QString customerType);
     Json buildOtherChargesPayload() const;
-    static double calculateChargeTax(const ExtraCharge &charge);
+    static double calculateChargeTax(const ExtraCharge &charge) { return SaleCharges::taxOf(charge); }
 
     // ---- resets --------------------------------------------------------------------------------
     QCoro::Task<> clearCart();
@@ -519,7 +520,7 @@ private:
     QList<Product> m_cartProducts;
     QStringList m_cartProductKeys;
     QList<bool> m_showMoreDetails;
-    QList<ExtraCharge> m_extraCharges, m_availableOtherCharges;
+    SaleCharges m_charges;
     QList<SplitPaymentMethod> m_paymentSplit;
     BulkTables m_selectedTable;
     std::optional<qint64> m_selectedOrderId;

@@ -110,8 +110,8 @@ HoldCart CartController::heldFormOfCart(std::optional<QString> name) const
     c.billDiscountType = discountType().isEmpty() ? std::nullopt : std::optional<QString>(discountType());
     c.billDiscountValue = discountValue() > 0 ? std::optional<double>(discountValue()) : std::nullopt;
     c.productDiscount = productDiscount() > 0 ? std::optional<double>(productDiscount()) : std::nullopt;
-    if (!m_extraCharges.isEmpty())
-        c.extraCharges = m_extraCharges;
+    if (!m_charges.isEmpty())
+        c.extraCharges = m_charges.items();
     c.previousDue = dueAmount() > 0 ? std::optional<double>(dueAmount()) : std::nullopt;
     const QString store = selectedStoreId();
     c.storeId = store.isEmpty() ? std::nullopt : std::optional<QString>(store);
@@ -249,9 +249,9 @@ QCoro::Task<> CartController::restoreCart(HoldCart c)
             setDueAmount(*due);
     }
     if (c.extraCharges && !c.extraCharges->isEmpty()) {
-        m_extraCharges.clear();
+        m_charges.clear();
         for (const ExtraCharge &e : *c.extraCharges)
-            m_extraCharges << e;
+            m_charges.append(e);
         setTotalOtherCharges(totalExtraCharges());
         Q_EMIT extraChargesChanged();
     }

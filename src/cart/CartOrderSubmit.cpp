@@ -490,7 +490,7 @@ QCoro::Task<> CartController::refreshAppData(bool isFromCartPage, bool hasCustom
     auto *inv = Registry::instance().tryFind<InventoryController>();
     if (inv)
         inv->setSelectedCategoryId(0);
-    m_extraCharges.clear();
+    m_charges.clear();
     m_cartProducts.clear();
     m_selectedKotIds.clear();
     setGrandTotal(0);
@@ -821,7 +821,7 @@ QCoro::Task<> CartController::createAppointmentOrder(QString appointmentId, QStr
         startDetached(performAppointmentBackgroundTasks(made, hasCustomer), this);
         m_selectedKotIds.clear();
         setGrandTotal(0);
-        m_extraCharges.clear();
+        m_charges.clear();
         m_paymentSplit.clear();
         setAssignedStaffName({});
         setAssignedStaffId(0);

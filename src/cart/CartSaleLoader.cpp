@@ -210,7 +210,7 @@ QCoro::Task<> CartController::fillFromOrder(const OrderModel &order, bool forEdi
     setDiscount(order.discount.value_or(0));
     if (discountValue() > 0)
         setDiscountController(QString::number(discountValue(), 'f', 2));
-    m_extraCharges = order.otherCharges.value_or(QList<ExtraCharge>{});
+    m_charges.assign(order.otherCharges.value_or(QList<ExtraCharge>{}));
     setTableCharges(order.tableCharges());
     setTableChargesTaxRate(order.tableChargesTaxRate());
     setTableChargesTax(order.tableChargesTax());
