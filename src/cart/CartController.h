@@ -17,6 +17,7 @@
 #include "cart/PerformanceLog.h"
 #include "cart/SaleCharges.h"
 #include "cart/SaleLoader.h"
+#include "tables/KotBodies.h"
 #include "tables/TableFields.h"
 
 #include <QCoroTask>
@@ -370,7 +371,7 @@ public:
     Json buildAppointmentBody(const QString &appointmentId, const QString &amountCollectedText,
                               const QStringList &attachmentUrls) const;
     Json buildKotBody(qint64 kotNo) const;
-    static Json buildKotUpdateBody(const KOT &kot, const QString &storeId);
+    static Json buildKotUpdateBody(const KOT &kot, const QString &storeId) { return KotBodies::update(kot, storeId); }
     // The first of the seven order date formats that parses the date and time texts.
     static std::optional<QDateTime> parseOrderDate(const QString &dateText, const QString &timeText);
     static QString forDateText(const QDateTime &date);

@@ -5,7 +5,6 @@
 #include "core/Modules.h"
 #include "core/Registry.h"
 #include "inventory/InventoryController.h"
-#include "printing/PrinterController.h"
 #include "tables/TableBoard.h"
 #include "tables/TableCategories.h"
 #include "tables/TableForms.h"
