@@ -9,7 +9,8 @@ int KeyedRecordModel::rowCount(const QModelIndex &parent) const
 
 QVariant KeyedRecordModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || role != RecordRole)
+    if (!index.isValid() || index.parent().isValid() || index.row() < 0 || size_t(index.row()) >= m_rows.size() ||
+        role != RecordRole)
         return {};
     return m_rows[size_t(index.row())].values;
 }
