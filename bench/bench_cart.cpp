@@ -89,7 +89,7 @@ void watchLines(CheckoutPanel *panel)
     if (panel->property("watched").toBool())
         return;
     panel->setProperty("watched", true);
-    CheckoutLineModel *m = panel->lineModel();
+    KeyedRecordModel *m = panel->lineModel();
     const auto read = [m](int first, int last) {
         for (int r = first; r <= last; ++r)
             benchmark::DoNotOptimize(m->data(m->index(r), m->roleNames().keys().first()));

@@ -1,7 +1,6 @@
 #include "addons/AddOnPicker.h"
 
 #include "addons/AddOnsController.h"
-#include "cart/CartController.h"
 #include "cart/CartStockState.h"
 #include "catalog/InventoryRepo.h"
 #include "core/QmlJson.h"
@@ -49,10 +48,7 @@ AddOnPicker::AddOnPicker(QObject *parent) : QObject(parent)
 {
     // The cart's lines and the selected table's pending KOTs count in every mode (the product editor's
     // too); a caller may give its own cart.
-    cartState = [] {
-        auto *cart = Registry::instance().tryFind<CartController>();
-        return cart ? stockCheckCartOf(*cart) : StockCheckCart{};
-    };
+    cartState = [] { return stockCheckCartOfSale(); };
     productList = [] {
         auto *inventory = Registry::instance().tryFind<InventoryController>();
         return inventory ? inventory->products() : QList<Product>{};

@@ -3,6 +3,7 @@
 #include "billingscreen/BillingRules.h"
 #include "cart/Cart.h"
 #include "cart/CartController.h"
+#include "cart/SaleLoader.h"
 #include "catalog/PriceTaxUtils.h"
 #include "catalog/UnitHelper.h"
 #include "core/Navigator.h"
@@ -340,7 +341,7 @@ void AppointmentItemDialogs::openEdit(int row, const QVariant &variantId)
                              int row) -> QCoro::Task<> {
         std::optional<Product> fetched;
         if (cart)
-            fetched = co_await cart->getProductFromApi(listed.id.value_or(0));
+            fetched = co_await SaleLoader::productById(listed.id.value_or(0));
         Utils::hideLoading();
         if (!*alive || !self)
             co_return;

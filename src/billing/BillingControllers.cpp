@@ -1,5 +1,5 @@
 #include "billing/BillingControllers.h"
-#include "cart/CartController.h"
+#include "cart/Sale.h"
 
 #include "catalog/InventoryRepo.h"
 #include "core/QmlJson.h"
@@ -36,10 +36,7 @@ CartSettingController *CartSettingController::ensureRegistered()
         return c;
     auto *c = registry.put(std::make_unique<CartSettingController>());
     // The cart offers the customer types of the settings as loaded and after every save.
-    auto reloadCart = [] {
-        if (auto *cart = Registry::instance().tryFind<CartController>())
-            cart->loadCustomerTypesFromSettings();
-    };
+    auto reloadCart = [] { Sale::reloadCustomerTypes(); };
     QObject::connect(c, &CartSettingController::settingsSaved, c, reloadCart);
     QObject::connect(c, &CartSettingController::isLoadedChanged, c, reloadCart);
     c->onInit();

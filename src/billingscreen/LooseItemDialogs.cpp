@@ -158,10 +158,7 @@ AddOnPicker *makePicker(QObject *parent, const Product &p, const std::optional<V
     picker->variant = v;
     picker->productAddons = v && v->addons && !v->addons->isEmpty() ? v->addons : p.addons;
     // What the cart's lines and the table's KOTs already use of each add-on.
-    picker->cartState = [] {
-        auto *cart = Registry::instance().tryFind<CartController>();
-        return cart ? stockCheckCartOf(*cart) : StockCheckCart{};
-    };
+    picker->cartState = [] { return stockCheckCartOfSale(); };
     picker->productList = [] {
         auto *inv = Registry::instance().tryFind<InventoryController>();
         return inv ? inv->products() : QList<Product>{};

@@ -1,4 +1,4 @@
-// The other charges: added, changed and removed by name, their tax and payload, the automatic ones.
+// The other charges as the sale changes them (the list and its rules: cart/SaleCharges), the automatic ones.
 #include "cart/CartController.h"
 #include "billing/BillingControllers.h"
 #include "net/SessionManager.h"
@@ -29,17 +29,7 @@ using namespace cartmath;
 void CartController::addExtraCharge(QString name, std::optional<bool> isTaxable, QString type, double amount,
                                     double value, double taxRate)
 {
-    name = name.trimmed();
-    const QString wanted = name.toLower();
-    auto it = std::find_if(m_extraCharges.begin(), m_extraCharges.end(),
-                           [&](const ExtraCharge &c) { return c.name.toLower() == wanted; });
-    if (it == m_extraCharges.end()) {
-        m_extraCharges << ExtraCharge(name, amount, taxRate, isTaxable.value_or(false), value, type);
-    } else {
-        it->amount = amount;
-        it->taxRate = taxRate;
-        it->isTaxable = isTaxable.value_or(false);
-    }
+    m_charges.put(std::move(name), isTaxable, type, amount, value, taxRate);
     setHasCharges(true);
     Q_EMIT extraChargesChanged();
     scheduleGrandTotal();
@@ -47,13 +37,7 @@ void CartController::addExtraCharge(QString name, std::optional<bool> isTaxable,
 
 void CartController::updateExtraCharge(QString name, std::optional<bool> isTaxable, double amount, double taxRate)
 {
-    const QString wanted = name.toLower();
-    auto it = std::find_if(m_extraCharges.begin(), m_extraCharges.end(),
-                           [&](const ExtraCharge &c) { return c.name.toLower() == wanted; });
-    if (it != m_extraCharges.end()) {
-        it->amount = amount;
-        it->taxRate = taxRate;
-        it->isTaxable = isTaxable.value_or(false);
+    if (m_charges.update(name, isTaxable, amount, taxRate)) {
         qDebug().noquote() << "Extra charge updated:" << name << amount << taxRate;
         setTotalOtherCharges(totalExtraCharges());
         Q_EMIT extraChargesChanged();
@@ -64,63 +48,22 @@ void CartController::updateExtraCharge(QString name, std::optional<bool> isTaxab
 void CartController::removeExtraChargeByName(QString name)
 {
     const QString wanted = name.toLower().trimmed();
-    m_extraCharges.erase(std::remove_if(m_extraCharges.begin(), m_extraCharges.end(),
-                                        [&](const ExtraCharge &c) { return c.name.toLower().trimmed() == wanted; }),
-                         m_extraCharges.end());
-    setHasCharges(!m_extraCharges.isEmpty());
+    m_charges.remove(name);
+    setHasCharges(!m_charges.isEmpty());
     Q_EMIT extraChargesChanged();
     scheduleGrandTotal();
     qDebug().noquote() << "Removed extra charge: " + wanted;
 }
 
-double CartController::calculateChargeTax(const ExtraCharge &c)
-{
-    return c.isTaxable && c.taxRate > 0 ? round2(c.amount * c.taxRate / 100.0) : 0.0;
-}
-
 Json CartController::buildOtherChargesPayload() const
 {
-    Json list = Json::array();
-    for (const ExtraCharge &c : m_extraCharges) {
-        const double tax = calculateChargeTax(c);
-        Json j = Json::object();
-        j["name"] = json::ss(c.name);
-        j["value"] = c.type == QLatin1String("fixed") ? c.amount : c.value;
-        j["baseAmount"] = round2(c.amount);
-        j["isTaxable"] = c.isTaxable;
-        j["taxRate"] = c.taxRate;
-        // Money on the wire in paise: 8.79, never 8.790000000000001.
-        j["taxAmount"] = round2(tax);
-        j["totalAmount"] = round2(c.isTaxable ? c.amount + tax : c.amount);
-        j["discountPortion"] = 0.0;
-        j["type"] = json::ss(c.type);
-        list.push_back(j);
-    }
-    return list;
+    return m_charges.payload();
 }
 
 QCoro::Task<> CartController::applyAutoChargesBasedOnCustomerType(Json definitions, QString customerType)
 {
-    const QString type = customerType.toUpper();
-    auto present = [this](const QString &name) {
-        const QString n = name.toLower().trimmed();
-        return std::any_of(m_extraCharges.begin(), m_extraCharges.end(),
-                           [&](const ExtraCharge &c) { return c.name.toLower().trimmed() == n; });
-    };
-    QList<Json> fits, misfits;
-    for (const Json &d : definitions.is_array() ? definitions : Json::array()) {
-        if (!json::lenient::toBool(d, "enabled") || !json::lenient::toBool(d, "autoApply"))
-            continue;
-        bool fit = !json::lenient::toBool(d, "applyAccordingToCustomerType");
-        const Json types = d.value("customerTypes", Json::array());
-        if (!types.is_array() || types.empty())
-            fit = true;
-        else if (!fit)
-            for (const Json &t : types)
-                if (t.is_string() && json::qs(t.get<std::string>()).toUpper() == type)
-                    fit = true;
-        (fit ? fits : misfits) << d;
-    }
+    auto present = [this](const QString &name) { return m_charges.has(name); };
+    const auto [fits, misfits] = SaleCharges::autoFits(definitions, customerType);
     for (const Json &d : misfits) {
         const QString name = json::lenient::toString(d, "name");
         if (present(name))
@@ -150,7 +93,7 @@ QCoro::Task<> CartController::getOtherCharges()
         for (const Json &e : saved)
             list << extraChargeFromJson(e);
     if (!list.isEmpty())
-        m_availableOtherCharges = list;
+        m_charges.setAvailable(list);
     co_return;
 }
 

@@ -80,6 +80,12 @@ QVariantList CartController::cartItemsVariant() const
     return out;
 }
 
+StockCheckCart stockCheckCartOfSale()
+{
+    auto *cart = Registry::instance().tryFind<CartController>();
+    return cart ? stockCheckCartOf(*cart) : StockCheckCart{};
+}
+
 StockCheckCart stockCheckCartOf(const CartController &cart)
 {
     StockCheckCart state;
@@ -257,7 +263,7 @@ void CartController::clearLinesAndState(bool keepReservations)
     m_productLines.clear();
     m_variantLines.clear();
     m_showMoreDetails.clear();
-    m_extraCharges.clear();
+    m_charges.clear();
     m_latestBaseItemTax = m_latestAddonTax = m_latestChargeTax = 0;
     setItemTotal(0);
     setCartTotal(0);
@@ -330,7 +336,7 @@ void CartController::clearCartItems()
     m_cartItems.clear();
     ++m_linesGeneration;
     m_cartProductKeys.clear();
-    m_extraCharges.clear();
+    m_charges.clear();
     setItemTotal(0);
     setDiscount(0);
     setTax(0);

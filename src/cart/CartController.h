@@ -14,6 +14,11 @@
 #include "orders/Kot.h"
 #include "orders/OrderCharges.h"
 #include "orders/OrderModel.h"
+#include "cart/PerformanceLog.h"
+#include "cart/SaleCharges.h"
+#include "cart/SaleLoader.h"
+#include "tables/KotBodies.h"
+#include "tables/TableFields.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -317,8 +322,8 @@ public:
     void reapplyBillDiscount();
 
     // ---- charges -------------------------------------------------------------------------------
-    const QList<ExtraCharge> &extraCharges() const { return m_extraCharges; }
-    QList<ExtraCharge> availableOtherCharges() const { return m_availableOtherCharges; }
+    const QList<ExtraCharge> &extraCharges() const { return m_charges.items(); }
+    QList<ExtraCharge> availableOtherCharges() const { return m_charges.available(); }
     void addExtraCharge(QString name, std::optional<bool> isTaxable, QString type, double amount, double value,
                         double taxRate);
     void updateExtraCharge(QString name, std::optional<bool> isTaxable, double amount, double taxRate);
@@ -327,7 +332,7 @@ public:
     QCoro::Task<> applyAutoChargesOnInit();
     QCoro::Task<> applyAutoChargesBasedOnCustomerType(Json definitions, QString customerType);
     Json buildOtherChargesPayload() const;
-    static double calculateChargeTax(const ExtraCharge &charge);
+    static double calculateChargeTax(const ExtraCharge &charge) { return SaleCharges::taxOf(charge); }
 
     // ---- resets --------------------------------------------------------------------------------
     QCoro::Task<> clearCart();
@@ -359,8 +364,8 @@ public:
     QCoro::Task<> createAppointmentOrder(QString appointmentId, QString amountCollectedText = {},
                                          QStringList attachmentUrls = {});
     QCoro::Task<> performAppointmentBackgroundTasks(Json data, bool hasCustomer);
-    QCoro::Task<std::optional<OrderModel>> getOrderByOrderId(qint64 orderId);
-    QCoro::Task<std::optional<Product>> getProductFromApi(qint64 productId);
+    QCoro::Task<std::optional<OrderModel>> getOrderByOrderId(qint64 orderId) { return SaleLoader::orderById(orderId); }
+    QCoro::Task<std::optional<Product>> getProductFromApi(qint64 productId) { return SaleLoader::productById(productId); }
 
     // The request bodies, as sent.
     Json buildOrderBody() const;
@@ -368,7 +373,7 @@ public:
     Json buildAppointmentBody(const QString &appointmentId, const QString &amountCollectedText,
                               const QStringList &attachmentUrls) const;
     Json buildKotBody(qint64 kotNo) const;
-    static Json buildKotUpdateBody(const KOT &kot, const QString &storeId);
+    static Json buildKotUpdateBody(const KOT &kot, const QString &storeId) { return KotBodies::update(kot, storeId); }
     // The first of the seven order date formats that parses the date and time texts.
     static std::optional<QDateTime> parseOrderDate(const QString &dateText, const QString &timeText);
     static QString forDateText(const QDateTime &date);
@@ -392,7 +397,7 @@ public:
                                         bool refreshTableList = true);
     QCoro::Task<BaseResponse> deleteKotById(qint64 kotId, std::optional<qint64> variantId, qint64 productId,
                                             qint64 quantity);
-    static double calculateTotalKot(const BulkTables &table);
+    static double calculateTotalKot(const BulkTables &table) { return tablefields::runningTotal(table); }
     QCoro::Task<> addPendingKotItemsToCart(BulkTables table);
     QCoro::Task<> loadOrderOrTableDataIntoCart(bool editFlag, std::optional<OrderModel> order, BulkTables table);
     QCoro::Task<> setOrderEditData(OrderModel order);
@@ -429,10 +434,9 @@ public:
     void updateHeldCartName(const QString &id, const QString &name);
 
     // ---- performance log ----------------------------------------------------------------------
-    static QString performanceLogPath();
-    void logPerformance(const QString &message);
-    // The six system-information lines and the system-information block, at the start of each press.
-    void logSystemInfo();
+    static QString performanceLogPath() { return PerformanceLog::path(); }
+    void logPerformance(const QString &message) { PerformanceLog::line(message); }
+    void logSystemInfo() { PerformanceLog::systemInfo(); }
 
     // The stock key of the cart ("<pid>" or "<pid>_<vid>").
     static QString getStockKey(const Product &product, const std::optional<Variants> &variant);
@@ -497,8 +501,6 @@ private:
     QCoro::Task<> showInvoice(Json order, bool wasEditMode);
     void moveEditIds(const QString &oldKey, const QString &newKey);
     QList<std::optional<struct StockCartLine>> stockLines() const;
-    QList<Json> readHoldList() const;
-    bool writeHoldList(const QList<Json> &list);
     QString selectedStoreId() const;
     Json kotIdsText() const;
     QString staffOrNull() const;
@@ -521,7 +523,7 @@ private:
     QList<Product> m_cartProducts;
     QStringList m_cartProductKeys;
     QList<bool> m_showMoreDetails;
-    QList<ExtraCharge> m_extraCharges, m_availableOtherCharges;
+    SaleCharges m_charges;
     QList<SplitPaymentMethod> m_paymentSplit;
     BulkTables m_selectedTable;
     std::optional<qint64> m_selectedOrderId;

@@ -1,12 +1,11 @@
-// Parked carts: one list under "hold_carts_list" in the "hold_carts" box, each cart tagged with the store
-// it was held in. A store sees its own carts and those held before carts carried a store.
+// Parking the sale and bringing a parked cart back; the stored list is cart/HeldCarts.
 
 #include "cart/CartController.h"
+#include "cart/HeldCarts.h"
 
 #include "auth/CustomerRepo.h"
 #include "catalog/UnitHelper.h"
 #include "contacts/CustomerModel.h"
-#include "core/BoxStore.h"
 #include "core/Clock.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
@@ -17,19 +16,10 @@
 #include <QPointer>
 
 namespace {
-const QString kBox = QStringLiteral("hold_carts");
-const QString kKey = QStringLiteral("hold_carts_list");
-
 std::optional<QString> blankToNone(const QString &text)
 {
     const QString t = text.trimmed();
     return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
-}
-
-QString idOf(const Json &cart)
-{
-    return cart.is_object() && cart.contains("id") && cart["id"].is_string() ? json::qs(cart["id"].get<std::string>())
-                                                                                : QString();
 }
 
 // What the customer of this mobile number owes now, as the server keeps it (0 for a number it does not know);
@@ -53,51 +43,11 @@ QCoro::Task<std::optional<double>> currentDueOf(QString mobile)
     }
 }
 
-std::optional<QDateTime> createdOf(const Json &cart)
-{
-    if (!cart.is_object() || !cart.contains("createdAt") || !cart["createdAt"].is_string())
-        return std::nullopt;
-    const QDateTime d = QDateTime::fromString(json::qs(cart["createdAt"].get<std::string>()), Qt::ISODateWithMs);
-    return d.isValid() ? std::optional<QDateTime>(d) : std::nullopt;
-}
 } // namespace
-
-QList<Json> CartController::readHoldList() const
-{
-    QList<Json> out;
-    const auto stored = BoxStore::instance().open(kBox).get(kKey);
-    if (stored && stored->is_array())
-        for (const Json &c : *stored)
-            out << c;
-    return out;
-}
-
-bool CartController::writeHoldList(const QList<Json> &list)
-{
-    Json a = Json::array();
-    for (const Json &c : list)
-        a.push_back(c);
-    const bool ok = BoxStore::instance().open(kBox).put(kKey, a);
-    if (!ok)
-        ToastBus::show(QStringLiteral("Held carts could not be saved"));
-    return ok;
-}
 
 QList<HoldCart> CartController::heldCarts() const
 {
-    const QString store = selectedStoreId();
-    QList<HoldCart> out;
-    for (const Json &c : readHoldList()) {
-        const Json sid = c.is_object() ? c.value("storeId", Json()) : Json();
-        if (!sid.is_null() && !(sid.is_string() && json::qs(sid.get<std::string>()) == store))
-            continue;
-        try {
-            out << HoldCart::fromJson(c);
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "[HoldCart] Unreadable held cart skipped:" << e.what();
-        }
-    }
-    return out;
+    return HeldCarts::ofStore(selectedStoreId());
 }
 
 int CartController::getHoldCartCount()
@@ -160,8 +110,8 @@ HoldCart CartController::heldFormOfCart(std::optional<QString> name) const
     c.billDiscountType = discountType().isEmpty() ? std::nullopt : std::optional<QString>(discountType());
     c.billDiscountValue = discountValue() > 0 ? std::optional<double>(discountValue()) : std::nullopt;
     c.productDiscount = productDiscount() > 0 ? std::optional<double>(productDiscount()) : std::nullopt;
-    if (!m_extraCharges.isEmpty())
-        c.extraCharges = m_extraCharges;
+    if (!m_charges.isEmpty())
+        c.extraCharges = m_charges.items();
     c.previousDue = dueAmount() > 0 ? std::optional<double>(dueAmount()) : std::nullopt;
     const QString store = selectedStoreId();
     c.storeId = store.isEmpty() ? std::nullopt : std::optional<QString>(store);
@@ -175,9 +125,7 @@ QCoro::Task<> CartController::holdCurrentCart(std::optional<QString> name)
         ToastBus::show(QStringLiteral("No items in cart to hold"));
         co_return;
     }
-    QList<Json> list = readHoldList();
-    list << c.toJson();
-    if (!writeHoldList(list))
+    if (!HeldCarts::add(c))
         co_return; // the cart stays as it is: nothing was parked
     co_await clearCart();
     getHoldCartCount();
@@ -186,18 +134,8 @@ QCoro::Task<> CartController::holdCurrentCart(std::optional<QString> name)
 
 int CartController::cleanupExpiredCarts()
 {
-    const QDateTime cutoff = Clock::get().now().addSecs(-HoldCart::kLifeSeconds);
-    QList<Json> kept;
-    int removed = 0;
-    for (const Json &c : readHoldList()) {
-        const auto created = createdOf(c);
-        if (!created || *created > cutoff)
-            kept << c;
-        else
-            ++removed;
-    }
+    const int removed = HeldCarts::removeExpired();
     if (removed > 0) {
-        writeHoldList(kept);
         getHoldCartCount();
         qDebug().noquote() << QStringLiteral("[HoldCart] Cleaned up %1 expired hold cart(s)").arg(removed);
     }
@@ -206,20 +144,12 @@ int CartController::cleanupExpiredCarts()
 
 int CartController::getCartDaysUntilExpiration(const QDateTime &createdAt)
 {
-    const QDateTime now = Clock::get().now();
-    const QDateTime expiry = createdAt.addSecs(HoldCart::kLifeSeconds);
-    if (expiry < now)
-        return 0;
-    return int(now.msecsTo(expiry) / (24LL * 3600 * 1000));
+    return HeldCarts::daysUntilExpiration(createdAt);
 }
 
 QCoro::Task<> CartController::deleteHeldCartById(QString id)
 {
-    QList<Json> kept;
-    for (const Json &c : readHoldList())
-        if (idOf(c) != id)
-            kept << c;
-    writeHoldList(kept);
+    HeldCarts::remove({id});
     getHoldCartCount();
     ToastBus::show(QStringLiteral("Cart deleted"));
     co_return;
@@ -227,11 +157,7 @@ QCoro::Task<> CartController::deleteHeldCartById(QString id)
 
 QCoro::Task<> CartController::deleteMultipleHeldCarts(QStringList ids)
 {
-    QList<Json> kept;
-    for (const Json &c : readHoldList())
-        if (!ids.contains(idOf(c)))
-            kept << c;
-    writeHoldList(kept);
+    HeldCarts::remove(ids);
     getHoldCartCount();
     ToastBus::show(QString::number(ids.size()) + QStringLiteral(" cart(s) deleted"));
     co_return;
@@ -240,14 +166,7 @@ QCoro::Task<> CartController::deleteMultipleHeldCarts(QStringList ids)
 QCoro::Task<> CartController::deleteAllHeldCarts()
 {
     // Only this store's carts (and those without a store) go; other stores keep theirs.
-    const QString store = selectedStoreId();
-    QList<Json> kept;
-    for (const Json &c : readHoldList()) {
-        const Json sid = c.is_object() ? c.value("storeId", Json()) : Json();
-        if (sid.is_string() && json::qs(sid.get<std::string>()) != store)
-            kept << c;
-    }
-    writeHoldList(kept);
+    HeldCarts::removeAllOf(selectedStoreId());
     getHoldCartCount();
     ToastBus::show(QStringLiteral("All hold carts deleted"));
     co_return;
@@ -255,11 +174,7 @@ QCoro::Task<> CartController::deleteAllHeldCarts()
 
 void CartController::updateHeldCartName(const QString &id, const QString &name)
 {
-    QList<Json> list = readHoldList();
-    for (Json &c : list)
-        if (idOf(c) == id)
-            c["name"] = json::ss(name.trimmed());
-    writeHoldList(list);
+    HeldCarts::rename(id, name);
     ToastBus::show(QStringLiteral("Cart renamed successfully"));
 }
 
@@ -334,9 +249,9 @@ QCoro::Task<> CartController::restoreCart(HoldCart c)
             setDueAmount(*due);
     }
     if (c.extraCharges && !c.extraCharges->isEmpty()) {
-        m_extraCharges.clear();
+        m_charges.clear();
         for (const ExtraCharge &e : *c.extraCharges)
-            m_extraCharges << e;
+            m_charges.append(e);
         setTotalOtherCharges(totalExtraCharges());
         Q_EMIT extraChargesChanged();
     }

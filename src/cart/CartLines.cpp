@@ -986,10 +986,7 @@ double CartController::sumItemTotalWithoutTax() const
 
 double CartController::totalExtraCharges() const
 {
-    double t = 0;
-    for (const ExtraCharge &c : m_extraCharges)
-        t += c.amount;
-    return t;
+    return m_charges.total();
 }
 
 double CartController::pendingAmount() const

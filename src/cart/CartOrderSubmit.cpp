@@ -1,6 +1,7 @@
 // The order road: CREATE and UPDATE of a sale and an appointment, the question it waits on, the
 // sale in doubt and its look-up, the invoice, printing and the reloads after.
 #include "cart/CartController.h"
+#include "cart/HeldCarts.h"
 #include "contacts/CustomerController.h"
 
 #include "catalog/InventoryRepo.h"
@@ -349,9 +350,7 @@ QCoro::Task<> CartController::resolveStoredDoubts()
             if (absent) {
                 drop();
                 if (held && !intoCart) {
-                    QList<Json> list = readHoldList();
-                    list << held->toJson();
-                    writeHoldList(list);
+                    HeldCarts::add(*held);
                     getHoldCartCount();
                 }
                 setStoredDoubtNotice(localText(intoCart ? "order_doubt_absent" : "order_doubt_absent_held"));
@@ -491,7 +490,7 @@ QCoro::Task<> CartController::refreshAppData(bool isFromCartPage, bool hasCustom
     auto *inv = Registry::instance().tryFind<InventoryController>();
     if (inv)
         inv->setSelectedCategoryId(0);
-    m_extraCharges.clear();
+    m_charges.clear();
     m_cartProducts.clear();
     m_selectedKotIds.clear();
     setGrandTotal(0);
@@ -762,38 +761,6 @@ QCoro::Task<BaseResponse> CartController::editOrder()
     co_return r;
 }
 
-QCoro::Task<std::optional<OrderModel>> CartController::getOrderByOrderId(qint64 orderId)
-{
-    Utils::showLoading();
-    std::optional<OrderModel> out;
-    try {
-        const BaseResponse r = co_await OrderRepo().getOrderById(orderId);
-        if (r.ok())
-            out = OrderModel::fromJson(r.data);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "error " << e.what();
-    }
-    Utils::hideLoading();
-    co_return out;
-}
-
-QCoro::Task<std::optional<Product>> CartController::getProductFromApi(qint64 productId)
-{
-    if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
-        for (const Product &p : inv->products())
-            if (p.id && *p.id == productId)
-                co_return p;
-    }
-    try {
-        const BaseResponse r = co_await InventoryRepo().getProductById(productId);
-        if (r.ok() && r.data.is_object())
-            co_return Product::fromJson(r.data);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "⚠️ Product lookup failed:" << e.what();
-    }
-    co_return std::nullopt;
-}
-
 QCoro::Task<> CartController::createAppointmentOrder(QString appointmentId, QString amountCollectedText,
                                                      QStringList attachmentUrls)
 {
@@ -854,7 +821,7 @@ QCoro::Task<> CartController::createAppointmentOrder(QString appointmentId, QStr
         startDetached(performAppointmentBackgroundTasks(made, hasCustomer), this);
         m_selectedKotIds.clear();
         setGrandTotal(0);
-        m_extraCharges.clear();
+        m_charges.clear();
         m_paymentSplit.clear();
         setAssignedStaffName({});
         setAssignedStaffId(0);

@@ -210,7 +210,7 @@ QCoro::Task<> CartController::fillFromOrder(const OrderModel &order, bool forEdi
     setDiscount(order.discount.value_or(0));
     if (discountValue() > 0)
         setDiscountController(QString::number(discountValue(), 'f', 2));
-    m_extraCharges = order.otherCharges.value_or(QList<ExtraCharge>{});
+    m_charges.assign(order.otherCharges.value_or(QList<ExtraCharge>{}));
     setTableCharges(order.tableCharges());
     setTableChargesTaxRate(order.tableChargesTaxRate());
     setTableChargesTax(order.tableChargesTax());
@@ -312,4 +312,38 @@ QCoro::Task<> CartController::loadOrderOrTableDataIntoCart(bool editFlag, std::o
                                                 : numberOf(tableField(table, "tableChargesTaxRate")));
     setTableChargesTax(round2(group ? chargesTax : charges * tableChargesTaxRate() / 100.0));
     co_await setCartItems(m_cartProducts);
+}
+
+// ---- SaleLoader: the parts of a sale read from the server ---------------------------------------------
+
+QCoro::Task<std::optional<OrderModel>> SaleLoader::orderById(qint64 orderId)
+{
+    Utils::showLoading();
+    std::optional<OrderModel> out;
+    try {
+        const BaseResponse r = co_await OrderRepo().getOrderById(orderId);
+        if (r.ok())
+            out = OrderModel::fromJson(r.data);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "error " << e.what();
+    }
+    Utils::hideLoading();
+    co_return out;
+}
+
+QCoro::Task<std::optional<Product>> SaleLoader::productById(qint64 productId)
+{
+    if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
+        for (const Product &p : inv->products())
+            if (p.id && *p.id == productId)
+                co_return p;
+    }
+    try {
+        const BaseResponse r = co_await InventoryRepo().getProductById(productId);
+        if (r.ok() && r.data.is_object())
+            co_return Product::fromJson(r.data);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ Product lookup failed:" << e.what();
+    }
+    co_return std::nullopt;
 }

@@ -7,3 +7,5 @@
 class CartController;
 
 StockCheckCart stockCheckCartOf(const CartController &cart);
+// The same of the sale in progress; empty before the cart engine is registered.
+StockCheckCart stockCheckCartOfSale();

@@ -124,12 +124,7 @@ void CartController::computeTotals(std::optional<double> collected)
 
     double charges = 0;
     if (!K) {
-        const double withoutTax = itemTotalWithoutTax();
-        for (ExtraCharge &c : m_extraCharges) {
-            if (c.type == QLatin1String("percentage") && withoutTax > 0)
-                c.amount = round2(c.value / 100.0 * withoutTax);
-            charges += c.amount;
-        }
+        charges = m_charges.rebase(itemTotalWithoutTax());
     }
     setTotalOtherCharges(K ? 0 : charges);
 
@@ -150,9 +145,7 @@ void CartController::computeTotals(std::optional<double> collected)
             addOnTax += a.second / 100.0 * a.first * ff;
     }
     if (!K)
-        for (const ExtraCharge &c : m_extraCharges)
-            if (c.isTaxable && c.taxRate > 0)
-                chargeTax += c.taxRate / 100.0 * c.amount * share;
+        chargeTax = m_charges.tax(share);
     m_latestBaseItemTax = itemTax;
     m_latestAddonTax = addOnTax;
     m_latestChargeTax = chargeTax;
@@ -187,7 +180,7 @@ void CartController::computeTotals(std::optional<double> collected)
         setAmountCollected(a);
         setAmountCollectedController(isRoundOffEnabled() ? QString::number(qint64(a)) : QString::number(a, 'f', 2));
     }
-    setHasCharges(!m_extraCharges.isEmpty());
+    setHasCharges(!m_charges.isEmpty());
     Q_EMIT totalsCalculated();
 }
 

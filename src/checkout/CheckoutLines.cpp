@@ -143,7 +143,7 @@ QVariantMap CheckoutPanel::lineMap(const Cart &l, int index) const
 
 QVariantList CheckoutPanel::lines() const
 {
-    return m_lineModel.maps();
+    return m_lineModel.records();
 }
 
 void CheckoutPanel::notifyTotals()
@@ -162,8 +162,13 @@ void CheckoutPanel::notifyTotals()
 void CheckoutPanel::syncLines()
 {
     static const QList<Cart> none;
-    m_lineModel.sync(cart() ? cart()->cartItems() : none, m_details,
-                     [this](const Cart &line, int row) { return lineMap(line, row); });
+    const QList<Cart> &lines = cart() ? cart()->cartItems() : none;
+    const auto open = [&](qsizetype i) { return i < m_details.size() && m_details[i]; };
+    // A row is its line's revision and its open detail box; a line of revision 0 was never stamped: rebuilt.
+    m_lineModel.sync(
+        lines.size(), [&](qsizetype i) { return lines[i].lineKey; },
+        [&](qsizetype i) { return lines[i].revision == 0 ? quint64(0) : (lines[i].revision << 1) | quint64(open(i)); },
+        [&](qsizetype i) { return lineMap(lines[i], int(i)); });
 }
 
 void CheckoutPanel::toggleDetails(int index)

@@ -6,7 +6,7 @@
 // in the cart engine or a shared controller; the panel keeps only what one shown panel owns.
 
 #include "catalog/AddOn.h"
-#include "checkout/CheckoutLineModel.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 
 #include <QCoroTask>
@@ -66,7 +66,7 @@ class CheckoutPanel : public QObject
     Q_PROPERTY(QString collapsedBarText READ collapsedBarText NOTIFY totalsChanged)
     Q_PROPERTY(QVariantList lines READ lines NOTIFY linesChanged)
     // The line list the panel shows: only changed lines are rebuilt.
-    Q_PROPERTY(CheckoutLineModel *lineModel READ lineModel CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *lineModel READ lineModel CONSTANT)
     Q_PROPERTY(QVariantList appliedCharges READ appliedCharges NOTIFY chargesChanged)
     Q_PROPERTY(QVariantList chargeCards READ chargeCards NOTIFY chargeDialogChanged)
     Q_PROPERTY(int selectedChargeCount READ selectedChargeCount NOTIFY chargeDialogChanged)
@@ -110,7 +110,7 @@ public:
     QString grandTotalText() const;
     QString collapsedBarText() const;
     QVariantList lines() const;
-    CheckoutLineModel *lineModel() { return &m_lineModel; }
+    KeyedRecordModel *lineModel() { return &m_lineModel; }
     QVariantList appliedCharges() const;
     QVariantList chargeCards() const;
     int selectedChargeCount() const { return int(m_selectedChargeIds.size()); }
@@ -240,7 +240,7 @@ private:
     int m_pendingPrintIndex = -1;
     QString m_initialAmountCollected = QStringLiteral("0");
     QList<bool> m_details;
-    CheckoutLineModel m_lineModel;
+    KeyedRecordModel m_lineModel;
     void syncLines();
     // totalsChanged when the summary's rows, the amount hint, the grand total or the collapsed bar changed.
     void notifyTotals();

@@ -1,6 +1,7 @@
 #include "orders/OrderViewModels.h"
 
-#include "cart/CartController.h"
+#include "cart/Sale.h"
+#include "cart/SaleLoader.h"
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
 #include "tables/TableService.h"
@@ -267,11 +268,10 @@ void OrderDetailsModel::stopSound()
 
 void OrderDetailsModel::assignTable(qint64 tableId, qint64 tableNo, bool makePending)
 {
-    auto *cart = Registry::instance().tryFind<CartController>();
-    if (!cart)
+    if (!Sale::available())
         return;
     QPointer<OrderDetailsModel> self(this);
-    QCoro::connect(cart->switchOrderToTableDineIn(makePending, m_orderId, tableId, tableNo), this, [self](bool ok) {
+    QCoro::connect(Sale::switchOrderToTable(makePending, m_orderId, tableId, tableNo), this, [self](bool ok) {
         if (self && ok)
             self->refresh();
     });
@@ -510,9 +510,8 @@ void OrderEditing::begin()
 QCoro::Task<bool> OrderEditing::fetchNow(std::optional<OrderModel> order, qint64 orderId)
 {
     m_pending.reset();
-    auto *cart = Registry::instance().tryFind<CartController>();
     auto *orders = Registry::instance().tryFind<OrderController>();
-    if (!cart) {
+    if (!Sale::available()) {
         Q_EMIT failed();
         co_return false;
     }
@@ -521,7 +520,7 @@ QCoro::Task<bool> OrderEditing::fetchNow(std::optional<OrderModel> order, qint64
             if (auto fresh = co_await orders->getOrderData(orderId))
                 order = fresh;
         if (!order && orderId != 0)
-            order = co_await cart->getOrderByOrderId(orderId);
+            order = co_await SaleLoader::orderById(orderId);
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Order edit failed:" << e.what();
         order.reset();
@@ -542,14 +541,13 @@ QCoro::Task<bool> OrderEditing::fetchNow(std::optional<OrderModel> order, qint64
 
 QCoro::Task<bool> OrderEditing::beginNow()
 {
-    auto *cart = Registry::instance().tryFind<CartController>();
-    if (!cart || !m_pending) {
+    if (!Sale::available() || !m_pending) {
         Q_EMIT failed();
         co_return false;
     }
     const OrderModel order = *std::exchange(m_pending, std::nullopt);
     try {
-        co_await cart->setOrderEditData(order);
+        co_await Sale::beginEdit(order);
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Order edit failed:" << e.what();
         Q_EMIT failed();
@@ -571,12 +569,7 @@ QCoro::Task<bool> OrderEditing::loadNow(std::optional<OrderModel> order, qint64 
 void OrderEditing::abandonUnfinished()
 {
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
-        auto *cart = Registry::instance().tryFind<CartController>();
-        if (!cart || !cart->isEditMode())
-            return;
-        detach([](CartController *c) -> QCoro::Task<> {
-            co_await c->clearCart();
-            c->exitEditMode();
-        }(cart));
+        if (Sale::isEditing())
+            detach(Sale::abandonEdit());
     });
 }

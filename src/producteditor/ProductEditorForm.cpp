@@ -3,7 +3,6 @@
 
 #include "billingscreen/BillingRules.h"
 #include "addons/AddOnsController.h"
-#include "cart/CartController.h"
 #include "catalog/BatchRepo.h"
 #include "catalog/UnitHelper.h"
 #include "core/Navigator.h"

@@ -2,7 +2,7 @@
 #include "producteditor/ProductEditorForm.h"
 #include "producteditor/ProductEditorText.h"
 
-#include "cart/CartController.h"
+#include "cart/Sale.h"
 #include "catalog/UnitHelper.h"
 #include "core/Navigator.h"
 #include "core/QmlJson.h"
@@ -111,9 +111,7 @@ QVariantMap ProductEditorForm::quickErrors() const
 
 QCoro::Task<> ProductEditorForm::clearSale()
 {
-    QPointer<CartController> cart = Registry::instance().tryFind<CartController>();
-    if (cart)
-        co_await cart->clearCart();
+    co_await Sale::clear();
 }
 
 QCoro::Task<bool> ProductEditorForm::saveVariants()

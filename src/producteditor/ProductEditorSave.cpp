@@ -2,7 +2,7 @@
 #include "producteditor/ProductEditorForm.h"
 #include "producteditor/ProductEditorText.h"
 
-#include "cart/CartController.h"
+#include "cart/Sale.h"
 #include "catalog/BatchRepo.h"
 #include "catalog/UnitHelper.h"
 #include "core/Navigator.h"
@@ -240,8 +240,7 @@ QCoro::Task<CatalogWriteResult> ProductEditorForm::save(bool closeAfter)
         }
         // The sale in progress may hold the old product: emptied, but only once the edit is saved.
         if (edit)
-            if (auto *cart = Registry::instance().tryFind<CartController>())
-                co_await cart->clearCart();
+            co_await Sale::clear();
         if (!self || !inv)
             co_return result;
         inv->clearProductControllers();

@@ -23,13 +23,14 @@
 #include "store/CurrentStore.h"
 #include "store/StoreController.h"
 #include "sync/SyncSupport.h"
+#include "tables/TableFields.h"
 #include "tables/TableService.h"
 #include "ui/Utils.h"
 
 #include <QDebug>
 #include <cmath>
 
-double tablefiles::runningTotal(const BulkTables &table) { return CartController::calculateTotalKot(table); }
+double tablefiles::runningTotal(const BulkTables &table) { return tablefields::runningTotal(table); }
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tables/TableForms.h"
 
-#include "cart/CartController.h"
+#include "cart/Sale.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
@@ -141,8 +141,7 @@ QCoro::Task<bool> TableForms::submitBulkTask()
     InventoryController *inv = inventory();
     const bool ok = co_await inv->createTableByCount();
     switchTableOrderingOn();
-    if (auto *cart = Registry::instance().tryFind<CartController>())
-        detach(cart->clearCart(), "Clear cart");
+    detach(Sale::clear(), "Clear cart");
     if (InventoryController *again = inventory())
         again->setTableCountController(QString());
     if (self)
@@ -215,8 +214,7 @@ void TableForms::setTableOrdering(bool on)
         invoices->setEnableTableOrdering(on);
         invoices->updateEnableTableOrdering(on);
     }
-    if (auto *cart = Registry::instance().tryFind<CartController>())
-        detach(cart->clearCart(), "Clear cart");
+    detach(Sale::clear(), "Clear cart");
 }
 
 QString TableForms::qrContent(const QString &storeUrl, const BulkTables &table)

@@ -1,12 +1,10 @@
 #include "tables/TablesModule.h"
 
 #include "auth/UserController.h"
-#include "cart/CartController.h"
 #include "core/Assembly.h"
 #include "core/Modules.h"
 #include "core/Registry.h"
 #include "inventory/InventoryController.h"
-#include "printing/PrinterController.h"
 #include "tables/TableBoard.h"
 #include "tables/TableCategories.h"
 #include "tables/TableForms.h"

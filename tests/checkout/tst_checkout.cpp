@@ -12,7 +12,7 @@
 #include "app/Application.h"
 #include "billing/BillingControllers.h"
 #include "cart/CartController.h"
-#include "checkout/CheckoutLineModel.h"
+#include "core/KeyedRecordModel.h"
 #include "checkout/CheckoutPanel.h"
 #include "core/BoxStore.h"
 #include "core/Modules.h"
@@ -445,7 +445,7 @@ private slots:
         panel.start();
         for (int id = 1; id <= 5; ++id)
             QVERIFY(run(cart->addItem(product(id, 10 * id, 0), std::nullopt, 1, {})));
-        CheckoutLineModel *lines = panel.lineModel();
+        KeyedRecordModel *lines = panel.lineModel();
         QCOMPARE(lines->rowCount(), 5);
         QSignalSpy changed(lines, &QAbstractItemModel::dataChanged), inserted(lines, &QAbstractItemModel::rowsInserted),
             removed(lines, &QAbstractItemModel::rowsRemoved), reset(lines, &QAbstractItemModel::modelReset);

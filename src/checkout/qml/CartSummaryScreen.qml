@@ -479,7 +479,7 @@ Rectangle {
                     reuseItems: true
                     delegate: Column {
                         // The line's shown values (the model's one role); nested lists have their own modelData.
-                        readonly property var lineData: model.line
+                        readonly property var lineData: model.record
                         width: ListView.view.width
                         spacing: 2
                         RowLayout {

@@ -1,53 +1,18 @@
 // The performance log: its path, the system-information block, a line per step.
-#include "cart/CartController.h"
+#include "cart/PerformanceLog.h"
 
-#include "catalog/InventoryRepo.h"
-#include "catalog/UnitHelper.h"
-#include "core/Clock.h"
-#include "core/Registry.h"
-#include "core/Toast.h"
-#include "db/DatabaseService.h"
-#include "db/daos/InDoubtDao.h"
-#include "db/repositories/LocalOrderRepository.h"
-#include "db/repositories/OrderRecord.h"
-#include "i18n/LocalString.h"
-#include "net/ApiRoutes.h"
-#include "net/BaseService.h"
-#include "net/ErrorLogger.h"
-#include "net/HttpTypes.h"
-#include "net/SessionManager.h"
-#include "notify/NotifySetup.h"
-#include "orders/OrderJson.h"
-#include "orders/OrderRepo.h"
-#include <QCryptographicHash>
-#include <QSet>
-#include <QUuid>
-#include "stock/StockManager.h"
-#include "cart/CartStockState.h"
-
-#include <algorithm>
-#include "store/StoreRepo.h"
-#include "ui/Utils.h"
-
-#include <QCoreApplication>
-#include <QLocale>
-#include <QThread>
-#include <QCoroSignal>
+#include <QDateTime>
+#include <QDebug>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QMetaMethod>
-#include <QPointer>
 #include <QFile>
-#include <QRandomGenerator>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <climits>
-
-using namespace cartmath;
+#include <QThread>
 
 // ---- performance log ------------------------------------------------------------------------------------
 
-QString CartController::performanceLogPath()
+QString PerformanceLog::path()
 {
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (docs.isEmpty())
@@ -56,40 +21,40 @@ QString CartController::performanceLogPath()
     return docs + QStringLiteral("/logs/performance_logs.txt");
 }
 
-void CartController::logSystemInfo()
+void PerformanceLog::systemInfo()
 {
     const QString version = QSysInfo::prettyProductName();
     const QString cores = QString::number(QThread::idealThreadCount());
     const QString runtime = QStringLiteral("Qt Version: ");
-    logPerformance(QStringLiteral("=== ORDER PROCESS SYSTEM INFO ==="));
-    logPerformance(QStringLiteral("Platform: ") + QSysInfo::productType());
-    logPerformance(QStringLiteral("Platform Version: ") + version);
-    logPerformance(QStringLiteral("Available Processors: ") + cores);
-    logPerformance(runtime + QString::fromLatin1(qVersion()).section(QLatin1Char(' '), 0, 0));
-    logPerformance(QStringLiteral("📁 Performance logs saved to: ") + performanceLogPath());
+    line(QStringLiteral("=== ORDER PROCESS SYSTEM INFO ==="));
+    line(QStringLiteral("Platform: ") + QSysInfo::productType());
+    line(QStringLiteral("Platform Version: ") + version);
+    line(QStringLiteral("Available Processors: ") + cores);
+    line(runtime + QString::fromLatin1(qVersion()).section(QLatin1Char(' '), 0, 0));
+    line(QStringLiteral("📁 Performance logs saved to: ") + path());
     // One entry of its own, without the timing prefix.
     const QString block = QStringLiteral("=== SYSTEM INFO ===\n") + QStringLiteral("Platform: ") + QSysInfo::productType() +
                           QStringLiteral("\nPlatform Version: ") + version + QLatin1Char('\n') + runtime +
                           QString::fromLatin1(qVersion()) + QStringLiteral("\nAvailable Processors: ") + cores +
                           QStringLiteral("\nLocale: ") + QLocale::system().name() + QStringLiteral("\nPath Separator: ") +
                           QDir::separator() + QLatin1Char('\n');
-    QFile f(performanceLogPath());
+    QFile f(path());
     if (f.open(QIODevice::Append | QIODevice::Text))
         f.write((QStringLiteral("[") + QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QStringLiteral("] ") + block).toUtf8());
     else
         qWarning().noquote() << "Error writing to log file: " << f.errorString();
 }
 
-void CartController::logPerformance(const QString &message)
+void PerformanceLog::line(const QString &message)
 {
-    const QString line = QStringLiteral("⏰ [PERFORMANCE] ") + message;
-    qDebug().noquote() << line;
-    QFile f(performanceLogPath());
+    const QString text = QStringLiteral("⏰ [PERFORMANCE] ") + message;
+    qDebug().noquote() << text;
+    QFile f(path());
     if (!f.open(QIODevice::Append | QIODevice::Text)) {
         qWarning().noquote() << "Error writing to log file: " << f.errorString();
         return;
     }
     f.write((QStringLiteral("[") + QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QStringLiteral("] ") +
-             line + QLatin1Char('\n'))
+             text + QLatin1Char('\n'))
                 .toUtf8());
 }
