@@ -1396,6 +1396,47 @@ private Q_SLOTS:
         QTRY_COMPARE(s->suppliersVariant().value(0).toMap().value("dueAmount").toDouble(), 1000.0);
     }
 
+    // A bill's chip names its own order type ("WEB"), and a plain "ORDER" bill has none.
+    void historyChipNamesTheOrderType()
+    {
+        CustomerController *c = ContactsBook::customers();
+        QTRY_VERIFY(c->customerCount() > 0);
+        int row = -1;
+        for (int i = 0; i < c->customerCount(); ++i)
+            if (c->customers()[size_t(i)].id == 2)
+                row = i;
+        QVERIFY(row >= 0);
+        const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        auto order = [&](int id, const char *bill, const char *type) {
+            return Json{{"id", id}, {"billNo", bill}, {"orderType", type}, {"grandTotal", 120}, {"forDate", day.toStdString()},
+                        {"customerId", 2}, {"orderProducts", Json::array()}, {"createdByName", "Asha Verma"}};
+        };
+        const Json body{{"status", true}, {"message", "Orders fetched"},
+                        {"data", {{"data", {{day.toStdString(), Json::array({order(901, "B-901", "WEB"), order(902, "B-902", "ORDER")})}}},
+                                  {"currentPage", 1}, {"totalPages", 1}}}};
+        QVERIFY(m_backend.queueAnswer(QStringLiteral("order/getOrderDateWise"), 200, body));
+        engine()->clearComponentCache();
+        auto view = std::make_unique<QQuickView>(engine(), nullptr);
+        view->setInitialProperties({{"index", row}});
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->resize(1000, 760);
+        view->setSource(QUrl(QStringLiteral("qrc:/Kiravo/contacts/qml/CustomerHistory.qml")));
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        auto chipOf = [&](const QString &bill) -> QQuickItem * {
+            QList<QQuickItem *> rows;
+            findAll(view->contentItem(), QStringLiteral("orderRow"), rows);
+            for (QQuickItem *r : rows)
+                if (r->property("modelData").toMap().value("billNo").toString() == bill)
+                    return findItem(r, QStringLiteral("orderTypeChip"));
+            return nullptr;
+        };
+        QTRY_VERIFY(chipOf(QStringLiteral("B-901")) && chipOf(QStringLiteral("B-902")));
+        QVERIFY(chipOf(QStringLiteral("B-901"))->isVisible());
+        QVERIFY(kiravo::test::itemWithText(chipOf(QStringLiteral("B-901")), QStringLiteral("WEB")));
+        QVERIFY(!chipOf(QStringLiteral("B-902"))->isVisible());
+    }
+
     void historyFillsFromTheServer()
     {
         CustomerController *c = ContactsBook::customers();

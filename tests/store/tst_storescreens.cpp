@@ -428,6 +428,53 @@ private Q_SLOTS:
     }
 
     // The admin-PIN switch: what moving it asks for, and the change handed to the invoice settings.
+    // The editor's PIN row and number fields in the session's language: "Enable Admin Pin ?" from the tables,
+    // FSSAI and GST at most 100 characters, and turning the PIN off with a PIN stored asks for it in the PIN
+    // dialog's validate mode titled "Validate".
+    void editorPinRowAndNumbers_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("Hindi") << "hi_IN";
+    }
+    void editorPinRowAndNumbers()
+    {
+        QFETCH(QString, locale);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        signIn(demo::kOwnerMobile);
+        AdminPinHelper::setSettingsProvider([] { return AdminPinSettings{true, QStringLiteral("1234")}; });
+        std::vector<AdminPinChange> sent;
+        StorePinSettings::sink() = [&](const AdminPinChange &c) { sent.push_back(c); };
+        StorePinSettings::instance().setEnableAdminPin(true);
+        const auto restore = qScopeGuard([&ls] {
+            StorePinSettings::sink() = {};
+            AdminPinHelper::setSettingsProvider({});
+            ls.setLocale(QStringLiteral("en_US"));
+        });
+        auto view = show("EditStore.qml", {1000, 1400});
+        QVERIFY(view);
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = findItem(view->rootObject(), "adminPinRow")));
+        QVERIFY(kiravo::test::itemWithText(row, ls.tr(QStringLiteral("enable_admin_pin_q"))));
+        if (locale != QLatin1String("en_US"))
+            QVERIFY(!kiravo::test::itemWithText(row, QStringLiteral("Enable Admin Pin ?")));
+        for (const char *name : {"fssaiField", "gstField"}) {
+            QQuickItem *field = findItem(view->rootObject(), QString::fromLatin1(name));
+            QVERIFY2(field, name);
+            QCOMPARE(field->property("maxLength").toInt(), 100);
+        }
+        kiravo::test::WindowDriver drive;
+        drive.setWindow(view.get());
+        QVERIFY(drive.click(findItem(view->rootObject(), "adminPinSwitch")));
+        QQuickItem *entry = drive.waitFor(QStringLiteral("adminPinEntry"));
+        QVERIFY(entry);
+        QVERIFY(drive.waitForText(ls.tr(QStringLiteral("pin_validate_title")), false, 5000));
+        QVERIFY(drive.waitFor(QStringLiteral("pinField")));
+        QVERIFY(sent.empty()); // nothing changes before the PIN is given
+        QVERIFY(!kiravo::test::renderToPng(view.get(), QStringLiteral("store_editor_pin_") + locale).isEmpty());
+    }
+
     void adminPinSwitch_data()
     {
         QTest::addColumn<bool>("enabled");

@@ -273,13 +273,21 @@ Rectangle {
                         Layout.fillWidth: true
                         RowLayout {
                             spacing: 12
-                            Text { textFormat: Text.PlainText; visible: root.hasCustomer && !root.empty(root.customer.email); text: "@  " + (root.hasCustomer ? (root.customer.email || "") : ""); font.pixelSize: 12 }
-                            Text { textFormat: Text.PlainText; visible: root.hasCustomer && !root.empty(root.customer.gstNumber); text: "✔  " + (root.hasCustomer ? (root.customer.gstNumber || "") : ""); font.pixelSize: 12 }
+                            MarqueeWidget { Layout.fillWidth: true; implicitWidth: 0; visible: root.hasCustomer && !root.empty(root.customer.email)
+                                Text { textFormat: Text.PlainText; text: "@  " + (root.hasCustomer ? (root.customer.email || "") : ""); font.pixelSize: 12 }
+                            }
+                            MarqueeWidget { Layout.fillWidth: true; implicitWidth: 0; visible: root.hasCustomer && !root.empty(root.customer.gstNumber)
+                                Text { textFormat: Text.PlainText; text: "✔  " + (root.hasCustomer ? (root.customer.gstNumber || "") : ""); font.pixelSize: 12 }
+                            }
                         }
                         RowLayout {
                             spacing: 12
-                            Text { textFormat: Text.PlainText; objectName: "birthdayItem"; text: "✿  " + (root.hasCustomer && !root.empty(root.customer.birthday) ? root.customer.birthday : "NA"); font.pixelSize: 12 }
-                            Text { textFormat: Text.PlainText; objectName: "lastOrderItem"; text: "🕒  " + (root.hasCustomer && !root.empty(root.customer.lastOrderTimeAgo) ? root.customer.lastOrderTimeAgo : "NA"); font.pixelSize: 12 }
+                            MarqueeWidget { Layout.fillWidth: true; implicitWidth: 0
+                                Text { textFormat: Text.PlainText; objectName: "birthdayItem"; text: "✿  " + (root.hasCustomer && !root.empty(root.customer.birthday) ? root.customer.birthday : "NA"); font.pixelSize: 12 }
+                            }
+                            MarqueeWidget { Layout.fillWidth: true; implicitWidth: 0
+                                Text { textFormat: Text.PlainText; objectName: "lastOrderItem"; text: "🕒  " + (root.hasCustomer && !root.empty(root.customer.lastOrderTimeAgo) ? root.customer.lastOrderTimeAgo : "NA"); font.pixelSize: 12 }
+                            }
                         }
                     }
                     Text {
@@ -365,10 +373,11 @@ Rectangle {
                                             Rectangle {
                                                 readonly property var type: orderRow.modelData.orderType
                                                 objectName: "orderTypeChip"
+                                                // "ORDER" is the translation of "order" in capitals where the tables hold none for it.
                                                 visible: !root.empty(type) && type !== "ORDER"
                                                 width: typeText.implicitWidth + 10; height: 18; radius: 6; color: "#E3F2FD"
                                                 Text { textFormat: Text.PlainText; id: typeText; anchors.centerIn: parent; font.pixelSize: 10; color: "#1565C0"
-                                                       text: LocalString.tr("order", LocalString.revision).toUpperCase() }
+                                                       text: root.empty(parent.type) ? "" : String(parent.type) }
                                             }
                                         }
                                         Text {

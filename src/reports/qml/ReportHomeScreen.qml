@@ -226,6 +226,7 @@ Rectangle {
         customStart: root.orders ? root.orders.startDate : ""
         customEnd: root.orders ? root.orders.endDate : ""
         keysFromLabels: true
+        useSharedRange: true
         onChosenWithLabel: (index, label, start, end) => reportHome.choosePeriod(index, label, start, end)
     }
 
