@@ -7,6 +7,7 @@
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "WindowDriver.h"
 #include "auth/AuthController.h"
 #include "auth/AuthRepo.h"
 #include "auth/AuthRoutes.h"
@@ -272,6 +273,26 @@ private Q_SLOTS:
         render(*view, "auth-welcome-confetti");
         QTest::qWait(1400); // the confetti and the check mark play once
         render(*view, "auth-welcome");
+    }
+
+    // "Add your first product" opens the product editor in a dialog over the welcome screen; closing it
+    // without saving still restarts at the splash screen with the new store.
+    void welcomeEditorClosedRestartsAtTheSplash()
+    {
+        AuthController::setVideoThumbnailHost({});
+        Navigator::instance().offAllNamed("/phoneScreen");
+        auto view = show("StoreWelcomeScreen.qml", {1280, 900});
+        QVERIFY(view);
+        kiravo::test::WindowDriver drive;
+        drive.setWindow(view.get());
+        QVERIFY(drive.click(QStringLiteral("addFirstProduct")));
+        QQuickItem *editor = drive.waitFor(QStringLiteral("productEditorScreen"));
+        QVERIFY(editor);
+        QVERIFY(editor->width() < view->width() * 0.5 && editor->height() > view->height() * 0.8);
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/phoneScreen"));
+        QVERIFY(drive.click(QStringLiteral("dialogClose")));
+        QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/splashScreen"));
+        QTRY_VERIFY(!drive.find(QStringLiteral("productEditorScreen")));
     }
 
     void staffScreens()
