@@ -24,6 +24,7 @@
 #include "Screens.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QGuiApplication>
@@ -124,6 +125,27 @@ private Q_SLOTS:
         render(*view, "auth-phone");
         QVERIFY(click(*view, "sendOtpButton"));
         QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/otpScreen"));
+    }
+
+    // In a Hindi session the sign-in screens carry no English: the credit, the password's hint and the
+    // countdown's unit come from the tables.
+    void signInScreensInHindi()
+    {
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        m_auth->setPhoneController("+919876543210");
+        auto phone = show("PhoneScreen.qml");
+        QVERIFY(phone);
+        QVERIFY(kiravo::test::itemWithText(phone->contentItem(), ls.tr(QStringLiteral("powered_by"))));
+        QVERIFY(!kiravo::test::itemWithText(phone->contentItem(), QStringLiteral("Powered by")));
+        auto otp = show("OtpScreen.qml");
+        QVERIFY(otp);
+        QCOMPARE(findItem(otp->contentItem(), "otpField")->property("hintText").toString(), ls.tr(QStringLiteral("otp_hint_6")));
+        QVERIFY(ls.tr(QStringLiteral("otp_hint_6")) != QStringLiteral("Enter 6-Digit OTP"));
+        QCOMPARE(findItem(otp->contentItem(), "countdownText")->property("text").toString(),
+                 QStringLiteral("60 ") + ls.tr(QStringLiteral("sec_unit")));
+        render(*otp, "auth-otp-hindi");
     }
 
     void otpScreen()

@@ -39,6 +39,7 @@
 #include "Screens.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QFile>
 
 #include <QGuiApplication>
@@ -1088,6 +1089,18 @@ private Q_SLOTS:
         QTRY_VERIFY((total = findItem(view->contentItem(), QStringLiteral("totalContacts"))));
         QVERIFY2(total->property("text").toString().startsWith(QStringLiteral("कुल संपर्क:  ")),
                  qPrintable(total->property("text").toString()));
+        // The table's column titles, the page bar's button and the period chip are Hindi too.
+        QQuickItem *table = nullptr;
+        QTRY_VERIFY((table = findItem(view->contentItem(), QStringLiteral("customerTable"))));
+        QTRY_VERIFY(kiravo::test::itemWithText(table, QStringLiteral("ऑर्डर की संख्या")));
+        for (const char *english : {"Name", "Mobile", "Order Count", "Due Amount", "Address", "Actions"})
+            QVERIFY2(!kiravo::test::itemWithText(table, QString::fromLatin1(english)), english);
+        QCOMPARE(findItem(view->contentItem(), QStringLiteral("goButton"))->property("text").toString(), ls.tr(QStringLiteral("Go")));
+        QVERIFY(ls.tr(QStringLiteral("Go")) != QStringLiteral("Go"));
+        QQuickItem *period = findItem(view->contentItem(), QStringLiteral("periodLabel"));
+        QVERIFY(period);
+        QVERIFY2(!period->property("text").toString().contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+                 qPrintable(period->property("text").toString()));
     }
 
     // The export asks first, in the session's language; "Yes" opens the export file's address under the

@@ -639,6 +639,13 @@ const char *const kAllKeys[] = {
     // the milk batch controller's messages
     "mst_failed_to_load_batches", "mst_failed_to_load_batch", "mst_batch_created_successfully", "mst_failed_to_create_batch",
     "mst_batch_updated_successfully", "mst_failed_to_update_batch", "mst_batch_deleted_successfully", "mst_failed_to_delete_batch",
+    // the one-time password screen's hint and the countdown's unit
+    "otp_hint_6", "sec_unit",
+    // the period sheet's labels, which are their own keys
+    "This Month", "Last Month", "Today", "Last 3 Months", "Last 7 Days", "Last Year", "Last 6 Months", "Custom", "Yesterday",
+    "Last 30 Days", "This Year",
+    // the contact tables' column and the page bar's button
+    "Edited By", "Go",
 };
 // clang-format on
 
@@ -714,8 +721,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4413));
-        QCOMPARE(allKeys().size(), 4413);
+        QCOMPARE(std::size(kAllKeys), size_t(4428));
+        QCOMPARE(allKeys().size(), 4428);
     }
 
     void membership_data()
@@ -723,9 +730,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4412;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4407;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3963;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4427;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4422;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3978;
     }
     void membership()
     {
@@ -749,7 +756,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3959);
+        QCOMPARE(shared, 3974);
     }
 
     void fixedTexts_data()

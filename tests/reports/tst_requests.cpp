@@ -9,6 +9,7 @@
 #include "TestMain.h"
 #include "app/Application.h"
 #include "core/Preferences.h"
+#include "i18n/LocalString.h"
 #include "app/StoreDatabaseServices.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
@@ -38,6 +39,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <functional>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -582,14 +584,23 @@ private slots:
     void periodPickerAndTheSharedRange_data()
     {
         QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("header");
         QTest::addColumn<bool>("shared");
-        QTest::newRow("reports home") << "ReportHomeScreen.qml" << true;
-        QTest::newRow("dashboard") << "DashboardScreen.qml" << false;
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("reports home") << "ReportHomeScreen.qml" << "reportPeriodHeader" << true << "en_US";
+        QTest::newRow("dashboard") << "DashboardScreen.qml" << "periodLabel" << false << "en_US";
+        QTest::newRow("reports home, Hindi") << "ReportHomeScreen.qml" << "reportPeriodHeader" << true << "hi_IN";
+        QTest::newRow("dashboard, Hindi") << "DashboardScreen.qml" << "periodLabel" << false << "hi_IN";
     }
     void periodPickerAndTheSharedRange()
     {
         QFETCH(QString, file);
+        QFETCH(QString, header);
         QFETCH(bool, shared);
+        QFETCH(QString, locale);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
         Registry &r = Registry::instance();
         r.put(std::make_unique<OrderController>(), true);
         r.put(std::make_unique<HomeController>(), true);
@@ -608,10 +619,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         auto *orders = r.find<OrderController>();
         QVERIFY(QTest::qWaitFor([&] { return count("sales/getSalesData") >= 1 && !orders->isPeriodDataLoading(); }, 10000));
-        QObject *dialog = view.rootObject()->findChild<QObject *>(QStringLiteral("periodPickerDialog"));
-        QVERIFY(dialog);
-        QVERIFY(QMetaObject::invokeMethod(dialog, "open"));
+        // A click on the period itself opens the picker.
+        QVERIFY(kiravo::test::click(view, header));
         QVERIFY(QTest::qWaitFor([&] { return kiravo::test::findItem(view.contentItem(), QStringLiteral("periodTile_3")) != nullptr; }, 5000));
+        // Its tiles speak the session's language.
+        QQuickItem *label = kiravo::test::findItem(view.contentItem(), QStringLiteral("periodLabel_3"));
+        QVERIFY(label);
+        QCOMPARE(label->property("text").toString(), ls.tr(QStringLiteral("Last 7 Days")));
+        if (locale != QLatin1String("en_US"))
+            QVERIFY(label->property("text").toString() != QStringLiteral("Last 7 Days"));
         const int before = count("sales/getSalesData");
         QTest::qWait(300); // the popup's opening transition
         QVERIFY(kiravo::test::click(view, QStringLiteral("periodTile_3")));

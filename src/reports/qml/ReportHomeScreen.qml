@@ -74,9 +74,13 @@ Rectangle {
                             Row {
                                 spacing: 6
                                 Text { textFormat: Text.PlainText; text: "📅" }
-                                Text { textFormat: Text.PlainText; objectName: "reportPeriodHeader"; text: reportHome.periodHeader; font.bold: true }
+                                Text {
+                                    textFormat: Text.PlainText; objectName: "reportPeriodHeader"; font.bold: true
+                                    text: { LocalString.revision; return reportHome.periodHeader }
+                                }
                                 Text { textFormat: Text.PlainText; text: "▾" }
-                                MouseArea { width: 220; height: 22; onClicked: periodPicker.open() }
+                                // The whole line (icon, period, arrow) opens the picker.
+                                TapHandler { onTapped: periodPicker.open() }
                             }
                             GridLayout {
                                 Layout.fillWidth: true; Layout.fillHeight: true
