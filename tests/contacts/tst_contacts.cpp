@@ -1409,6 +1409,36 @@ private Q_SLOTS:
         QTRY_COMPARE(s->suppliersVariant().value(0).toMap().value("dueAmount").toDouble(), 1000.0);
     }
 
+    // In a Hindi session the customer's page carries no English of its own: the title, the three figures'
+    // captions, the bills' item counts and the fill-ins come from the tables (names and dates are data).
+    void historyInHindi()
+    {
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        CustomerController *c = ContactsBook::customers();
+        QTRY_VERIFY(c->customerCount() > 0);
+        int row = -1;
+        for (int i = 0; i < c->customerCount(); ++i)
+            if (c->customers()[size_t(i)].id == 2)
+                row = i;
+        QVERIFY(row >= 0);
+        engine()->clearComponentCache();
+        auto view = std::make_unique<QQuickView>(engine(), nullptr);
+        view->setInitialProperties({{"index", row}});
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->resize(1000, 760);
+        view->setSource(QUrl(QStringLiteral("qrc:/Kiravo/contacts/qml/CustomerHistory.qml")));
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QTRY_VERIFY(findItem(view->contentItem(), QStringLiteral("orderRow")));
+        QVERIFY(kiravo::test::itemWithText(view->contentItem(), ls.tr(QStringLiteral("tot_sales")).toUpper()));
+        QVERIFY(kiravo::test::itemWithText(view->contentItem(), ls.tr(QStringLiteral("Customer Detail and History"))));
+        for (const char *english : {"Customer Detail and History", "TOTAL SALES", "DUE AMOUNT", "ORDERS", "1 Items", "NA"})
+            QVERIFY2(!kiravo::test::itemWithText(view->contentItem(), QString::fromLatin1(english)), english);
+        QVERIFY(!kiravo::test::renderToPng(view.get(), QStringLiteral("contacts_history_hindi")).isEmpty());
+    }
+
     // A bill's chip names its own order type ("WEB"), and a plain "ORDER" bill has none.
     void historyChipNamesTheOrderType()
     {

@@ -646,6 +646,8 @@ const char *const kAllKeys[] = {
     "Last 30 Days", "This Year",
     // the contact tables' column and the page bar's button
     "Edited By", "Go",
+    // the customer history's title and its fill-ins
+    "Customer Detail and History", "No Contact", "NA",
 };
 // clang-format on
 
@@ -721,8 +723,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4428));
-        QCOMPARE(allKeys().size(), 4428);
+        QCOMPARE(std::size(kAllKeys), size_t(4431));
+        QCOMPARE(allKeys().size(), 4431);
     }
 
     void membership_data()
@@ -730,9 +732,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4427;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4422;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3978;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4430;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4425;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3981;
     }
     void membership()
     {
@@ -756,7 +758,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3974);
+        QCOMPARE(shared, 3977);
     }
 
     void fixedTexts_data()
