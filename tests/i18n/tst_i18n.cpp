@@ -648,6 +648,8 @@ const char *const kAllKeys[] = {
     "Edited By", "Go",
     // the customer history's title and its fill-ins
     "Customer Detail and History", "No Contact", "NA",
+    // the store website page and its QR poster
+    "Edit Bank Details", "Add Bank Details", "Self Delivery", "Edit Store Location", "Delivery Charges", "Inclusive of all taxes", "Delivery Charges above %s KM", "Further dist counted separately", "Free Delivery Charges above", "You got a free delivery", "Dunzo Delivery", "QR Code Ready", "Text copied to clipboard!", "QR Code saved at:", "Open File Location", "Scan Menu QR Code", "Website Item View", "List", "Grid",
 };
 // clang-format on
 
@@ -673,7 +675,7 @@ const QSet<QString> kWithPlaceholder{"enter_hint", "log_as", "on_mob_to_ver", "o
                                      "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "mms_delete_territory_q", "mdm_demand_n",
                                      "mdm_total_quantity_n", "md_partner_n", "md_card_target_n", "msub_msg_expired_n",
                                      "promo_share_copied", "no_product_found_for", "exp_period_heading",
-                                     "Maximum %s serial numbers allowed", "qr_saved_downloads",
+                                     "Maximum %s serial numbers allowed", "qr_saved_downloads", "Delivery Charges above %s KM",
                                      "od_make_table_running", "chk_discount_q", "hc_n_selected", "hc_delete_selected_q", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_items_lower", "hc_items_count", "hc_one_cart", "hc_n_carts"};
 
 QSet<QString> allKeys()
@@ -723,8 +725,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4431));
-        QCOMPARE(allKeys().size(), 4431);
+        QCOMPARE(std::size(kAllKeys), size_t(4450));
+        QCOMPARE(allKeys().size(), 4450);
     }
 
     void membership_data()
@@ -732,9 +734,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4430;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4425;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3981;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4449;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4444;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4000;
     }
     void membership()
     {
@@ -758,7 +760,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3977);
+        QCOMPARE(shared, 3996);
     }
 
     void fixedTexts_data()

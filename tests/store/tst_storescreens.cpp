@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -286,6 +287,32 @@ private Q_SLOTS:
         store->chooseOnlineItemViewType("grid");
         QTRY_COMPARE(findItem(root, "viewType_grid")->property("chosen").toBool(), true);
         QVERIFY(!findItem(root, "viewType_list")->property("chosen").toBool());
+    }
+
+    // In a Hindi session the store website page's own texts (self delivery, charges, bank link, QR poster,
+    // the marketplace's connect state) come from the tables; names, addresses and the service rows are data.
+    void storeWebsitePageInHindi()
+    {
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        signIn(demo::kOwnerMobile);
+        auto view = show("StoreWebsitePage.qml", {1400, 1000});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QTRY_VERIFY(findItem(root, "posterQr") && findItem(root, "serviceSwitch_3"));
+        QTRY_VERIFY(kiravo::test::itemWithText(root, ls.tr(QStringLiteral("Scan Menu QR Code"))));
+        for (const char *english : {"Self Delivery", "Edit Store Location", "Delivery Charges", "Inclusive of all taxes",
+                                    "Add Bank Details", " Add Bank Details", "Edit Bank Details", "Scan Menu QR Code",
+                                    "Website Item View", "Connected", "Connect", "List", "Grid"})
+            QVERIFY2(!kiravo::test::itemWithText(root, QString::fromLatin1(english)), english);
+        QVERIFY(!kiravo::test::itemWithText(root, QStringLiteral("Delivery Charges above"), true));
+        for (const char *name : {"posterDownload", "posterShare"}) {
+            QQuickItem *button = findItem(root, QString::fromLatin1(name));
+            QVERIFY2(button, name);
+            QVERIFY(!button->property("label").toString().contains(QRegularExpression(QStringLiteral("^[A-Za-z ]+$"))));
+        }
+        QVERIFY(!kiravo::test::renderToPng(view.get(), "store_website_page_hindi").isEmpty());
     }
 
     // Download and share of the poster: the sanitised file in its folder, the share facility, and the
