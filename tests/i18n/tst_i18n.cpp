@@ -650,6 +650,8 @@ const char *const kAllKeys[] = {
     "Customer Detail and History", "No Contact", "NA",
     // the store website page and its QR poster
     "Edit Bank Details", "Add Bank Details", "Self Delivery", "Edit Store Location", "Delivery Charges", "Inclusive of all taxes", "Delivery Charges above %s KM", "Further dist counted separately", "Free Delivery Charges above", "You got a free delivery", "Dunzo Delivery", "QR Code Ready", "Text copied to clipboard!", "QR Code saved at:", "Open File Location", "Scan Menu QR Code", "Website Item View", "List", "Grid",
+    // the help video player's title
+    "Video Tutorial",
 };
 // clang-format on
 
@@ -725,8 +727,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4450));
-        QCOMPARE(allKeys().size(), 4450);
+        QCOMPARE(std::size(kAllKeys), size_t(4451));
+        QCOMPARE(allKeys().size(), 4451);
     }
 
     void membership_data()
@@ -734,9 +736,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4449;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4444;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4000;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4450;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4445;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4001;
     }
     void membership()
     {
@@ -760,7 +762,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3996);
+        QCOMPARE(shared, 3997);
     }
 
     void fixedTexts_data()
