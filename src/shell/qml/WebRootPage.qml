@@ -356,7 +356,7 @@ Item {
                         objectName: "pageHeaderTitle"
                         text: root.selectedEntry ? menuTitles.shownTitle(root.selectedEntry.title, LocalString.revision) : ""
                         font.family: Theme.fontFamily; font.pixelSize: 22; font.bold: true; color: "#212529"
-                        MenuEntryDelegate { id: menuTitles; visible: false; modelData: ({ title: "" }); index: -1 }
+                        MenuEntryDelegate { id: menuTitles; visible: false; modelData: ({ title: "", icon: "" }); index: -1 }
                     }
                     Repeater {
                         model: root.selectedEntry && root.selectedEntry.headerActions ? root.selectedEntry.headerActions : []
