@@ -345,9 +345,10 @@ QString ReportHomeState::reportRangeText() const
 QString ReportHomeState::periodHeader() const
 {
     const QString label = m_orders->selectedReportPeriodLabel();
+    const QString shown = LocalString::instance().tr(label); // the label is its own key
     if (label != QLatin1String("Custom"))
-        return label;
-    return label + QStringLiteral(" (") + m_orders->startDate() + QStringLiteral(" - ") + m_orders->endDate() +
+        return shown;
+    return shown + QStringLiteral(" (") + m_orders->startDate() + QStringLiteral(" - ") + m_orders->endDate() +
            QLatin1Char(')');
 }
 

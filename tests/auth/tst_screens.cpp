@@ -7,6 +7,7 @@
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "WindowDriver.h"
 #include "auth/AuthController.h"
 #include "auth/AuthRepo.h"
 #include "auth/AuthRoutes.h"
@@ -23,6 +24,7 @@
 #include "Screens.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QGuiApplication>
@@ -123,6 +125,27 @@ private Q_SLOTS:
         render(*view, "auth-phone");
         QVERIFY(click(*view, "sendOtpButton"));
         QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/otpScreen"));
+    }
+
+    // In a Hindi session the sign-in screens carry no English: the credit, the password's hint and the
+    // countdown's unit come from the tables.
+    void signInScreensInHindi()
+    {
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        m_auth->setPhoneController("+919876543210");
+        auto phone = show("PhoneScreen.qml");
+        QVERIFY(phone);
+        QVERIFY(kiravo::test::itemWithText(phone->contentItem(), ls.tr(QStringLiteral("powered_by"))));
+        QVERIFY(!kiravo::test::itemWithText(phone->contentItem(), QStringLiteral("Powered by")));
+        auto otp = show("OtpScreen.qml");
+        QVERIFY(otp);
+        QCOMPARE(findItem(otp->contentItem(), "otpField")->property("hintText").toString(), ls.tr(QStringLiteral("otp_hint_6")));
+        QVERIFY(ls.tr(QStringLiteral("otp_hint_6")) != QStringLiteral("Enter 6-Digit OTP"));
+        QCOMPARE(findItem(otp->contentItem(), "countdownText")->property("text").toString(),
+                 QStringLiteral("60 ") + ls.tr(QStringLiteral("sec_unit")));
+        render(*otp, "auth-otp-hindi");
     }
 
     void otpScreen()
@@ -272,6 +295,26 @@ private Q_SLOTS:
         render(*view, "auth-welcome-confetti");
         QTest::qWait(1400); // the confetti and the check mark play once
         render(*view, "auth-welcome");
+    }
+
+    // "Add your first product" opens the product editor in a dialog over the welcome screen; closing it
+    // without saving still restarts at the splash screen with the new store.
+    void welcomeEditorClosedRestartsAtTheSplash()
+    {
+        AuthController::setVideoThumbnailHost({});
+        Navigator::instance().offAllNamed("/phoneScreen");
+        auto view = show("StoreWelcomeScreen.qml", {1280, 900});
+        QVERIFY(view);
+        kiravo::test::WindowDriver drive;
+        drive.setWindow(view.get());
+        QVERIFY(drive.click(QStringLiteral("addFirstProduct")));
+        QQuickItem *editor = drive.waitFor(QStringLiteral("productEditorScreen"));
+        QVERIFY(editor);
+        QVERIFY(editor->width() < view->width() * 0.5 && editor->height() > view->height() * 0.8);
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/phoneScreen"));
+        QVERIFY(drive.click(QStringLiteral("dialogClose")));
+        QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/splashScreen"));
+        QTRY_VERIFY(!drive.find(QStringLiteral("productEditorScreen")));
     }
 
     void staffScreens()

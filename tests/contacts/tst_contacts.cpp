@@ -39,6 +39,7 @@
 #include "Screens.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QFile>
 
 #include <QGuiApplication>
@@ -1088,6 +1089,18 @@ private Q_SLOTS:
         QTRY_VERIFY((total = findItem(view->contentItem(), QStringLiteral("totalContacts"))));
         QVERIFY2(total->property("text").toString().startsWith(QStringLiteral("कुल संपर्क:  ")),
                  qPrintable(total->property("text").toString()));
+        // The table's column titles, the page bar's button and the period chip are Hindi too.
+        QQuickItem *table = nullptr;
+        QTRY_VERIFY((table = findItem(view->contentItem(), QStringLiteral("customerTable"))));
+        QTRY_VERIFY(kiravo::test::itemWithText(table, QStringLiteral("ऑर्डर की संख्या")));
+        for (const char *english : {"Name", "Mobile", "Order Count", "Due Amount", "Address", "Actions"})
+            QVERIFY2(!kiravo::test::itemWithText(table, QString::fromLatin1(english)), english);
+        QCOMPARE(findItem(view->contentItem(), QStringLiteral("goButton"))->property("text").toString(), ls.tr(QStringLiteral("Go")));
+        QVERIFY(ls.tr(QStringLiteral("Go")) != QStringLiteral("Go"));
+        QQuickItem *period = findItem(view->contentItem(), QStringLiteral("periodLabel"));
+        QVERIFY(period);
+        QVERIFY2(!period->property("text").toString().contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+                 qPrintable(period->property("text").toString()));
     }
 
     // The export asks first, in the session's language; "Yes" opens the export file's address under the
@@ -1394,6 +1407,77 @@ private Q_SLOTS:
         QTRY_COMPARE(m_backend.requests(QStringLiteral("suppliers/createSupplierDue")).size(), size_t(1));
         QCOMPARE(m_backend.requests(QStringLiteral("suppliers/createSupplierDue")).back()["body"]["amount"].get<double>(), -250.0);
         QTRY_COMPARE(s->suppliersVariant().value(0).toMap().value("dueAmount").toDouble(), 1000.0);
+    }
+
+    // In a Hindi session the customer's page carries no English of its own: the title, the three figures'
+    // captions, the bills' item counts and the fill-ins come from the tables (names and dates are data).
+    void historyInHindi()
+    {
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        CustomerController *c = ContactsBook::customers();
+        QTRY_VERIFY(c->customerCount() > 0);
+        int row = -1;
+        for (int i = 0; i < c->customerCount(); ++i)
+            if (c->customers()[size_t(i)].id == 2)
+                row = i;
+        QVERIFY(row >= 0);
+        engine()->clearComponentCache();
+        auto view = std::make_unique<QQuickView>(engine(), nullptr);
+        view->setInitialProperties({{"index", row}});
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->resize(1000, 760);
+        view->setSource(QUrl(QStringLiteral("qrc:/Kiravo/contacts/qml/CustomerHistory.qml")));
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QTRY_VERIFY(findItem(view->contentItem(), QStringLiteral("orderRow")));
+        QVERIFY(kiravo::test::itemWithText(view->contentItem(), ls.tr(QStringLiteral("tot_sales")).toUpper()));
+        QVERIFY(kiravo::test::itemWithText(view->contentItem(), ls.tr(QStringLiteral("Customer Detail and History"))));
+        for (const char *english : {"Customer Detail and History", "TOTAL SALES", "DUE AMOUNT", "ORDERS", "1 Items", "NA"})
+            QVERIFY2(!kiravo::test::itemWithText(view->contentItem(), QString::fromLatin1(english)), english);
+        QVERIFY(!kiravo::test::renderToPng(view.get(), QStringLiteral("contacts_history_hindi")).isEmpty());
+    }
+
+    // A bill's chip names its own order type ("WEB"), and a plain "ORDER" bill has none.
+    void historyChipNamesTheOrderType()
+    {
+        CustomerController *c = ContactsBook::customers();
+        QTRY_VERIFY(c->customerCount() > 0);
+        int row = -1;
+        for (int i = 0; i < c->customerCount(); ++i)
+            if (c->customers()[size_t(i)].id == 2)
+                row = i;
+        QVERIFY(row >= 0);
+        const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        auto order = [&](int id, const char *bill, const char *type) {
+            return Json{{"id", id}, {"billNo", bill}, {"orderType", type}, {"grandTotal", 120}, {"forDate", day.toStdString()},
+                        {"customerId", 2}, {"orderProducts", Json::array()}, {"createdByName", "Asha Verma"}};
+        };
+        const Json body{{"status", true}, {"message", "Orders fetched"},
+                        {"data", {{"data", {{day.toStdString(), Json::array({order(901, "B-901", "WEB"), order(902, "B-902", "ORDER")})}}},
+                                  {"currentPage", 1}, {"totalPages", 1}}}};
+        QVERIFY(m_backend.queueAnswer(QStringLiteral("order/getOrderDateWise"), 200, body));
+        engine()->clearComponentCache();
+        auto view = std::make_unique<QQuickView>(engine(), nullptr);
+        view->setInitialProperties({{"index", row}});
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->resize(1000, 760);
+        view->setSource(QUrl(QStringLiteral("qrc:/Kiravo/contacts/qml/CustomerHistory.qml")));
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        auto chipOf = [&](const QString &bill) -> QQuickItem * {
+            QList<QQuickItem *> rows;
+            findAll(view->contentItem(), QStringLiteral("orderRow"), rows);
+            for (QQuickItem *r : rows)
+                if (r->property("modelData").toMap().value("billNo").toString() == bill)
+                    return findItem(r, QStringLiteral("orderTypeChip"));
+            return nullptr;
+        };
+        QTRY_VERIFY(chipOf(QStringLiteral("B-901")) && chipOf(QStringLiteral("B-902")));
+        QVERIFY(chipOf(QStringLiteral("B-901"))->isVisible());
+        QVERIFY(kiravo::test::itemWithText(chipOf(QStringLiteral("B-901")), QStringLiteral("WEB")));
+        QVERIFY(!chipOf(QStringLiteral("B-902"))->isVisible());
     }
 
     void historyFillsFromTheServer()

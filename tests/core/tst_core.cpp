@@ -13,6 +13,7 @@
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
+#include "core/Toast.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -534,6 +535,26 @@ private Q_SLOTS:
         QCOMPARE(masked["Authorization"], QStringLiteral("Bearer ***"));
         QCOMPARE(masked["auth"], QStringLiteral("***"));
         QCOMPARE(masked["x-device-id"], QStringLiteral("id1"));
+    }
+
+    // A toast with no window to show it is skipped with one console line; once a window listens it is shown.
+    void toastWithoutAScreenIsOnlyLogged()
+    {
+        static QStringList printed;
+        printed.clear();
+        QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+            printed << m;
+        });
+        ToastBus::show(QStringLiteral("Saved"));
+        qInstallMessageHandler(before);
+        QCOMPARE(printed, QStringList{QStringLiteral("Toast not shown, no screen: Saved")});
+        QSignalSpy shown(&ToastBus::instance(), &ToastBus::toastRequested);
+        printed.clear();
+        before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) { printed << m; });
+        ToastBus::show(QStringLiteral("Saved"));
+        qInstallMessageHandler(before);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(printed.isEmpty());
     }
 
     void fakeClockDrivesTimersAndSleeps()

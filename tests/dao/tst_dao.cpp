@@ -309,6 +309,38 @@ private slots:
         QCOMPARE(seen, (QStringList{"401:Snacks", "402:Drinks", "403:-", "404:Snacks"}));
     }
 
+    // A single product's read says on the console what became of its category: none, loaded, not stored.
+    void singleReadLogsItsCategory_data()
+    {
+        QTest::addColumn<int>("category");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("none") << 0 << "ℹ️ [Category Load] Product 501 (P501) has no category (productCategoryId: 0)";
+        QTest::newRow("loaded") << 7 << "✅ [Category Load] Loaded category 'Drinks' (ID: 7) for product 501";
+        QTest::newRow("not stored") << 9 << "⚠️ [Category Load] Category with ID 9 not found in database for product 501 (P501)";
+    }
+    void singleReadLogsItsCategory()
+    {
+        QFETCH(int, category);
+        QFETCH(QString, line);
+        TempDb t;
+        LocalProductRepository repo(*t);
+        repo.saveProduct(product(QStringLiteral(R"({"id": 501, "name": "P501", "storeId": "s1", "productCategoryId": %1})")
+                                     .arg(category)
+                                     .toUtf8()
+                                     .constData()));
+        exec(*t, "INSERT INTO product_categories (server_id, name, store_id) VALUES (7, 'Drinks', 's1')");
+        static QStringList printed;
+        printed.clear();
+        const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+            if (m.contains(QLatin1String("[Category Load]")))
+                printed << m;
+        });
+        const auto one = await(repo.getProductByServerId(501));
+        qInstallMessageHandler(before);
+        QVERIFY(one);
+        QCOMPARE(printed, QStringList{line});
+    }
+
     // A page read of variants whose add-ons are only links (no stored list): each variant gets its own
     // links in link order, a link to a master row that is gone an "Unknown Addon"; the read keeps the
     // order the caller asked for.

@@ -129,9 +129,40 @@ private slots:
 
     // "Select Category" shows the store's categories as chips, each of them the store's own with its
     // delete cross; a tap fills the form's category.
+    // In a Hindi session the category picker's leading "ALL" entry is Hindi (the store's categories are data).
+    // The ALL chip is taken, which closes the picker and leaves the form open for the next case.
+    void categoryAllInHindi()
+    {
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("expenseNameField"), 10000));
+        QVERIFY(drive.click(QStringLiteral("categoryPickerButton")));
+        QList<QQuickItem *> found;
+        const auto chips = [&] {
+            found.clear();
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (item->objectName() == QLatin1String("categoryChip") && item->isVisible())
+                    found << item;
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            walk(window->contentItem());
+            return found.size();
+        };
+        QTRY_VERIFY(chips() == 4);
+        QVERIFY(itemWithText(found.first(), ls.tr(QStringLiteral("all"))));
+        for (QQuickItem *chip : std::as_const(found))
+            QVERIFY(!itemWithText(chip, QStringLiteral("All")) && !itemWithText(chip, QStringLiteral("ALL")));
+        QVERIFY(drive.click(found.first()));
+        QTRY_VERIFY(chips() == 0);
+    }
+
     void categoryPickedFromTheGrid()
     {
-        QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
+        if (!drive.find(QStringLiteral("expenseNameField")))
+            QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
         QVERIFY(drive.waitFor(QStringLiteral("expenseNameField"), 10000));
         QVERIFY(drive.click(QStringLiteral("categoryPickerButton")));
         // The chips of the open picker, in the window's overlay.

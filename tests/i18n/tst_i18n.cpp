@@ -643,6 +643,19 @@ const char *const kAllKeys[] = {
     "mdm_wait_title", "mdm_no_assigned_title",
     // the trip close screen
     "mtc_start_time", "mtc_planned_end", "mtc_not_started", "mtc_not_set", "mtc_some_pending", "mtc_odometer_distance", "mtc_end_required", "mtc_valid_number", "mtc_greater_than_n", "mtc_greater_than_start", "mtc_km_n", "mtc_cash_reconciliation", "mtc_discrepancy_reason", "mtc_reason_required", "mtc_required_over_1", "mtc_no_deliveries", "mtc_expected", "mtc_collected", "mtc_method", "mtc_time", "mtc_dispatch_id_missing",
+    // the one-time password screen's hint and the countdown's unit
+    "otp_hint_6", "sec_unit",
+    // the period sheet's labels, which are their own keys
+    "This Month", "Last Month", "Today", "Last 3 Months", "Last 7 Days", "Last Year", "Last 6 Months", "Custom", "Yesterday",
+    "Last 30 Days", "This Year",
+    // the contact tables' column and the page bar's button
+    "Edited By", "Go",
+    // the customer history's title and its fill-ins
+    "Customer Detail and History", "No Contact", "NA",
+    // the store website page and its QR poster
+    "Edit Bank Details", "Add Bank Details", "Self Delivery", "Edit Store Location", "Delivery Charges", "Inclusive of all taxes", "Delivery Charges above %s KM", "Further dist counted separately", "Free Delivery Charges above", "You got a free delivery", "Dunzo Delivery", "QR Code Ready", "Text copied to clipboard!", "QR Code saved at:", "Open File Location", "Scan Menu QR Code", "Website Item View", "List", "Grid",
+    // the help video player's title
+    "Video Tutorial",
 };
 // clang-format on
 
@@ -669,7 +682,7 @@ const QSet<QString> kWithPlaceholder{"enter_hint", "log_as", "on_mob_to_ver", "o
                                      "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "mms_delete_territory_q", "mdm_demand_n",
                                      "mdm_total_quantity_n", "md_partner_n", "md_card_target_n", "msub_msg_expired_n",
                                      "promo_share_copied", "no_product_found_for", "exp_period_heading",
-                                     "Maximum %s serial numbers allowed", "qr_saved_downloads",
+                                     "Maximum %s serial numbers allowed", "qr_saved_downloads", "Delivery Charges above %s KM",
                                      "od_make_table_running", "chk_discount_q", "hc_n_selected", "hc_delete_selected_q", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_items_lower", "hc_items_count", "hc_one_cart", "hc_n_carts"};
 
 QSet<QString> allKeys()
@@ -719,8 +732,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4436));
-        QCOMPARE(allKeys().size(), 4436);
+        QCOMPARE(std::size(kAllKeys), size_t(4474));
+        QCOMPARE(allKeys().size(), 4474);
     }
 
     void membership_data()
@@ -728,9 +741,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4435;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4430;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3965;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4473;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4468;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4003;
     }
     void membership()
     {
@@ -754,7 +767,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3961);
+        QCOMPARE(shared, 3999);
     }
 
     void fixedTexts_data()

@@ -9,6 +9,7 @@
 #include "TestMain.h"
 #include "app/Application.h"
 #include "core/Preferences.h"
+#include "i18n/LocalString.h"
 #include "app/StoreDatabaseServices.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
@@ -24,6 +25,7 @@
 #include "reports/SalesSummaryFilters.h"
 #include "reports/ZReportPdf.h"
 #include "shell/HomeController.h"
+#include "ui/DateRangeController.h"
 #include "ui/ExternalLauncher.h"
 #include "ui/Theme.h"
 #include "Screens.h"
@@ -37,6 +39,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <functional>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -573,6 +576,69 @@ private slots:
             QVERIFY(kiravo::test::click(view, QStringLiteral("pullRefreshButton")));
         }
         QVERIFY(QTest::qWaitFor([&] { return all(before); }, 10000));
+    }
+
+    // The reports home's period picker works with the shared date range: a preset there moves the shared
+    // period to that index, while the figures keep the report's own period; the dashboard's picker leaves
+    // the shared range alone.
+    void periodPickerAndTheSharedRange_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<bool>("shared");
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("reports home") << "ReportHomeScreen.qml" << "reportPeriodHeader" << true << "en_US";
+        QTest::newRow("dashboard") << "DashboardScreen.qml" << "periodLabel" << false << "en_US";
+        QTest::newRow("reports home, Hindi") << "ReportHomeScreen.qml" << "reportPeriodHeader" << true << "hi_IN";
+        QTest::newRow("dashboard, Hindi") << "DashboardScreen.qml" << "periodLabel" << false << "hi_IN";
+    }
+    void periodPickerAndTheSharedRange()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, header);
+        QFETCH(bool, shared);
+        QFETCH(QString, locale);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        Registry &r = Registry::instance();
+        r.put(std::make_unique<OrderController>(), true);
+        r.put(std::make_unique<HomeController>(), true);
+        auto *range = r.put(std::make_unique<DateRangeController>(), true);
+        range->setSelectedPeriod(2); // today
+        SalesController::ensureRegistered();
+        SalesSummaryFilterController::ensureRegistered();
+        r.lazyPut<DailyReportSettingsController>([] { return new DailyReportSettingsController; });
+        engine().clearComponentCache();
+        QQuickView view(&engine(), nullptr);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1280, 900);
+        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/") + file));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *orders = r.find<OrderController>();
+        QVERIFY(QTest::qWaitFor([&] { return count("sales/getSalesData") >= 1 && !orders->isPeriodDataLoading(); }, 10000));
+        // A click on the period itself opens the picker.
+        QVERIFY(kiravo::test::click(view, header));
+        QVERIFY(QTest::qWaitFor([&] { return kiravo::test::findItem(view.contentItem(), QStringLiteral("periodTile_3")) != nullptr; }, 5000));
+        // Its tiles speak the session's language.
+        QQuickItem *label = kiravo::test::findItem(view.contentItem(), QStringLiteral("periodLabel_3"));
+        QVERIFY(label);
+        QCOMPARE(label->property("text").toString(), ls.tr(QStringLiteral("Last 7 Days")));
+        if (locale != QLatin1String("en_US"))
+            QVERIFY(label->property("text").toString() != QStringLiteral("Last 7 Days"));
+        const int before = count("sales/getSalesData");
+        QTest::qWait(300); // the popup's opening transition
+        QVERIFY(kiravo::test::click(view, QStringLiteral("periodTile_3")));
+        QVERIFY(QTest::qWaitFor([&] { return count("sales/getSalesData") > before && !orders->isPeriodDataLoading(); }, 10000));
+        QCOMPARE(orders->selectedReportPeriod(), 3);
+        QCOMPARE(range->selectedPeriodIndex(), shared ? 3 : 2);
+        // The figures are asked for the screen's own period, whatever the shared list holds at that index.
+        const Json query = last("sales/getSalesData")["query"];
+        if (shared)
+            QVERIFY2(text(query["startDate"]) != range->startDate(), qPrintable(text(query["startDate"])));
+        r.remove<DateRangeController>();
     }
 
     // The serial reset's "Yes": the store's bill and KOT serials start again from 1 (only those two sent).

@@ -359,6 +359,21 @@ private Q_SLOTS:
         render(*view, QStringLiteral("start-web-view-in-app"));
     }
 
+    // In a Hindi session the player's toolbar title is Hindi.
+    void playerTitleInHindi()
+    {
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        installRoutes();
+        Navigator::instance().pushNamed(StartRoutes::kKiravoPlayer,
+                                        QVariantMap{{"videoUrl", "https://www.youtube.com/watch?v=dQw4w9WgXcQ"}, {"title", "x"}});
+        auto view = show(QStringLiteral("KiravoPlayer.qml"));
+        QVERIFY(view);
+        QCOMPARE(text(*view, "toolbarTitle"), ls.tr(QStringLiteral("Video Tutorial")));
+        QVERIFY(text(*view, "toolbarTitle") != QStringLiteral("Video Tutorial"));
+    }
+
     void playerShowsVideoAndTitle()
     {
         installRoutes();

@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -288,6 +289,32 @@ private Q_SLOTS:
         QVERIFY(!findItem(root, "viewType_list")->property("chosen").toBool());
     }
 
+    // In a Hindi session the store website page's own texts (self delivery, charges, bank link, QR poster,
+    // the marketplace's connect state) come from the tables; names, addresses and the service rows are data.
+    void storeWebsitePageInHindi()
+    {
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        signIn(demo::kOwnerMobile);
+        auto view = show("StoreWebsitePage.qml", {1400, 1000});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QTRY_VERIFY(findItem(root, "posterQr") && findItem(root, "serviceSwitch_3"));
+        QTRY_VERIFY(kiravo::test::itemWithText(root, ls.tr(QStringLiteral("Scan Menu QR Code"))));
+        for (const char *english : {"Self Delivery", "Edit Store Location", "Delivery Charges", "Inclusive of all taxes",
+                                    "Add Bank Details", " Add Bank Details", "Edit Bank Details", "Scan Menu QR Code",
+                                    "Website Item View", "Connected", "Connect", "List", "Grid"})
+            QVERIFY2(!kiravo::test::itemWithText(root, QString::fromLatin1(english)), english);
+        QVERIFY(!kiravo::test::itemWithText(root, QStringLiteral("Delivery Charges above"), true));
+        for (const char *name : {"posterDownload", "posterShare"}) {
+            QQuickItem *button = findItem(root, QString::fromLatin1(name));
+            QVERIFY2(button, name);
+            QVERIFY(!button->property("label").toString().contains(QRegularExpression(QStringLiteral("^[A-Za-z ]+$"))));
+        }
+        QVERIFY(!kiravo::test::renderToPng(view.get(), "store_website_page_hindi").isEmpty());
+    }
+
     // Download and share of the poster: the sanitised file in its folder, the share facility, and the
     // clipboard fallback when it fails.
     void qrPosterFlows_data()
@@ -428,6 +455,53 @@ private Q_SLOTS:
     }
 
     // The admin-PIN switch: what moving it asks for, and the change handed to the invoice settings.
+    // The editor's PIN row and number fields in the session's language: "Enable Admin Pin ?" from the tables,
+    // FSSAI and GST at most 100 characters, and turning the PIN off with a PIN stored asks for it in the PIN
+    // dialog's validate mode titled "Validate".
+    void editorPinRowAndNumbers_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("Hindi") << "hi_IN";
+    }
+    void editorPinRowAndNumbers()
+    {
+        QFETCH(QString, locale);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        signIn(demo::kOwnerMobile);
+        AdminPinHelper::setSettingsProvider([] { return AdminPinSettings{true, QStringLiteral("1234")}; });
+        std::vector<AdminPinChange> sent;
+        StorePinSettings::sink() = [&](const AdminPinChange &c) { sent.push_back(c); };
+        StorePinSettings::instance().setEnableAdminPin(true);
+        const auto restore = qScopeGuard([&ls] {
+            StorePinSettings::sink() = {};
+            AdminPinHelper::setSettingsProvider({});
+            ls.setLocale(QStringLiteral("en_US"));
+        });
+        auto view = show("EditStore.qml", {1000, 1400});
+        QVERIFY(view);
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = findItem(view->rootObject(), "adminPinRow")));
+        QVERIFY(kiravo::test::itemWithText(row, ls.tr(QStringLiteral("enable_admin_pin_q"))));
+        if (locale != QLatin1String("en_US"))
+            QVERIFY(!kiravo::test::itemWithText(row, QStringLiteral("Enable Admin Pin ?")));
+        for (const char *name : {"fssaiField", "gstField"}) {
+            QQuickItem *field = findItem(view->rootObject(), QString::fromLatin1(name));
+            QVERIFY2(field, name);
+            QCOMPARE(field->property("maxLength").toInt(), 100);
+        }
+        kiravo::test::WindowDriver drive;
+        drive.setWindow(view.get());
+        QVERIFY(drive.click(findItem(view->rootObject(), "adminPinSwitch")));
+        QQuickItem *entry = drive.waitFor(QStringLiteral("adminPinEntry"));
+        QVERIFY(entry);
+        QVERIFY(drive.waitForText(ls.tr(QStringLiteral("pin_validate_title")), false, 5000));
+        QVERIFY(drive.waitFor(QStringLiteral("pinField")));
+        QVERIFY(sent.empty()); // nothing changes before the PIN is given
+        QVERIFY(!kiravo::test::renderToPng(view.get(), QStringLiteral("store_editor_pin_") + locale).isEmpty());
+    }
+
     void adminPinSwitch_data()
     {
         QTest::addColumn<bool>("enabled");

@@ -18,7 +18,7 @@ Rectangle {
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 18
-        Text { textFormat: Text.PlainText; anchors.right: parent.right; text: "Powered by"; font.family: Theme.fontFamily; font.pixelSize: 12; color: "#6C757D" }
+        Text { textFormat: Text.PlainText; anchors.right: parent.right; text: LocalString.tr("powered_by", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 12; color: "#6C757D" }
         Text { textFormat: Text.PlainText; text: "Kiravo Software"; font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true; color: Theme.primary }
     }
 

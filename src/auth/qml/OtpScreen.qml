@@ -79,7 +79,7 @@ AuthBackground {
             anchors.horizontalCenter: parent.horizontalCenter
             name: "OTP"
             isRequired: true
-            hintText: "Enter 6-Digit OTP"
+            hintText: LocalString.tr("otp_hint_6", LocalString.revision)
             keyboardType: "number"
             inputFilter: "digits"
             maxLength: 6
@@ -108,7 +108,9 @@ AuthBackground {
             Text {
                 textFormat: Text.PlainText
                 objectName: "countdownText"
-                text: countdown.running ? countdown.countdownText : LocalString.tr("resend_otp", LocalString.revision)
+                // "60 sec": the unit through the tables
+                text: countdown.running ? String(countdown.countdownText).replace(/ sec$/, " " + LocalString.tr("sec_unit", LocalString.revision))
+                                        : LocalString.tr("resend_otp", LocalString.revision)
                 font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: !countdown.running
                 font.underline: !countdown.running
                 color: Theme.primary

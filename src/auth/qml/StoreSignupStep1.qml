@@ -23,10 +23,19 @@ Rectangle {
 
     UtilsWidget { id: dialogs }
 
-    // A created store opens the welcome screen.
+    // A created store opens the welcome screen: a page on a narrow window, else a dialog page.
     Connections {
         target: root.store
-        function onStoreWelcomeRequested() { Navigator.toNamed("/storeWelcomeScreen") }
+        function onStoreWelcomeRequested() {
+            if (root.Window.width > 0 && root.Window.width < 600)
+                Navigator.toNamed("/storeWelcomeScreen")
+            else
+                dialogs.showDialogPage(welcomePage, { isbarrier: false, width: root.Window.width * 0.6, height: root.Window.height * 0.9 })
+        }
+    }
+    Component {
+        id: welcomePage
+        StoreWelcomeScreen {}
     }
 
     // Blanks are ignored by the check; the text is sent as typed.

@@ -32,10 +32,36 @@ Rectangle {
         }
     }
     // Back leads to the root page, never to the sign-up form.
-    Keys.onEscapePressed: Navigator.offAll(Theme.widthRatio * 375 < 600 ? "/rootScreen" : "/rootWebScreen")
+    Keys.onEscapePressed: {
+        if (root.dialog && root.dialog.closeWith)
+            root.dialog.closeWith(false)
+        Navigator.offAll(Theme.widthRatio * 375 < 600 ? "/rootScreen" : "/rootWebScreen")
+    }
 
+    // Shown in a dialog page on a wide window (the sign-up gives it its frame): closed before the restart.
+    property var dialog: null
     function finish() {
+        if (root.dialog && root.dialog.closeWith)
+            root.dialog.closeWith(true)
         root.auth.switchToStore(root.store ? root.store.selectedStoreId : "")
+    }
+    // The product editor for a new product in a dialog 44 % wide and 95 % high; however it closes, the
+    // switch to the new store follows.
+    function addFirstProduct() {
+        const w = root.Window.width > 0 ? root.Window.width : root.width
+        const h = root.Window.height > 0 ? root.Window.height : root.height
+        dialogs.showWebDialog(firstProduct, { width: w * 0.44, height: h * 0.95 }).then(function() { root.finish() })
+    }
+    Component {
+        id: firstProduct
+        Item {
+            property var dialog: null
+            ProductEditorScreen {
+                anchors.fill: parent
+                embedded: true
+                onFinished: (saved) => { if (parent.dialog) parent.dialog.closeWith(saved) }
+            }
+        }
     }
 
     TavoToolBar {
@@ -78,13 +104,7 @@ Rectangle {
                 objectName: "addFirstProduct"
                 buttonWidth: parent.width
                 label: LocalString.tr("add_prod", LocalString.revision)
-                // The product editor is its own feature; without it the switch goes on at once.
-                onTapped: {
-                    if (!Navigator.toNamed("/addProduct", { edit: false }))
-                        root.finish()
-                    else
-                        root.awaitingEditor = true
-                }
+                onTapped: root.addFirstProduct()
             }
             CustomButtons {
                 objectName: "addLater"
@@ -129,16 +149,6 @@ Rectangle {
                 textFormat: Text.StyledText
                 text: LocalString.tr("for_tuts", LocalString.revision) + "<a href=\"help\">" + LocalString.tr("help_center", LocalString.revision) + "</a>"
                 onLinkActivated: Navigator.toNamed("/helpSupport")
-            }
-        }
-    }
-    property bool awaitingEditor: false
-    Connections {
-        target: Navigator
-        function onStackChanged() {
-            if (root.awaitingEditor && Navigator.currentRoute === "/storeWelcomeScreen") {
-                root.awaitingEditor = false
-                root.finish()
             }
         }
     }

@@ -153,7 +153,7 @@ Rectangle {
     TavoToolBar {
         id: bar
         width: parent.width
-        title: "Customer Detail and History"
+        title: LocalString.tr("Customer Detail and History", LocalString.revision)
         centerTitle: true
         showBackButton: false
         toolbarHeight: 60
@@ -237,14 +237,14 @@ Rectangle {
                                 textFormat: Text.PlainText
                                 objectName: "historyName"
                                 Layout.fillWidth: true
-                                text: root.hasCustomer && !root.empty(root.customer.name) ? root.customer.name : "Unknown"
+                                text: root.hasCustomer && !root.empty(root.customer.name) ? root.customer.name : LocalString.tr("appt_unknown", LocalString.revision)
                                 font.bold: true; font.pixelSize: 17; font.family: Theme.fontFamily
                                 wrapMode: Text.Wrap; maximumLineCount: 3; elide: Text.ElideRight
                             }
                             Text {
                                 textFormat: Text.PlainText
                                 objectName: "historyMobile"
-                                text: root.hasCustomer && !root.empty(root.customer.mobile) ? root.customer.mobile : "No Contact"
+                                text: root.hasCustomer && !root.empty(root.customer.mobile) ? root.customer.mobile : LocalString.tr("No Contact", LocalString.revision)
                                 color: "#6C757D"; font.pixelSize: 13
                             }
                         }
@@ -273,13 +273,21 @@ Rectangle {
                         Layout.fillWidth: true
                         RowLayout {
                             spacing: 12
-                            Text { textFormat: Text.PlainText; visible: root.hasCustomer && !root.empty(root.customer.email); text: "@  " + (root.hasCustomer ? (root.customer.email || "") : ""); font.pixelSize: 12 }
-                            Text { textFormat: Text.PlainText; visible: root.hasCustomer && !root.empty(root.customer.gstNumber); text: "✔  " + (root.hasCustomer ? (root.customer.gstNumber || "") : ""); font.pixelSize: 12 }
+                            MarqueeWidget { Layout.fillWidth: true; implicitWidth: 0; visible: root.hasCustomer && !root.empty(root.customer.email)
+                                Text { textFormat: Text.PlainText; text: "@  " + (root.hasCustomer ? (root.customer.email || "") : ""); font.pixelSize: 12 }
+                            }
+                            MarqueeWidget { Layout.fillWidth: true; implicitWidth: 0; visible: root.hasCustomer && !root.empty(root.customer.gstNumber)
+                                Text { textFormat: Text.PlainText; text: "✔  " + (root.hasCustomer ? (root.customer.gstNumber || "") : ""); font.pixelSize: 12 }
+                            }
                         }
                         RowLayout {
                             spacing: 12
-                            Text { textFormat: Text.PlainText; objectName: "birthdayItem"; text: "✿  " + (root.hasCustomer && !root.empty(root.customer.birthday) ? root.customer.birthday : "NA"); font.pixelSize: 12 }
-                            Text { textFormat: Text.PlainText; objectName: "lastOrderItem"; text: "🕒  " + (root.hasCustomer && !root.empty(root.customer.lastOrderTimeAgo) ? root.customer.lastOrderTimeAgo : "NA"); font.pixelSize: 12 }
+                            MarqueeWidget { Layout.fillWidth: true; implicitWidth: 0
+                                Text { textFormat: Text.PlainText; objectName: "birthdayItem"; text: "✿  " + (root.hasCustomer && !root.empty(root.customer.birthday) ? root.customer.birthday : LocalString.tr("NA", LocalString.revision)); font.pixelSize: 12 }
+                            }
+                            MarqueeWidget { Layout.fillWidth: true; implicitWidth: 0
+                                Text { textFormat: Text.PlainText; objectName: "lastOrderItem"; text: "🕒  " + (root.hasCustomer && !root.empty(root.customer.lastOrderTimeAgo) ? root.customer.lastOrderTimeAgo : LocalString.tr("NA", LocalString.revision)); font.pixelSize: 12 }
+                            }
                         }
                     }
                     Text {
@@ -287,22 +295,22 @@ Rectangle {
                         visible: root.hasCustomer && !root.empty(root.customer.addressLine1)
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
-                        text: root.hasCustomer ? "⌂ " + root.customer.addressLine1 + ", " + (root.empty(root.customer.addressLine2) ? "NA" : root.customer.addressLine2) : ""
+                        text: root.hasCustomer ? "⌂ " + root.customer.addressLine1 + ", " + (root.empty(root.customer.addressLine2) ? LocalString.tr("NA", LocalString.revision) : root.customer.addressLine2) : ""
                         font.pixelSize: 12; color: "#495057"
                     }
                     RowLayout {
                         Layout.fillWidth: true
                         Repeater {
                             model: [
-                                { key: "sales", caption: "TOTAL SALES" },
-                                { key: "due", caption: "DUE AMOUNT" },
-                                { key: "orders", caption: "ORDERS" }
+                                { key: "sales", caption: "tot_sales" },
+                                { key: "due", caption: "due_amt" },
+                                { key: "orders", caption: "orders" }
                             ]
                             delegate: Column {
                                 required property var modelData
                                 readonly property real due: root.hasCustomer && !root.empty(root.customer.dueAmount) ? Number(root.customer.dueAmount) : 0
                                 Layout.fillWidth: true
-                                Text { textFormat: Text.PlainText; text: parent.modelData.caption; font.pixelSize: 10; color: "#6C757D" }
+                                Text { textFormat: Text.PlainText; text: LocalString.tr(parent.modelData.caption, LocalString.revision).toUpperCase(); font.pixelSize: 10; color: "#6C757D" }
                                 Text {
                                     textFormat: Text.PlainText
                                     objectName: "stat_" + parent.modelData.key
@@ -365,10 +373,11 @@ Rectangle {
                                             Rectangle {
                                                 readonly property var type: orderRow.modelData.orderType
                                                 objectName: "orderTypeChip"
+                                                // "ORDER" is the translation of "order" in capitals where the tables hold none for it.
                                                 visible: !root.empty(type) && type !== "ORDER"
                                                 width: typeText.implicitWidth + 10; height: 18; radius: 6; color: "#E3F2FD"
                                                 Text { textFormat: Text.PlainText; id: typeText; anchors.centerIn: parent; font.pixelSize: 10; color: "#1565C0"
-                                                       text: LocalString.tr("order", LocalString.revision).toUpperCase() }
+                                                       text: root.empty(parent.type) ? "" : String(parent.type) }
                                             }
                                         }
                                         Text {
@@ -386,7 +395,7 @@ Rectangle {
                                             text: "₹ " + Utils.twoDecimals(Number(orderRow.modelData.grandTotal) || 0)
                                             color: "#2E7D32"; font.bold: true
                                         }
-                                        Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignRight; text: orderRow.modelData.itemCount + " Items"; font.pixelSize: 11 }
+                                        Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignRight; text: LocalString.trFill("hc_items_n", String(orderRow.modelData.itemCount), LocalString.revision); font.pixelSize: 11 }
                                         Text {
                                             textFormat: Text.PlainText
                                             visible: !root.empty(orderRow.modelData.createdByName)

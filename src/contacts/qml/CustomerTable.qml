@@ -18,6 +18,11 @@ Rectangle {
         { title: "Edited By", width: 130 }
     ]
     readonly property real tableWidth: columns.reduce((s, c) => s + c.width, 0)
+    // The column titles through the tables (GSTIN is shown as it is).
+    readonly property var titleKeys: { "Name": "name", "Mobile": "promo_det_mobile", "Order Count": "ord_count", "Due Amount": "due_amt",
+                                          "Address": "address", "Actions": "mst_actions", "Birthday": "birthday",
+                                          "Created By": "created_by", "Purchases": "purchases_lbl" }
+    function titleText(title, revision) { return title === "GSTIN" ? title : LocalString.tr(titleKeys[title] || title, revision) }
     function empty(v) { return v === undefined || v === null || String(v) === "" }
 
     implicitHeight: list.implicitHeight + header.height + 2
@@ -43,7 +48,7 @@ Rectangle {
                             textFormat: Text.PlainText
                             required property var modelData
                             width: modelData.width; leftPadding: 10
-                            text: modelData.title; font.bold: true; font.pixelSize: 12
+                            text: root.titleText(modelData.title, LocalString.revision); font.bold: true; font.pixelSize: 12
                         }
                     }
                 }

@@ -86,7 +86,7 @@ ColumnLayout {
         }
         Button {
             objectName: "goButton"
-            text: "Go"
+            text: LocalString.tr("Go", LocalString.revision)
             enabled: root.canGo
             onClicked: root.go()
         }

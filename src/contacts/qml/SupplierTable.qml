@@ -22,6 +22,11 @@ Rectangle {
     border.color: "#E9ECEF"
     clip: true
 
+    // The column titles through the tables (GSTIN is shown as it is).
+    readonly property var titleKeys: { "Name": "name", "Mobile": "promo_det_mobile", "Order Count": "ord_count", "Due Amount": "due_amt",
+                                          "Address": "address", "Actions": "mst_actions", "Birthday": "birthday",
+                                          "Created By": "created_by", "Purchases": "purchases_lbl" }
+    function titleText(title, revision) { return title === "GSTIN" ? title : LocalString.tr(titleKeys[title] || title, revision) }
     Rectangle {
         id: header
         width: parent.width; height: 40; color: "#0F0E7CF4"
@@ -35,7 +40,7 @@ Rectangle {
                     required property string modelData
                     required property int index
                     width: index < 5 ? root.fixed[index] : index === 5 ? root.addressWidth : root.actionsWidth
-                    text: modelData; font.bold: true; font.pixelSize: 12
+                    text: root.titleText(modelData, LocalString.revision); font.bold: true; font.pixelSize: 12
                     horizontalAlignment: index === 6 ? Text.AlignRight : Text.AlignLeft
                 }
             }

@@ -939,11 +939,23 @@ void LocalProductRepository::logCategory(const ResultRow &row)
         qInfo().noquote() << QStringLiteral("ℹ️ [Category Load] Product %1 (%2) has no category (productCategoryId: %3)")
                                  .arg(serverId)
                                  .arg(row.toText(QStringLiteral("name")), c ? QString::number(*c) : QStringLiteral("null"));
-    else if (!selectOne(m_db, "SELECT 1 AS x FROM product_categories WHERE server_id = ?", {*c}))
-        qInfo().noquote() << QStringLiteral("⚠️ [Category Load] Category with ID %1 not found in database for product %2 (%3)")
-                                 .arg(*c)
-                                 .arg(serverId)
-                                 .arg(row.toText(QStringLiteral("name")));
+    else
+        try {
+            if (const auto cat = selectOne(m_db, "SELECT name FROM product_categories WHERE server_id = ?", {*c}))
+                qInfo().noquote() << QStringLiteral("✅ [Category Load] Loaded category '%1' (ID: %2) for product %3")
+                                         .arg(cat->toText(QStringLiteral("name")))
+                                         .arg(*c)
+                                         .arg(serverId);
+            else
+                qInfo().noquote() << QStringLiteral("⚠️ [Category Load] Category with ID %1 not found in database for product %2 (%3)")
+                                         .arg(*c)
+                                         .arg(serverId)
+                                         .arg(row.toText(QStringLiteral("name")));
+        } catch (const std::exception &e) {
+            qInfo().noquote() << QStringLiteral("⚠️ [Category Load] Error loading product category for product %1: %2")
+                                     .arg(serverId)
+                                     .arg(QString::fromUtf8(e.what()));
+        }
     qInfo().noquote() << "Tags are " + row.toText(QStringLiteral("tags_json"));
 }
 

@@ -70,7 +70,7 @@ Item {
                 anchors.rightMargin: 4
                 Column {
                     Layout.fillWidth: true
-                    Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; text: String(card.modelData.name || "").toUpperCase()
+                    Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; text: (card.isAll ? LocalString.tr("all", LocalString.revision) : String(card.modelData.name || "")).toUpperCase()
                            font.pixelSize: 16; font.weight: Font.DemiBold }
                     Row {
                         visible: card.count > 0

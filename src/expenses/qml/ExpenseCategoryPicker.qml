@@ -92,7 +92,9 @@ Popup {
                             wrapMode: Text.WordWrap
                             maximumLineCount: 2
                             elide: Text.ElideRight
-                            text: picker.capitalised(cell.modelData.name)
+                            // the leading "ALL" entry is the client's own, named through the tables
+                            text: (cell.modelData.id || 0) === 0 && cell.modelData.name === "ALL"
+                                  ? LocalString.tr("all", LocalString.revision) : picker.capitalised(cell.modelData.name)
                             color: cell.chosen ? "white" : "black"
                         }
                         TapHandler { onTapped: picker.choose(cell.modelData) }

@@ -32,7 +32,7 @@ Rectangle {
     })
     function periodText(label, revision) {
         const key = periodKeys[label]
-        return key ? LocalString.tr(key, revision) : label
+        return LocalString.tr(key ? key : label, revision)
     }
     function money(v) { return "₹" + Number(v || 0).toFixed(2) }
     // The orders home in a dialog, for users who may view orders.
@@ -293,7 +293,8 @@ Rectangle {
                     font.bold: true; font.pixelSize: 14; color: "#0E3A70"
                 }
                 Text { textFormat: Text.PlainText; text: "▾"; font.pixelSize: 14 }
-                MouseArea { width: 200; height: 24; onClicked: periodPicker.open() }
+                // The whole line (icon, period, arrow) opens the picker.
+                TapHandler { onTapped: periodPicker.open() }
             }
             GridLayout {
                 Layout.fillWidth: true

@@ -12,6 +12,8 @@ Popup {
     property string customStart: ""
     property string customEnd: ""
     property bool keysFromLabels: false
+    // The shared date range, when registered, computes the presets' dates and takes the chosen index.
+    property bool useSharedRange: false
     signal chosen(int index, string start, string end)
     signal chosenWithLabel(int index, string label, string start, string end)
 
@@ -34,11 +36,12 @@ Popup {
         picker.customIndex = periods.length - 1
         picker.setInitialValues(selectedIndex, customStart, customEnd)
         picker.open()
+        sheet.reload() // the sheet lists the lists just given
     }
 
     PeriodPicker {
         id: picker
-        useDateRangeController: false
+        useDateRangeController: root.useSharedRange
         ownValues: true
         onSelected: (result) => {
             const start = result.startDate ? String(result.startDate) : ""
@@ -57,6 +60,7 @@ Popup {
             ToolButton { text: "✕"; onClicked: root.close() }
         }
         PeriodPickerSheet {
+            id: sheet
             width: parent.width
             picker: picker
             autoOpen: false

@@ -74,9 +74,13 @@ Rectangle {
                             Row {
                                 spacing: 6
                                 Text { textFormat: Text.PlainText; text: "📅" }
-                                Text { textFormat: Text.PlainText; objectName: "reportPeriodHeader"; text: reportHome.periodHeader; font.bold: true }
+                                Text {
+                                    textFormat: Text.PlainText; objectName: "reportPeriodHeader"; font.bold: true
+                                    text: { LocalString.revision; return reportHome.periodHeader }
+                                }
                                 Text { textFormat: Text.PlainText; text: "▾" }
-                                MouseArea { width: 220; height: 22; onClicked: periodPicker.open() }
+                                // The whole line (icon, period, arrow) opens the picker.
+                                TapHandler { onTapped: periodPicker.open() }
                             }
                             GridLayout {
                                 Layout.fillWidth: true; Layout.fillHeight: true
@@ -226,6 +230,7 @@ Rectangle {
         customStart: root.orders ? root.orders.startDate : ""
         customEnd: root.orders ? root.orders.endDate : ""
         keysFromLabels: true
+        useSharedRange: true
         onChosenWithLabel: (index, label, start, end) => reportHome.choosePeriod(index, label, start, end)
     }
 

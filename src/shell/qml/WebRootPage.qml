@@ -352,8 +352,11 @@ Item {
                     Text {
                         textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
-                        text: root.selectedEntry ? root.selectedEntry.title : ""
+                        // The page's title in the language in force, as its menu row shows it.
+                        objectName: "pageHeaderTitle"
+                        text: root.selectedEntry ? menuTitles.shownTitle(root.selectedEntry.title, LocalString.revision) : ""
                         font.family: Theme.fontFamily; font.pixelSize: 22; font.bold: true; color: "#212529"
+                        MenuEntryDelegate { id: menuTitles; visible: false; modelData: ({ title: "", icon: "" }); index: -1 }
                     }
                     Repeater {
                         model: root.selectedEntry && root.selectedEntry.headerActions ? root.selectedEntry.headerActions : []

@@ -45,7 +45,7 @@ Page {
                         Column {
                             id: qrInner
                             anchors.horizontalCenter: parent.horizontalCenter; y: 15; spacing: 10
-                            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Scan Menu QR Code"; font.bold: true; font.pixelSize: 20 }
+                            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.tr("Scan Menu QR Code", LocalString.revision); font.bold: true; font.pixelSize: 20 }
                             QrCodeItem { objectName: "menuQr"; anchors.horizontalCenter: parent.horizontalCenter; width: 200; height: 200
                                 text: screen.store.storeUrl; centerImage: "qrc:/resources/images/app_icon.svg"; centerImageSize: 80 }
                             Row { anchors.horizontalCenter: parent.horizontalCenter; spacing: 10

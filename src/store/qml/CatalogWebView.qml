@@ -103,7 +103,7 @@ Rectangle {
                     }
                     Button {
                         objectName: view.vendaloConnected ? "vendaloConnected" : "vendaloConnect"
-                        text: view.vendaloConnected ? "Connected" : "Connect"
+                        text: view.vendaloConnected ? LocalString.tr("connected_lbl", LocalString.revision) : LocalString.tr("connect_lbl", LocalString.revision)
                         palette.button: view.vendaloConnected ? "#2E7D32" : "#8B0000"
                         palette.buttonText: "white"
                         onClicked: view.vendaloConnected ? view.askDisconnect() : view.connectVendalo()

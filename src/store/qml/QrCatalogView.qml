@@ -46,15 +46,15 @@ Rectangle {
             property var dialog: null
             padding: 20
             spacing: 10
-            Text { textFormat: Text.PlainText; text: "QR Code Ready"; font.bold: true; font.pixelSize: 18 }
-            Text { textFormat: Text.PlainText; text: "Text copied to clipboard!" }
-            Text { textFormat: Text.PlainText; text: "QR Code saved at:" }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("QR Code Ready", LocalString.revision); font.bold: true; font.pixelSize: 18 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Text copied to clipboard!", LocalString.revision) }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("QR Code saved at:", LocalString.revision) }
             TextEdit { objectName: "qrReadyPath"; readOnly: true; selectByMouse: true; font.pixelSize: 12; text: view.readyPath
                        width: view.winW * 0.35; wrapMode: TextEdit.WrapAnywhere }
             Row {
                 spacing: 10
-                CustomButtons { label: "Open File Location"; icon: "folder_open"; onTapped: StoreScreens.openFileLocation(view.readyPath) }
-                CustomButtons { label: "OK"; onTapped: if (ready.dialog) ready.dialog.closeWith(true) }
+                CustomButtons { label: LocalString.tr("Open File Location", LocalString.revision); icon: "folder_open"; onTapped: StoreScreens.openFileLocation(view.readyPath) }
+                CustomButtons { label: LocalString.tr("ok_lbl", LocalString.revision); onTapped: if (ready.dialog) ready.dialog.closeWith(true) }
             }
         }
     }
@@ -92,7 +92,7 @@ Rectangle {
                         spacing: 0
                         Item {
                             width: board.width; height: view.winH * 0.2
-                            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "Scan Menu QR Code"; color: "white"; font.bold: true; font.pixelSize: 24 }
+                            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: LocalString.tr("Scan Menu QR Code", LocalString.revision); color: "white"; font.bold: true; font.pixelSize: 24 }
                         }
                         Rectangle {
                             anchors.horizontalCenter: parent.horizontalCenter
@@ -126,14 +126,14 @@ Rectangle {
             RowLayout {
                 width: parent.width
                 spacing: 10
-                CustomButtons { objectName: "posterDownload"; Layout.fillWidth: true; label: "Download"; icon: "download"; onTapped: view.download() }
-                CustomButtons { objectName: "posterShare"; Layout.fillWidth: true; label: "Share QR"; icon: "share"; onTapped: view.share() }
+                CustomButtons { objectName: "posterDownload"; Layout.fillWidth: true; label: LocalString.tr("download", LocalString.revision); icon: "download"; onTapped: view.download() }
+                CustomButtons { objectName: "posterShare"; Layout.fillWidth: true; label: LocalString.tr("share_qr", LocalString.revision); icon: "share"; onTapped: view.share() }
             }
 
             RowLayout {
                 objectName: "viewSelector"
                 width: parent.width
-                Text { textFormat: Text.PlainText; text: "Website Item View"; font.bold: true; font.pixelSize: 20; Layout.fillWidth: true }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Website Item View", LocalString.revision); font.bold: true; font.pixelSize: 20; Layout.fillWidth: true }
                 Row {
                     Repeater {
                         model: [["list", "List", "view_list"], ["grid", "Grid", "grid_view"]]
@@ -148,7 +148,7 @@ Rectangle {
                                 anchors.centerIn: parent
                                 spacing: 6
                                 KIcon { name: modelData[2]; size: 18; color: parent.parent.chosen ? "white" : Theme.primary }
-                                Text { textFormat: Text.PlainText; text: modelData[1]; color: parent.parent.chosen ? "white" : Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+                                Text { textFormat: Text.PlainText; text: LocalString.tr(modelData[1], LocalString.revision); color: parent.parent.chosen ? "white" : Theme.primary; anchors.verticalCenter: parent.verticalCenter }
                             }
                             MouseArea { anchors.fill: parent; onClicked: view.store.chooseOnlineItemViewType(modelData[0]) }
                         }

@@ -30,7 +30,7 @@ Column {
                                     position: { latitude: Number(s.addressLat) || 0, longitude: Number(s.addressLng) || 0 } }
                                 : { address: "", position: null }
         pickerProps = props
-        return dialogs.showWebDialog(locationPicker, { title: "Pick Delivery Address", width: cards.Window.width * 0.5,
+        return dialogs.showWebDialog(locationPicker, { title: LocalString.tr("appt_pick_delivery_address", LocalString.revision), width: cards.Window.width * 0.5,
                                                       height: cards.Window.height * 0.7 })
             .then(function(picked) { return cards.store.applyPickedLocation(picked) })
     }
@@ -138,7 +138,7 @@ Column {
         SettingTile { objectName: "onlinePaymentTile"; title: cards.t("onl_pay"); subtitle: cards.t("ena_upi_wall_card"); isCheckBox: true
             checkValue: { cards.store.settingsRevision; return cards.store.storeSettingFlag("enableOnlinePayment", false) }
             onChanged: function(v) { if (cards.allowed()) cards.store.setOnlinePayment(v) } }
-        Text { textFormat: Text.PlainText; objectName: "bankLink"; text: cards.store.ownerBankCount > 0 ? "Edit Bank Details" : " Add Bank Details"; color: Theme.primary; font.pixelSize: 10
+        Text { textFormat: Text.PlainText; objectName: "bankLink"; text: cards.store.ownerBankCount > 0 ? LocalString.tr("Edit Bank Details", LocalString.revision) : " " + LocalString.tr("Add Bank Details", LocalString.revision); color: Theme.primary; font.pixelSize: 10
             MouseArea { anchors.fill: parent; onClicked: if (cards.allowed()) cards.store.openBankDetails() } }
     }
     Card {
@@ -149,8 +149,8 @@ Column {
             KIcon { name: "local_shipping"; color: Theme.primary }
             Column {
                 id: locationTitle
-                Text { textFormat: Text.PlainText; text: "Self Delivery"; font.bold: true; font.pixelSize: 18 }
-                Text { textFormat: Text.PlainText; text: "Edit Store Location"; font.pixelSize: 15 }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Self Delivery", LocalString.revision); font.bold: true; font.pixelSize: 18 }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Edit Store Location", LocalString.revision); font.pixelSize: 15 }
                 TapHandler { onTapped: cards.editLocation() } }
             Item { Layout.fillWidth: true }
             Rectangle { objectName: "editStoreLocation"; width: 32; height: 32; radius: 16; color: "#EEEEEE"
@@ -164,10 +164,10 @@ Column {
                 KIcon { anchors.centerIn: parent; name: "edit"; color: Theme.primary }
                 MouseArea { anchors.fill: parent; onClicked: if (cards.allowed()) cards.openChargeEditor() } }
         }
-        SettingTile { title: "Delivery Charges"; subtitle: "Inclusive of all taxes"; price: cards.store.selfDeliveryCharge }
-        SettingTile { title: "Delivery Charges above " + cards.store.extraChargesAboveKM + " KM"; subtitle: "Further dist counted separately"
+        SettingTile { title: LocalString.tr("Delivery Charges", LocalString.revision); subtitle: LocalString.tr("Inclusive of all taxes", LocalString.revision); price: cards.store.selfDeliveryCharge }
+        SettingTile { title: LocalString.trFill("Delivery Charges above %s KM", String(cards.store.extraChargesAboveKM), LocalString.revision); subtitle: LocalString.tr("Further dist counted separately", LocalString.revision)
             price: cards.store.extraChargesAboveValue }
-        SettingTile { title: "Free Delivery Charges above"; subtitle: "You got a free delivery"; price: cards.store.freeDeliveryAbove }
+        SettingTile { title: LocalString.tr("Free Delivery Charges above", LocalString.revision); subtitle: LocalString.tr("You got a free delivery", LocalString.revision); price: cards.store.freeDeliveryAbove }
     }
     Card {
         objectName: "dunzoCard"
@@ -175,7 +175,7 @@ Column {
         RowLayout {
             width: parent.width
             KIcon { name: "delivery_dining"; size: 30 }
-            Text { textFormat: Text.PlainText; text: "Dunzo Delivery"; font.bold: true; font.pixelSize: 20; Layout.fillWidth: true }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Dunzo Delivery", LocalString.revision); font.bold: true; font.pixelSize: 20; Layout.fillWidth: true }
             Rectangle { radius: 6; color: "#FFC107"; width: soon.width + 12; height: 22
                 Text { textFormat: Text.PlainText; id: soon; anchors.centerIn: parent; text: cards.t("coming_soon"); font.bold: true; font.pixelSize: 12 } }
         }
