@@ -112,6 +112,9 @@ private:
                        int from, int to);
     void saveCategoriesOf(const QList<Product> &products, const char *tag);
     QCoro::Task<QList<Product>> convertRows(const std::vector<dao::ResultRow> &rows);
+    // The products of a query read straight from its statement into their records (no kept row per
+    // product or variant); a product the direct rules cannot read is read again by `convertRows`.
+    QCoro::Task<QList<Product>> readProducts(const QString &sql, const dao::Params &params);
     QCoro::Task<Product> convertRow(const dao::ResultRow &row);
     // A record of a page: built straight from its rows, or its JSON form when a value is not of its
     // column's usual kind (the JSON reader then decides) or an add-on must be looked up elsewhere.
