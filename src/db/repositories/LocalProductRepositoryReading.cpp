@@ -567,17 +567,12 @@ public:
         h.localId = c.integer(VId).value_or(0);
         h.productId = c.integer(VProductId).value_or(0);
         h.addonsText = c.text(VAddons);
-        v.id = c.integer(VServerId);
-        v.name = c.text(VName);
-        v.description = c.text(VDescription);
-        v.productId = c.integer(VProductId);
+        fieldtable::readColumns(Variants::fields(), pos, src, v);
         v.status = c.text(VStatus);
-        v.barcode = c.text(VBarcode).value_or(QString());
-        v.price = c.number(VPrice);
-        v.purchasePrice = c.has(VPurchase) ? c.number(VPurchase) : v.price;
-        v.mrp = c.has(VMrp) ? c.number(VMrp) : v.price;
-        v.unit = c.number(VUnit);
-        v.unitId = c.text(VUnitId);
+        if (!c.has(VPurchase))
+            v.purchasePrice = v.price;
+        if (!c.has(VMrp))
+            v.mrp = v.price;
         v.createdAt = c.text(VCreated);
         v.updatedAt = c.text(VUpdated);
         v.deletedAt = c.raw(VDeleted);
@@ -611,6 +606,21 @@ public:
         v.wantToManageStock = c.flag(VManage, false);
         v.currentStockCount = c.has(VStock) ? c.number(VStock) : 0.0;
         return h;
+    }
+
+    // The columns of a variant row: the record's field table (in its order), then these.
+    enum VariantColumn {
+        VServerId, VName, VDescription, VProductId, VPrice, VUnit, VBarcode, VUnitId, VMrp, VPurchase, VId, VStatus,
+        VManage, VStock, VAdditional, VAddons, VCreated, VUpdated, VDeleted, VUnitModel
+    };
+    static std::vector<const char *> variantColumns()
+    {
+        std::vector<const char *> names = fieldtable::columnNames(Variants::fields());
+        Q_ASSERT(names.size() == size_t(VId));
+        for (const char *c : {"id", "status", "want_to_manage_stock", "current_stock_count", "additional_price",
+                              "addons_json", "created_at", "updated_at", "deleted_at", "unit_model_json"})
+            names.push_back(c);
+        return names;
     }
 
     ColumnPositions &productPositions() { return m_p; }
@@ -656,10 +666,6 @@ public:
     }
 
 private:
-    enum VariantColumn {
-        VId, VServerId, VName, VDescription, VProductId, VPrice, VMrp, VPurchase, VBarcode, VUnit, VUnitId, VStatus,
-        VManage, VStock, VAdditional, VAddons, VCreated, VUpdated, VDeleted, VUnitModel
-    };
 
     // The price map's text: "{}" unless it is the text of a JSON object.
     static QString productPrices(const std::optional<QString> &text)
@@ -748,10 +754,7 @@ private:
     QHash<QString, QHash<QString, std::pair<std::optional<QString>, std::optional<QString>>>> m_unitExtras;
     QHash<QString, std::optional<UnitModel>> m_unitModels;
     ColumnPositions m_p{productColumns()};
-    ColumnPositions m_v{{"id", "server_id", "name", "description", "product_id", "price", "mrp", "purchase_price",
-                         "barcode", "unit", "unit_id", "status", "want_to_manage_stock", "current_stock_count",
-                         "additional_price", "addons_json", "created_at", "updated_at", "deleted_at",
-                         "unit_model_json"}};
+    ColumnPositions m_v{variantColumns()};
 };
 
 // Fills the placeholders of add-ons whose master row is missing: from the loaded add-on list, else
@@ -1051,7 +1054,7 @@ QCoro::Task<QList<Product>> LocalProductRepository::readProducts(const QString &
                 variantIds.append(h.localId);
                 variants[h.productId].push_back(std::move(h));
             } catch (const NotPlain &) {
-                const int at = pos[4];
+                const int at = pos[size_t(DirectReader::VProductId)];
                 if (at >= 0 && src.kind(at) == Kind::Integer)
                     if (const auto it = byServerId.constFind(src.integer(at)); it != byServerId.constEnd())
                         again.insert(*it);
