@@ -337,6 +337,41 @@ private slots:
         }
     }
 
+    // The listing's count is kept between reads and follows every write: a save, a delete, a write
+    // rolled back (counted inside its transaction, not kept), another connection's commit.
+    void productCountFollowsWrites()
+    {
+        TempDb t;
+        LocalProductRepository repo(*t);
+        const auto save = [&](int id) {
+            repo.saveProduct(product(QStringLiteral(R"({"id": %1, "name": "P%1", "storeId": "s1"})").arg(id).toUtf8().constData()));
+        };
+        const auto count = [&] { return repo.getProductCount(std::nullopt, std::nullopt, kStore); };
+        save(501);
+        save(502);
+        QCOMPARE(count(), 2);
+        QCOMPARE(count(), 2);
+        save(503);
+        QCOMPARE(count(), 3);
+        exec(*t, "UPDATE products SET hide_from_main_menu = 1 WHERE server_id = 503");
+        QCOMPARE(count(), 2);
+        exec(*t, "DELETE FROM products WHERE server_id = 502");
+        QCOMPARE(count(), 1);
+        {
+            db::Transaction tx(t.db->connection());
+            save(504);
+            QCOMPARE(count(), 2);
+            tx.rollback();
+        }
+        QCOMPARE(count(), 1);
+        {
+            auto other = openIn(t.dir.path(), kStore);
+            LocalProductRepository(*other).saveProduct(product(R"({"id": 505, "name": "Other", "storeId": "s1"})"));
+        }
+        QCOMPARE(count(), 2);
+        QCOMPARE(repo.getProductCount(7, std::nullopt, kStore), 0);
+    }
+
     // A page read gives each product the category of its own id: two stored, one not stored.
     void pageReadsEachProductsCategory()
     {

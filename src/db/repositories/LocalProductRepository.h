@@ -79,6 +79,8 @@ public:
                                                         const QString &storeId);
     QCoro::Task<QList<Product>> getAllProducts(const QString &storeId);
     QCoro::Task<QList<Product>> getProductsByServerIds(const QList<qint64> &serverIds);
+    // Kept between reads while the file is unchanged (no write on this connection, none committed by
+    // another); counted afresh inside a transaction.
     qint64 getProductCount(std::optional<qint64> categoryId, std::optional<qint64> priceCategoryId,
                            const QString &storeId);
 
@@ -145,4 +147,13 @@ private:
     static void finishReplace();
 
     AppDatabase &m_db;
+    // The last counts and the state of the file they were read at.
+    struct CountKey
+    {
+        qint64 changes = -1;
+        qint64 dataVersion = -1;
+        bool operator==(const CountKey &) const = default;
+    };
+    CountKey m_countsAt;
+    QHash<QString, qint64> m_counts;
 };

@@ -1222,5 +1222,25 @@ QCoro::Task<QList<Product>> LocalProductRepository::getProductsByServerIds(const
 qint64 LocalProductRepository::getProductCount(std::optional<qint64> categoryId, std::optional<qint64> priceCategoryId,
                                                const QString &storeId)
 {
-    return ProductDao(m_db).getProductCount(categoryId, priceCategoryId, storeId);
+    // The listing counts its products on every reload (a scan reloads it): a count over the whole
+    // catalogue is kept until a write changes the file. Inside a transaction a count may be of rows
+    // rolled back later, so it is not kept.
+    db::Database &c = m_db.connection();
+    if (c.inTransaction())
+        return ProductDao(m_db).getProductCount(categoryId, priceCategoryId, storeId);
+    const db::SqlValue version = c.scalar(QStringLiteral("PRAGMA data_version"));
+    const CountKey now{sqlite3_total_changes64(c.handle()),
+                       std::holds_alternative<qint64>(version) ? std::get<qint64>(version) : -2};
+    if (!(now == m_countsAt)) {
+        m_counts.clear();
+        m_countsAt = now;
+    }
+    const QString key = QStringLiteral("%1|%2|%3")
+                            .arg(categoryId ? QString::number(*categoryId) : QString(),
+                                 priceCategoryId ? QString::number(*priceCategoryId) : QString(), storeId);
+    if (const auto it = m_counts.constFind(key); it != m_counts.constEnd())
+        return *it;
+    const qint64 count = ProductDao(m_db).getProductCount(categoryId, priceCategoryId, storeId);
+    m_counts.insert(key, count);
+    return count;
 }
