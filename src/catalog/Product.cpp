@@ -142,53 +142,75 @@ void Product::setStoreGstEnabled(bool enabled)
     storeflags::isGstEnabled() = enabled;
 }
 
+namespace {
+// A true boolean or the text "true"; anything else is false.
+bool trueOrTrueText(const Json &obj, const char *key, bool)
+{
+    const Json *v = find(obj, key);
+    return v && ((v->is_boolean() && v->get<bool>()) || (v->is_string() && v->get<std::string>() == "true"));
+}
+} // namespace
+
+const fieldtable::Table<Product> &Product::fields()
+{
+    using P = Product;
+    using namespace fieldtable;
+    static const Table<Product> table{
+        {"id", "server_id", IntField<P>{&P::id, json::optInt}},
+        {"name", "name", TextField<P>{&P::name, json::optString}},
+        {"description", "description", RawField<P>{&P::description, raw}},
+        {"productImage", "product_image", RawField<P>{&P::productImage, raw}},
+        {"status", "status", TextField<P>{&P::status, json::optString}},
+        {"haveVariant", "have_variant", FlagField<P>{&P::haveVariant, strictFlag, false}},
+        {"storeId", "store_id", TextField<P>{&P::storeId, json::optString}},
+        {"createdAt", "created_at", TextField<P>{&P::createdAt, json::optString}},
+        {"updatedAt", "updated_at", TextField<P>{&P::updatedAt, json::optString}},
+        {"deletedAt", "deleted_at", RawField<P>{&P::deletedAt, raw}},
+        {"barcode", "barcode", TextField<P>{&P::barcode, json::optString}},
+        {"hsnCode", "hsn_code", TextField<P>{&P::hsnCode, json::optString}},
+        {"unitId", "unit_id", TextField<P>{&P::unitId, json::optString}},
+        {"taxRateId", "tax_rate_id", TextField<P>{&P::taxRateId, json::optString}},
+        {"canOverallDiscountApply", "can_overall_discount_apply", FlagField<P>{&P::canOverallDiscountApply, strictFlag, true}},
+        {"hideFromMainMenu", "hide_from_main_menu", FlagField<P>{&P::hideFromMainMenu, strictFlag, false}},
+        {"isIncludeTax", "is_include_tax", FlagField<P>{&P::isIncludeTax, strictFlag, false}},
+        {"productCategoryId", "product_category_id", IntField<P>{&P::productCategoryId, intText, 0}},
+        {"price", "price", NumberField<P>{&P::price, amount}},
+        {"unit", "unit", NumberField<P>{&P::unit, safeDouble, 1.0}},
+        {"mrp", "mrp", NumberField<P>{&P::mrp, amount}},
+        {"taxRate", "tax_rate", NumberField<P>{&P::taxRate, safeDouble, 0.0}},
+        {"currentStockCount", "current_stock_count", NumberField<P>{&P::currentStockCount, safeDouble, 0.0}},
+        {"lowStockAlertQty", "low_stock_alert_qty", NumberField<P>{&P::lowStockAlertQty, safeDouble}},
+        {"isPerishable", "is_perishable", FlagField<P>{&P::isPerishable, lenientFlag, false}},
+        {"shelfLife", "shelf_life", IntField<P>{&P::shelfLife, intText}},
+        {"requiresSerialNumber", "requires_serial_number", FlagField<P>{&P::requiresSerialNumber, lenientFlag, false}},
+        {"allowBatchSelection", "allow_batch_selection", FlagField<P>{&P::allowBatchSelection, lenientFlag, false}},
+        {"warrantyPeriodMonths", "warranty_period_months", IntField<P>{&P::warrantyPeriodMonths, intText, 12}},
+        {"warrantyType", "warranty_type",
+         TextField<P>{&P::warrantyType, json::optString, QStringLiteral("MANUFACTURER")}},
+        {"trackIMEI", "track_imei", FlagField<P>{&P::trackIMEI, lenientFlag, false}},
+        {"trackMACAddress", "track_mac_address", FlagField<P>{&P::trackMACAddress, lenientFlag, false}},
+        {"serialNumberFormat", "serial_number_format", TextField<P>{&P::serialNumberFormat, json::optString, QString()}},
+        {"isOutOfStock", "is_out_of_stock", FlagField<P>{&P::isOutOfStock, strictFlag, false}},
+        {"isStockDailyWise", nullptr, FlagField<P>{&P::isStockDailyWise, strictFlag, false}},
+        {"wantToManageStock", "want_to_manage_stock", FlagField<P>{&P::wantToManageStock, lenientFlag, false}},
+        {"isFavorite", "is_favorite", FlagField<P>{&P::isFavorite, strictFlag, false}},
+        {"isProductWiseStock", "is_product_wise_stock", FlagField<P>{&P::isProductWiseStock, strictFlag, true}},
+        {"purchasePrice", "purchase_price", NumberField<P>{&P::purchasePrice, amount, 0.0}},
+        {"batchTrackingEnabled", "batch_tracking_enabled", FlagField<P>{&P::batchTrackingEnabled, trueOrTrueText, false}},
+    };
+    return table;
+}
+
 Product Product::fromJson(const Json &json)
 {
     json::requireObject(json, "product");
     const json::KeyIndex keys(json);
     Product p;
     p.extraFields.clear();
-    p.id = json::optInt(json, "id");
-    p.name = json::optString(json, "name");
-    p.description = raw(json, "description");
-    p.productImage = raw(json, "productImage");
-    p.status = json::optString(json, "status");
-    p.haveVariant = strictFlag(json, "haveVariant", false);
-    p.storeId = json::optString(json, "storeId");
-    p.createdAt = json::optString(json, "createdAt");
-    p.updatedAt = json::optString(json, "updatedAt");
-    p.deletedAt = raw(json, "deletedAt");
-    p.barcode = json::optString(json, "barcode");
-    p.hsnCode = json::optString(json, "hsnCode");
-    p.unitId = json::optString(json, "unitId");
-    p.taxRateId = json::optString(json, "taxRateId");
-    p.canOverallDiscountApply = strictFlag(json, "canOverallDiscountApply", true);
-    p.hideFromMainMenu = strictFlag(json, "hideFromMainMenu", false);
-    p.isIncludeTax = strictFlag(json, "isIncludeTax", false);
-    p.productCategoryId = intText(json, "productCategoryId").value_or(0);
-    p.price = amount(json, "price");
-    p.unit = safeDouble(json, "unit").value_or(1.0);
-    p.mrp = amount(json, "mrp");
-    p.taxRate = safeDouble(json, "taxRate").value_or(0.0);
-    p.currentStockCount = safeDouble(json, "currentStockCount").value_or(0.0);
-    p.lowStockAlertQty = safeDouble(json, "lowStockAlertQty");
-    p.isPerishable = lenientFlag(json, "isPerishable", false);
-    p.shelfLife = intText(json, "shelfLife");
-    p.requiresSerialNumber = lenientFlag(json, "requiresSerialNumber", false);
-    p.allowBatchSelection = lenientFlag(json, "allowBatchSelection", false);
-    p.warrantyPeriodMonths = intText(json, "warrantyPeriodMonths").value_or(12);
-    p.warrantyType = json::optString(json, "warrantyType").value_or(QStringLiteral("MANUFACTURER"));
-    p.trackIMEI = lenientFlag(json, "trackIMEI", false);
-    p.trackMACAddress = lenientFlag(json, "trackMACAddress", false);
-    p.serialNumberFormat = json::optString(json, "serialNumberFormat").value_or(QString());
+    fieldtable::readJson(fields(), json, p);
     p.additionalPriceJson = additionalPriceFrom(json);
     p.additionalPriceGiven = find(json, "additionalPrice") != nullptr;
-    p.isOutOfStock = strictFlag(json, "isOutOfStock", false);
-    p.isStockDailyWise = strictFlag(json, "isStockDailyWise", false);
-    p.wantToManageStock = lenientFlag(json, "wantToManageStock", false);
-    p.isFavorite = strictFlag(json, "isFavorite", false);
     (void)strictFlag(json, "taxStatus", true); // only its type is checked
-    p.isProductWiseStock = strictFlag(json, "isProductWiseStock", true);
     if (const Json *c = objectOrThrow(json, "productCategory"))
         p.productCategory = ProductCategory::fromJson(*c);
     p.unitModel = unitDetailFrom(json);
@@ -224,10 +246,6 @@ Product Product::fromJson(const Json &json)
             urls.append(*img.imageUrl);
     p.additionalImageUrls = urls;
 
-    p.purchasePrice = amount(json, "purchasePrice").value_or(0.0);
-    const Json *bt = find(json, "batchTrackingEnabled");
-    p.batchTrackingEnabled =
-        bt && ((bt->is_boolean() && bt->get<bool>()) || (bt->is_string() && bt->get<std::string>() == "true"));
     p.tagsString = tagsFrom(json);
     return p;
 }

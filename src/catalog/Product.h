@@ -13,6 +13,7 @@
 #include "catalog/ProductCategory.h"
 #include "catalog/UnitModel.h"
 #include "catalog/Variants.h"
+#include "core/FieldTable.h"
 #include "core/Json.h"
 
 #include <QList>
@@ -89,6 +90,9 @@ public:
     // when "productCategory", "unitDetail", "gst" or "searchProductVariant" is not an object, or when
     // "variants"/"gallery" is not a list of objects. "additionalPrice", "tags" and "addons" never raise.
     static Product fromJson(const Json &json);
+    // The plain fields, listed once: key, store column, member and reading rule (the JSON reader and the
+    // store's row reader both read them from it). Children, units, prices and tags are read beside it.
+    static const fieldtable::Table<Product> &fields();
     Json toJson() const;
     Json toAddJson() const;
     Json toUpdateJson() const;

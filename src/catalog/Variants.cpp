@@ -38,23 +38,36 @@ Json addonRefs(const QList<AddOn> &addons)
 }
 } // namespace
 
+const fieldtable::Table<Variants> &Variants::fields()
+{
+    using V = Variants;
+    using namespace fieldtable;
+    static const Table<Variants> table{
+        {"id", "server_id", IntField<V>{&V::id, json::optInt}},
+        {"name", "name", TextField<V>{&V::name, json::optString}},
+        {"description", "description", TextField<V>{&V::description, json::optString}},
+        {"productId", "product_id", IntField<V>{&V::productId, json::optInt}},
+        {"price", "price", NumberField<V>{&V::price, amount}},
+        {"unit", "unit", NumberField<V>{&V::unit, safeDouble}},
+        {"barcode", "barcode", TextField<V>{&V::barcode, json::optString, QString()}},
+        {"unitId", "unit_id", TextField<V>{&V::unitId, json::optString}},
+        {"mrp", "mrp", NumberField<V>{&V::mrp, amount}},
+        {"purchasePrice", "purchase_price", NumberField<V>{&V::purchasePrice, amount}},
+    };
+    return table;
+}
+
 Variants Variants::fromJson(const Json &json)
 {
     json::requireObject(json, "variant");
     const json::KeyIndex keys(json);
     Variants v;
-    v.id = json::optInt(json, "id");
-    v.name = json::optString(json, "name");
-    v.description = json::optString(json, "description");
-    v.productId = json::optInt(json, "productId");
+    fieldtable::readJson(fields(), json, v);
     v.status = json::optString(json, "status");
-    v.barcode = json::optString(json, "barcode").value_or(QString());
-    v.price = amount(json, "price");
-    v.purchasePrice = amount(json, has(json, "purchasePrice") ? "purchasePrice" : "price");
-    v.mrp = amount(json, has(json, "mrp") ? "mrp" : "price");
-    v.unit = safeDouble(json, "unit");
-    v.unitId = json::optString(json, "unitId");
-
+    if (!has(json, "purchasePrice"))
+        v.purchasePrice = v.price;
+    if (!has(json, "mrp"))
+        v.mrp = v.price;
     QList<AddOn> addons;
     if (const Json *list = find(json, "addons"); list && list->is_array()) {
         bool allObjects = true;
@@ -92,16 +105,7 @@ Variants Variants::fromJson(const Json &json)
 Json Variants::toJson() const
 {
     Json j = Json::object();
-    j["id"] = orNull(id);
-    j["name"] = orNull(name);
-    j["description"] = orNull(description);
-    j["productId"] = orNull(productId);
-    j["price"] = orNull(price);
-    j["unit"] = orNull(unit);
-    j["barcode"] = orNull(barcode);
-    j["unitId"] = orNull(unitId);
-    j["mrp"] = orNull(mrp);
-    j["purchasePrice"] = orNull(purchasePrice);
+    fieldtable::writeJson(fields(), *this, j);
     j["unitDetails"] = unitModel ? unitModel->toJson() : Json(nullptr);
     Json list = Json::array();
     if (addons)

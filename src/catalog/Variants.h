@@ -3,6 +3,7 @@
 
 #include "catalog/AddOn.h"
 #include "catalog/UnitModel.h"
+#include "core/FieldTable.h"
 #include "core/Json.h"
 
 #include <QList>
@@ -38,6 +39,9 @@ struct Variants
     // Raises JsonTypeError when "id"/"productId" is not an integer, a text key not text, "wantToManageStock"
     // not a flag, or the value not an object. Numbers are read from numbers or numeric text.
     static Variants fromJson(const Json &json);
+    // The plain fields, listed once (key, store column, member, rule), in the order `toJson` writes them
+    // first; "mrp" and "purchasePrice" read as the price when absent.
+    static const fieldtable::Table<Variants> &fields();
     Json toJson() const;
     Json toAddJson() const;
     Json toUpdateJson() const;

@@ -185,6 +185,11 @@ double Statement::real(int i) const
     return sqlite3_column_double(m_stmt, i);
 }
 
+int Statement::type(int i) const
+{
+    return sqlite3_column_type(m_stmt, i);
+}
+
 QString Statement::text(int i) const
 {
     const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));

@@ -115,6 +115,8 @@ public:
     QString columnName(int i) const;
     SqlValue value(int i) const;
     bool isNull(int i) const;
+    // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL.
+    int type(int i) const;
     qint64 int64(int i) const;
     double real(int i) const;
     QString text(int i) const;

@@ -1,6 +1,7 @@
 // Access objects, local repositories and the database service, against temporary store files.
 
 #include "Await.h"
+#include "TestEnv.h"
 #include "TestMain.h"
 #include "app/SplashController.h"
 #include "auth/AuthController.h"
@@ -192,6 +193,54 @@ private slots:
     // A page's records built straight from their rows are the records their JSON form reads, for
     // stored values of every kind: the usual ones, numbers stored as text or bytes, unreadable text,
     // unit details with the store's unit, a missing category, add-ons embedded, linked and missing.
+    // The stand-in's product answers and a few edge records (tests/dao/fixtures/product_answers.json): every
+    // field read from the answer, its JSON form written back and read again, and the record read back from
+    // the store file (directly and through its JSON form), against tests/dao/golden/product_answers.txt.
+    // KIRAVO_REGEN_GOLDEN=1 rewrites the golden file.
+    void productAnswersRoundTripMatchesGolden()
+    {
+        QFile in(kiravo::test::testDataPath(QStringLiteral("dao/fixtures/product_answers.json")));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const Json answers = Json::parse(in.readAll().toStdString());
+        QVERIFY(answers.is_array() && answers.size() > 10);
+        TempDb t;
+        LocalProductRepository repo(*t);
+        QStringList lines;
+        QList<qint64> ids;
+        for (const Json &answer : answers) {
+            const Product p = Product::fromJson(answer);
+            const QString written = json::dumpText(p.toJson());
+            lines << QStringLiteral("read %1").arg(recordText(p)) << QStringLiteral("written %1").arg(written);
+            lines << QStringLiteral("rewritten %1").arg(json::dumpText(Product::fromJson(p.toJson()).toJson()));
+            repo.saveProduct(p);
+            ids << *p.id;
+        }
+        for (const bool throughJson : {false, true}) {
+            LocalProductRepository::readsThroughJson() = throughJson;
+            for (qint64 id : ids) {
+                const auto stored = await(repo.getProductByServerId(id));
+                QVERIFY(stored);
+                lines << QStringLiteral("stored %1").arg(recordText(*stored))
+                      << QStringLiteral("stored written %1").arg(json::dumpText(stored->toJson()));
+            }
+            LocalProductRepository::readsThroughJson() = false;
+        }
+        const QString path = kiravo::test::testDataPath(QStringLiteral("dao/golden/product_answers.txt"));
+        if (qEnvironmentVariableIsSet("KIRAVO_REGEN_GOLDEN")) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+            qInfo() << "wrote" << path;
+            return;
+        }
+        QFile golden(path);
+        QVERIFY2(golden.open(QIODevice::ReadOnly), "missing golden file (run with KIRAVO_REGEN_GOLDEN=1)");
+        const QStringList want = QString::fromUtf8(golden.readAll()).trimmed().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), want.size());
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            QCOMPARE(lines[i], want[i]);
+    }
+
     void directReadMatchesJsonReading_data()
     {
         QTest::addColumn<QStringList>("changes");
@@ -286,6 +335,41 @@ private slots:
             QVERIFY(one);
             QVERIFY(reference.contains(recordText(*one)));
         }
+    }
+
+    // The listing's count is kept between reads and follows every write: a save, a delete, a write
+    // rolled back (counted inside its transaction, not kept), another connection's commit.
+    void productCountFollowsWrites()
+    {
+        TempDb t;
+        LocalProductRepository repo(*t);
+        const auto save = [&](int id) {
+            repo.saveProduct(product(QStringLiteral(R"({"id": %1, "name": "P%1", "storeId": "s1"})").arg(id).toUtf8().constData()));
+        };
+        const auto count = [&] { return repo.getProductCount(std::nullopt, std::nullopt, kStore); };
+        save(501);
+        save(502);
+        QCOMPARE(count(), 2);
+        QCOMPARE(count(), 2);
+        save(503);
+        QCOMPARE(count(), 3);
+        exec(*t, "UPDATE products SET hide_from_main_menu = 1 WHERE server_id = 503");
+        QCOMPARE(count(), 2);
+        exec(*t, "DELETE FROM products WHERE server_id = 502");
+        QCOMPARE(count(), 1);
+        {
+            db::Transaction tx(t.db->connection());
+            save(504);
+            QCOMPARE(count(), 2);
+            tx.rollback();
+        }
+        QCOMPARE(count(), 1);
+        {
+            auto other = openIn(t.dir.path(), kStore);
+            LocalProductRepository(*other).saveProduct(product(R"({"id": 505, "name": "Other", "storeId": "s1"})"));
+        }
+        QCOMPARE(count(), 2);
+        QCOMPARE(repo.getProductCount(7, std::nullopt, kStore), 0);
     }
 
     // A page read gives each product the category of its own id: two stored, one not stored.

@@ -79,6 +79,8 @@ public:
                                                         const QString &storeId);
     QCoro::Task<QList<Product>> getAllProducts(const QString &storeId);
     QCoro::Task<QList<Product>> getProductsByServerIds(const QList<qint64> &serverIds);
+    // Kept between reads while the file is unchanged (no write on this connection, none committed by
+    // another); counted afresh inside a transaction.
     qint64 getProductCount(std::optional<qint64> categoryId, std::optional<qint64> priceCategoryId,
                            const QString &storeId);
 
@@ -112,6 +114,9 @@ private:
                        int from, int to);
     void saveCategoriesOf(const QList<Product> &products, const char *tag);
     QCoro::Task<QList<Product>> convertRows(const std::vector<dao::ResultRow> &rows);
+    // The products of a query read straight from its statement into their records (no kept row per
+    // product or variant); a product the direct rules cannot read is read again by `convertRows`.
+    QCoro::Task<QList<Product>> readProducts(const QString &sql, const dao::Params &params);
     QCoro::Task<Product> convertRow(const dao::ResultRow &row);
     // A record of a page: built straight from its rows, or its JSON form when a value is not of its
     // column's usual kind (the JSON reader then decides) or an add-on must be looked up elsewhere.
@@ -142,4 +147,13 @@ private:
     static void finishReplace();
 
     AppDatabase &m_db;
+    // The last counts and the state of the file they were read at.
+    struct CountKey
+    {
+        qint64 changes = -1;
+        qint64 dataVersion = -1;
+        bool operator==(const CountKey &) const = default;
+    };
+    CountKey m_countsAt;
+    QHash<QString, qint64> m_counts;
 };

@@ -11,12 +11,14 @@
 #include "db/daos/ProductDao.h"
 #include "db/daos/VariantDao.h"
 #include "db/repositories/LocalCategoryRepository.h"
+#include "core/FieldTable.h"
 
 #include <sqlite3.h>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QSet>
 #include <QFuture>
 #include <QPromise>
@@ -322,21 +324,58 @@ struct ReadContext
 
 // Raised by the direct reading when a value is not of its column's usual kind: the record is then built
 // through its JSON form, whose reader decides (and raises what it raises).
-struct NotPlain
+using NotPlain = fieldtable::NotPlain;
+using fieldtable::Kind;
+
+// A kept result row as a field table's source.
+struct ValuesSource
 {
+    const db::ResultRow &r;
+    Kind kind(int i) const
+    {
+        switch (r.at(i).index()) {
+        case 0: return Kind::Null;
+        case 1: return Kind::Integer;
+        case 2: return Kind::Real;
+        case 3: return Kind::Text;
+        default: return Kind::Blob;
+        }
+    }
+    qint64 integer(int i) const { return std::get<qint64>(r.at(i)); }
+    double real(int i) const { return std::get<double>(r.at(i)); }
+    QString text(int i) const { return std::get<QString>(r.at(i)); }
+};
+
+// The current row of a statement as a field table's source: values straight from SQLite.
+struct StatementSource
+{
+    const db::Statement &st;
+    Kind kind(int i) const
+    {
+        switch (st.type(i)) {
+        case SQLITE_INTEGER: return Kind::Integer;
+        case SQLITE_FLOAT: return Kind::Real;
+        case SQLITE_TEXT: return Kind::Text;
+        case SQLITE_BLOB: return Kind::Blob;
+        default: return Kind::Null;
+        }
+    }
+    qint64 integer(int i) const { return st.int64(i); }
+    double real(int i) const { return st.real(i); }
+    QString text(int i) const { return st.text(i); }
 };
 
 // Positions of named result columns, resolved once for the rows of one query (they share one name list).
 class ColumnPositions
 {
 public:
-    explicit ColumnPositions(std::initializer_list<const char *> names) : m_names(names), m_pos(names.size(), -1) {}
-    // Resolves the positions for the query `r` came from; the value at column `k`, nullptr for NULL or absent.
-    void use(const db::ResultRow &r)
+    explicit ColumnPositions(std::vector<const char *> names) : m_names(std::move(names)), m_pos(m_names.size(), -1) {}
+    const std::vector<const char *> &names() const { return m_names; }
+    const std::vector<int> &of(const db::ResultRow &r)
     {
         const QString *key = r.size() > 0 ? &r.name(0) : nullptr;
         if (key == m_key && m_resolved)
-            return;
+            return m_pos;
         m_key = key;
         m_resolved = true;
         for (size_t k = 0; k < m_names.size(); ++k) {
@@ -347,14 +386,20 @@ public:
                     break;
                 }
         }
+        return m_pos;
     }
-    const db::SqlValue *at(const db::ResultRow &r, int k) const
+    // The positions in a statement's result columns (resolved once per statement run).
+    std::vector<int> of(const db::Statement &st) const
     {
-        const int p = m_pos[size_t(k)];
-        if (p < 0)
-            return nullptr;
-        const db::SqlValue &v = r.at(p);
-        return db::isNull(v) ? nullptr : &v;
+        std::vector<int> pos(m_names.size(), -1);
+        const int n = st.columnCount();
+        for (size_t k = 0; k < m_names.size(); ++k)
+            for (int i = 0; i < n; ++i)
+                if (st.columnName(i) == QLatin1String(m_names[k])) {
+                    pos[k] = i;
+                    break;
+                }
+        return pos;
     }
 
 private:
@@ -364,59 +409,87 @@ private:
     bool m_resolved = false;
 };
 
-// The readers' rules for the usual kinds of value (NULL is absent).
-std::optional<QString> plainText(const db::SqlValue *v)
+// Typed values of the named columns of one row, by the readers' rules for the usual kinds (NULL or a
+// missing column is absent; another kind raises NotPlain).
+template <class S> struct Cols
 {
-    if (!v)
-        return std::nullopt;
-    if (const auto *t = std::get_if<QString>(v))
-        return *t;
-    throw NotPlain{};
-}
-std::optional<double> plainNumber(const db::SqlValue *v)
+    const S &s;
+    const std::vector<int> &pos;
+    Kind kind(int k) const { return pos[size_t(k)] < 0 ? Kind::Null : s.kind(pos[size_t(k)]); }
+    bool has(int k) const { return kind(k) != Kind::Null; }
+    std::optional<QString> text(int k) const
+    {
+        switch (kind(k)) {
+        case Kind::Null: return std::nullopt;
+        case Kind::Text: return s.text(pos[size_t(k)]);
+        default: throw NotPlain{};
+        }
+    }
+    std::optional<double> number(int k) const
+    {
+        switch (kind(k)) {
+        case Kind::Null: return std::nullopt;
+        case Kind::Integer: return double(s.integer(pos[size_t(k)]));
+        case Kind::Real: return s.real(pos[size_t(k)]);
+        default: throw NotPlain{};
+        }
+    }
+    std::optional<qint64> integer(int k) const
+    {
+        switch (kind(k)) {
+        case Kind::Null: return std::nullopt;
+        case Kind::Integer: return s.integer(pos[size_t(k)]);
+        default: throw NotPlain{};
+        }
+    }
+    bool flag(int k, bool def) const
+    {
+        switch (kind(k)) {
+        case Kind::Null: return def;
+        case Kind::Integer: return s.integer(pos[size_t(k)]) != 0;
+        default: throw NotPlain{};
+        }
+    }
+    Json raw(int k) const
+    {
+        switch (kind(k)) {
+        case Kind::Null: return nullptr;
+        case Kind::Integer: return s.integer(pos[size_t(k)]);
+        case Kind::Real: return s.real(pos[size_t(k)]);
+        case Kind::Text: return json::ss(s.text(pos[size_t(k)]));
+        default: throw NotPlain{};
+        }
+    }
+    // A unit factor as the unit reader takes it from a number: non-finite reads as 0.
+    double unitFactor(int k) const
+    {
+        const auto n = number(k);
+        return n && std::isfinite(*n) ? *n : 0.0;
+    }
+};
+
+// The columns of a product row the direct reading takes: the record's field table, then these.
+enum ProductExtra { PUnitName, PAdditional, PTags, PUnit, PLocalId, PExtraCount };
+std::vector<const char *> productColumns()
 {
-    if (!v)
-        return std::nullopt;
-    if (const auto *i = std::get_if<qint64>(v))
-        return double(*i);
-    if (const auto *d = std::get_if<double>(v))
-        return *d;
-    throw NotPlain{};
+    std::vector<const char *> names = fieldtable::columnNames(Product::fields());
+    for (const char *c : {"unit_name", "additional_price", "tags_json", "unit", "id"})
+        names.push_back(c);
+    return names;
 }
-std::optional<qint64> plainInt(const db::SqlValue *v)
+int productExtra(ProductExtra e)
 {
-    if (!v)
-        return std::nullopt;
-    if (const auto *i = std::get_if<qint64>(v))
-        return *i;
-    throw NotPlain{};
+    return int(Product::fields().size()) + int(e);
 }
-bool plainFlag(const db::SqlValue *v, bool def)
+
+// A variant row read before its add-ons: the record, its local id and its stored add-on list.
+struct VariantHead
 {
-    if (!v)
-        return def;
-    if (const auto *i = std::get_if<qint64>(v))
-        return *i != 0;
-    throw NotPlain{};
-}
-Json plainRaw(const db::SqlValue *v)
-{
-    if (!v)
-        return nullptr;
-    if (const auto *i = std::get_if<qint64>(v))
-        return *i;
-    if (const auto *d = std::get_if<double>(v))
-        return *d;
-    if (const auto *t = std::get_if<QString>(v))
-        return json::ss(*t);
-    throw NotPlain{};
-}
-// A unit factor as the unit reader takes it from a number: non-finite reads as 0.
-double unitFactor(const db::SqlValue *v)
-{
-    const auto n = plainNumber(v);
-    return n && std::isfinite(*n) ? *n : 0.0;
-}
+    Variants v;
+    qint64 localId = 0;
+    qint64 productId = 0;
+    std::optional<QString> addonsText;
+};
 
 // Records built straight from the rows of a page, by the same rules as their JSON form's reader.
 class DirectReader
@@ -424,73 +497,36 @@ class DirectReader
 public:
     DirectReader(ReadContext &ctx, const QHash<qint64, Json> &categories) : m_ctx(ctx), m_categoryJson(categories) {}
 
-    Product product(const ResultRow &row, const std::vector<ResultRow> *variants,
-                    const std::vector<ResultRow> *images, const Json *addons)
+    // The product's own row: its field table and the values read beside it.
+    template <class S> Product productHead(const S &src, const std::vector<int> &pos)
     {
-        const db::ResultRow &r = row.raw;
-        m_p.use(r);
-        auto c = [&](int k) { return m_p.at(r, k); };
         Product p;
         p.extraFields.clear();
-        p.id = plainInt(c(PServerId)).value_or(0);
-        p.name = plainText(c(PName));
-        p.description = plainRaw(c(PDescription));
-        p.productImage = plainRaw(c(PImage));
-        p.status = plainText(c(PStatus));
-        p.haveVariant = plainFlag(c(PHaveVariant), false);
-        p.storeId = plainText(c(PStore));
-        p.createdAt = plainText(c(PCreated));
-        p.updatedAt = plainText(c(PUpdated));
-        p.deletedAt = plainRaw(c(PDeleted));
-        p.barcode = plainText(c(PBarcode));
-        p.hsnCode = plainText(c(PHsn));
-        p.unitId = plainText(c(PUnitId));
-        p.taxRateId = plainText(c(PTaxRateId));
-        p.canOverallDiscountApply = plainFlag(c(PCanDiscount), true);
-        p.hideFromMainMenu = plainFlag(c(PHide), false);
-        p.isIncludeTax = plainFlag(c(PIncludeTax), false);
-        const std::optional<qint64> categoryId = plainInt(c(PCategory));
-        p.productCategoryId = categoryId.value_or(0);
-        p.price = plainNumber(c(PPrice));
-        p.unit = plainNumber(c(PUnit)).value_or(1.0);
-        p.mrp = plainNumber(c(PMrp));
-        p.taxRate = plainNumber(c(PTaxRate)).value_or(0.0);
-        p.currentStockCount = plainNumber(c(PStock)).value_or(0.0);
-        p.lowStockAlertQty = plainNumber(c(PLowStock));
-        p.isPerishable = plainFlag(c(PPerishable), false);
-        p.shelfLife = plainInt(c(PShelf));
-        p.requiresSerialNumber = plainFlag(c(PSerial), false);
-        p.allowBatchSelection = plainFlag(c(PBatchSelection), false);
-        p.warrantyPeriodMonths = plainInt(c(PWarranty)).value_or(12);
-        p.warrantyType = plainText(c(PWarrantyType)).value_or(QStringLiteral("MANUFACTURER"));
-        p.trackIMEI = plainFlag(c(PImei), false);
-        p.trackMACAddress = plainFlag(c(PMac), false);
-        p.serialNumberFormat = plainText(c(PSerialFormat)).value_or(QString());
-        p.additionalPriceJson = productPrices(c(PAdditional));
-        p.isOutOfStock = plainFlag(c(POut), false);
-        p.isStockDailyWise = false;
-        p.wantToManageStock = plainFlag(c(PManage), false);
-        p.isFavorite = plainFlag(c(PFavorite), false);
-        p.isProductWiseStock = plainFlag(c(PProductWise), true);
-        if (categoryId && *categoryId > 0)
-            p.productCategory = category(*categoryId);
-        const std::optional<QString> unitName = plainText(c(PUnitName));
+        fieldtable::readColumns(Product::fields(), pos, src, p);
+        const Cols<S> c{src, pos};
+        p.additionalPriceJson = productPrices(c.text(productExtra(PAdditional)));
+        const std::optional<QString> unitName = c.text(productExtra(PUnitName));
         if (p.unitId && !p.unitId->isEmpty() && unitName && !unitName->isEmpty())
-            p.unitModel = unitDetail(*p.unitId, *unitName, r);
+            p.unitModel = unitDetail(*p.unitId, *unitName, p,
+                                     c.has(productExtra(PUnit)) ? std::optional<double>(c.unitFactor(productExtra(PUnit)))
+                                                                : std::nullopt);
         p.unitName = p.unitModel && p.unitModel->unit_name ? p.unitModel->unit_name : unitName;
+        p.tagsString = c.text(productExtra(PTags)).value_or(QString()).trimmed();
+        return p;
+    }
+
+    // Its category and children.
+    void finish(Product &p, QList<Variants> variants, const std::vector<ResultRow> *images, const Json *addons)
+    {
+        if (p.productCategoryId && *p.productCategoryId > 0)
+            p.productCategory = category(*p.productCategoryId);
         if (addons && addons->is_array() && !addons->empty()) {
             QList<AddOn> list;
             for (const Json &a : *addons)
                 list.append(AddOn::fromJson(a));
             p.addons = list;
         }
-        QList<Variants> list;
-        if (variants) {
-            list.reserve(qsizetype(variants->size()));
-            for (const ResultRow &vr : *variants)
-                list.append(variant(vr));
-        }
-        p.variants = std::move(list);
+        p.variants = std::move(variants);
         QList<AdditionalProductImage> gallery;
         QStringList urls;
         if (images)
@@ -503,129 +539,45 @@ public:
             }
         p.gallery = gallery;
         p.additionalImageUrls = urls;
-        p.purchasePrice = plainNumber(c(PPurchase)).value_or(0.0);
-        p.batchTrackingEnabled = plainFlag(c(PBatchTracking), false);
-        p.tagsString = plainText(c(PTags)).value_or(QString()).trimmed();
+    }
+
+    Product product(const ResultRow &row, const std::vector<ResultRow> *variants,
+                    const std::vector<ResultRow> *images, const Json *addons)
+    {
+        const ValuesSource src{row.raw};
+        Product p = productHead(src, m_p.of(row.raw));
+        QList<Variants> list;
+        if (variants) {
+            list.reserve(qsizetype(variants->size()));
+            for (const ResultRow &vr : *variants) {
+                VariantHead h = variantHead(ValuesSource{vr.raw}, m_v.of(vr.raw));
+                h.v.addons = variantAddons(h.addonsText, h.localId);
+                list.append(std::move(h.v));
+            }
+        }
+        finish(p, std::move(list), images, addons);
         return p;
     }
 
-private:
-    enum ProductColumn {
-        PServerId, PName, PDescription, PImage, PStatus, PCategory, PPrice, PMrp, PPurchase, PUnit, PHaveVariant,
-        PStore, PCreated, PUpdated, PDeleted, PBarcode, PHsn, PTaxRate, PTaxRateId, PUnitId, PUnitName, PManage,
-        PProductWise, POut, PFavorite, PStock, PAdditional, PCanDiscount, PHide, PIncludeTax, PTags, PPerishable,
-        PShelf, PLowStock, PSerial, PBatchSelection, PBatchTracking, PWarranty, PWarrantyType, PImei, PMac,
-        PSerialFormat
-    };
-    enum VariantColumn {
-        VId, VServerId, VName, VDescription, VProductId, VPrice, VMrp, VPurchase, VBarcode, VUnit, VUnitId, VStatus,
-        VManage, VStock, VAdditional, VAddons, VCreated, VUpdated, VDeleted, VUnitModel
-    };
-
-    // The price map's text: "{}" unless it is the text of a JSON object.
-    static QString productPrices(const db::SqlValue *v)
+    template <class S> VariantHead variantHead(const S &src, const std::vector<int> &pos)
     {
-        const std::optional<QString> text = plainText(v);
-        if (!text)
-            return QStringLiteral("{}");
-        const QString trimmed = text->trimmed();
-        if (trimmed.isEmpty() || trimmed == QLatin1String("null"))
-            return QStringLiteral("{}");
-        if (trimmed == QLatin1String("{}"))
-            return *text;
-        const Json decoded = json::parse(*text);
-        return (!decoded.is_discarded() && decoded.is_object()) ? *text : QStringLiteral("{}");
-    }
-
-    std::optional<ProductCategory> category(qint64 id)
-    {
-        auto it = m_categories.find(id);
-        if (it == m_categories.end()) {
-            std::optional<ProductCategory> made;
-            const auto j = m_categoryJson.constFind(id);
-            if (j != m_categoryJson.constEnd()) {
-                try {
-                    made = ProductCategory::fromJson(*j);
-                } catch (const std::exception &) {
-                    m_badCategories.insert(id);
-                }
-            }
-            it = m_categories.insert(id, made);
-        }
-        if (m_badCategories.contains(id))
-            throw NotPlain{};
-        return *it;
-    }
-
-    // The unit detail of a product row with a unit id and name: the row's own values, the store's unit
-    // of that id adding its category and base unit.
-    UnitModel unitDetail(const QString &unitId, const QString &unitName, const db::ResultRow &r)
-    {
-        UnitModel u;
-        u.id = unitId;
-        u.unit_name = unitName;
-        const QString storeId = plainText(m_p.at(r, PStore)).value_or(QString());
-        if (const QString t = storeId.trimmed(); !t.isEmpty())
-            u.storeId = t;
-        if (const db::SqlValue *unit = m_p.at(r, PUnit))
-            u.unit = unitFactor(unit);
-        u.createdAt = plainText(m_p.at(r, PCreated));
-        u.updatedAt = plainText(m_p.at(r, PUpdated));
-        if (!storeId.isEmpty()) {
-            const QString key = storeId + QChar(0x1f) + unitId;
-            auto it = m_unitExtras.find(key);
-            if (it == m_unitExtras.end())
-                it = m_unitExtras.insert(key, unitExtras(storeId, unitId));
-            u.category = it->first;
-            u.base_unit_id = it->second;
-        }
-        return u;
-    }
-
-    static std::optional<QString> unitText(const ResultRow &unit, const char *column)
-    {
-        const db::SqlValue *v = unit.raw.find(QLatin1String(column));
-        if (!v || db::isNull(*v))
-            return std::nullopt;
-        if (const auto *t = std::get_if<QString>(v))
-            return *t;
-        if (const auto *i = std::get_if<qint64>(v))
-            return QString::number(*i);
-        throw NotPlain{};
-    }
-
-    std::pair<std::optional<QString>, std::optional<QString>> unitExtras(const QString &storeId, const QString &unitId)
-    {
-        for (const ResultRow &unit : m_ctx.units(storeId))
-            if (unit.toText(QStringLiteral("unit_uuid")) == unitId ||
-                QString::number(unit.toInt(QStringLiteral("server_id"))) == unitId)
-                return {unitText(unit, "category"), unitText(unit, "base_unit_id")};
-        return {};
-    }
-
-    Variants variant(const ResultRow &row)
-    {
-        const db::ResultRow &r = row.raw;
-        m_v.use(r);
-        auto c = [&](int k) { return m_v.at(r, k); };
-        Variants v;
-        v.id = plainInt(c(VServerId));
-        v.name = plainText(c(VName));
-        v.description = plainText(c(VDescription));
-        v.productId = plainInt(c(VProductId));
-        v.status = plainText(c(VStatus));
-        v.barcode = plainText(c(VBarcode)).value_or(QString());
-        v.price = plainNumber(c(VPrice));
-        v.purchasePrice = c(VPurchase) ? plainNumber(c(VPurchase)) : v.price;
-        v.mrp = c(VMrp) ? plainNumber(c(VMrp)) : v.price;
-        v.unit = plainNumber(c(VUnit));
-        v.unitId = plainText(c(VUnitId));
-        v.addons = variantAddons(c(VAddons), plainInt(c(VId)).value_or(0));
-        v.createdAt = plainText(c(VCreated));
-        v.updatedAt = plainText(c(VUpdated));
-        v.deletedAt = plainRaw(c(VDeleted));
+        const Cols<S> c{src, pos};
+        VariantHead h;
+        Variants &v = h.v;
+        h.localId = c.integer(VId).value_or(0);
+        h.productId = c.integer(VProductId).value_or(0);
+        h.addonsText = c.text(VAddons);
+        fieldtable::readColumns(Variants::fields(), pos, src, v);
+        v.status = c.text(VStatus);
+        if (!c.has(VPurchase))
+            v.purchasePrice = v.price;
+        if (!c.has(VMrp))
+            v.mrp = v.price;
+        v.createdAt = c.text(VCreated);
+        v.updatedAt = c.text(VUpdated);
+        v.deletedAt = c.raw(VDeleted);
         bool haveUnit = false;
-        if (const std::optional<QString> text = plainText(c(VUnitModel)); text && !text->isEmpty()) {
+        if (const std::optional<QString> text = c.text(VUnitModel); text && !text->isEmpty()) {
             auto it = m_unitModels.constFind(*text);
             if (it == m_unitModels.constEnd()) {
                 const Json u = json::parse(*text);
@@ -641,28 +593,45 @@ private:
             UnitModel u;
             u.id = *v.unitId;
             u.unit_name = QString();
-            if (const db::SqlValue *unit = c(VUnit))
-                u.unit = unitFactor(unit);
+            if (c.has(VUnit))
+                u.unit = c.unitFactor(VUnit);
             u.createdAt = v.createdAt;
             u.updatedAt = v.updatedAt;
             v.unitModel = u;
         }
-        const db::SqlValue *prices = c(VAdditional);
-        if (prices && std::holds_alternative<QByteArray>(*prices))
+        const Kind prices = c.kind(VAdditional);
+        if (prices == Kind::Blob)
             throw NotPlain{};
-        v.additionalPriceJson = prices && std::holds_alternative<QString>(*prices) ? std::get<QString>(*prices)
-                                                                                   : QStringLiteral("{}");
-        v.wantToManageStock = plainFlag(c(VManage), false);
-        v.currentStockCount = c(VStock) ? plainNumber(c(VStock)) : 0.0;
-        return v;
+        v.additionalPriceJson = prices == Kind::Text ? *c.text(VAdditional) : QStringLiteral("{}");
+        v.wantToManageStock = c.flag(VManage, false);
+        v.currentStockCount = c.has(VStock) ? c.number(VStock) : 0.0;
+        return h;
     }
+
+    // The columns of a variant row: the record's field table (in its order), then these.
+    enum VariantColumn {
+        VServerId, VName, VDescription, VProductId, VPrice, VUnit, VBarcode, VUnitId, VMrp, VPurchase, VId, VStatus,
+        VManage, VStock, VAdditional, VAddons, VCreated, VUpdated, VDeleted, VUnitModel
+    };
+    static std::vector<const char *> variantColumns()
+    {
+        std::vector<const char *> names = fieldtable::columnNames(Variants::fields());
+        Q_ASSERT(names.size() == size_t(VId));
+        for (const char *c : {"id", "status", "want_to_manage_stock", "current_stock_count", "additional_price",
+                              "addons_json", "created_at", "updated_at", "deleted_at", "unit_model_json"})
+            names.push_back(c);
+        return names;
+    }
+
+    ColumnPositions &productPositions() { return m_p; }
+    ColumnPositions &variantPositions() { return m_v; }
 
     // The variant's add-ons: its embedded copies, else its links to the store's add-on masters. A link
     // without its master leaves the record to the JSON reading, which looks the add-on up elsewhere.
-    QList<AddOn> variantAddons(const db::SqlValue *embedded, qint64 localId)
+    QList<AddOn> variantAddons(const std::optional<QString> &text, qint64 localId)
     {
         Json addons = Json::array();
-        if (const std::optional<QString> text = plainText(embedded); text && !text->trimmed().isEmpty()) {
+        if (text && !text->trimmed().isEmpty()) {
             const Json list = json::parse(*text);
             if (list.is_array())
                 for (const Json &e : list)
@@ -696,25 +665,96 @@ private:
         return out;
     }
 
+private:
+
+    // The price map's text: "{}" unless it is the text of a JSON object.
+    static QString productPrices(const std::optional<QString> &text)
+    {
+        if (!text)
+            return QStringLiteral("{}");
+        const QString trimmed = text->trimmed();
+        if (trimmed.isEmpty() || trimmed == QLatin1String("null"))
+            return QStringLiteral("{}");
+        if (trimmed == QLatin1String("{}"))
+            return *text;
+        const Json decoded = json::parse(*text);
+        return (!decoded.is_discarded() && decoded.is_object()) ? *text : QStringLiteral("{}");
+    }
+
+    std::optional<ProductCategory> category(qint64 id)
+    {
+        auto it = m_categories.find(id);
+        if (it == m_categories.end()) {
+            std::optional<ProductCategory> made;
+            const auto j = m_categoryJson.constFind(id);
+            if (j != m_categoryJson.constEnd()) {
+                try {
+                    made = ProductCategory::fromJson(*j);
+                } catch (const std::exception &) {
+                    m_badCategories.insert(id);
+                }
+            }
+            it = m_categories.insert(id, made);
+        }
+        if (m_badCategories.contains(id))
+            throw NotPlain{};
+        return *it;
+    }
+
+    // The unit detail of a product row with a unit id and name: the row's own values, the store's unit
+    // of that id adding its category and base unit.
+    UnitModel unitDetail(const QString &unitId, const QString &unitName, const Product &p, std::optional<double> factor)
+    {
+        UnitModel u;
+        u.id = unitId;
+        u.unit_name = unitName;
+        const QString storeId = p.storeId.value_or(QString());
+        if (const QString t = storeId.trimmed(); !t.isEmpty())
+            u.storeId = t;
+        if (factor)
+            u.unit = *factor;
+        u.createdAt = p.createdAt;
+        u.updatedAt = p.updatedAt;
+        if (!storeId.isEmpty()) {
+            auto &byUnit = m_unitExtras[storeId];
+            auto it = byUnit.find(unitId);
+            if (it == byUnit.end())
+                it = byUnit.insert(unitId, unitExtras(storeId, unitId));
+            u.category = it->first;
+            u.base_unit_id = it->second;
+        }
+        return u;
+    }
+
+    static std::optional<QString> unitText(const ResultRow &unit, const char *column)
+    {
+        const db::SqlValue *v = unit.raw.find(QLatin1String(column));
+        if (!v || db::isNull(*v))
+            return std::nullopt;
+        if (const auto *t = std::get_if<QString>(v))
+            return *t;
+        if (const auto *i = std::get_if<qint64>(v))
+            return QString::number(*i);
+        throw NotPlain{};
+    }
+
+    std::pair<std::optional<QString>, std::optional<QString>> unitExtras(const QString &storeId, const QString &unitId)
+    {
+        for (const ResultRow &unit : m_ctx.units(storeId))
+            if (unit.toText(QStringLiteral("unit_uuid")) == unitId ||
+                QString::number(unit.toInt(QStringLiteral("server_id"))) == unitId)
+                return {unitText(unit, "category"), unitText(unit, "base_unit_id")};
+        return {};
+    }
+
     ReadContext &m_ctx;
     const QHash<qint64, Json> &m_categoryJson;
     QHash<qint64, std::optional<ProductCategory>> m_categories;
     QSet<qint64> m_badCategories;
-    QHash<QString, std::pair<std::optional<QString>, std::optional<QString>>> m_unitExtras;
+    QHash<QString, QHash<QString, std::pair<std::optional<QString>, std::optional<QString>>>> m_unitExtras;
     QHash<QString, std::optional<UnitModel>> m_unitModels;
-    ColumnPositions m_p{"server_id", "name", "description", "product_image", "status", "product_category_id", "price",
-                        "mrp", "purchase_price", "unit", "have_variant", "store_id", "created_at", "updated_at",
-                        "deleted_at", "barcode", "hsn_code", "tax_rate", "tax_rate_id", "unit_id", "unit_name",
-                        "want_to_manage_stock", "is_product_wise_stock", "is_out_of_stock", "is_favorite",
-                        "current_stock_count", "additional_price", "can_overall_discount_apply",
-                        "hide_from_main_menu", "is_include_tax", "tags_json", "is_perishable", "shelf_life",
-                        "low_stock_alert_qty", "requires_serial_number", "allow_batch_selection",
-                        "batch_tracking_enabled", "warranty_period_months", "warranty_type", "track_imei",
-                        "track_mac_address", "serial_number_format"};
-    ColumnPositions m_v{"id", "server_id", "name", "description", "product_id", "price", "mrp", "purchase_price",
-                        "barcode", "unit", "unit_id", "status", "want_to_manage_stock", "current_stock_count",
-                        "additional_price", "addons_json", "created_at", "updated_at", "deleted_at",
-                        "unit_model_json"};
+    ColumnPositions m_p{productColumns()};
+    ColumnPositions m_v{variantColumns()};
 };
 
 // Fills the placeholders of add-ons whose master row is missing: from the loaded add-on list, else
@@ -748,6 +788,53 @@ QCoro::Task<> resolveMissing(Json &product)
         }
         var->erase("_missing");
     }
+}
+
+// The JSON forms of the categories of these ids, read in one statement (each alone only when that
+// fails); `products` is the page's size for the log.
+QHash<qint64, Json> categoriesOf(AppDatabase &db, const QList<qint64> &categoryIds, size_t products)
+{
+    QHash<qint64, Json> categories;
+    if (products > 1)
+        qInfo().noquote() << QStringLiteral("🔍 [Category Batch Load] Loading %1 unique categories for %2 products")
+                                 .arg(categoryIds.size())
+                                 .arg(products);
+    // One statement for the page's categories (server_id is unique); each alone only when that fails.
+    bool batched = false;
+    if (!categoryIds.isEmpty()) {
+        try {
+            for (const auto &c : select(db, "SELECT * FROM product_categories WHERE server_id IN "
+                                              "(SELECT value FROM json_each(?))",
+                                        {idArray(categoryIds)}))
+                categories.insert(c.toInt(QStringLiteral("server_id")), LocalCategoryRepository::categoryJson(c));
+            batched = true;
+        } catch (const std::exception &) {
+            categories.clear();
+        }
+    }
+    for (qint64 id : categoryIds) {
+        if (batched) {
+            if (!categories.contains(id))
+                qInfo().noquote() << QStringLiteral("⚠️ [Category Batch Load] Category with ID %1 not found in database").arg(id);
+            continue;
+        }
+        try {
+            if (auto c = selectOne(db, "SELECT * FROM product_categories WHERE server_id = ?", {id}))
+                categories.insert(id, LocalCategoryRepository::categoryJson(*c));
+            else
+                qInfo().noquote() << QStringLiteral("⚠️ [Category Batch Load] Category with ID %1 not found in database").arg(id);
+        } catch (const std::exception &e) {
+            qInfo().noquote() << QStringLiteral("⚠️ [Category Batch Load] Error loading product category %1: %2")
+                                     .arg(id)
+                                     .arg(QString::fromUtf8(e.what()));
+        }
+    }
+    if (products > 1)
+        qInfo().noquote() << QStringLiteral("✅ [Category Batch Load] Successfully loaded %1/%2 categories")
+                                 .arg(categories.size())
+                                 .arg(categoryIds.size());
+
+    return categories;
 }
 
 } // namespace
@@ -796,45 +883,7 @@ std::vector<LocalProductRepository::PageRecord> LocalProductRepository::pageReco
         if (c && *c > 0 && !categoryIds.contains(*c))
             categoryIds.append(*c);
     }
-    QHash<qint64, Json> categories;
-    if (rows.size() > 1)
-        qInfo().noquote() << QStringLiteral("🔍 [Category Batch Load] Loading %1 unique categories for %2 products")
-                                 .arg(categoryIds.size())
-                                 .arg(rows.size());
-    // One statement for the page's categories (server_id is unique); each alone only when that fails.
-    bool batched = false;
-    if (!categoryIds.isEmpty()) {
-        try {
-            for (const auto &c : select(m_db, "SELECT * FROM product_categories WHERE server_id IN "
-                                              "(SELECT value FROM json_each(?))",
-                                        {idArray(categoryIds)}))
-                categories.insert(c.toInt(QStringLiteral("server_id")), LocalCategoryRepository::categoryJson(c));
-            batched = true;
-        } catch (const std::exception &) {
-            categories.clear();
-        }
-    }
-    for (qint64 id : categoryIds) {
-        if (batched) {
-            if (!categories.contains(id))
-                qInfo().noquote() << QStringLiteral("⚠️ [Category Batch Load] Category with ID %1 not found in database").arg(id);
-            continue;
-        }
-        try {
-            if (auto c = selectOne(m_db, "SELECT * FROM product_categories WHERE server_id = ?", {id}))
-                categories.insert(id, LocalCategoryRepository::categoryJson(*c));
-            else
-                qInfo().noquote() << QStringLiteral("⚠️ [Category Batch Load] Category with ID %1 not found in database").arg(id);
-        } catch (const std::exception &e) {
-            qInfo().noquote() << QStringLiteral("⚠️ [Category Batch Load] Error loading product category %1: %2")
-                                     .arg(id)
-                                     .arg(QString::fromUtf8(e.what()));
-        }
-    }
-    if (rows.size() > 1)
-        qInfo().noquote() << QStringLiteral("✅ [Category Batch Load] Successfully loaded %1/%2 categories")
-                                 .arg(categories.size())
-                                 .arg(categoryIds.size());
+    const QHash<qint64, Json> categories = categoriesOf(m_db, categoryIds, rows.size());
 
     ReadContext ctx(m_db);
     {
@@ -931,6 +980,159 @@ QCoro::Task<QList<Product>> LocalProductRepository::convertRows(const std::vecto
     co_return out;
 }
 
+QCoro::Task<QList<Product>> LocalProductRepository::readProducts(const QString &sql, const Params &params)
+{
+    if (readsThroughJson())
+        co_return co_await convertRows(select(m_db, sql, params));
+    db::Database &connection = m_db.connection();
+    // One read of the file for the whole list.
+    db::Transaction reading(connection);
+    ReadContext ctx(m_db);
+    QHash<qint64, Json> categories;
+    DirectReader direct(ctx, categories);
+    // The products' own rows, straight into their records; a row the direct rules cannot read is left to
+    // the page reader (`std::nullopt`).
+    std::vector<std::optional<Product>> heads;
+    std::vector<qint64> localIds;
+    {
+        db::Statement &st = connection.cached("products:" + sql.toStdString(), sql);
+        const auto done = qScopeGuard([&st] { st.reset(); });
+        std::vector<db::SqlValue> binds;
+        for (const QVariant &v : params)
+            binds.push_back(sqlValue(v));
+        st.bindAll(binds);
+        std::vector<int> pos;
+        while (st.step()) {
+            if (pos.empty())
+                pos = direct.productPositions().of(st);
+            const StatementSource src{st};
+            const int local = pos[size_t(productExtra(PLocalId))];
+            localIds.push_back(local >= 0 && src.kind(local) == Kind::Integer ? src.integer(local) : 0);
+            try {
+                heads.push_back(direct.productHead(src, pos));
+            } catch (const NotPlain &) {
+                heads.push_back(std::nullopt);
+            }
+        }
+    }
+    QHash<qint64, size_t> byServerId, byLocalId;
+    QList<qint64> serverIds, plainLocalIds, categoryIds;
+    QSet<qint64> seenCategories;
+    for (size_t i = 0; i < heads.size(); ++i) {
+        if (!heads[i])
+            continue;
+        const qint64 id = heads[i]->id.value_or(0);
+        byServerId.insert(id, i);
+        byLocalId.insert(localIds[i], i);
+        serverIds.append(id);
+        plainLocalIds.append(localIds[i]);
+        const qint64 c = heads[i]->productCategoryId.value_or(0);
+        if (c > 0 && !seenCategories.contains(c)) {
+            seenCategories.insert(c);
+            categoryIds.append(c);
+        }
+    }
+    QSet<size_t> again; // products read again by the page reader
+    // Their variants, straight into records too, in slices of ids.
+    constexpr qsizetype kSlice = 5000;
+    QHash<qint64, std::vector<VariantHead>> variants;
+    QList<qint64> variantIds;
+    for (qsizetype from = 0; from < serverIds.size(); from += kSlice) {
+        const QString text = QString::fromLatin1(
+            "SELECT * FROM product_variants WHERE deleted_at IS NULL AND product_id IN (SELECT value FROM json_each(?)) "
+            "ORDER BY name ASC");
+        db::Statement &st = connection.cached("products:variants", text);
+        const auto done = qScopeGuard([&st] { st.reset(); });
+        st.bindAll({sqlValue(idArray(serverIds.mid(from, kSlice)))});
+        std::vector<int> pos;
+        while (st.step()) {
+            if (pos.empty())
+                pos = direct.variantPositions().of(st);
+            const StatementSource src{st};
+            try {
+                VariantHead h = direct.variantHead(src, pos);
+                variantIds.append(h.localId);
+                variants[h.productId].push_back(std::move(h));
+            } catch (const NotPlain &) {
+                const int at = pos[size_t(DirectReader::VProductId)];
+                if (at >= 0 && src.kind(at) == Kind::Integer)
+                    if (const auto it = byServerId.constFind(src.integer(at)); it != byServerId.constEnd())
+                        again.insert(*it);
+            }
+        }
+    }
+    if (!variantIds.isEmpty())
+        ctx.readVariantLinks(variantIds);
+    // Images and product-level add-ons, in link order.
+    QHash<qint64, std::vector<ResultRow>> images;
+    QHash<qint64, Json> productAddons;
+    for (qsizetype from = 0; from < plainLocalIds.size(); from += kSlice) {
+        const QString ids = idArray(plainLocalIds.mid(from, kSlice));
+        for (auto &r : select(m_db, "SELECT * FROM product_images WHERE product_id IN (SELECT value FROM json_each(?)) "
+                                    "ORDER BY display_order ASC",
+                              {ids}))
+            images[r.toInt(QString::fromLatin1("product_id"))].push_back(std::move(r));
+        for (const auto &r : select(m_db, "SELECT pa.product_id AS link_product_id, a.* FROM addons a INNER JOIN "
+                                          "product_addons pa ON pa.addon_id = a.server_id WHERE pa.variant_id IS NULL "
+                                          "AND pa.product_id IN (SELECT value FROM json_each(?)) ORDER BY pa.id",
+                                    {ids})) {
+            Json &list = productAddons[r.toInt(QString::fromLatin1("link_product_id"))];
+            if (list.is_null())
+                list = Json::array();
+            list.push_back(addonJsonFromRow(r));
+        }
+    }
+    categories = categoriesOf(m_db, categoryIds, serverIds.size());
+    for (size_t i = 0; i < heads.size(); ++i) {
+        if (!heads[i] || again.contains(i))
+            continue;
+        try {
+            QList<Variants> list;
+            if (auto vit = variants.find(*heads[i]->id); vit != variants.end()) {
+                list.reserve(qsizetype(vit->size()));
+                for (VariantHead &h : *vit) {
+                    h.v.addons = direct.variantAddons(h.addonsText, h.localId);
+                    list.append(std::move(h.v));
+                }
+            }
+            const auto iit = images.constFind(localIds[i]);
+            const auto ait = productAddons.constFind(localIds[i]);
+            direct.finish(*heads[i], std::move(list), iit != images.constEnd() ? &*iit : nullptr,
+                          ait != productAddons.constEnd() ? &*ait : nullptr);
+        } catch (const NotPlain &) {
+            again.insert(i);
+        }
+    }
+    // The rest through the page reader, from their kept rows.
+    QList<qint64> rest;
+    for (size_t i = 0; i < heads.size(); ++i)
+        if (!heads[i] || again.contains(i))
+            rest.append(localIds[i]);
+    std::vector<ResultRow> restRows;
+    if (!rest.isEmpty())
+        restRows = select(m_db, "SELECT * FROM products WHERE id IN (SELECT value FROM json_each(?))", {idArray(rest)});
+    reading.commit();
+    QHash<qint64, Product> readAgain;
+    if (!restRows.empty())
+        for (Product &p : co_await convertRows(restRows))
+            readAgain.insert(p.id.value_or(0), std::move(p));
+    QHash<qint64, qint64> restServerIds;
+    for (const ResultRow &r : restRows)
+        restServerIds.insert(r.toInt(QString::fromLatin1("id")), r.toInt(QString::fromLatin1("server_id")));
+    QList<Product> out;
+    out.reserve(qsizetype(heads.size()));
+    for (size_t i = 0; i < heads.size(); ++i) {
+        if (heads[i] && !again.contains(i)) {
+            out.append(std::move(*heads[i]));
+            continue;
+        }
+        const auto it = readAgain.find(restServerIds.value(localIds[i]));
+        if (it != readAgain.end())
+            out.append(std::move(*it));
+    }
+    co_return out;
+}
+
 void LocalProductRepository::logCategory(const ResultRow &row)
 {
     const qint64 serverId = row.toInt(QStringLiteral("server_id"));
@@ -1017,21 +1219,40 @@ QCoro::Task<QList<Product>> LocalProductRepository::searchProductsByBarcode(std:
 QCoro::Task<QList<Product>> LocalProductRepository::getAllProducts(const QString &storeId)
 {
     const Params params{storeId};
-    const std::vector<ResultRow> rows = select(m_db, "SELECT * FROM products WHERE store_id = ?", params);
-    co_return co_await convertRows(rows);
+    co_return co_await readProducts(QString::fromLatin1("SELECT * FROM products WHERE store_id = ?"), params);
 }
 
 QCoro::Task<QList<Product>> LocalProductRepository::getProductsByServerIds(const QList<qint64> &serverIds)
 {
     if (serverIds.isEmpty())
         co_return QList<Product>{};
-    const std::vector<ResultRow> rows =
-        select(m_db, "SELECT * FROM products WHERE server_id IN (SELECT value FROM json_each(?))", {idArray(serverIds)});
-    co_return co_await convertRows(rows);
+    const Params params{idArray(serverIds)};
+    co_return co_await readProducts(
+        QString::fromLatin1("SELECT * FROM products WHERE server_id IN (SELECT value FROM json_each(?))"), params);
 }
 
 qint64 LocalProductRepository::getProductCount(std::optional<qint64> categoryId, std::optional<qint64> priceCategoryId,
                                                const QString &storeId)
 {
-    return ProductDao(m_db).getProductCount(categoryId, priceCategoryId, storeId);
+    // The listing counts its products on every reload (a scan reloads it): a count over the whole
+    // catalogue is kept until a write changes the file. Inside a transaction a count may be of rows
+    // rolled back later, so it is not kept.
+    db::Database &c = m_db.connection();
+    if (c.inTransaction())
+        return ProductDao(m_db).getProductCount(categoryId, priceCategoryId, storeId);
+    const db::SqlValue version = c.scalar(QStringLiteral("PRAGMA data_version"));
+    const CountKey now{sqlite3_total_changes64(c.handle()),
+                       std::holds_alternative<qint64>(version) ? std::get<qint64>(version) : -2};
+    if (!(now == m_countsAt)) {
+        m_counts.clear();
+        m_countsAt = now;
+    }
+    const QString key = QStringLiteral("%1|%2|%3")
+                            .arg(categoryId ? QString::number(*categoryId) : QString(),
+                                 priceCategoryId ? QString::number(*priceCategoryId) : QString(), storeId);
+    if (const auto it = m_counts.constFind(key); it != m_counts.constEnd())
+        return *it;
+    const qint64 count = ProductDao(m_db).getProductCount(categoryId, priceCategoryId, storeId);
+    m_counts.insert(key, count);
+    return count;
 }
