@@ -998,6 +998,32 @@ private Q_SLOTS:
         QCOMPARE(shown("stockBadge"), stock);
     }
 
+    // A line's price and discount are read-only to a staff member without the product edit right (the
+    // owner types them); the quantity stays editable.
+    void staffLinePriceIsReadOnly()
+    {
+        for (const bool staff : {true, false}) {
+            if (staff) {
+                TavoConfig::instance().setUserType(QStringLiteral("STAFF"));
+                Utils::setAssignedPermissions(Utils::staffPermission());
+            }
+            const auto owner = qScopeGuard([] {
+                TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+                Utils::clearAssignedPermissions();
+            });
+            QCOMPARE(Utils::checkForPermission(QStringLiteral("product"), QStringLiteral("edit")), !staff);
+            QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 1)));
+            QTest::keyClick(view.get(), Qt::Key_E, Qt::ControlModifier);
+            QTRY_VERIFY(item("lineQuantityField") && item("lineQuantityField")->hasActiveFocus());
+            for (const char *field : {"linePriceField", "lineDiscountField"})
+                QVERIFY2(item(QString::fromLatin1(field))->property("readOnly").toBool() == staff, field);
+            QVERIFY(!item("lineQuantityField")->property("readOnly").toBool());
+            QTest::keyClick(view.get(), Qt::Key_Escape);
+            QTRY_VERIFY(!item("lineQuantityField") || !item("lineQuantityField")->isVisible());
+            run(cart->clearCart());
+        }
+    }
+
     // Amounts, quantities and rates beyond what a shop can mean are refused in the line dialog.
     void lineBounds_data()
     {
