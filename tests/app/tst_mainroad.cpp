@@ -596,48 +596,6 @@ private slots:
         QTRY_COMPARE(lineCount(), 0);
     }
 
-    // An edit started from the sale's own invoice: when the edit's invoice closes the counter is back, with
-    // no invoice left over it (the sale's first invoice stayed open, showing the bill as it was).
-    void editFromTheSalesInvoice()
-    {
-        // How many items of a name are on screen (an invoice over another, a billing page over the counter).
-        const auto shownCount = [&](const QString &name) {
-            int n = 0;
-            std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
-                if (!i->isVisible())
-                    return;
-                if (i->objectName() == name)
-                    ++n;
-                for (QQuickItem *c : i->childItems())
-                    walk(c);
-            };
-            walk(root());
-            return n;
-        };
-        QVERIFY(shown(QStringLiteral("cartScreen")));
-        QVERIFY(clearCart());
-        QVERIFY(searchAndAdd(QStringLiteral("Peanuts")));
-        QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 1, 10000);
-        QVERIFY(clickName(QStringLiteral("payment_CASH")));
-        const int pages = shownCount(QStringLiteral("webCartPage"));
-        QVERIFY(tapOrder(3));
-        QQuickItem *invoice = waitFor(QStringLiteral("saleInvoice"), 30000);
-        QVERIFY(invoice);
-        QQuickItem *edit = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (edit = visibleItem(invoice, QStringLiteral("editControl"))) != nullptr; }, 10000));
-        const size_t edits = sentCount(QStringLiteral("order/editOrder"));
-        QVERIFY(click(edit));
-        QTRY_COMPARE_WITH_TIMEOUT(shownCount(QStringLiteral("webCartPage")), pages + 1, 20000); // the edit's billing page
-        QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 1, 20000);
-        QVERIFY(tapOrder(3));
-        QTRY_COMPARE_WITH_TIMEOUT(sentCount(QStringLiteral("order/editOrder")), edits + 1, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(shownCount(QStringLiteral("saleInvoice")), 2, 20000); // the edit's, over the sale's
-        key(Qt::Key_Escape);
-        QTRY_COMPARE_WITH_TIMEOUT(shownCount(QStringLiteral("saleInvoice")), 0, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(shownCount(QStringLiteral("webCartPage")), pages, 10000);
-        QVERIFY(shown(QStringLiteral("cartScreen")));
-    }
-
     // Today's sales as the dashboard's home card, period card and sales overview, the orders home and the
     // Z-report show them agree with the stand-in's own orders, and a sale moves each by its bill.
     void aSaleMovesTodaysFigures()
@@ -942,6 +900,52 @@ private slots:
         QTRY_COMPARE(lineCount(), 0);
         QCOMPARE(sentCount(createPath), creates + 2);
         QCOMPARE(backend.state()["orders"].size(), orders + 2);
+    }
+
+    // An edit started from the sale's own invoice: when the edit's invoice closes the counter is back, with
+    // no invoice left over it (the sale's first invoice stayed open, showing the bill as it was).
+    void editFromTheSalesInvoice()
+    {
+        // How many items of a name are on screen (an invoice over another, a billing page over the counter).
+        const auto shownCount = [&](const QString &name) {
+            int n = 0;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+                if (!i->isVisible())
+                    return;
+                if (i->objectName() == name)
+                    ++n;
+                for (QQuickItem *c : i->childItems())
+                    walk(c);
+            };
+            walk(root());
+            return n;
+        };
+        if (!shown(QStringLiteral("cartScreen"))) {
+            QVERIFY(clickName(QStringLiteral("createSaleButton")));
+            QVERIFY(waitFor(QStringLiteral("cartScreen")));
+            showLines();
+        }
+        QVERIFY(clearCart());
+        QVERIFY(searchAndAdd(QStringLiteral("Peanuts")));
+        QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 1, 10000);
+        QVERIFY(clickName(QStringLiteral("payment_CASH")));
+        const int pages = shownCount(QStringLiteral("webCartPage"));
+        QVERIFY(tapOrder(3));
+        QQuickItem *invoice = waitFor(QStringLiteral("saleInvoice"), 30000);
+        QVERIFY(invoice);
+        QQuickItem *edit = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (edit = visibleItem(invoice, QStringLiteral("editControl"))) != nullptr; }, 10000));
+        const size_t edits = sentCount(QStringLiteral("order/editOrder"));
+        QVERIFY(click(edit));
+        QTRY_COMPARE_WITH_TIMEOUT(shownCount(QStringLiteral("webCartPage")), pages + 1, 20000); // the edit's billing page
+        QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 1, 20000);
+        QVERIFY(tapOrder(3));
+        QTRY_COMPARE_WITH_TIMEOUT(sentCount(QStringLiteral("order/editOrder")), edits + 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownCount(QStringLiteral("saleInvoice")), 2, 20000); // the edit's, over the sale's
+        key(Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(shownCount(QStringLiteral("saleInvoice")), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownCount(QStringLiteral("webCartPage")), pages, 10000);
+        QVERIFY(shown(QStringLiteral("cartScreen")));
     }
 
     // A table: a KOT, more items and a second KOT, the bill with its invoice back to the board, then the

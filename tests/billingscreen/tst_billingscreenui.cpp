@@ -1024,6 +1024,26 @@ private Q_SLOTS:
         }
     }
 
+    // Hindi: the line dialog's custom-field tip, its button and the remark's placeholder (they were English).
+    void lineDialogInHindi()
+    {
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 1)));
+        QTest::keyClick(view.get(), Qt::Key_E, Qt::ControlModifier);
+        QTRY_VERIFY(item("lineQuantityField") && item("lineQuantityField")->hasActiveFocus());
+        const auto textOf = [&](const char *name, const char *property) {
+            QQuickItem *i = item(QString::fromLatin1(name));
+            return i ? i->property(property).toString() : QStringLiteral("(no %1)").arg(QString::fromLatin1(name));
+        };
+        QCOMPARE(textOf("lineFieldsTip", "text"), QStringLiteral("💡 बिल पर प्रोडक्ट के नाम के नीचे कस्टम फ़ील्ड"));
+        QCOMPARE(textOf("addFieldButton", "text"), QStringLiteral("फ़ील्ड जोड़ें"));
+        QCOMPARE(textOf("lineRemarkField", "placeholderText"), QStringLiteral("टिप्पणी"));
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!item("lineQuantityField") || !item("lineQuantityField")->isVisible());
+        run(cart->clearCart());
+    }
+
     // Amounts, quantities and rates beyond what a shop can mean are refused in the line dialog.
     void lineBounds_data()
     {

@@ -639,6 +639,8 @@ const char *const kAllKeys[] = {
     // a held cart's restore report
     "restore_n_restored", "restore_n_skipped", "restore_all_skipped", "restore_issues_found", "restore_remains_held",
     "restore_product_gone", "restore_variant_gone", "restore_item_error",
+    // the line dialog's custom fields and remark
+    "line_fields_tip", "line_add_field", "line_remark",
     // the milk batch controller's messages
     "mst_failed_to_load_batches", "mst_failed_to_load_batch", "mst_batch_created_successfully", "mst_failed_to_create_batch",
     "mst_batch_updated_successfully", "mst_failed_to_update_batch", "mst_batch_deleted_successfully", "mst_failed_to_delete_batch",
@@ -718,8 +720,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4421));
-        QCOMPARE(allKeys().size(), 4421);
+        QCOMPARE(std::size(kAllKeys), size_t(4424));
+        QCOMPARE(allKeys().size(), 4424);
     }
 
     void membership_data()
@@ -727,9 +729,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4420;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4415;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3971;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4423;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4418;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3974;
     }
     void membership()
     {
@@ -753,7 +755,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3967);
+        QCOMPARE(shared, 3970);
     }
 
     void fixedTexts_data()
