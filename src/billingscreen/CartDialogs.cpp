@@ -171,6 +171,7 @@ bool LineEditModel::openLine(const Cart &line, int lineIndex)
 {
     m_line = line;
     m_index = lineIndex;
+    Q_EMIT canEditPriceChanged();
     if (line.product.haveVariantValue() && line.variant)
         m_openingPrice = line.variant->price ? *line.variant->price : line.variant->mrp.value_or(0);
     else

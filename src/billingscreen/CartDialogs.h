@@ -60,7 +60,8 @@ class LineEditModel : public QObject
     KV_READONLY_PROPERTY(QString, title, setTitle, {})
     Q_PROPERTY(QString itemValueText READ itemValueText NOTIFY summaryChanged)
     Q_PROPERTY(QString discountedText READ discountedText NOTIFY summaryChanged)
-    Q_PROPERTY(bool canEditPrice READ canEditPrice CONSTANT)
+    // Read again at each opening: the signed-in user (and so the right) may have changed since the last.
+    Q_PROPERTY(bool canEditPrice READ canEditPrice NOTIFY canEditPriceChanged)
 public:
     explicit LineEditModel(QObject *parent = nullptr);
 
@@ -93,6 +94,7 @@ public:
 
 Q_SIGNALS:
     void summaryChanged();
+    void canEditPriceChanged();
     void finished();
     void looseDialogOpened(QObject *dialog, const QString &kind);
 

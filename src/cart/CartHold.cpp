@@ -283,7 +283,7 @@ QCoro::Task<> CartController::restoreCart(HoldCart c)
                 break;
             }
         if (!product) {
-            issues << QStringLiteral("Product '") + i.name + QStringLiteral("' not found or deleted");
+            issues << LocalString::instance().trFill(QStringLiteral("restore_product_gone"), i.name);
             ++skipped;
             continue;
         }
@@ -296,7 +296,7 @@ QCoro::Task<> CartController::restoreCart(HoldCart c)
                 if (v.id && *v.id == vid)
                     variant = v;
             if (!variant) {
-                issues << QStringLiteral("Variant for '") + i.name + QStringLiteral("' not found or removed");
+                issues << LocalString::instance().trFill(QStringLiteral("restore_variant_gone"), i.name);
                 ++skipped;
                 continue;
             }
@@ -344,7 +344,7 @@ QCoro::Task<> CartController::restoreCart(HoldCart c)
             ++restored;
         } catch (const std::exception &e) {
             qWarning().noquote() << "[HoldCart] Error restoring item " + i.name + ": " << e.what();
-            issues << QStringLiteral("Error restoring '") + i.name + QStringLiteral("': ") + QString::fromUtf8(e.what());
+            issues << LocalString::instance().trFill(QStringLiteral("restore_item_error"), i.name) + QString::fromUtf8(e.what());
             ++skipped;
         }
     }
@@ -355,15 +355,17 @@ QCoro::Task<> CartController::restoreCart(HoldCart c)
     }
     const bool failed = restored == 0;
     const QString title = LocalString::instance().text(failed ? QStringLiteral("restore_failed_title") : QStringLiteral("restore_partial_title"));
-    const QString summary = failed ? QStringLiteral("Failed to restore cart. All items were skipped.")
-                                   : QStringLiteral("%1 item(s) restored, %2 item(s) skipped").arg(restored).arg(skipped);
+    const LocalString &words = LocalString::instance();
+    const QString summary = failed ? words.text(QStringLiteral("restore_all_skipped"))
+                                   : words.trFill(QStringLiteral("restore_n_restored"), QString::number(restored)) +
+                                         words.trFill(QStringLiteral("restore_n_skipped"), QString::number(skipped));
     if (failed)
         setRestoredHoldCartId({});
     QString text = summary;
     if (!issues.isEmpty())
-        text += QStringLiteral("\nIssues found:\n") + issues.join(QLatin1Char('\n'));
+        text += QLatin1Char('\n') + words.text(QStringLiteral("restore_issues_found")) + QLatin1Char('\n') + issues.join(QLatin1Char('\n'));
     if (failed)
-        text += QStringLiteral("\nThe cart will remain in hold list. You can try again later.");
+        text += QLatin1Char('\n') + words.text(QStringLiteral("restore_remains_held"));
     m_lastRestoreReport = title + QLatin1Char('\n') + text;
     Q_EMIT restoreReportRequested(title, summary, issues, failed);
 }

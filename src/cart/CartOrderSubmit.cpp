@@ -463,6 +463,8 @@ QCoro::Task<> CartController::handlePrinting(OrderModel order, int printMode)
         qWarning().noquote() << "❌ Print failed: no printer controller";
         co_return;
     }
+    QElapsedTimer timer;
+    timer.start();
     // Printing runs on while the sale goes on; a print failure never fails the order.
     switch (printMode) {
     case 0:
@@ -481,6 +483,7 @@ QCoro::Task<> CartController::handlePrinting(OrderModel order, int printMode)
         qWarning().noquote() << "⚠️ Unknown print mode";
         break;
     }
+    logPerformance(QStringLiteral("Printing Operation: %1ms").arg(timer.elapsed()));
     co_return;
 }
 
@@ -529,11 +532,20 @@ QCoro::Task<> CartController::handleOrderSuccess(bool isFromCartPage, bool wasEd
     QElapsedTimer total;
     total.start();
     logPerformance(QStringLiteral("_handleOrderSuccess STARTED"));
+    QElapsedTimer phase;
+    phase.start();
+    // Each phase's time since the last one.
+    const auto phaseDone = [&](const char *name) {
+        logPerformance(QString::fromUtf8(name) + QStringLiteral(": %1ms").arg(phase.restart()));
+    };
     ToastBus::show(cartresp::messageOf(response));
     playAudioSafely(QStringLiteral("sound/printer_sound.wav"), 1.0);
     const OrderModel order = OrderModel::fromJson(response.data, true);
+    phaseDone("UI Updates & Model Parsing");
     co_await handlePrinting(order, printMode);
+    phaseDone("Parallel Operations Start");
     co_await clearCart();
+    phaseDone("Cart Clearing");
     Utils::hideLoading();
     if (!isFromCartPage && !wasEditMode)
         Q_EMIT tablePageLeaveRequested();
@@ -547,11 +559,13 @@ QCoro::Task<> CartController::handleOrderSuccess(bool isFromCartPage, bool wasEd
     }
     if (!self)
         co_return;
+    phaseDone("Dialog Display");
     try {
         co_await refreshAppData(isFromCartPage, hasCustomer);
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error refreshing app data: " << e.what();
     }
+    phaseDone("Data Refresh");
     logPerformance(QStringLiteral("_handleOrderSuccess COMPLETED - Total: %1ms").arg(total.elapsed()));
 }
 
@@ -576,6 +590,7 @@ QCoro::Task<> CartController::createOrderButtonTap(bool isFromCartPage, int prin
         logPerformance(QStringLiteral("createOrderButtonTap ENDED (Validation Failed) - Total: %1ms").arg(total.elapsed()));
         co_return;
     }
+    logPerformance(QStringLiteral("Validation & Permission Logic: %1ms").arg(total.elapsed()));
     setIsOrderButtonEnabled(false);
     Utils::showLoading();
     const bool wasEditMode = isEditMode();
@@ -603,6 +618,8 @@ QCoro::Task<> CartController::createOrderButtonTap(bool isFromCartPage, int prin
             logPerformance(QStringLiteral("createOrderButtonTap ENDED (API Failed) - Total: %1ms").arg(total.elapsed()));
             co_return;
         }
+        QElapsedTimer success;
+        success.start();
         co_await handleOrderSuccess(isFromCartPage, wasEditMode, hasCustomer, r, printMode);
         // The server holds the order now: a failed local copy is logged, never reported as a failed sale.
         try {
@@ -618,6 +635,7 @@ QCoro::Task<> CartController::createOrderButtonTap(bool isFromCartPage, int prin
             ErrorLogger::logError(QStringLiteral("Local order save failed: ") + QString::fromUtf8(e.what()), {},
                                   QStringLiteral("createOrderButtonTap"));
         }
+        logPerformance(QStringLiteral("_handleOrderSuccess: %1ms").arg(success.elapsed()));
         logPerformance(QStringLiteral("createOrderButtonTap COMPLETED - Total: %1ms").arg(total.elapsed()));
     } catch (const std::exception &e) {
         Utils::hideLoading();

@@ -1240,6 +1240,29 @@ private Q_SLOTS:
         }
     }
 
+    // The add-on form offers the active price categories only (an inactive one was listed with a price
+    // field); the heading goes when none is active.
+    void formOffersActivePriceCategoriesOnly()
+    {
+        kiravo::registerQmlModule();
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/addons/qml/AllAddOnScreen.qml")));
+        QVERIFY(view);
+        auto *form = view->rootObject()->findChild<QObject *>(QStringLiteral("addOnFormDialog"));
+        QVERIFY(form);
+        const QVariantList categories{QVariantMap{{"id", 7}, {"name", "Gold"}, {"status", "ACTIVE"}},
+                                      QVariantMap{{"id", 8}, {"name", "Old list"}, {"status", "INACTIVE"}}};
+        form->setProperty("priceCategories", categories);
+        QVERIFY(QMetaObject::invokeMethod(form, "openFor", Q_ARG(QVariant, QVariant())));
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = kiravo::test::findItem(view->contentItem(), "addOnNameField")) && name->isVisible());
+        QQuickItem *active = kiravo::test::findItem(view->contentItem(), "addOnPriceCategory_7");
+        QQuickItem *inactive = kiravo::test::findItem(view->contentItem(), "addOnPriceCategory_8");
+        QVERIFY(active && inactive);
+        QVERIFY(active->isVisible());
+        QVERIFY(!inactive->isVisible());
+    }
+
     // Deleting an add-on asks in the shared "Confirmation" dialog; "No" keeps it, "Yes" deletes it.
     void addOnDeleteAsksFirst()
     {

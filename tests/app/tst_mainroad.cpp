@@ -985,6 +985,63 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(visibleText(shown(QStringLiteral("tableTile_1")), QStringLiteral("AVAILABLE"), false), 20000);
     }
 
+    // An edit started from the sale's own invoice: when the edit's invoice closes the counter is back, with
+    // no invoice left over it (the sale's first invoice stayed open, showing the bill as it was).
+    void editFromTheSalesInvoice()
+    {
+        // How many items of a name are on screen (an invoice over another, a billing page over the counter).
+        const auto shownCount = [&](const QString &name) {
+            int n = 0;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+                if (!i->isVisible())
+                    return;
+                if (i->objectName() == name)
+                    ++n;
+                for (QQuickItem *c : i->childItems())
+                    walk(c);
+            };
+            walk(root());
+            return n;
+        };
+        // After the table road: table ordering off again, so Create Sale opens the counter.
+        if (shown(QStringLiteral("saleInvoice")))
+            QVERIFY(closeInvoice());
+        if (QQuickItem *sale = shown(QStringLiteral("salePage"))) {
+            QVERIFY(click(visibleItem(sale, QStringLiteral("toolbarBack"))));
+            QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("salePage")), 10000);
+        }
+        QVERIFY(clickName(QStringLiteral("menuRow_Store Table")));
+        QQuickItem *toggle = waitFor(QStringLiteral("tableOrderingSwitch"));
+        QVERIFY(toggle);
+        if (toggle->property("checked").toBool())
+            QVERIFY(click(toggle));
+        QTRY_VERIFY_WITH_TIMEOUT(!toggle->property("checked").toBool(), 10000);
+        QVERIFY(clickName(QStringLiteral("createSaleButton")));
+        QVERIFY(waitFor(QStringLiteral("cartScreen")));
+        showLines();
+        QVERIFY(clearCart());
+        QVERIFY(searchAndAdd(QStringLiteral("Peanuts")));
+        QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 1, 10000);
+        QVERIFY(clickName(QStringLiteral("payment_CASH")));
+        const int pages = shownCount(QStringLiteral("webCartPage"));
+        QVERIFY(tapOrder(3));
+        QQuickItem *invoice = waitFor(QStringLiteral("saleInvoice"), 30000);
+        QVERIFY(invoice);
+        QQuickItem *edit = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (edit = visibleItem(invoice, QStringLiteral("editControl"))) != nullptr; }, 10000));
+        const size_t edits = sentCount(QStringLiteral("order/editOrder"));
+        QVERIFY(click(edit));
+        QTRY_COMPARE_WITH_TIMEOUT(shownCount(QStringLiteral("webCartPage")), pages + 1, 20000); // the edit's billing page
+        QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 1, 20000);
+        QVERIFY(tapOrder(3));
+        QTRY_COMPARE_WITH_TIMEOUT(sentCount(QStringLiteral("order/editOrder")), edits + 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownCount(QStringLiteral("saleInvoice")), 2, 20000); // the edit's, over the sale's
+        key(Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(shownCount(QStringLiteral("saleInvoice")), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownCount(QStringLiteral("webCartPage")), pages, 10000);
+        QVERIFY(shown(QStringLiteral("cartScreen")));
+    }
+
     // A failed step leaves a picture of the window in the render folder.
     void cleanup() { renderFailure(window, QStringLiteral("mainroad")); }
 

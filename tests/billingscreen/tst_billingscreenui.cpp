@@ -519,6 +519,26 @@ private Q_SLOTS:
         run(cart->holdCurrentCart(std::nullopt));
         QTRY_VERIFY2(toasts.contains(QStringLiteral("कार्ट होल्ड हो गया")), qPrintable(toasts.join(" | ")));
         run(cart->deleteAllHeldCarts());
+        // A held cart whose product has gone: the restore report is Hindi, its title, counts and issues.
+        QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 1)));
+        QVERIFY(run(cart->addItem(cartfx::product(9999, 10, 0, QStringLiteral("PCS"), QStringLiteral("मसाला")), std::nullopt, 1)));
+        run(cart->holdCurrentCart(std::nullopt));
+        QTRY_COMPARE(cart->cartItemCount(), 0);
+        run(cart->restoreHeldCartById(cart->heldCarts().last().id));
+        QObject *report = view->rootObject()->findChild<QObject *>(QStringLiteral("restoreReportDialog"));
+        QVERIFY(report);
+        QTRY_VERIFY(report->property("opened").toBool());
+        QCOMPARE(report->property("title").toString(), QStringLiteral("आंशिक रूप से वापस लाया गया"));
+        QQuickItem *reportItem = qvariant_cast<QQuickItem *>(report->property("contentItem"))->parentItem();
+        QVERIFY(reportItem);
+        const QStringList englishInReport = kiravo::test::englishWordsShown(reportItem, QStringLiteral("hi_IN"));
+        QVERIFY2(englishInReport.isEmpty(), qPrintable(englishInReport.join(" | ")));
+        QVERIFY2(cart->lastRestoreReport().contains(QStringLiteral("प्रोडक्ट 'मसाला' नहीं मिला या हटा दिया गया")),
+                 qPrintable(cart->lastRestoreReport()));
+        QMetaObject::invokeMethod(report, "accept");
+        QTRY_VERIFY(!report->property("visible").toBool());
+        run(cart->deleteAllHeldCarts());
+        run(cart->clearCart());
         // Nothing collected on a named sale: the question in Hindi.
         QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 1)));
         run(cart->calculateGrandTotal(0));
@@ -528,6 +548,12 @@ private Q_SLOTS:
         QVERIFY2(cart->confirmationQuestion().contains(QStringLiteral("उधार")), qPrintable(cart->confirmationQuestion()));
         cart->answerConfirmation(false);
         QVERIFY(!run(std::move(asked)));
+        // The order press answered "no": the refusal is Hindi too.
+        auto pressed = cart->createOrderButtonTap(true, 3);
+        QTRY_VERIFY(!cart->confirmationQuestion().isEmpty());
+        cart->answerConfirmation(false);
+        run(std::move(pressed));
+        QTRY_VERIFY2(toasts.contains(QStringLiteral("ली गई राशि सही नहीं है")), qPrintable(toasts.join(" | ")));
         cart->setCustomerNameController(QString());
         run(cart->clearCart());
     }
@@ -970,6 +996,52 @@ private Q_SLOTS:
         QTRY_COMPARE(item("cartSearchField")->property("text").toString(), QStringLiteral("dal"));
         QTRY_COMPARE(shown("cardStar"), QStringLiteral("★"));
         QCOMPARE(shown("stockBadge"), stock);
+    }
+
+    // A line's price and discount are read-only to a staff member without the product edit right (the
+    // owner types them); the quantity stays editable.
+    void staffLinePriceIsReadOnly()
+    {
+        for (const bool staff : {true, false}) {
+            if (staff) {
+                TavoConfig::instance().setUserType(QStringLiteral("STAFF"));
+                Utils::setAssignedPermissions(Utils::staffPermission());
+            }
+            const auto owner = qScopeGuard([] {
+                TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+                Utils::clearAssignedPermissions();
+            });
+            QCOMPARE(Utils::checkForPermission(QStringLiteral("product"), QStringLiteral("edit")), !staff);
+            QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 1)));
+            QTest::keyClick(view.get(), Qt::Key_E, Qt::ControlModifier);
+            QTRY_VERIFY(item("lineQuantityField") && item("lineQuantityField")->hasActiveFocus());
+            for (const char *field : {"linePriceField", "lineDiscountField"})
+                QVERIFY2(item(QString::fromLatin1(field))->property("readOnly").toBool() == staff, field);
+            QVERIFY(!item("lineQuantityField")->property("readOnly").toBool());
+            QTest::keyClick(view.get(), Qt::Key_Escape);
+            QTRY_VERIFY(!item("lineQuantityField") || !item("lineQuantityField")->isVisible());
+            run(cart->clearCart());
+        }
+    }
+
+    // Hindi: the line dialog's custom-field tip, its button and the remark's placeholder (they were English).
+    void lineDialogInHindi()
+    {
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 1)));
+        QTest::keyClick(view.get(), Qt::Key_E, Qt::ControlModifier);
+        QTRY_VERIFY(item("lineQuantityField") && item("lineQuantityField")->hasActiveFocus());
+        const auto textOf = [&](const char *name, const char *property) {
+            QQuickItem *i = item(QString::fromLatin1(name));
+            return i ? i->property(property).toString() : QStringLiteral("(no %1)").arg(QString::fromLatin1(name));
+        };
+        QCOMPARE(textOf("lineFieldsTip", "text"), QStringLiteral("💡 बिल पर प्रोडक्ट के नाम के नीचे कस्टम फ़ील्ड"));
+        QCOMPARE(textOf("addFieldButton", "text"), QStringLiteral("फ़ील्ड जोड़ें"));
+        QCOMPARE(textOf("lineRemarkField", "placeholderText"), QStringLiteral("टिप्पणी"));
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!item("lineQuantityField") || !item("lineQuantityField")->isVisible());
+        run(cart->clearCart());
     }
 
     // Amounts, quantities and rates beyond what a shop can mean are refused in the line dialog.

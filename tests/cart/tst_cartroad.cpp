@@ -29,6 +29,7 @@
 #include "db/repositories/LocalOrderRepository.h"
 #include "db/repositories/LocalProductRepository.h"
 #include "net/BaseService.h"
+#include "net/ErrorLogger.h"
 #include "net/SessionManager.h"
 #include "orders/OrderController.h"
 #include "orders/OrderModel.h"
@@ -41,6 +42,8 @@
 #include <QApplication>
 #include <cmath>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -247,9 +250,18 @@ private slots:
         table.raw = json::parse(QByteArray(R"({"id":1,"tableNo":1,"tableName":"T1","tableType":"NORMAL"})"));
         cart->setSelectedTable(table);
         QVERIFY(run(cart->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 2, {})));
+        const qint64 logged = QFileInfo(ErrorLogger::logFilePath()).size();
         const BaseResponse kot = run(cart->createKot());
         QVERIFY(kot.ok());
         QCOMPARE(kot.message.value_or(QString()), QStringLiteral("KOT Created Successfully")); // the text, not its key
+        {
+            // The error log notes the ticket's creation.
+            QFile log(ErrorLogger::logFilePath());
+            QVERIFY(log.open(QIODevice::ReadOnly) && log.seek(std::max<qint64>(0, logged)));
+            const QString entries = QString::fromUtf8(log.readAll());
+            QVERIFY2(entries.contains(QStringLiteral("Error Message: Create kot called and now created")), qPrintable(entries));
+            QVERIFY(entries.contains(QStringLiteral("Context: KOT")));
+        }
         const Json kotBody = requests("kot/create").back()["body"];
         QCOMPARE(text(kotBody["tableName"]), QStringLiteral("T1"));
         QCOMPARE(text(kotBody["kotItems"][0]["quantity"]), QStringLiteral("2"));
@@ -380,6 +392,65 @@ private slots:
     // An order loaded for editing keeps what it was billed with: an unchanged edit sends its own date,
     // amount and rounding, split, staff, guests, table, status and party; a line whose add-ons change
     // keeps its order-product id.
+    // The edit's developer log: an ambiguous line key names every order product it maps to and the one used,
+    // a picked date is logged in its sent form (or named when it does not read), and the body goes out logged.
+    void editWritesItsLogLines()
+    {
+        static QStringList captured;
+        captured.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+            captured << m;
+        });
+        const auto restore = qScopeGuard([&] {
+            qInstallMessageHandler(previous);
+            run(cart->clearCart());
+        });
+        const Json order = json::parse(QByteArray(R"({
+            "id":99101,"customerName":"Rahul Gupta","customerPhone":"9123456781","customerType":"DINE_IN",
+            "paymentMethod":"CASH","status":"COMPLETED","amountCollected":500,"grandTotal":80,
+            "forDate":"2026-12-16 09:41:27.512",
+            "orderProducts":[{"id":9001,"orderId":99101,"productId":2,"productName":"Salted Peanuts 200 g",
+                              "quantity":1,"unit":1,"unitName":"PCS","price":40,"pricePerUnit":40,"tax":0,
+                              "taxRate":12,"discount":0,"discountType":"amount","addOnItems":[]},
+                             {"id":9002,"orderId":99101,"productId":2,"productName":"Salted Peanuts 200 g",
+                              "quantity":1,"unit":1,"unitName":"PCS","price":40,"pricePerUnit":40,"tax":0,
+                              "taxRate":12,"discount":0,"discountType":"amount","addOnItems":[]}]})"));
+        const auto lineOf = [](const QString &start) {
+            for (const QString &m : captured)
+                if (m.contains(start))
+                    return m;
+            return QString();
+        };
+        run(cart->setOrderEditData(OrderModel::fromJson(order)));
+        QVERIFY(cart->isEditMode());
+        cart->setOrderDatePicked(true);
+        cart->setOrderDateController(QStringLiteral("2026-12-17"));
+        cart->setOrderTimeController(QStringLiteral("10:15 AM"));
+        run(cart->calculateGrandTotal(cart->amountCollected()));
+        run(cart->createOrderButtonTap(true, 3));
+        const QString ambiguous = lineOf(QStringLiteral("[EditOrder] Ambiguous key="));
+        QVERIFY2(ambiguous.startsWith(QStringLiteral("⚠️ [EditOrder] Ambiguous key=")), qPrintable(captured.join('\n')));
+        QVERIFY2(ambiguous.contains(QStringLiteral(" orderProductIds=[9001, 9002]. Using first=9001")), qPrintable(ambiguous));
+        const QString date = lineOf(QStringLiteral("Formatted Date and Time: "));
+        QVERIFY2(QRegularExpression(QStringLiteral("^Formatted Date and Time: 2026-12-17 10:15:00\\.000$")).match(date).hasMatch(),
+                 qPrintable(captured.join('\n')));
+        const QString body = lineOf(QStringLiteral("editOrder body: "));
+        QVERIFY(body.startsWith(QStringLiteral("editOrder body: {")));
+        QCOMPARE(json::parse(body.mid(16).toUtf8())["id"].get<qint64>(), 99101);
+
+        // A date that does not read is named, and the order keeps its own.
+        captured.clear();
+        run(cart->setOrderEditData(OrderModel::fromJson(order)));
+        cart->setOrderDatePicked(true);
+        cart->setOrderDateController(QStringLiteral("not a date"));
+        cart->setOrderTimeController(QString());
+        run(cart->calculateGrandTotal(cart->amountCollected()));
+        run(cart->createOrderButtonTap(true, 3));
+        QVERIFY2(lineOf(QStringLiteral("❌ Could not parse date: ")).startsWith(QStringLiteral("❌ Could not parse date: not a date")),
+                 qPrintable(captured.join('\n')));
+        QCOMPARE(text(requests("order/editOrder").back()["body"]["forDate"]), QStringLiteral("2026-12-16 09:41:27.512"));
+    }
+
     void unchangedEditSendsTheOrdersOwnValues()
     {
         const Json order = json::parse(QByteArray(R"({
@@ -496,11 +567,24 @@ private slots:
         QFile log(CartController::performanceLogPath());
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(log.readAll());
-        for (const char *line : {"=== ORDER PROCESS SYSTEM INFO ===", "Platform Version: ", "Available Processors: ",
-                                 "📁 Performance logs saved to: ", "=== SYSTEM INFO ===", "Locale: ", "Path Separator: ",
+        for (const char *line : {"=== ORDER PROCESS SYSTEM INFO ===", "Platform: ", "Platform Version: ", "Available Processors: ",
+                                 "Qt Version: ", "📁 Performance logs saved to: ", "=== SYSTEM INFO ===", "Locale: ", "Path Separator: ",
                                  "createOrderButtonTap STARTED"})
             QVERIFY2(text.contains(QString::fromUtf8(line)), line);
         QVERIFY(text.indexOf(QStringLiteral("=== SYSTEM INFO ===")) < text.indexOf(QStringLiteral("createOrderButtonTap STARTED")));
+        // One timing line per phase of the road, in its order, each in whole milliseconds.
+        int at = text.indexOf(QStringLiteral("createOrderButtonTap STARTED"));
+        for (const char *phase : {"Validation & Permission Logic: ", "_handleOrderSuccess STARTED", "UI Updates & Model Parsing: ",
+                                  "Printing Started for Type: 3", "Printing Operation: ", "Parallel Operations Start: ",
+                                  "Cart Clearing: ", "Dialog Display: ", "Refreshing App Data...", "Data Refresh: ",
+                                  "_handleOrderSuccess COMPLETED - Total: ", "_handleOrderSuccess: ",
+                                  "createOrderButtonTap COMPLETED - Total: "}) {
+            const int next = text.indexOf(QStringLiteral("⏰ [PERFORMANCE] ") + QString::fromUtf8(phase), at);
+            QVERIFY2(next > at, phase);
+            at = next;
+        }
+        QVERIFY(QRegularExpression(QStringLiteral("Validation & Permission Logic: \\d+ms\n")).match(text).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("API Call \\(Create\\): \\d+ms\n")).match(text).hasMatch());
     }
 
     // What a restore could not bring back is reported; a cart with nothing restored stays parked.

@@ -18,6 +18,7 @@
 #include "net/BaseService.h"
 
 #include <QApplication>
+#include <functional>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QQmlApplicationEngine>
@@ -25,6 +26,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
+#include <QScopeGuard>
 #include <QImage>
 #include <QUrl>
 #include <QTemporaryDir>
@@ -458,6 +460,38 @@ private slots:
             QCOMPARE(text(backend.state()["storeSettings"][demo::kStoreId]["billNoPrefix"]), prefix);
             QVERIFY(!visibleText(root(), QStringLiteral("Something Went Wrong")));
         }
+    }
+
+    // Hindi: the default order type's chips are the language's words (DINE_IN was shown as the code), and
+    // SUBMIT says so in Hindi.
+    void invoiceSettingsInHindi()
+    {
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        QVERIFY(openMenu(QStringLiteral("Settings"), QStringLiteral("Invoice Settings")));
+        QVERIFY(waitFor(QStringLiteral("editInvoiceSettings"), 30000));
+        QQuickItem *section = waitFor(QStringLiteral("sectionAdditional"));
+        QVERIFY(section);
+        QQuickItem *chips = nullptr;
+        if (!QTest::qWaitFor([&] { return (chips = shown(QStringLiteral("orderTypeChips"))) != nullptr; }, 2000)) {
+            bringIntoView(section);
+            QTest::mouseClick(window, Qt::LeftButton, {}, section->mapToScene({section->width() / 2, 20}).toPoint());
+        }
+        QVERIFY((chips = waitFor(QStringLiteral("orderTypeChips"))) != nullptr);
+        QStringList labels;
+        std::function<void(QQuickItem *)> collect = [&](QQuickItem *i) {
+            if (i->inherits("QQuickText"))
+                labels << i->property("text").toString();
+            for (QQuickItem *c : i->childItems())
+                collect(c);
+        };
+        QTRY_VERIFY((labels.clear(), collect(chips), labels.contains(QStringLiteral("डाइन इन"))));
+        QVERIFY2(labels.contains(QStringLiteral("पिकअप")), qPrintable(labels.join(" | ")));
+        for (const QString &l : labels)
+            QVERIFY2(!l.contains(QLatin1Char('_')), qPrintable(l));
+        QVERIFY(clickName(QStringLiteral("submitInvoiceSettings")));
+        QVERIFY2(waitForText(QStringLiteral("इनवॉइस सेटिंग सहेजी गई")), "no Hindi toast of the save");
+        home();
     }
 
     // Hindi, chosen on the desktop's Language page; then each screen shows no English word.

@@ -636,6 +636,11 @@ const char *const kAllKeys[] = {
     "purchase_fix_fields", "promo_load_more", "promo_theme_label", "promo_no_themes", "appt_addon_tax",
     "perm_secure", "perm_easy", "perm_made_with", "perm_in_india_for",
     "sign_in_to_continue",
+    // a held cart's restore report
+    "restore_n_restored", "restore_n_skipped", "restore_all_skipped", "restore_issues_found", "restore_remains_held",
+    "restore_product_gone", "restore_variant_gone", "restore_item_error",
+    // the line dialog's custom fields and remark
+    "line_fields_tip", "line_add_field", "line_remark",
     // the milk batch controller's messages
     "mst_failed_to_load_batches", "mst_failed_to_load_batch", "mst_batch_created_successfully", "mst_failed_to_create_batch",
     "mst_batch_updated_successfully", "mst_failed_to_update_batch", "mst_batch_deleted_successfully", "mst_failed_to_delete_batch",
@@ -684,6 +689,9 @@ const QSet<QString> kWithPlaceholder{"enter_hint", "log_as", "on_mob_to_ver", "o
                                      "promo_share_copied", "no_product_found_for", "exp_period_heading",
                                      "Maximum %s serial numbers allowed", "qr_saved_downloads", "Delivery Charges above %s KM",
                                      "od_make_table_running", "chk_discount_q", "hc_n_selected", "hc_delete_selected_q", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_items_lower", "hc_items_count", "hc_one_cart", "hc_n_carts"};
+                                     "Maximum %s serial numbers allowed", "qr_saved_downloads",
+                                     "od_make_table_running", "chk_discount_q", "hc_n_selected", "hc_delete_selected_q", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_items_lower", "hc_items_count", "hc_one_cart", "hc_n_carts",
+                                     "restore_n_restored", "restore_n_skipped", "restore_product_gone", "restore_variant_gone", "restore_item_error"};
 
 QSet<QString> allKeys()
 {
@@ -732,8 +740,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4474));
-        QCOMPARE(allKeys().size(), 4474);
+        QCOMPARE(std::size(kAllKeys), size_t(4485));
+        QCOMPARE(allKeys().size(), 4485);
     }
 
     void membership_data()
@@ -741,9 +749,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4473;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4468;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4003;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4484;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4479;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4014;
     }
     void membership()
     {
@@ -767,7 +775,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 3999);
+        QCOMPARE(shared, 4010);
     }
 
     void fixedTexts_data()

@@ -20,6 +20,7 @@
 #include "inventory/InventoryController.h"
 #include "addons/AddOnsController.h"
 #include "core/Toast.h"
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <QApplication>
@@ -327,6 +328,9 @@ private slots:
         const Json body = backend.requests(path).back()["body"];
         QVERIFY(body.value(action == "delete" ? "isDeleteAll" : "isSelectAll", Json(false)) == Json(false));
         QCOMPARE(body["productIds"].size(), size_t(ids.size()));
+        // "Update By" moves the stock ("change"), "Change Value" sets it ("reset").
+        if (action != "delete")
+            QCOMPARE(text(body["type"]), mode == "Update By" ? QStringLiteral("change") : QStringLiteral("reset"));
         QTRY_VERIFY_WITH_TIMEOUT(!inventory->hasSelection(), 20000);
         // The list's forced reload pulls the whole catalogue into the store database behind it.
         QTRY_VERIFY_WITH_TIMEOUT(pullPages() > pullsBefore, 20000);
@@ -379,6 +383,21 @@ private slots:
         QVERIFY(waitFor(QStringLiteral("variantEditor")));
         QQuickItem *firstName = waitFor(QStringLiteral("quickName_0"));
         QVERIFY(firstName);
+        // The editor's own texts: its title, heading, row header and field labels, and the tax line only for
+        // prices that include a tax.
+        for (const QString &shown : {QStringLiteral("Edit Variant"), QStringLiteral("ADD NEW VARIANT"), QStringLiteral("Variant 1"),
+                                     QStringLiteral("+ ADD VARIANT")})
+            QVERIFY2(QTest::qWaitFor([&] { return visibleText(window->contentItem(), shown) != nullptr; }, 10000), qPrintable(shown));
+        const QStringList labels = {QStringLiteral("quickName_0|Name"), QStringLiteral("quickMrp_0|MRP"),
+                                    QStringLiteral("quickPurchase_0|Purchase Price"), QStringLiteral("quickPrice_0|Discounted Price")};
+        for (const QString &pair : labels)
+            QCOMPARE(waitFor(pair.section('|', 0, 0))->property("name").toString(), pair.section('|', 1));
+        const double rate = before.contains("taxRate") && before["taxRate"].is_number() ? before["taxRate"].get<double>() : 0;
+        const bool taxIncluded = before.value("isIncludeTax", Json(false)) == Json(true) && rate > 0;
+        QCOMPARE(visibleItem(window->contentItem(), QStringLiteral("taxInfo")) != nullptr, taxIncluded);
+        if (taxIncluded)
+            QCOMPARE(visibleItem(window->contentItem(), QStringLiteral("taxInfo"))->property("text").toString(),
+                     QStringLiteral("Variant prices include %1% tax").arg(std::lround(rate)));
         // The rows are this product's own variants (in the store database's order).
         auto storedNamed = [&](const QString &name) {
             for (size_t i = 0; i < before["variants"].size(); ++i)
@@ -835,6 +854,34 @@ private slots:
             batch = batch || (b["productId"] == id && text(b["batchNumber"]) == "B77" && b["availableQuantity"] == 5);
         QVERIFY(batch);
         QTRY_VERIFY_WITH_TIMEOUT(!visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")), 20000);
+    }
+
+    // The editor's current stock is the store database's figure at opening, not the figure the listing's
+    // card was drawn with (a sale since then lowered it).
+    void editorStockIsReadFromTheStoreDatabase()
+    {
+        const qint64 id = 5;
+        const QString name = text(serverProduct(backend, id)["name"]);
+        QVERIFY(openProducts() && showOnly(name));
+        const auto stored = run(DatabaseService::localProductRepository().getProductByServerId(id));
+        QVERIFY(stored && stored->currentStockCount);
+        const double before = *stored->currentStockCount;
+        auto setStock = [&](double figure) {
+            StockUpdate u;
+            u.productId = id;
+            u.newStock = figure;
+            DatabaseService::localProductRepository().updateStockBatch({u});
+        };
+        const auto restore = qScopeGuard([&] {
+            setStock(before);
+            Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+        });
+        setStock(before - 13);
+        QVERIFY(cardAction(id, 1));
+        QQuickItem *field = waitFor(QStringLiteral("productName"));
+        QVERIFY(field && QTest::qWaitFor([&] { return field->property("text").toString() == name; }, 20000));
+        QTRY_VERIFY_WITH_TIMEOUT(currentStock(waitFor(QStringLiteral("currentStockText")))
+                                     .contains(QStringLiteral("<b>%1</b>").arg(qint64(before - 13))), 20000);
     }
 
     // A scanner's Enter in the barcode field moves on to the next field and saves nothing.

@@ -834,6 +834,9 @@ private slots:
         });
         QVERIFY(drive.click(QStringLiteral("qrShare")));
         QVERIFY(drive.waitFor(QStringLiteral("tableQrReadyDialog")));
+        for (const char *line : {"QR Code Ready", "Text copied to clipboard!", "QR Code saved at:"})
+            QVERIFY2(drive.waitForText(QString::fromUtf8(line)), line);
+        QCOMPARE(drive.find(QStringLiteral("tableQrOpenLocation"))->property("label").toString(), QStringLiteral("Open File Location"));
         const QString path = drive.textOf(QStringLiteral("tableQrReadyPath"));
         QVERIFY2(path.endsWith(QStringLiteral("_") + table + QStringLiteral("_qr_code.png")), qPrintable(path));
         QVERIFY(QFileInfo(path).size() > 0);

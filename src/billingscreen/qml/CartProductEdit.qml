@@ -50,19 +50,19 @@ Popup {
                 spacing: 8
                 RowLayout {
                     Layout.fillWidth: true
-                    Label { textFormat: Text.PlainText; text: "💡 Custom Fields below product name on bill"; Layout.fillWidth: true; wrapMode: Text.Wrap; color: "grey" }
-                    Button { objectName: "addFieldButton"; text: "Add Field"; focusPolicy: Qt.NoFocus; onClicked: d.addField() }
+                    Label { textFormat: Text.PlainText; objectName: "lineFieldsTip"; text: "💡 " + LocalString.tr("line_fields_tip", LocalString.revision); Layout.fillWidth: true; wrapMode: Text.Wrap; color: "grey" }
+                    Button { objectName: "addFieldButton"; text: LocalString.tr("line_add_field", LocalString.revision); focusPolicy: Qt.NoFocus; onClicked: d.addField() }
                 }
                 Repeater {
                     model: d.customFields
                     RowLayout {
                         Layout.fillWidth: true
-                        TextField { Layout.preferredWidth: 3; Layout.fillWidth: true; placeholderText: modelData.name || "Name"; text: modelData.name || ""; onEditingFinished: d.setFieldName(index, text) }
-                        TextField { Layout.preferredWidth: 5; Layout.fillWidth: true; placeholderText: modelData.name || "Value"; text: modelData.value || ""; onEditingFinished: d.setFieldValue(index, text) }
+                        TextField { Layout.preferredWidth: 3; Layout.fillWidth: true; placeholderText: modelData.name || LocalString.tr("name", LocalString.revision); text: modelData.name || ""; onEditingFinished: d.setFieldName(index, text) }
+                        TextField { Layout.preferredWidth: 5; Layout.fillWidth: true; placeholderText: modelData.name || LocalString.tr("value_lbl", LocalString.revision); text: modelData.value || ""; onEditingFinished: d.setFieldValue(index, text) }
                         ToolButton { text: "✕"; palette.buttonText: "#E53935"; focusPolicy: Qt.NoFocus; onClicked: d.removeField(index) }
                     }
                 }
-                TextField { id: remark; Layout.fillWidth: true; placeholderText: "Remark"; text: d.remarkField; onTextEdited: d.remarkField = text; KeyNavigation.tab: qty }
+                TextField { id: remark; objectName: "lineRemarkField"; Layout.fillWidth: true; placeholderText: LocalString.tr("line_remark", LocalString.revision); text: d.remarkField; onTextEdited: d.remarkField = text; KeyNavigation.tab: qty }
                 RowLayout {
                     Layout.fillWidth: true
                     ColumnLayout {

@@ -706,7 +706,7 @@ Rectangle {
             anchors.fill: parent
             spacing: 8
             Label { textFormat: Text.PlainText; objectName: "restoreReportSummary"; Layout.fillWidth: true; wrapMode: Text.Wrap; font.bold: true; text: restoreReport.summary }
-            Label { textFormat: Text.PlainText; visible: restoreReport.issues.length > 0; text: "Issues found:"; font.bold: true }
+            Label { textFormat: Text.PlainText; visible: restoreReport.issues.length > 0; text: LocalString.tr("restore_issues_found", LocalString.revision); font.bold: true }
             Repeater {
                 model: restoreReport.issues
                 RowLayout {
@@ -726,7 +726,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 visible: restoreReport.failed
                 Layout.fillWidth: true; wrapMode: Text.Wrap
-                text: "The cart will remain in hold list. You can try again later."
+                text: LocalString.tr("restore_remains_held", LocalString.revision)
                 font.italic: true; font.pixelSize: 11; color: "#6B7280"
             }
         }
@@ -734,7 +734,7 @@ Rectangle {
             Button {
                 id: restoreOk
                 objectName: "restoreReportOk"
-                text: "OK"
+                text: LocalString.tr("ok", LocalString.revision)
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
                 Keys.onReturnPressed: restoreReport.accept()
             }

@@ -22,7 +22,17 @@ Item {
                 udhaar.open()
         }
         function onInvoiceRequested(order, wasEditMode) { root.showInvoice(order) }
+        // A saved edit's invoice was closed: an invoice still open under it (the one the edit was started
+        // from) shows the bill as it was, and goes too.
+        function onEditBillingCloseRequested() {
+            // After the others' handlers: the billing page of the edit closes from inside that invoice.
+            Qt.callLater(() => {
+                for (const view of root.openInvoices.slice())
+                    if (view && view.dialog) view.dialog.dismiss()
+            })
+        }
     }
+    property var openInvoices: []
 
     ConfirmationDialog {
         id: udhaar
@@ -53,6 +63,8 @@ Item {
             id: invoiceView
             objectName: "saleInvoice"
             property var dialog: null
+            Component.onCompleted: root.openInvoices = root.openInvoices.concat([invoiceView])
+            Component.onDestruction: root.openInvoices = root.openInvoices.filter(v => v !== invoiceView)
             Loader {
                 anchors.fill: parent
                 source: "qrc:/Kiravo/invoices/qml/InvoiceSettings.qml"

@@ -16,6 +16,16 @@ Rectangle {
     color: "white"
 
     function t(key) { return LocalString.tr(key, LocalString.revision) }
+    // An order type ("DINE_IN") in the language in force: its own key, else "ct_" and the key, else the
+    // code with blanks.
+    function orderTypeLabel(code, revision) {
+        for (const key of [code.toLowerCase(), "ct_" + code.toLowerCase()]) {
+            const shown = LocalString.tr(key, revision)
+            if (shown !== key)
+                return shown.toUpperCase()
+        }
+        return code.replace(/_/g, " ")
+    }
 
     // ---- pictures ------------------------------------------------------------------------------
     function pickInto(key, fromCamera) {
@@ -509,6 +519,7 @@ Rectangle {
 
             // 8. Additional
             Section {
+                objectName: "sectionAdditional"
                 title: LocalString.tr("additional_settings", LocalString.revision)
                 SwitchTile { label: root.t("print_regional_lang"); field: "printInRegionalLanguage" }
                 Text { textFormat: Text.PlainText; text: LocalString.tr("default_order_type", LocalString.revision); font.bold: true }
@@ -526,7 +537,7 @@ Rectangle {
                         width: Math.max(70, chipText.implicitWidth + 20); height: 40; radius: 8
                         color: chosen ? "#E3F2FD" : "white"
                         border.color: chosen ? "#0E7CF4" : "#EEEEEE"
-                        Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; text: modelData }
+                        Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; text: root.orderTypeLabel(modelData, LocalString.revision) }
                         TapHandler { onTapped: root.holder.defaultOrderType = modelData }
                     }
                 }
