@@ -38,7 +38,7 @@ const record = (collection, id, fields) => call('POST', '/__control/record', { c
 // its GRN is then pending.
 async function deliverToday(quantityDelivered = 38) {
     const owner = await as(OWNER);
-    await call('POST', '/api/distribution/stand-in/seed-trips', {}, owner);
+    await call('POST', '/__control/seedTrips');
     await record('milkDemands', 'D9001', { date: today() });
     const made = await call('POST', '/api/distribution/dispatches', { routeId: 'R90', date: today(), shift: 'MORNING', vehicleId: 1,
         driverId: 1, deliveryMode: 'FACTORY_DELIVERY', items: [{ partnerId: 2, productId: 3, variantId: 302, quantity: 40, crateQuantity: 0, unit: 'L' }] }, owner);
@@ -112,7 +112,7 @@ test('the chain follows the partners\' parents and what they were delivered', as
     const quiet = await get('/api/distribution/chains/performance');
     assert.strictEqual(quiet.networkRevenue, 0);
     assert.deepStrictEqual(quiet.partnerMetrics, []);
-    await call('POST', '/api/distribution/stand-in/seed-history', {}, await as(OWNER));
+    await call('POST', '/__control/seedHistory');
     const perf = await get('/api/distribution/chains/performance');
     const state = (await call('GET', '/__control/state')).body;
     const owed = (id) => state.milkDeliveries.filter((d) => d.partnerId === id).reduce((s, d) => s + d.expectedAmount, 0);
@@ -203,7 +203,7 @@ test('the owner dashboard schedules today\'s dispatches and raises alerts from t
     assert.deepStrictEqual(timeline[0].activities.map((a) => a.type), ['dispatch', 'delivery']);
 
     // Yesterday's runs: partner 11 paid nothing, partner 2 in part, partner 1 in full.
-    await call('POST', '/api/distribution/stand-in/seed-history', {}, await as(OWNER));
+    await call('POST', '/__control/seedHistory');
     const cash = (await get(url)).activities.criticalAlerts.filter((a) => a.id.startsWith('CASH-')).map((a) => a.id).sort();
     assert.deepStrictEqual(cash, ['CASH-11', 'CASH-12', 'CASH-2', 'CASH-21']);
     // The partner filter narrows the partners' alerts.

@@ -55,7 +55,7 @@ test('a write without its right is refused with status false', async () => {
 test('the factory sees every demand, a partner user its own, a driver none', async () => {
     await call('POST', '/__control/reset');
     const owner = await signIn('9876543210');
-    await call('POST', '/api/distribution/stand-in/seed-trips', {}, owner); // demands of partners 2 and 25
+    await call('POST', '/__control/seedTrips'); // demands of partners 2 and 25
     const agent = await signIn('9876543217');
     const line = { productId: 3, variantId: 302, requestedQuantity: 2, quantity: 2, unit: 'L', unitPrice: 1, lineTotal: null };
     const made = await call('POST', '/api/distribution/demands', { partnerId: 21, date: '2030-01-01', shift: 'MORNING',

@@ -59,7 +59,7 @@ beforeEach(async () => {
     await call('POST', '/__control/reset', {});
     owner = await signIn('9876543210');
     staff = await signIn('9876543211');
-    assert.strictEqual((await call('POST', '/api/distribution/stand-in/seed-trips', {}, owner)).status, 200);
+    assert.strictEqual((await call('POST', '/__control/seedTrips')).status, 200);
 });
 
 test('a driver settlement takes the three settlement methods only', async () => {

@@ -489,7 +489,10 @@ QCoro::Task<> CartController::handlePrinting(OrderModel order, int printMode)
 
 QCoro::Task<> CartController::refreshAppData(bool isFromCartPage, bool hasCustomer)
 {
+    QPointer<CartController> self(this);
     logPerformance(QStringLiteral("Refreshing App Data..."));
+    QElapsedTimer timer;
+    timer.start();
     auto *inv = Registry::instance().tryFind<InventoryController>();
     if (inv)
         inv->setSelectedCategoryId(0);
@@ -500,29 +503,41 @@ QCoro::Task<> CartController::refreshAppData(bool isFromCartPage, bool hasCustom
     setAssignedStaffName({});
     setAssignedStaffId(0);
     setSelectedTable(BulkTables{});
+    // The reloads start together; the step ends when all of them have ended.
+    std::vector<QCoro::Task<>> reloads;
     if (auto *orders = Registry::instance().tryFind<OrderController>()) {
         orders->setSelectedOrderTypeIndex(0);
         orders->setCurrentPage(1);
         orders->setOnlineCurrentPage(1);
-        startDetached(orders->getTodayProductSaleData(), this);
-        startDetached(orders->getOrders(), this);
-        startDetached(orders->getOnlineOrders(), this);
-        startDetached(orders->getOrdersDateWiseBillingAndOnlineTotal(), this);
+        reloads.push_back(orders->getTodayProductSaleData());
+        reloads.push_back(orders->getOrders());
+        reloads.push_back(orders->getOnlineOrders());
+        reloads.push_back(orders->getOrdersDateWiseBillingAndOnlineTotal());
         startDetached(orders->getSelectedPeriodData(std::nullopt, std::nullopt), this);
     }
     if (inv)
-        startDetached(inv->getProductList(false, 1), this);
+        reloads.push_back(inv->getProductList(false, 1));
     if (auto *tables = Registry::instance().tryFind<TableService>())
-        startDetached(tables->reloadStoreTables(), this);
+        reloads.push_back(tables->reloadStoreTables());
     if (auto *home = Registry::instance().tryFind<HomeController>())
-        startDetached(home->getHomeData(), this);
-    startDetached(getKotList(), this);
+        reloads.push_back(home->getHomeData());
+    reloads.push_back(getKotList());
     if (hasCustomer)
         if (auto *customers = Registry::instance().tryFind<CustomerController>())
             customers->getCustomerList();
     if (isFromCartPage)
         startDetached(applyAutoChargesOnInit(), this);
-    co_return;
+    bool allSucceeded = true;
+    for (QCoro::Task<> &reload : reloads) {
+        try {
+            co_await std::move(reload);
+        } catch (const std::exception &e) {
+            allSucceeded = false;
+            qWarning().noquote() << "Error refreshing app data: " << e.what();
+        }
+    }
+    if (self && allSucceeded)
+        logPerformance(QStringLiteral("App Data Refreshed Successfully - Time: %1ms").arg(timer.elapsed()));
 }
 
 QCoro::Task<> CartController::handleOrderSuccess(bool isFromCartPage, bool wasEditMode, bool hasCustomer,

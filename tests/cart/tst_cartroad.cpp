@@ -576,7 +576,7 @@ private slots:
         int at = text.indexOf(QStringLiteral("createOrderButtonTap STARTED"));
         for (const char *phase : {"Validation & Permission Logic: ", "_handleOrderSuccess STARTED", "UI Updates & Model Parsing: ",
                                   "Printing Started for Type: 3", "Printing Operation: ", "Parallel Operations Start: ",
-                                  "Cart Clearing: ", "Dialog Display: ", "Refreshing App Data...", "Data Refresh: ",
+                                  "Cart Clearing: ", "Dialog Display: ", "Refreshing App Data...", "App Data Refreshed Successfully - Time: ", "Data Refresh: ",
                                   "_handleOrderSuccess COMPLETED - Total: ", "_handleOrderSuccess: ",
                                   "createOrderButtonTap COMPLETED - Total: "}) {
             const int next = text.indexOf(QStringLiteral("⏰ [PERFORMANCE] ") + QString::fromUtf8(phase), at);

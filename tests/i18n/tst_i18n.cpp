@@ -661,6 +661,7 @@ const char *const kAllKeys[] = {
     "Edit Bank Details", "Add Bank Details", "Self Delivery", "Edit Store Location", "Delivery Charges", "Inclusive of all taxes", "Delivery Charges above %s KM", "Further dist counted separately", "Free Delivery Charges above", "You got a free delivery", "Dunzo Delivery", "QR Code Ready", "Text copied to clipboard!", "QR Code saved at:", "Open File Location", "Scan Menu QR Code", "Website Item View", "List", "Grid",
     // the help video player's title
     "Video Tutorial",
+    "ps_show_details", "ps_hide_details",
 };
 // clang-format on
 
@@ -740,8 +741,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4485));
-        QCOMPARE(allKeys().size(), 4485);
+        QCOMPARE(std::size(kAllKeys), size_t(4487));
+        QCOMPARE(allKeys().size(), 4487);
     }
 
     void membership_data()
@@ -749,9 +750,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4484;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4479;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4014;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4486;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4481;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4016;
     }
     void membership()
     {
@@ -775,7 +776,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4010);
+        QCOMPARE(shared, 4012);
     }
 
     void fixedTexts_data()

@@ -162,7 +162,7 @@ protected:
                                        {"deviceToken", "Windows_test"}},
                                   {});
         const QString owner = json::qs(signedIn["data"]["token"].get<std::string>());
-        QVERIFY(api("POST", QStringLiteral("distribution/stand-in/seed-trips"), Json::object(), owner).value("status", false));
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/seedTrips")).body.value("status", false));
         QVERIFY(api("POST", QStringLiteral("distribution/territories"), Json{{"name", "North"}, {"type", "REGION"}}, owner)
                     .value("status", false));
         const Json sub = api("POST", QStringLiteral("distribution/subscriptions"),

@@ -133,8 +133,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(Registry::instance().tryFind<UserAccessController>()
                                      && !Registry::instance().tryFind<UserAccessController>()->isLoading(), 15000);
         // Yesterday's two delivered runs, short by 29.5 L and 50 L: the figures the report is built from.
-        const auto seeded = kiravo::test::await(BaseService().postData(Json::object(), QStringLiteral("distribution/stand-in/seed-history"), true));
-        QCOMPARE(seeded.statusCode, 200);
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/seedHistory")).status, 200);
     }
 
     void theLeakageReportShowsRoutesAndPartners()

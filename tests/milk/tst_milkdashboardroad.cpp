@@ -152,7 +152,7 @@ class MilkDashboardRoadTest : public QObject
                 qWarning("%s %s: %d %s", verb, qPrintable(path), r.status, r.raw.constData());
             return r;
         };
-        if (api("POST", QStringLiteral("/api/distribution/stand-in/seed-trips"), Json::object()).status != 200)
+        if (backend.control("POST", QStringLiteral("/__control/seedTrips")).status != 200)
             return 0;
         backend.control("POST", QStringLiteral("/__control/record"),
                         Json{{"collection", "milkDemands"}, {"id", "D9001"}, {"fields", {{"date", today}}}});
@@ -198,8 +198,7 @@ private Q_SLOTS:
         QTRY_COMPARE(window->size(), QSize(1366, 768));
         signIn(demo::kOwnerMobile);
         // Yesterday's two delivered runs (five partners, two drivers, two stops short, part paid): the figures.
-        const auto seeded = kiravo::test::await(BaseService().postData(Json::object(), QStringLiteral("distribution/stand-in/seed-history"), true));
-        QCOMPARE(seeded.statusCode, 200);
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/seedHistory")).status, 200);
     }
 
     // Cards, timeline, charts, gauge and the table, sorted by a heading.

@@ -135,7 +135,7 @@ private Q_SLOTS:
         backend.pointClientHere();
         ownerToken = tokenOf(demo::kOwnerMobile);
         QVERIFY(!ownerToken.isEmpty());
-        QVERIFY(api("POST", QStringLiteral("distribution/stand-in/seed-trips"), Json::object(), ownerToken).value("status", false));
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/seedTrips")).body.value("status", false));
         engine = kiravo::startApplication();
         QVERIFY(engine);
         window = kiravo::mainWindow(*engine);

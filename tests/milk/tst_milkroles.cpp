@@ -66,7 +66,7 @@ private Q_SLOTS:
                                        {"deviceToken", "Windows_test"}},
                                   {});
         const QString owner = json::qs(signedIn["data"]["token"].get<std::string>());
-        QVERIFY(api("POST", QStringLiteral("distribution/stand-in/seed-trips"), Json::object(), owner).value("status", false));
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/seedTrips")).body.value("status", false));
         QVERIFY(api("PUT", QStringLiteral("distribution/partners/21/assigned-products"),
                     Json{{"assignedProducts", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"effectivePrice", 58}}})}}, owner)
                     .value("status", false));

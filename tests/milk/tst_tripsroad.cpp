@@ -306,7 +306,7 @@ private Q_SLOTS:
         const QString owner = tokenOf(demo::kOwnerMobile);
         QVERIFY(!staff.isEmpty() && !owner.isEmpty());
         // The North Loop route with its stops and its two approved demands (the stand-in's trips fixture).
-        QVERIFY(api("POST", QStringLiteral("distribution/stand-in/seed-trips"), Json::object(), owner).value("status", false));
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/seedTrips")).body.value("status", false));
         // A setting of the distribution configuration that the POS sync switch must keep.
         QVERIFY(api("PUT", QStringLiteral("distribution/config"), Json{{"storeId", demo::kStoreId}, {"metadata", Json{{"kept", "yes"}}}}, owner)
                     .value("status", false));

@@ -38,8 +38,6 @@ const partnerMetric = closedObj({ partnerId: t.int, partnerName: t.str, level: t
 const money = t.obj({}, { extra: { additionalProperties: t.num } });
 
 module.exports = {
-    'POST /api/distribution/stand-in/seed-history': { op: 'standInSeedHistory', body: t.nullable(t.obj({}, { closed: true })),
-        data: t.obj({ dispatchIds: t.arr(t.str) }, { required: ['dispatchIds'] }) },
     'GET /api/distribution/reports/leakage': { op: 'getLeakageReport',
         query: t.obj({ storeId: t.nonEmpty, startDate: day, endDate: day, routeId: t.nonEmpty, partnerId: t.text({ pattern: '^\\d+$' }) },
             { required: ['storeId', 'startDate', 'endDate'], closed: true }),

@@ -127,11 +127,6 @@ const grnConfig = {
 };
 
 module.exports = {
-    // The trips fixture of the road tests.
-    'POST /api/distribution/stand-in/seed-trips': {
-        op: 'standInSeedTrips', body: empty,
-        data: t.obj({ routeId: t.nonEmpty, demandIds: t.arr(t.nonEmpty) }, { required: ['routeId', 'demandIds'] }),
-    },
 
     // Dispatches.
     'GET /api/distribution/dispatches/summary': {

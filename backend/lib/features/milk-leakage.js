@@ -44,7 +44,7 @@ function objectBody(ctx) {
     return body && typeof body === 'object' && !Array.isArray(body) ? body : {};
 }
 
-function register(router, { state }) {
+function register(router, { state, control = {} }) {
     const auth = { auth: true };
     const factoryOnly = (ctx) => milk.factoryOnly(state, ctx, 'Only the factory can see this');
     const partnerName = (id) => ((state.milkPartners || []).find((p) => p.id === id) || {}).name || `Partner ${id}`;
@@ -54,9 +54,8 @@ function register(router, { state }) {
     // A week's delivered history for the figures: yesterday's North Loop run (driver 1; partners 1, 11 and 12,
     // partner 11 29.5 L short) and River Side run (driver 2; partners 2 and 21, partner 2 50 L short), done; partner 1
     // paid in full, partner 2 in part.
-    router.post('/api/distribution/stand-in/seed-history', (ctx) => {
-        const refused = factoryOnly(ctx);
-        if (refused) return refused;
+    // (A control route for the road tests, not the server's API.)
+    control['POST /__control/seedHistory'] = () => {
         const date = day(-1);
         const at = `${date}T06:00:00.000Z`;
         const runs = [
@@ -86,7 +85,7 @@ function register(router, { state }) {
             });
         }
         return ok({ dispatchIds: runs.map(([routeId]) => `DSP-H-${routeId}`) });
-    }, { auth: true });
+    };
 
     // --- the leakage report -------------------------------------------------------------------------
     get('reports/leakage', (ctx) => {

@@ -21,7 +21,7 @@ const dayText = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getD
 const CREATED = '2024-04-01T09:30:00.000Z';
 
 // The trips fixture: a route, its stops and two approved demands, added to the collections of the other
-// milk features on POST /api/distribution/stand-in/seed-trips only, so other suites see those collections
+// milk features on POST /__control/seedTrips only, so other suites see those collections
 // as their features seed them.
 function addSeeded(state) {
     if (!state || !Array.isArray(state.milkRoutes) || !Array.isArray(state.milkDemands)) return;
@@ -61,11 +61,12 @@ function seed() {
     };
 }
 
-function register(router, { state }) {
-    router.post('/api/distribution/stand-in/seed-trips', () => {
+function register(router, { state, control = {} }) {
+    // The road tests' trips fixture (a control route, not the server's API).
+    control['POST /__control/seedTrips'] = () => {
         if (!state.milkDemands.some((d) => d.id === 'D9001')) addSeeded(state);
         return ok({ routeId: 'R90', demandIds: ['D9001', 'D9002'] });
-    }, { auth: true });
+    };
 
     const auth = { auth: true };
     const now = () => new Date().toISOString();

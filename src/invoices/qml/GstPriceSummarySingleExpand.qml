@@ -43,13 +43,13 @@ Column {
         Item {
             width: root.width
             height: 36
-            Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: "PRICE SUMMARY"; font.bold: true; font.pixelSize: 14 }
+            Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: LocalString.tr("ps_price_summary", LocalString.revision); font.bold: true; font.pixelSize: 14 }
             Button {
                 objectName: "detailsToggle"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 flat: true
-                text: root.isExpanded ? "Hide Details" : "Show Details"
+                text: LocalString.tr(root.isExpanded ? "ps_hide_details" : "ps_show_details", LocalString.revision)
                 icon.name: root.isExpanded ? "visibility_off" : "visibility"
                 onClicked: root.isExpanded = !root.isExpanded
             }

@@ -68,7 +68,7 @@ Item {
             width: parent.width
             Column {
                 width: (parent.width - 10) / 2
-                Text { textFormat: Text.PlainText; text: "Cash"; font.bold: true }
+                Text { textFormat: Text.PlainText; text: root.tr("cash"); font.bold: true }
                 TextField {
                     id: cashField
                     objectName: "cashSplitField"
@@ -82,7 +82,7 @@ Item {
             }
             Column {
                 width: (parent.width - 10) / 2
-                Text { textFormat: Text.PlainText; text: "Upi"; font.bold: true }
+                Text { textFormat: Text.PlainText; text: root.tr("upi"); font.bold: true }
                 TextField { objectName: "upiSplitField"; width: parent.width; readOnly: true; text: form.upiText }
             }
         }
