@@ -2,7 +2,8 @@
 // signs in by typing, chooses Hindi on the Language page, and opens each screen as a user does (the side
 // menu, the tabs, the create buttons). Each screen shows its Hindi texts and none of its English ones:
 // the Discount Center's offers, coupons and simulator tabs and its offer and coupon forms, the purchase
-// list and the purchase form with its line dialog.
+// list and the purchase form; and, as guards, the appointments, poster and expense pages. Besides the texts
+// named per screen, no word of the English table shows that no Hindi text has (the store's names aside).
 
 #include "EnglishWords.h"
 #include "SignIn.h"
@@ -45,11 +46,13 @@ class BackOfficeWindowTest : public QObject
         return out;
     }
 
-    // Lower-case words the store itself holds (its offers', products' and suppliers' names) and of the
-    // simulator's JSON payload: shown as they are in every language.
+    // Lower-case words the store itself holds (its offers', products', suppliers', bookings' and themes' names) and of the
+    // simulator's JSON payload, and the server's poster presets: shown as they are in every language.
     QSet<QString> names()
     {
         static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+        static const QSet<QString> kNameLike{"name", "code", "title", "subtitle", "tagline", "referenceId", "bookedbyName",
+                                             "staffName", "firstName", "lastName", "customerName", "supplierName"};
         QSet<QString> out;
         auto add = [&](const QString &t) {
             for (auto m = word.globalMatch(t); m.hasNext();)
@@ -60,7 +63,7 @@ class BackOfficeWindowTest : public QObject
                 return;
             if (v.is_object()) {
                 for (auto it = v.begin(); it != v.end(); ++it)
-                    if ((it.key() == "name" || it.key() == "code") && it.value().is_string())
+                    if (kNameLike.contains(QString::fromStdString(it.key())) && it.value().is_string())
                         add(QString::fromStdString(it.value().get<std::string>()));
                     else
                         walk(it.value(), depth + 1);
@@ -70,6 +73,9 @@ class BackOfficeWindowTest : public QObject
             }
         };
         walk(backend.state(), 0);
+        // the stand-in's own poster presets (the server's words)
+        for (const QString &t : quotedTexts(QStringLiteral(KIRAVO_SOURCE_DIR "/backend/lib/features/promo.js")))
+            add(t);
         if (QQuickItem *payload = drive.find(QStringLiteral("simulatorPayload")))
             add(payload->property("text").toString());
         return out;
@@ -98,6 +104,19 @@ class BackOfficeWindowTest : public QObject
                    && drive.waitFor(QStringLiteral("createPurchaseButton"), 20000);
         if (step == QLatin1String("purchaseForm"))
             return drive.click(QStringLiteral("createPurchaseButton")) && drive.waitFor(QStringLiteral("purchaseCreateScreen"));
+        if (step == QLatin1String("appointments") || step == QLatin1String("promotions") || step == QLatin1String("expenses")) {
+            // the purchase form (a dialog over the menu) closed first
+            if (drive.find(QStringLiteral("purchaseEntryClose"))
+                && (!drive.click(QStringLiteral("purchaseEntryClose"))
+                    || !QTest::qWaitFor([&] { return !drive.find(QStringLiteral("purchaseEntryClose")); }, 10000)))
+                return false;
+        }
+        if (step == QLatin1String("appointments"))
+            return drive.openMenu(QStringLiteral("Appointments")) && drive.waitFor(QStringLiteral("myAppointmentsScreen"), 20000);
+        if (step == QLatin1String("promotions"))
+            return drive.openMenu(QStringLiteral("Business Promotions")) && drive.waitFor(QStringLiteral("promoHomeScreen"), 20000);
+        if (step == QLatin1String("expenses"))
+            return drive.openMenu(QStringLiteral("Expense")) && drive.waitFor(QStringLiteral("expenseHomeScreen"), 20000);
         return false;
     }
 
@@ -107,6 +126,8 @@ private Q_SLOTS:
         isolateHome();
         QVERIFY(backend.start());
         backend.pointClientHere();
+        // A service store: the side menu offers Appointments.
+        QCOMPARE(backend.control("POST", "/__control/store", Json{{"isServiceProvider", true}}).status, 200);
         startSignedIn(engine, window, drive);
         if (QTest::currentTestFailed())
             return;
@@ -145,6 +166,9 @@ private Q_SLOTS:
                                        << QStringList{"खरीद बनाएं", "तिथि", "बिल नंबर", "अन्य शुल्क", "कुल योग:"}
                                        << QStringList{"Create Purchase", "Invoice Number", "Other Charges", "Grand Total:",
                                                       "Add Other Charge", "Attach Bills"};
+        QTest::newRow("appointments") << "appointments" << QStringLiteral("myAppointmentsScreen") << QStringList{} << QStringList{};
+        QTest::newRow("promotions") << "promotions" << QStringLiteral("promoHomeScreen") << QStringList{} << QStringList{};
+        QTest::newRow("expenses") << "expenses" << QStringLiteral("expenseHomeScreen") << QStringList{} << QStringList{};
     }
     void hindiScreens()
     {
