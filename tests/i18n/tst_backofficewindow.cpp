@@ -163,9 +163,9 @@ private Q_SLOTS:
                                        << QStringList{"+ खरीद बनाएं", "कुल राशि", "कुल खरीद", "खरीद खोजें..."}
                                        << QStringList{"+ Create Purchase", "Total Amount", "Total Purchase", "Search purchases..."};
         QTest::newRow("purchase form") << "purchaseForm" << QStringLiteral("purchaseCreateScreen")
-                                       << QStringList{"खरीद बनाएं", "तिथि", "बिल नंबर", "अन्य शुल्क", "कुल योग:"}
+                                       << QStringList{"खरीद बनाएं", "तिथि", "बिल नंबर", "अन्य शुल्क", "कुल योग:", "खरीद सहेजें"}
                                        << QStringList{"Create Purchase", "Invoice Number", "Other Charges", "Grand Total:",
-                                                      "Add Other Charge", "Attach Bills"};
+                                                      "Add Other Charge", "Attach Bills", "SAVE PURCHASE"};
         QTest::newRow("appointments") << "appointments" << QStringLiteral("myAppointmentsScreen") << QStringList{} << QStringList{};
         QTest::newRow("promotions") << "promotions" << QStringLiteral("promoHomeScreen") << QStringList{} << QStringList{};
         QTest::newRow("expenses") << "expenses" << QStringLiteral("expenseHomeScreen") << QStringList{} << QStringList{};

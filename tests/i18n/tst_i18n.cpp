@@ -697,7 +697,8 @@ const char *const kAllKeys[] = {
     "Bill upload failed", "Quantity must be a whole number above 0", "Enter dates as yyyy-MM-dd", \
     "Purchase not found", "Purchase deleted successfully", "Failed to delete purchase", "Date", "Invoice Number", \
     "Search Product Name", "Amount Paid", "PO Invoice Number", "PO Date", "Enter Notes / Details", "Name", "Serial #", \
-    "Tax (%)", "Total Price", "Offers", "Coupons", "Simulator", "ITEM", "BILL", "BOGO", "COUPON", "PERCENT", "FLAT",
+    "Tax (%)", "Total Price", "Offers", "Coupons", "Simulator", "ITEM", "BILL", "BOGO", "COUPON", "PERCENT", "FLAT", \
+    "SAVE PURCHASE", "EDIT PURCHASE", "NOT IN",
     KIRAVO_BACKOFFICE_TEXTS
 };
 // clang-format on
@@ -774,8 +775,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4689));
-        QCOMPARE(allKeys().size(), 4689);
+        QCOMPARE(std::size(kAllKeys), size_t(4692));
+        QCOMPARE(allKeys().size(), 4692);
     }
 
     void membership_data()
@@ -783,8 +784,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4688;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4683;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4691;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4686;
         QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 3963;
     }
     void membership()

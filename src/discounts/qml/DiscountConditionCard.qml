@@ -30,7 +30,7 @@ Rectangle {
     readonly property bool chipType: type === "CUSTOMER_TYPE" || type === "DAY"
     readonly property var chosen: c ? c.toStringList(draft.value) : []
 
-    function opLabel(o) { return o === "NOT_IN" ? "NOT IN" : o === ">=" ? LocalString.tr("≥ (min)", LocalString.revision) : o === "<=" ? LocalString.tr("≤ (max)", LocalString.revision) : o }
+    function opLabel(o) { return o === "NOT_IN" ? LocalString.tr("NOT IN", LocalString.revision) : o === ">=" ? LocalString.tr("≥ (min)", LocalString.revision) : o === "<=" ? LocalString.tr("≤ (max)", LocalString.revision) : o }
     function setType(t) {
         c.setConditionType(index, t)
         valueText = ""

@@ -317,7 +317,7 @@ Item {
             CustomButtons {
                 objectName: "savePurchase"
                 anchors.centerIn: parent
-                label: root.isEdit ? "EDIT PURCHASE" : "SAVE PURCHASE"
+                label: root.isEdit ? LocalString.tr("EDIT PURCHASE", LocalString.revision) : LocalString.tr("SAVE PURCHASE", LocalString.revision)
                 enabled: !root.purchase.isSaving && !root.purchase.isUploadingBill
                 opacity: enabled ? 1 : 0.5
                 onTapped: root.purchase.save(() => root.checkFields(form))
