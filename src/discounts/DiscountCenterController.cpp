@@ -26,6 +26,9 @@ std::function<QString()> &storeIdProvider()
 
 void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
 
+// A toast in the language in force (a server text without a table entry shows as it is).
+void showText(const QString &t) { ToastBus::show(LocalString::instance().text(t)); }
+
 const QString kBadStore = QStringLiteral("Please select a valid 36-char UUID store id");
 
 Json keyOf(const Json &obj, const char *key)
@@ -234,7 +237,7 @@ QCoro::Task<> DiscountCenterController::fetchOffers(bool showLoader)
     if (showLoader)
         setOffersLoading(false);
     if (!reply.ok()) {
-        ToastBus::show(messageOr(reply, QStringLiteral("Failed to fetch offers")));
+        showText(messageOr(reply, QStringLiteral("Failed to fetch offers")));
         co_return;
     }
     m_offers = listOf(keyOf(reply.data, "rows"));
@@ -289,26 +292,26 @@ Json DiscountCenterController::offerRecord() const
 QCoro::Task<bool> DiscountCenterController::createOffer()
 {
     if (!isValidStoreId(storeId())) {
-        ToastBus::show(kBadStore);
+        showText(kBadStore);
         co_return false;
     }
     if (nameController().trimmed().isEmpty()) {
-        ToastBus::show(QStringLiteral("Offer name is required"));
+        showText(QStringLiteral("Offer name is required"));
         co_return false;
     }
     bool ok = false;
     const double value = valueController().trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value) || value <= 0) {
-        ToastBus::show(QStringLiteral("Enter valid discount value"));
+        showText(QStringLiteral("Enter valid discount value"));
         co_return false;
     }
     if (valueType() == QLatin1String("PERCENT") && value > 100) {
-        ToastBus::show(QStringLiteral("A percentage cannot be above 100"));
+        showText(QStringLiteral("A percentage cannot be above 100"));
         co_return false;
     }
     for (const Json &c : m_conditions) {
         if (comparedWithoutValue(c)) {
-            ToastBus::show(LocalString::instance().tr(QStringLiteral("disc_cond_value_req")));
+            showText(LocalString::instance().tr(QStringLiteral("disc_cond_value_req")));
             co_return false;
         }
     }
@@ -327,7 +330,7 @@ QCoro::Task<bool> DiscountCenterController::createOffer()
         co_return false;
     setOfferSaving(false);
     if (!reply.ok()) {
-        ToastBus::show(messageOr(reply, QStringLiteral("Failed to create offer")));
+        showText(messageOr(reply, QStringLiteral("Failed to create offer")));
         co_return false;
     }
     std::optional<qint64> id = editing;
@@ -368,15 +371,15 @@ QCoro::Task<bool> DiscountCenterController::createOffer()
         const QString what = lost.join(QStringLiteral(" and "));
         if (!id) {
             // Stored, but not found again: the form closes (a second Save would create it twice).
-            ToastBus::show(LocalString::instance().tr(QStringLiteral("disc_saved_no_id")));
+            showText(LocalString::instance().tr(QStringLiteral("disc_saved_no_id")));
             co_await fetchOffers(false);
             co_return true;
         }
-        ToastBus::show(QStringLiteral("Offer saved, but its %1 could not be saved. Save again to retry.").arg(what));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("Offer saved, but its %1 could not be saved. Save again to retry.")).arg(LocalString::instance().text(what)));
         co_await fetchOffers(false);
         co_return false;
     }
-    ToastBus::show(saved);
+    showText(saved);
     co_await fetchOffers(false);
     co_return true;
 }
@@ -465,10 +468,10 @@ QCoro::Task<> DiscountCenterController::deleteOffer(Json offer)
     if (!self)
         co_return;
     if (!reply.ok()) {
-        ToastBus::show(messageOr(reply, QStringLiteral("Failed to delete offer")));
+        showText(messageOr(reply, QStringLiteral("Failed to delete offer")));
         co_return;
     }
-    ToastBus::show(messageOr(reply, QStringLiteral("Offer deleted")));
+    showText(messageOr(reply, QStringLiteral("Offer deleted")));
     co_await fetchOffers(false);
 }
 
@@ -502,10 +505,10 @@ QCoro::Task<> DiscountCenterController::toggleOfferStatus(Json offer)
     if (!self)
         co_return;
     if (!reply.ok()) {
-        ToastBus::show(messageOr(reply, QStringLiteral("Failed to update status")));
+        showText(messageOr(reply, QStringLiteral("Failed to update status")));
         co_return;
     }
-    ToastBus::show(messageOr(reply, QStringLiteral("Offer status updated")));
+    showText(messageOr(reply, QStringLiteral("Offer status updated")));
     co_await fetchOffers(false);
 }
 
@@ -631,7 +634,7 @@ QCoro::Task<> DiscountCenterController::fetchCoupons(bool showLoader)
     if (showLoader)
         setCouponsLoading(false);
     if (!reply.ok()) {
-        ToastBus::show(messageOr(reply, QStringLiteral("Failed to fetch coupons")));
+        showText(messageOr(reply, QStringLiteral("Failed to fetch coupons")));
         co_return;
     }
     m_coupons = listOf(keyOf(reply.data, "rows"));
@@ -673,17 +676,17 @@ QCoro::Task<bool> DiscountCenterController::saveCoupon()
 {
     const QString store = storeId();
     if (!isValidStoreId(store)) {
-        ToastBus::show(kBadStore);
+        showText(kBadStore);
         co_return false;
     }
     const QString code = couponCodeController().trimmed();
     if (code.isEmpty()) {
-        ToastBus::show(QStringLiteral("Coupon code is required"));
+        showText(QStringLiteral("Coupon code is required"));
         co_return false;
     }
     const std::optional<qint64> offerId = variantId(couponOfferId());
     if (!offerId || *offerId <= 0) {
-        ToastBus::show(QStringLiteral("Valid Offer ID is required"));
+        showText(QStringLiteral("Valid Offer ID is required"));
         co_return false;
     }
     const std::optional<qint64> editing = variantId(editingCouponId());
@@ -707,10 +710,10 @@ QCoro::Task<bool> DiscountCenterController::saveCoupon()
         co_return false;
     setCouponSaving(false);
     if (!reply.ok()) {
-        ToastBus::show(messageOr(reply, QStringLiteral("Failed to save coupon")));
+        showText(messageOr(reply, QStringLiteral("Failed to save coupon")));
         co_return false;
     }
-    ToastBus::show(messageOr(reply, editing ? QStringLiteral("Coupon updated") : QStringLiteral("Coupon created")));
+    showText(messageOr(reply, editing ? QStringLiteral("Coupon updated") : QStringLiteral("Coupon created")));
     co_await fetchCoupons(false);
     co_return true;
 }
@@ -725,10 +728,10 @@ QCoro::Task<> DiscountCenterController::deleteCoupon(Json coupon)
     if (!self)
         co_return;
     if (!reply.ok()) {
-        ToastBus::show(messageOr(reply, QStringLiteral("Failed to delete coupon")));
+        showText(messageOr(reply, QStringLiteral("Failed to delete coupon")));
         co_return;
     }
-    ToastBus::show(messageOr(reply, QStringLiteral("Coupon deleted")));
+    showText(messageOr(reply, QStringLiteral("Coupon deleted")));
     co_await fetchCoupons(false);
 }
 
@@ -736,16 +739,16 @@ QCoro::Task<> DiscountCenterController::simulate()
 {
     const QString store = storeId();
     if (!isValidStoreId(store)) {
-        ToastBus::show(kBadStore);
+        showText(kBadStore);
         co_return;
     }
     Json payload = json::parse(simulatorController().trimmed().toUtf8());
     if (payload.is_discarded()) {
-        ToastBus::show(QStringLiteral("Invalid simulator JSON"));
+        showText(QStringLiteral("Invalid simulator JSON"));
         co_return;
     }
     if (!payload.is_object()) {
-        ToastBus::show(QStringLiteral("Simulator payload must be a JSON object"));
+        showText(QStringLiteral("Simulator payload must be a JSON object"));
         co_return;
     }
     payload["store_id"] = ss(store);
@@ -793,7 +796,7 @@ void DiscountCenterController::openOffer(const QVariant &rowValue)
     QCoro::connect(loadOfferDetailForEdit(id), this, [this](bool loaded) {
         // The form still holds whatever was loaded before: never open it on another offer.
         if (!loaded)
-            ToastBus::show(QStringLiteral("The offer could not be loaded"));
+            showText(QStringLiteral("The offer could not be loaded"));
         Q_EMIT offerOpened(loaded);
     });
 }

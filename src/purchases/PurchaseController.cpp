@@ -110,7 +110,7 @@ std::optional<PurchaseProduct> PurchaseController::lineFromForm(const QString &n
 {
     const auto q = wholeQuantity(quantityController());
     if (!q) {
-        setLineError(QStringLiteral("Quantity must be a whole number above 0"));
+        setLineError(LocalString::instance().text(QStringLiteral("Quantity must be a whole number above 0")));
         toast(lineError());
         return std::nullopt;
     }
@@ -118,12 +118,12 @@ std::optional<PurchaseProduct> PurchaseController::lineFromForm(const QString &n
     const QString made = manufacturingDateController().trimmed(), expires = expiryDateController().trimmed();
     const QDate madeOn = QDate::fromString(made, Qt::ISODate), expiresOn = QDate::fromString(expires, Qt::ISODate);
     if ((!made.isEmpty() && !madeOn.isValid()) || (!expires.isEmpty() && !expiresOn.isValid())) {
-        setLineError(QStringLiteral("Enter dates as yyyy-MM-dd"));
+        setLineError(LocalString::instance().text(QStringLiteral("Enter dates as yyyy-MM-dd")));
         toast(lineError());
         return std::nullopt;
     }
     if (madeOn.isValid() && expiresOn.isValid() && expiresOn < madeOn) {
-        setLineError(QStringLiteral("Expiry date must be after manufacturing date"));
+        setLineError(LocalString::instance().text(QStringLiteral("Expiry date must be after manufacturing date")));
         toast(lineError());
         return std::nullopt;
     }

@@ -97,7 +97,7 @@ void PurchaseController::save(const QJSValue &checkFields)
         return toast(QStringLiteral("Please enter Amount Paid"));
     for (const PurchaseProduct &l : std::as_const(m_products))
         if (l.fractionalQuantity || l.quantity <= 0)
-            return toast(QStringLiteral("Correct the quantity of ") + l.productName);
+            return toast(LocalString::instance().text(QStringLiteral("Correct the quantity of ")) + l.productName);
     if (checkFields.isCallable() && !checkFields.call().toBool())
         return toast(LocalString::instance().text(QStringLiteral("purchase_fix_fields")));
     setIsSaving(true);
@@ -182,7 +182,7 @@ QCoro::Task<bool> PurchaseController::createPurchase()
             toast(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Failed to create purchase") : *r.message);
         }
     } catch (const std::exception &e) {
-        toast(QStringLiteral("Something went wrong: ") + QString::fromUtf8(e.what()));
+        toast(LocalString::instance().text(QStringLiteral("Something went wrong: ")) + QString::fromUtf8(e.what()));
     }
     if (self)
         self->setIsSaving(false);
@@ -321,7 +321,7 @@ QCoro::Task<bool> PurchaseController::editPurchase(QString id, PurchasePayload p
             }
         }
     } catch (const std::exception &e) {
-        toast(QStringLiteral("Error updating purchase: ") + QString::fromUtf8(e.what()));
+        toast(LocalString::instance().text(QStringLiteral("Error updating purchase: ")) + QString::fromUtf8(e.what()));
     }
     Utils::hideLoading();
     if (self)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -15,6 +16,7 @@ template <class T> void detachValue(QCoro::Task<T> task)
     QCoro::connect(std::move(task), QCoreApplication::instance(), [](const T &) {});
 }
 inline QString two(double v) { return QString::number(v, 'f', 2); }
-inline void toast(const QString &t) { ToastBus::show(t); }
+// Shown in the language in force (a text without a table entry shows as it is).
+inline void toast(const QString &t) { ToastBus::show(LocalString::instance().text(t)); }
 inline std::optional<QString> nonEmpty(const QString &t) { return t.isEmpty() ? std::nullopt : std::optional<QString>(t); }
 } // namespace purchase::controller_detail

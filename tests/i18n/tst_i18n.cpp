@@ -662,6 +662,67 @@ const char *const kAllKeys[] = {
     // the help video player's title
     "Video Tutorial",
     "ps_show_details", "ps_hide_details",
+    // the discount center's and the purchase screens' texts (English and Hindi)
+#define KIRAVO_BACKOFFICE_TEXTS \
+    "Select Categories", "Select Variants", "Select Products", "Search categories…", "Search products or variants…", \
+    "Search products…", "The catalogue is not available", "No results found", "Select All (", " selected", \
+    " match(es)", "Showing ", "Cancel", "Add Selected", "Discount Center", "Manage offers, coupons and simulation", \
+    "Category", "Variant", "Customer Type", "Time", "Day", "Bill Amount", "≥ (min)", "≤ (max)", "Condition ", \
+    "Condition Type", "Operator", "Add ", "After time (HH:mm:ss)", "Before time (HH:mm:ss)", \
+    "Minimum value (e.g. 500)", "Maximum value (e.g. 1000)", "Pick time", "Edit Coupon", "Create Coupon", \
+    "Update the coupon details", "Link a coupon code to an offer", "Coupon Code *", "e.g. SAVE20", "🏷 Linked Offer *", \
+    "Offer", "Expiry Date (optional)", "Save Changes", "Delete coupon?", "This coupon will be permanently deleted.", \
+    "Delete", "Search coupons by code…", "Refresh", "Code", "Expiry", "Actions", "No coupons yet", \
+    "Click \"Create Coupon\" to add one", "‹ Prev", "Next ›", "Discount on specific cart items", \
+    "Discount on total bill amount", "Buy X items — get Y for free", "Coupon-code driven discount", "Offer Name *", \
+    "e.g. Weekend Flash Sale", "Offer Type", "Discount Value", "Type", "Percentage (%)", "Flat Amount (₹)", \
+    "Discount Value *", "Priority", "Max Discount Cap", "Limits & Validity", "Min Order Value", "Usage Limit", \
+    "Per User Limit", "Start Date", "End Date", "Active From (time)", "Active Until (time)", "Conditions", \
+    "No conditions yet. Click + to add.", "Rules", "No rules yet. Click + to add.", "Behaviour", "Auto Apply", \
+    "Applies automatically — no coupon code needed", "Allow Stacking", "Can combine with other active offers", \
+    "Exclusive", "No other offer applies at the same time", "Active", "Enable this offer immediately", "All Types", \
+    "All Status", "Inactive", "Deactivate offer?", "Activate offer?", \
+    "Are you sure you want to deactivate this offer?", "Are you sure you want to activate this offer?", "Deactivate", \
+    "Activate", "Delete offer?", "This will permanently delete the offer.", "This offer has ", \
+    " linked coupon(s). Continue?", "Edit Offer", "Create Offer", "Search offers by name…", "Offer Name", "Value", \
+    "Unnamed", "No offers yet", "Click \"Create Offer\" to get started", "Total: ", "Select time", "Rule ", \
+    "Rule Type", "Qty Rule", "Combo", "Buy Qty", "Items customer pays for", "Min items customer must buy", \
+    "Get Qty (Free)", "Get Qty", "Items given for free", "Items receiving the discount", "Free Product", \
+    "Select Free Product", "Leave empty to give the same product for free", "Combo Products", "Add Product", \
+    "Min Qty from Combo", "Minimum items customer must pick from the combo", "🎁 Buy ", ", get ", " free", \
+    " (same product)", "ⓘ Customer buys ", " item(s) and gets ", " at discounted price.", "Discount Simulator", \
+    "Test how offers apply to a cart payload", "Cart Payload (JSON)", "Run Simulation", "Simulation Result", \
+    "Result will appear here after running simulation.", "Serials: ", " more)", "Permission Denied", "Edit Purchase", \
+    "Create Purchase", "Date is required", "Time is required", "Item Name", "Qty.", "P. Price", "Tax %", "Total", \
+    "Batch: ", "Some lines were stored without batch or serial details; check them before saving.", \
+    "Item Total (WithOut Tax):", "This field is required", "Invalid number format", "Total Tax:", "Discount ", \
+    "Other Charges", "Add Other Charge", "No extra charges added.", "Grand Total:", "Amount Paid is required", \
+    "Purchase Date is required", "Uploading...", "Attach Bills", "Open PDF", "See Bill", "Edit Bill", "Delete Bill", \
+    "Or enter new charge type", "Amount", "Applied on total: ₹", "Discount: ₹", "Today", \
+    "Are you sure you want to delete this purchase?", "No attached bill available", \
+    "Sync Required after a purchase was saved", "Total Amount", "Total Purchase", "Search purchases...", \
+    "+ Create Purchase", "No purchases found", "Manual Purchase", "Inv: ", " Items", "Edit", "No Bill", \
+    "Purchase Saved! 🎉", "Serial Numbers (Required: ", "Quick Input (comma or newline separated):", \
+    "SN001, SN002, SN003 or one per line", "Individual Serial Numbers:", "Enter serial number", "+ Add Serial Number", \
+    " more serial number(s) required", "Unnamed Product", "Stock: ", "In Stock", "+ Add", "Current Stock: ", \
+    "Enter a whole number above 0", "Price", "Batch Information (Optional)", "Enter batch number", "Add to Purchase", \
+    "No products found", "Please select a valid 36-char UUID store id", "Failed to fetch offers", \
+    "Offer name is required", "Enter valid discount value", "A percentage cannot be above 100", \
+    "Failed to create offer", "Offer updated", "Offer created", "Failed to delete offer", "Offer deleted", \
+    "Failed to update status", "Offer status updated", "Failed to fetch coupons", "Coupon code is required", \
+    "Valid Offer ID is required", "Failed to save coupon", "Coupon updated", "Coupon created", \
+    "Failed to delete coupon", "Coupon deleted", "Invalid simulator JSON", "Simulator payload must be a JSON object", \
+    "The offer could not be loaded", "Please wait for the bill upload to finish", "Please select a Supplier", \
+    "Please enter Purchase Date", "Please add at least one Product", "Total amount cannot be zero", \
+    "Please enter Amount Paid", "Correct the quantity of ", "Purchase created successfully", \
+    "Failed to create purchase", "Something went wrong: ", "Purchase updated successfully", \
+    "Failed to update purchase", "Error updating purchase: ", "Unsupported file type", "Bill uploaded successfully", \
+    "Bill upload failed", "Quantity must be a whole number above 0", "Enter dates as yyyy-MM-dd", \
+    "Purchase not found", "Purchase deleted successfully", "Failed to delete purchase", "Date", "Invoice Number", \
+    "Search Product Name", "Amount Paid", "PO Invoice Number", "PO Date", "Enter Notes / Details", "Name", "Serial #", \
+    "Tax (%)", "Total Price", "Offers", "Coupons", "Simulator", "ITEM", "BILL", "BOGO", "COUPON", "PERCENT", "FLAT", \
+    "SAVE PURCHASE", "EDIT PURCHASE", "NOT IN",
+    KIRAVO_BACKOFFICE_TEXTS
 };
 // clang-format on
 
@@ -681,7 +742,7 @@ const QSet<QString> kNotInBengali = QSet<QString>{"enter_customer_details", "sea
                                   // the trip and GRN messages (Bengali shows the English)
                                   "mtc_start_time", "mtc_planned_end", "mtc_not_started", "mtc_not_set", "mtc_some_pending", "mtc_odometer_distance", "mtc_end_required", "mtc_valid_number", "mtc_greater_than_n", "mtc_greater_than_start", "mtc_km_n", "mtc_cash_reconciliation", "mtc_discrepancy_reason", "mtc_reason_required", "mtc_required_over_1", "mtc_no_deliveries", "mtc_expected", "mtc_collected", "mtc_method", "mtc_time", "mtc_dispatch_id_missing",
                                   "mtg_deliveries_first", "mtg_cash_recorded", "mtg_dispatch_cancelled", "mtg_dispatch_completed", "mtg_dispatch_deleted", "mtg_dispatch_started", "mtg_dispute_raised", "mtg_dispute_reopened", "mtg_dispute_resolved", "mtg_enter_grn_otp", "mtg_auto_receive_failed", "mtg_cancel_failed", "mtg_close_failed", "mtg_complete_failed", "mtg_create_failed", "mtg_delete_failed", "mtg_deliver_stop_failed", "mtg_force_failed", "mtg_get_otp_failed", "mtg_stop_otp_failed", "mtg_load_grn_failed", "mtg_load_config_failed", "mtg_load_grns_failed", "mtg_load_dispute_failed", "mtg_load_demands_failed", "mtg_load_cash_report_failed", "mtg_load_deliveries_failed", "mtg_load_dispatches_failed", "mtg_load_trip_failed", "mtg_arrived_failed", "mtg_delivered_failed", "mtg_stop_failed_failed", "mtg_optimize_failed", "mtg_settlement_failed", "mtg_receive_failed", "mtg_record_cash_failed", "mtg_send_otp_failed", "mtg_start_failed", "mtg_update_failed", "mtg_update_config_failed", "mtg_grn_auto_received", "mtg_config_updated", "mtg_grn_forced", "mtg_grn_received", "mtg_load_trip_first", "mtg_marked_arrived", "mtg_marked_delivered", "mtg_strict_only", "mtg_auto_only", "mtg_factory_forces", "mtg_factory_configures", "mtg_partner_receives", "mtg_stop_no_partner", "mtg_route_optimized", "mtg_settlement_negative", "mtg_settlement_done", "mtg_stop_delivered", "mtg_stop_arrived", "mtg_stop_failed", "mtg_demands_loading", "mtg_grn_partial", "mtg_grn_not_pending", "mtg_delivery_elsewhere", "mtg_dispatch_partial", "mtg_trip_closed", "mtg_wait_photos", "mtg_pos_sync_on", "mtg_pos_sync_off", "mtg_backfill_failed", "mtg_reconcile_failed", "mtg_invalid_otp", "mtg_reason", "mtg_status", "mtg_pod_title", "mtg_pod_subtitle", "mtg_pod_type", "mtg_otp_verified", "mtg_otp_pending", "mtg_pod_at", "mtg_raise_failed", "mtg_resolve_failed", "mtg_reopen_failed", "mtg_factory_resolves", "mtg_partner_n", "mtg_no_partner_in_items", "mtg_enter_valid_amount", "mtg_expected_for_partner", "mtg_verify_items", "mtg_quantity_mismatch", "mtg_accepted_hint", "mtg_rejected_hint", "mtg_reason_hint", "mtg_planned", "mtg_in_progress", "mtg_completed", "mtg_cancelled", "mtg_product_filter_n", "mtg_clear_filter", "mtg_open_pickup_queue", "mtg_demand_id", "mtg_batch_information", "mtg_batch_id", "mtg_batch_number", "mtg_production_date", "mtg_expiry_date", "mtg_available_quantity", "mtg_vehicle_information", "mtg_registration", "mtg_capacity", "mtg_driver_information", "mtg_name", "mtg_phone", "mtg_license", "mtg_timing_information", "mtg_planned_start", "mtg_system_information", "mtg_store_id", "mtg_created_at", "mtg_updated_at"}
-    + kCounterKeysEnglishAndHindi;
+    + kCounterKeysEnglishAndHindi + QSet<QString>{KIRAVO_BACKOFFICE_TEXTS};
 const QSet<QString> kWithPlaceholder{"enter_hint", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
@@ -741,8 +802,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4487));
-        QCOMPARE(allKeys().size(), 4487);
+        QCOMPARE(std::size(kAllKeys), size_t(4765));
+        QCOMPARE(allKeys().size(), 4765);
     }
 
     void membership_data()
@@ -750,8 +811,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4486;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4481;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4764;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4759;
         QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4016;
     }
     void membership()
@@ -1034,15 +1095,15 @@ private Q_SLOTS:
         QTest::newRow("Hindi-only key in Hindi") << "hi_IN"
                                                  << "email_not_valid"
                                                  << "ईमेल सही नहीं है";
-        QTest::newRow("no table has Cancel, en") << "en_US"
-                                                 << "Cancel"
-                                                 << "Cancel";
-        QTest::newRow("no table has Cancel, hi") << "hi_IN"
-                                                 << "Cancel"
-                                                 << "Cancel";
-        QTest::newRow("no table has Cancel, bn") << "bn_IN"
-                                                 << "Cancel"
-                                                 << "Cancel";
+        QTest::newRow("no table has Discard Draft, en") << "en_US"
+                                                 << "Discard Draft"
+                                                 << "Discard Draft";
+        QTest::newRow("no table has Discard Draft, hi") << "hi_IN"
+                                                 << "Discard Draft"
+                                                 << "Discard Draft";
+        QTest::newRow("no table has Discard Draft, bn") << "bn_IN"
+                                                 << "Discard Draft"
+                                                 << "Discard Draft";
         QTest::newRow("English for India") << "en_IN"
                                            << "ch_lang"
                                            << "Choose Your Language";

@@ -40,8 +40,8 @@ ModalFrame {
     y: (windowHeight - height) / 2
     background: Rectangle { radius: 14; color: "white" }
 
-    readonly property string title: type === "CATEGORY" ? "Select Categories" : type === "VARIANT" ? "Select Variants" : "Select Products"
-    readonly property string hint: type === "CATEGORY" ? "Search categories…" : type === "VARIANT" ? "Search products or variants…" : "Search products…"
+    readonly property string title: type === "CATEGORY" ? LocalString.tr("Select Categories", LocalString.revision) : type === "VARIANT" ? LocalString.tr("Select Variants", LocalString.revision) : LocalString.tr("Select Products", LocalString.revision)
+    readonly property string hint: type === "CATEGORY" ? LocalString.tr("Search categories…", LocalString.revision) : type === "VARIANT" ? LocalString.tr("Search products or variants…", LocalString.revision) : LocalString.tr("Search products…", LocalString.revision)
 
     function show(kind, held, single) {
         type = kind
@@ -78,7 +78,7 @@ ModalFrame {
     }
     function firstLoad() {
         loading = true
-        if (!inventory) { error = "The catalogue is not available"; loading = false; return }
+        if (!inventory) { error = LocalString.tr("The catalogue is not available", LocalString.revision); loading = false; return }
         const list = sourceList()
         if (list.length === 0 || (type === "CATEGORY" && list.length <= 1)) {
             waitTimer.restart()
@@ -295,7 +295,7 @@ ModalFrame {
             BusyIndicator { anchors.centerIn: parent; running: root.loading; visible: running }
             Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: !root.loading && root.error !== ""; text: root.error; color: "#E53935" }
             Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: !root.loading && root.error === "" && root.visibleItems.length === 0
-                   text: "No results found"; color: "#828282" }
+                   text: LocalString.tr("No results found", LocalString.revision); color: "#828282" }
             ListView {
                 id: list
                 objectName: "pickerList"
@@ -311,7 +311,7 @@ ModalFrame {
                         visible: !root.singleSelect && root.type !== "VARIANT"
                         x: 8
                         tristate: true
-                        text: "Select All (" + root.pool.length + ")"
+                        text: LocalString.tr("Select All (", LocalString.revision) + root.pool.length + ")"
                         checkState: root.poolPicked === 0 ? Qt.Unchecked : root.poolPicked === root.pool.length ? Qt.Checked : Qt.PartiallyChecked
                         nextCheckState: function() { return checkState }
                         onClicked: root.toggleAll()
@@ -364,19 +364,19 @@ ModalFrame {
             Column {
                 visible: !root.singleSelect
                 x: 12; anchors.verticalCenter: parent.verticalCenter
-                Text { textFormat: Text.PlainText; objectName: "pickerSelectedCount"; visible: root.selectedIds.length > 0; text: root.selectedIds.length + " selected"; font.pixelSize: 12; font.bold: true }
+                Text { textFormat: Text.PlainText; objectName: "pickerSelectedCount"; visible: root.selectedIds.length > 0; text: root.selectedIds.length + LocalString.tr(" selected", LocalString.revision); font.pixelSize: 12; font.bold: true }
                 Text { textFormat: Text.PlainText; objectName: "pickerShowing"; font.pixelSize: 12; color: "#828282"
-                       text: root.query !== "" ? root.visibleItems.length + " match(es)" : "Showing " + root.visibleCount + " of " + root.all.length }
+                       text: root.query !== "" ? root.visibleItems.length + LocalString.tr(" match(es)", LocalString.revision) : LocalString.tr("Showing ", LocalString.revision) + root.visibleCount + LocalString.tr(" of ", LocalString.revision) + root.all.length }
             }
             Row {
                 anchors.right: parent.right; anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
-                Button { objectName: "pickerCancel"; text: "Cancel"; onClicked: root.close() }
+                Button { objectName: "pickerCancel"; text: LocalString.tr("Cancel", LocalString.revision); onClicked: root.close() }
                 Button {
                     objectName: "pickerAdd"
                     visible: !root.singleSelect
-                    text: "Add Selected"
+                    text: LocalString.tr("Add Selected", LocalString.revision)
                     enabled: root.selectedIds.length > 0
                     onClicked: { root.chosen(root.selectedIds.slice(), Object.assign({}, root.selectedLabels)); root.close() }
                 }

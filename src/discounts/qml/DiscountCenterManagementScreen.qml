@@ -37,8 +37,8 @@ Rectangle {
     TavoToolBar {
         id: toolbar
         width: parent.width
-        title: "Discount Center"
-        subtitle: "Manage offers, coupons and simulation"
+        title: LocalString.tr("Discount Center", LocalString.revision)
+        subtitle: LocalString.tr("Manage offers, coupons and simulation", LocalString.revision)
         showBackButton: screen.backShown
         showNetworkSpeed: true
         centerTitle: false
@@ -60,7 +60,7 @@ Rectangle {
                 Text {
                     textFormat: Text.PlainText
                     anchors.centerIn: parent
-                    text: modelData
+                    text: LocalString.tr(modelData, LocalString.revision)
                     font.pixelSize: 14
                     font.bold: parent.selected
                     color: parent.selected ? "#0E7CF4" : "#828282"

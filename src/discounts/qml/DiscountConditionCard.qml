@@ -20,7 +20,7 @@ Rectangle {
     property var tagLabels: ({})
 
     readonly property var types: ["PRODUCT", "CATEGORY", "VARIANT", "CUSTOMER_TYPE", "TIME", "DAY", "BILL_AMOUNT", "QUANTITY"]
-    readonly property var typeNames: ["Product", "Category", "Variant", "Customer Type", "Time", "Day", "Bill Amount", "Quantity"]
+    readonly property var typeNames: [LocalString.tr("Product", LocalString.revision), LocalString.tr("Category", LocalString.revision), LocalString.tr("Variant", LocalString.revision), LocalString.tr("Customer Type", LocalString.revision), LocalString.tr("Time", LocalString.revision), LocalString.tr("Day", LocalString.revision), LocalString.tr("Bill Amount", LocalString.revision), LocalString.tr("Quantity", LocalString.revision)]
     readonly property var typeColours: ({ "PRODUCT": "#3B82F6", "CATEGORY": "#8B5CF6", "VARIANT": "#6366F1", "CUSTOMER_TYPE": "#10B981",
                                           "TIME": "#F59E0B", "DAY": "#EC4899", "BILL_AMOUNT": "#EF4444", "QUANTITY": "#14B8A6" })
     readonly property var customerTypes: ["PICKUP", "DINE_IN", "DELIVERY", "ZOMATO", "SWIGGY", "ZOMATO_DINE_IN", "SWIGGY_DINE_IN",
@@ -30,7 +30,7 @@ Rectangle {
     readonly property bool chipType: type === "CUSTOMER_TYPE" || type === "DAY"
     readonly property var chosen: c ? c.toStringList(draft.value) : []
 
-    function opLabel(o) { return o === "NOT_IN" ? "NOT IN" : o === ">=" ? "≥ (min)" : o === "<=" ? "≤ (max)" : o }
+    function opLabel(o) { return o === "NOT_IN" ? LocalString.tr("NOT IN", LocalString.revision) : o === ">=" ? LocalString.tr("≥ (min)", LocalString.revision) : o === "<=" ? LocalString.tr("≤ (max)", LocalString.revision) : o }
     function setType(t) {
         c.setConditionType(index, t)
         valueText = ""
@@ -110,20 +110,20 @@ Rectangle {
             spacing: 8
             width: parent.width
             Rectangle { width: badge.implicitWidth + 12; height: 22; radius: 6; color: "#E5E7EB"
-                        Text { textFormat: Text.PlainText; id: badge; anchors.centerIn: parent; text: "Condition " + (card.index + 1); font.pixelSize: 11; font.bold: true } }
+                        Text { textFormat: Text.PlainText; id: badge; anchors.centerIn: parent; text: LocalString.tr("Condition ", LocalString.revision) + (card.index + 1); font.pixelSize: 11; font.bold: true } }
             Rectangle { width: pill.implicitWidth + 14; height: 22; radius: 11; color: card.typeColours[card.type] || "#676767"
                         Text { textFormat: Text.PlainText; id: pill; objectName: "conditionPill"; anchors.centerIn: parent; text: card.type.replace(/_/g, " "); color: "white"; font.pixelSize: 11; font.bold: true } }
             Item { width: parent.width - 260; height: 1 }
             ToolButton { objectName: "conditionRemove"; implicitWidth: 34; implicitHeight: 34
                          contentItem: Item { KIcon { anchors.centerIn: parent; name: "delete"; size: 18; color: "#E53935" } }
-                         ToolTip.visible: hovered; ToolTip.text: "Remove"; onClicked: card.c.removeConditionDraft(card.index) }
+                         ToolTip.visible: hovered; ToolTip.text: LocalString.tr("Remove", LocalString.revision); onClicked: card.c.removeConditionDraft(card.index) }
         }
         Row {
             spacing: 10
             width: parent.width
             Column {
                 width: (parent.width - 10) / 2
-                Text { textFormat: Text.PlainText; text: "Condition Type"; font.pixelSize: 12; font.bold: true }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Condition Type", LocalString.revision); font.pixelSize: 12; font.bold: true }
                 ComboBox {
                     objectName: "conditionType"
                     width: parent.width
@@ -134,7 +134,7 @@ Rectangle {
             }
             Column {
                 width: (parent.width - 10) / 2
-                Text { textFormat: Text.PlainText; text: "Operator"; font.pixelSize: 12; font.bold: true }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Operator", LocalString.revision); font.pixelSize: 12; font.bold: true }
                 ComboBox {
                     objectName: "conditionOperator"
                     width: parent.width
@@ -169,7 +169,7 @@ Rectangle {
             }
             Button {
                 objectName: "conditionAddTag"
-                text: "Add " + (card.type === "PRODUCT" ? "Product" : card.type === "CATEGORY" ? "Category" : "Variant")
+                text: LocalString.tr("Add ", LocalString.revision) + (card.type === "PRODUCT" ? LocalString.tr("Product", LocalString.revision) : card.type === "CATEGORY" ? LocalString.tr("Category", LocalString.revision) : LocalString.tr("Variant", LocalString.revision))
                 onClicked: picker.show(card.type === "PRODUCT" || card.type === "CATEGORY" ? card.type : "VARIANT", card.tagValues, false)
             }
         }
@@ -202,9 +202,9 @@ Rectangle {
                 id: single
                 objectName: "conditionValue"
                 width: parent.width - (clock.visible ? clock.width + 6 : 0)
-                label: card.type === "TIME" ? (card.op === ">=" ? "After time (HH:mm:ss)" : "Before time (HH:mm:ss)")
-                       : card.type === "QUANTITY" ? "Quantity" : "Bill Amount"
-                hint: card.type === "TIME" ? "09:00:00" : card.op === ">=" ? "Minimum value (e.g. 500)" : "Maximum value (e.g. 1000)"
+                label: card.type === "TIME" ? (card.op === ">=" ? LocalString.tr("After time (HH:mm:ss)", LocalString.revision) : LocalString.tr("Before time (HH:mm:ss)", LocalString.revision))
+                       : card.type === "QUANTITY" ? LocalString.tr("Quantity", LocalString.revision) : LocalString.tr("Bill Amount", LocalString.revision)
+                hint: card.type === "TIME" ? "09:00:00" : card.op === ">=" ? LocalString.tr("Minimum value (e.g. 500)", LocalString.revision) : LocalString.tr("Maximum value (e.g. 1000)", LocalString.revision)
                 numeric: card.type !== "TIME"
                 text: card.valueText
                 onEdited: (t) => { card.valueText = t; card.c.applyConditionInput(card.index, t, card.op) }
@@ -215,7 +215,7 @@ Rectangle {
                 visible: card.type === "TIME"
                 anchors.bottom: single.bottom
                 text: "🕒"
-                ToolTip.visible: hovered; ToolTip.text: "Pick time"
+                ToolTip.visible: hovered; ToolTip.text: LocalString.tr("Pick time", LocalString.revision)
                 onClicked: card.editor.pickTime(card.valueText, (t) => { card.valueText = t; card.c.applyConditionInput(card.index, t, card.op) })
             }
         }

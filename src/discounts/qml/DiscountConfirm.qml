@@ -36,7 +36,7 @@ ModalFrame {
             Row {
                 anchors.right: parent.right
                 spacing: 8
-                Button { objectName: "discountConfirmCancel"; text: "Cancel"; flat: true; onClicked: root.close() }
+                Button { objectName: "discountConfirmCancel"; text: LocalString.tr("Cancel", LocalString.revision); flat: true; onClicked: root.close() }
                 Button {
                     id: confirmButton
                     objectName: "discountConfirmYes"

@@ -33,20 +33,20 @@ ModalFrame {
                 spacing: 10
                 Text { textFormat: Text.PlainText; text: root.isEdit ? "✎" : "🎟"; font.pixelSize: 22; anchors.verticalCenter: parent.verticalCenter }
                 Column {
-                    Text { textFormat: Text.PlainText; objectName: "couponDialogTitle"; text: root.isEdit ? "Edit Coupon" : "Create Coupon"; font.pixelSize: 17; font.bold: true }
-                    Text { textFormat: Text.PlainText; text: root.isEdit ? "Update the coupon details" : "Link a coupon code to an offer"; font.pixelSize: 12; color: "#828282" }
+                    Text { textFormat: Text.PlainText; objectName: "couponDialogTitle"; text: root.isEdit ? LocalString.tr("Edit Coupon", LocalString.revision) : LocalString.tr("Create Coupon", LocalString.revision); font.pixelSize: 17; font.bold: true }
+                    Text { textFormat: Text.PlainText; text: root.isEdit ? LocalString.tr("Update the coupon details", LocalString.revision) : LocalString.tr("Link a coupon code to an offer", LocalString.revision); font.pixelSize: 12; color: "#828282" }
                 }
             }
-            DiscountField { id: code; objectName: "couponCode"; width: parent.width; label: "Coupon Code *"; hint: "e.g. SAVE20"
+            DiscountField { id: code; objectName: "couponCode"; width: parent.width; label: LocalString.tr("Coupon Code *", LocalString.revision); hint: LocalString.tr("e.g. SAVE20", LocalString.revision)
                             text: root.c ? root.c.couponCodeController : ""; onEdited: (t) => root.c.couponCodeController = t }
             Column {
                 width: parent.width
                 spacing: 4
-                Text { textFormat: Text.PlainText; text: "🏷 Linked Offer *"; font.pixelSize: 12; font.bold: true; color: "#374151" }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("🏷 Linked Offer *", LocalString.revision); font.pixelSize: 12; font.bold: true; color: "#374151" }
                 ComboBox {
                     objectName: "couponOffer"
                     width: parent.width
-                    model: root.offerRows.map((r) => (r.name === undefined || r.name === null ? "Offer" : r.name) + " (#" + root.offerId(r) + ")")
+                    model: root.offerRows.map((r) => (r.name === undefined || r.name === null ? LocalString.tr("Offer", LocalString.revision) : r.name) + " (#" + root.offerId(r) + ")")
                     currentIndex: {
                         if (!root.c || root.c.couponOfferId === null || root.c.couponOfferId === undefined)
                             return -1
@@ -59,14 +59,14 @@ ModalFrame {
                     onActivated: (i) => root.c.couponOfferId = root.offerId(root.offerRows[i])
                 }
             }
-            DiscountField { objectName: "couponExpiry"; width: parent.width; label: "Expiry Date (optional)"; readOnly: true; pickIcon: "📅"
+            DiscountField { objectName: "couponExpiry"; width: parent.width; label: LocalString.tr("Expiry Date (optional)", LocalString.revision); readOnly: true; pickIcon: "📅"
                             text: root.c ? root.c.couponExpiryController : ""
                             onPickRequested: picker.openFor(root.c.couponExpiryController, false) }
             Row {
                 anchors.right: parent.right
                 spacing: 8
-                Button { objectName: "couponCancel"; text: "Cancel"; onClicked: root.close() }
-                DiscountActionButton { objectName: "couponSave"; text: root.isEdit ? "Save Changes" : "Create Coupon"; iconName: "check"
+                Button { objectName: "couponCancel"; text: LocalString.tr("Cancel", LocalString.revision); onClicked: root.close() }
+                DiscountActionButton { objectName: "couponSave"; text: root.isEdit ? LocalString.tr("Save Changes", LocalString.revision) : LocalString.tr("Create Coupon", LocalString.revision); iconName: "check"
                                        loading: root.c ? root.c.couponSaving : false; onClicked: root.c.submitCoupon() }
             }
         }

@@ -29,9 +29,9 @@ Item {
     }
     DiscountConfirm {
         id: confirm
-        title: "Delete coupon?"
-        message: "This coupon will be permanently deleted."
-        confirmLabel: "Delete"
+        title: LocalString.tr("Delete coupon?", LocalString.revision)
+        message: LocalString.tr("This coupon will be permanently deleted.", LocalString.revision)
+        confirmLabel: LocalString.tr("Delete", LocalString.revision)
         destructive: true
         onAnswered: (yes) => { if (yes && tab.pendingRow) tab.c.removeCoupon(tab.pendingRow); tab.pendingRow = null }
     }
@@ -47,14 +47,14 @@ Item {
             DiscountSearchField {
                 Layout.fillWidth: true
                 objectName: "couponSearch"
-                hint: "Search coupons by code…"
+                hint: LocalString.tr("Search coupons by code…", LocalString.revision)
                 text: tab.c ? tab.c.couponSearchController : ""
                 onEdited: (t) => tab.c.couponSearchController = t
                 onSubmitted: tab.c.reloadCoupons(true)
                 onCleared: { tab.c.couponSearchController = ""; tab.c.reloadCoupons(true) }
             }
-            DiscountActionButton { objectName: "createCouponButton"; text: "Create Coupon"; onClicked: tab.openCreate() }
-            ToolButton { objectName: "couponsRefresh"; text: "⟳"; font.pixelSize: 18; ToolTip.visible: hovered; ToolTip.text: "Refresh"
+            DiscountActionButton { objectName: "createCouponButton"; text: LocalString.tr("Create Coupon", LocalString.revision); onClicked: tab.openCreate() }
+            ToolButton { objectName: "couponsRefresh"; text: "⟳"; font.pixelSize: 18; ToolTip.visible: hovered; ToolTip.text: LocalString.tr("Refresh", LocalString.revision)
                          onClicked: tab.c.reloadCoupons(false) }
         }
         Rectangle { Layout.fillWidth: true; height: 1; color: "#E5E7EB" }
@@ -62,10 +62,10 @@ Item {
             Layout.fillWidth: true
             Layout.leftMargin: 12; Layout.rightMargin: 10
             height: 32
-            DiscountHeaderCell { text: "Code"; Layout.fillWidth: true; Layout.preferredWidth: 2 }
-            DiscountHeaderCell { text: "Offer"; Layout.fillWidth: true; Layout.preferredWidth: 2 }
-            DiscountHeaderCell { text: "Expiry"; Layout.fillWidth: true; Layout.preferredWidth: 1 }
-            DiscountHeaderCell { text: "Actions"; Layout.preferredWidth: 80; horizontalAlignment: Text.AlignRight }
+            DiscountHeaderCell { text: LocalString.tr("Code", LocalString.revision); Layout.fillWidth: true; Layout.preferredWidth: 2 }
+            DiscountHeaderCell { text: LocalString.tr("Offer", LocalString.revision); Layout.fillWidth: true; Layout.preferredWidth: 2 }
+            DiscountHeaderCell { text: LocalString.tr("Expiry", LocalString.revision); Layout.fillWidth: true; Layout.preferredWidth: 1 }
+            DiscountHeaderCell { text: LocalString.tr("Actions", LocalString.revision); Layout.preferredWidth: 80; horizontalAlignment: Text.AlignRight }
         }
         Rectangle { Layout.fillWidth: true; height: 1; color: "#E5E7EB" }
         Item {
@@ -97,7 +97,7 @@ Item {
                             ToolButton { objectName: "couponDelete"; anchors.right: parent.right
                                          implicitWidth: 34; implicitHeight: 34
                          contentItem: Item { KIcon { anchors.centerIn: parent; name: "delete"; size: 18; color: "#E53935" } }
-                                         ToolTip.visible: hovered; ToolTip.text: "Delete"
+                                         ToolTip.visible: hovered; ToolTip.text: LocalString.tr("Delete", LocalString.revision)
                                          onClicked: { tab.pendingRow = modelData; confirm.open() } }
                         }
                     }
@@ -109,8 +109,8 @@ Item {
                 visible: tab.c && !tab.c.couponsLoading && tab.c.coupons.length === 0
                 spacing: 6
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "🎟"; font.pixelSize: 44; color: "#BDBDBD" }
-                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "No coupons yet"; font.pixelSize: 16; font.bold: true }
-                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Click \"Create Coupon\" to add one"; font.pixelSize: 13; color: "#828282" }
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.tr("No coupons yet", LocalString.revision); font.pixelSize: 16; font.bold: true }
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.tr('Click "Create Coupon" to add one', LocalString.revision); font.pixelSize: 13; color: "#828282" }
             }
         }
         Rectangle { Layout.fillWidth: true; height: 1; color: "#E5E7EB" }
@@ -118,9 +118,9 @@ Item {
             Layout.fillWidth: true
             Layout.margins: 8
             Item { Layout.fillWidth: true }
-            DiscountPagButton { objectName: "couponsPrev"; label: "‹ Prev"; active: tab.c && tab.c.couponPage > 1; onTapped: tab.c.showPrevCouponPage() }
-            Text { textFormat: Text.PlainText; objectName: "couponsPage"; text: "Page " + (tab.c ? tab.c.couponPage : 1); font.pixelSize: 13 }
-            DiscountPagButton { objectName: "couponsNext"; label: "Next ›"; onTapped: tab.c.showNextCouponPage() }
+            DiscountPagButton { objectName: "couponsPrev"; label: LocalString.tr("‹ Prev", LocalString.revision); active: tab.c && tab.c.couponPage > 1; onTapped: tab.c.showPrevCouponPage() }
+            Text { textFormat: Text.PlainText; objectName: "couponsPage"; text: LocalString.tr("Page ", LocalString.revision) + (tab.c ? tab.c.couponPage : 1); font.pixelSize: 13 }
+            DiscountPagButton { objectName: "couponsNext"; label: LocalString.tr("Next ›", LocalString.revision); onTapped: tab.c.showNextCouponPage() }
         }
     }
 }

@@ -19,8 +19,8 @@ Item {
 
     readonly property var types: ["ITEM", "BILL", "BOGO", "COUPON"]
     readonly property var typeColours: ({ "ITEM": "#3B82F6", "BILL": "#10B981", "BOGO": "#F59E0B", "COUPON": "#8B5CF6" })
-    readonly property var typeLines: ({ "ITEM": "Discount on specific cart items", "BILL": "Discount on total bill amount",
-                                        "BOGO": "Buy X items — get Y for free", "COUPON": "Coupon-code driven discount" })
+    readonly property var typeLines: ({ "ITEM": LocalString.tr("Discount on specific cart items", LocalString.revision), "BILL": LocalString.tr("Discount on total bill amount", LocalString.revision),
+                                        "BOGO": LocalString.tr("Buy X items — get Y for free", LocalString.revision), "COUPON": LocalString.tr("Coupon-code driven discount", LocalString.revision) })
     readonly property var typeIcons: ({ "ITEM": "📦", "BILL": "🧾", "BOGO": "🎁", "COUPON": "🎟" })
 
     DiscountPickerDialog { id: picker; property var apply: null; onPicked: (t) => { if (apply) apply(t) } }
@@ -48,8 +48,8 @@ Item {
             id: nameField
             objectName: "offerName"
             width: body.width - 40
-            label: "Offer Name *"
-            hint: "e.g. Weekend Flash Sale"
+            label: LocalString.tr("Offer Name *", LocalString.revision)
+            hint: LocalString.tr("e.g. Weekend Flash Sale", LocalString.revision)
             text: form.c.nameController
             onEdited: (t) => form.c.nameController = t
             Component.onCompleted: input.forceActiveFocus()
@@ -58,7 +58,7 @@ Item {
 
     DiscountSection {
         width: body.width
-        title: "Offer Type"
+        title: LocalString.tr("Offer Type", LocalString.revision)
         Column {
             width: parent.width
             spacing: 8
@@ -76,7 +76,7 @@ Item {
                         Column {
                             anchors.centerIn: parent
                             Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: form.typeIcons[modelData]; font.pixelSize: 16 }
-                            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: modelData; font.bold: true; font.pixelSize: 12
+                            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.tr(modelData, LocalString.revision); font.bold: true; font.pixelSize: 12
                                    color: parent.parent.selected ? "white" : "#212529" }
                         }
                         MouseArea { anchors.fill: parent; onClicked: form.c.offerType = modelData }
@@ -97,15 +97,15 @@ Item {
 
     DiscountSection {
         width: body.width
-        title: "Discount Value"
+        title: LocalString.tr("Discount Value", LocalString.revision)
         Column {
             width: parent.width
             spacing: 10
             Row {
                 spacing: 8
-                Text { textFormat: Text.PlainText; text: "Type"; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 12; color: "#374151" }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Type", LocalString.revision); anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 12; color: "#374151" }
                 Repeater {
-                    model: [["PERCENT", "Percentage (%)"], ["FLAT", "Flat Amount (₹)"]]
+                    model: [["PERCENT", LocalString.tr("Percentage (%)", LocalString.revision)], ["FLAT", LocalString.tr("Flat Amount (₹)", LocalString.revision)]]
                     Rectangle {
                         objectName: "valueType_" + modelData[0]
                         readonly property bool selected: form.c.valueType === modelData[0]
@@ -120,11 +120,11 @@ Item {
             Row {
                 width: parent.width
                 spacing: 10
-                DiscountField { objectName: "offerValue"; width: parent.width * 0.4; label: "Discount Value *"; numeric: true
+                DiscountField { objectName: "offerValue"; width: parent.width * 0.4; label: LocalString.tr("Discount Value *", LocalString.revision); numeric: true
                                 text: form.c.valueController; onEdited: (t) => form.c.valueController = t }
-                DiscountField { objectName: "offerPriority"; width: parent.width * 0.28; label: "Priority"; numeric: true
+                DiscountField { objectName: "offerPriority"; width: parent.width * 0.28; label: LocalString.tr("Priority", LocalString.revision); numeric: true
                                 text: form.c.priorityController; onEdited: (t) => form.c.priorityController = t }
-                DiscountField { objectName: "offerMaxDiscount"; width: parent.width * 0.28; label: "Max Discount Cap"; numeric: true
+                DiscountField { objectName: "offerMaxDiscount"; width: parent.width * 0.28; label: LocalString.tr("Max Discount Cap", LocalString.revision); numeric: true
                                 text: form.c.maxDiscountController; onEdited: (t) => form.c.maxDiscountController = t }
             }
         }
@@ -132,39 +132,39 @@ Item {
 
     DiscountSection {
         width: body.width
-        title: "Limits & Validity"
+        title: LocalString.tr("Limits & Validity", LocalString.revision)
         Column {
             width: parent.width
             spacing: 10
             Row {
                 width: parent.width
                 spacing: 10
-                DiscountField { objectName: "offerMinOrder"; width: (parent.width - 20) / 3; label: "Min Order Value"; numeric: true
+                DiscountField { objectName: "offerMinOrder"; width: (parent.width - 20) / 3; label: LocalString.tr("Min Order Value", LocalString.revision); numeric: true
                                 text: form.c.minOrderValueController; onEdited: (t) => form.c.minOrderValueController = t }
-                DiscountField { objectName: "offerUsageLimit"; width: (parent.width - 20) / 3; label: "Usage Limit"; numeric: true
+                DiscountField { objectName: "offerUsageLimit"; width: (parent.width - 20) / 3; label: LocalString.tr("Usage Limit", LocalString.revision); numeric: true
                                 text: form.c.usageLimitController; onEdited: (t) => form.c.usageLimitController = t }
-                DiscountField { objectName: "offerPerUserLimit"; width: (parent.width - 20) / 3; label: "Per User Limit"; numeric: true
+                DiscountField { objectName: "offerPerUserLimit"; width: (parent.width - 20) / 3; label: LocalString.tr("Per User Limit", LocalString.revision); numeric: true
                                 text: form.c.perUserLimitController; onEdited: (t) => form.c.perUserLimitController = t }
             }
             Row {
                 width: parent.width
                 spacing: 10
-                DiscountField { objectName: "offerStartDate"; width: (parent.width - 40) / 2; label: "Start Date"; readOnly: true; pickIcon: "📅"
+                DiscountField { objectName: "offerStartDate"; width: (parent.width - 40) / 2; label: LocalString.tr("Start Date", LocalString.revision); readOnly: true; pickIcon: "📅"
                                 text: form.c.startDateController
                                 onPickRequested: form.pickDate(form.c.startDateController, (t) => form.c.startDateController = t) }
                 Text { textFormat: Text.PlainText; text: "→"; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 16 }
-                DiscountField { objectName: "offerEndDate"; width: (parent.width - 40) / 2; label: "End Date"; readOnly: true; pickIcon: "📅"
+                DiscountField { objectName: "offerEndDate"; width: (parent.width - 40) / 2; label: LocalString.tr("End Date", LocalString.revision); readOnly: true; pickIcon: "📅"
                                 text: form.c.endDateController
                                 onPickRequested: form.pickDate(form.c.endDateController, (t) => form.c.endDateController = t) }
             }
             Row {
                 width: parent.width
                 spacing: 10
-                DiscountField { objectName: "offerStartTime"; width: (parent.width - 40) / 2; label: "Active From (time)"; readOnly: true; pickIcon: "🕒"
+                DiscountField { objectName: "offerStartTime"; width: (parent.width - 40) / 2; label: LocalString.tr("Active From (time)", LocalString.revision); readOnly: true; pickIcon: "🕒"
                                 text: form.c.startTimeController
                                 onPickRequested: form.pickTime(form.c.startTimeController, (t) => form.c.startTimeController = t) }
                 Text { textFormat: Text.PlainText; text: "→"; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 16 }
-                DiscountField { objectName: "offerEndTime"; width: (parent.width - 40) / 2; label: "Active Until (time)"; readOnly: true; pickIcon: "🕒"
+                DiscountField { objectName: "offerEndTime"; width: (parent.width - 40) / 2; label: LocalString.tr("Active Until (time)", LocalString.revision); readOnly: true; pickIcon: "🕒"
                                 text: form.c.endTimeController
                                 onPickRequested: form.pickTime(form.c.endTimeController, (t) => form.c.endTimeController = t) }
             }
@@ -174,7 +174,7 @@ Item {
     DiscountSection {
         objectName: "conditionsSection"
         width: body.width
-        title: "Conditions"
+        title: LocalString.tr("Conditions", LocalString.revision)
         expandable: true
         count: form.c.conditions.length
         expanded: form.conditionsExpanded
@@ -183,7 +183,7 @@ Item {
         Column {
             width: parent.width
             spacing: 8
-            Text { textFormat: Text.PlainText; visible: form.c.conditions.length === 0; text: "No conditions yet. Click + to add."; color: "#828282"; font.pixelSize: 12 }
+            Text { textFormat: Text.PlainText; visible: form.c.conditions.length === 0; text: LocalString.tr("No conditions yet. Click + to add.", LocalString.revision); color: "#828282"; font.pixelSize: 12 }
             Repeater {
                 model: form.c.conditions.length
                 DiscountConditionCard { width: parent.width; c: form.c; index: model.index; editor: form }
@@ -194,7 +194,7 @@ Item {
     DiscountSection {
         objectName: "rulesSection"
         width: body.width
-        title: "Rules"
+        title: LocalString.tr("Rules", LocalString.revision)
         expandable: true
         count: form.c.rules.length
         expanded: form.rulesExpanded
@@ -203,7 +203,7 @@ Item {
         Column {
             width: parent.width
             spacing: 8
-            Text { textFormat: Text.PlainText; visible: form.c.rules.length === 0; text: "No rules yet. Click + to add."; color: "#828282"; font.pixelSize: 12 }
+            Text { textFormat: Text.PlainText; visible: form.c.rules.length === 0; text: LocalString.tr("No rules yet. Click + to add.", LocalString.revision); color: "#828282"; font.pixelSize: 12 }
             Repeater {
                 model: form.c.rules.length
                 DiscountRuleCard { width: parent.width; c: form.c; index: model.index; editor: form }
@@ -213,16 +213,16 @@ Item {
 
     DiscountSection {
         width: body.width
-        title: "Behaviour"
+        title: LocalString.tr("Behaviour", LocalString.revision)
         Column {
             width: parent.width
-            DiscountToggle { objectName: "toggleAutoApply"; width: parent.width; title: "Auto Apply"; subtitle: "Applies automatically — no coupon code needed"
+            DiscountToggle { objectName: "toggleAutoApply"; width: parent.width; title: LocalString.tr("Auto Apply", LocalString.revision); subtitle: LocalString.tr("Applies automatically — no coupon code needed", LocalString.revision)
                              value: form.c.autoApply; onChanged: (v) => form.c.autoApply = v }
-            DiscountToggle { objectName: "toggleAllowStacking"; width: parent.width; title: "Allow Stacking"; subtitle: "Can combine with other active offers"
+            DiscountToggle { objectName: "toggleAllowStacking"; width: parent.width; title: LocalString.tr("Allow Stacking", LocalString.revision); subtitle: LocalString.tr("Can combine with other active offers", LocalString.revision)
                              value: form.c.allowStacking; onChanged: (v) => form.c.allowStacking = v }
-            DiscountToggle { objectName: "toggleExclusive"; width: parent.width; title: "Exclusive"; subtitle: "No other offer applies at the same time"
+            DiscountToggle { objectName: "toggleExclusive"; width: parent.width; title: LocalString.tr("Exclusive", LocalString.revision); subtitle: LocalString.tr("No other offer applies at the same time", LocalString.revision)
                              value: form.c.exclusive; onChanged: (v) => form.c.exclusive = v }
-            DiscountToggle { objectName: "toggleActive"; width: parent.width; title: "Active"; subtitle: "Enable this offer immediately"
+            DiscountToggle { objectName: "toggleActive"; width: parent.width; title: LocalString.tr("Active", LocalString.revision); subtitle: LocalString.tr("Enable this offer immediately", LocalString.revision)
                              value: form.c.isActive; onChanged: (v) => form.c.isActive = v; activeColor: "#10B981" }
         }
     }

@@ -13,9 +13,9 @@ Item {
     property string pendingAction: ""  // "delete" or "toggle"
 
     readonly property var typeValues: ["ALL", "ITEM", "BILL", "BOGO", "COUPON"]
-    readonly property var typeLabels: ["All Types", "ITEM", "BILL", "BOGO", "COUPON"]
+    readonly property var typeLabels: [LocalString.tr("All Types", LocalString.revision), LocalString.tr("ITEM", LocalString.revision), LocalString.tr("BILL", LocalString.revision), LocalString.tr("BOGO", LocalString.revision), LocalString.tr("COUPON", LocalString.revision)]
     readonly property var statusValues: ["ALL", "ACTIVE", "INACTIVE"]
-    readonly property var statusLabels: ["All Status", "Active", "Inactive"]
+    readonly property var statusLabels: [LocalString.tr("All Status", LocalString.revision), LocalString.tr("Active", LocalString.revision), LocalString.tr("Inactive", LocalString.revision)]
 
     function isActive(row) { return row && row.is_active === true }
     function openCreate() {
@@ -35,9 +35,9 @@ Item {
         pendingRow = row
         pendingAction = "toggle"
         const active = isActive(row)
-        confirm.title = active ? "Deactivate offer?" : "Activate offer?"
-        confirm.message = "Are you sure you want to " + (active ? "deactivate" : "activate") + " this offer?"
-        confirm.confirmLabel = active ? "Deactivate" : "Activate"
+        confirm.title = active ? LocalString.tr("Deactivate offer?", LocalString.revision) : LocalString.tr("Activate offer?", LocalString.revision)
+        confirm.message = active ? LocalString.tr("Are you sure you want to deactivate this offer?", LocalString.revision) : LocalString.tr("Are you sure you want to activate this offer?", LocalString.revision)
+        confirm.confirmLabel = active ? LocalString.tr("Deactivate", LocalString.revision) : LocalString.tr("Activate", LocalString.revision)
         confirm.destructive = false
         confirm.open()
     }
@@ -54,10 +54,10 @@ Item {
                 return
             tab.pendingRow = row
             tab.pendingAction = "delete"
-            confirm.title = "Delete offer?"
-            confirm.message = count < 1 ? "This will permanently delete the offer."
-                                        : "This offer has " + count + " linked coupon(s). Continue?"
-            confirm.confirmLabel = "Delete"
+            confirm.title = LocalString.tr("Delete offer?", LocalString.revision)
+            confirm.message = count < 1 ? LocalString.tr("This will permanently delete the offer.", LocalString.revision)
+                                        : LocalString.tr("This offer has ", LocalString.revision) + count + LocalString.tr(" linked coupon(s). Continue?", LocalString.revision)
+            confirm.confirmLabel = LocalString.tr("Delete", LocalString.revision)
             confirm.destructive = true
             confirm.open()
         }
@@ -78,7 +78,7 @@ Item {
         id: offerDialog
         objectName: "offerDialog"
         property bool isEdit: false
-        title: isEdit ? "Edit Offer" : "Create Offer"
+        title: isEdit ? LocalString.tr("Edit Offer", LocalString.revision) : LocalString.tr("Create Offer", LocalString.revision)
         barrier: false
         width: Math.max(320, windowWidth * 0.55)
         maxWidth: width
@@ -90,13 +90,13 @@ Item {
                 spacing: 8
                 DiscountActionButton {
                     objectName: "offerSaveButton"
-                    text: offerDialog.isEdit ? "Save Changes" : "Create Offer"
+                    text: offerDialog.isEdit ? LocalString.tr("Save Changes", LocalString.revision) : LocalString.tr("Create Offer", LocalString.revision)
                     iconName: "check"
                     fill: "#10B981"
                     loading: tab.c ? tab.c.offerSaving : false
                     onClicked: tab.c.saveOffer()
                 }
-                Button { objectName: "offerCancelButton"; text: "Cancel"; onClicked: offerDialog.close() }
+                Button { objectName: "offerCancelButton"; text: LocalString.tr("Cancel", LocalString.revision); onClicked: offerDialog.close() }
             }
         }
     }
@@ -111,7 +111,7 @@ Item {
             DiscountSearchField {
                 Layout.fillWidth: true
                 objectName: "offerSearch"
-                hint: "Search offers by name…"
+                hint: LocalString.tr("Search offers by name…", LocalString.revision)
                 text: tab.c ? tab.c.offerSearchController : ""
                 onEdited: (t) => tab.c.offerSearchController = t
                 onSubmitted: tab.c.reloadOffers(true)
@@ -132,12 +132,12 @@ Item {
                               : (tab.c.activeFilter ? 1 : 2)
                 onActivated: (i) => { tab.c.activeFilter = i === 0 ? null : i === 1; tab.c.reloadOffers(true) }
             }
-            DiscountActionButton { objectName: "createOfferButton"; text: "Create Offer"; iconName: ""; onClicked: tab.openCreate() }
+            DiscountActionButton { objectName: "createOfferButton"; text: LocalString.tr("Create Offer", LocalString.revision); iconName: ""; onClicked: tab.openCreate() }
             ToolButton {
                 objectName: "offersRefresh"
                 text: "⟳"
                 font.pixelSize: 18
-                ToolTip.visible: hovered; ToolTip.text: "Refresh"
+                ToolTip.visible: hovered; ToolTip.text: LocalString.tr("Refresh", LocalString.revision)
                 onClicked: tab.c.reloadOffers(false)
             }
         }
@@ -146,10 +146,10 @@ Item {
             Layout.fillWidth: true
             Layout.leftMargin: 26; Layout.rightMargin: 10
             height: 32
-            DiscountHeaderCell { text: "Offer Name"; Layout.fillWidth: true; Layout.preferredWidth: 3 }
-            DiscountHeaderCell { text: "Type"; Layout.fillWidth: true; Layout.preferredWidth: 1 }
-            DiscountHeaderCell { text: "Value"; Layout.fillWidth: true; Layout.preferredWidth: 1 }
-            DiscountHeaderCell { text: "Actions"; Layout.preferredWidth: 110; horizontalAlignment: Text.AlignRight }
+            DiscountHeaderCell { text: LocalString.tr("Offer Name", LocalString.revision); Layout.fillWidth: true; Layout.preferredWidth: 3 }
+            DiscountHeaderCell { text: LocalString.tr("Type", LocalString.revision); Layout.fillWidth: true; Layout.preferredWidth: 1 }
+            DiscountHeaderCell { text: LocalString.tr("Value", LocalString.revision); Layout.fillWidth: true; Layout.preferredWidth: 1 }
+            DiscountHeaderCell { text: LocalString.tr("Actions", LocalString.revision); Layout.preferredWidth: 110; horizontalAlignment: Text.AlignRight }
         }
         Rectangle { Layout.fillWidth: true; height: 1; color: "#E5E7EB" }
         Item {
@@ -178,13 +178,13 @@ Item {
                         anchors.fill: parent
                         anchors.leftMargin: 10; anchors.rightMargin: 10
                         Rectangle { width: 8; height: 8; radius: 4; color: tab.isActive(modelData) ? "#10B981" : "#BDBDBD" }
-                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 3; text: modelData.name === null || modelData.name === undefined ? "Unnamed" : modelData.name
+                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 3; text: modelData.name === null || modelData.name === undefined ? LocalString.tr("Unnamed", LocalString.revision) : modelData.name
                                font.pixelSize: 13; font.bold: rowItem.selected; font.weight: rowItem.selected ? Font.Bold : Font.Medium
                                elide: Text.ElideRight; color: "#212529" }
                         Item { Layout.fillWidth: true; Layout.preferredWidth: 1; height: 24
                                DiscountTypeChip { anchors.verticalCenter: parent.verticalCenter; type: modelData.type === null || modelData.type === undefined ? "-" : modelData.type } }
                         Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 1; elide: Text.ElideRight; font.pixelSize: 13; color: "#212529"
-                               text: (modelData.value_type === null || modelData.value_type === undefined ? "" : modelData.value_type) + " "
+                               text: (modelData.value_type === null || modelData.value_type === undefined ? "" : LocalString.tr(String(modelData.value_type), LocalString.revision)) + " "
                                      + (modelData.value === null || modelData.value === undefined ? 0 : modelData.value) }
                         Row {
                             Layout.preferredWidth: 110
@@ -194,7 +194,7 @@ Item {
                                 objectName: "offerDelete"
                                 implicitWidth: 34; implicitHeight: 34
                          contentItem: Item { KIcon { anchors.centerIn: parent; name: "delete"; size: 18; color: "#E53935" } }
-                                ToolTip.visible: hovered; ToolTip.text: "Delete"
+                                ToolTip.visible: hovered; ToolTip.text: LocalString.tr("Delete", LocalString.revision)
                                 onClicked: tab.askDelete(modelData)
                             }
                             Switch {
@@ -213,23 +213,23 @@ Item {
                 visible: tab.c && !tab.c.offersLoading && tab.c.offers.length === 0
                 spacing: 6
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "🏷"; font.pixelSize: 44; color: "#BDBDBD" }
-                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "No offers yet"; font.pixelSize: 16; font.bold: true; color: "#212529" }
-                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Click \"Create Offer\" to get started"; font.pixelSize: 13; color: "#828282" }
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.tr("No offers yet", LocalString.revision); font.pixelSize: 16; font.bold: true; color: "#212529" }
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.tr('Click "Create Offer" to get started', LocalString.revision); font.pixelSize: 13; color: "#828282" }
             }
         }
         Rectangle { Layout.fillWidth: true; height: 1; color: "#E5E7EB" }
         RowLayout {
             Layout.fillWidth: true
             Layout.margins: 8
-            Text { textFormat: Text.PlainText; objectName: "offersTotal"; text: "Total: " + (tab.c ? tab.c.offerTotal : 0); font.pixelSize: 13; color: "#212529" }
+            Text { textFormat: Text.PlainText; objectName: "offersTotal"; text: LocalString.tr("Total: ", LocalString.revision) + (tab.c ? tab.c.offerTotal : 0); font.pixelSize: 13; color: "#212529" }
             Item { Layout.fillWidth: true }
-            DiscountPagButton { objectName: "offersPrev"; label: "‹ Prev"; active: tab.c && tab.c.offerPage > 1; onTapped: tab.c.showPrevOfferPage() }
+            DiscountPagButton { objectName: "offersPrev"; label: LocalString.tr("‹ Prev", LocalString.revision); active: tab.c && tab.c.offerPage > 1; onTapped: tab.c.showPrevOfferPage() }
             Rectangle {
                 radius: 12; color: "#EAF3FE"; width: pageText.implicitWidth + 20; height: 26
                 Text { textFormat: Text.PlainText; id: pageText; objectName: "offersPage"; anchors.centerIn: parent; font.bold: true; color: "#04419E"; font.pixelSize: 13
-                       text: "Page " + (tab.c ? tab.c.offerPage : 1) + " / " + (tab.c ? tab.c.totalPages : 1) }
+                       text: LocalString.tr("Page ", LocalString.revision) + (tab.c ? tab.c.offerPage : 1) + " / " + (tab.c ? tab.c.totalPages : 1) }
             }
-            DiscountPagButton { objectName: "offersNext"; label: "Next ›"; active: tab.c && tab.c.offerPage < tab.c.totalPages; onTapped: tab.c.showNextOfferPage() }
+            DiscountPagButton { objectName: "offersNext"; label: LocalString.tr("Next ›", LocalString.revision); active: tab.c && tab.c.offerPage < tab.c.totalPages; onTapped: tab.c.showNextOfferPage() }
         }
     }
 }

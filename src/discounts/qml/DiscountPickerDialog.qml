@@ -59,7 +59,7 @@ ModalFrame {
             x: 16; y: 16
             width: parent.width - 32
             spacing: 10
-            Text { textFormat: Text.PlainText; text: root.isTime ? "Select time" : "Select date"; font.pixelSize: 16; font.bold: true; color: "#212529" }
+            Text { textFormat: Text.PlainText; text: root.isTime ? LocalString.tr("Select time", LocalString.revision) : LocalString.tr("Select date", LocalString.revision); font.pixelSize: 16; font.bold: true; color: "#212529" }
             CalendarPicker {
                 id: calendar
                 visible: !root.isTime
@@ -72,7 +72,7 @@ ModalFrame {
             Row {
                 anchors.right: parent.right
                 spacing: 8
-                Button { objectName: "pickerCancel"; text: "Cancel"; flat: true; onClicked: root.close() }
+                Button { objectName: "pickerCancel"; text: LocalString.tr("Cancel", LocalString.revision); flat: true; onClicked: root.close() }
                 Button { objectName: "pickerOk"; text: "OK"; flat: true; onClicked: root.accept() }
             }
         }

@@ -108,17 +108,17 @@ Rectangle {
         Row {
             width: parent.width
             Rectangle { width: badge.implicitWidth + 12; height: 22; radius: 6; color: "#E5E7EB"
-                        Text { textFormat: Text.PlainText; id: badge; anchors.centerIn: parent; text: "Rule " + (card.index + 1); font.pixelSize: 11; font.bold: true } }
+                        Text { textFormat: Text.PlainText; id: badge; anchors.centerIn: parent; text: LocalString.tr("Rule ", LocalString.revision) + (card.index + 1); font.pixelSize: 11; font.bold: true } }
             Item { width: parent.width - 110; height: 1 }
             ToolButton { objectName: "ruleRemove"; implicitWidth: 34; implicitHeight: 34
                          contentItem: Item { KIcon { anchors.centerIn: parent; name: "delete"; size: 18; color: "#E53935" } }
-                         ToolTip.visible: hovered; ToolTip.text: "Remove"; onClicked: card.c.removeRuleDraft(card.index) }
+                         ToolTip.visible: hovered; ToolTip.text: LocalString.tr("Remove", LocalString.revision); onClicked: card.c.removeRuleDraft(card.index) }
         }
-        Text { textFormat: Text.PlainText; text: "Rule Type"; font.pixelSize: 12; font.bold: true }
+        Text { textFormat: Text.PlainText; text: LocalString.tr("Rule Type", LocalString.revision); font.pixelSize: 12; font.bold: true }
         Row {
             spacing: 6
             Repeater {
-                model: [["quantity", "Qty Rule"], ["bogo", "BOGO"], ["combo", "Combo"]]
+                model: [["quantity", LocalString.tr("Qty Rule", LocalString.revision)], ["bogo", "BOGO"], ["combo", LocalString.tr("Combo", LocalString.revision)]]
                 Rectangle {
                     objectName: "ruleKind_" + modelData[1]
                     readonly property bool selected: card.displayType === modelData[0]
@@ -136,27 +136,27 @@ Rectangle {
             spacing: 10
             Column {
                 width: (parent.width - 10) / 2
-                DiscountField { objectName: "ruleBuyQty"; width: parent.width; label: "Buy Qty"; numeric: true; text: card.buyText
+                DiscountField { objectName: "ruleBuyQty"; width: parent.width; label: LocalString.tr("Buy Qty", LocalString.revision); numeric: true; text: card.buyText
                                 onEdited: (t) => { card.buyText = t; card.c.setRuleNumber(card.index, "buy_qty", t) } }
-                Text { textFormat: Text.PlainText; text: card.displayType === "bogo" ? "Items customer pays for" : "Min items customer must buy"; font.pixelSize: 11; color: "#828282" }
+                Text { textFormat: Text.PlainText; text: card.displayType === "bogo" ? LocalString.tr("Items customer pays for", LocalString.revision) : LocalString.tr("Min items customer must buy", LocalString.revision); font.pixelSize: 11; color: "#828282" }
             }
             Column {
                 width: (parent.width - 10) / 2
-                DiscountField { objectName: "ruleGetQty"; width: parent.width; label: card.displayType === "bogo" ? "Get Qty (Free)" : "Get Qty"
+                DiscountField { objectName: "ruleGetQty"; width: parent.width; label: card.displayType === "bogo" ? LocalString.tr("Get Qty (Free)", LocalString.revision) : LocalString.tr("Get Qty", LocalString.revision)
                                 numeric: true; text: card.getText
                                 onEdited: (t) => { card.getText = t; card.c.setRuleNumber(card.index, "get_qty", t) } }
-                Text { textFormat: Text.PlainText; text: card.displayType === "bogo" ? "Items given for free" : "Items receiving the discount"; font.pixelSize: 11; color: "#828282" }
+                Text { textFormat: Text.PlainText; text: card.displayType === "bogo" ? LocalString.tr("Items given for free", LocalString.revision) : LocalString.tr("Items receiving the discount", LocalString.revision); font.pixelSize: 11; color: "#828282" }
             }
         }
         Column {
             visible: card.displayType === "bogo"
             width: parent.width
             spacing: 6
-            Text { textFormat: Text.PlainText; text: "Free Product"; font.pixelSize: 12; font.bold: true }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Free Product", LocalString.revision); font.pixelSize: 12; font.bold: true }
             Button {
                 objectName: "ruleSelectFreeProduct"
                 visible: card.freeProductId === ""
-                text: "Select Free Product"
+                text: LocalString.tr("Select Free Product", LocalString.revision)
                 onClicked: { picker.purpose = "free"; picker.show("PRODUCT", [], true) }
             }
             Rectangle {
@@ -170,13 +170,13 @@ Rectangle {
                        MouseArea { objectName: "ruleFreeProductClear"; anchors.fill: parent; anchors.margins: -4
                                    onClicked: { card.freeProductId = ""; card.freeProductLabel = ""; card.c.setRuleFreeProduct(card.index, "") } } }
             }
-            Text { textFormat: Text.PlainText; text: "Leave empty to give the same product for free"; font.pixelSize: 11; color: "#828282" }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Leave empty to give the same product for free", LocalString.revision); font.pixelSize: 11; color: "#828282" }
         }
         Column {
             visible: card.displayType === "combo"
             width: parent.width
             spacing: 6
-            Text { textFormat: Text.PlainText; text: "Combo Products"; font.pixelSize: 12; font.bold: true }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Combo Products", LocalString.revision); font.pixelSize: 12; font.bold: true }
             Flow {
                 width: parent.width
                 spacing: 6
@@ -194,10 +194,10 @@ Rectangle {
                     }
                 }
             }
-            Button { objectName: "ruleAddCombo"; text: "Add Product"; onClicked: { picker.purpose = "combo"; picker.show("PRODUCT", card.comboIds, false) } }
-            DiscountField { objectName: "ruleComboMin"; width: parent.width / 2; label: "Min Qty from Combo"; numeric: true; text: card.buyText
+            Button { objectName: "ruleAddCombo"; text: LocalString.tr("Add Product", LocalString.revision); onClicked: { picker.purpose = "combo"; picker.show("PRODUCT", card.comboIds, false) } }
+            DiscountField { objectName: "ruleComboMin"; width: parent.width / 2; label: LocalString.tr("Min Qty from Combo", LocalString.revision); numeric: true; text: card.buyText
                             onEdited: (t) => { card.buyText = t; card.c.setRuleNumber(card.index, "buy_qty", t) } }
-            Text { textFormat: Text.PlainText; text: "Minimum items customer must pick from the combo"; font.pixelSize: 11; color: "#828282" }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Minimum items customer must pick from the combo", LocalString.revision); font.pixelSize: 11; color: "#828282" }
         }
         Text {
             textFormat: Text.PlainText
@@ -208,9 +208,9 @@ Rectangle {
             font.pixelSize: 12
             color: "#374151"
             text: card.displayType === "bogo"
-                  ? "🎁 Buy " + card.buyText + ", get " + card.getText + " free"
-                    + (card.freeProductId === "" ? " (same product)" : " (" + (card.freeProductLabel || card.freeProductId) + ")") + "."
-                  : "ⓘ Customer buys " + card.buyText + " item(s) and gets " + card.getText + " at discounted price."
+                  ? LocalString.tr("🎁 Buy ", LocalString.revision) + card.buyText + LocalString.tr(", get ", LocalString.revision) + card.getText + LocalString.tr(" free", LocalString.revision)
+                    + (card.freeProductId === "" ? LocalString.tr(" (same product)", LocalString.revision) : " (" + (card.freeProductLabel || card.freeProductId) + ")") + "."
+                  : LocalString.tr("ⓘ Customer buys ", LocalString.revision) + card.buyText + LocalString.tr(" item(s) and gets ", LocalString.revision) + card.getText + LocalString.tr(" at discounted price.", LocalString.revision)
         }
     }
 }

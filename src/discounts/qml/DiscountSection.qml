@@ -35,7 +35,7 @@ Rectangle {
             visible: root.expandable
             anchors.right: parent.right; anchors.rightMargin: 6
             anchors.verticalCenter: parent.verticalCenter
-            ToolButton { objectName: root.objectName + "Add"; text: "+"; font.pixelSize: 18; ToolTip.visible: hovered; ToolTip.text: "Add"; onClicked: root.add() }
+            ToolButton { objectName: root.objectName + "Add"; text: "+"; font.pixelSize: 18; ToolTip.visible: hovered; ToolTip.text: LocalString.tr("Add", LocalString.revision); onClicked: root.add() }
             ToolButton { objectName: root.objectName + "Arrow"; text: root.expanded ? "▴" : "▾"; onClicked: root.toggle() }
         }
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#F0F0F0"; visible: root.bodyShown }

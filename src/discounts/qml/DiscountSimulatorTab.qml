@@ -17,8 +17,8 @@ Item {
             spacing: 10
             Rectangle { width: 36; height: 36; radius: 8; color: "#EAF3FE"; Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "⚗"; font.pixelSize: 18; color: "#0E7CF4" } }
             Column {
-                Text { textFormat: Text.PlainText; text: "Discount Simulator"; font.bold: true; font.pixelSize: 15 }
-                Text { textFormat: Text.PlainText; text: "Test how offers apply to a cart payload"; font.pixelSize: 12; color: "#828282" }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Discount Simulator", LocalString.revision); font.bold: true; font.pixelSize: 15 }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Test how offers apply to a cart payload", LocalString.revision); font.pixelSize: 12; color: "#828282" }
             }
         }
         RowLayout {
@@ -29,7 +29,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1
-                Text { textFormat: Text.PlainText; text: "Cart Payload (JSON)"; font.bold: true; font.pixelSize: 13 }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Cart Payload (JSON)", LocalString.revision); font.bold: true; font.pixelSize: 13 }
                 Rectangle {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
@@ -46,14 +46,14 @@ Item {
                         }
                     }
                 }
-                DiscountActionButton { objectName: "runSimulation"; text: "Run Simulation"; iconName: "play"
+                DiscountActionButton { objectName: "runSimulation"; text: LocalString.tr("Run Simulation", LocalString.revision); iconName: "play"
                                        loading: tab.c ? tab.c.simulating : false; onClicked: tab.c.runSimulation() }
             }
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1
-                Text { textFormat: Text.PlainText; text: "Simulation Result"; font.bold: true; font.pixelSize: 13 }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Simulation Result", LocalString.revision); font.bold: true; font.pixelSize: 13 }
                 Rectangle {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
@@ -69,7 +69,7 @@ Item {
                             font.family: "monospace"
                             wrapMode: TextEdit.Wrap
                             color: tab.c && tab.c.simulationResult !== "" ? "#212529" : "#828282"
-                            text: tab.c && tab.c.simulationResult !== "" ? tab.c.simulationResult : "Result will appear here after running simulation."
+                            text: tab.c && tab.c.simulationResult !== "" ? tab.c.simulationResult : LocalString.tr("Result will appear here after running simulation.", LocalString.revision)
                             background: null
                         }
                     }

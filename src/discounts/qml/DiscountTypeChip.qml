@@ -1,4 +1,5 @@
 import QtQuick
+import Kiravo
 
 // An offer type as a small rounded label in its colours.
 Rectangle {
@@ -11,5 +12,5 @@ Rectangle {
     color: pair[1]
     width: label.implicitWidth + 16
     height: 22
-    Text { textFormat: Text.PlainText; id: label; anchors.centerIn: parent; text: root.type; font.pixelSize: 11; font.bold: true; color: root.pair[0] }
+    Text { textFormat: Text.PlainText; id: label; anchors.centerIn: parent; text: LocalString.tr(root.type, LocalString.revision); font.pixelSize: 11; font.bold: true; color: root.pair[0] }
 }

@@ -42,13 +42,13 @@ Item {
     function shortNum(v) { return v === null || v === undefined ? "-" : Utils.shortestNumber(Number(v)) }
     function serialText(list) {
         if (!list || list.length === 0) return ""
-        let t = "Serials: " + list.slice(0, 3).join(", ")
-        if (list.length > 3) t += " (+" + (list.length - 3) + " more)"
+        let t = LocalString.tr("Serials: ", LocalString.revision) + list.slice(0, 3).join(", ")
+        if (list.length > 3) t += " (+" + (list.length - 3) + LocalString.tr(" more)", LocalString.revision)
         return t
     }
     // A product the store does not have yet: the product editor over the entry; the list reloads however it closes.
     function addProduct() {
-        if (!Utils.checkForPermission("product", "add")) { Utils.showToast("Permission Denied"); return }
+        if (!Utils.checkForPermission("product", "add")) { Utils.showToast(LocalString.tr("Permission Denied", LocalString.revision)); return }
         if (!inventory) return
         inventory.clearProductControllers()
         inventory.clearVariantControllerList()
@@ -71,7 +71,7 @@ Item {
         spacing: 0
         TavoToolBar {
             Layout.fillWidth: true
-            title: root.isEdit ? "Edit Purchase" : "Create Purchase"
+            title: root.isEdit ? LocalString.tr("Edit Purchase", LocalString.revision) : LocalString.tr("Create Purchase", LocalString.revision)
             showBackButton: false
             showNetworkSpeed: false
             ToolButton { objectName: "purchaseEntryClose"; text: "✕"; font.pixelSize: 18; palette.buttonText: "red"
@@ -91,14 +91,14 @@ Item {
                 spacing: 10
                 RowLayout {
                     Layout.fillWidth: true; spacing: 10
-                    MyTextField { objectName: "purchaseDateField"; Layout.fillWidth: true; name: "Date"; isRequired: true; readOnly: true
+                    MyTextField { objectName: "purchaseDateField"; Layout.fillWidth: true; name: LocalString.tr("Date", LocalString.revision); isRequired: true; readOnly: true
                         text: root.purchase.purchaseDateController; onTapped: datePopup.openFor(root.purchase.purchaseDateController)
-                        validator: (t) => t === "" ? "Date is required" : "" }
-                    MyTextField { objectName: "purchaseTimeField"; Layout.fillWidth: true; name: "Time"; isRequired: true; readOnly: true
+                        validator: (t) => t === "" ? LocalString.tr("Date is required", LocalString.revision) : "" }
+                    MyTextField { objectName: "purchaseTimeField"; Layout.fillWidth: true; name: LocalString.tr("Time", LocalString.revision); isRequired: true; readOnly: true
                         text: root.purchase.purchaseTimeController; onTapped: timePopup.openFor(root.purchase.purchaseTimeController)
-                        validator: (t) => t === "" ? "Time is required" : "" }
+                        validator: (t) => t === "" ? LocalString.tr("Time is required", LocalString.revision) : "" }
                 }
-                MyTextField { objectName: "invoiceNumberField"; Layout.fillWidth: true; name: "Invoice Number"
+                MyTextField { objectName: "invoiceNumberField"; Layout.fillWidth: true; name: LocalString.tr("Invoice Number", LocalString.revision)
                     text: root.purchase.originalInvoiceNumberController; onEdited: (t) => root.purchase.originalInvoiceNumberController = t }
                 // The supplier chooser needs the shared supplier list.
                 Loader {
@@ -112,7 +112,7 @@ Item {
                         id: productSearch
                         objectName: "purchaseProductSearch"
                         Layout.fillWidth: true
-                        name: "Search Product Name"
+                        name: LocalString.tr("Search Product Name", LocalString.revision)
                         hintText: LocalString.tr("search_by_prod_name", LocalString.revision)
                         onEdited: (t) => root.searchProducts(t)
                     }
@@ -154,7 +154,7 @@ Item {
                         width: parent.width
                         Rectangle { width: parent.width; height: 32; color: "#EEEEEE"; radius: 8
                             Row { anchors.fill: parent; anchors.leftMargin: 8
-                                Repeater { model: [["Item Name", 6], ["Qty.", 3], ["P. Price", 3], ["Tax %", 2], ["Total", 3]]
+                                Repeater { model: [[LocalString.tr("Item Name", LocalString.revision), 6], [LocalString.tr("Qty.", LocalString.revision), 3], [LocalString.tr("P. Price", LocalString.revision), 3], [LocalString.tr("Tax %", LocalString.revision), 2], [LocalString.tr("Total", LocalString.revision), 3]]
                                     Text { textFormat: Text.PlainText; width: (linesColumn.width - 48) * modelData[1] / 17; height: 32; verticalAlignment: Text.AlignVCenter
                                         text: modelData[0]; font.bold: true } } } }
                         ListView {
@@ -175,7 +175,7 @@ Item {
                                             Text { textFormat: Text.PlainText; width: Math.min(implicitWidth, lineRow.unit * 6 - 24); elide: Text.ElideRight; text: modelData.productName }
                                             Text { textFormat: Text.PlainText; objectName: "purchaseLineEdit_" + index; text: "✎"; color: "#1565C0"
                                                 MouseArea { anchors.fill: parent; anchors.margins: -6; onClicked: lineDialog.openForLine(index) } } }
-                                        Text { textFormat: Text.PlainText; visible: modelData.batchNumber !== ""; text: "Batch: " + modelData.batchNumber; color: "grey"; font.pixelSize: 11 }
+                                        Text { textFormat: Text.PlainText; visible: modelData.batchNumber !== ""; text: LocalString.tr("Batch: ", LocalString.revision) + modelData.batchNumber; color: "grey"; font.pixelSize: 11 }
                                         Text { textFormat: Text.PlainText; visible: modelData.serialNumbers.length > 0; text: root.serialText(modelData.serialNumbers); color: "green"; font.pixelSize: 11 }
                                     }
                                     Text { textFormat: Text.PlainText; width: lineRow.unit * 3; text: String(modelData.quantity) }
@@ -192,7 +192,7 @@ Item {
                     }
                 }
                 Text { textFormat: Text.PlainText; objectName: "purchaseLinesMissingDetails"; visible: root.purchase.linesMissingDetails; Layout.fillWidth: true; wrapMode: Text.Wrap; color: "#E65100"
-                    text: "Some lines were stored without batch or serial details; check them before saving." }
+                    text: LocalString.tr("Some lines were stored without batch or serial details; check them before saving.", LocalString.revision) }
                 // Totals card
                 Rectangle {
                     Layout.fillWidth: true
@@ -203,23 +203,23 @@ Item {
                         x: 10; y: 10; width: parent.width - 20
                         spacing: 8
                         RowLayout { Layout.fillWidth: true
-                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "Item Total (WithOut Tax):" }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: LocalString.tr("Item Total (WithOut Tax):", LocalString.revision) }
                             MyTextField { objectName: "itemTotalField"; Layout.preferredWidth: 160; keyboardType: "number"
                                 readOnly: root.purchase.products.length > 0
                                 text: root.purchase.itemTotalController; onEdited: (t) => root.purchase.itemTotalTyped(t)
-                                validator: (t) => t === "" ? "This field is required" : (isNaN(Number(t)) ? "Invalid number format" : "") } }
+                                validator: (t) => t === "" ? LocalString.tr("This field is required", LocalString.revision) : (isNaN(Number(t)) ? LocalString.tr("Invalid number format", LocalString.revision) : "") } }
                         RowLayout { Layout.fillWidth: true
-                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "Total Tax:" }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: LocalString.tr("Total Tax:", LocalString.revision) }
                             MyTextField { objectName: "totalTaxField"; Layout.preferredWidth: 160; keyboardType: "number"
                                 readOnly: root.purchase.products.length > 0
                                 text: root.purchase.totalTaxController
                                 onEdited: (t) => { root.purchase.totalTaxController = t; root.purchase.calculateTotal() }
-                                validator: (t) => t === "" ? "This field is required" : (isNaN(Number(t)) ? "Invalid number format" : "") } }
+                                validator: (t) => t === "" ? LocalString.tr("This field is required", LocalString.revision) : (isNaN(Number(t)) ? LocalString.tr("Invalid number format", LocalString.revision) : "") } }
                         Rectangle {
                             objectName: "discountRow"
                             Layout.fillWidth: true; height: 32; color: "transparent"
                             Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter
-                                text: "Discount " + (root.purchase.discountType.toLowerCase() === "percentage"
+                                text: LocalString.tr("Discount ", LocalString.revision) + (root.purchase.discountType.toLowerCase() === "percentage"
                                                      ? "(" + Utils.shortestNumber(root.purchase.discountValue) + "%)" : "") + ": ✎" }
                             Text { textFormat: Text.PlainText; objectName: "discountAmount"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                                 text: root.money(root.purchase.discount); color: "green"; font.bold: true }
@@ -227,10 +227,10 @@ Item {
                         }
                         Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
                         RowLayout { Layout.fillWidth: true
-                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "Other Charges"; font.bold: true }
-                            RoundButton { objectName: "addOtherCharge"; text: "+"; ToolTip.text: "Add Other Charge"; ToolTip.visible: hovered
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: LocalString.tr("Other Charges", LocalString.revision); font.bold: true }
+                            RoundButton { objectName: "addOtherCharge"; text: "+"; ToolTip.text: LocalString.tr("Add Other Charge", LocalString.revision); ToolTip.visible: hovered
                                 onClicked: chargeDialog.openDialog() } }
-                        Text { textFormat: Text.PlainText; visible: root.purchase.otherCharges.length === 0; text: "No extra charges added."; color: "grey" }
+                        Text { textFormat: Text.PlainText; visible: root.purchase.otherCharges.length === 0; text: LocalString.tr("No extra charges added.", LocalString.revision); color: "grey" }
                         Repeater {
                             model: root.purchase.otherCharges
                             RowLayout { Layout.fillWidth: true
@@ -241,12 +241,12 @@ Item {
                         }
                         Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
                         Rectangle { Layout.fillWidth: true; height: 44; radius: 6; color: Qt.rgba(14 / 255, 124 / 255, 244 / 255, 0.1)
-                            Text { textFormat: Text.PlainText; x: 10; anchors.verticalCenter: parent.verticalCenter; text: "Grand Total:"; font.bold: true; font.pixelSize: 18; color: "#0E7CF4" }
+                            Text { textFormat: Text.PlainText; x: 10; anchors.verticalCenter: parent.verticalCenter; text: LocalString.tr("Grand Total:", LocalString.revision); font.bold: true; font.pixelSize: 18; color: "#0E7CF4" }
                             Text { textFormat: Text.PlainText; objectName: "grandTotal"; anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
                                 text: "₹ " + Number(root.purchase.totalAmount).toFixed(2); font.bold: true; font.pixelSize: 18; color: "#0E7CF4" } }
-                        MyTextField { objectName: "amountPaidField"; Layout.fillWidth: true; name: "Amount Paid"; isRequired: true; keyboardType: "number"
+                        MyTextField { objectName: "amountPaidField"; Layout.fillWidth: true; name: LocalString.tr("Amount Paid", LocalString.revision); isRequired: true; keyboardType: "number"
                             text: root.purchase.amountPaidController; onEdited: (t) => root.purchase.amountPaidController = t
-                            validator: (t) => t === "" ? "Amount Paid is required" : "" }
+                            validator: (t) => t === "" ? LocalString.tr("Amount Paid is required", LocalString.revision) : "" }
                         Flow {
                             Layout.fillWidth: true; spacing: 5
                             Repeater {
@@ -256,7 +256,7 @@ Item {
                                     readonly property bool chosen: root.purchase.paymentMode === modelData
                                     width: chipText.implicitWidth + 24; height: 30; radius: 15
                                     color: chosen ? "#BBDEFB" : "#EEEEEE"
-                                    Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; text: modelData; font.bold: parent.chosen; color: parent.chosen ? "#0D47A1" : "black" }
+                                    Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; text: LocalString.codeText(modelData, modelData, LocalString.revision); font.bold: parent.chosen; color: parent.chosen ? "#0D47A1" : "black" }
                                     MouseArea { anchors.fill: parent; onClicked: root.purchase.paymentMode = modelData }
                                 }
                             }
@@ -265,13 +265,13 @@ Item {
                 }
                 RowLayout {
                     Layout.fillWidth: true; spacing: 10
-                    MyTextField { objectName: "poInvoiceNumberField"; Layout.fillWidth: true; name: "PO Invoice Number"
+                    MyTextField { objectName: "poInvoiceNumberField"; Layout.fillWidth: true; name: LocalString.tr("PO Invoice Number", LocalString.revision)
                         text: root.purchase.purchaseInvoiceNumberController; onEdited: (t) => root.purchase.purchaseInvoiceNumberController = t }
-                    MyTextField { objectName: "poDateField"; Layout.fillWidth: true; name: "PO Date"; isRequired: true; readOnly: true
+                    MyTextField { objectName: "poDateField"; Layout.fillWidth: true; name: LocalString.tr("PO Date", LocalString.revision); isRequired: true; readOnly: true
                         text: root.purchase.purchaseDateController; onTapped: datePopup.openFor(root.purchase.purchaseDateController)
-                        validator: (t) => t === "" ? "Purchase Date is required" : "" }
+                        validator: (t) => t === "" ? LocalString.tr("Purchase Date is required", LocalString.revision) : "" }
                 }
-                MyTextField { objectName: "purchaseNotesField"; Layout.fillWidth: true; name: "Enter Notes / Details"; maxLines: 2; minLines: 2
+                MyTextField { objectName: "purchaseNotesField"; Layout.fillWidth: true; name: LocalString.tr("Enter Notes / Details", LocalString.revision); maxLines: 2; minLines: 2
                     text: root.purchase.remarkController; onEdited: (t) => root.purchase.remarkController = t }
                 // Bill
                 Rectangle {
@@ -282,8 +282,8 @@ Item {
                     Row { anchors.centerIn: parent; spacing: 8
                         BusyIndicator { visible: root.purchase.isUploadingBill; running: visible; width: 24; height: 24 }
                         Text { textFormat: Text.PlainText; objectName: "billBarText"; color: "white"; font.bold: true
-                            text: root.purchase.isUploadingBill ? "Uploading..." : (root.purchase.attachmentUrl === "" ? "Attach Bills"
-                                  : (parent.parent.shown.endsWith(".pdf") ? "Open PDF" : "See Bill")) } }
+                            text: root.purchase.isUploadingBill ? LocalString.tr("Uploading...", LocalString.revision) : (root.purchase.attachmentUrl === "" ? LocalString.tr("Attach Bills", LocalString.revision)
+                                  : (parent.parent.shown.endsWith(".pdf") ? LocalString.tr("Open PDF", LocalString.revision) : LocalString.tr("See Bill", LocalString.revision))) } }
                     MouseArea { anchors.fill: parent; enabled: !root.purchase.isUploadingBill
                         onClicked: {
                             if (root.purchase.attachmentUrl === "") root.pickBill()
@@ -296,8 +296,8 @@ Item {
                 }
                 RowLayout {
                     visible: root.purchase.attachmentUrl !== ""
-                    Button { objectName: "editBill"; text: "Edit Bill"; palette.buttonText: "#1565C0"; onClicked: root.pickBill() }
-                    Button { objectName: "deleteBill"; text: "Delete Bill"; palette.buttonText: "red"
+                    Button { objectName: "editBill"; text: LocalString.tr("Edit Bill", LocalString.revision); palette.buttonText: "#1565C0"; onClicked: root.pickBill() }
+                    Button { objectName: "deleteBill"; text: LocalString.tr("Delete Bill", LocalString.revision); palette.buttonText: "red"
                         onClicked: { root.purchase.attachmentUrl = ""; root.purchase.attachmentType = "" } }
                 }
             }
@@ -317,7 +317,7 @@ Item {
             CustomButtons {
                 objectName: "savePurchase"
                 anchors.centerIn: parent
-                label: root.isEdit ? "EDIT PURCHASE" : "SAVE PURCHASE"
+                label: root.isEdit ? LocalString.tr("EDIT PURCHASE", LocalString.revision) : LocalString.tr("SAVE PURCHASE", LocalString.revision)
                 enabled: !root.purchase.isSaving && !root.purchase.isUploadingBill
                 opacity: enabled ? 1 : 0.5
                 onTapped: root.purchase.save(() => root.checkFields(form))
@@ -341,13 +341,13 @@ Item {
         contentItem: Column {
             spacing: 10
             Row { spacing: 6; width: parent.width
-                MyTextField { id: chargeName; objectName: "chargeNameField"; width: parent.width - 46; name: "Name"; hintText: "Or enter new charge type" }
+                MyTextField { id: chargeName; objectName: "chargeNameField"; width: parent.width - 46; name: LocalString.tr("Name", LocalString.revision); hintText: LocalString.tr("Or enter new charge type", LocalString.revision) }
                 Button { objectName: "chargeTypeList"; width: 40; text: "▾"; onClicked: chargeTypes.popup() }
                 Menu { id: chargeTypes
                     Repeater { model: root.purchase.chargeTypes
                         MenuItem { text: modelData; onTriggered: chargeName.text = modelData } } } }
-            MyTextField { id: chargeAmount; objectName: "chargeAmountField"; width: parent.width; name: "Amount"; hintText: "Amount"; keyboardType: "number" }
-            CustomButtons { objectName: "chargeAdd"; anchors.horizontalCenter: parent.horizontalCenter; label: "Add"
+            MyTextField { id: chargeAmount; objectName: "chargeAmountField"; width: parent.width; name: LocalString.tr("Amount", LocalString.revision); hintText: LocalString.tr("Amount", LocalString.revision); keyboardType: "number" }
+            CustomButtons { objectName: "chargeAdd"; anchors.horizontalCenter: parent.horizontalCenter; label: LocalString.tr("Add", LocalString.revision)
                 onTapped: if (root.purchase.addOtherCharge(chargeName.text.trim(), Number(chargeAmount.text) || 0)) chargeDialog.close() }
         }
     }

@@ -45,9 +45,9 @@ Popup {
                         MouseArea { anchors.fill: parent; onClicked: root.selectedType = modelData[1] } } } }
         }
         Text { textFormat: Text.PlainText; visible: root.error !== ""; text: root.error; color: "red" }
-        Text { textFormat: Text.PlainText; visible: root.preview.base !== undefined; text: "Applied on total: ₹" + root.preview.base; color: "grey" }
+        Text { textFormat: Text.PlainText; visible: root.preview.base !== undefined; text: LocalString.tr("Applied on total: ₹", LocalString.revision) + root.preview.base; color: "grey" }
         Text { textFormat: Text.PlainText; objectName: "discountPreview"; visible: root.preview.base !== undefined; color: "green"; font.weight: Font.DemiBold
-            text: "Discount: ₹" + root.preview.money + " (" + root.preview.percent + "%)" }
+            text: LocalString.tr("Discount: ₹", LocalString.revision) + root.preview.money + " (" + root.preview.percent + "%)" }
         CustomButtons { objectName: "discountSubmit"; Layout.alignment: Qt.AlignHCenter
             label: LocalString.tr("submit", LocalString.revision); onTapped: root.submit() }
     }

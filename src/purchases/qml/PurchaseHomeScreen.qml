@@ -16,7 +16,7 @@ Page {
     UtilsWidget { id: dialogs }
 
     function periodLabel() {
-        if (!range) return "Today"
+        if (!range) return LocalString.tr("Today", LocalString.revision)
         return LocalString.tr(range.periodLabels[range.selectedPeriodIndex], LocalString.revision)
     }
     function openCreate() {
@@ -25,13 +25,13 @@ Page {
         entryDialog.open()
     }
     function deleteAsked(p) {
-        if (!Utils.checkForPermission("purchase", "delete")) { Utils.showToast("Permission Denied"); return }
+        if (!Utils.checkForPermission("purchase", "delete")) { Utils.showToast(LocalString.tr("Permission Denied", LocalString.revision)); return }
         dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => { d.closeWith(true); screen.purchase.deletePurchase(p.id) },
-                                       { message: "Are you sure you want to delete this purchase?" })
+                                       { message: LocalString.tr("Are you sure you want to delete this purchase?", LocalString.revision) })
     }
     function seeBill(p) {
         const a = String(p.attachment || "")
-        if (a === "") { Utils.showToast("No attached bill available"); return }
+        if (a === "") { Utils.showToast(LocalString.tr("No attached bill available", LocalString.revision)); return }
         // The shared preview: a PDF in the page viewer, anything else as an image.
         const url = (a.startsWith("http") ? a : Utils.getImageUrl(a)).replace("/api/", "/")
         const name = url.split("?")[0].split("/").pop()
@@ -58,13 +58,13 @@ Page {
         function onSyncRequiredChanged() {
             if (!screen.purchase.syncRequired) return
             screen.purchase.syncRequired = false
-            console.log("Sync Required after a purchase was saved")
+            console.log(LocalString.tr("Sync Required after a purchase was saved", LocalString.revision))
             syncDialog.open()
         }
     }
 
     header: TavoToolBar {
-        title: "Purchase"
+        title: LocalString.tr("Purchase", LocalString.revision)
         showBackButton: false
         Rectangle {
             objectName: "purchasePeriodButton"
@@ -99,8 +99,8 @@ Page {
             Layout.fillHeight: false
             spacing: 10
             Repeater {
-                model: [{ label: "Total Amount", value: screen.groupedAmount(screen.purchase.totalPeriodAmount), tint: "#E3F2FD" },
-                        { label: "Total Purchase", value: String(screen.purchase.totalPeriodCount), tint: "#E8F5E9" }]
+                model: [{ label: LocalString.tr("Total Amount", LocalString.revision), value: screen.groupedAmount(screen.purchase.totalPeriodAmount), tint: "#E3F2FD" },
+                        { label: LocalString.tr("Total Purchase", LocalString.revision), value: String(screen.purchase.totalPeriodCount), tint: "#E8F5E9" }]
                 Rectangle {
                     Layout.fillWidth: true; Layout.fillHeight: true; radius: 12; color: modelData.tint
                     Column { anchors.centerIn: parent; spacing: 6
@@ -117,7 +117,7 @@ Page {
                 id: searchField
                 objectName: "purchaseSearch"
                 Layout.fillWidth: true
-                hintText: "Search purchases..."
+                hintText: LocalString.tr("Search purchases...", LocalString.revision)
                 onEdited: (t) => screen.purchase.onPurchaseSearchChanged(t)
             }
             Button { objectName: "purchaseSearchClear"; visible: screen.purchase.purchaseSearchQuery !== ""; text: "✕"
@@ -125,7 +125,7 @@ Page {
             Button {
                 objectName: "createPurchaseButton"
                 visible: screen.canAdd
-                text: "+ Create Purchase"
+                text: LocalString.tr("+ Create Purchase", LocalString.revision)
                 palette.button: screen.accent
                 palette.buttonText: "white"
                 font.bold: true
@@ -137,7 +137,7 @@ Page {
             Layout.fillHeight: true
             BusyIndicator { anchors.centerIn: parent; running: visible
                 visible: screen.purchase.isFetchingPurchases && screen.purchase.purchaseDates.length === 0 }
-            Text { textFormat: Text.PlainText; objectName: "noPurchases"; anchors.centerIn: parent; text: "No purchases found"; color: "grey"; font.pixelSize: 16
+            Text { textFormat: Text.PlainText; objectName: "noPurchases"; anchors.centerIn: parent; text: LocalString.tr("No purchases found", LocalString.revision); color: "grey"; font.pixelSize: 16
                 visible: !screen.purchase.isFetchingPurchases && screen.purchase.purchaseDates.length === 0 }
             ListView {
                 id: list
@@ -174,8 +174,8 @@ Page {
                                     Layout.fillWidth: true; spacing: 2
                                     Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; font.bold: true; font.pixelSize: 14
                                         text: modelData.supplier && modelData.supplier.name ? modelData.supplier.name : "No Supplier" }
-                                    Text { textFormat: Text.PlainText; text: modelData.id ? "ID: #" + modelData.id : "Manual Purchase"; color: "#555"; font.pixelSize: 12 }
-                                    Text { textFormat: Text.PlainText; text: "Inv: " + screen.invoiceOf(modelData) + " • " + screen.purchase.formatDateTime(modelData.createdAt || "")
+                                    Text { textFormat: Text.PlainText; text: modelData.id ? "ID: #" + modelData.id : LocalString.tr("Manual Purchase", LocalString.revision); color: "#555"; font.pixelSize: 12 }
+                                    Text { textFormat: Text.PlainText; text: LocalString.tr("Inv: ", LocalString.revision) + screen.invoiceOf(modelData) + " • " + screen.purchase.formatDateTime(modelData.createdAt || "")
                                         color: "#555"; font.pixelSize: 12 }
                                     Text { textFormat: Text.PlainText; visible: String(modelData.remark || "") !== ""; width: parent.width; elide: Text.ElideRight
                                         text: modelData.remark || ""; color: "red"; font.italic: true; font.pixelSize: 12 }
@@ -184,7 +184,7 @@ Page {
                                     spacing: 2
                                     Text { textFormat: Text.PlainText; anchors.right: parent.right; objectName: "purchaseAmount_" + (modelData.id || 0)
                                         text: "₹" + Number(modelData.amount || 0).toFixed(2); font.bold: true; font.pixelSize: 15 }
-                                    Text { textFormat: Text.PlainText; anchors.right: parent.right; text: (modelData.items ? modelData.items.length : 0) + " Items"
+                                    Text { textFormat: Text.PlainText; anchors.right: parent.right; text: (modelData.items ? modelData.items.length : 0) + LocalString.tr(" Items", LocalString.revision)
                                         color: "grey"; font.pixelSize: 11 }
                                 }
                                 ToolButton {
@@ -193,10 +193,10 @@ Page {
                                     onClicked: cardMenu.popup()
                                     Menu {
                                         id: cardMenu
-                                        MenuItem { objectName: "purchaseEdit"; text: "Edit"; onTriggered: screen.purchase.editFromList(modelData) }
-                                        MenuItem { objectName: "purchaseDelete"; text: "Delete"; onTriggered: screen.deleteAsked(modelData) }
+                                        MenuItem { objectName: "purchaseEdit"; text: LocalString.tr("Edit", LocalString.revision); onTriggered: screen.purchase.editFromList(modelData) }
+                                        MenuItem { objectName: "purchaseDelete"; text: LocalString.tr("Delete", LocalString.revision); onTriggered: screen.deleteAsked(modelData) }
                                         MenuItem { objectName: "purchaseSeeBill"
-                                            text: modelData.attachment === undefined || modelData.attachment === null ? "No Bill" : "See Bill"
+                                            text: modelData.attachment === undefined || modelData.attachment === null ? LocalString.tr("No Bill", LocalString.revision) : LocalString.tr("See Bill", LocalString.revision)
                                             onTriggered: screen.seeBill(modelData) }
                                     }
                                 }
@@ -252,12 +252,12 @@ Page {
             Row { anchors.right: parent.right
                 ToolButton { objectName: "purchasePopupClose"; text: "✕"; onClicked: screen.purchase.dismissPopup() } }
             Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "✔"; font.pixelSize: 50; color: "green" }
-            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Purchase Saved! 🎉"; color: "green"; font.pixelSize: 24; font.bold: true }
+            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.tr("Purchase Saved! 🎉", LocalString.revision); color: "green"; font.pixelSize: 24; font.bold: true }
             Text { textFormat: Text.PlainText; width: parent.width - 16; x: 8; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.WordWrap
                 text: successPopup.visible ? screen.purchase.popupMessage() : ""; font.pixelSize: 15 }
-            Button { objectName: "purchaseShare"; width: parent.width; text: "Share"; palette.button: "#43A047"; palette.buttonText: "white"
+            Button { objectName: "purchaseShare"; width: parent.width; text: LocalString.tr("Share", LocalString.revision); palette.button: "#43A047"; palette.buttonText: "white"
                 onClicked: screen.purchase.sharePurchase(screen.purchase.popupPurchase) }
-            Button { objectName: "purchasePopupEdit"; width: parent.width; text: "Edit"; palette.button: "#FB8C00"; palette.buttonText: "white"
+            Button { objectName: "purchasePopupEdit"; width: parent.width; text: LocalString.tr("Edit", LocalString.revision); palette.button: "#FB8C00"; palette.buttonText: "white"
                 onClicked: {
                     if (!Utils.checkForPermission("purchase", "edit")) return
                     const p = screen.purchase.popupPurchase

@@ -42,7 +42,7 @@ Rectangle {
         x: 8; y: 8; width: parent.width - 16
         spacing: 6
         RowLayout { Layout.fillWidth: true
-            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "Serial Numbers (Required: " + root.requiredCount + ")"; font.bold: true }
+            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: LocalString.tr("Serial Numbers (Required: ", LocalString.revision) + root.requiredCount + ")"; font.bold: true }
             Rectangle { objectName: "serialCount"; visible: root.current.length > 0; width: 24; height: 20; radius: 10; color: "#1B5E20"
                 Text { textFormat: Text.PlainText; anchors.centerIn: parent; color: "white"; text: String(root.current.length) } }
             Text { textFormat: Text.PlainText; text: root.expanded ? "▲" : "▼" }
@@ -50,25 +50,25 @@ Rectangle {
         ColumnLayout {
             visible: root.expanded
             Layout.fillWidth: true
-            Text { textFormat: Text.PlainText; text: "Quick Input (comma or newline separated):"; font.pixelSize: 12 }
-            MyTextField { id: quick; objectName: "serialQuickInput"; Layout.fillWidth: true; name: "Serial Numbers"
-                hintText: "SN001, SN002, SN003 or one per line"; maxLines: 3; minLines: 3
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Quick Input (comma or newline separated):", LocalString.revision); font.pixelSize: 12 }
+            MyTextField { id: quick; objectName: "serialQuickInput"; Layout.fillWidth: true; name: LocalString.tr("Serial Numbers", LocalString.revision)
+                hintText: LocalString.tr("SN001, SN002, SN003 or one per line", LocalString.revision); maxLines: 3; minLines: 3
                 onEdited: root.report() }
-            Text { textFormat: Text.PlainText; text: "Individual Serial Numbers:"; font.pixelSize: 12 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Individual Serial Numbers:", LocalString.revision); font.pixelSize: 12 }
             Repeater {
                 model: root.fields.length
                 RowLayout { Layout.fillWidth: true
-                    MyTextField { objectName: "serialField_" + index; Layout.fillWidth: true; name: "Serial #" + (index + 1)
-                        hintText: "Enter serial number"; isRequired: index < root.requiredCount
+                    MyTextField { objectName: "serialField_" + index; Layout.fillWidth: true; name: LocalString.tr("Serial #", LocalString.revision) + (index + 1)
+                        hintText: LocalString.tr("Enter serial number", LocalString.revision); isRequired: index < root.requiredCount
                         text: root.fields[index]
                         onEdited: (t) => { root.fields[index] = t; root.report() } }
                     Button { visible: root.fields.length > root.requiredCount; text: "✕"; palette.buttonText: "red"
                         onClicked: { const f = root.fields.slice(); f.splice(index, 1); root.fields = f; root.report() } } }
             }
-            Button { objectName: "addSerialField"; visible: root.current.length < root.requiredCount; text: "+ Add Serial Number"; flat: true
+            Button { objectName: "addSerialField"; visible: root.current.length < root.requiredCount; text: LocalString.tr("+ Add Serial Number", LocalString.revision); flat: true
                 onClicked: { const f = root.fields.slice(); f.push(""); root.fields = f } }
             Text { textFormat: Text.PlainText; objectName: "serialsMissing"; visible: root.current.length < root.requiredCount; color: "#EF6C00"
-                text: "\u26A0\uFE0F " + (root.requiredCount - root.current.length) + " more serial number(s) required" }
+                text: "\u26A0\uFE0F " + (root.requiredCount - root.current.length) + LocalString.tr(" more serial number(s) required", LocalString.revision) }
         }
     }
 }

@@ -90,7 +90,7 @@ Popup {
             spacing: 8
             RowLayout { Layout.fillWidth: true
                 Text { textFormat: Text.PlainText; Layout.fillWidth: true; font.bold: true; font.pixelSize: 16; horizontalAlignment: Text.AlignHCenter
-                    text: root.product ? (root.variant ? root.variant.name + " - " : "") + (root.product.name || "Unnamed Product") : "" }
+                    text: root.product ? (root.variant ? root.variant.name + " - " : "") + (root.product.name || LocalString.tr("Unnamed Product", LocalString.revision)) : "" }
                 ToolButton { objectName: "lineDialogClose"; text: "✕"; onClicked: root.close() } }
             // Variant list
             Repeater {
@@ -106,9 +106,9 @@ Popup {
                             color: out ? "#FFEBEE" : "transparent"
                             Text { id: stockChip; textFormat: Text.PlainText; anchors.centerIn: parent; objectName: "variantStock_" + modelData.id
                                 text: parent.out ? LocalString.tr("out_of_stock", LocalString.revision)
-                                    : modelData.wantToManageStock ? "Stock: " + Utils.shortestNumber(Number(modelData.currentStockCount || 0)) : "In Stock"
+                                    : modelData.wantToManageStock ? LocalString.tr("Stock: ", LocalString.revision) + Utils.shortestNumber(Number(modelData.currentStockCount || 0)) : LocalString.tr("In Stock", LocalString.revision)
                                 color: parent.out ? "red" : "green" } }
-                        Button { objectName: "variantAdd_" + modelData.id; text: "+ Add"; enabled: !root.variantOutOfStock(modelData)
+                        Button { objectName: "variantAdd_" + modelData.id; text: LocalString.tr("+ Add", LocalString.revision); enabled: !root.variantOutOfStock(modelData)
                             onClicked: root.chooseVariant(modelData) } }
                 }
             }
@@ -118,33 +118,33 @@ Popup {
                 Layout.fillWidth: true
                 spacing: 8
                 Text { textFormat: Text.PlainText; font.bold: true; visible: root.editIndex < 0 && !!root.product
-                    text: "Current Stock: " + Utils.shortestNumber(Number((root.variant || root.product || {}).currentStockCount || 0)) + " " + ((root.product && root.product.unitName) || "") }
+                    text: LocalString.tr("Current Stock: ", LocalString.revision) + Utils.shortestNumber(Number((root.variant || root.product || {}).currentStockCount || 0)) + " " + ((root.product && root.product.unitName) || "") }
                 RowLayout { Layout.fillWidth: true; spacing: 8
-                    MyTextField { id: quantity; objectName: "lineQuantity"; Layout.fillWidth: true; name: "Quantity"; isRequired: true; keyboardType: "number"
+                    MyTextField { id: quantity; objectName: "lineQuantity"; Layout.fillWidth: true; name: LocalString.tr("Quantity", LocalString.revision); isRequired: true; keyboardType: "number"
                         text: root.purchase.quantityController
                         onEdited: (t) => { root.purchase.quantityController = t; root.purchase.calculateTotalPrice() }
-                        validator: (t) => /^\s*\+?\d+\s*$/.test(t) && Number(t) > 0 ? "" : "Enter a whole number above 0" }
-                    MyTextField { objectName: "linePrice"; Layout.fillWidth: true; name: root.variant ? "Price" : "Purchase Price"; isRequired: true; keyboardType: "number"
+                        validator: (t) => /^\s*\+?\d+\s*$/.test(t) && Number(t) > 0 ? "" : LocalString.tr("Enter a whole number above 0", LocalString.revision) }
+                    MyTextField { objectName: "linePrice"; Layout.fillWidth: true; name: root.variant ? LocalString.tr("Price", LocalString.revision) : LocalString.tr("Purchase Price", LocalString.revision); isRequired: true; keyboardType: "number"
                         text: root.purchase.purchasePriceController
                         onEdited: (t) => { root.purchase.purchasePriceController = t; root.purchase.calculateTotalPrice() } } }
                 RowLayout { Layout.fillWidth: true; spacing: 8
-                    MyTextField { objectName: "lineTax"; Layout.fillWidth: true; name: "Tax (%)"; isRequired: true; keyboardType: "number"
+                    MyTextField { objectName: "lineTax"; Layout.fillWidth: true; name: LocalString.tr("Tax (%)", LocalString.revision); isRequired: true; keyboardType: "number"
                         text: root.purchase.taxRateController
                         onEdited: (t) => { root.purchase.taxRateController = t; root.purchase.calculateTotalPrice() } }
-                    MyTextField { objectName: "lineTotal"; Layout.fillWidth: true; name: "Total Price"; isRequired: true; readOnly: true
+                    MyTextField { objectName: "lineTotal"; Layout.fillWidth: true; name: LocalString.tr("Total Price", LocalString.revision); isRequired: true; readOnly: true
                         text: root.purchase.lineTotalController } }
                 ColumnLayout {
                     visible: !root.variant
                     Layout.fillWidth: true
                     Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
-                    Text { textFormat: Text.PlainText; text: "Batch Information (Optional)"; color: "grey" }
-                    MyTextField { objectName: "lineBatch"; Layout.fillWidth: true; name: "Batch Number"; hintText: "Enter batch number"
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("Batch Information (Optional)", LocalString.revision); color: "grey" }
+                    MyTextField { objectName: "lineBatch"; Layout.fillWidth: true; name: LocalString.tr("Batch Number", LocalString.revision); hintText: LocalString.tr("Enter batch number", LocalString.revision)
                         text: root.purchase.batchNumberController; onEdited: (t) => root.purchase.batchNumberController = t }
                     RowLayout { Layout.fillWidth: true; spacing: 8
-                        MyTextField { objectName: "lineExpiry"; Layout.fillWidth: true; name: "Expiry Date"; hintText: "yyyy-MM-dd"
+                        MyTextField { objectName: "lineExpiry"; Layout.fillWidth: true; name: LocalString.tr("Expiry Date", LocalString.revision); hintText: "yyyy-MM-dd"
                             text: root.purchase.expiryDateController; onEdited: (t) => root.purchase.expiryDateController = t }
                         ToolButton { objectName: "pickExpiry"; text: "📅"; onClicked: datePicker.openFor("expiry") }
-                        MyTextField { objectName: "lineManufacturing"; Layout.fillWidth: true; name: "Manufacturing Date"; hintText: "yyyy-MM-dd"
+                        MyTextField { objectName: "lineManufacturing"; Layout.fillWidth: true; name: LocalString.tr("Manufacturing Date", LocalString.revision); hintText: "yyyy-MM-dd"
                             text: root.purchase.manufacturingDateController; onEdited: (t) => root.purchase.manufacturingDateController = t }
                         ToolButton { objectName: "pickManufacturing"; text: "📅"; onClicked: datePicker.openFor("manufacturing") } }
                 }
@@ -158,7 +158,7 @@ Popup {
                     onUpdated: (list) => { root.purchase.serialNumbers = list; root.purchase.serialNumbersController = list.join(", ") }
                 }
                 CustomButtons { objectName: "lineConfirm"; Layout.alignment: Qt.AlignHCenter
-                    label: root.editIndex >= 0 ? "UPDATE" : "Add to Purchase"; onTapped: root.confirm() }
+                    label: root.editIndex >= 0 ? "UPDATE" : LocalString.tr("Add to Purchase", LocalString.revision); onTapped: root.confirm() }
             }
         }
     }
@@ -192,13 +192,13 @@ Popup {
         }
         contentItem: Column {
             spacing: 6
-            Text { textFormat: Text.PlainText; text: datePicker.which === "expiry" ? "Select Expiry Date" : "Select Manufacturing Date"; font.bold: true }
+            Text { textFormat: Text.PlainText; text: datePicker.which === "expiry" ? LocalString.tr("Select Expiry Date", LocalString.revision) : LocalString.tr("Select Manufacturing Date", LocalString.revision); font.bold: true }
             CalendarPicker {
                 id: pickerCalendar
                 onPicked: (d) => {
                     if (datePicker.which === "expiry") {
                         const made = new Date(String(root.purchase.manufacturingDateController) + "T00:00:00")
-                        if (!isNaN(made.getTime()) && made > d) { Utils.showToast("Expiry date must be after manufacturing date"); return }
+                        if (!isNaN(made.getTime()) && made > d) { Utils.showToast(LocalString.tr("Expiry date must be after manufacturing date", LocalString.revision)); return }
                         root.purchase.expiryDateController = datePicker.text(d)
                     } else {
                         root.purchase.manufacturingDateController = datePicker.text(d)

@@ -11,7 +11,7 @@ ListView {
     id: results
     property var inventory: null
     property string namePrefix: "purchaseProductResult_"
-    property string emptyText: "No products found"
+    property string emptyText: LocalString.tr("No products found", LocalString.revision)
     // The request for more rows: the inventory's next page (which keeps to the loaded search page).
     property var loadMore: function() { if (inventory) inventory.loadNextPageProduct() }
     signal picked(var product)

@@ -1,0 +1,213 @@
+// The back-office screens in Hindi through the whole application's window, against the stand-in: the owner
+// signs in by typing, chooses Hindi on the Language page, and opens each screen as a user does (the side
+// menu, the tabs, the create buttons). Each screen shows its Hindi texts and none of its English ones:
+// the Discount Center's offers, coupons and simulator tabs and its offer and coupon forms, the purchase
+// list and the purchase form; and, as guards, the appointments, poster and expense pages. Besides the texts
+// named per screen, no word of the English table shows that no Hindi text has (the store's names aside).
+
+#include "EnglishWords.h"
+#include "SignIn.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "WindowDriver.h"
+#include "i18n/LocalString.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <functional>
+#include <QTest>
+
+using namespace kiravo::test;
+
+class BackOfficeWindowTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+    WindowDriver drive{WindowDriver::Options{.wholeScene = true, .drawnOnly = true, .settleAfterClickMs = 150,
+                                             .keyGapMs = 40, .popupsByName = true}};
+
+    // The texts shown on the screen `screen` and in every open popup.
+    QStringList shownTexts(const QString &screen) const
+    {
+        QStringList out;
+        if (QQuickItem *page = drive.find(screen))
+            visibleTexts(page, out);
+        // Open popups draw in the window's overlay.
+        for (QQuickItem *top : {window->contentItem(), window->contentItem()->parentItem()})
+            if (top)
+                for (QQuickItem *child : top->childItems())
+                    if (child->inherits("QQuickOverlay"))
+                        visibleTexts(child, out);
+        return out;
+    }
+
+    // Lower-case words the store itself holds (its offers', products', suppliers', bookings' and themes' names) and of the
+    // simulator's JSON payload, and the server's poster presets: shown as they are in every language.
+    QSet<QString> names()
+    {
+        static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+        static const QSet<QString> kNameLike{"name", "code", "title", "subtitle", "tagline", "referenceId", "bookedbyName",
+                                             "staffName", "firstName", "lastName", "customerName", "supplierName"};
+        QSet<QString> out;
+        auto add = [&](const QString &t) {
+            for (auto m = word.globalMatch(t); m.hasNext();)
+                out.insert(m.next().captured().toLower());
+        };
+        std::function<void(const Json &, int)> walk = [&](const Json &v, int depth) {
+            if (depth > 6)
+                return;
+            if (v.is_object()) {
+                for (auto it = v.begin(); it != v.end(); ++it)
+                    if (kNameLike.contains(QString::fromStdString(it.key())) && it.value().is_string())
+                        add(QString::fromStdString(it.value().get<std::string>()));
+                    else
+                        walk(it.value(), depth + 1);
+            } else if (v.is_array()) {
+                for (const Json &e : v)
+                    walk(e, depth + 1);
+            }
+        };
+        walk(backend.state(), 0);
+        // the stand-in's own poster presets (the server's words)
+        for (const QString &t : quotedTexts(QStringLiteral(KIRAVO_SOURCE_DIR "/backend/lib/features/promo.js")))
+            add(t);
+        if (QQuickItem *payload = drive.find(QStringLiteral("simulatorPayload")))
+            add(payload->property("text").toString());
+        return out;
+    }
+
+    // Opens the screen of a row the way a user does; false when a step's item never shows.
+    bool open(const QString &step)
+    {
+        if (step == QLatin1String("offers"))
+            return drive.openMenu(QStringLiteral("Settings"), QStringLiteral("Discount Center"))
+                   && drive.waitFor(QStringLiteral("createOfferButton"), 20000);
+        if (step == QLatin1String("offerForm"))
+            return drive.click(QStringLiteral("createOfferButton")) && drive.waitFor(QStringLiteral("offerCancelButton"));
+        if (step == QLatin1String("coupons"))
+            return drive.click(QStringLiteral("offerCancelButton"))
+                   && QTest::qWaitFor([&] { return !drive.find(QStringLiteral("offerCancelButton")); }, 10000)
+                   && drive.click(QStringLiteral("discountTab_Coupons")) && drive.waitFor(QStringLiteral("createCouponButton"));
+        if (step == QLatin1String("couponForm"))
+            return drive.click(QStringLiteral("createCouponButton")) && drive.waitFor(QStringLiteral("couponCancel"));
+        if (step == QLatin1String("simulator"))
+            return drive.click(QStringLiteral("couponCancel"))
+                   && QTest::qWaitFor([&] { return !drive.find(QStringLiteral("couponCancel")); }, 10000)
+                   && drive.click(QStringLiteral("discountTab_Simulator")) && drive.waitFor(QStringLiteral("runSimulation"));
+        if (step == QLatin1String("purchases"))
+            return drive.openMenu(QStringLiteral("Purchase"), QStringLiteral("Purchase"))
+                   && drive.waitFor(QStringLiteral("createPurchaseButton"), 20000);
+        if (step == QLatin1String("purchaseForm"))
+            return drive.click(QStringLiteral("createPurchaseButton")) && drive.waitFor(QStringLiteral("purchaseCreateScreen"));
+        if (step == QLatin1String("appointments") || step == QLatin1String("promotions") || step == QLatin1String("expenses")) {
+            // the purchase form (a dialog over the menu) closed first
+            if (drive.find(QStringLiteral("purchaseEntryClose"))
+                && (!drive.click(QStringLiteral("purchaseEntryClose"))
+                    || !QTest::qWaitFor([&] { return !drive.find(QStringLiteral("purchaseEntryClose")); }, 10000)))
+                return false;
+        }
+        if (step == QLatin1String("appointments"))
+            return drive.openMenu(QStringLiteral("Appointments")) && drive.waitFor(QStringLiteral("myAppointmentsScreen"), 20000);
+        if (step == QLatin1String("promotions"))
+            return drive.openMenu(QStringLiteral("Business Promotions")) && drive.waitFor(QStringLiteral("promoHomeScreen"), 20000);
+        if (step == QLatin1String("expenses"))
+            return drive.openMenu(QStringLiteral("Expense")) && drive.waitFor(QStringLiteral("expenseHomeScreen"), 20000);
+        return false;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        // A service store: the side menu offers Appointments.
+        QCOMPARE(backend.control("POST", "/__control/store", Json{{"isServiceProvider", true}}).status, 200);
+        startSignedIn(engine, window, drive);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(drive.chooseLanguage(QStringLiteral("hi_IN")));
+    }
+
+    void hindiScreens_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QStringList>("hindi");
+        QTest::addColumn<QStringList>("english");
+        const QString discounts = QStringLiteral("discountCenterScreen");
+        QTest::newRow("offers list") << "offers" << discounts
+                                     << QStringList{"छूट केंद्र", "ऑफ़र बनाएं", "ऑफ़र का नाम", "कार्रवाइयाँ", "ऑफ़र", "कूपन", "बिल", "प्रतिशत 10"}
+                                     << QStringList{"Discount Center", "Create Offer", "Offer Name", "Actions",
+                                                    "Manage offers, coupons and simulation", "Coupons", "Simulator"};
+        QTest::newRow("offer form") << "offerForm" << discounts
+                                    << QStringList{"ऑफ़र का नाम *", "सीमाएँ और वैधता", "शर्तें", "नियम", "अपने आप लागू", "रद्द करें"}
+                                    << QStringList{"Offer Name *", "Limits & Validity", "Conditions", "Rules",
+                                                   "Auto Apply", "Cancel", "Discount on specific cart items"};
+        QTest::newRow("coupons list") << "coupons" << discounts
+                                      << QStringList{"कूपन बनाएं", "कोड से कूपन खोजें…", "समाप्ति"}
+                                      << QStringList{"Create Coupon", "Search coupons by code…", "Expiry", "No coupons yet"};
+        QTest::newRow("coupon form") << "couponForm" << discounts
+                                     << QStringList{"कूपन कोड *", "कूपन कोड को किसी ऑफ़र से जोड़ें", "समाप्ति तिथि (वैकल्पिक)"}
+                                     << QStringList{"Coupon Code *", "Link a coupon code to an offer", "Expiry Date (optional)"};
+        QTest::newRow("simulator") << "simulator" << discounts
+                                   << QStringList{"छूट सिम्युलेटर", "सिमुलेशन चलाएं", "सिमुलेशन परिणाम"}
+                                   << QStringList{"Discount Simulator", "Run Simulation", "Simulation Result",
+                                                  "Result will appear here after running simulation."};
+        QTest::newRow("purchase list") << "purchases" << QStringLiteral("purchaseHomeScreen")
+                                       << QStringList{"+ खरीद बनाएं", "कुल राशि", "कुल खरीद", "खरीद खोजें..."}
+                                       << QStringList{"+ Create Purchase", "Total Amount", "Total Purchase", "Search purchases..."};
+        QTest::newRow("purchase form") << "purchaseForm" << QStringLiteral("purchaseCreateScreen")
+                                       << QStringList{"खरीद बनाएं", "तिथि", "बिल नंबर", "अन्य शुल्क", "कुल योग:", "खरीद सहेजें"}
+                                       << QStringList{"Create Purchase", "Invoice Number", "Other Charges", "Grand Total:",
+                                                      "Add Other Charge", "Attach Bills", "SAVE PURCHASE"};
+        QTest::newRow("appointments") << "appointments" << QStringLiteral("myAppointmentsScreen") << QStringList{} << QStringList{};
+        QTest::newRow("promotions") << "promotions" << QStringLiteral("promoHomeScreen") << QStringList{} << QStringList{};
+        QTest::newRow("expenses") << "expenses" << QStringLiteral("expenseHomeScreen") << QStringList{} << QStringList{};
+    }
+    void hindiScreens()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, screen);
+        QFETCH(QStringList, hindi);
+        QFETCH(QStringList, english);
+        QVERIFY2(open(step), qPrintable(step));
+        QStringList texts;
+        for (const QString &h : hindi) {
+            const bool shown = QTest::qWaitFor([&] { texts = shownTexts(screen); return texts.contains(h); }, 10000);
+            QVERIFY2(shown, qPrintable(h + QStringLiteral(" not shown; shown: ") + texts.join(QStringLiteral(" | "))));
+        }
+        texts = shownTexts(screen);
+        QStringList left;
+        for (const QString &e : english)
+            for (const QString &t : std::as_const(texts))
+                if (t.contains(e))
+                    left << e;
+        left.removeDuplicates();
+        QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("English shown: ") + left.join(QStringLiteral(", "))));
+        // No other word of the English table either, the store's own names (and the simulator's JSON) aside.
+        QStringList words;
+        if (QQuickItem *page = drive.find(screen))
+            words += englishWordsShown(page, QStringLiteral("hi_IN"), names());
+        for (QQuickItem *top : {window->contentItem(), window->contentItem()->parentItem()})
+            if (top)
+                for (QQuickItem *child : top->childItems())
+                    if (child->inherits("QQuickOverlay"))
+                        words += englishWordsShown(child, QStringLiteral("hi_IN"), names());
+        QVERIFY2(words.isEmpty(), qPrintable(QStringLiteral("English words shown: ") + words.join(QStringLiteral(" | "))));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    BackOfficeWindowTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_backofficewindow.moc"
