@@ -698,7 +698,7 @@ const char *const kAllKeys[] = {
     "Item Total (WithOut Tax):", "This field is required", "Invalid number format", "Total Tax:", "Discount ", \
     "Other Charges", "Add Other Charge", "No extra charges added.", "Grand Total:", "Amount Paid is required", \
     "Purchase Date is required", "Uploading...", "Attach Bills", "Open PDF", "See Bill", "Edit Bill", "Delete Bill", \
-    "Or enter new charge type", "Amount", "Applied on total: ₹", "Discount: ₹", "Today", \
+    "Or enter new charge type", "Amount", "Applied on total: ₹", "Discount: ₹", \
     "Are you sure you want to delete this purchase?", "No attached bill available", \
     "Sync Required after a purchase was saved", "Total Amount", "Total Purchase", "Search purchases...", \
     "+ Create Purchase", "No purchases found", "Manual Purchase", "Inv: ", " Items", "Edit", "No Bill", \
@@ -750,8 +750,6 @@ const QSet<QString> kWithPlaceholder{"enter_hint", "log_as", "on_mob_to_ver", "o
                                      "mdm_total_quantity_n", "md_partner_n", "md_card_target_n", "msub_msg_expired_n",
                                      "promo_share_copied", "no_product_found_for", "exp_period_heading",
                                      "Maximum %s serial numbers allowed", "qr_saved_downloads", "Delivery Charges above %s KM",
-                                     "od_make_table_running", "chk_discount_q", "hc_n_selected", "hc_delete_selected_q", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_items_lower", "hc_items_count", "hc_one_cart", "hc_n_carts"};
-                                     "Maximum %s serial numbers allowed", "qr_saved_downloads",
                                      "od_make_table_running", "chk_discount_q", "hc_n_selected", "hc_delete_selected_q", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_items_lower", "hc_items_count", "hc_one_cart", "hc_n_carts",
                                      "restore_n_restored", "restore_n_skipped", "restore_product_gone", "restore_variant_gone", "restore_item_error"};
 
