@@ -656,6 +656,22 @@ private Q_SLOTS:
                  LocalString::instance().tr(QStringLiteral("no_perm")) + QStringLiteral(": PRODUCT (add)"));
         QVERIFY(!find(*view, "sized")->isVisible());
         QCOMPARE(find(*view, "sized")->implicitHeight(), 0.0);
+        // The tag's line is longer than the tag: it scrolls to its end and back, always covering the tag
+        // (the tag never shows a blank stretch with the line pushed off to one side).
+        QQuickItem *line = findItem(find(*view, "awareAdd"), "noPermissionLine");
+        QVERIFY(line);
+        QTRY_VERIFY(line->width() > 180);
+        double lowest = line->x(), highest = line->x();
+        bool outside = false;
+        const QMetaObject::Connection moved = QObject::connect(line, &QQuickItem::xChanged, line, [&] {
+            lowest = std::min(lowest, line->x());
+            highest = std::max(highest, line->x());
+            outside = outside || line->x() > 6.5 || line->x() + line->width() < 173.5;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(lowest + line->width() < 175 && line->x() > 5.5, 30000);
+        QObject::disconnect(moved);
+        QVERIFY(!outside);
+        QVERIFY(highest <= 6.5);
         // A change of rights shows at once.
         Utils::setAssignedPermissions(Json{{"expense", {{"view", true}}}});
         QTRY_VERIFY(find(*view, "sized")->isVisible());

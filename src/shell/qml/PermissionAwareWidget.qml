@@ -40,16 +40,23 @@ Item {
         clip: true
         Row {
             id: tagLine
+            objectName: "noPermissionLine"
             anchors.verticalCenter: parent.verticalCenter
             readonly property real startX: root.centered === true ? Math.max(6, (parent.width - width) / 2) : 6
-            x: startX
-            // A line longer than the tag moves to its end over 5 seconds, then starts again.
-            SequentialAnimation on x {
-                running: !root.allowed && tagLine.width > 168
+            // How much of the line does not fit, and how far it has moved towards its end (0..1): the
+            // position follows the line's width as it is laid out, so the line always covers the tag.
+            readonly property real overflow: Math.max(0, width - 168)
+            property real progress: 0
+            x: overflow > 0 ? 6 - progress * overflow : startX
+            // A line longer than the tag waits, moves to its end over 5 seconds, waits, and moves back.
+            SequentialAnimation {
+                running: !root.allowed && tagLine.overflow > 0
                 loops: Animation.Infinite
+                onRunningChanged: if (!running) tagLine.progress = 0
                 PauseAnimation { duration: 800 }
-                NumberAnimation { from: tagLine.startX; to: 174 - tagLine.width; duration: 5000 }
+                NumberAnimation { target: tagLine; property: "progress"; from: 0; to: 1; duration: 5000; easing.type: Easing.InOutQuad }
                 PauseAnimation { duration: 800 }
+                NumberAnimation { target: tagLine; property: "progress"; from: 1; to: 0; duration: 800; easing.type: Easing.OutQuad }
             }
             spacing: 4
             Text {
