@@ -5,6 +5,7 @@
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
 #include "store/CurrentStore.h"
 #include "ui/ExternalLauncher.h"
@@ -288,7 +289,7 @@ void PurchaseController::sharePurchase(const QVariantMap &purchase)
     try {
         pd = PurchaseData::fromJson(json::fromQml(purchase));
     } catch (const std::exception &e) {
-        ToastBus::show(QStringLiteral("Error generating PDF: ") + QString::fromUtf8(e.what()));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("Error generating PDF: ")) + QString::fromUtf8(e.what()));
         return;
     }
     QCoro::connect(shareInvoice(std::move(pd)), QCoreApplication::instance(), [](const QString &) {});
@@ -312,12 +313,12 @@ QCoro::Task<QString> PurchaseController::shareInvoice(PurchaseData pd)
     const QString path = writeInvoicePdf(pd, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), logo, signature);
     Utils::hideLoading();
     if (path.isEmpty()) {
-        ToastBus::show(QStringLiteral("Error generating PDF: the file could not be written"));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("Error generating PDF: the file could not be written")));
         co_return QString();
     }
     if (!ExternalLauncher::openLocalFile(path))
-        ToastBus::show(QStringLiteral("Invoice saved at: ") + path);
+        ToastBus::show(LocalString::instance().text(QStringLiteral("Invoice saved at: ")) + path);
     else
-        ToastBus::show(QStringLiteral("Purchase Invoice saved and opened successfully"));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("Purchase Invoice saved and opened successfully")));
     co_return path;
 }

@@ -721,7 +721,8 @@ const char *const kAllKeys[] = {
     "Purchase not found", "Purchase deleted successfully", "Failed to delete purchase", "Date", "Invoice Number", \
     "Search Product Name", "Amount Paid", "PO Invoice Number", "PO Date", "Enter Notes / Details", "Name", "Serial #", \
     "Tax (%)", "Total Price", "Offers", "Coupons", "Simulator", "ITEM", "BILL", "BOGO", "COUPON", "PERCENT", "FLAT", \
-    "SAVE PURCHASE", "EDIT PURCHASE", "NOT IN",
+    "SAVE PURCHASE", "EDIT PURCHASE", "NOT IN", "Error generating PDF: ", "Error generating PDF: the file could not be written", \
+    "Invoice saved at: ", "Purchase Invoice saved and opened successfully",
     KIRAVO_BACKOFFICE_TEXTS
 };
 // clang-format on
@@ -800,8 +801,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4765));
-        QCOMPARE(allKeys().size(), 4765);
+        QCOMPARE(std::size(kAllKeys), size_t(4769));
+        QCOMPARE(allKeys().size(), 4769);
     }
 
     void membership_data()
@@ -809,8 +810,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4764;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4759;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4768;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4763;
         QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4016;
     }
     void membership()
