@@ -8,6 +8,7 @@
 #include "Await.h"
 #include "EnglishWords.h"
 #include "Render.h"
+#include "Screens.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "app/Application.h"
@@ -489,6 +490,15 @@ private slots:
         QVERIFY2(labels.contains(QStringLiteral("पिकअप")), qPrintable(labels.join(" | ")));
         for (const QString &l : labels)
             QVERIFY2(!l.contains(QLatin1Char('_')), qPrintable(l));
+        // The receipt preview's price summary: its heading and its toggle.
+        QQuickItem *summary = waitFor(QStringLiteral("gstPriceSummary"));
+        QVERIFY(summary);
+        QQuickItem *toggle = kiravo::test::findItem(summary, QStringLiteral("detailsToggle"));
+        QVERIFY(toggle);
+        QCOMPARE(toggle->property("text").toString(), QStringLiteral("विवरण दिखाएँ"));
+        labels.clear();
+        collect(summary);
+        QVERIFY2(labels.contains(QStringLiteral("मूल्य सारांश")), qPrintable(labels.join(" | ")));
         QVERIFY(clickName(QStringLiteral("submitInvoiceSettings")));
         QVERIFY2(waitForText(QStringLiteral("इनवॉइस सेटिंग सहेजी गई")), "no Hindi toast of the save");
         home();
