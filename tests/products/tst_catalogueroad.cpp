@@ -833,7 +833,10 @@ private slots:
                                      .contains(QStringLiteral("<b>%1</b>").arg(qint64(stock))), 20000);
         QTest::qWait(1000); // the editor's look-ups have answered
         QVERIFY(typeInto(QStringLiteral("productStock"), QStringLiteral("5"), false));
+        const size_t batchReads = backend.requests(QStringLiteral("batch/byProduct")).size();
         QVERIFY(click(QStringLiteral("batchTrackingSwitch")));
+        // Switched on in an edit, the panel lists the product's batches (through the registered controller).
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("batch/byProduct")).size() > batchReads, 20000);
         QVERIFY(click(QStringLiteral("newBatchChip")));
         QVERIFY(typeInto(QStringLiteral("batchNumber"), QStringLiteral("B77"), false));
         const QString put = QStringLiteral("/api/product/") + QString::number(id);

@@ -41,7 +41,7 @@ Item {
             property var batches: []
             property bool isLoading: false
             property int loads: 0
-            function fetchBatchesByProduct(productId, variantId) { loads++ }
+            function loadBatches(productId, variantId) { loads++ }
         }
     }
     Component { id: batchSectionComp; ResponsiveBatchTrackingSection { width: 700 } }

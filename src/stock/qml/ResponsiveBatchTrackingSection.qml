@@ -7,7 +7,7 @@ import Kiravo
 // inventory controller's values: wantToManageStock, batchTrackingEnabled, allowBatchSelection,
 // createNewBatch, selectedBatchId, batch dates and texts, trackManufacturingDate, the per-variant dates,
 // purchasePriceText) and `batchController` lists the product's batches (batches, isLoading,
-// fetchBatchesByProduct(productId, variantId)).
+// loadBatches(productId, variantId)).
 Rectangle {
     id: root
     property var form: null
@@ -30,7 +30,7 @@ Rectangle {
 
     function fetchBatches() {
         if (batchController && product !== null)
-            batchController.fetchBatchesByProduct(product.id, undefined)
+            batchController.loadBatches(product.id, undefined)
     }
     function setBatchTracking(on) {
         form.batchTrackingEnabled = on
