@@ -12,8 +12,8 @@ Rectangle {
     })[type] || "#9E9E9E"
     radius: 20
     color: typeColor
-    implicitWidth: text.implicitWidth + 2 * Theme.w(1) + 8
-    implicitHeight: text.implicitHeight + 2 * Theme.h(2)
+    implicitWidth: text.implicitWidth + 2 * (Theme.widthRatio || 1) + 8
+    implicitHeight: text.implicitHeight + 2 * 2 * (Theme.heightRatio || 1)
     Text {
         textFormat: Text.PlainText
         id: text
@@ -22,6 +22,6 @@ Rectangle {
         text: root.label
         color: "white"
         font.bold: true
-        font.pixelSize: Math.max(9, Theme.sp(2.5))
+        font.pixelSize: Math.max(9, 2.5 * (Theme.widthRatio || 1))
     }
 }
