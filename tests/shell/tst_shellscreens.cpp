@@ -720,8 +720,10 @@ private Q_SLOTS:
         QVERIFY(kiravo::test::click(*view, "pinButton"));
         QTRY_COMPARE(field->property("errorText").toString(), ls.tr(QStringLiteral("pin_four_digits")));
         QCOMPARE(toasts.size(), 0);
+        // Enter in the field submits too. (A click right after the error line went could land where the
+        // button stood before the form closed up, on a loaded machine.)
         type("1234");
-        QVERIFY(kiravo::test::click(*view, "pinButton"));
+        QTest::keyClick(view.get(), Qt::Key_Return);
         QTRY_COMPARE(toasts.size(), 1);
         QCOMPARE(toasts.first().first().toString(), ls.tr(QStringLiteral("pin_incorrect")));
         QCOMPARE(root->property("result").toString(), QStringLiteral("pending"));
