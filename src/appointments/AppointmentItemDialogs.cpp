@@ -140,16 +140,7 @@ QVariantList AppointmentItemDialogs::variantRows() const
     const auto lines = m_cart->cartVariantItem();
     for (int i = int(list.size()) - 1; i >= 0; --i) {
         const Variants &v = list[i];
-        // "<pid>_<vid>_": variant 71's lines never count towards variant 7.
-        const QString prefix = QString::number(p->id.value_or(0)) + QLatin1Char('_') +
-                               QString::number(v.id.value_or(0)) + QLatin1Char('_');
-        qint64 qty = 0;
-        int lineCount = 0;
-        for (const auto &[key, q] : lines)
-            if (key.startsWith(prefix)) {
-                qty += q;
-                ++lineCount;
-            }
+        const auto [qty, lineCount] = cartkeys::variantInCart(lines, p->id.value_or(0), v.id.value_or(0));
         const double base = v.price ? *v.price : v.mrp ? *v.mrp : 0.0;
         const double price = categoryPrice(v).value_or(base);
         const double shown = PriceTaxUtils::displayPriceFromBase(p->isIncludeTaxValue(), p->taxRate.value_or(0.0), price);

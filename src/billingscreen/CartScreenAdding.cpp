@@ -341,15 +341,7 @@ QVariantList CartScreenModel::variantRows(int row) const
     const auto lines = m_cart->cartVariantItem();
     for (int i = int(list.size()) - 1; i >= 0; --i) {
         const Variants &v = list[i];
-        const QString prefix = QString::number(p->id.value_or(0)) + QLatin1Char('_') +
-                               QString::number(v.id.value_or(0)) + QLatin1Char('_');
-        qint64 qty = 0;
-        int lineCount = 0;
-        for (const auto &[key, q] : lines)
-            if (key.startsWith(prefix)) {
-                qty += q;
-                ++lineCount;
-            }
+        const auto [qty, lineCount] = cartkeys::variantInCart(lines, p->id.value_or(0), v.id.value_or(0));
         const double base = v.price ? *v.price : v.mrp ? *v.mrp : 0.0;
         const double shown = PriceTaxUtils::displayPriceFromBase(p->isIncludeTaxValue(), p->taxRate.value_or(0.0), base);
         QString stock, stockColor;

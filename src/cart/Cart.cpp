@@ -167,6 +167,18 @@ QString productIdOf(const QString &key)
     return at < 0 ? key : key.left(at);
 }
 
+VariantInCart variantInCart(const QList<QPair<QString, qint64>> &variantLines, qint64 productId, qint64 variantId)
+{
+    const QString prefix = QString::number(productId) + QLatin1Char('_') + QString::number(variantId) + QLatin1Char('_');
+    VariantInCart in;
+    for (const auto &[key, quantity] : variantLines)
+        if (key.startsWith(prefix)) {
+            in.quantity += quantity;
+            ++in.lines;
+        }
+    return in;
+}
+
 } // namespace cartkeys
 
 quint64 Cart::nextRevision()

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -49,6 +50,14 @@ QString generateVariantKey(const Product &product, const Variants &variant, cons
                            const std::optional<QString> &trackingToken = std::nullopt);
 // The product id of a key (its first "_" part).
 QString productIdOf(const QString &key);
+// A variant's quantity in the cart and the number of lines that hold it: the lines whose key starts
+// "<pid>_<vid>_" (variant 71's lines never count towards variant 7).
+struct VariantInCart
+{
+    qint64 quantity = 0;
+    int lines = 0;
+};
+VariantInCart variantInCart(const QList<QPair<QString, qint64>> &variantLines, qint64 productId, qint64 variantId);
 } // namespace cartkeys
 
 // One line of the cart, rebuilt from the line maps on every change.
