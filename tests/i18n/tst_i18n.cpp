@@ -724,6 +724,8 @@ const char *const kAllKeys[] = {
     "SAVE PURCHASE", "EDIT PURCHASE", "NOT IN", "Error generating PDF: ", "Error generating PDF: the file could not be written", \
     "Invoice saved at: ", "Purchase Invoice saved and opened successfully",
     KIRAVO_BACKOFFICE_TEXTS
+    // the GRN list's mode filter
+    "mcode_STRICT",
 };
 // clang-format on
 
@@ -801,8 +803,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4769));
-        QCOMPARE(allKeys().size(), 4769);
+        QCOMPARE(std::size(kAllKeys), size_t(4770));
+        QCOMPARE(allKeys().size(), 4770);
     }
 
     void membership_data()
@@ -810,9 +812,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4768;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4763;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4016;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4769;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4764;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4017;
     }
     void membership()
     {
@@ -836,7 +838,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4012);
+        QCOMPARE(shared, 4013);
     }
 
     void fixedTexts_data()

@@ -48,10 +48,11 @@ Page {
             spacing: 12
             MilkDropdown { width: (parent.width - 12) / 2; label: page.t("mt_status"); namePrefix: "grnStatusFilter"
                            choices: ["ALL", "PENDING", "RECEIVED", "DISPUTED", "RESOLVED", "AUTO_FORCED"]
+                           labels: (c) => page.labels[c] ? page.t(page.labels[c]) : MilkScreens.codeText(c, LocalString.revision)
                            current: page.controller ? page.controller.statusFilter : "ALL"
                            onChosen: (v) => { page.controller.statusFilter = v; page.controller.reload() } }
             MilkDropdown { width: (parent.width - 12) / 2; label: page.t("mt_mode"); namePrefix: "grnModeFilter"
-                           choices: ["ALL", "STRICT", "AUTO"]
+                           choices: ["ALL", "STRICT", "AUTO"]; labels: (c) => MilkScreens.codeText(c, LocalString.revision)
                            current: page.controller ? page.controller.modeFilter : "ALL"
                            onChosen: (v) => { page.controller.modeFilter = v; page.controller.reload() } }
         }
