@@ -9,7 +9,7 @@
 
 #include "billingscreen/ProductSearchIndex.h"
 #include "db/AppDatabase.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 
 #include "catalog/Product.h"
 #include "db/AppDatabase.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

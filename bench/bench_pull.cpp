@@ -17,8 +17,9 @@
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
 #include "db/AppDatabase.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
@@ -379,7 +380,7 @@ void FullPull_behindBillingScreen(benchmark::State &state)
         modules::cart::registerControllers();
         modules::billing::registerControllers();
         runTimed(DatabaseService::initialize());
-        runTimed(DatabaseService::localProductRepository().syncProducts(stand().fetched, kStore));
+        runTimed(catalog::localProductRepository().syncProducts(stand().fetched, kStore));
         CartScreenModel::index().clear();
         auto screen = std::make_unique<CartScreenModel>();
         screen->open();
@@ -394,7 +395,7 @@ void FullPull_behindBillingScreen(benchmark::State &state)
         }());
         if (CartScreenModel::index().size() == 0 || inventory->products().isEmpty())
             return state.SkipWithError("the billing screen did not open");
-        ProductSyncService pull(std::make_shared<InventoryRepo>(), DatabaseService::localProductRepository(),
+        ProductSyncService pull(std::make_shared<InventoryRepo>(), catalog::localProductRepository(),
                                 DatabaseService::database(), [] { return kStore; });
         // Emptied here so that its rebuild shows; the pull's replace makes one again.
         CartScreenModel::index().clear();

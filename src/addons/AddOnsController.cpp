@@ -1,13 +1,14 @@
 #include "addons/AddOnsController.h"
 
 #include "addons/AddOnPropagation.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 
 #include "catalog/CatalogJson.h"
 #include "catalog/InventoryRepo.h"
 #include "catalog/PriceTaxUtils.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "db/daos/AddonMasterDao.h"
 #include "db/tables/AddonTables.h"
@@ -971,7 +972,7 @@ QCoro::Task<QVariantList> AddOnsController::findAffectedProducts(qint64 addOnId)
         if (!store.isEmpty()) {
             if (!dbOpen())
                 throw std::runtime_error("LocalProductRepository not initialized. Call DatabaseService.initialize() first.");
-            products = co_await DatabaseService::localProductRepository().getAllProducts(store);
+            products = co_await catalog::localProductRepository().getAllProducts(store);
         }
         if (products.isEmpty())
             products = co_await loadAllProductsFromApi();
@@ -1027,7 +1028,7 @@ QCoro::Task<int> AddOnsController::updateAffectedProducts(qint64 addOnId)
         try {
             const QString store = storeId();
             if (!store.isEmpty() && dbOpen())
-                source = co_await DatabaseService::localProductRepository().getAllProducts(store);
+                source = co_await catalog::localProductRepository().getAllProducts(store);
         } catch (const std::exception &e) {
             qWarning().noquote() << "⚠️ Products for the add-on update: " + QString::fromUtf8(e.what());
         }
@@ -1052,7 +1053,7 @@ QCoro::Task<int> AddOnsController::updateAffectedProducts(qint64 addOnId)
             try {
                 if (!dbOpen())
                     throw std::runtime_error("no store database");
-                DatabaseService::localProductRepository().saveProductsBatch(changed, storeId());
+                catalog::localProductRepository().saveProductsBatch(changed, storeId());
                 toast(QStringLiteral("Updated %1 products with new add-on data").arg(changed.size()));
             } catch (const std::exception &) {
                 toast(QStringLiteral("Warning: Changes saved but may not persist after app restart"));

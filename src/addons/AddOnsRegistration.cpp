@@ -5,7 +5,7 @@
 #include "addons/AddOnsController.h"
 #include "core/StartupSeams.h"
 #include "core/Registry.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "core/Assembly.h"
 #include "core/Modules.h"
 #include "sync/SyncAddOnsApi.h"

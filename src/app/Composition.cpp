@@ -41,7 +41,7 @@
 #include "orders/OrderController.h"
 #include "orders/OrderModel.h"
 #include "app/StoreDatabaseServices.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
 #include "stock/InventoryStockCatalogue.h"
 #include "net/SessionManager.h"

@@ -1,7 +1,8 @@
 #include "catalog/ProductLookup.h"
 
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 
 #include <QDebug>
 
@@ -14,7 +15,7 @@ QCoro::Task<std::optional<Product>> fromStore(qint64 productServerId)
             qInfo().noquote() << "ℹ️ getProductFromDb: no store database";
             co_return std::nullopt;
         }
-        auto p = co_await DatabaseService::localProductRepository().getProductByServerId(productServerId);
+        auto p = co_await catalog::localProductRepository().getProductByServerId(productServerId);
         qInfo().noquote() << (p ? "✅ getProductFromDb: found " : "ℹ️ getProductFromDb: not stored ") +
                                  QString::number(productServerId);
         co_return p;

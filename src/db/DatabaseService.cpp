@@ -8,9 +8,7 @@
 #include "db/AppDatabase.h"
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/ProductDao.h"
-#include "db/repositories/LocalCategoryRepository.h"
 #include "db/repositories/LocalOrderRepository.h"
-#include "db/repositories/LocalProductRepository.h"
 #include "net/SessionManager.h"
 
 #include <QCoroTimer>
@@ -18,6 +16,8 @@
 #include <QDebug>
 #include <QTimer>
 #include <chrono>
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -29,9 +29,9 @@ struct State
 {
     std::shared_ptr<AppDatabase> database;
     QString storeId;
-    std::shared_ptr<LocalProductRepository> products;
     std::shared_ptr<LocalOrderRepository> orders;
-    std::shared_ptr<LocalCategoryRepository> categories;
+    // The features' repositories over this database, by type, made on first use.
+    std::unordered_map<std::type_index, std::shared_ptr<void>> repositories;
     std::shared_ptr<SerialBatchService> serialBatch;
     SyncServiceSet sync;
 };
@@ -152,9 +152,7 @@ QCoro::Task<> DatabaseService::initialize()
         State next;
         next.database = db;
         next.storeId = storeId;
-        next.products = std::make_shared<LocalProductRepository>(*db);
         next.orders = std::make_shared<LocalOrderRepository>(*db);
-        next.categories = std::make_shared<LocalCategoryRepository>(*db);
         if (serialBatchFactory())
             next.serialBatch = serialBatchFactory()(*db);
 
@@ -179,7 +177,7 @@ QCoro::Task<> DatabaseService::initializeSyncService()
         co_return;
     }
     try {
-        if (!s.database || !s.products || !s.categories)
+        if (!s.database)
             throw DatabaseServiceError("Database not initialized. Call DatabaseService.initialize() first.");
         SessionManager *session = findSession();
         if (!session)
@@ -189,7 +187,7 @@ QCoro::Task<> DatabaseService::initializeSyncService()
             qInfo().noquote() << "ℹ️ No sync services in this build; the store database works without them";
             co_return;
         }
-        SyncServiceSet made = syncFactory()(SyncServiceContext{*s.database, *s.products, *s.categories, *session});
+        SyncServiceSet made = syncFactory()(SyncServiceContext{*s.database, *session});
         s.sync = std::move(made);
         qInfo().noquote() << "✅ Sync services initialized successfully";
     } catch (const std::exception &e) {
@@ -246,18 +244,22 @@ AppDatabase &DatabaseService::database()
 {
     return require(state().database, "Database not initialized. Call DatabaseService.initialize() first.");
 }
-LocalProductRepository &DatabaseService::localProductRepository()
-{
-    return require(state().products, "LocalProductRepository not initialized. Call DatabaseService.initialize() first.");
-}
 LocalOrderRepository &DatabaseService::localOrderRepository()
 {
     return require(state().orders, "LocalOrderRepository not initialized. Call DatabaseService.initialize() first.");
 }
-LocalCategoryRepository &DatabaseService::localCategoryRepository()
+void *DatabaseService::slot(std::type_index type, SlotMaker make)
 {
-    return require(state().categories,
-                   "LocalCategoryRepository not initialized. Call DatabaseService.initialize() first.");
+    // Workers may ask first; the slot is made once.
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> hold(lock);
+    State &s = state();
+    if (!s.database)
+        throw DatabaseServiceError("Database not initialized. Call DatabaseService.initialize() first.");
+    std::shared_ptr<void> &held = s.repositories[type];
+    if (!held)
+        held = make(*s.database);
+    return held.get();
 }
 SerialBatchService &DatabaseService::serialBatchService()
 {

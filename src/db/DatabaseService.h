@@ -1,19 +1,18 @@
 #pragma once
 // The one process-wide holder of the selected store's database: it opens the file of the store the
-// session selected, builds the local repositories over it, publishes the database in the registry
-// and creates the catalogue sync services on request. Everything is static; `close` forgets all of it
-// at once, so nothing of an old store survives a store switch.
+// session selected, holds the repositories features keep over it (`repository<R>()`), publishes the
+// database in the registry and creates the catalogue sync services on request. Everything is static;
+// `close` forgets all of it at once, so nothing of an old store survives a store switch.
 
 #include <QCoroTask>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <typeindex>
 
 class AppDatabase;
-class LocalProductRepository;
 class LocalOrderRepository;
-class LocalCategoryRepository;
 class SessionManager;
 
 // Services of later subsystems, held here behind forward declarations.
@@ -42,12 +41,10 @@ struct SyncServiceSet
     std::shared_ptr<SyncQueueService> syncQueue;
 };
 
-// What the sync factory gets: the open database, its repositories and the session.
+// What the sync factory gets: the open database and the session.
 struct SyncServiceContext
 {
     AppDatabase &database;
-    LocalProductRepository &products;
-    LocalCategoryRepository &categories;
     SessionManager &session;
 };
 
@@ -84,9 +81,15 @@ public:
 
     // Raising getters (DatabaseServiceError with the documented message when nothing is held).
     static AppDatabase &database();
-    static LocalProductRepository &localProductRepository();
     static LocalOrderRepository &localOrderRepository();
-    static LocalCategoryRepository &localCategoryRepository();
+    // A feature's repository over the open database, of a type db/ does not know (constructed from
+    // `AppDatabase &`): made on its first use, one per open database, dropped with it on close or a
+    // store switch. Throws DatabaseServiceError when no database is open.
+    template <class R> static R &repository()
+    {
+        return *static_cast<R *>(
+            slot(std::type_index(typeid(R)), [](AppDatabase &db) -> std::shared_ptr<void> { return std::make_shared<R>(db); }));
+    }
     static SerialBatchService &serialBatchService();
     static ProductSyncService &productSyncService();
     static CategorySyncService &categorySyncService();
@@ -99,4 +102,8 @@ public:
     static MasterDataSyncService *masterDataSyncService();
     static SyncQueueService *syncQueueService();
     static SerialBatchService *serialBatchServiceOrNull();
+
+private:
+    using SlotMaker = std::shared_ptr<void> (*)(AppDatabase &);
+    static void *slot(std::type_index type, SlotMaker make);
 };

@@ -13,6 +13,7 @@
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
 #include "db/CatalogueChanges.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/ProductCategoryDao.h"
@@ -20,8 +21,8 @@
 #include "db/daos/SyncIdMappingDao.h"
 #include "db/daos/UnitsDao.h"
 #include "db/daos/VariantDao.h"
-#include "db/repositories/LocalCategoryRepository.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalCategoryRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "i18n/LocalString.h"
 #include "net/HttpTypes.h"
 #include "net/NetworkErrors.h"
@@ -139,7 +140,7 @@ QCoro::Task<> InventoryController::refreshHeldRecords(QList<qint64> ids)
     QList<Product> found;
     try {
         if (DatabaseService::isDatabaseInitialized())
-            found = co_await DatabaseService::localProductRepository().getProductsByServerIds(ids);
+            found = co_await catalog::localProductRepository().getProductsByServerIds(ids);
     } catch (const std::exception &e) {
         qWarning().noquote() << "⚠️ held product records not read again: " + QString::fromUtf8(e.what());
     }
@@ -366,7 +367,7 @@ QCoro::Task<> InventoryController::findInCatalogue(QString query, quint64 ticket
     const QString store = storeId();
     try {
         if (!query.isEmpty() && !store.isEmpty() && DatabaseService::isDatabaseInitialized())
-            hits = co_await DatabaseService::localProductRepository().searchProducts(std::nullopt, query, store);
+            hits = co_await catalog::localProductRepository().searchProducts(std::nullopt, query, store);
     } catch (const std::exception &e) {
         qWarning().noquote() << "⚠️ catalogue search failed: " + QString::fromUtf8(e.what());
     }
@@ -404,7 +405,7 @@ QCoro::Task<> InventoryController::readProducts(QList<qint64> ids)
     QList<Product> found;
     try {
         if (DatabaseService::isDatabaseInitialized())
-            found = co_await DatabaseService::localProductRepository().getProductsByServerIds(ids);
+            found = co_await catalog::localProductRepository().getProductsByServerIds(ids);
     } catch (const std::exception &e) {
         qWarning().noquote() << "⚠️ product names not read: " + QString::fromUtf8(e.what());
     }
@@ -504,12 +505,12 @@ QCoro::Task<> InventoryController::getProductList(bool forceUpdate, std::optiona
     try {
         QList<Product> local;
         if (!forceUpdate && DatabaseService::isDatabaseInitialized()) {
-            local = co_await DatabaseService::localProductRepository().getProductsByCategory(
+            local = co_await catalog::localProductRepository().getProductsByCategory(
                 category, pageNo, kPageSize, priceCategory, store);
         }
         if (!local.isEmpty()) {
             const qint64 count =
-                DatabaseService::localProductRepository().getProductCount(category, priceCategory, store);
+                catalog::localProductRepository().getProductCount(category, priceCategory, store);
             setTotalPages(std::max<int>(1, int(std::ceil(double(count) / kPageSize))));
             mergePage(local, pageNo == 1);
             setIsLoadingMore(false);
@@ -551,7 +552,7 @@ QCoro::Task<> InventoryController::getProductList(bool forceUpdate, std::optiona
         mergePage(items, pageNo == 1);
         if (DatabaseService::isDatabaseInitialized() && !items.isEmpty()) {
             try {
-                DatabaseService::localProductRepository().saveProductsBatch(items, store);
+                catalog::localProductRepository().saveProductsBatch(items, store);
             } catch (const std::exception &e) {
                 qWarning().noquote() << "⚠️ Saving the product page failed: " + QString::fromUtf8(e.what());
             }
@@ -598,7 +599,7 @@ QCoro::Task<> InventoryController::searchProductByName(QString query, bool force
             selectedCategoryId() ? std::optional<qint64>(selectedCategoryId()) : std::nullopt;
         QList<Product> hits;
         if (DatabaseService::isDatabaseInitialized())
-            hits = co_await DatabaseService::localProductRepository().searchProducts(category, query, store);
+            hits = co_await catalog::localProductRepository().searchProducts(category, query, store);
         if (!hits.isEmpty() && !forceUpdate) {
             setTotalPages(1);
             mergePage(hits, currentPage() == 1);
@@ -622,7 +623,7 @@ QCoro::Task<> InventoryController::searchProductByName(QString query, bool force
         setTotalPages(std::max<int>(1, int(r.data->totalPages.value_or(1))));
         mergePage(items, currentPage() == 1);
         if (DatabaseService::isDatabaseInitialized() && !items.isEmpty())
-            DatabaseService::localProductRepository().saveProductsBatch(items, store);
+            catalog::localProductRepository().saveProductsBatch(items, store);
     } catch (const std::exception &e) {
         setIsLoading(false);
         qWarning().noquote() << "❌ searchProductByName error: " + QString::fromUtf8(e.what());
@@ -638,7 +639,7 @@ QCoro::Task<> InventoryController::searchByBarcode()
         if (DatabaseService::isDatabaseInitialized()) {
             const std::optional<qint64> category =
                 selectedCategoryId() ? std::optional<qint64>(selectedCategoryId()) : std::nullopt;
-            hits = co_await DatabaseService::localProductRepository().searchProductsByBarcode(category, barcodeQuery(),
+            hits = co_await catalog::localProductRepository().searchProductsByBarcode(category, barcodeQuery(),
                                                                                               storeId());
         }
         m_allProducts.clear();
@@ -663,7 +664,7 @@ QCoro::Task<QList<Product>> InventoryController::getProductListById(QList<qint64
     QList<qint64> missing = ids;
     try {
         if (DatabaseService::isDatabaseInitialized())
-            found = co_await DatabaseService::localProductRepository().getProductsByServerIds(ids);
+            found = co_await catalog::localProductRepository().getProductsByServerIds(ids);
     } catch (const std::exception &e) {
         qWarning().noquote() << "⚠️ getProductListById local read failed: " + QString::fromUtf8(e.what());
     }

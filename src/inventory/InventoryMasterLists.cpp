@@ -10,6 +10,7 @@
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
 #include "db/CatalogueChanges.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/ProductCategoryDao.h"
@@ -17,8 +18,8 @@
 #include "db/daos/SyncIdMappingDao.h"
 #include "db/daos/UnitsDao.h"
 #include "db/daos/VariantDao.h"
-#include "db/repositories/LocalCategoryRepository.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalCategoryRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "i18n/LocalString.h"
 #include "net/HttpTypes.h"
 #include "net/NetworkErrors.h"
@@ -72,7 +73,7 @@ QCoro::Task<> InventoryController::getProductCategoryList(bool forceUpdate)
     try {
         if (!forceUpdate && DatabaseService::isDatabaseInitialized()) {
             const QList<ProductCategory> local =
-                DatabaseService::localCategoryRepository().getCategoriesByAdditionalPriceMenu(
+                catalog::localCategoryRepository().getCategoriesByAdditionalPriceMenu(
                     QString::number(selectedMenu()), store);
             if (!local.isEmpty()) {
                 setCategoriesFrom(local);
@@ -102,7 +103,7 @@ QCoro::Task<> InventoryController::getProductCategoryList(bool forceUpdate)
         const QList<ProductCategory> list = r.data->data.value_or(QList<ProductCategory>{});
         setCategoriesFrom(list);
         if (DatabaseService::isDatabaseInitialized() && !list.isEmpty())
-            DatabaseService::localCategoryRepository().saveCategoriesBatch(list);
+            catalog::localCategoryRepository().saveCategoriesBatch(list);
     } catch (const std::exception &e) {
         setIsCategoryLoading(false);
         qWarning().noquote() << "❌ getProductCategoryList error: " + QString::fromUtf8(e.what());
@@ -161,7 +162,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::addCategory(QString rawName
         }
         if (r.data.is_object() && DatabaseService::isDatabaseInitialized()) {
             const ProductCategory created = ProductCategory::fromJson(r.data);
-            DatabaseService::localCategoryRepository().saveCategory(created);
+            catalog::localCategoryRepository().saveCategory(created);
             result.id = created.id;
         }
         result.ok = true;
@@ -199,7 +200,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::editCategory(qint64 categor
             co_return;
         }
         if (r.data.is_object() && DatabaseService::isDatabaseInitialized())
-            DatabaseService::localCategoryRepository().saveCategory(ProductCategory::fromJson(r.data));
+            catalog::localCategoryRepository().saveCategory(ProductCategory::fromJson(r.data));
         result.ok = true;
         result.message = catalogwrite::localText("cat_edited");
         co_await getProductCategoryList(false);
@@ -233,14 +234,14 @@ QCoro::Task<CatalogWriteResult> InventoryController::deleteCategory(qint64 categ
             co_return;
         }
         if (DatabaseService::isDatabaseInitialized())
-            DatabaseService::localCategoryRepository().deleteCategoryByServerId(categoryId);
+            catalog::localCategoryRepository().deleteCategoryByServerId(categoryId);
         result.ok = true;
         result.message = catalogwrite::localText("cat_del");
         co_await getProductCategoryList(false);
     };
     w.onlineError = catalogwrite::localText("fail_to_del_cat");
     w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
-        DatabaseService::localCategoryRepository().deleteCategoryByServerId(categoryId);
+        catalog::localCategoryRepository().deleteCategoryByServerId(categoryId);
         // A temporary id whose creation was sent (it may exist on the server) is deleted like any other:
         // the push sends the delete once the creation's replay has learnt the server id.
         if (categoryId < 0 && PendingSyncOperationsDao(db).deleteForTemporary(QStringLiteral("product_category_"),

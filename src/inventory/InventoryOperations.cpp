@@ -6,11 +6,12 @@
 #include "core/Navigator.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/ProductDao.h"
 #include "db/daos/VariantDao.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
 #include "net/SessionManager.h"
@@ -392,7 +393,7 @@ QCoro::Task<bool> InventoryController::bulkDeleteProduct()
     }
     if (DatabaseService::isDatabaseInitialized())
         for (qint64 id : selectedIds())
-            DatabaseService::localProductRepository().deleteProductByServerId(id);
+            catalog::localProductRepository().deleteProductByServerId(id);
     showToast(localText("prod_del"));
     co_await getProductList(true, 1);
     clearSelectedItems();

@@ -9,6 +9,7 @@
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
 #include "db/CatalogueChanges.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/ProductCategoryDao.h"
@@ -16,8 +17,8 @@
 #include "db/daos/SyncIdMappingDao.h"
 #include "db/daos/UnitsDao.h"
 #include "db/daos/VariantDao.h"
-#include "db/repositories/LocalCategoryRepository.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalCategoryRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "i18n/LocalString.h"
 #include "net/HttpTypes.h"
 #include "net/NetworkErrors.h"
@@ -60,7 +61,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::addProduct(Json body, QStri
             const Product created = Product::fromJson(r.data);
             result.id = created.id;
             if (DatabaseService::isDatabaseInitialized() && created.id)
-                DatabaseService::localProductRepository().saveProduct(created);
+                catalog::localProductRepository().saveProduct(created);
         }
         clearFailedSyncOperationOnSuccess();
     };
@@ -83,7 +84,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::addProduct(Json body, QStri
                 v["productId"] = temp;
             }
         }
-        DatabaseService::localProductRepository().saveProduct(Product::fromJson(body));
+        catalog::localProductRepository().saveProduct(Product::fromJson(body));
         ProductDao(db).updateSyncStatus(temp, QStringLiteral("pending"));
         Json payload = body;
         if (!imagePath.isEmpty())
@@ -135,13 +136,13 @@ QCoro::Task<CatalogWriteResult> InventoryController::editProduct(qint64 productI
         result.ok = true;
         result.message = catalogwrite::localText("prod_edited");
         if (r.data.is_object() && DatabaseService::isDatabaseInitialized())
-            DatabaseService::localProductRepository().saveProduct(Product::fromJson(r.data));
+            catalog::localProductRepository().saveProduct(Product::fromJson(r.data));
     };
     w.onlineError = catalogwrite::localText("error_editing_product");
     w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
         Json local = body;
         local.erase("_productImagePath");
-        DatabaseService::localProductRepository().saveProduct(Product::fromJson(local));
+        catalog::localProductRepository().saveProduct(Product::fromJson(local));
         ProductDao(db).updateSyncStatus(productId, QStringLiteral("pending"));
         // Still waiting to be created: the queued creation is brought up to date instead.
         if (!catalogwrite::mergeIntoCreation(db, QStringLiteral("product_create"), productId, body))
@@ -174,7 +175,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::deleteProduct(qint64 produc
         if (!r.ok())
             co_return;
         if (DatabaseService::isDatabaseInitialized())
-            DatabaseService::localProductRepository().deleteProductByServerId(productId);
+            catalog::localProductRepository().deleteProductByServerId(productId);
         dropFromListing();
     };
     w.onlineError = catalogwrite::localText("fail_to_del_prod");
@@ -183,7 +184,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::deleteProduct(qint64 produc
         for (const ProductVariantRow &v : VariantDao(db).getVariantsByProductId(productId))
             variantIds << v.serverId;
         PendingSyncOperationsDao(db).dropVariantWorkOf(productId, variantIds);
-        DatabaseService::localProductRepository().deleteProductByServerId(productId);
+        catalog::localProductRepository().deleteProductByServerId(productId);
         if (productId < 0 && PendingSyncOperationsDao(db).deleteForTemporary(QStringLiteral("product_"),
                                                                             QStringLiteral("product_create"), productId))
             return;
@@ -236,7 +237,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::changeFavorite(bool isFavor
             co_return;
         }
         if (DatabaseService::isDatabaseInitialized())
-            DatabaseService::localProductRepository().updateProductFavorite(id, isFavorite);
+            catalog::localProductRepository().updateProductFavorite(id, isFavorite);
         setProductFlag(shown, true, isFavorite);
     };
     w.onlineError = QStringLiteral("Failed");
@@ -273,7 +274,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::updateStockStatus(bool isOu
         if (!r.ok())
             co_return;
         if (DatabaseService::isDatabaseInitialized())
-            DatabaseService::localProductRepository().updateProductStockStatus(productId, isOutOfStock);
+            catalog::localProductRepository().updateProductStockStatus(productId, isOutOfStock);
         setProductFlag(shown, false, isOutOfStock);
         co_await getProductList(false, 1);
     };
@@ -319,14 +320,14 @@ QCoro::Task<CatalogWriteResult> InventoryController::addVariant(Json body)
         const Variants v = Variants::fromJson(r.data);
         result.id = v.id;
         if (DatabaseService::isDatabaseInitialized() && v.id)
-            DatabaseService::localProductRepository().saveVariant(v, *productId);
+            catalog::localProductRepository().saveVariant(v, *productId);
     };
     w.onlineError = catalogwrite::localText("failed_to_add_var");
     w.offline = [&](AppDatabase &db, CatalogWriteResult &result) {
         const qint64 temp =
             SyncIdMappingDao(db).freshTempId(QStringLiteral("variant"), VariantDao(db).getNextTempServerId());
         body["id"] = temp;
-        DatabaseService::localProductRepository().saveVariant(Variants::fromJson(body), *productId);
+        catalog::localProductRepository().saveVariant(Variants::fromJson(body), *productId);
         catalogwrite::enqueueIn(db, QStringLiteral("variant"), body, QStringLiteral("variant_create"), std::nullopt, temp);
         result.id = temp;
     };
@@ -351,7 +352,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::editVariant(qint64 variantI
         result.ok = r.ok();
         result.message = r.ok() ? catalogwrite::localText("var_edited") : r.message.value_or(catalogwrite::localText("failed_to_edit_var"));
         if (r.ok() && r.data.is_object() && productId && DatabaseService::isDatabaseInitialized())
-            DatabaseService::localProductRepository().saveVariant(Variants::fromJson(r.data), *productId);
+            catalog::localProductRepository().saveVariant(Variants::fromJson(r.data), *productId);
     };
     w.onlineError = catalogwrite::localText("failed_to_edit_var");
     w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
@@ -361,7 +362,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::editVariant(qint64 variantI
             if (!body.contains("currentStockCount"))
                 if (const auto row = VariantDao(db).getVariantByServerId(variantId))
                     local.currentStockCount = row->currentStockCount;
-            DatabaseService::localProductRepository().saveVariant(local, *productId);
+            catalog::localProductRepository().saveVariant(local, *productId);
         }
         if (catalogwrite::mergeIntoCreation(db, QStringLiteral("variant_create"), variantId, body))
             return;

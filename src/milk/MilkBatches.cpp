@@ -11,8 +11,9 @@
 #include "i18n/LocalString.h"
 #include "core/Toast.h"
 #include "db/AppDatabase.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/UserAccess.h"
 #include "milk/kit/MilkDetailModel.h"
@@ -213,7 +214,7 @@ void MilkBatchController::loadCatalogue()
             AppDatabase &db = DatabaseService::database();
             const AppDatabase::Use use(db);
             const QString store = DatabaseService::storeId();
-            const QList<Product> found = co_await DatabaseService::localProductRepository().getAllProducts(store);
+            const QList<Product> found = co_await catalog::localProductRepository().getAllProducts(store);
             for (const Product &row : found)
                 rows << json::toVariant(row.toJson());
         } catch (const std::exception &) {

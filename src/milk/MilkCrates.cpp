@@ -12,7 +12,7 @@
 #include "core/Toast.h"
 #include "db/AppDatabase.h"
 #include "db/DatabaseService.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/UserAccess.h"
 #include "milk/kit/MilkDetailModel.h"

@@ -11,8 +11,9 @@
 #include "i18n/LocalString.h"
 #include "core/Toast.h"
 #include "db/AppDatabase.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/UserAccess.h"
@@ -274,7 +275,7 @@ void ReturnsController::loadAssigned(const QVariant &partnerId)
             try {
                 AppDatabase &db = DatabaseService::database();
                 const AppDatabase::Use use(db);
-                const QList<Product> found = co_await DatabaseService::localProductRepository().getProductsByServerIds(ids);
+                const QList<Product> found = co_await catalog::localProductRepository().getProductsByServerIds(ids);
                 for (const Product &row : found)
                     rows << json::toVariant(row.toJson());
             } catch (const std::exception &) {

@@ -12,7 +12,7 @@
 #include "catalog/HSNController.h"
 #include "catalog/InventoryRepo.h"
 #include "db/DatabaseService.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "db/daos/UnitsDao.h"
 #include "i18n/LocalString.h"
 #include "printing/PaperSizePrintController.h"

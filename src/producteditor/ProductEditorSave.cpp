@@ -10,8 +10,9 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "catalog/InventoryRepo.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "i18n/LocalString.h"
 #include "sync/SyncSupport.h"
 #include "ui/Utils.h"
@@ -126,7 +127,7 @@ QCoro::Task<> ProductEditorForm::refreshStock(QPointer<ProductEditorForm> form, 
     if (!DatabaseService::isDatabaseInitialized())
         co_return;
     try {
-        const std::optional<Product> fresh = co_await DatabaseService::localProductRepository().getProductByServerId(id);
+        const std::optional<Product> fresh = co_await catalog::localProductRepository().getProductByServerId(id);
         if (form && fresh && json::lenient::toInt(json::fromQml(form->product()), "id") == id) {
             Json j = fresh->toJson();
             form->setStockProduct(json::toVariant(j).toMap());

@@ -1,9 +1,10 @@
 #include "products/OfflineStockHistory.h"
 
 #include "core/Toast.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "db/daos/BatchDao.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "sync/SyncSupport.h"
 #include "ui/DateTimeUtils.h"
 #include "ui/Utils.h"
@@ -39,7 +40,7 @@ QCoro::Task<> OfflineStockHistory::resolveScope()
     } else if (productId() > 0) {
         std::optional<Product> p;
         try {
-            p = co_await DatabaseService::localProductRepository().getProductByServerId(productId());
+            p = co_await catalog::localProductRepository().getProductByServerId(productId());
         } catch (const std::exception &e) {
             qWarning().noquote() << "⚠️ Offline history: product not read: " + QString::fromUtf8(e.what());
         }

@@ -7,8 +7,9 @@
 #include "core/Registry.h"
 #include "core/StoreFlags.h"
 #include "core/Toast.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "i18n/LocalString.h"
 #include "net/SessionManager.h"
 #include "ui/NumberToWord.h"
@@ -478,7 +479,7 @@ QCoro::Task<> PurchaseController::fetchPurchaseAndFillControllers(PurchaseData p
     for (const PurchaseProduct &l : QList<PurchaseProduct>(m_products)) {
         if (missing || l.productId <= 0)
             continue;
-        const std::optional<Product> product = co_await DatabaseService::localProductRepository().getProductByServerId(l.productId);
+        const std::optional<Product> product = co_await catalog::localProductRepository().getProductByServerId(l.productId);
         if (!self)
             co_return;
         if (!product)

@@ -1,7 +1,8 @@
 #include "stock/InventoryStockCatalogue.h"
 
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 
 #include <QDebug>
 
@@ -44,7 +45,7 @@ QCoro::Task<std::optional<Product>> InventoryStockCatalogue::getProductFromDb(qi
     if (!DatabaseService::isDatabaseInitialized())
         co_return std::nullopt;
     try {
-        co_return co_await DatabaseService::localProductRepository().getProductByServerId(productId);
+        co_return co_await catalog::localProductRepository().getProductByServerId(productId);
     } catch (const std::exception &e) {
         qWarning().noquote() << "Stock catalogue: product read failed: " + QString::fromUtf8(e.what());
         co_return std::nullopt;

@@ -3,7 +3,7 @@
 
 #include "core/Modules.h"
 #include "db/DatabaseService.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "stock/BatchSelectionDialogHost.h"
 #include "stock/SerialBatchService.h"
 #include "stock/StockHistoryLogger.h"

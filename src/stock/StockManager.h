@@ -8,7 +8,7 @@
 #include "catalog/UnitHelper.h"
 #include "catalog/Variants.h"
 #include "core/Json.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "orders/Kot.h"
 #include "orders/OrderModel.h"
 #include "orders/OrderProduct.h"

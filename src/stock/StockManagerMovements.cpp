@@ -2,6 +2,7 @@
 // store file, with their history rows (the checks and units are StockManager.cpp).
 #include "stock/StockManager.h"
 
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "db/daos/AddonMasterDao.h"
 #include "stock/StockCatalogue.h"
@@ -182,7 +183,7 @@ QCoro::Task<> StockManager::updateStockAfterOrder(StockCartLines lines, Json rep
 {
     try {
         StockCatalogue *catalogue = StockCatalogue::current();
-        LocalProductRepository &repo = DatabaseService::localProductRepository();
+        LocalProductRepository &repo = catalog::localProductRepository();
         const UnitList units = co_await movementUnits(catalogue);
         Ordered<double> totals;
         for (const auto &line : lines) {
@@ -245,7 +246,7 @@ QCoro::Task<> StockManager::updateAddonStockAfterOrder(StockCartLines lines, Jso
 {
     try {
         StockCatalogue *catalogue = StockCatalogue::current();
-        LocalProductRepository &repo = DatabaseService::localProductRepository();
+        LocalProductRepository &repo = catalog::localProductRepository();
         const auto orderId = parseOrderIdFromResponse(replyData);
         QSet<qint64> changed;
         for (const auto &line : lines) {
@@ -284,7 +285,7 @@ QCoro::Task<> StockManager::restoreStockForOrderProducts(QList<OrderProduct> lin
         co_return;
     try {
         StockCatalogue *catalogue = StockCatalogue::current();
-        LocalProductRepository &repo = DatabaseService::localProductRepository();
+        LocalProductRepository &repo = catalog::localProductRepository();
         const UnitList units = co_await movementUnits(catalogue);
         QHash<qint64, Product> index;
         if (catalogue)
@@ -351,7 +352,7 @@ QCoro::Task<> StockManager::restoreAddonStockForProduct(OrderProduct line)
         co_return;
     try {
         StockCatalogue *catalogue = StockCatalogue::current();
-        LocalProductRepository &repo = DatabaseService::localProductRepository();
+        LocalProductRepository &repo = catalog::localProductRepository();
         // The product from the store database when the loaded page does not hold it; the add-ons' stock
         // comes back either way.
         const auto product = co_await findProduct(catalogue, repo, line.productId);
@@ -396,7 +397,7 @@ QCoro::Task<> StockManager::updateStockAfterOrderEdit(StockCartLines lines, std:
     }
     try {
         StockCatalogue *catalogue = StockCatalogue::current();
-        LocalProductRepository &repo = DatabaseService::localProductRepository();
+        LocalProductRepository &repo = catalog::localProductRepository();
         const std::optional<QString> orderIdText =
             orderId > 0 ? std::optional<QString>(QString::number(orderId)) : std::nullopt;
         const UnitList units = co_await movementUnits(catalogue);
@@ -482,7 +483,7 @@ QCoro::Task<> StockManager::updateAddonStockAfterOrderEdit(StockCartLines lines,
         co_return;
     try {
         StockCatalogue *catalogue = StockCatalogue::current();
-        LocalProductRepository &repo = DatabaseService::localProductRepository();
+        LocalProductRepository &repo = catalog::localProductRepository();
         const std::optional<QString> orderIdText =
             orderId >= 1 ? std::optional<QString>(QString::number(orderId)) : std::nullopt;
         auto lineKey = [](qint64 pid, std::optional<qint64> vid) {

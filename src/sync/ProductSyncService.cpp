@@ -7,7 +7,7 @@
 #include "core/Preferences.h"
 #include "db/AppDatabase.h"
 #include "db/daos/PendingSyncOperationsDao.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "sync/SyncSupport.h"
 
 #include <QDebug>

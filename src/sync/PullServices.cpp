@@ -5,7 +5,7 @@
 #include "db/daos/AddonMasterDao.h"
 #include "db/daos/GstRatesDao.h"
 #include "db/daos/UnitsDao.h"
-#include "db/repositories/LocalCategoryRepository.h"
+#include "catalog/LocalCategoryRepository.h"
 #include "net/NetworkErrors.h"
 #include "sync/SyncAddOnsApi.h"
 #include "sync/SyncSupport.h"

@@ -10,8 +10,7 @@
 #include "core/Registry.h"
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
-#include "db/repositories/LocalCategoryRepository.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalRepositories.h"
 #include "net/NetworkErrors.h"
 #include "net/SessionManager.h"
 #include "sync/ProductSyncRunner.h"
@@ -46,14 +45,14 @@ SyncServiceSet makeServices(const SyncServiceContext &ctx)
     SyncServiceSet set;
     set.addonCategory = std::make_shared<AddonCategorySyncService>(addOnsApi(), ctx.database, store);
     set.addon = std::make_shared<AddonSyncService>(addOnsApi(), ctx.database, store);
-    set.category = std::make_shared<CategorySyncService>(repo, ctx.categories, ctx.database, store);
-    set.product = std::make_shared<ProductSyncService>(repo, ctx.products, ctx.database, store);
+    set.category = std::make_shared<CategorySyncService>(repo, catalog::localCategoryRepository(), ctx.database, store);
+    set.product = std::make_shared<ProductSyncService>(repo, catalog::localProductRepository(), ctx.database, store);
     set.product->addonService = [] { return DatabaseService::addonSyncServiceOrNull(); };
     set.product->addonCategoryService = [] { return DatabaseService::addonCategorySyncServiceOrNull(); };
     set.product->observer = &SyncStatusController::reportPull;
     set.masterData = std::make_shared<MasterDataSyncService>(ctx.database, repo, set.addonCategory.get());
     set.syncQueue = std::make_shared<SyncQueueService>(
-        ctx.database, ctx.products, set.masterData.get(),
+        ctx.database, catalog::localProductRepository(), set.masterData.get(),
         [store]() -> QCoro::Task<QString> { co_return store(); }, addOnsApi());
     set.syncQueue->setRepo(repo);
     return set;

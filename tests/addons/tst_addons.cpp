@@ -30,10 +30,11 @@
 #include "i18n/LocalString.h"
 #include "core/Toast.h"
 #include "db/AppDatabase.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "db/daos/AddonMasterDao.h"
 #include "db/daos/GstRatesDao.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
@@ -802,11 +803,11 @@ private Q_SLOTS:
         Json product = obj(R"({"id": 9100, "name": "Pav Bhaji", "price": 80, "mrp": 80, "storeId": "3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11",
                                "addons": [{"id": 0, "name": "Old name", "price": 1}]})");
         product["addons"][0]["id"] = *master.id;
-        DatabaseService::localProductRepository().saveProduct(Product::fromJson(product));
+        catalog::localProductRepository().saveProduct(Product::fromJson(product));
         if (auto *inventory = Registry::instance().tryFind<InventoryController>())
             inventory->setProducts({});
         QCOMPARE(run(c->updateAffectedProducts(*master.id)), 1);
-        const auto stored = run(DatabaseService::localProductRepository().getProductByServerId(9100));
+        const auto stored = run(catalog::localProductRepository().getProductByServerId(9100));
         QVERIFY(stored && stored->addons && !stored->addons->isEmpty());
         QCOMPARE(stored->addons->first().name, master.name);
         QCOMPARE(stored->addons->first().price, master.price);

@@ -11,8 +11,9 @@
 #include "app/Application.h"
 #include "app/PageRoutes.h"
 #include "core/Navigator.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "sync/ProductSyncService.h"
 
 #include <QApplication>
@@ -155,7 +156,7 @@ private slots:
         // The catalogue pull after sign-in has filled the store database (its end reloads the listing).
         QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::isDatabaseInitialized(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(
-            await(DatabaseService::localProductRepository().getAllProducts(QString::fromLatin1(demo::kStoreId))).size() >= 300
+            await(catalog::localProductRepository().getAllProducts(QString::fromLatin1(demo::kStoreId))).size() >= 300
                 && !DatabaseService::productSyncService().isRunning(),
             90000);
     }

@@ -18,7 +18,7 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "db/DatabaseService.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "i18n/LocalString.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"

@@ -19,7 +19,7 @@
 #include "core/Toast.h"
 #include <QScopeGuard>
 #include "db/AppDatabase.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>

@@ -19,9 +19,10 @@
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "db/daos/ProductDao.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
 #include "net/SessionManager.h"
@@ -107,7 +108,7 @@ private Q_SLOTS:
         session->setSelectedStoreId(kStore);
         Registry::instance().putShared(session, true);
         run(DatabaseService::initialize());
-        DatabaseService::localProductRepository().saveProductsBatch(catalogue(), kStore);
+        catalog::localProductRepository().saveProductsBatch(catalogue(), kStore);
     }
     void init()
     {
@@ -341,7 +342,7 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(qint64, productId);
         QFETCH(qint64, variantId);
-        LocalProductRepository &repo = DatabaseService::localProductRepository();
+        LocalProductRepository &repo = catalog::localProductRepository();
         Product paneer = cartfx::product(141, 120, 0, QStringLiteral("PCS"), QStringLiteral("Paneer Tikka"));
         paneer.barcode = QStringLiteral("8900000141");
         Product coffee = cartfx::product(140, 0, 0, QStringLiteral("PCS"), QStringLiteral("Cold Coffee"));
@@ -390,7 +391,7 @@ private Q_SLOTS:
     {
         Product tea = cartfx::product(132, 400, 0, QStringLiteral("KG"), QStringLiteral("Loose Darjeeling"));
         tea.storeId = kStore;
-        DatabaseService::localProductRepository().saveProduct(tea);
+        catalog::localProductRepository().saveProduct(tea);
         typeSlow(QStringLiteral("darjeeling"));
         QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
         QTest::keyClick(view.get(), Qt::Key_Return);
@@ -405,7 +406,7 @@ private Q_SLOTS:
         QTRY_COMPARE(quantityOf(132), 1);
         QTRY_COMPARE(cart->itemTotal(), 800.0);
         QTRY_VERIFY(item("cartSearchField")->hasActiveFocus());
-        DatabaseService::localProductRepository().softDeleteProductByServerId(132);
+        catalog::localProductRepository().softDeleteProductByServerId(132);
         run(cart->clearCart());
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
     }
@@ -585,7 +586,7 @@ private Q_SLOTS:
         kg.unit_name = QStringLiteral("KG");
         kg.unit = 1;
         rice.unitModel = kg;
-        DatabaseService::localProductRepository().saveProduct(rice);
+        catalog::localProductRepository().saveProduct(rice);
         typeSlow(QStringLiteral("kolam"));
         QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
         QTest::keyClick(view.get(), Qt::Key_Return);
@@ -604,7 +605,7 @@ private Q_SLOTS:
         QTest::keyClick(view.get(), Qt::Key_Return);
         QTRY_VERIFY(!item("customWeightField") || !item("customWeightField")->isVisible());
         QTRY_COMPARE(cart->itemTotal(), 140.0);
-        DatabaseService::localProductRepository().softDeleteProductByServerId(133);
+        catalog::localProductRepository().softDeleteProductByServerId(133);
         run(cart->clearCart());
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
     }
@@ -660,7 +661,7 @@ private Q_SLOTS:
         kg.unit_name = QStringLiteral("KG");
         kg.unit = 1;
         rice.unitModel = kg;
-        DatabaseService::localProductRepository().saveProduct(rice);
+        catalog::localProductRepository().saveProduct(rice);
         TavoConfig::instance().setUserType(QStringLiteral("STAFF"));
         Utils::setAssignedPermissions(Utils::staffPermission());
         QStringList toasts;
@@ -669,7 +670,7 @@ private Q_SLOTS:
             QObject::disconnect(seen);
             TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
             Utils::clearAssignedPermissions();
-            DatabaseService::localProductRepository().softDeleteProductByServerId(134);
+            catalog::localProductRepository().softDeleteProductByServerId(134);
             kiravo::test::click(*view, "clearSearchButton");
         });
         QVERIFY(!Utils::checkForPermission(QStringLiteral("product"), QStringLiteral("add")));
@@ -703,9 +704,9 @@ private Q_SLOTS:
         kg.unit_name = QStringLiteral("KG");
         kg.unit = 1;
         rice.unitModel = kg;
-        DatabaseService::localProductRepository().saveProduct(rice);
+        catalog::localProductRepository().saveProduct(rice);
         const auto gone = qScopeGuard([&] {
-            DatabaseService::localProductRepository().softDeleteProductByServerId(134);
+            catalog::localProductRepository().softDeleteProductByServerId(134);
             run(cart->clearCart());
         });
         typeSlow(QStringLiteral("sona"));
@@ -783,10 +784,10 @@ private Q_SLOTS:
         Variants large = cartfx::variant(1402, 140, 80, QStringLiteral("Large"));
         large.wantToManageStock = false;
         coffee.variants = QList<Variants>{small, large};
-        DatabaseService::localProductRepository().saveProduct(coffee);
+        catalog::localProductRepository().saveProduct(coffee);
         const auto gone = qScopeGuard([&] {
             QTest::keyClick(view.get(), Qt::Key_Escape);
-            DatabaseService::localProductRepository().softDeleteProductByServerId(140);
+            catalog::localProductRepository().softDeleteProductByServerId(140);
             run(cart->clearCart());
         });
         typeSlow(QStringLiteral("cold"));
@@ -831,11 +832,11 @@ private Q_SLOTS:
             onLarge.variantPrice = variantPrice.toDouble();
         large.addons = QList<AddOn>{onLarge};
         coffee.variants = QList<Variants>{large};
-        DatabaseService::localProductRepository().saveProduct(coffee);
+        catalog::localProductRepository().saveProduct(coffee);
         const auto gone = qScopeGuard([&] {
             QTest::keyClick(view.get(), Qt::Key_Escape);
             QTest::keyClick(view.get(), Qt::Key_Escape);
-            DatabaseService::localProductRepository().softDeleteProductByServerId(150);
+            catalog::localProductRepository().softDeleteProductByServerId(150);
             run(cart->clearCart());
         });
         AddOn chosen = shot;
@@ -908,7 +909,7 @@ private Q_SLOTS:
         Product fresh = cartfx::product(131, 55, 0, QStringLiteral("PCS"), QStringLiteral("Kesar Lassi"));
         fresh.storeId = kStore;
         fresh.barcode = QStringLiteral("8900000131");
-        DatabaseService::localProductRepository().saveProduct(fresh);
+        catalog::localProductRepository().saveProduct(fresh);
         typeSlow(QStringLiteral("lassi"));
         QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
         // A write to a product shown while its search is typed: the next keystroke shows the new record.
@@ -916,11 +917,11 @@ private Q_SLOTS:
         QVERIFY(model->grid()->card(0)["priceText"].toString().contains(QStringLiteral("55")));
         fresh.price = 65;
         fresh.mrp = 65;
-        DatabaseService::localProductRepository().saveProduct(fresh);
+        catalog::localProductRepository().saveProduct(fresh);
         typeSlow(QStringLiteral(" "));
         QTRY_VERIFY(model->grid()->card(0)["priceText"].toString().contains(QStringLiteral("65")));
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
-        DatabaseService::localProductRepository().softDeleteProductByServerId(131);
+        catalog::localProductRepository().softDeleteProductByServerId(131);
         QTRY_VERIFY(!CartScreenModel::index().findBarcode(QStringLiteral("8900000131")));
         typeSlow(QStringLiteral("lassi"));
         QTest::qWait(500);
@@ -934,7 +935,7 @@ private Q_SLOTS:
             QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
             QTRY_COMPARE(item("productGrid")->property("count").toInt(), 6);
         }
-        DatabaseService::localProductRepository().deleteProductByServerId(131);
+        catalog::localProductRepository().deleteProductByServerId(131);
     }
 
     // A stock or favourite write that reaches only the store file (a sale's stock, a count, the queue's
@@ -946,7 +947,7 @@ private Q_SLOTS:
         QTest::addColumn<Write>("write");
         QTest::addColumn<QString>("stock");
         QTest::addColumn<QString>("star");
-        LocalProductRepository &repo = DatabaseService::localProductRepository();
+        LocalProductRepository &repo = catalog::localProductRepository();
         QTest::newRow("sale's stock") << Write([&repo] { repo.updateStockBatch({{105, std::nullopt, 17.0}}); })
                                       << QStringLiteral("17.0") << QStringLiteral("☆");
         QTest::newRow("counted stock") << Write([] { ProductDao(DatabaseService::database()).updateProductStock(105, 12); })
@@ -961,8 +962,8 @@ private Q_SLOTS:
         QFETCH(QString, star);
         auto *inventory = Registry::instance().find<InventoryController>();
         const auto restore = qScopeGuard([] {
-            DatabaseService::localProductRepository().updateStockBatch({{105, std::nullopt, 20.0}});
-            DatabaseService::localProductRepository().updateProductFavorite(105, false);
+            catalog::localProductRepository().updateStockBatch({{105, std::nullopt, 20.0}});
+            catalog::localProductRepository().updateProductFavorite(105, false);
         });
         auto shown = [&](const char *name) {
             QQuickItem *card = item(QStringLiteral("productCard_0"));

@@ -17,8 +17,9 @@
 #include "core/Navigator.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
 #include "printing/LabelPrint.h"
 #include "printing/PrinterManagerController.h"
@@ -104,7 +105,7 @@ class BulkRoadTest : public QObject
     }
     QList<Product> localProducts()
     {
-        return run(DatabaseService::localProductRepository().getAllProducts(QString::fromLatin1(demo::kStoreId)));
+        return run(catalog::localProductRepository().getAllProducts(QString::fromLatin1(demo::kStoreId)));
     }
     Json serverProduct(qint64 id)
     {

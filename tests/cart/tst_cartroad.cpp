@@ -18,6 +18,7 @@
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
 #include "db/AppDatabase.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "i18n/LocalString.h"
 #include "billing/BillingControllers.h"
@@ -27,7 +28,7 @@
 #include "db/daos/DaoSupport.h"
 #include "db/daos/InDoubtDao.h"
 #include "db/repositories/LocalOrderRepository.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "net/BaseService.h"
 #include "net/ErrorLogger.h"
 #include "net/SessionManager.h"
@@ -109,7 +110,7 @@ class CartRoadTest : public QObject
         }
     }
 
-    LocalProductRepository &repo() { return DatabaseService::localProductRepository(); }
+    LocalProductRepository &repo() { return catalog::localProductRepository(); }
     double stockOf(qint64 pid) { return run(repo().getStockFromDb(pid, std::nullopt)).value_or(-1); }
     int historyRows()
     {

@@ -10,6 +10,7 @@
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
 #include "db/CatalogueChanges.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "app/StoreDatabaseServices.h"
 #include "db/daos/AddonMasterDao.h"
@@ -23,9 +24,9 @@
 #include "db/daos/UnitsDao.h"
 #include "db/daos/VariantDao.h"
 #include "db/LocalStockJournal.h"
-#include "db/repositories/LocalCategoryRepository.h"
+#include "catalog/LocalCategoryRepository.h"
 #include "db/repositories/LocalOrderRepository.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "net/SessionManager.h"
 #include "shell/CartSettingsSource.h"
 
@@ -1240,7 +1241,7 @@ private slots:
         QList<Product> page;
         for (int i = 1; i <= 60; ++i)
             page << product(QStringLiteral(R"({"id": %1, "name": "P%1", "storeId": "P"})").arg(i).toUtf8().constData());
-        DatabaseService::localProductRepository().saveProductsBatch(page);
+        catalog::localProductRepository().saveProductsBatch(page);
         auto &splash = SplashController::services();
         QVERIFY(splash.fullPullCompleted);
         QVERIFY(!await(splash.fullPullCompleted(QStringLiteral("P"))));
@@ -1265,7 +1266,7 @@ private slots:
         bool ended = false, failed = false;
         auto run = [&]() -> QCoro::Task<> {
             try {
-                co_await DatabaseService::localProductRepository().syncProducts(incoming, QStringLiteral("R"));
+                co_await catalog::localProductRepository().syncProducts(incoming, QStringLiteral("R"));
             } catch (const std::exception &) {
                 failed = true;
             }
@@ -1288,18 +1289,18 @@ private slots:
         fixture().session->setSelectedStoreId(QStringLiteral("A"));
         await(DatabaseService::initialize());
         AppDatabase *a = &DatabaseService::database();
-        LocalProductRepository *repoA = &DatabaseService::localProductRepository();
+        LocalProductRepository *repoA = &catalog::localProductRepository();
         await(DatabaseService::initialize()); // same store: nothing changes
         QCOMPARE(&DatabaseService::database(), a);
-        QCOMPARE(&DatabaseService::localProductRepository(), repoA);
+        QCOMPARE(&catalog::localProductRepository(), repoA);
         QCOMPARE(Registry::instance().find<AppDatabase>(), a);
-        DatabaseService::localProductRepository().saveProduct(product(R"({"id": 1, "name": "Of A", "storeId": "A"})"));
+        catalog::localProductRepository().saveProduct(product(R"({"id": 1, "name": "Of A", "storeId": "A"})"));
 
         fixture().session->setSelectedStoreId(QStringLiteral("B"));
         await(DatabaseService::initialize());
         QVERIFY(&DatabaseService::database() != a);
         QCOMPARE(Registry::instance().find<AppDatabase>(), &DatabaseService::database());
-        QVERIFY(!await(DatabaseService::localProductRepository().getProductByServerId(1)));
+        QVERIFY(!await(catalog::localProductRepository().getProductByServerId(1)));
         QVERIFY(DatabaseService::addonSyncServiceOrNull() == nullptr);
 
         await(DatabaseService::close());

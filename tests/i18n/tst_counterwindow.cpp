@@ -13,8 +13,9 @@
 #include "TestEnv.h"
 #include "app/Application.h"
 #include "core/Navigator.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "i18n/LocalString.h"
 #include "net/BaseService.h"
 
@@ -385,7 +386,7 @@ private slots:
         Navigator::instance().offAllNamed(QStringLiteral("/splashScreen"));
         QVERIFY(waitFor(QStringLiteral("createSaleButton"), 30000));
         QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::isDatabaseInitialized(), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(run(DatabaseService::localProductRepository().getAllProducts(
+        QTRY_VERIFY_WITH_TIMEOUT(run(catalog::localProductRepository().getAllProducts(
                                          QString::fromLatin1(demo::kStoreId))).size() >= 7,
                                  60000);
     }

@@ -14,13 +14,14 @@
 #include <QSignalSpy>
 #include "core/Toast.h"
 #include "db/AppDatabase.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/ProductCategoryDao.h"
 #include "db/daos/ProductDao.h"
 #include "db/daos/UnitsDao.h"
 #include "db/daos/VariantDao.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
 #include "tables/TableService.h"
 #include "stock/StockCatalogue.h"
@@ -248,7 +249,7 @@ private slots:
 
         // On the server already: the delete alone is queued, the variant work it makes moot goes.
         Product onServer = Product::fromJson(obj(R"({"id": 5, "name": "Tea", "storeId": "3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11"})"));
-        DatabaseService::localProductRepository().saveProduct(onServer);
+        catalog::localProductRepository().saveProduct(onServer);
         const auto added = run(c->addVariant(obj(R"({"productId": 5, "name": "Tea Cup", "price": 8})")));
         QVERIFY(added.queued);
         QVERIFY(run(c->deleteProduct(5)).ok);
@@ -262,7 +263,7 @@ private slots:
         auto c = make();
         offline = true;
         Product p = Product::fromJson(obj(R"({"id": 5, "name": "Tea", "storeId": "3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11"})"));
-        DatabaseService::localProductRepository().saveProduct(p);
+        catalog::localProductRepository().saveProduct(p);
         const auto r = run(c->changeFavorite(true, p));
         QVERIFY(r.queued);
         QCOMPARE(r.message, QString("Added to favorites"));
@@ -288,7 +289,7 @@ private slots:
     {
         QFETCH(QString, operation);
         QFETCH(QString, failure);
-        DatabaseService::localProductRepository().saveProduct(
+        catalog::localProductRepository().saveProduct(
             Product::fromJson(obj(R"({"id": 5, "name": "Tea", "storeId": "3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11"})")));
         storeDb().customStatement(QStringLiteral("CREATE TRIGGER queue_full BEFORE INSERT ON pending_sync_operations "
                                                  "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
@@ -595,7 +596,7 @@ private slots:
             }
         QVERIFY(vid > 0);
         run(c->getProductList(true, 1));
-        DatabaseService::localProductRepository().saveProduct(Product::fromJson([&] {
+        catalog::localProductRepository().saveProduct(Product::fromJson([&] {
             for (const Json &p : products)
                 if (p["id"] == pid)
                     return p;

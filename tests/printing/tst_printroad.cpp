@@ -17,8 +17,9 @@
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "invoices/InvoiceController.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
@@ -159,7 +160,7 @@ class PrintRoadTest : public QObject
     {
         if (!DatabaseService::isDatabaseInitialized())
             return {};
-        return run(DatabaseService::localProductRepository().getAllProducts(QString::fromLatin1(demo::kStoreId)));
+        return run(catalog::localProductRepository().getAllProducts(QString::fromLatin1(demo::kStoreId)));
     }
     Product product(qint64 id)
     {

@@ -18,8 +18,9 @@
 #include "printing/PrinterController.h"
 #include "printing/PrinterManagerController.h"
 #include "printing/ReceiptSettings.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
-#include "db/repositories/LocalCategoryRepository.h"
+#include "catalog/LocalCategoryRepository.h"
 #include "inventory/InventoryController.h"
 #include "net/SessionManager.h"
 
@@ -382,7 +383,7 @@ private slots:
         kiravo::test::await(DatabaseService::initialize());
         QVERIFY(DatabaseService::isDatabaseInitialized());
         const auto closeDb = qScopeGuard([] { kiravo::test::await(DatabaseService::close()); });
-        DatabaseService::localCategoryRepository().saveCategoriesBatch(
+        catalog::localCategoryRepository().saveCategoriesBatch(
             {ProductCategory::fromJson(Json::parse(R"({"id": 7, "name": "Drinks", "storeId": "print-store"})")),
              ProductCategory::fromJson(Json::parse(R"({"id": 8, "name": "Snacks", "storeId": "print-store"})"))});
         QVERIFY(inv->filteredCategoryList().isEmpty());

@@ -9,6 +9,7 @@
 #include "app/Application.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "db/AppDatabase.h"
 #include "db/daos/DaoSupport.h"
@@ -16,7 +17,7 @@
 #include "db/daos/VariantDao.h"
 #include "sync/ProductSyncRunner.h"
 #include "sync/ProductSyncService.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
 #include "addons/AddOnsController.h"
 #include "core/Toast.h"
@@ -265,7 +266,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().currentRoute().contains(QStringLiteral("root"), Qt::CaseInsensitive), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::isDatabaseInitialized(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(
-            run(DatabaseService::localProductRepository().getAllProducts(QString::fromLatin1(demo::kStoreId))).size() >= 300,
+            run(catalog::localProductRepository().getAllProducts(QString::fromLatin1(demo::kStoreId))).size() >= 300,
             90000);
     }
 
@@ -352,7 +353,7 @@ private slots:
         if (action == "delete") {
             QCOMPARE(liveCount(), int(liveBefore.size()) - int(ids.size()));
             QVERIFY(categoryIds(category).isEmpty());
-            const QList<Product> local = run(DatabaseService::localProductRepository().getAllProducts(QString::fromLatin1(demo::kStoreId)));
+            const QList<Product> local = run(catalog::localProductRepository().getAllProducts(QString::fromLatin1(demo::kStoreId)));
             int ofCategory = 0;
             for (const Product &p : local)
                 ofCategory += p.productCategoryId == category ? 1 : 0;
@@ -866,14 +867,14 @@ private slots:
         const qint64 id = 5;
         const QString name = text(serverProduct(backend, id)["name"]);
         QVERIFY(openProducts() && showOnly(name));
-        const auto stored = run(DatabaseService::localProductRepository().getProductByServerId(id));
+        const auto stored = run(catalog::localProductRepository().getProductByServerId(id));
         QVERIFY(stored && stored->currentStockCount);
         const double before = *stored->currentStockCount;
         auto setStock = [&](double figure) {
             StockUpdate u;
             u.productId = id;
             u.newStock = figure;
-            DatabaseService::localProductRepository().updateStockBatch({u});
+            catalog::localProductRepository().updateStockBatch({u});
         };
         const auto restore = qScopeGuard([&] {
             setStock(before);

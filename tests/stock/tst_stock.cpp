@@ -7,11 +7,12 @@
 #include "core/Clock.h"
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "app/StoreDatabaseServices.h"
 #include "db/daos/AddonMasterDao.h"
 #include "db/daos/DaoSupport.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "net/SessionManager.h"
 #include "stock/BatchSerialDialogModels.h"
 #include "stock/StockCatalogue.h"
@@ -94,7 +95,7 @@ struct FakeCatalogue : StockCatalogue
     {
         if (!DatabaseService::isDatabaseInitialized())
             co_return std::nullopt;
-        co_return co_await DatabaseService::localProductRepository().getProductByServerId(id);
+        co_return co_await catalog::localProductRepository().getProductByServerId(id);
     }
     QCoro::Task<> refreshAddonsStockFromDb(QSet<qint64> ids) override
     {
@@ -394,7 +395,7 @@ class StockMovementsTest : public QObject
     std::shared_ptr<SessionManager> session{new SessionManager};
     int storeNo = 0;
 
-    LocalProductRepository &repo() { return DatabaseService::localProductRepository(); }
+    LocalProductRepository &repo() { return catalog::localProductRepository(); }
 
     double stockOf(qint64 pid, std::optional<qint64> vid = std::nullopt)
     {

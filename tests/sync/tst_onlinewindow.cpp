@@ -13,9 +13,10 @@
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "net/NetworkErrors.h"
 #include "net/SessionManager.h"
 #include "sync/ProductSyncService.h"
@@ -86,7 +87,7 @@ class OnlineWindowTest : public QObject
     bool serverFavourite(const QString &name)
     {
         qint64 id = 0;
-        for (const Product &p : run(DatabaseService::localProductRepository().searchProducts(std::nullopt, name, store())))
+        for (const Product &p : run(catalog::localProductRepository().searchProducts(std::nullopt, name, store())))
             if (p.name == name)
                 id = p.id.value_or(0);
         const Json products = backend.state()["products"];
@@ -168,7 +169,7 @@ private slots:
         QFETCH(bool, firstPull);
         waitForIdlePull();
         const qint64 stored =
-            DatabaseService::localProductRepository().getProductCount(std::nullopt, std::nullopt, store());
+            catalog::localProductRepository().getProductCount(std::nullopt, std::nullopt, store());
         QVERIFY(stored >= 300);
         if (firstPull)
             DatabaseService::database().connection().execute(QStringLiteral("DELETE FROM sync_metadata"));
@@ -216,7 +217,7 @@ private slots:
         QVERIFY(meta.hasCompletedFullPull());
         QVERIFY(!meta.isSyncNeeded());
         QTRY_VERIFY(!drive.find(QStringLiteral("pullProgressText")));
-        QCOMPARE(DatabaseService::localProductRepository().getProductCount(std::nullopt, std::nullopt, store()), stored);
+        QCOMPARE(catalog::localProductRepository().getProductCount(std::nullopt, std::nullopt, store()), stored);
     }
 
     // The link drops (the offline test fails too): a favourite set then is queued and the window shows

@@ -11,6 +11,7 @@
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
+#include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "db/daos/AddonMasterDao.h"
 #include "db/daos/GstRatesDao.h"
@@ -20,7 +21,7 @@
 #include "db/daos/SyncIdMappingDao.h"
 #include "db/daos/UnitsDao.h"
 #include "db/daos/VariantDao.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "net/BaseService.h"
 #include "net/NetworkController.h"
 #include "net/NetworkErrors.h"
@@ -1711,7 +1712,7 @@ private slots:
     // the server holds is found offline by name. A later sign-in pulls nothing again.
     void signInPullsTheWholeCatalogueOnce()
     {
-        DatabaseService::localProductRepository().saveProduct(
+        catalog::localProductRepository().saveProduct(
             Product::fromJson(obj(R"({"id": 1, "name": "From a list page", "storeId": "3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11"})")));
         run(AuthController::hooks().initializeSyncService());
         QTRY_VERIFY_WITH_TIMEOUT(SyncMetadataDao(storeDb()).hasCompletedFullPull(), 90000);
@@ -1722,12 +1723,12 @@ private slots:
                 served << text(p["name"]);
         QVERIFY(served.size() >= 360);
         const QString store = QString::fromLatin1(demo::kStoreId);
-        QCOMPARE(DatabaseService::localProductRepository().getProductCount(std::nullopt, std::nullopt, store),
+        QCOMPARE(catalog::localProductRepository().getProductCount(std::nullopt, std::nullopt, store),
                  qint64(served.size()));
         QStringList missing;
         for (const QString &name : std::as_const(served)) {
             bool found = false;
-            for (const Product &p : run(DatabaseService::localProductRepository().searchProducts(std::nullopt, name, store)))
+            for (const Product &p : run(catalog::localProductRepository().searchProducts(std::nullopt, name, store)))
                 found = found || p.name == name;
             if (!found)
                 missing << name;
@@ -1767,7 +1768,7 @@ private slots:
                                         .set("last_sync_at", now - 60)
                                         .set("sync_status", QStringLiteral("in_progress")));
         }
-        DatabaseService::localProductRepository().saveProduct(
+        catalog::localProductRepository().saveProduct(
             Product::fromJson(obj(R"({"id": 1, "name": "Half a catalogue", "storeId": "3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11"})")));
         // The next start: the same store file opened again.
         run(DatabaseService::close());
@@ -1792,14 +1793,14 @@ private slots:
         const Json products = backend.state()["products"];
         for (const Json &p : products)
             served += text(p["storeId"]) == store && p["deletedAt"].is_null();
-        QCOMPARE(DatabaseService::localProductRepository().getProductCount(std::nullopt, std::nullopt, store), qint64(served));
+        QCOMPARE(catalog::localProductRepository().getProductCount(std::nullopt, std::nullopt, store), qint64(served));
     }
 
     void fullPullReplacesOnlyTheCatalogue()
     {
         // Offline work and a stale product made before the pull.
         enqueue("product", obj(R"({"productId": 9, "isFavorite": true})"), "product_change_fav", 9);
-        DatabaseService::localProductRepository().saveProduct(
+        catalog::localProductRepository().saveProduct(
             Product::fromJson(obj(R"({"id": 99999, "name": "Gone", "storeId": "3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11"})")));
         addOns->addOns = obj(R"([{"id": 1, "name": "Cheese", "storeId": ""}])");
         FakeClock clock;
@@ -1883,7 +1884,7 @@ private slots:
         QFETCH(int, delayMs);
         QFETCH(QString, expected);
         QFETCH(QByteArray, body);
-        DatabaseService::localProductRepository().saveProduct(
+        catalog::localProductRepository().saveProduct(
             Product::fromJson(obj(R"({"id": 77, "name": "Kept", "storeId": "3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11"})")));
         Json answer = obj(R"({"path": "/api/product", "method": "GET"})");
         answer["status"] = status;

@@ -20,7 +20,7 @@
 #include "core/Toast.h"
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "i18n/LocalString.h"
 #include "store/StoreController.h"
 #include "tables/TableForms.h"

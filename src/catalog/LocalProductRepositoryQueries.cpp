@@ -1,11 +1,11 @@
 // The catalogue reads the screens use: one product, a category's page, the name and barcode searches, every
 // product or some by id, and the listing's count (kept while the store file is unchanged).
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 
 #include "db/AppDatabase.h"
 #include "db/daos/DaoSupport.h"
 #include "db/daos/ProductDao.h"
-#include "db/repositories/LocalProductIds.h"
+#include "catalog/LocalProductIds.h"
 
 #include <sqlite3.h>
 #include <QDebug>

@@ -1,6 +1,6 @@
 // The catalogue's saving side: product and variant rows from records, a page saved, and the full
 // replace of the catalogue with the server's.
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "db/LocalStockJournal.h"
 
 #include "db/AppDatabase.h"
@@ -10,7 +10,7 @@
 #include "db/daos/ProductCategoryDao.h"
 #include "db/daos/ProductDao.h"
 #include "db/daos/VariantDao.h"
-#include "db/repositories/LocalCategoryRepository.h"
+#include "catalog/LocalCategoryRepository.h"
 
 #include <sqlite3.h>
 #include <QDebug>
@@ -24,7 +24,7 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 
-#include "db/repositories/LocalProductIds.h"
+#include "catalog/LocalProductIds.h"
 
 using namespace dao;
 using localproducts::idArray;

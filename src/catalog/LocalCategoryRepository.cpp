@@ -1,4 +1,4 @@
-#include "db/repositories/LocalCategoryRepository.h"
+#include "catalog/LocalCategoryRepository.h"
 
 #include "catalog/ProductCategory.h"
 #include "db/daos/ProductCategoryDao.h"

@@ -1,4 +1,4 @@
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "db/LocalStockJournal.h"
 
 #include "db/AppDatabase.h"
@@ -8,7 +8,7 @@
 #include "db/daos/ProductCategoryDao.h"
 #include "db/daos/ProductDao.h"
 #include "db/daos/VariantDao.h"
-#include "db/repositories/LocalCategoryRepository.h"
+#include "catalog/LocalCategoryRepository.h"
 
 #include <sqlite3.h>
 #include <QDebug>

@@ -1,6 +1,6 @@
 // The catalogue's reading side: product records from their rows, children and categories, the direct
 // reader and the whole-catalogue reads (the screens' reads are LocalProductRepositoryQueries.cpp).
-#include "db/repositories/LocalProductRepository.h"
+#include "catalog/LocalProductRepository.h"
 #include "db/LocalStockJournal.h"
 
 #include "db/AppDatabase.h"
@@ -10,7 +10,7 @@
 #include "db/daos/ProductCategoryDao.h"
 #include "db/daos/ProductDao.h"
 #include "db/daos/VariantDao.h"
-#include "db/repositories/LocalCategoryRepository.h"
+#include "catalog/LocalCategoryRepository.h"
 #include "core/FieldTable.h"
 
 #include <sqlite3.h>
@@ -26,7 +26,7 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 
-#include "db/repositories/LocalProductIds.h"
+#include "catalog/LocalProductIds.h"
 
 using namespace dao;
 using localproducts::idArray;
