@@ -13,6 +13,7 @@
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
+#include "inventory/InventoryController.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
 #include "net/NetworkController.h"
@@ -912,6 +913,27 @@ private Q_SLOTS:
         QCOMPARE(Preferences::shared().getInt(counter).value_or(0), qint64(1));
         QCOMPARE(int(QDir(dir.filePath("docs")).entryList(QDir::Files).size()), files);
         QVERIFY(!ai->isGenerating());
+    }
+
+    // The catalogue's AI product picture names the selected store's business category from the server's list;
+    // with the store's category not in the list (another parent chosen) nothing is asked.
+    void productPictureNamesTheStoresCategory()
+    {
+        signIn(demo::kOwnerMobile);
+        freshController();
+        await(store->initializeStores());
+        InventoryController inventory;
+        inventory.setProductNameController(QStringLiteral("Tea"));
+        inventory.setCategoryNameController(QStringLiteral("Drinks"));
+        const std::optional<QString> path = await(inventory.generateProductImageWithAi(false));
+        QVERIFY(path && QFile::exists(*path));
+        QCOMPARE(lastBody("ai/generate-image")["payload"]["storeCategory"], Json("Supermarket"));
+
+        store->setSelectedParentCategoryId(QStringLiteral("p2"));
+        const size_t asked = backend.requests("ai/generate-image").size();
+        QVERIFY(!await(inventory.generateProductImageWithAi(true)));
+        QCOMPARE(toasts.last(), QString("Store category not found"));
+        QCOMPARE(backend.requests("ai/generate-image").size(), asked);
     }
 
     // One generation at a time; the controller going away mid-request ends the attempt quietly.
