@@ -59,6 +59,7 @@
 #include "shell/ShellActions.h"
 #include "shell/UpdateAnnouncement.h"
 #include "start/StartRoutes.h"
+#include "store/CurrentStore.h"
 #include "store/StoreController.h"
 #include "store/StorePinSettings.h"
 #include "ui/DateRangeController.h"
@@ -277,7 +278,7 @@ void wireStoreReaders()
     InventoryController::hooks().playSound = [](const QString &asset, double volume) { playAudioSafely(asset, volume); };
     TableService::hooks().playSound = [](const QString &asset, double volume) { playAudioSafely(asset, volume); };
     TableService::hooks().setTableOrdering = [](bool on) {
-        if (auto *store = Registry::instance().tryFind<StoreController>())
+        if (auto *store = CurrentStore::find())
             store->setEnableTableOrdering(on);
     };
     // A notification of a new order shows it: the bill list back on page 1, the online-orders tab, the
@@ -384,7 +385,7 @@ void registerStartupControllers()
     // The HTTP service (lazy).
     r.lazyPut<BaseService>([] { return new BaseService; });
     // The selected store, before any screen opens.
-    r.put(std::make_unique<StoreController>(), true);
+    modules::store::registerControllers();
     modules::billingscreen::registerControllers();
     // Sign-in (permanent).
     modules::auth::registerControllers();

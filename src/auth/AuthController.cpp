@@ -16,7 +16,9 @@
 #include "net/SessionManager.h"
 #include "start/YoutubePlayerController.h"
 #include "store/CurrentStore.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
+#include "store/StoreHooks.h"
+#include "store/StoreWrites.h"
 #include "store/StoreHooks.h"
 #include "ui/Theme.h"
 #include "ui/Utils.h"
@@ -224,17 +226,17 @@ QCoro::Task<> AuthController::validateOtpTask()
     } catch (const std::exception &e) {
         qWarning().noquote() << "⚠️ Login data not readable:" << what(e);
     }
-    auto *storeController = Registry::instance().tryFind<StoreController>();
-    if (storeController)
-        storeController->setLoginRecord(login);
+    CurrentStore *current = CurrentStore::find();
+    if (current)
+        current->setLogin(login);
     // The new user's type, rights and menu hold from here on, whether or not the store list arrives.
-    TavoConfig::instance().setUserType(StoreController::userTypeOf(login));
+    TavoConfig::instance().setUserType(CurrentStore::userTypeOf(login));
     Utils::setAssignedPermissions(login.staffData && login.staffData->assignedPermissions
                                       ? *login.staffData->assignedPermissions
                                       : Json::object());
     if (storeHooks().setMenuOptions)
-        co_await storeHooks().setMenuOptions(storeController && storeController->isServiceProvider(),
-                                             !storeController || storeController->vendaloEnabled());
+        co_await storeHooks().setMenuOptions(current && current->isServiceProvider(),
+                                             !current || current->vendaloEnabled());
 
     // The stores linked to the number.
     const QString mobile = prefs().getString(QStringLiteral("MOBILE_NUMBER")).value_or(QString());
@@ -295,8 +297,8 @@ namespace {
 QCoro::Task<> loadStoresForShell()
 {
     try {
-        if (auto *store = Registry::instance().tryFind<StoreController>())
-            co_await store->getStores();
+        if (StoreWrites *store = StoreWrites::find())
+            co_await store->reloadStores();
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Store list after sign-in failed:" << QString::fromUtf8(e.what());
     }
@@ -465,7 +467,7 @@ QCoro::Task<> AuthController::continueWithSelectedStoreTask()
     {
         LoadingScope loading;
         try {
-            if (auto *store = Registry::instance().tryFind<StoreController>())
+            if (StoreWrites *store = StoreWrites::find())
                 co_await store->setDefaultStore(chosen);
         } catch (const std::exception &e) {
             qWarning().noquote() << "⚠️ Default store request failed:" << what(e);
@@ -485,7 +487,7 @@ QCoro::Task<> AuthController::deleteRelatedStoreTask(QString storeId)
 {
     if (storeId.trimmed().isEmpty()) {
         Utils::showToast(QStringLiteral("This store cannot be deleted"));
-    } else if (auto *store = Registry::instance().tryFind<StoreController>()) {
+    } else if (StoreWrites *store = StoreWrites::find()) {
         try {
             co_await store->deleteStoreByRelated(storeId);
         } catch (const std::exception &e) {
@@ -494,12 +496,6 @@ QCoro::Task<> AuthController::deleteRelatedStoreTask(QString storeId)
         }
     }
     co_await getRelatedStoresTask();
-}
-
-void AuthController::setServiceProviderChoice(bool on)
-{
-    if (StoreController *store = Registry::instance().tryFind<StoreController>())
-        store->setIsServiceProvider(on);
 }
 
 namespace {

@@ -95,8 +95,6 @@ public:
     // Sign-out from the sign-up form, awaited behind the loading overlay, then the phone screen on top.
     Q_INVOKABLE void signOutAndOpenPhone();
     QCoro::Task<> signOutAndOpenPhoneTask();
-    // The sign-up form's service-provider switch: the store controller's flag sent with the new store.
-    Q_INVOKABLE void setServiceProviderChoice(bool on);
     // The still image the video host shows for a video link; empty for a link it cannot read or
     // without a thumbnail host (a run setting: KIRAVO_VIDEO_THUMBNAIL_HOST, else the video host's).
     Q_INVOKABLE static QString videoThumbnail(const QString &videoLink);

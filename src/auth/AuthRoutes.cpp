@@ -10,19 +10,11 @@
 #include "net/ErrorLogger.h"
 #include "net/SessionManager.h"
 #include "store/CurrentStore.h"
-#include "store/StoreController.h"
 
 namespace {
 
 QUrl screen(const char *file) { return QUrl(QStringLiteral("qrc:/Kiravo/auth/qml/") + QLatin1String(file)); }
 
-StoreController *storeController()
-{
-    Registry &r = Registry::instance();
-    if (!r.isRegistered<StoreController>())
-        r.put(std::make_unique<StoreController>(), true);
-    return r.tryFind<StoreController>();
-}
 
 } // namespace
 
@@ -43,7 +35,7 @@ void AuthRoutes::bindSignIn()
 {
     // Permanent: the controller outlives the sign-in pages it serves (their routes close mid-login).
     Registry::instance().put(std::make_unique<AuthController>(), true);
-    storeController();
+    modules::store::registerControllers();
 }
 
 void AuthRoutes::bindPhoneScreen()
@@ -64,7 +56,7 @@ void AuthRoutes::bindPhoneScreen()
 
 void AuthRoutes::bindStaff()
 {
-    storeController();
+    modules::store::registerControllers();
     Registry::instance().put(std::make_unique<UserController>(), true);
 }
 

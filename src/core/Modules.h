@@ -33,7 +33,7 @@ namespace printing { void compose(Assembly &); void registerPrinter(); void regi
 namespace reports { void compose(Assembly &); void registerControllers(); }
 namespace shell { void compose(Assembly &); }
 namespace stock { void compose(Assembly &); }
-namespace store { void compose(Assembly &); }
+namespace store { void compose(Assembly &); void registerControllers(); } // the store controller, when none is
 namespace sync { void compose(Assembly &); void registerControllers(); }
 namespace tables { void compose(Assembly &); }
 } // namespace modules

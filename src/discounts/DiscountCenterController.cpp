@@ -1,4 +1,5 @@
 #include "discounts/DiscountCenterController.h"
+#include "discounts/DiscountFields.h"
 
 #include "core/QmlJson.h"
 #include "core/Registry.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 
 using namespace json;
+using namespace discountfields;
 
 namespace {
 std::function<QString()> &storeIdProvider()
@@ -22,46 +24,6 @@ std::function<QString()> &storeIdProvider()
         return QString();
     };
     return p;
-}
-
-void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
-
-// A toast in the language in force (a server text without a table entry shows as it is).
-void showText(const QString &t) { ToastBus::show(LocalString::instance().text(t)); }
-
-const QString kBadStore = QStringLiteral("Please select a valid 36-char UUID store id");
-
-Json keyOf(const Json &obj, const char *key)
-{
-    if (!obj.is_object())
-        return Json();
-    auto it = obj.find(key);
-    return it == obj.end() ? Json() : *it;
-}
-
-// The envelope's message when it carries one (an empty text included), else `fallback`.
-QString messageOr(const BaseResponse &r, const QString &fallback) { return r.message ? *r.message : fallback; }
-
-// A value's usual text: numbers as the server sent them ("10.0" for a real ten).
-QString textOf(const Json &v)
-{
-    if (v.is_null())
-        return {};
-    if (v.is_string())
-        return qs(v.get<std::string>());
-    if (v.is_number_float()) {
-        const double d = v.get<double>();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
-            return QString::number(d, 'f', 1);
-        return QString::number(d, 'g', 15);
-    }
-    return dumpText(v);
-}
-
-Json nullableText(const QString &text)
-{
-    const QString t = text.trimmed();
-    return t.isEmpty() ? Json() : Json(ss(t));
 }
 
 Json nullableReal(const QString &text)
@@ -120,8 +82,6 @@ Json ruleOf(const Json &r)
     return out;
 }
 
-Json listOf(const Json &v) { return v.is_array() ? v : Json::array(); }
-
 int totalOf(const Json &data)
 {
     const Json pagination = keyOf(data, "pagination");
@@ -141,14 +101,6 @@ QVariantList variants(const Json &list)
     return out;
 }
 
-QVariant idVariant(const std::optional<qint64> &id) { return id ? QVariant::fromValue(*id) : QVariant(); }
-
-std::optional<qint64> variantId(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    return DiscountCenterController::readId(fromQml(v));
-}
 } // namespace
 
 DiscountCenterController::DiscountCenterController(QObject *parent) : QObject(parent)
@@ -616,155 +568,6 @@ void DiscountCenterController::updateRuleDraft(int index, std::optional<qint64> 
     Q_EMIT rulesChanged();
 }
 
-QCoro::Task<> DiscountCenterController::fetchCoupons(bool showLoader)
-{
-    const QString store = storeId();
-    if (!isValidStoreId(store))
-        co_return;
-    QPointer<DiscountCenterController> self(this);
-    if (showLoader)
-        setCouponsLoading(true);
-    const int page = couponPage();
-    const int limit = pageSize();
-    const std::optional<qint64> anyOffer;
-    const std::optional<QString> search = couponSearchController();
-    const BaseResponse reply = co_await m_repo.getCoupons(store, page, limit, anyOffer, search);
-    if (!self)
-        co_return;
-    if (showLoader)
-        setCouponsLoading(false);
-    if (!reply.ok()) {
-        showText(messageOr(reply, QStringLiteral("Failed to fetch coupons")));
-        co_return;
-    }
-    m_coupons = listOf(keyOf(reply.data, "rows"));
-    Q_EMIT couponsChanged();
-}
-
-QCoro::Task<> DiscountCenterController::nextCouponPage()
-{
-    setCouponPage(couponPage() + 1);
-    co_await fetchCoupons();
-}
-
-QCoro::Task<> DiscountCenterController::prevCouponPage()
-{
-    if (couponPage() <= 1)
-        co_return;
-    setCouponPage(couponPage() - 1);
-    co_await fetchCoupons();
-}
-
-void DiscountCenterController::loadCouponForEdit(const QVariant &coupon)
-{
-    const Json c = fromQml(coupon);
-    setEditingCouponId(idVariant(readId(keyOf(c, "id"))));
-    setCouponCodeController(textOf(keyOf(c, "code")));
-    setCouponOfferId(idVariant(readId(keyOf(c, "discount_id"))));
-    setCouponExpiryController(textOf(keyOf(c, "expiry_date")));
-}
-
-void DiscountCenterController::resetCouponForm()
-{
-    setEditingCouponId({});
-    setCouponOfferId({});
-    setCouponCodeController({});
-    setCouponExpiryController({});
-}
-
-QCoro::Task<bool> DiscountCenterController::saveCoupon()
-{
-    const QString store = storeId();
-    if (!isValidStoreId(store)) {
-        showText(kBadStore);
-        co_return false;
-    }
-    const QString code = couponCodeController().trimmed();
-    if (code.isEmpty()) {
-        showText(QStringLiteral("Coupon code is required"));
-        co_return false;
-    }
-    const std::optional<qint64> offerId = variantId(couponOfferId());
-    if (!offerId || *offerId <= 0) {
-        showText(QStringLiteral("Valid Offer ID is required"));
-        co_return false;
-    }
-    const std::optional<qint64> editing = variantId(editingCouponId());
-    Json body = Json::object();
-    body["store_id"] = ss(store);
-    if (editing)
-        body["discount_id"] = *offerId;
-    body["code"] = ss(code);
-    body["expiry_date"] = nullableText(couponExpiryController());
-    QPointer<DiscountCenterController> self(this);
-    setCouponSaving(true);
-    BaseResponse reply;
-    if (editing) {
-        const qint64 couponId = *editing;
-        reply = co_await m_repo.updateCoupon(body, couponId);
-    } else {
-        const qint64 linkedOffer = *offerId;
-        reply = co_await m_repo.createCouponForOffer(body, linkedOffer);
-    }
-    if (!self)
-        co_return false;
-    setCouponSaving(false);
-    if (!reply.ok()) {
-        showText(messageOr(reply, QStringLiteral("Failed to save coupon")));
-        co_return false;
-    }
-    showText(messageOr(reply, editing ? QStringLiteral("Coupon updated") : QStringLiteral("Coupon created")));
-    co_await fetchCoupons(false);
-    co_return true;
-}
-
-QCoro::Task<> DiscountCenterController::deleteCoupon(Json coupon)
-{
-    const qint64 id = readId(keyOf(coupon, "id")).value_or(0);
-    if (id <= 0)
-        co_return;
-    QPointer<DiscountCenterController> self(this);
-    const BaseResponse reply = co_await m_repo.deleteCoupon(id);
-    if (!self)
-        co_return;
-    if (!reply.ok()) {
-        showText(messageOr(reply, QStringLiteral("Failed to delete coupon")));
-        co_return;
-    }
-    showText(messageOr(reply, QStringLiteral("Coupon deleted")));
-    co_await fetchCoupons(false);
-}
-
-QCoro::Task<> DiscountCenterController::simulate()
-{
-    const QString store = storeId();
-    if (!isValidStoreId(store)) {
-        showText(kBadStore);
-        co_return;
-    }
-    Json payload = json::parse(simulatorController().trimmed().toUtf8());
-    if (payload.is_discarded()) {
-        showText(QStringLiteral("Invalid simulator JSON"));
-        co_return;
-    }
-    if (!payload.is_object()) {
-        showText(QStringLiteral("Simulator payload must be a JSON object"));
-        co_return;
-    }
-    payload["store_id"] = ss(store);
-    QPointer<DiscountCenterController> self(this);
-    setSimulating(true);
-    const BaseResponse reply = co_await m_repo.simulateDiscounts(payload);
-    if (!self)
-        co_return;
-    setSimulating(false);
-    Json shown = Json::object();
-    shown["status"] = reply.status ? Json(*reply.status) : Json();
-    shown["message"] = reply.message ? Json(ss(*reply.message)) : Json();
-    shown["data"] = reply.data;
-    setSimulationResult(qs(shown.dump(2)));
-}
-
 // --- the screen's calls -------------------------------------------------------------------------
 
 void DiscountCenterController::reloadOffers(bool fromFirstPage)
@@ -810,32 +613,6 @@ void DiscountCenterController::askDeleteOffer(const QVariant &rowValue)
 
 void DiscountCenterController::removeOffer(const QVariant &row) { detach(deleteOffer(fromQml(row))); }
 void DiscountCenterController::switchOffer(const QVariant &row) { detach(toggleOfferStatus(fromQml(row))); }
-
-void DiscountCenterController::reloadCoupons(bool fromFirstPage)
-{
-    if (fromFirstPage)
-        setCouponPage(1);
-    detach(fetchCoupons());
-}
-
-void DiscountCenterController::showNextCouponPage() { detach(nextCouponPage()); }
-void DiscountCenterController::showPrevCouponPage() { detach(prevCouponPage()); }
-
-void DiscountCenterController::submitCoupon()
-{
-    if (couponSaving())
-        return;
-    QCoro::connect(saveCoupon(), this, [this](bool saved) { Q_EMIT couponSaveFinished(saved); });
-}
-
-void DiscountCenterController::removeCoupon(const QVariant &row) { detach(deleteCoupon(fromQml(row))); }
-
-void DiscountCenterController::runSimulation()
-{
-    if (simulating())
-        return;
-    detach(simulate());
-}
 
 QStringList DiscountCenterController::operatorsFor(const QString &type)
 {

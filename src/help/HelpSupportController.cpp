@@ -7,7 +7,7 @@
 #include "net/SessionManager.h"
 #include "i18n/LocalString.h"
 #include "store/SettingRepo.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
 #include "store/StoreModels.h"
 #include "ui/Utils.h"
 
@@ -233,15 +233,13 @@ bool HelpSupportController::parseBool(const Json &value)
 
 void HelpSupportController::listenToSelectedStore()
 {
-    auto &registry = Registry::instance();
-    if (!registry.isRegistered<StoreController>())
-        registry.put(std::make_unique<StoreController>());
-    auto *store = registry.tryFind<StoreController>();
+    modules::store::registerControllers();
+    auto *store = CurrentStore::find();
     if (!store)
         return;
     disconnect(m_storeSubscription);
-    m_storeSubscription = connect(store, &StoreController::selectedStoreChanged, this, [this, store] {
-        setData(store->selectedStoreRecord());
+    m_storeSubscription = connect(store, &CurrentStore::changed, this, [this, store] {
+        setData(store->record());
         if (m_textFaqList.empty() && m_videoFaqList.empty() && m_imageFaqList.empty())
             fetch(std::nullopt);
     });

@@ -17,7 +17,7 @@
 #include "net/SessionManager.h"
 #include "stock/StockHistoryLogger.h"
 #include "store/AiController.h"
-#include "store/StoreController.h"
+#include "store/StoreCategories.h"
 #include "sync/SyncSupport.h"
 #include "tables/TableRepo.h"
 
@@ -613,12 +613,12 @@ QCoro::Task<std::optional<QString>> InventoryController::generateProductImageWit
         showToast(QStringLiteral("Please enter a name and category to generate the product image"));
         co_return std::nullopt;
     }
-    auto *store = Registry::instance().tryFind<StoreController>();
+    auto *categories = StoreCategories::find();
     auto *ai = Registry::instance().tryFind<AiController>();
-    if (!store || !ai)
+    if (!categories || !ai)
         co_return std::nullopt;
-    co_await store->getCategories();
-    const QString storeCategory = store->storeCategoryName();
+    co_await categories->load();
+    const QString storeCategory = categories->nameOfCurrentStore();
     if (storeCategory.isEmpty()) {
         if (additional)
             showToast(QStringLiteral("Store category not found"));

@@ -1,5 +1,6 @@
 #pragma once
-// Small helpers shared by the files of `PrinterController` (PrinterController.cpp, PrinterReceipt.cpp).
+// Small helpers shared by the files of `PrinterController` (PrinterController.cpp, PrinterReceipt.cpp,
+// PrinterLayout.cpp, PrinterKitchenTicket.cpp).
 
 #include "i18n/LocalString.h"
 #include "printing/EscPos.h"

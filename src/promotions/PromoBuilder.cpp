@@ -8,7 +8,7 @@
 #include "promotions/PromoBuilderRepo.h"
 #include "promotions/PromoController.h"
 #include "store/CurrentStore.h"
-#include "store/StoreController.h"
+#include "store/StoreCategories.h"
 #include "ui/ExternalLauncher.h"
 
 #include <QClipboard>
@@ -254,10 +254,11 @@ Json PromoBuilder::storeFieldsPayload() const
 
 QString PromoBuilder::deriveBusinessCategory() const
 {
-    auto *store = Registry::instance().tryFind<StoreController>();
-    if (store && store->selectedStoreRecord().categoryId) {
-        const qint64 id = *store->selectedStoreRecord().categoryId;
-        for (const StoreCategory &c : store->storeCategoryRecords())
+    const CurrentStore *store = CurrentStore::find();
+    const StoreCategories *categories = StoreCategories::find();
+    if (store && categories && store->record().categoryId) {
+        const qint64 id = *store->record().categoryId;
+        for (const StoreCategory &c : categories->records())
             if (c.id && *c.id == id) {
                 const QString name = c.name.value_or(QString()).trimmed();
                 if (!name.isEmpty())
@@ -351,9 +352,8 @@ QCoro::Task<> PromoBuilder::startUp()
 {
     QPointer<PromoBuilder> self(this);
     try {
-        auto *store = Registry::instance().tryFind<StoreController>();
-        if (store && store->storeCategoryRecords().empty())
-            co_await store->getCategories();
+        if (StoreCategories *categories = StoreCategories::find())
+            co_await categories->ensureLoaded();
         if (!self || closed())
             co_return;
         if (auto *inventory = Registry::instance().tryFind<InventoryController>())
@@ -434,9 +434,8 @@ QCoro::Task<> PromoBuilder::runPromptSuggestions()
     setIsLoadingPromptSuggestions(true);
     setPromptSuggestionsError(QString());
     try {
-        auto *store = Registry::instance().tryFind<StoreController>();
-        if (store && store->storeCategoryRecords().empty())
-            co_await store->getCategories();
+        if (StoreCategories *categories = StoreCategories::find())
+            co_await categories->ensureLoaded();
         if (!self)
             co_return;
         PromoBuilderRepo repo;
@@ -588,9 +587,8 @@ QCoro::Task<> PromoBuilder::runGenerate()
     setErrorMessage(QString());
     setJobStatus(QStringLiteral("queued"));
     try {
-        auto *store = Registry::instance().tryFind<StoreController>();
-        if (store && store->storeCategoryRecords().empty())
-            co_await store->getCategories();
+        if (StoreCategories *categories = StoreCategories::find())
+            co_await categories->ensureLoaded();
         if (self && promptSuggestions().isEmpty())
             co_await runPromptSuggestions();
     } catch (const std::exception &) {

@@ -11,7 +11,7 @@
 #include "net/SocketController.h"
 #include "shell/MilkAccessSource.h"
 #include "shell/ShellRoutes.h"
-#include "store/StoreController.h"
+#include "store/CurrentStore.h"
 #include "ui/Utils.h"
 
 #include <QCoreApplication>
@@ -87,7 +87,7 @@ bool ShellActions::handleTableOrderingToggle(bool on)
         Utils::showToast(QStringLiteral("Permission Denied"));
         return false;
     }
-    if (StoreController *store = Registry::instance().tryFind<StoreController>())
+    if (CurrentStore *store = CurrentStore::find())
         store->setEnableTableOrdering(on);
     const Hooks &h = hooks();
     if (h.updateInvoiceTableOrdering)

@@ -7,6 +7,21 @@ CurrentStore::CurrentStore(QObject *parent) : QObject(parent) {}
 
 CurrentStore *CurrentStore::find() { return Registry::instance().tryFind<CurrentStore>(); }
 
+QString CurrentStore::userTypeOf(const LoginData &login, const QString &fallback)
+{
+    if (login.type && !login.type->isEmpty())
+        return *login.type;
+    if (login.staffData && login.staffData->type && !login.staffData->type->isEmpty())
+        return *login.staffData->type;
+    if (login.isStaff.value_or(false))
+        return QStringLiteral("STAFF");
+    if (!fallback.isEmpty())
+        return fallback;
+    if (!login.raw.empty())
+        return QStringLiteral("OWNER");
+    return {};
+}
+
 QVariantMap CurrentStore::map() const { return json::toVariant(m_store.toJson()).toMap(); }
 
 bool CurrentStore::settingFlag(const QString &key, bool fallback) const
@@ -47,4 +62,12 @@ void CurrentStore::setSettingFlag(const QString &key, bool value)
     m_settings[json::ss(key)] = value;
     ++m_settingsRevision;
     Q_EMIT settingFlagsChanged();
+}
+
+void CurrentStore::setEnableTableOrdering(bool on)
+{
+    if (m_enableTableOrdering == on)
+        return;
+    m_enableTableOrdering = on;
+    Q_EMIT enableTableOrderingChanged();
 }

@@ -2,7 +2,8 @@
 // The selected store as every feature reads it (a service; no QML registration): the store record, the
 // login data, the default GST rate and the last applied settings map, with the flags the store list sets
 // (GST, service provider, table ordering) and the store's website address. `StoreController` writes it
-// and shows it to the screens under its old names; other features read it here.
+// and shows it to the screens under its old names; other features read it here. The table-ordering switch
+// is owned here: whoever turns it writes it here, and the controller shows it.
 
 #include "catalog/GSTValueModel.h"
 #include "core/Json.h"
@@ -21,6 +22,8 @@ public:
 
     // The registered service: the registered store controller's, or null while none is registered.
     static CurrentStore *find();
+    // The user type the login stands for ("" when nothing says).
+    static QString userTypeOf(const LoginData &login, const QString &fallback = {});
 
     // --- the store record -------------------------------------------------------------------------------
     const Store &record() const { return m_store; }
@@ -40,6 +43,8 @@ public:
     // --- flags of the selected store --------------------------------------------------------------------
     bool enableGST() const { return m_enableGST; }
     bool isServiceProvider() const { return m_isServiceProvider; }
+    // The marketplace menu of the selected store (true until a store says otherwise).
+    bool vendaloEnabled() const { return m_vendaloEnabled; }
     bool enableTableOrdering() const { return m_enableTableOrdering; }
     // The store's website link ("" when it has none).
     QString storeUrl() const { return m_storeUrl; }
@@ -60,7 +65,9 @@ public:
     void clearSettings() { m_settings = Json::object(); }
     void setEnableGST(bool on) { m_enableGST = on; }
     void setIsServiceProvider(bool on) { m_isServiceProvider = on; }
-    void setEnableTableOrdering(bool on) { m_enableTableOrdering = on; }
+    void setVendaloEnabled(bool on) { m_vendaloEnabled = on; }
+    // The table-ordering switch: the store settings, the table screens and the header write it here.
+    void setEnableTableOrdering(bool on);
     void setStoreUrl(const QString &url) { m_storeUrl = url; }
 
 Q_SIGNALS:
@@ -69,6 +76,7 @@ Q_SIGNALS:
     void loginChanged();
     void gstValueChanged();
     void settingFlagsChanged();
+    void enableTableOrderingChanged();
     // The settings map just fetched and applied.
     void settingsApplied(const QVariantMap &settings);
 
@@ -80,6 +88,7 @@ private:
     int m_settingsRevision = 0;
     bool m_enableGST = false;
     bool m_isServiceProvider = false;
+    bool m_vendaloEnabled = true;
     bool m_enableTableOrdering = false;
     QString m_storeUrl;
 };

@@ -59,9 +59,25 @@ StoreController::StoreController(QObject *parent) : QObject(parent)
     connect(this, &StoreController::enableGSTChanged, cur, [this, cur] { cur->setEnableGST(enableGST()); });
     connect(this, &StoreController::isServiceProviderChanged, cur,
             [this, cur] { cur->setIsServiceProvider(isServiceProvider()); });
-    connect(this, &StoreController::enableTableOrderingChanged, cur,
-            [this, cur] { cur->setEnableTableOrdering(enableTableOrdering()); });
+    connect(cur, &CurrentStore::enableTableOrderingChanged, this, &StoreController::enableTableOrderingChanged);
     connect(this, &StoreController::storeUrlChanged, cur, [this, cur] { cur->setStoreUrl(storeUrl()); });
+    connect(this, &StoreController::vendaloEnabledChanged, cur, [this, cur] { cur->setVendaloEnabled(vendaloEnabled()); });
+    m_categories = std::make_shared<StoreCategories>();
+    StoreCategories *cats = m_categories.get();
+    connect(cats, &StoreCategories::changed, this, [this] {
+        Q_EMIT storeCategoriesChanged();
+        Q_EMIT selectedStoreCategoryChanged();
+    });
+    connect(cats, &StoreCategories::loadingChanged, this, [this, cats] { setIsCategoryLoading(cats->isLoading()); });
+    connect(this, &StoreController::selectedParentCategoryIdChanged, cats,
+            [this, cats] { cats->setParentId(selectedParentCategoryId()); });
+    m_writes = std::make_shared<StoreWrites>(m_current);
+    connect(m_writes.get(), &StoreWrites::storeSwitched, this, &StoreController::changed);
+    m_writes->setStoreListLoader([self = QPointer<StoreController>(this)]() -> QCoro::Task<bool> {
+        if (!self)
+            co_return false;
+        co_return co_await self->getStores();
+    });
 }
 
 StoreController::~StoreController() { stopConnectivityListener(); }
@@ -70,6 +86,8 @@ void StoreController::onInit()
 {
     // Registered with this controller: other features read the selected store there.
     Registry::instance().putShared(m_current, true);
+    Registry::instance().putShared(m_categories, true);
+    Registry::instance().putShared(m_writes, true);
     // The saved login is read at once, so the user type never starts out as "OWNER" for a staff login.
     setLoginRecord(LoginData::fromJson(SessionManager().getUserData()));
     TavoConfig::instance().setUserType(userTypeOf(current().login(), TavoConfig::instance().userType()));
@@ -85,6 +103,10 @@ void StoreController::onClose()
     stopConnectivityListener();
     if (Registry::instance().tryFind<CurrentStore>() == m_current.get())
         Registry::instance().remove<CurrentStore>(true);
+    if (Registry::instance().tryFind<StoreCategories>() == m_categories.get())
+        Registry::instance().remove<StoreCategories>(true);
+    if (Registry::instance().tryFind<StoreWrites>() == m_writes.get())
+        Registry::instance().remove<StoreWrites>(true);
 }
 
 // ---- selection rules ---------------------------------------------------------------------------
@@ -99,21 +121,6 @@ int StoreController::chooseStoreIndex(const std::vector<Store> &stores, const QS
         if (stores[i].id && *stores[i].id == savedId)
             return int(i);
     return 0;
-}
-
-QString StoreController::userTypeOf(const LoginData &login, const QString &fallback)
-{
-    if (login.type && !login.type->isEmpty())
-        return *login.type;
-    if (login.staffData && login.staffData->type && !login.staffData->type->isEmpty())
-        return *login.staffData->type;
-    if (login.isStaff.value_or(false))
-        return QStringLiteral("STAFF");
-    if (!fallback.isEmpty())
-        return fallback;
-    if (!login.raw.empty())
-        return QStringLiteral("OWNER");
-    return {};
 }
 
 // ---- store list --------------------------------------------------------------------------------
@@ -390,20 +397,7 @@ void StoreController::stopConnectivityListener()
 
 QCoro::Task<bool> StoreController::setDefaultStore(Store store)
 {
-    setSelectedStoreRecord(store);
-    Q_EMIT changed();
-    BaseResponse answer = co_await m_storeRepo.setDefaultStore(store.idText());
-    Utils::showToast(answer.message.value_or(QString()));
-    if (!answer.ok())
-        co_return false;
-    SessionManager session;
-    if (answer.data.is_object()) {
-        if (answer.data.contains("authToken") && answer.data["authToken"].is_string())
-            session.saveToken(qs(answer.data["authToken"].get<std::string>()));
-        if (answer.data.contains("refreshToken") && answer.data["refreshToken"].is_string())
-            session.saveRefreshToken(qs(answer.data["refreshToken"].get<std::string>()));
-    }
-    co_return true;
+    co_return co_await m_writes->setDefaultStore(std::move(store));
 }
 
 void StoreController::deleteStore(const QString &ownerId)
@@ -432,16 +426,7 @@ void StoreController::deleteStore(const QString &ownerId)
 
 QCoro::Task<> StoreController::deleteStoreByRelated(QString storeId)
 {
-    Utils::showLoading();
-    BaseResponse answer;
-    try {
-        answer = co_await m_storeRepo.deleteStoreData(storeId);
-    } catch (...) {
-        Utils::hideLoading();
-        throw;
-    }
-    Utils::hideLoading();
-    Utils::showToast(answer.ok() ? localText("sto_del") : answer.message.value_or(QString()));
+    co_await m_writes->deleteStoreByRelated(std::move(storeId));
 }
 
 QCoro::Task<bool> StoreController::startScreenLock()
@@ -528,7 +513,7 @@ QVariantMap StoreController::gstValue() const
 QVariantList StoreController::storeCategories() const
 {
     QVariantList out;
-    for (const StoreCategory &c : m_storeCategories)
+    for (const StoreCategory &c : m_categories->records())
         out << toVariant(c.toJson());
     return out;
 }

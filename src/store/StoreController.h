@@ -13,6 +13,8 @@
 #include "core/Property.h"
 #include "store/AiController.h"
 #include "store/CurrentStore.h"
+#include "store/StoreCategories.h"
+#include "store/StoreWrites.h"
 #include "store/StoreHooks.h"
 #include "catalog/GSTValueModel.h"
 #include "store/StoreInitializationException.h"
@@ -61,7 +63,8 @@ class StoreController : public QObject
     KV_PROPERTY(QString, addressLng, setAddressLng, QString())
     KV_PROPERTY(QString, mapAddress, setMapAddress, QString())
     // applied store settings
-    KV_READONLY_PROPERTY(bool, enableTableOrdering, setEnableTableOrdering, false)
+    // table ordering: held by CurrentStore, shown here
+    Q_PROPERTY(bool enableTableOrdering READ enableTableOrdering NOTIFY enableTableOrderingChanged)
     KV_READONLY_PROPERTY(QString, freeDeliveryAbove, setFreeDeliveryAbove, QString())
     KV_READONLY_PROPERTY(QString, selfDeliveryCharge, setSelfDeliveryCharge, QString())
     KV_READONLY_PROPERTY(QString, extraChargesAboveKM, setExtraChargesAboveKM, QString())
@@ -138,7 +141,10 @@ public:
     // The store chosen from a list: the saved id when it names one of several stores, else the first.
     static int chooseStoreIndex(const std::vector<Store> &stores, const QString &savedId);
     // The user type the saved login stands for ("" when nothing says).
-    static QString userTypeOf(const LoginData &login, const QString &fallback = {});
+    static QString userTypeOf(const LoginData &login, const QString &fallback = {})
+    {
+        return CurrentStore::userTypeOf(login, fallback);
+    }
 
     // --- settings ---------------------------------------------------------------------------------------
     // Starts the settings fetch and returns at once; the settings are applied when they arrive.
@@ -183,8 +189,6 @@ public:
     void updateOpenCloseTime(const QString &closeTime, const QString &openTime, const QString &storeId);
     QCoro::Task<> getShopSettings();
     QCoro::Task<> updateShopSetting(qint64 id);
-    QCoro::Task<bool> moveTable(qint64 newTableNo, QString newTableId, qint64 tableNo, QString tableId,
-                                QString storeId);
     QCoro::Task<bool> bulkSoftDeleteStoreData(QString storeId, QString startDate, QString endDate,
                                               QStringList types, bool resetKotAndBillSerial);
     QCoro::Task<> getCategories();
@@ -252,7 +256,7 @@ public:
     const std::vector<Store> &storeRecords() const { return m_stores; }
     const LoginData &loginRecord() const { return current().login(); }
     const GSTValueModel &gstValueModel() const { return current().gstValue(); }
-    const std::vector<StoreCategory> &storeCategoryRecords() const { return m_storeCategories; }
+    const std::vector<StoreCategory> &storeCategoryRecords() const { return m_categories->records(); }
     const std::vector<StoreParentCategory> &parentCategoryRecords() const { return m_parentCategories; }
     const std::vector<ServiceType> &serviceTypeRecords() const { return m_serviceTypes; }
     // Replaces the selected store (sign-up, switch) and notifies.
@@ -274,6 +278,12 @@ public:
     // The service that holds the selected store (other features read it there; registered with this
     // controller).
     CurrentStore &current() const { return *m_current; }
+    bool enableTableOrdering() const { return current().enableTableOrdering(); }
+    void setEnableTableOrdering(bool on) { current().setEnableTableOrdering(on); }
+    // The server's business categories (registered with this controller).
+    StoreCategories &categories() const { return *m_categories; }
+    // The store's operations other features call (registered with this controller).
+    StoreWrites &writes() const { return *m_writes; }
 
     // QML entry points that start the operations above.
     Q_INVOKABLE void refreshStores();
@@ -283,6 +293,7 @@ public:
 
 Q_SIGNALS:
     void selectedStoreChanged();
+    void enableTableOrderingChanged();
     void storesChanged();
     void loginDataChanged();
     void gstValueChanged();
@@ -319,7 +330,8 @@ private:
     SettingRepo m_settingRepo;
     std::shared_ptr<CurrentStore> m_current;
     std::vector<Store> m_stores;
-    std::vector<StoreCategory> m_storeCategories;
+    std::shared_ptr<StoreCategories> m_categories;
+    std::shared_ptr<StoreWrites> m_writes;
     std::vector<StoreParentCategory> m_parentCategories;
     std::vector<ServiceType> m_serviceTypes;
     QString m_lastLoadError;

@@ -309,20 +309,6 @@ QCoro::Task<> StoreController::updateShopSetting(qint64 id)
     }
 }
 
-QCoro::Task<bool> StoreController::moveTable(qint64 newTableNo, QString newTableId, qint64 tableNo, QString tableId,
-                                             QString storeId)
-{
-    BaseResponse answer = co_await m_storeRepo.moveTable(storeId, newTableNo, tableNo, tableId, newTableId);
-    if (answer.ok()) {
-        if (answer.message)
-            Utils::showToast(*answer.message);
-        co_return true;
-    }
-    if (answer.message)
-        Utils::showToast(answer.message->toUpper());
-    co_return false;
-}
-
 QCoro::Task<bool> StoreController::bulkSoftDeleteStoreData(QString storeId, QString startDate, QString endDate,
                                                            QStringList types, bool resetKotAndBillSerial)
 {
@@ -346,32 +332,7 @@ QCoro::Task<bool> StoreController::bulkSoftDeleteStoreData(QString storeId, QStr
 
 // ---- categories --------------------------------------------------------------------------------
 
-QCoro::Task<> StoreController::getCategories()
-{
-    setIsCategoryLoading(true);
-    QPointer<StoreController> self(this);
-    try {
-        const QString parent = selectedParentCategoryId();
-        // The argument built before the await: GCC 12 mishandles temporaries inside a co_await expression.
-        const std::optional<QString> parentId = parent == QLatin1String("0") ? std::nullopt : std::optional<QString>(parent);
-        StoreCategoryResponse answer = co_await m_storeRepo.getStoreCategories(parentId);
-        if (!self)
-            co_return;
-        if (answer.status.value_or(false)) {
-            m_storeCategories = answer.data && answer.data->data ? *answer.data->data : std::vector<StoreCategory>();
-            Q_EMIT storeCategoriesChanged();
-            Q_EMIT selectedStoreCategoryChanged();
-            setIsCategoryLoading(false);
-        } else {
-            setIsCategoryLoading(false);
-            Utils::showToast(localText("err"));
-        }
-    } catch (const std::exception &e) {
-        if (self)
-            setIsCategoryLoading(false);
-        qWarning().noquote() << "Store categories: " + QString::fromUtf8(e.what());
-    }
-}
+QCoro::Task<> StoreController::getCategories() { co_await m_categories->load(); }
 
 void StoreController::getParentCategories()
 {
@@ -403,7 +364,7 @@ void StoreController::getParentCategories()
 
 StoreCategory StoreController::selectedStoreCategoryRecord() const
 {
-    for (const StoreCategory &c : m_storeCategories)
+    for (const StoreCategory &c : m_categories->records())
         if (c.id && *c.id == selectedCategoryId())
             return c;
     StoreCategory placeholder;
@@ -418,11 +379,7 @@ QVariantMap StoreController::selectedStoreCategory() const
 
 QString StoreController::storeCategoryName() const
 {
-    const qint64 id = current().record().categoryId.value_or(-1);
-    for (const StoreCategory &c : m_storeCategories)
-        if (c.id && *c.id == id)
-            return c.name.value_or(QString());
-    return {};
+    return m_categories->nameOf(current().record().categoryId.value_or(-1));
 }
 
 // ---- pictures ----------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "core/Modules.h"
 #include "shell/ShellRoutes.h"
 #include "store/DeliveryController.h"
+#include "store/StoreController.h"
 
 namespace {
 QUrl screen(const char *file) { return QUrl(QStringLiteral("qrc:/Kiravo/store/qml/") + QLatin1String(file)); }
@@ -17,6 +18,14 @@ void modules::store::compose(Assembly &a)
     a.addShellPage("store", QStringLiteral("EditStore"), screen("EditStore.qml"));
     a.addShellPage("store", QStringLiteral("StoreWebsitePage"), screen("StoreWebsitePage.qml"));
     a.addShellPage("store", QStringLiteral("SettingScreen"), screen("SettingScreen.qml"));
+}
+
+// The selected store's controller for the whole run (with its services), when none is registered yet.
+void modules::store::registerControllers()
+{
+    Registry &r = Registry::instance();
+    if (!r.isRegistered<StoreController>())
+        r.put(std::make_unique<StoreController>(), true);
 }
 
 std::vector<RouteEntry> StoreRoutes::routes()

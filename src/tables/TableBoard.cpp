@@ -21,7 +21,7 @@
 #include "shell/AdminPinHelper.h"
 #include "shell/HomeController.h"
 #include "store/CurrentStore.h"
-#include "store/StoreController.h"
+#include "store/StoreWrites.h"
 #include "sync/SyncSupport.h"
 #include "tables/TableFields.h"
 #include "tables/TableService.h"
@@ -1111,13 +1111,12 @@ void TableBoard::moveTo(const QVariant &picked)
 QCoro::Task<bool> TableBoard::moveToTask(BulkTables picked)
 {
     QPointer<TableBoard> self(this);
-    auto *store = Registry::instance().tryFind<StoreController>();
+    auto *store = StoreWrites::find();
     if (!store || !m_kotTable)
         co_return false;
     const BulkTables from = *m_kotTable;
     const bool ok = co_await store->moveTable(picked.tableNo.value_or(0), QString::number(picked.id.value_or(0)),
-                                              from.tableNo.value_or(0), QString::number(from.id.value_or(0)),
-                                              store->selectedStoreId());
+                                              from.tableNo.value_or(0), QString::number(from.id.value_or(0)));
     if (!self)
         co_return ok;
     Q_EMIT closeDialogsRequested();

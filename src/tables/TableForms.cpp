@@ -9,7 +9,6 @@
 #include "inventory/InventoryController.h"
 #include "invoices/InvoiceController.h"
 #include "store/CurrentStore.h"
-#include "store/StoreController.h"
 #include "sync/SyncSupport.h"
 #include "tables/TableBoard.h"
 #include "ui/ExternalLauncher.h"
@@ -55,7 +54,7 @@ TableForms *TableForms::instance()
 
 void TableForms::switchTableOrderingOn()
 {
-    auto *store = Registry::instance().tryFind<StoreController>();
+    auto *store = CurrentStore::find();
     if (!store || store->enableTableOrdering())
         return;
     store->setEnableTableOrdering(true);
@@ -208,7 +207,7 @@ void TableForms::setTableOrdering(bool on)
         ToastBus::show(QStringLiteral("Permission Denied"));
         return;
     }
-    if (auto *store = Registry::instance().tryFind<StoreController>())
+    if (auto *store = CurrentStore::find())
         store->setEnableTableOrdering(on);
     if (auto *invoices = Registry::instance().tryFind<InvoiceController>()) {
         invoices->setEnableTableOrdering(on);

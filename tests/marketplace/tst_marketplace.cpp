@@ -677,6 +677,7 @@ private Q_SLOTS:
         session.store->setSelectedStoreRecord(selected);
         QTRY_COMPARE(backend.requests("faq/getHelpAndSupport").size(), before + 1);
         QTRY_COMPARE(help->textFaqs().size(), size_t(3));
+        QCOMPARE(help->bookingFirstNameController(), QString("Kiravo Demo Mart"));
         help->onClose();
         Registry::instance().remove<HelpSupportController>(true);
     }

@@ -13,6 +13,7 @@
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
+#include "inventory/InventoryController.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
 #include "net/NetworkController.h"
@@ -560,6 +561,15 @@ private Q_SLOTS:
         // The controller's switches reach the service.
         store->setEnableTableOrdering(!store->enableTableOrdering());
         QCOMPARE(current->enableTableOrdering(), store->enableTableOrdering());
+        // Table ordering is the service's: a write there (the table screens, the header) is the controller's
+        // value, announced once to the screens bound to it.
+        QSignalSpy tableOrdering(store, &StoreController::enableTableOrderingChanged);
+        const bool turned = !current->enableTableOrdering();
+        current->setEnableTableOrdering(turned);
+        current->setEnableTableOrdering(turned);
+        QCOMPARE(store->enableTableOrdering(), turned);
+        QCOMPARE(store->property("enableTableOrdering").toBool(), turned);
+        QCOMPARE(tableOrdering.count(), 1);
         store->setEnableGST(!store->enableGST());
         QCOMPARE(current->enableGST(), store->enableGST());
         store->setStoreUrl(QStringLiteral("https://shop.example.com"));
@@ -573,6 +583,79 @@ private Q_SLOTS:
 
         QVERIFY(Registry::instance().remove<StoreController>(true));
         QVERIFY(!CurrentStore::find());
+    }
+
+    // The business categories are a store service: the registered controller's list, loaded under the parent
+    // the editor chose, loaded once for callers that only need a list, kept whole on a refusal.
+    void businessCategoriesService()
+    {
+        Registry::instance().reset();
+        QVERIFY(!StoreCategories::find());
+        signIn(demo::kOwnerMobile);
+        freshController();
+        StoreCategories *categories = StoreCategories::find();
+        QVERIFY(categories);
+        QVERIFY(categories == &store->categories());
+        await(store->initializeStores());
+        QTRY_VERIFY(!categories->isLoading()); // the load the controller started
+        QCOMPARE(categories->records().size(), size_t(5));
+        QCOMPARE(categories->nameOfCurrentStore(), QString("Supermarket"));
+        QCOMPARE(categories->nameOf(4), QString("Restaurant"));
+        QCOMPARE(categories->nameOf(99), QString());
+
+        const int loads = int(backend.requests("storeCategory").size());
+        await(categories->ensureLoaded());
+        QCOMPARE(int(backend.requests("storeCategory").size()), loads);
+
+        QSignalSpy listed(store, &StoreController::storeCategoriesChanged);
+        store->setSelectedParentCategoryId(QStringLiteral("p2"));
+        await(store->getCategories());
+        QCOMPARE(backend.requests("storeCategory").back()["query"]["parentId"], Json("p2"));
+        QCOMPARE(store->storeCategoryRecords().size(), size_t(2));
+        QCOMPARE(listed.count(), 1);
+        QCOMPARE(store->storeCategoryName(), QString()); // the store's category is not under p2
+
+        QVERIFY(backend.queueAnswer("storeCategory", 200, Json{{"status", false}, {"message", "no"}}));
+        toasts.clear();
+        await(categories->load());
+        QCOMPARE(categories->records().size(), size_t(2));
+        QVERIFY(!categories->isLoading());
+        QVERIFY(!store->isCategoryLoading());
+        QCOMPARE(toasts, QStringList{LocalString::instance().tr(QStringLiteral("err"))});
+
+        QVERIFY(Registry::instance().remove<StoreController>(true));
+        QVERIFY(!StoreCategories::find());
+    }
+
+    // The store's operations other features call are a store service: the registered controller's; the store
+    // list reloads through it; a KOT moves between the selected store's tables with the server's word shown.
+    void storeWritesService()
+    {
+        Registry::instance().reset();
+        QVERIFY(!StoreWrites::find());
+        signIn(demo::kOwnerMobile);
+        freshController();
+        StoreWrites *writes = StoreWrites::find();
+        QVERIFY(writes);
+        QVERIFY(writes == &store->writes());
+
+        QSignalSpy listed(store, &StoreController::storesChanged);
+        QVERIFY(await(writes->reloadStores()));
+        QCOMPARE(listed.count(), 1);
+        QCOMPARE(store->selectedStoreId(), QString(demo::kStoreId));
+
+        toasts.clear();
+        QVERIFY(await(writes->moveTable(2, QStringLiteral("2"), 1, QStringLiteral("1"))));
+        const Json body = lastBody("kot/moveTable");
+        QCOMPARE(body["storeId"], Json(demo::kStoreId));
+        QCOMPARE(body["tableId"], Json("1"));
+        QCOMPARE(body["newTableNo"], Json(2));
+        QCOMPARE(toasts, QStringList{QStringLiteral("Table moved successfully")});
+        QVERIFY(!await(writes->moveTable(7, QStringLiteral("7"), 2, QStringLiteral("2"))));
+        QCOMPARE(toasts.last(), QString("THE NEW TABLE IS NOT AVAILABLE"));
+
+        QVERIFY(Registry::instance().remove<StoreController>(true));
+        QVERIFY(!StoreWrites::find());
     }
 
     void switchSelectsFirstThenSavesTokens()
@@ -830,6 +913,27 @@ private Q_SLOTS:
         QCOMPARE(Preferences::shared().getInt(counter).value_or(0), qint64(1));
         QCOMPARE(int(QDir(dir.filePath("docs")).entryList(QDir::Files).size()), files);
         QVERIFY(!ai->isGenerating());
+    }
+
+    // The catalogue's AI product picture names the selected store's business category from the server's list;
+    // with the store's category not in the list (another parent chosen) nothing is asked.
+    void productPictureNamesTheStoresCategory()
+    {
+        signIn(demo::kOwnerMobile);
+        freshController();
+        await(store->initializeStores());
+        InventoryController inventory;
+        inventory.setProductNameController(QStringLiteral("Tea"));
+        inventory.setCategoryNameController(QStringLiteral("Drinks"));
+        const std::optional<QString> path = await(inventory.generateProductImageWithAi(false));
+        QVERIFY(path && QFile::exists(*path));
+        QCOMPARE(lastBody("ai/generate-image")["payload"]["storeCategory"], Json("Supermarket"));
+
+        store->setSelectedParentCategoryId(QStringLiteral("p2"));
+        const size_t asked = backend.requests("ai/generate-image").size();
+        QVERIFY(!await(inventory.generateProductImageWithAi(true)));
+        QCOMPARE(toasts.last(), QString("Store category not found"));
+        QCOMPARE(backend.requests("ai/generate-image").size(), asked);
     }
 
     // One generation at a time; the controller going away mid-request ends the attempt quietly.

@@ -327,7 +327,7 @@ Rectangle {
                 Switch {
                     objectName: "serviceProviderSwitch"
                     checked: root.store ? root.store.isServiceProvider : false
-                    onToggled: root.auth.setServiceProviderChoice(checked)
+                    onToggled: if (root.store) root.store.isServiceProvider = checked
                 }
             }
             CustomButtons {

@@ -1,0 +1,510 @@
+// CustomerController: a customer's history and dues — the orders by day, the due ledger read page by page,
+// the due entry form and its requests, the due reminder and the ledger's print.
+#include "contacts/CustomerController.h"
+#include "contacts/CustomerFields.h"
+
+#include "core/Toast.h"
+#include "i18n/LocalString.h"
+#include "net/SessionManager.h"
+#include "ui/DateTimeUtils.h"
+#include "ui/Utils.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QPointer>
+#include <cmath>
+#include <set>
+
+namespace {
+
+using customerfields::localText;
+using customerfields::serverDate;
+using customerfields::textOrNull;
+
+QVariantMap orderMap(const OrderModel &o)
+{
+    return {
+        {"id", o.id ? QVariant(*o.id) : QVariant()},
+        {"billNo", o.billNo()},
+        {"orderType", o.orderType ? QVariant(*o.orderType) : QVariant()},
+        {"forDate", o.forDate ? QVariant(*o.forDate) : QVariant()},
+        {"grandTotal", o.grandTotal ? QVariant(*o.grandTotal) : QVariant()},
+        {"itemCount", o.orderProducts ? int(o.orderProducts->size()) : 0},
+        {"createdByName", o.createdByName.value_or(QString())},
+    };
+}
+
+} // namespace
+
+// ---- history -----------------------------------------------------------------------------------
+
+QCoro::Task<> CustomerController::getCustomerOrderList(qint64 customerId)
+{
+    setIsOrderLoading(true);
+    m_customerOrdersByDate.clear();
+    m_orderTotalsByDate.clear();
+    Q_EMIT customerOrdersChanged();
+    setTotalSales(0);
+    setIsOrderFetching(true);
+
+    try {
+        const BaseResponse r = co_await m_customerRepo.getCustomerOrder(orderPage(), customerId, orderPageSize());
+        if (r.ok() && r.data.is_object()) {
+            setOrderTotalPages(int(json::lenient::toInt(r.data, "totalPages", 1)));
+            m_customerOrdersByDate.clear();
+            m_orderTotalsByDate.clear();
+            const Json *days = json::optObject(r.data, "data");
+            if (days) {
+                for (auto &[date, list] : days->items()) {
+                    const QString key = json::qs(date);
+                    std::vector<OrderModel> orders;
+                    if (list.is_array())
+                        for (const Json &o : list)
+                            orders.push_back(OrderModel::fromJson(o));
+                    auto day = std::find_if(m_customerOrdersByDate.begin(), m_customerOrdersByDate.end(),
+                                            [&](const OrderDay &d) { return d.first == key; });
+                    if (day == m_customerOrdersByDate.end()) {
+                        m_customerOrdersByDate.push_back({key, std::move(orders)});
+                        day = std::prev(m_customerOrdersByDate.end());
+                    } else {
+                        for (OrderModel &o : orders)
+                            day->second.push_back(std::move(o));
+                    }
+                    double sum = 0;
+                    for (const OrderModel &o : day->second)
+                        sum += o.grandTotal.value_or(0);
+                    auto total = std::find_if(m_orderTotalsByDate.begin(), m_orderTotalsByDate.end(),
+                                              [&](const auto &t) { return t.first == key; });
+                    if (total == m_orderTotalsByDate.end())
+                        m_orderTotalsByDate.push_back({key, sum});
+                    else
+                        total->second = sum;
+                }
+            }
+            double all = 0;
+            for (const auto &t : m_orderTotalsByDate)
+                all += t.second;
+            setTotalSales(all);
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ customer orders unreadable:" << e.what();
+        m_customerOrdersByDate.clear();
+        m_orderTotalsByDate.clear();
+        setTotalSales(0);
+    }
+    Q_EMIT customerOrdersChanged();
+    // The ledger comes with the orders, also for a customer without any.
+    QCoro::connect(getCustomerDuePayments(customerId), this, [] {});
+    setIsOrderLoading(false);
+    setIsOrderFetching(false);
+}
+
+void CustomerController::startCustomerOrderList(qint64 customerId)
+{
+    QCoro::connect(getCustomerOrderList(customerId), this, [] {});
+}
+
+namespace {
+
+// Paging through a ledger: the next page is asked for while the last one was full, the server's
+// "totalPages" (when given) is not reached, and the page brought entries not seen before.
+struct LedgerPaging
+{
+    static constexpr int kMaxPages = 1000;
+    int page = 1;
+    std::set<qint64> seen;
+
+    // False for an entry already read (a server that ignores the page number repeats its rows).
+    bool take(const DueTransactions &e) { return !e.id || seen.insert(*e.id).second; }
+    // After a page of `count` entries of which `fresh` were new: true when the next one is to be read.
+    bool next(const Json &pageData, size_t count, size_t fresh)
+    {
+        if (fresh == 0 || count < size_t(CustomerRepo::kLedgerPageSize) || page >= kMaxPages)
+            return false;
+        if (pageData.is_object() && pageData.contains("totalPages")
+            && json::lenient::toInt(pageData, "totalPages", 1) <= page)
+            return false;
+        ++page;
+        return true;
+    }
+};
+
+} // namespace
+
+QCoro::Task<> CustomerController::getCustomerDuePayments(qint64 customerId)
+{
+    setIsDueLoading(true);
+    m_duePaymentsByDate.clear();
+    m_dueTotalsByDate.clear();
+    Q_EMIT duePaymentsChanged();
+    setTotalDuePayments(0);
+    std::vector<DueDay> read;
+    bool failed = false;
+    try {
+        LedgerPaging paging;
+        for (;;) {
+            const BaseResponse r = co_await m_customerRepo.getDueTransactions(customerId, paging.page);
+            const Json *days = r.ok() && r.data.is_object() ? json::optObject(r.data, "data") : nullptr;
+            if (!days) {
+                failed = true;
+                break;
+            }
+            size_t count = 0, fresh = 0;
+            for (auto &[date, list] : days->items()) {
+                const QString key = json::qs(date);
+                auto day = std::find_if(read.begin(), read.end(), [&](const DueDay &d) { return d.first == key; });
+                if (day == read.end()) {
+                    read.push_back({key, {}});
+                    day = std::prev(read.end());
+                }
+                if (!list.is_array())
+                    continue;
+                for (const Json &e : list) {
+                    DueTransactions entry = DueTransactions::fromJson(e);
+                    ++count;
+                    if (paging.take(entry)) {
+                        ++fresh;
+                        day->second.push_back(std::move(entry));
+                    }
+                }
+            }
+            if (!paging.next(r.data, count, fresh))
+                break;
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ due ledger unreadable:" << e.what();
+        failed = true;
+    }
+    if (failed || read.empty()) {
+        setIsDueLoading(false);
+        m_duePaymentsByDate.clear();
+        m_dueTotalsByDate.clear();
+        Q_EMIT duePaymentsChanged();
+        co_return;
+    }
+    std::vector<std::pair<QString, double>> totals;
+    double all = 0;
+    for (const DueDay &d : read) {
+        double sum = 0;
+        for (const DueTransactions &e : d.second)
+            sum += e.amount.value_or(0);
+        totals.push_back({d.first, sum});
+        all += sum;
+    }
+    m_duePaymentsByDate = std::move(read);
+    m_dueTotalsByDate = std::move(totals);
+    setTotalDuePayments(all);
+    Q_EMIT duePaymentsChanged();
+    setIsDueLoading(false);
+}
+
+QCoro::Task<std::optional<std::vector<DueTransactions>>> CustomerController::readDueTransactions(qint64 customerId)
+{
+    std::vector<DueTransactions> read;
+    try {
+        LedgerPaging paging;
+        for (;;) {
+            const BaseResponse r = co_await m_customerRepo.getCustomerDueTransaction(customerId, paging.page);
+            if (!r.ok() || !r.data.is_array())
+                co_return std::nullopt;
+            size_t fresh = 0;
+            for (const Json &e : r.data) {
+                DueTransactions entry = DueTransactions::fromJson(e);
+                if (paging.take(entry)) {
+                    ++fresh;
+                    read.push_back(std::move(entry));
+                }
+            }
+            if (!paging.next(Json(), r.data.size(), fresh))
+                break;
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ due entries unreadable:" << e.what();
+        co_return std::nullopt;
+    }
+    co_return read;
+}
+
+QCoro::Task<> CustomerController::loadCustomerDueTransaction(qint64 customerId)
+{
+    // Only the newest load fills the list: an older answer arriving late is dropped.
+    const quint64 load = ++m_dueLoads;
+    QPointer<CustomerController> self(this);
+    std::optional<std::vector<DueTransactions>> read = co_await readDueTransactions(customerId);
+    if (!self || load != m_dueLoads)
+        co_return;
+    setTotalDueTransactions(0);
+    setIsDueLoading(false);
+    m_dueTransactions.clear();
+    m_dueTransactionsOf.reset();
+    if (read) {
+        double total = 0;
+        for (const DueTransactions &e : *read)
+            total += e.amount.value_or(0);
+        m_dueTransactions = std::move(*read);
+        m_dueTransactionsOf = customerId;
+        setTotalDueTransactions(total);
+    }
+    Q_EMIT dueTransactionsChanged();
+}
+
+void CustomerController::getCustomerDueTransaction(qint64 customerId)
+{
+    QCoro::connect(loadCustomerDueTransaction(customerId), this, [] {});
+}
+
+QVariantList CustomerController::orderDays() const
+{
+    QVariantList out;
+    for (const OrderDay &day : m_customerOrdersByDate) {
+        double total = 0;
+        for (const auto &t : m_orderTotalsByDate)
+            if (t.first == day.first)
+                total = t.second;
+        QVariantList orders;
+        for (const OrderModel &o : day.second)
+            orders.append(orderMap(o));
+        out.append(QVariantMap{{"date", day.first}, {"total", total}, {"orders", orders}});
+    }
+    return out;
+}
+
+QVariantList CustomerController::dueDays() const
+{
+    QVariantList out;
+    for (const DueDay &day : m_duePaymentsByDate) {
+        double total = 0;
+        for (const auto &t : m_dueTotalsByDate)
+            if (t.first == day.first)
+                total = t.second;
+        QVariantList entries;
+        for (const DueTransactions &e : day.second)
+            entries.append(e.toVariantMap());
+        out.append(QVariantMap{{"date", day.first}, {"total", total}, {"entries", entries}});
+    }
+    return out;
+}
+
+QVariantList CustomerController::dueTransactionList() const
+{
+    QVariantList out;
+    for (const DueTransactions &e : m_dueTransactions)
+        out.append(e.toVariantMap());
+    return out;
+}
+
+// ---- due entries -------------------------------------------------------------------------------
+
+QCoro::Task<> CustomerController::sendNewDue(qint64 customerId, double amount)
+{
+    if (isDueUpdating())
+        co_return;
+    setIsDueUpdating(true);
+    Json body = Json::object();
+    body["amount"] = amount;
+    body["storeId"] = textOrNull(SessionManager().getSelectedStoreId());
+    body["customerId"] = customerId;
+    body["note"] = json::ss(dueNoteController());
+    body["forDate"] = textOrNull(serverDate(dueDateController()));
+    BaseResponse r;
+    try {
+        r = co_await m_customerRepo.updateDue(body);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ due answer unreadable:" << e.what();
+        r.status = false;
+        r.message = localText("some_wrong");
+    }
+    if (r.ok()) {
+        setDueAmountController({});
+        setDueNoteController({});
+        QCoro::connect(getCustomerDuePayments(customerId), this, [] {});
+        getCustomerList();
+        ToastBus::show(localText("due_upd"));
+    } else {
+        ToastBus::show(r.message.value_or(QString()));
+    }
+    Q_EMIT dueDialogCloseRequested();
+    setIsDueUpdating(false);
+}
+
+QCoro::Task<> CustomerController::sendEditedDue(qint64 entryId, qint64 customerId, double amount)
+{
+    Utils::showLoading();
+    Json body = Json::object();
+    body["amount"] = amount;
+    body["storeId"] = textOrNull(SessionManager().getSelectedStoreId());
+    body["note"] = json::ss(dueNoteController());
+    body["forDate"] = textOrNull(serverDate(dueDateController()));
+    BaseResponse r;
+    try {
+        r = co_await m_customerRepo.editDue(body, entryId);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ due answer unreadable:" << e.what();
+        r.status = false;
+    }
+    if (!r.ok()) {
+        Utils::hideLoading();
+        ToastBus::show(r.message.value_or(QStringLiteral(" ")));
+    } else {
+        setDueAmountController({});
+        setDueNoteController({});
+        QCoro::connect(getCustomerDuePayments(customerId), this, [] {});
+        getCustomerList();
+        ToastBus::show(localText("due_upd"));
+        Utils::hideLoading();
+    }
+    Q_EMIT dueDialogCloseRequested();
+}
+
+QCoro::Task<> CustomerController::sendDeleteDue(qint64 entryId, qint64 customerId)
+{
+    Utils::showLoading();
+    BaseResponse r;
+    try {
+        r = co_await m_customerRepo.deleteDue(entryId);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ due answer unreadable:" << e.what();
+        r.status = false;
+    }
+    if (!r.ok()) {
+        Utils::hideLoading();
+        ToastBus::show(r.message.value_or(QStringLiteral(" ")));
+        Q_EMIT topmostCloseRequested();
+        co_return;
+    }
+    setDueAmountController({});
+    setDueNoteController({});
+    QCoro::connect(getCustomerDuePayments(customerId), this, [] {});
+    getCustomerList();
+    ToastBus::show(localText("due_upd"));
+    Utils::hideLoading();
+}
+
+void CustomerController::updateDue(qint64 customerId, double amount)
+{
+    QCoro::connect(sendNewDue(customerId, amount), this, [] {});
+}
+void CustomerController::editDue(qint64 entryId, qint64 customerId, double amount)
+{
+    QCoro::connect(sendEditedDue(entryId, customerId, amount), this, [] {});
+}
+void CustomerController::deleteDue(qint64 entryId, qint64 customerId)
+{
+    QCoro::connect(sendDeleteDue(entryId, customerId), this, [] {});
+}
+
+void CustomerController::initializeDueEditForm(const DueTransactions &entry)
+{
+    const double amount = entry.amount.value_or(0);
+    setDueAmountController(QString::number(std::fabs(amount), 'f', 2));
+    setDueNoteController(entry.note.value_or(QString()));
+    QString date = today();
+    if (entry.createdAt) {
+        // The date as written: a time-zone mark gives the UTC date, without moving to local time.
+        if (std::optional<QDateTime> d = DateTimeUtils::parseIso(*entry.createdAt)) {
+            const QDateTime at = d->timeSpec() == Qt::LocalTime ? *d : d->toUTC();
+            date = at.date().toString(QStringLiteral("dd-MM-yyyy"));
+        }
+    }
+    setDueDateController(date);
+    setIsPayIn(amount < 0);
+}
+
+void CustomerController::initializeDueEditFormFrom(const QVariantMap &entry)
+{
+    DueTransactions d;
+    if (entry.value("amount").isValid() && !entry.value("amount").isNull())
+        d.amount = entry.value("amount").toDouble();
+    if (entry.value("note").isValid() && !entry.value("note").isNull())
+        d.note = entry.value("note").toString();
+    if (entry.value("createdAt").isValid() && !entry.value("createdAt").isNull())
+        d.createdAt = entry.value("createdAt").toString();
+    initializeDueEditForm(d);
+}
+
+void CustomerController::clearDueForm()
+{
+    setDueAmountController({});
+    setDueNoteController({});
+    setDueDateController(today());
+    setIsPayIn(true);
+}
+
+QString CustomerController::dueAmountError(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("Please enter an amount.");
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return u'"' + text + QStringLiteral("\" is not a valid number.");
+    // The amount sent is rounded to paise: below one paisa nothing would be recorded.
+    if (roundTwoDecimals(v) <= 0)
+        return QStringLiteral("Amount must be greater than zero.");
+    return {};
+}
+
+double CustomerController::signedDueAmount(const QString &text, bool payIn)
+{
+    const QString t = text.trimmed();
+    const double v = roundTwoDecimals(t.isEmpty() ? 0 : t.toDouble());
+    return payIn ? roundTwoDecimals(-v) : v;
+}
+
+QCoro::Task<std::optional<QString>> CustomerController::fetchDueReminderMessage(qint64 customerId)
+{
+    try {
+        const BaseResponse r = co_await m_customerRepo.getDueReminderMessage(customerId);
+        if (!r.ok() || r.data.is_null())
+            co_return std::nullopt;
+        if (!r.data.is_object() || !r.data.contains("text") || r.data["text"].is_null())
+            co_return QString();
+        co_return json::textForm(r.data["text"]);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ due reminder unreadable:" << e.what();
+        co_return std::nullopt;
+    }
+}
+
+void CustomerController::requestDueReminder(qint64 customerId)
+{
+    QCoro::connect(fetchDueReminderMessage(customerId), this, [this, customerId](const std::optional<QString> &t) {
+        Q_EMIT dueReminderReady(customerId, t ? QVariant(*t) : QVariant());
+    });
+}
+
+void CustomerController::generateLedgerData(const std::vector<DueTransactions> &entries, const CustomerModel &customer)
+{
+    if (LedgerPrinter &print = ledgerPrinter())
+        print(customer, entries);
+    else
+        qWarning() << "⚠️ ledger printing is not available";
+}
+
+void CustomerController::printLedger(qint64 customerId)
+{
+    std::optional<CustomerModel> customer;
+    for (const CustomerModel &c : m_detailsSeen)
+        if (!customer && c.id == customerId)
+            customer = c;
+    for (const CustomerModel &c : m_customerList)
+        if (!customer && c.id == customerId)
+            customer = c;
+    if (!customer)
+        return;
+    // The loaded list is printed only when it is this customer's; otherwise their own entries are read.
+    if (m_dueTransactionsOf == customerId && !isDueLoading())
+        return generateLedgerData(m_dueTransactions, *customer);
+    auto run = [](CustomerController *self, CustomerModel c) -> QCoro::Task<> {
+        QPointer<CustomerController> guard(self);
+        const std::optional<std::vector<DueTransactions>> entries = co_await self->readDueTransactions(c.id.value_or(0));
+        if (!guard)
+            co_return;
+        if (!entries) {
+            ToastBus::show(localText("due_details_load_failed"));
+            co_return;
+        }
+        self->generateLedgerData(*entries, c);
+    };
+    QCoro::connect(run(this, *customer), this, [] {});
+}
