@@ -18,6 +18,7 @@
 #include "cart/PerformanceLog.h"
 #include "cart/SaleCharges.h"
 #include "cart/SaleLoader.h"
+#include "cart/SaleTotals.h"
 #include "checkout/CustomerForm.h"
 #include "tables/KotBodies.h"
 #include "tables/TableFields.h"
@@ -113,14 +114,6 @@ struct CartLineState
     QList<Json> extraFields;
     std::optional<int> priceMenu; // the menu the price came from; none = a fixed price
     double basePrice = 0;         // the record's price when it was priced
-};
-
-// Totals of one calculation (also the worked-example fixture's output).
-struct CartTotals
-{
-    double itemTotal = 0, productDiscount = 0, discount = 0, totalOtherCharges = 0, tax = 0, cgst = 0, sgst = 0,
-           netItemTotal = 0, grandTotal = 0, roundOffAmount = 0, amountCollected = 0, tableChargesTax = 0;
-    QString amountCollectedText;
 };
 
 struct CartAddOptions

@@ -57,6 +57,37 @@ class CartKeysTest : public QObject
 private slots:
     void initTestCase() { quiet(); }
 
+    // The amount collected after a calculation: none on credit, for a total not above zero or when the
+    // cashier collects nothing; else what was typed (the total when nothing was), whole with the round-off.
+    void amountCollectedFollowsTheTotal_data()
+    {
+        QTest::addColumn<double>("grandTotal");
+        QTest::addColumn<bool>("isCollected");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("roundOff");
+        QTest::addColumn<double>("typed"); // -1: nothing typed
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the total") << 250.5 << true << "CASH" << false << -1.0 << "250.50";
+        QTest::newRow("typed stands") << 250.5 << true << "UPI" << false << 200.0 << "200.00";
+        QTest::newRow("whole with round-off") << 251.0 << true << "CASH" << true << 250.6 << "251";
+        QTest::newRow("credit") << 250.5 << true << "credit" << false << 100.0 << "0";
+        QTest::newRow("not collected") << 250.5 << false << "CASH" << false << -1.0 << "0";
+        QTest::newRow("advance covers it") << -20.0 << true << "CASH" << false << -1.0 << "0";
+    }
+    void amountCollectedFollowsTheTotal()
+    {
+        QFETCH(double, grandTotal);
+        QFETCH(bool, isCollected);
+        QFETCH(QString, method);
+        QFETCH(bool, roundOff);
+        QFETCH(double, typed);
+        QFETCH(QString, text);
+        const auto [amount, shown] = saletotals::collected(grandTotal, isCollected, method, roundOff,
+                                                           typed < 0 ? std::nullopt : std::optional<double>(typed));
+        QCOMPARE(shown, text);
+        QCOMPARE(amount, text.toDouble());
+    }
+
     // The order body's rules, from the sale alone: paid only when what was collected covers the total, the
     // due sent apart from the bill's total, the tickets of the table billed (else those selected), and the
     // order type and the order id of a table's open bill.
