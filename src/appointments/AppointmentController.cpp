@@ -501,10 +501,11 @@ Json AppointmentController::commonBody(const CartController &cart, const QString
     for (const QString &u : urls)
         attachmentsJson.push_back(ss(u));
     Json b = Json::object();
-    b["customerName"] = ss(edit ? cart.customerNameController() : cart.customerNameController().trimmed());
-    b["customerMobile"] = ss(edit ? cart.customerMobileController() : cart.customerMobileController().trimmed());
-    b["birthday"] = ss(cart.customerBirthdayController());
-    b["gstNumber"] = ss(cart.customerGstEditingController());
+    const CustomerForm &customer = *cart.customerForm();
+    b["customerName"] = ss(edit ? customer.name() : customer.name().trimmed());
+    b["customerMobile"] = ss(edit ? customer.mobile() : customer.mobile().trimmed());
+    b["birthday"] = ss(customer.birthday());
+    b["gstNumber"] = ss(customer.gstNumber());
     if (edit) {
         b["appointmentDate"] = ss(dateText());
         b["appointmentStartTime"] = ss(startTimeText());
@@ -581,7 +582,7 @@ QCoro::Task<BaseResponse> AppointmentController::createBooking()
         co_return refusal(QStringLiteral("No sale"));
     if (c->grandTotal() < 0 && c->dueAmount() >= 0)
         co_return refusal(localText("gr_tot_neg"));
-    const QString why = customerRefusal(c->customerNameController(), c->customerMobileController());
+    const QString why = customerRefusal(c->customerForm()->name(), c->customerForm()->mobile());
     if (!why.isEmpty()) {
         ToastBus::show(why);
         co_return refusal(why);
@@ -625,7 +626,7 @@ QCoro::Task<BaseResponse> AppointmentController::editBooking(QString identifier)
         co_return refusal(QStringLiteral("No sale"));
     if (c->grandTotal() < 0)
         co_return refusal(localText("gr_tot_neg"));
-    const QString why = customerRefusal(c->customerNameController(), c->customerMobileController());
+    const QString why = customerRefusal(c->customerForm()->name(), c->customerForm()->mobile());
     if (!why.isEmpty()) {
         ToastBus::show(why);
         co_return refusal(why);
@@ -673,8 +674,8 @@ QCoro::Task<> AppointmentController::afterSuccess(bool edit)
         c->setAssignedStaffName(QString());
         c->setAssignedStaffId(0);
         c->setStaffNameController(QString());
-        c->setCustomerNameController(QString());
-        c->setCustomerMobileController(QString());
+        c->customerForm()->setName(QString());
+        c->customerForm()->setMobile(QString());
         // No ticket stays chosen for the next sale.
         const QList<QPair<qint64, bool>> kots = c->selectedKotIds();
         for (const auto &k : kots)

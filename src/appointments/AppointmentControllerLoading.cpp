@@ -173,8 +173,8 @@ QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
     co_await c->clearCart();
     if (!self) co_return false;
     c->setCustomerType(QStringLiteral("APPOINTMENT"));
-    c->setCustomerMobileController(a.walkinCustomer.mobile);
-    c->setCustomerNameController(a.walkinCustomer.name);
+    c->customerForm()->setMobile(a.walkinCustomer.mobile);
+    c->customerForm()->setName(a.walkinCustomer.name);
     c->setDueAmount(a.walkinCustomer.dueAmount);
     c->setOrderDateController(a.appointmentDate);
     c->setOrderTimeController(a.appointmentStartTime);

@@ -67,7 +67,7 @@ QString CartScreenModel::holdAgain()
 {
     if (!m_cart)
         return QStringLiteral("empty");
-    const QString name = m_cart->customerNameController().trimmed();
+    const QString name = m_cart->customerForm()->name().trimmed();
     if (name.isEmpty())
         return QStringLiteral("name");
     detach(m_cart->holdCurrentCart(name), "Hold cart");

@@ -28,8 +28,14 @@
 
 using namespace cartmath;
 
-CartController::CartController(QObject *parent) : QObject(parent)
+CartController::CartController(QObject *parent) : QObject(parent), m_customer(new CustomerForm(this))
 {
+    connect(m_customer, &CustomerForm::nameChanged, this, &CartController::customerNameControllerChanged);
+    connect(m_customer, &CustomerForm::mobileChanged, this, &CartController::customerMobileControllerChanged);
+    connect(m_customer, &CustomerForm::gstNumberChanged, this, &CartController::customerGstEditingControllerChanged);
+    connect(m_customer, &CustomerForm::addressLine1Changed, this,
+            &CartController::customerAddressLine1EditingControllerChanged);
+    connect(m_customer, &CustomerForm::birthdayChanged, this, &CartController::customerBirthdayControllerChanged);
     const QDateTime now = Clock::get().now();
     setSelectedDate(now);
     setOrderDate(now);
@@ -288,13 +294,13 @@ void CartController::clearLinesAndState(bool keepReservations)
     // Every customer field: the next sale is never billed to this one's party; nor offered its suggestions.
     if (auto *customers = Registry::instance().tryFind<CustomerController>())
         customers->clearCustomerSuggestions();
-    setCustomerNameController({});
-    setCustomerMobileController({});
-    setCustomerGstEditingController({});
-    setCustomerAddressLine1EditingController({});
+    m_customer->setName({});
+    m_customer->setMobile({});
+    m_customer->setGstNumber({});
+    m_customer->setAddressLine1({});
     setRemarkController({});
     setAmountCollectedController({});
-    setCustomerBirthdayController({});
+    m_customer->setBirthday({});
     setOrderStatus(QStringLiteral("COMPLETED"));
     // The method stays chosen for the next sale; a credit sale is never paid.
     setPaymentStatus(paymentMethod().toUpper() == QLatin1String("CREDIT") ? QStringLiteral("PENDING") : QStringLiteral("PAID"));
@@ -356,11 +362,7 @@ void CartController::startNewSale()
 
 void CartController::clearCustomerData()
 {
-    setCustomerNameController({});
-    setCustomerMobileController({});
-    setCustomerGstEditingController({});
-    setCustomerAddressLine1EditingController({});
-    setCustomerBirthdayController({});
+    m_customer->clear();
     setRemarkController({});
     setAmountCollected(0);
     setAmountCollectedController(QStringLiteral("0"));
@@ -406,7 +408,7 @@ QCoro::Task<> CartController::fetchdiscountlist()
         discounts = DiscountController::ensureRegistered();
     try {
         const std::optional<GetDiscount> found =
-            co_await discounts->getDiscount(customerMobileController().trimmed(), itemTotalWithoutTax());
+            co_await discounts->getDiscount(m_customer->mobile().trimmed(), itemTotalWithoutTax());
         if (!found)
             co_return;
         if (!found->data.isEmpty())

@@ -6,6 +6,7 @@
 #include "cart/Cart.h"
 #include "cart/OrderReconcile.h"
 #include "cart/HoldCart.h"
+#include "cart/OrderBodies.h"
 #include "billing/DiscountModels.h"
 #include "orders/BulkTableResponse.h"
 #include "core/Json.h"
@@ -17,6 +18,8 @@
 #include "cart/PerformanceLog.h"
 #include "cart/SaleCharges.h"
 #include "cart/SaleLoader.h"
+#include "cart/SaleTotals.h"
+#include "checkout/CustomerForm.h"
 #include "tables/KotBodies.h"
 #include "tables/TableFields.h"
 
@@ -113,14 +116,6 @@ struct CartLineState
     double basePrice = 0;         // the record's price when it was priced
 };
 
-// Totals of one calculation (also the worked-example fixture's output).
-struct CartTotals
-{
-    double itemTotal = 0, productDiscount = 0, discount = 0, totalOtherCharges = 0, tax = 0, cgst = 0, sgst = 0,
-           netItemTotal = 0, grandTotal = 0, roundOffAmount = 0, amountCollected = 0, tableChargesTax = 0;
-    QString amountCollectedText;
-};
-
 struct CartAddOptions
 {
     std::optional<qint64> batchId;
@@ -167,11 +162,12 @@ class CartController : public QObject
     // customer and payment
     KV_PROPERTY(QString, customerType, setCustomerType, QStringLiteral("DINE_IN"))
     KV_PROPERTY(QStringList, customerTypes, setCustomerTypes, {})
-    KV_PROPERTY(QString, customerNameController, setCustomerNameController, {})
-    KV_PROPERTY(QString, customerMobileController, setCustomerMobileController, {})
-    KV_PROPERTY(QString, customerGstEditingController, setCustomerGstEditingController, {})
-    KV_PROPERTY(QString, customerAddressLine1EditingController, setCustomerAddressLine1EditingController, {})
-    KV_PROPERTY(QString, customerBirthdayController, setCustomerBirthdayController, {})
+    // the customer: the form's fields (checkout/CustomerForm), under their old names
+    Q_PROPERTY(QString customerNameController READ customerNameController WRITE setCustomerNameController NOTIFY customerNameControllerChanged)
+    Q_PROPERTY(QString customerMobileController READ customerMobileController WRITE setCustomerMobileController NOTIFY customerMobileControllerChanged)
+    Q_PROPERTY(QString customerGstEditingController READ customerGstEditingController WRITE setCustomerGstEditingController NOTIFY customerGstEditingControllerChanged)
+    Q_PROPERTY(QString customerAddressLine1EditingController READ customerAddressLine1EditingController WRITE setCustomerAddressLine1EditingController NOTIFY customerAddressLine1EditingControllerChanged)
+    Q_PROPERTY(QString customerBirthdayController READ customerBirthdayController WRITE setCustomerBirthdayController NOTIFY customerBirthdayControllerChanged)
     KV_PROPERTY(QString, remarkController, setRemarkController, {})
     KV_PROPERTY(QString, amountCollectedController, setAmountCollectedController, {})
     KV_PROPERTY(double, amountCollected, setAmountCollected, 0)
@@ -247,6 +243,20 @@ public:
 
     // Registers the process-wide instance (first registration wins).
     static void ensureRegistered();
+
+    // ---- customer ------------------------------------------------------------------------------
+    // The sale's customer form (owned by the engine).
+    CustomerForm *customerForm() const { return m_customer; }
+    QString customerNameController() const { return m_customer->name(); }
+    void setCustomerNameController(const QString &v) { m_customer->setName(v); }
+    QString customerMobileController() const { return m_customer->mobile(); }
+    void setCustomerMobileController(const QString &v) { m_customer->setMobile(v); }
+    QString customerGstEditingController() const { return m_customer->gstNumber(); }
+    void setCustomerGstEditingController(const QString &v) { m_customer->setGstNumber(v); }
+    QString customerAddressLine1EditingController() const { return m_customer->addressLine1(); }
+    void setCustomerAddressLine1EditingController(const QString &v) { m_customer->setAddressLine1(v); }
+    QString customerBirthdayController() const { return m_customer->birthday(); }
+    void setCustomerBirthdayController(const QString &v) { m_customer->setBirthday(v); }
 
     // ---- lines ---------------------------------------------------------------------------------
     const QList<Cart> &cartItems() const { return m_cartItems; }
@@ -373,6 +383,8 @@ public:
     Json buildAppointmentBody(const QString &appointmentId, const QString &amountCollectedText,
                               const QStringList &attachmentUrls) const;
     Json buildKotBody(qint64 kotNo) const;
+    // The sale as those bodies read it (cart/OrderBodies).
+    OrderBodySale bodySale() const;
     static Json buildKotUpdateBody(const KOT &kot, const QString &storeId) { return KotBodies::update(kot, storeId); }
     // The first of the seven order date formats that parses the date and time texts.
     static std::optional<QDateTime> parseOrderDate(const QString &dateText, const QString &timeText);
@@ -442,6 +454,11 @@ public:
     static QString getStockKey(const Product &product, const std::optional<Variants> &variant);
 
 Q_SIGNALS:
+    void customerNameControllerChanged();
+    void customerMobileControllerChanged();
+    void customerGstEditingControllerChanged();
+    void customerAddressLine1EditingControllerChanged();
+    void customerBirthdayControllerChanged();
     void cartItemsChanged();
     void extraChargesChanged();
     void kotListChanged();
@@ -491,8 +508,6 @@ private:
     void putLoadedKotItem(const KotItem &item, const Product &product);
     QCoro::Task<> fillFromOrder(const OrderModel &order, bool forEdit);
     QCoro::Task<> populateReservedQtyMapFromOrder(const OrderModel &order);
-    Json lineItemJson(const Cart &line) const;
-    Json kotLineJson(const Cart &line) const;
     QCoro::Task<> handleOrderSuccess(bool isFromCartPage, bool wasEditMode, bool hasCustomer, BaseResponse response,
                                      int printMode);
     QCoro::Task<> handlePrinting(OrderModel order, int printMode);
@@ -502,9 +517,8 @@ private:
     void moveEditIds(const QString &oldKey, const QString &newKey);
     QList<std::optional<struct StockCartLine>> stockLines() const;
     QString selectedStoreId() const;
-    Json kotIdsText() const;
-    QString staffOrNull() const;
 
+    CustomerForm *m_customer = nullptr;
     OrderedMap<CartLineState> m_productLines, m_variantLines;
     QHash<QString, QList<qint64>> m_editIds;
     QHash<QString, double> m_stockUsage, m_reservedQtyMap;

@@ -94,10 +94,10 @@ HoldCart CartController::heldFormOfCart(std::optional<QString> name) const
     c.createdAt = now;
     c.items = items;
     c.name = name ? blankToNone(*name) : std::nullopt;
-    c.customerName = blankToNone(customerNameController());
-    c.customerMobile = blankToNone(customerMobileController());
-    c.customerGst = blankToNone(customerGstEditingController());
-    c.customerAddress = blankToNone(customerAddressLine1EditingController());
+    c.customerName = blankToNone(m_customer->name());
+    c.customerMobile = blankToNone(m_customer->mobile());
+    c.customerGst = blankToNone(m_customer->gstNumber());
+    c.customerAddress = blankToNone(m_customer->addressLine1());
     c.customerType = customerType().isEmpty() ? std::nullopt : std::optional<QString>(customerType());
     c.staffName = assignedStaffName().isEmpty() ? std::nullopt : std::optional<QString>(assignedStaffName());
     c.staffId = assignedStaffId() < 1 ? std::nullopt : std::optional<qint64>(assignedStaffId());
@@ -199,13 +199,13 @@ QCoro::Task<> CartController::restoreHeldCartById(QString id)
 QCoro::Task<> CartController::restoreCart(HoldCart c)
 {
     if (c.customerName)
-        setCustomerNameController(*c.customerName);
+        m_customer->setName(*c.customerName);
     if (c.customerMobile)
-        setCustomerMobileController(*c.customerMobile);
+        m_customer->setMobile(*c.customerMobile);
     if (c.customerGst)
-        setCustomerGstEditingController(*c.customerGst);
+        m_customer->setGstNumber(*c.customerGst);
     if (c.customerAddress)
-        setCustomerAddressLine1EditingController(*c.customerAddress);
+        m_customer->setAddressLine1(*c.customerAddress);
     if (c.customerType)
         setCustomerType(*c.customerType);
     if (c.staffName) {
@@ -240,7 +240,7 @@ QCoro::Task<> CartController::restoreCart(HoldCart c)
         setDueAmount(*c.previousDue);
     // The parked due is what the customer owed when the cart was held: what the server holds now counts, so a
     // due paid since is not charged again (and one run up since is).
-    if (const QString mobile = customerMobileController().trimmed(); mobile.size() == 10) {
+    if (const QString mobile = m_customer->mobile().trimmed(); mobile.size() == 10) {
         QPointer<CartController> self(this);
         const std::optional<double> due = co_await currentDueOf(mobile);
         if (!self)

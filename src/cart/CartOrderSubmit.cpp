@@ -135,7 +135,7 @@ QCoro::Task<BaseResponse> CartController::createOrder()
         co_return cartresp::failure(localText("gr_tot_neg"));
     const double pending = std::max(0.0, grandTotal() - amountCollected());
     const bool needCustomer = amountCollected() == 0 || dueAmount() > 0.01 || pending > 0.01;
-    const bool noCustomer = customerNameController().trimmed().isEmpty() && customerMobileController().trimmed().isEmpty();
+    const bool noCustomer = m_customer->isBlank();
     if (needCustomer && noCustomer)
         co_return cartresp::failure(dueAmount() > 0.01 || pending > 0.01
                                            ? QStringLiteral("Customer is required when there is a due amount")
@@ -600,7 +600,7 @@ QCoro::Task<> CartController::createOrderButtonTap(bool isFromCartPage, int prin
     }
     if (auto *invoice = Registry::instance().tryFind<InvoiceController>())
         invoice->setIsPinVerified(false);
-    if (amountCollected() == 0 && customerMobileController().isEmpty() && customerNameController().isEmpty()) {
+    if (amountCollected() == 0 && m_customer->mobile().isEmpty() && m_customer->name().isEmpty()) {
         ToastBus::show(localText("enter_customer_details"));
         logPerformance(QStringLiteral("createOrderButtonTap ENDED (Validation Failed) - Total: %1ms").arg(total.elapsed()));
         co_return;
@@ -609,7 +609,7 @@ QCoro::Task<> CartController::createOrderButtonTap(bool isFromCartPage, int prin
     setIsOrderButtonEnabled(false);
     Utils::showLoading();
     const bool wasEditMode = isEditMode();
-    const bool hasCustomer = !customerNameController().trimmed().isEmpty() || !customerMobileController().trimmed().isEmpty();
+    const bool hasCustomer = !m_customer->isBlank();
     // A new order takes the time of the tap unless the cashier picked a date or time.
     if (!wasEditMode && !orderDatePicked()) {
         const QDateTime now = Clock::get().now();
@@ -803,8 +803,8 @@ QCoro::Task<> CartController::createAppointmentOrder(QString appointmentId, QStr
         ToastBus::show(localText("gr_tot_neg"));
         co_return;
     }
-    const QString name = customerNameController().trimmed();
-    const QString mobile = customerMobileController().trimmed();
+    const QString name = m_customer->name().trimmed();
+    const QString mobile = m_customer->mobile().trimmed();
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     QString refusal;
     if (name.isEmpty())

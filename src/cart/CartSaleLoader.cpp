@@ -191,10 +191,10 @@ QCoro::Task<> CartController::fillFromOrder(const OrderModel &order, bool forEdi
         }
         putLoadedOrderLine(l, *product, forEdit);
     }
-    setCustomerNameController(order.customerName.value_or(QString()));
-    setCustomerMobileController(order.customerPhone.value_or(QString()));
-    setCustomerGstEditingController(order.customerGst.value_or(QString()));
-    setCustomerAddressLine1EditingController(order.addressLine1.value_or(QString()));
+    m_customer->setName(order.customerName.value_or(QString()));
+    m_customer->setMobile(order.customerPhone.value_or(QString()));
+    m_customer->setGstNumber(order.customerGst.value_or(QString()));
+    m_customer->setAddressLine1(order.addressLine1.value_or(QString()));
     if (order.customerType)
         setCustomerType(*order.customerType);
     if (order.paymentMethod.is_string())
@@ -270,7 +270,7 @@ QCoro::Task<> CartController::addPendingKotItemsToCart(BulkTables table)
 QCoro::Task<> CartController::loadOrderOrTableDataIntoCart(bool editFlag, std::optional<OrderModel> order,
                                                            BulkTables table)
 {
-    setCustomerNameController({});
+    m_customer->setName({});
     setRemarkController({});
     setDiscountController({});
     setAmountCollectedController({});

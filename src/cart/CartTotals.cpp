@@ -1,4 +1,5 @@
-// The bill's totals: the debounce and the one calculation per change, the bill discount.
+// The bill's totals: the debounce, the one calculation per change (its figures: cart/SaleTotals), the bill
+// discount.
 #include "cart/CartController.h"
 #include "net/SessionManager.h"
 
@@ -86,100 +87,51 @@ void CartController::computeTotals(std::optional<double> collected)
         Q_EMIT totalsCalculated();
         return;
     }
-    struct LineFig
-    {
-        double base, net, rate;
-        QList<QPair<double, double>> addOns; // amount, rate
-        bool discountable;
-    };
-    QList<LineFig> figs;
-    figs.reserve(m_cartItems.size());
-    double sumNet = 0, sumDiscount = 0;
+    SaleTotalsInput in;
+    in.lines.reserve(m_cartItems.size());
     const bool gst = Product::storeGstEnabled();
     for (Cart &l : m_cartItems) {
         fillLineFigures(l);
-        const double p = l.priceWithOutTax;
-        const double dUnit = isPercentage(l.discountType) ? p * l.discountValue / 100.0 : l.discountValue;
-        const double base = std::max(0.0, p - dUnit) * l.effQty;
         const double m = l.isMeasured() ? 1.0 : double(l.quantity);
-        LineFig f{base, base, l.taxRate, {}, l.product.canOverallDiscountApply.value_or(true)};
-        for (const AddOn &a : l.lineAddons()) {
-            const double amount = addOnPrice(a, l.variant.has_value()) * double(a.selectedQuantity) * m;
-            f.net += amount;
-            f.addOns << qMakePair(amount, gst ? a.taxRate.value_or(0) : 0.0);
-        }
-        sumNet += f.net;
-        sumDiscount += p * l.effQty - base;
-        figs << f;
+        SaleTotalsLine t{l.priceWithOutTax, l.effQty, l.discountValue, l.discountType, l.taxRate,
+                         l.product.canOverallDiscountApply.value_or(true), {}};
+        for (const AddOn &a : l.lineAddons())
+            t.addOns << qMakePair(addOnPrice(a, l.variant.has_value()) * double(a.selectedQuantity) * m,
+                                  gst ? a.taxRate.value_or(0) : 0.0);
+        in.lines << std::move(t);
     }
-    const double item = round2(sumNet);
-    setItemTotal(item);
-    setProductDiscount(K ? 0 : round2(sumDiscount));
-
-    double D = 0;
+    in.creatingKot = K;
+    in.discountType = discountType();
+    in.discountValue = discountValue();
     if (!K) {
-        D = isPercentage(discountType()) ? discountValue() / 100.0 * item : discountValue();
-        D = std::clamp(D, 0.0, std::max(0.0, item));
+        in.charges = m_charges.rebase(itemTotalWithoutTax());
+        in.chargeRules = &m_charges;
     }
+    in.tableCharges = tableCharges();
+    in.tableChargesTaxRate = tableChargesTaxRate();
+    in.dueAmount = dueAmount();
+    in.roundOff = isRoundOffEnabled();
+    const CartTotals t = saletotals::compute(in);
 
-    double charges = 0;
-    if (!K) {
-        charges = m_charges.rebase(itemTotalWithoutTax());
-    }
-    setTotalOtherCharges(K ? 0 : charges);
+    setItemTotal(t.itemTotal);
+    setProductDiscount(t.productDiscount);
+    setTotalOtherCharges(t.totalOtherCharges);
+    setDiscount(t.discount);
+    m_latestBaseItemTax = t.baseItemTax;
+    m_latestAddonTax = t.addOnTax;
+    m_latestChargeTax = t.chargeTax;
+    setTableChargesTax(t.tableChargesTax);
+    setTax(t.tax);
+    setCgstAmount(t.cgst);
+    setSgstAmount(t.sgst);
+    setNetItemTotal(t.netItemTotal);
+    setGrandTotal(t.grandTotal);
+    setRoundOffAmount(t.roundOffAmount);
 
-    double S = 0;
-    for (const LineFig &f : figs)
-        if (f.discountable)
-            S += f.net;
-    if (!K)
-        S += charges;
-    const double Dp = round2(std::min(D, S));
-    setDiscount(Dp);
-    const double share = S > 0 ? 1.0 - Dp / S : 1.0;
-    double itemTax = 0, addOnTax = 0, chargeTax = 0;
-    for (const LineFig &f : figs) {
-        const double ff = f.discountable ? share : 1.0;
-        itemTax += f.rate / 100.0 * f.base * ff;
-        for (const auto &a : f.addOns)
-            addOnTax += a.second / 100.0 * a.first * ff;
-    }
-    if (!K)
-        chargeTax = m_charges.tax(share);
-    m_latestBaseItemTax = itemTax;
-    m_latestAddonTax = addOnTax;
-    m_latestChargeTax = chargeTax;
-
-    setTableChargesTax(tableChargesTaxRate() > 0 ? round2(tableCharges() * tableChargesTaxRate() / 100.0) : 0.0);
-    const double totalTax = round2(itemTax + addOnTax + chargeTax + tableChargesTax());
-    setTax(totalTax);
-    const qint64 paise = qint64(std::llround(totalTax * 100.0));
-    const qint64 half = paise >= 0 ? paise / 2 : -((-paise + 1) / 2);
-    setCgstAmount(double(half) / 100.0);
-    setSgstAmount(double(paise - half) / 100.0);
-
-    const double net = round2(item - (K ? 0 : Dp) + (K ? 0 : charges) + tableCharges());
-    setNetItemTotal(net);
-    const double N = net + totalTax + dueAmount();
-    if (isRoundOffEnabled()) {
-        const double g = roundWhole(N);
-        setGrandTotal(g);
-        setRoundOffAmount(round2(N - g));
-    } else {
-        setGrandTotal(round2(N));
-        setRoundOffAmount(0);
-    }
-
-    if (!isAmountCollected() || grandTotal() <= 0 || paymentMethod().toUpper() == QLatin1String("CREDIT")) {
-        setAmountCollected(0);
-        setAmountCollectedController(QStringLiteral("0"));
-    } else {
-        double a = collected ? *collected : grandTotal();
-        if (isRoundOffEnabled())
-            a = roundWhole(a);
-        setAmountCollected(a);
-        setAmountCollectedController(isRoundOffEnabled() ? QString::number(qint64(a)) : QString::number(a, 'f', 2));
-    }
+    const auto [amount, text] =
+        saletotals::collected(grandTotal(), isAmountCollected(), paymentMethod(), isRoundOffEnabled(), collected);
+    setAmountCollected(amount);
+    setAmountCollectedController(text);
     setHasCharges(!m_charges.isEmpty());
     Q_EMIT totalsCalculated();
 }

@@ -5,6 +5,7 @@
 #include "billing/CartSettingModel.h"
 #include "billingscreen/BillingRules.h"
 #include "cart/CartController.h"
+#include "checkout/CustomerForm.h"
 #include "catalog/UnitHelper.h"
 #include "contacts/ContactsBook.h"
 #include "contacts/CustomerController.h"
@@ -111,23 +112,6 @@ QString checkout::splitRefusal(const QString &cashText, double amount)
     return {};
 }
 
-QString checkout::customerNameError(const QString &name, const QString &mobile, double collected, double grandTotal)
-{
-    if (collected - grandTotal >= 0 || !mobile.isEmpty() || !name.isEmpty())
-        return {};
-    return QStringLiteral("Amount collected is less than grand total , Customer name is required ");
-}
-
-QString checkout::customerMobileError(const QString &name, const QString &mobile, double collected, double grandTotal)
-{
-    if (collected - grandTotal < 0 && name.isEmpty() && mobile.isEmpty())
-        return QStringLiteral("Amount collected is less than grand total, Customer Mobile is required");
-    static const QRegularExpression tenDigits(QStringLiteral("^[0-9]{10}$"));
-    if (!mobile.isEmpty() && !tenDigits.match(mobile).hasMatch())
-        return QStringLiteral("Invalid mobile number");
-    return {};
-}
-
 QString checkout::formatDate(const QDateTime &date)
 {
     if (!date.isValid())
@@ -211,8 +195,8 @@ void CheckoutPanel::connectSources()
         if (hasTable())
             Q_EMIT leavePageRequested();
     });
-    on(c, &CartController::customerNameControllerChanged, [this] { Q_EMIT customerChanged(); });
-    on(c, &CartController::customerMobileControllerChanged, [this] { Q_EMIT customerChanged(); });
+    on(c->customerForm(), &CustomerForm::nameChanged, [this] { Q_EMIT customerChanged(); });
+    on(c->customerForm(), &CustomerForm::mobileChanged, [this] { Q_EMIT customerChanged(); });
     // The automatic charges follow the order type, which is chosen outside the panel.
     on(c, &CartController::customerTypeChanged, [this] {
         kvsync::startDetached(applyAutoChargesOnTypeChange(), QStringLiteral("Auto-charges"));
@@ -522,17 +506,13 @@ void CheckoutPanel::answerQuestion(bool yes)
 QString CheckoutPanel::nameError() const
 {
     CartController *c = cart();
-    return c ? checkout::customerNameError(c->customerNameController(), c->customerMobileController(),
-                                           c->amountCollected(), c->grandTotal())
-             : QString();
+    return c ? c->customerForm()->nameError(c->amountCollected(), c->grandTotal()) : QString();
 }
 
 QString CheckoutPanel::mobileError() const
 {
     CartController *c = cart();
-    return c ? checkout::customerMobileError(c->customerNameController(), c->customerMobileController(),
-                                             c->amountCollected(), c->grandTotal())
-             : QString();
+    return c ? c->customerForm()->mobileError(c->amountCollected(), c->grandTotal()) : QString();
 }
 
 void CheckoutPanel::validateCustomer() { setIsMobileValid(mobileError().isEmpty()); }
@@ -549,11 +529,12 @@ void CheckoutPanel::removeLoyaltyDiscount()
 // Emptying the name or the mobile empties the whole customer, the previous due with it.
 void CheckoutPanel::clearCustomer(CartController *c)
 {
-    c->setCustomerNameController({});
-    c->setCustomerMobileController({});
+    CustomerForm *form = c->customerForm();
+    form->setName({});
+    form->setMobile({});
     c->setRemarkController({});
-    c->setCustomerGstEditingController({});
-    c->setCustomerAddressLine1EditingController({});
+    form->setGstNumber({});
+    form->setAddressLine1({});
     c->setDueAmount(0);
     c->scheduleGrandTotal(c->amountCollected());
 }
@@ -565,7 +546,7 @@ void CheckoutPanel::followCustomer(CartController *c, const QString &typed)
     if (auto *customers = find<CustomerController>())
         customers->getCustomerSuggestions(typed);
     const bool loyalty = find<InvoiceController>() && find<InvoiceController>()->enableLoyaltyDiscount();
-    if (c->customerMobileController().size() == 10) {
+    if (c->customerForm()->hasFullMobile()) {
         c->scheduleGrandTotal(c->amountCollected());
         if (loyalty)
             kvsync::startDetached(c->fetchdiscountlist(), QStringLiteral("Loyalty lookup"));
@@ -582,7 +563,7 @@ void CheckoutPanel::editCustomerName(const QString &text)
         return;
     if (text.isEmpty())
         clearCustomer(c);
-    c->setCustomerNameController(text);
+    c->customerForm()->setName(text);
     followCustomer(c, text);
 }
 
@@ -593,7 +574,7 @@ void CheckoutPanel::editCustomerMobile(const QString &text)
         return;
     if (text.isEmpty())
         clearCustomer(c);
-    c->setCustomerMobileController(text);
+    c->customerForm()->setMobile(text);
     if (!isMobileValid())
         setIsMobileValid(true);
     followCustomer(c, text);
@@ -603,7 +584,7 @@ void CheckoutPanel::leaveCustomerField()
 {
     CartController *c = cart();
     auto *invoice = find<InvoiceController>();
-    if (c && invoice && invoice->enableLoyaltyDiscount() && c->customerMobileController().size() == 10)
+    if (c && invoice && invoice->enableLoyaltyDiscount() && c->customerForm()->hasFullMobile())
         kvsync::startDetached(c->fetchdiscountlist(), QStringLiteral("Loyalty lookup"));
 }
 
@@ -614,16 +595,14 @@ void CheckoutPanel::pickSuggestion(int index)
     if (!c || !customers || index < 0 || index >= int(customers->suggestions().size()))
         return;
     const CustomerModel picked = customers->suggestions()[size_t(index)];
+    const CustomerForm::Picked shown{picked.name.value_or(QString()), picked.mobile.value_or(QString()),
+                                     picked.gstNumber.value_or(QString()), picked.addressLine1.value_or(QString())};
     // Only the customer already picked (mobile and name) closes the list; a typed mobile is filled in.
-    if (c->customerMobileController() == picked.mobile.value_or(QString())
-        && c->customerNameController().trimmed() == picked.name.value_or(QString()).trimmed()) {
+    if (c->customerForm()->shows(shown)) {
         customers->getCustomerSuggestions(QString());
         return;
     }
-    c->setCustomerMobileController(picked.mobile.value_or(QString()));
-    c->setCustomerAddressLine1EditingController(picked.addressLine1.value_or(QString()));
-    c->setCustomerGstEditingController(picked.gstNumber.value_or(QString()));
-    c->setCustomerNameController(picked.name.value_or(QString()));
+    c->customerForm()->pick(shown);
     const double previous = c->dueAmount();
     c->setDueAmount(picked.due());
     customers->getCustomerSuggestions(QString());

@@ -40,9 +40,6 @@ double looseStep(const QString &unitName, double value, bool decrease);
 double looseNext(const QString &unitName, double value, bool decrease);
 // The cash/UPI split: empty when 0 ≤ cash ≤ amount, else the message why it is refused.
 QString splitRefusal(const QString &cashText, double amount);
-// Validators of the customer fields; "" when the value passes.
-QString customerNameError(const QString &name, const QString &mobile, double collected, double grandTotal);
-QString customerMobileError(const QString &name, const QString &mobile, double collected, double grandTotal);
 // "dd/M/yyyy" without leading zeros; "N/A" for none.
 QString formatDate(const QDateTime &date);
 } // namespace checkout

@@ -62,6 +62,14 @@ test('view-model code may use services of other folders without forming a cycle'
     assert.strictEqual(check(root).code, 0);
 });
 
+test('a section file of a view model is view-model code; a service beside it is not', () => {
+    const files = { 'cart/A.h': inc('orders/B.h'), 'orders/B.h': '', 'orders/View.h': 'class View : public QObject { Q_OBJECT QML_ELEMENT };\n' };
+    const section = check(tree({ ...files, 'orders/ViewLines.cpp': inc('orders/View.h', 'cart/A.h') + 'void View::lines() {}\n' }));
+    assert.strictEqual(section.code, 0, section.out);
+    const service = check(tree({ ...files, 'orders/Lines.cpp': inc('orders/View.h', 'cart/A.h') + 'void Lines::lines() {}\n' }));
+    assert.match(service.out, /^new violation: cycle: cart orders$/m);
+});
+
 test('the baseline holds known lines, fails on new and stale ones', () => {
     const files = { 'core/A.h': inc('net/B.h'), 'net/B.h': '' };
     assert.strictEqual(check(tree(files, 'tier: core/A.h includes net/B.h\n')).code, 0);

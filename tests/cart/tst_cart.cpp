@@ -57,6 +57,84 @@ class CartKeysTest : public QObject
 private slots:
     void initTestCase() { quiet(); }
 
+    // The amount collected after a calculation: none on credit, for a total not above zero or when the
+    // cashier collects nothing; else what was typed (the total when nothing was), whole with the round-off.
+    void amountCollectedFollowsTheTotal_data()
+    {
+        QTest::addColumn<double>("grandTotal");
+        QTest::addColumn<bool>("isCollected");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("roundOff");
+        QTest::addColumn<double>("typed"); // -1: nothing typed
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the total") << 250.5 << true << "CASH" << false << -1.0 << "250.50";
+        QTest::newRow("typed stands") << 250.5 << true << "UPI" << false << 200.0 << "200.00";
+        QTest::newRow("whole with round-off") << 251.0 << true << "CASH" << true << 250.6 << "251";
+        QTest::newRow("credit") << 250.5 << true << "credit" << false << 100.0 << "0";
+        QTest::newRow("not collected") << 250.5 << false << "CASH" << false << -1.0 << "0";
+        QTest::newRow("advance covers it") << -20.0 << true << "CASH" << false << -1.0 << "0";
+    }
+    void amountCollectedFollowsTheTotal()
+    {
+        QFETCH(double, grandTotal);
+        QFETCH(bool, isCollected);
+        QFETCH(QString, method);
+        QFETCH(bool, roundOff);
+        QFETCH(double, typed);
+        QFETCH(QString, text);
+        const auto [amount, shown] = saletotals::collected(grandTotal, isCollected, method, roundOff,
+                                                           typed < 0 ? std::nullopt : std::optional<double>(typed));
+        QCOMPARE(shown, text);
+        QCOMPARE(amount, text.toDouble());
+    }
+
+    // The order body's rules, from the sale alone: paid only when what was collected covers the total, the
+    // due sent apart from the bill's total, the tickets of the table billed (else those selected), and the
+    // order type and the order id of a table's open bill.
+    void orderBodyRules_data()
+    {
+        QTest::addColumn<QString>("collected");
+        QTest::addColumn<double>("grandTotal");
+        QTest::addColumn<double>("due");
+        QTest::addColumn<QString>("table"); // the table record; "" for none
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("sent"); // "amountCollected", "grandTotal", "kotIds", "customerType", "orderId"
+        QTest::newRow("paid in full") << " 100 " << 100.0 << 0.0 << "" << "PAID" << R"(100.0|100.0|"3$9"|"PICKUP"|null)";
+        QTest::newRow("paid short") << "60" << 100.0 << 0.0 << "" << "PENDING" << R"(60.0|100.0|"3$9"|"PICKUP"|null)";
+        QTest::newRow("unreadable amount") << "ab" << 100.0 << 0.0 << "" << "PENDING" << R"(0.0|100.0|"3$9"|"PICKUP"|null)";
+        QTest::newRow("due apart") << "130" << 130.0 << 30.0 << "" << "PAID" << R"(130.0|100.0|"3$9"|"PICKUP"|null)";
+        QTest::newRow("table's bill") << "50" << 50.0 << 0.0
+                                      << R"({"id":5,"tableNo":5,"lastOrderId":77,"lastOrder":{"customerType":"DINE_IN"}})"
+                                      << "PAID" << R"(50.0|50.0|"11$12"|"DINE_IN"|77)";
+    }
+    void orderBodyRules()
+    {
+        QFETCH(QString, collected);
+        QFETCH(double, grandTotal);
+        QFETCH(double, due);
+        QFETCH(QString, table);
+        QFETCH(QString, status);
+        QFETCH(QString, sent);
+        OrderBodySale sale;
+        sale.customerType = QStringLiteral("PICKUP");
+        sale.paymentStatus = QStringLiteral("PAID");
+        sale.amountCollectedText = collected;
+        sale.grandTotal = grandTotal;
+        sale.dueAmount = due;
+        sale.selectedKotIds = {{3, true}, {7, false}, {9, true}};
+        sale.billedKotIds = {QStringLiteral("11"), QStringLiteral("12")};
+        if (!table.isEmpty()) {
+            sale.table.raw = parse(table.toUtf8().constData());
+            sale.table.id = sale.table.raw["id"].get<qint64>();
+        }
+        const Json body = orderbodies::order(sale);
+        QCOMPARE(json::dumpText(body["paymentStatus"]), u'"' + status + u'"');
+        QStringList got;
+        for (const char *key : {"amountCollected", "grandTotal", "kotIds", "customerType", "orderId"})
+            got << json::dumpText(body[key]);
+        QCOMPARE(got.join(u'|'), sent);
+    }
+
     void productKeys_data()
     {
         QTest::addColumn<QList<qint64>>("addonIds");

@@ -597,10 +597,41 @@ private slots:
         else if (rule == "date")
             got = checkout::formatDate(QDateTime(QDate::fromString(input, Qt::ISODate), QTime(10, 0)));
         else if (rule.startsWith("name"))
-            got = checkout::customerNameError(parts[0], parts.value(1), rule == "namePaid" ? 100 : 50, 100);
+            got = CustomerForm::nameError(parts[0], parts.value(1), rule == "namePaid" ? 100 : 50, 100);
         else
-            got = checkout::customerMobileError(parts[0], parts.value(1), rule == "mobilePaid" ? 100 : 50, 100);
+            got = CustomerForm::mobileError(parts[0], parts.value(1), rule == "mobilePaid" ? 100 : 50, 100);
         QCOMPARE(got, expected);
+    }
+
+    // The engine's customer fields are the form's: QML writes either name and both read and notify it; a
+    // customer cleared with the sale empties the form.
+    void customerFormIsTheEnginesCustomer_data()
+    {
+        QTest::addColumn<QByteArray>("engineName");
+        QTest::addColumn<QByteArray>("formName");
+        QTest::newRow("name") << QByteArray("customerNameController") << QByteArray("name");
+        QTest::newRow("mobile") << QByteArray("customerMobileController") << QByteArray("mobile");
+        QTest::newRow("gst") << QByteArray("customerGstEditingController") << QByteArray("gstNumber");
+        QTest::newRow("address") << QByteArray("customerAddressLine1EditingController") << QByteArray("addressLine1");
+        QTest::newRow("birthday") << QByteArray("customerBirthdayController") << QByteArray("birthday");
+    }
+    void customerFormIsTheEnginesCustomer()
+    {
+        QFETCH(QByteArray, engineName);
+        QFETCH(QByteArray, formName);
+        CustomerForm *form = cart->customerForm();
+        const QMetaProperty engineProperty = cart->metaObject()->property(cart->metaObject()->indexOfProperty(engineName));
+        QVERIFY(engineProperty.hasNotifySignal());
+        QSignalSpy engineSpy(cart, engineProperty.notifySignal());
+        QVERIFY(cart->setProperty(engineName, QStringLiteral("9876500001")));
+        QCOMPARE(form->property(formName).toString(), QStringLiteral("9876500001"));
+        QVERIFY(form->setProperty(formName, QStringLiteral("27ABCDE1234F1Z5")));
+        QCOMPARE(cart->property(engineName).toString(), QStringLiteral("27ABCDE1234F1Z5"));
+        QCOMPARE(engineSpy.count(), 2);
+        cart->clearCustomerData();
+        QVERIFY(form->property(formName).toString().isEmpty());
+        QVERIFY(form->isBlank());
+        QCOMPARE(engineSpy.count(), 3);
     }
 
     // The summary's round-off row keeps the cart's sign (unrounded minus rounded).
