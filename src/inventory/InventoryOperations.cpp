@@ -13,6 +13,8 @@
 #include "db/repositories/LocalProductRepository.h"
 #include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
+
+#include "catalog/CatalogListing.h"
 #include "net/SessionManager.h"
 #include "stock/StockHistoryLogger.h"
 #include "store/AiController.h"
@@ -205,12 +207,12 @@ QCoro::Task<bool> InventoryController::updateStockValue(qint64 productId, std::o
                     ProductDao(DatabaseService::database()).updateProductStock(productId, *count);
             }
             if (!variantId)
-                for (Product &p : m_products)
+                for (Product &p : m_listing->editableProducts())
                     if (p.id && *p.id == productId)
                         p.isOutOfStock = *count <= 0;
         }
         co_await getProductList(false, 1, selectedCategoryId());
-        Q_EMIT productListChanged();
+        m_listing->notifyProductsChanged();
         showToast(localText("stock_updt"));
         co_return true;
     } catch (const std::exception &e) {
@@ -228,7 +230,7 @@ QCoro::Task<bool> InventoryController::updateStockCount(qint64 productId, double
     QVariantMap map = stockMap();
     map.insert(key, map.value(key).toDouble() + change);
     setStockMap(map);
-    for (Product &p : m_products) {
+    for (Product &p : m_listing->editableProducts()) {
         if (!p.id || *p.id != productId)
             continue;
         if (!variantId) {
@@ -240,7 +242,7 @@ QCoro::Task<bool> InventoryController::updateStockCount(qint64 productId, double
                 if (v.id && *v.id == *variantId)
                     v.currentStockCount = v.currentStockCount.value_or(0) + change;
     }
-    Q_EMIT productListChanged();
+    m_listing->notifyProductsChanged();
     loadLowStock();
     const bool ok = co_await updateStockValue(productId, variantId, change);
     setCurrentStockController(QString());
@@ -318,7 +320,7 @@ QCoro::Task<bool> InventoryController::updateVariantStockCountById(QVariantMap c
         co_return false;
     closeRoutes(2);
     co_await getProductList(false, 1);
-    Q_EMIT productListChanged();
+    m_listing->notifyProductsChanged();
     co_return true;
 }
 
@@ -329,7 +331,7 @@ void InventoryController::updateSelectionFlags(QVariantList ids, bool selectAllC
     m_selectAllChosen = selectAllChosen && !ids.isEmpty();
     setSelectedProductIds(ids);
     setHasSelection(!ids.isEmpty());
-    setIsAllSelected(!ids.isEmpty() && ids.size() == m_products.size());
+    setIsAllSelected(!ids.isEmpty() && ids.size() == m_listing->products().size());
 }
 
 void InventoryController::selectItem(qint64 id)
@@ -353,7 +355,7 @@ void InventoryController::clearSelectedItem(qint64 id)
 void InventoryController::selectAllItems()
 {
     QVariantList ids;
-    for (const Product &p : m_products)
+    for (const Product &p : m_listing->products())
         if (p.id)
             ids.append(QVariant::fromValue<qint64>(*p.id));
     updateSelectionFlags(ids, true);
@@ -364,7 +366,7 @@ void InventoryController::clearSelectedItems() { updateSelectionFlags({}); }
 bool InventoryController::selectionCoversStore() const
 {
     return m_selectAllChosen && selectedCategoryId() == 0 && selectedMenu() == 0 && searchQuery().trimmed().isEmpty() &&
-           currentPage() >= totalPages() && selectedProductIds().size() == m_products.size();
+           currentPage() >= totalPages() && selectedProductIds().size() == m_listing->products().size();
 }
 
 QList<qint64> InventoryController::selectedIds() const
