@@ -4,6 +4,7 @@
 #include "db/repositories/LocalProductRepository.h"
 
 #include "catalog/CatalogJson.h"
+#include "catalog/CatalogListing.h"
 #include "catalog/InventoryRepo.h"
 #include "catalog/PriceTaxUtils.h"
 #include "core/QmlJson.h"
@@ -919,7 +920,7 @@ void AddOnsController::removeAddOn(const QVariantMap &addOn)
 
 QCoro::Task<QList<Product>> AddOnsController::loadAllProductsFromApi()
 {
-    QPointer<InventoryController> inventory = Registry::instance().tryFind<InventoryController>();
+    QPointer<CatalogListing> inventory = CatalogListing::find();
     if (!inventory)
         co_return QList<Product>();
     const QList<Product> listing = inventory->products();
@@ -981,7 +982,7 @@ QCoro::Task<QVariantList> AddOnsController::findAffectedProducts(qint64 addOnId)
     }
     if (!read) {
         products = m_affectedCheck;
-        if (auto *inventory = Registry::instance().tryFind<InventoryController>(); inventory && !inventory->products().isEmpty())
+        if (auto *inventory = CatalogListing::find(); inventory && !inventory->products().isEmpty())
             products = inventory->products();
     }
     m_affectedCheck = products;
@@ -1020,7 +1021,7 @@ QCoro::Task<int> AddOnsController::updateAffectedProducts(qint64 addOnId)
             updated = a;
             break;
         }
-    auto *inventory = Registry::instance().tryFind<InventoryController>();
+    auto *inventory = CatalogListing::find();
     // Every product of the store carrying the add-on, not only the loaded page.
     QList<Product> source = m_affectedCheck;
     if (source.isEmpty()) {

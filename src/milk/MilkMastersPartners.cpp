@@ -2,7 +2,7 @@
 #include "milk/MilkMastersShared.h"
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
-#include "inventory/InventoryController.h"
+#include "catalog/CatalogListing.h"
 #include "milk/UserAccess.h"
 
 #include <QDebug>
@@ -772,14 +772,14 @@ void PartnerController::removeAssigned(qint64 id, const QVariant &productId, con
 
 void PartnerController::preparePicker()
 {
-    auto *inventory = Registry::instance().tryFind<InventoryController>();
+    auto *inventory = CatalogListing::find();
     if (inventory && inventory->productList().isEmpty())
         detach(inventory->getProductList(false, 1));
 }
 
 void PartnerController::searchPicker(const QString &text)
 {
-    auto *inventory = Registry::instance().tryFind<InventoryController>();
+    auto *inventory = CatalogListing::find();
     if (!inventory)
         return;
     m_pickerSearch = text.trimmed();
@@ -794,7 +794,7 @@ void PartnerController::searchPicker(const QString &text)
 
 void PartnerController::pickerNextPage()
 {
-    auto *inventory = Registry::instance().tryFind<InventoryController>();
+    auto *inventory = CatalogListing::find();
     if (!inventory || inventory->isLoading())
         return;
     if (m_pickerSearch.isEmpty())

@@ -13,7 +13,7 @@
 #include "db/AppDatabase.h"
 #include "db/DatabaseService.h"
 #include "db/repositories/LocalProductRepository.h"
-#include "inventory/InventoryController.h"
+#include "catalog/CatalogListing.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/UserAccess.h"
 #include "milk/kit/MilkDetailModel.h"
@@ -285,7 +285,7 @@ void ReturnsController::loadAssigned(const QVariant &partnerId)
             co_return;
         // Only the variants the partner was assigned are offered.
         if (rows.isEmpty()) {
-            auto *inventory = Registry::instance().tryFind<InventoryController>();
+            auto *inventory = CatalogListing::find();
             rows = inventory ? inventory->productList() : QVariantList();
         }
         rows = self->assignedProducts(rows, assigned);

@@ -1,5 +1,6 @@
 #include "products/ProductListModel.h"
 
+#include "catalog/CatalogListing.h"
 #include "core/Registry.h"
 #include "inventory/InventoryController.h"
 
@@ -21,12 +22,15 @@ bool isSubsequence(const QList<qint64> &small, const QList<qint64> &large)
 
 ProductListModel::ProductListModel(QObject *parent) : QAbstractListModel(parent)
 {
-    m_inventory = Registry::instance().tryFind<InventoryController>();
-    if (m_inventory) {
-        connect(m_inventory, &InventoryController::productListChanged, this, [this] {
+    m_listing = CatalogListing::find();
+    if (m_listing)
+        connect(m_listing, &CatalogListing::productListChanged, this, [this] {
             if (m_source.isEmpty())
                 reload();
         });
+    // The low-stock list is the controller's.
+    m_inventory = Registry::instance().tryFind<InventoryController>();
+    if (m_inventory) {
         connect(m_inventory, &InventoryController::lowStockProductsChanged, this, [this] {
             if (m_source == QLatin1String("lowStock"))
                 reload();
@@ -46,9 +50,12 @@ void ProductListModel::setSource(const QString &source)
 
 void ProductListModel::reload()
 {
-    if (!m_inventory)
-        return;
-    apply(m_source == QLatin1String("lowStock") ? m_inventory->lowStockProducts() : m_inventory->productList());
+    if (m_source == QLatin1String("lowStock")) {
+        if (m_inventory)
+            apply(m_inventory->lowStockProducts());
+    } else if (m_listing) {
+        apply(m_listing->productList());
+    }
 }
 
 int ProductListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }

@@ -1,5 +1,6 @@
 #include "purchases/ParsedBillEditor.h"
 
+#include "catalog/CatalogListing.h"
 #include "contacts/ContactsBook.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
@@ -720,8 +721,8 @@ void ParsedBillEditor::mapToNewProduct(int index, qint64 productId, const QStrin
     }
     m_purchase->replaceLine(index, remapped(index, productId, std::nullopt));
     setMapping(index, {name.isEmpty() ? m_purchase->lines().at(index).productName : name, std::nullopt, false, std::nullopt});
-    if (auto *inv = Registry::instance().tryFind<InventoryController>())
-        inv->refreshProducts(false);
+    if (auto *listing = CatalogListing::find())
+        listing->refreshProducts(false);
     toast(localText("pai_created_mapped"));
 }
 
@@ -929,7 +930,7 @@ void ParsedBillEditor::loadMoreMappingProducts()
 QCoro::Task<> ParsedBillEditor::runMappingSearch(QString text, int page, quint64 generation)
 {
     QPointer<ParsedBillEditor> self(this);
-    QPointer<InventoryController> inv(Registry::instance().tryFind<InventoryController>());
+    QPointer<CatalogListing> inv(CatalogListing::find());
     if (!inv)
         co_return;
     setIsMappingSearching(true);
