@@ -22,12 +22,7 @@ bool isSubsequence(const QList<qint64> &small, const QList<qint64> &large)
 
 ProductListModel::ProductListModel(QObject *parent) : QAbstractListModel(parent)
 {
-    m_listing = CatalogListing::find();
-    if (m_listing)
-        connect(m_listing, &CatalogListing::productListChanged, this, [this] {
-            if (m_source.isEmpty())
-                reload();
-        });
+    follow(CatalogListing::find());
     // The low-stock list is the controller's.
     m_inventory = Registry::instance().tryFind<InventoryController>();
     if (m_inventory) {
@@ -36,6 +31,19 @@ ProductListModel::ProductListModel(QObject *parent) : QAbstractListModel(parent)
                 reload();
         });
     }
+    reload();
+}
+
+void ProductListModel::follow(CatalogListing *listing)
+{
+    if (m_listing)
+        disconnect(m_listing, nullptr, this, nullptr);
+    m_listing = listing;
+    if (m_listing)
+        connect(m_listing, &CatalogListing::productListChanged, this, [this] {
+            if (m_source.isEmpty())
+                reload();
+        });
     reload();
 }
 

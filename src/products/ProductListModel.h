@@ -29,6 +29,8 @@ public:
     QString source() const { return m_source; }
     void setSource(const QString &source);
 
+    // Follows another listing than the shared one (a picker's own); null shows nothing.
+    void follow(CatalogListing *listing);
     // Applies a new listing as the smallest change (tests call it directly with lists of product maps).
     void apply(const QVariantList &rows);
 
