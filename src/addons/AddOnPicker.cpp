@@ -2,6 +2,7 @@
 
 #include "addons/AddOnsController.h"
 #include "cart/CartStockState.h"
+#include "catalog/CatalogListing.h"
 #include "catalog/InventoryRepo.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
@@ -50,8 +51,8 @@ AddOnPicker::AddOnPicker(QObject *parent) : QObject(parent)
     // too); a caller may give its own cart.
     cartState = [] { return stockCheckCartOfSale(); };
     productList = [] {
-        auto *inventory = Registry::instance().tryFind<InventoryController>();
-        return inventory ? inventory->products() : QList<Product>{};
+        auto *listing = CatalogListing::find();
+        return listing ? listing->products() : QList<Product>{};
     };
     if (AddOnsController *c = controller()) {
         connect(c, &AddOnsController::addOnsChanged, this, &AddOnPicker::shownChanged);
@@ -211,9 +212,9 @@ QVariantList AddOnPicker::shownAddOnsVariant() const
     for (const AddOn &a : shownAddOns()) {
         QVariantMap m = json::toVariant(a.toJson()).toMap();
         const std::optional<qint64> menu = [] () -> std::optional<qint64> {
-            if (auto *inventory = Registry::instance().tryFind<InventoryController>())
-                if (inventory->selectedMenu() != 0)
-                    return inventory->selectedMenu();
+            if (auto *listing = CatalogListing::find())
+                if (listing->selectedMenu() != 0)
+                    return listing->selectedMenu();
             return std::nullopt;
         }();
         m.insert(QStringLiteral("displayPrice"),

@@ -4,6 +4,7 @@
 #include "catalog/LocalProductRepository.h"
 
 #include "catalog/CatalogJson.h"
+#include "catalog/CatalogListing.h"
 #include "catalog/InventoryRepo.h"
 #include "catalog/PriceTaxUtils.h"
 #include "core/QmlJson.h"
@@ -920,7 +921,7 @@ void AddOnsController::removeAddOn(const QVariantMap &addOn)
 
 QCoro::Task<QList<Product>> AddOnsController::loadAllProductsFromApi()
 {
-    QPointer<InventoryController> inventory = Registry::instance().tryFind<InventoryController>();
+    QPointer<CatalogListing> inventory = CatalogListing::find();
     if (!inventory)
         co_return QList<Product>();
     const QList<Product> listing = inventory->products();
@@ -982,7 +983,7 @@ QCoro::Task<QVariantList> AddOnsController::findAffectedProducts(qint64 addOnId)
     }
     if (!read) {
         products = m_affectedCheck;
-        if (auto *inventory = Registry::instance().tryFind<InventoryController>(); inventory && !inventory->products().isEmpty())
+        if (auto *inventory = CatalogListing::find(); inventory && !inventory->products().isEmpty())
             products = inventory->products();
     }
     m_affectedCheck = products;
@@ -1021,7 +1022,7 @@ QCoro::Task<int> AddOnsController::updateAffectedProducts(qint64 addOnId)
             updated = a;
             break;
         }
-    auto *inventory = Registry::instance().tryFind<InventoryController>();
+    auto *inventory = CatalogListing::find();
     // Every product of the store carrying the add-on, not only the loaded page.
     QList<Product> source = m_affectedCheck;
     if (source.isEmpty()) {

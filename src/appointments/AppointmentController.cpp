@@ -3,13 +3,13 @@
 
 #include "appointments/AttachmentController.h"
 #include "cart/CartController.h"
+#include "catalog/CatalogListing.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Seam.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
 #include "catalog/ProductLookup.h"
-#include "inventory/InventoryController.h"
 #include "tables/TableService.h"
 #include "invoices/InvoiceController.h"
 #include "catalog/UnitHelper.h"
@@ -687,8 +687,8 @@ QCoro::Task<> AppointmentController::afterSuccess(bool edit)
     setDescriptionController(QString());
     // The screens behind the picker read their figures again, without waiting.
     Registry &r = Registry::instance();
-    if (auto *inventory = r.tryFind<InventoryController>())
-        inventory->refreshProducts(false);
+    if (auto *listing = CatalogListing::find())
+        listing->refreshProducts(false);
     if (auto *home = r.tryFind<HomeController>())
         home->refreshHomeData();
     if (edit) {

@@ -4,6 +4,7 @@
 #include "cart/Cart.h"
 #include "cart/CartController.h"
 #include "cart/SaleLoader.h"
+#include "catalog/CatalogListing.h"
 #include "catalog/PriceTaxUtils.h"
 #include "catalog/UnitHelper.h"
 #include "core/Navigator.h"
@@ -13,7 +14,6 @@
 #include "db/DatabaseService.h"
 #include "db/daos/PriceCategoryPricesDao.h"
 #include "i18n/LocalString.h"
-#include "inventory/InventoryController.h"
 #include "stock/BatchSelectionOrchestrator.h"
 #include "sync/SyncSupport.h"
 #include "ui/Utils.h"
@@ -43,11 +43,11 @@ bool sameId(const std::optional<qint64> &id, const QVariant &wanted)
 AppointmentItemDialogs::AppointmentItemDialogs(QObject *parent) : QObject(parent)
 {
     m_cart = Registry::instance().tryFind<CartController>();
-    m_inventory = Registry::instance().tryFind<InventoryController>();
+    m_listing = CatalogListing::find();
     if (m_cart)
         connect(m_cart, &CartController::cartItemsChanged, this, &AppointmentItemDialogs::rowsChanged);
-    if (m_inventory)
-        connect(m_inventory, &InventoryController::selectedMenuChanged, this, &AppointmentItemDialogs::rowsChanged);
+    if (m_listing)
+        connect(m_listing, &CatalogListing::selectedMenuChanged, this, &AppointmentItemDialogs::rowsChanged);
 }
 
 AppointmentItemDialogs::~AppointmentItemDialogs()
@@ -65,9 +65,9 @@ void AppointmentItemDialogs::setRow(int row)
 
 std::optional<Product> AppointmentItemDialogs::productAt(int row) const
 {
-    if (!m_inventory || row < 0 || row >= m_inventory->products().size())
+    if (!m_listing || row < 0 || row >= m_listing->products().size())
         return std::nullopt;
-    return m_inventory->products().at(row);
+    return m_listing->products().at(row);
 }
 
 QString AppointmentItemDialogs::productName() const
@@ -117,7 +117,7 @@ double AppointmentItemDialogs::editLinePrice(bool looseUnit, const QString &unit
 
 std::optional<double> AppointmentItemDialogs::categoryPrice(const Variants &v) const
 {
-    const int menu = m_inventory ? m_inventory->selectedMenu() : 0;
+    const int menu = m_listing ? m_listing->selectedMenu() : 0;
     if (menu == 0 || !v.id || !DatabaseService::isDatabaseInitialized())
         return std::nullopt;
     try {
@@ -439,15 +439,15 @@ void AppointmentItemDialogs::submitEdit()
     o.mrp = listed.mrp;
     o.unitId = variant && variant->unitId ? variant->unitId : listed.unitId;
     // The written price stays in the listed product (and variant), so the tile shows it.
-    if (m_inventory && m_editRow >= 0 && m_editRow < m_inventory->products().size()) {
-        QList<Product> list = m_inventory->products();
+    if (m_listing && m_editRow >= 0 && m_editRow < m_listing->products().size()) {
+        QList<Product> list = m_listing->products();
         if (list[m_editRow].id == listed.id) {
             list[m_editRow].price = c;
             if (variant && list[m_editRow].variants)
                 for (Variants &v : *list[m_editRow].variants)
                     if (v.id == variant->id)
                         v.price = c;
-            m_inventory->setProducts(list);
+            m_listing->setProducts(list);
         }
     }
     if (variant && listed.variants)

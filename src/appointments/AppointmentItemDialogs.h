@@ -15,7 +15,7 @@
 #include <optional>
 
 class CartController;
-class InventoryController;
+class CatalogListing;
 
 class AppointmentItemDialogs : public QObject
 {
@@ -95,7 +95,7 @@ private:
     qint64 plainLineQuantity(const Product &p, const std::optional<Variants> &v) const;
     std::optional<double> categoryPrice(const Variants &v) const;
     QPointer<CartController> m_cart;
-    QPointer<InventoryController> m_inventory;
+    QPointer<CatalogListing> m_listing;
     int m_row = -1;
     // The edit dialog: the listed product (whose price is written), the fetched one (variants, unit id).
     std::optional<Product> m_listed, m_edit;

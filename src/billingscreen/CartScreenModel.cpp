@@ -3,6 +3,7 @@
 #include "billingscreen/BillingRules.h"
 #include "cart/CartController.h"
 #include "cart/CartStockState.h"
+#include "catalog/CatalogListing.h"
 #include "catalog/PriceTaxUtils.h"
 #include "catalog/UnitHelper.h"
 #include "core/Navigator.h"
@@ -175,7 +176,7 @@ CartScreenModel::CartScreenModel(QObject *parent) : QObject(parent)
             return;
         Q_EMIT serverSearchStarted(m_searchText);
         // With local hits shown, the server completes them: its page replaces theirs.
-        detach(m_inventory->searchProductByName(m_searchText, m_localHits), "Server product search");
+        detach(m_listing->searchProductByName(m_searchText, m_localHits), "Server product search");
     });
     m_grid.categoryPrice = [](int menu, qint64 productId) -> std::optional<double> {
         try {
@@ -385,7 +386,7 @@ QVariantList CartScreenModel::priceChips() const
     const QVariantList cats = m_inventory->priceCategories();
     if (cats.isEmpty())
         return out;
-    const int menu = m_inventory->selectedMenu();
+    const int menu = m_listing->selectedMenu();
     out << QVariantMap{{"id", 0}, {"name", trText(QStringLiteral("main_menu")).toUpper()}, {"selected", menu == 0}};
     for (const QVariant &v : cats) {
         const QVariantMap m = v.toMap();
@@ -402,7 +403,7 @@ QVariantList CartScreenModel::categories() const
     QVariantList out;
     if (!m_inventory)
         return out;
-    const qint64 selected = m_inventory->selectedCategoryId();
+    const qint64 selected = m_listing->selectedCategoryId();
     for (const QVariant &v : m_inventory->categoryFilterList()) {
         const QVariantMap m = v.toMap();
         const QString name = m.value("name").toString().toUpper();
@@ -419,8 +420,8 @@ QVariantList CartScreenModel::categories() const
 }
 
 int CartScreenModel::holdCartCount() const { return m_cart ? m_cart->holdCartCount() : 0; }
-bool CartScreenModel::isLoading() const { return m_inventory && m_inventory->isLoading(); }
-bool CartScreenModel::isLoadingMore() const { return m_inventory && m_inventory->isLoadingMore(); }
+bool CartScreenModel::isLoading() const { return m_listing && m_listing->isLoading(); }
+bool CartScreenModel::isLoadingMore() const { return m_listing && m_listing->isLoadingMore(); }
 int CartScreenModel::columnsFor(double w) const { return billingrules::gridColumns(w); }
 
 // ---- the screen's life --------------------------------------------------------------------------
@@ -432,6 +433,9 @@ void CartScreenModel::open()
     CartController::ensureRegistered();
     m_cart = r.tryFind<CartController>();
     m_inventory = r.tryFind<InventoryController>();
+    m_listing = CatalogListing::find();
+    if (!m_listing)
+        m_inventory = nullptr; // the screen reads both or neither
     if (!m_cart || !m_inventory) {
         qWarning().noquote() << "❌ Billing screen: the cart or the catalogue is not registered";
         return;
@@ -441,21 +445,22 @@ void CartScreenModel::open()
         m_cart->setCustomerTypes(kMasterCustomerTypes);
 
     InventoryController *inv = m_inventory;
-    connect(inv, &InventoryController::productListChanged, this, &CartScreenModel::syncGrid);
-    connect(inv, &InventoryController::stockMapChanged, this, [this] { m_grid.setStockMap(m_inventory->stockMap()); });
-    connect(inv, &InventoryController::selectedMenuChanged, this, [this] {
-        const int menu = m_inventory->selectedMenu();
+    CatalogListing *listing = m_listing;
+    connect(listing, &CatalogListing::productListChanged, this, &CartScreenModel::syncGrid);
+    connect(listing, &CatalogListing::stockMapChanged, this, [this] { m_grid.setStockMap(m_listing->stockMap()); });
+    connect(listing, &CatalogListing::selectedMenuChanged, this, [this] {
+        const int menu = m_listing->selectedMenu();
         qInfo().noquote() << "📊 Price category changed to: " + QString::number(menu);
         m_grid.setMenu(menu);
         if (m_cart)
             detach(m_cart->recalculateCartForPriceCategory(), "Cart re-pricing");
         Q_EMIT chipsChanged();
     });
-    for (auto sig : {&InventoryController::categoryFilterListChanged, &InventoryController::selectedCategoryIdChanged})
-        connect(inv, sig, this, &CartScreenModel::chipsChanged);
+    connect(inv, &InventoryController::categoryFilterListChanged, this, &CartScreenModel::chipsChanged);
+    connect(listing, &CatalogListing::selectedCategoryIdChanged, this, &CartScreenModel::chipsChanged);
     connect(inv, &InventoryController::priceCategoriesChanged, this, &CartScreenModel::chipsChanged);
-    connect(inv, &InventoryController::isLoadingChanged, this, &CartScreenModel::listingStateChanged);
-    connect(inv, &InventoryController::isLoadingMoreChanged, this, &CartScreenModel::listingStateChanged);
+    connect(listing, &CatalogListing::isLoadingChanged, this, &CartScreenModel::listingStateChanged);
+    connect(listing, &CatalogListing::isLoadingMoreChanged, this, &CartScreenModel::listingStateChanged);
     CartController *cart = m_cart;
     connect(cart, &CartController::cartItemsChanged, this, &CartScreenModel::syncCartKeys);
     for (auto sig : {&CartController::isEditModeChanged, &CartController::isOrderModeChanged,
@@ -480,9 +485,9 @@ void CartScreenModel::open()
     // The listing is shared with a billing screen still open under this one (the counter under the
     // appointment picker): this one starts on the whole catalogue, and each screen's field follows the
     // search the listing shows, so no field stands empty over a filtered grid.
-    inv->setSearchQuery(QString());
-    connect(inv, &InventoryController::searchQueryChanged, this, [this] {
-        const QString query = m_inventory->searchQuery();
+    listing->setSearchQuery(QString());
+    connect(listing, &CatalogListing::searchQueryChanged, this, [this] {
+        const QString query = m_listing->searchQuery();
         if (query == m_searchText)
             return;
         ++m_searchTicket;
@@ -491,11 +496,11 @@ void CartScreenModel::open()
         m_searchText = query;
         Q_EMIT searchTextChanged();
     });
-    detach(inv->getProductList(false, 1), "Product list");
+    detach(listing->getProductList(false, 1), "Product list");
 
     followCatalogue(inv);
     detach(rebuildIndex(inv), "Search index");
-    m_grid.setStockMap(inv->stockMap());
+    m_grid.setStockMap(listing->stockMap());
     syncGrid();
     syncCartKeys();
     connect(&LocalString::instance(), &LocalString::languageChanged, this, &CartScreenModel::toolbarChanged);
@@ -511,8 +516,8 @@ void CartScreenModel::afterFirstFrame()
 {
     if (!m_inventory || !m_cart)
         return;
-    m_inventory->setSelectedCategoryId(0);
-    m_inventory->setSelectedMenu(0);
+    m_listing->setSelectedCategoryId(0);
+    m_listing->setSelectedMenu(0);
     detach(m_inventory->getProductCategoryList(false), "Categories");
     // An order being edited keeps its own rounding.
     if (!m_cart->isEditMode())
@@ -521,7 +526,7 @@ void CartScreenModel::afterFirstFrame()
     m_searchText.clear();
     m_typingRecords.clear();
     Q_EMIT searchTextChanged();
-    m_inventory->setSearchQuery(QString());
+    m_listing->setSearchQuery(QString());
     m_cart->getHoldCartCount();
 }
 
@@ -532,7 +537,7 @@ void CartScreenModel::closeReset()
     m_typingRecords.clear();
     Q_EMIT searchTextChanged();
     if (m_inventory)
-        m_inventory->setSearchQuery(QString());
+        m_listing->setSearchQuery(QString());
     if (!m_cart)
         return;
     m_cart->setAssignedStaffId(0);
@@ -547,9 +552,9 @@ void CartScreenModel::refreshAfterEditor()
 {
     if (!m_inventory)
         return;
-    m_inventory->clearProductList();
+    m_listing->clearProductList();
     detach(m_inventory->getProductCategoryList(false), "Categories");
-    detach(m_inventory->getProductList(true), "Product list");
+    detach(m_listing->getProductList(true), "Product list");
 }
 
 void CartScreenModel::fetchPrinters()
@@ -562,8 +567,8 @@ void CartScreenModel::syncGrid()
 {
     if (!m_inventory)
         return;
-    m_grid.setProducts(m_inventory->products());
-    if (!m_inventory->products().isEmpty())
+    m_grid.setProducts(m_listing->products());
+    if (!m_listing->products().isEmpty())
         startuptrace::markFrame("billing grid drawn");
 }
 
@@ -582,14 +587,14 @@ void CartScreenModel::selectCategory(const QVariant &id)
 {
     if (!m_inventory)
         return;
-    m_inventory->setSelectedCategoryId(id.isValid() ? id.toLongLong() : 0);
+    m_listing->setSelectedCategoryId(id.isValid() ? id.toLongLong() : 0);
     m_serverSearch.stop();
     m_searchText.clear();
     m_typingRecords.clear();
     Q_EMIT searchTextChanged();
-    m_inventory->setSearchQuery(QString());
-    m_inventory->clearProductList();
-    detach(m_inventory->getProductList(), "Product list");
+    m_listing->setSearchQuery(QString());
+    m_listing->clearProductList();
+    detach(m_listing->getProductList(), "Product list");
 }
 
 void CartScreenModel::selectPriceCategory(int id)
@@ -597,41 +602,41 @@ void CartScreenModel::selectPriceCategory(int id)
     if (!m_inventory)
         return;
     if (id == 0) {
-        if (m_inventory->selectedMenu() == 0)
+        if (m_listing->selectedMenu() == 0)
             return;
-        m_inventory->setSelectedMenu(0);
+        m_listing->setSelectedMenu(0);
         QPointer<CartScreenModel> self(this);
         detach([](QPointer<CartScreenModel> self) -> QCoro::Task<> {
             co_await self->m_inventory->getProductCategoryList(false);
             if (!self || !self->m_inventory)
                 co_return;
-            const qint64 current = self->m_inventory->selectedCategoryId();
+            const qint64 current = self->m_listing->selectedCategoryId();
             qint64 keep = 0;
             for (const QVariant &v : self->m_inventory->categoryFilterList())
                 if (v.toMap().value("id").toLongLong() == current)
                     keep = current;
-            self->m_inventory->setSelectedCategoryId(keep);
-            co_await self->m_inventory->getProductList(false, 1);
+            self->m_listing->setSelectedCategoryId(keep);
+            co_await self->m_listing->getProductList(false, 1);
         }(self), "Main menu");
         Q_EMIT chipsChanged();
         return;
     }
-    if (id != m_inventory->selectedMenu()) {
-        m_inventory->setSelectedMenu(id);
+    if (id != m_listing->selectedMenu()) {
+        m_listing->setSelectedMenu(id);
         detach(m_inventory->getProductCategoryList(false), "Categories");
-        detach(m_inventory->getProductList(false, 1), "Product list");
+        detach(m_listing->getProductList(false, 1), "Product list");
     }
     Q_EMIT chipsChanged();
 }
 
 bool CartScreenModel::menuSwitchNeedsQuestion(int id) const
 {
-    return m_cart && m_inventory && id != m_inventory->selectedMenu() && !m_cart->cartProductItem().isEmpty();
+    return m_cart && m_inventory && id != m_listing->selectedMenu() && !m_cart->cartProductItem().isEmpty();
 }
 
 void CartScreenModel::switchMenuClearingCart(int id)
 {
-    if (!m_cart || !m_inventory || id == m_inventory->selectedMenu())
+    if (!m_cart || !m_inventory || id == m_listing->selectedMenu())
         return;
     m_cart->clearCartItems();
     selectPriceCategory(id);
@@ -643,8 +648,8 @@ void CartScreenModel::setSearch(const QString &text)
         return;
     m_searchText = text;
     Q_EMIT searchTextChanged();
-    m_inventory->setSearchQuery(text);
-    m_inventory->setCurrentPage(1);
+    m_listing->setSearchQuery(text);
+    m_listing->setCurrentPage(1);
     const quint64 ticket = ++m_searchTicket;
     if (text.trimmed().isEmpty()) {
         m_serverSearch.stop();
@@ -658,7 +663,7 @@ void CartScreenModel::setSearch(const QString &text)
         reloadListing();
         return;
     }
-    const QList<qint64> ids = index().search(text, InventoryController::kPageSize, searchScope());
+    const QList<qint64> ids = index().search(text, CatalogListing::kPageSize, searchScope());
     if (!ids.isEmpty()) {
         m_localHits = true;
         m_serverSearch.stop();
@@ -672,7 +677,7 @@ void CartScreenModel::setSearch(const QString &text)
     // Nothing here: the listing of the last query goes (it does not match this one) and the server is
     // asked once the typing pauses.
     m_localHits = false;
-    m_inventory->setProducts({});
+    m_listing->setProducts({});
     m_serverSearch.start(serverSearchDelayMs);
 }
 
@@ -680,8 +685,8 @@ void CartScreenModel::reloadListing()
 {
     if (!m_inventory)
         return;
-    m_inventory->clearProductList();
-    detach(m_inventory->getProductList(false, 1), "Product list");
+    m_listing->clearProductList();
+    detach(m_listing->getProductList(false, 1), "Product list");
 }
 
 ProductSearchIndex::Scope CartScreenModel::searchScope()
@@ -689,8 +694,8 @@ ProductSearchIndex::Scope CartScreenModel::searchScope()
     ProductSearchIndex::Scope scope;
     if (!m_inventory)
         return scope;
-    scope.categoryId = m_inventory->selectedCategoryId();
-    const int menu = m_inventory->selectedMenu();
+    scope.categoryId = m_listing->selectedCategoryId();
+    const int menu = m_listing->selectedMenu();
     if (menu != 0) {
         m_menuProducts.clear();
         try {
@@ -726,15 +731,15 @@ QCoro::Task<> CartScreenModel::runLocalSearch(QList<qint64> ids, quint64 ticket)
             found << *typed;
             continue;
         }
-        auto it = m_inventory->allProductMap().constFind(QString::number(id));
-        if (it != m_inventory->allProductMap().constEnd())
+        auto it = m_listing->allProductMap().constFind(QString::number(id));
+        if (it != m_listing->allProductMap().constEnd())
             found << *it;
         else
             missing << id;
     }
     if (!missing.isEmpty()) {
-        QList<Product> more = co_await m_inventory->getProductListById(missing);
-        if (!self || ticket != m_searchTicket || !m_inventory)
+        QList<Product> more = co_await m_listing->getProductListById(missing);
+        if (!self || ticket != m_searchTicket || !m_listing)
             co_return;
         // The next keystrokes of this search mostly find the same products.
         for (const Product &p : std::as_const(more))
@@ -750,11 +755,11 @@ QCoro::Task<> CartScreenModel::runLocalSearch(QList<qint64> ids, quint64 ticket)
     });
     if (found.isEmpty()) {
         m_localHits = false;
-        m_inventory->setProducts({});
+        m_listing->setProducts({});
         m_serverSearch.start(serverSearchDelayMs);
         co_return;
     }
-    m_inventory->setProducts(found);
+    m_listing->setProducts(found);
 }
 
 void CartScreenModel::clearSearch()
@@ -766,22 +771,22 @@ void CartScreenModel::clearSearch()
     m_searchText.clear();
     m_typingRecords.clear();
     Q_EMIT searchTextChanged();
-    m_inventory->setSearchQuery(QString());
-    m_inventory->clearProductList();
-    m_inventory->setCurrentPage(1);
-    detach(m_inventory->getProductList(false, 1), "Product list");
+    m_listing->setSearchQuery(QString());
+    m_listing->clearProductList();
+    m_listing->setCurrentPage(1);
+    detach(m_listing->getProductList(false, 1), "Product list");
 }
 
 void CartScreenModel::onScrolled(double position, double maxExtent)
 {
     if (!m_inventory || !(maxExtent > 0) || position < maxExtent - 200)
         return;
-    if (m_inventory->isLoadingMore() || m_inventory->currentPage() >= m_inventory->totalPages())
+    if (m_listing->isLoadingMore() || m_listing->currentPage() >= m_listing->totalPages())
         return;
-    if (!m_inventory->searchQuery().isEmpty()) {
+    if (!m_listing->searchQuery().isEmpty()) {
         if (!m_localHits)
-            m_inventory->loadNextPageProductSearch();
+            m_listing->loadNextPageProductSearch();
     } else {
-        m_inventory->loadNextPageProduct();
+        m_listing->loadNextPageProduct();
     }
 }

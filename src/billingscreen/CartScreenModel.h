@@ -19,6 +19,7 @@
 #include <optional>
 
 class CartController;
+class CatalogListing;
 class InventoryController;
 
 class CartScreenModel : public QObject
@@ -204,7 +205,8 @@ private:
     QString trText(const QString &key) const;
 
     QPointer<CartController> m_cart;
-    QPointer<InventoryController> m_inventory;
+    QPointer<InventoryController> m_inventory; // categories, price categories, tables
+    QPointer<CatalogListing> m_listing;
     ProductGridModel m_grid;
     BarcodeWedge m_scanner;
     QTimer m_serverSearch;

@@ -4,6 +4,7 @@
 #include "billingscreen/BillingRules.h"
 #include "cart/CartController.h"
 #include "cart/CartStockState.h"
+#include "catalog/CatalogListing.h"
 #include "catalog/InventoryRepo.h"
 #include "catalog/UnitConverter.h"
 #include "core/Navigator.h"
@@ -160,8 +161,8 @@ AddOnPicker *makePicker(QObject *parent, const Product &p, const std::optional<V
     // What the cart's lines and the table's KOTs already use of each add-on.
     picker->cartState = [] { return stockCheckCartOfSale(); };
     picker->productList = [] {
-        auto *inv = Registry::instance().tryFind<InventoryController>();
-        return inv ? inv->products() : QList<Product>{};
+        auto *listing = CatalogListing::find();
+        return listing ? listing->products() : QList<Product>{};
     };
     return picker;
 }

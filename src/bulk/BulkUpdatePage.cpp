@@ -1,5 +1,6 @@
 #include "bulk/BulkUpdatePage.h"
 
+#include "catalog/CatalogListing.h"
 #include "catalog/PriceTaxUtils.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
@@ -115,8 +116,8 @@ BulkUpdatePage::BulkUpdatePage(QObject *parent) : QObject(parent)
     connect(this, &BulkUpdatePage::searchTextChanged, this, &BulkUpdatePage::rebuildRows);
     // A search also asks the store database, so products beyond the loaded page are found.
     connect(this, &BulkUpdatePage::searchTextChanged, this, [this] {
-        if (m_inventory && !m_ownPage && !searchText().trimmed().isEmpty())
-            m_inventory->searchCatalogue(searchText());
+        if (m_listing && !m_ownPage && !searchText().trimmed().isEmpty())
+            m_listing->searchCatalogue(searchText());
     });
     connect(this, &BulkUpdatePage::selectionChanged, this, [this] { m_rows.selectionChanged(); });
     for (auto sig : {&BulkUpdatePage::updateSellingPriceChanged, &BulkUpdatePage::updateMrpChanged,
@@ -130,18 +131,22 @@ void BulkUpdatePage::setInventory(InventoryController *inventory)
 {
     if (m_inventory)
         disconnect(m_inventory, nullptr, this, nullptr);
+    if (m_listing)
+        disconnect(m_listing, nullptr, this, nullptr);
     m_inventory = inventory;
+    m_listing = inventory ? &inventory->listing() : nullptr;
     if (!inventory)
         return;
     auto changed = [this] {
         rebuildRows();
         Q_EMIT listingChanged();
     };
-    connect(inventory, &InventoryController::productListChanged, this, changed);
-    connect(inventory, &InventoryController::catalogueMatchesChanged, this, &BulkUpdatePage::rebuildRows);
-    connect(inventory, &InventoryController::currentPageChanged, this, &BulkUpdatePage::listingChanged);
-    connect(inventory, &InventoryController::totalPagesChanged, this, &BulkUpdatePage::listingChanged);
-    connect(inventory, &InventoryController::isLoadingChanged, this, &BulkUpdatePage::listingChanged);
+    CatalogListing *listing = m_listing;
+    connect(listing, &CatalogListing::productListChanged, this, changed);
+    connect(listing, &CatalogListing::catalogueMatchesChanged, this, &BulkUpdatePage::rebuildRows);
+    connect(listing, &CatalogListing::currentPageChanged, this, &BulkUpdatePage::listingChanged);
+    connect(listing, &CatalogListing::totalPagesChanged, this, &BulkUpdatePage::listingChanged);
+    connect(listing, &CatalogListing::isLoadingChanged, this, &BulkUpdatePage::listingChanged);
     connect(inventory, &InventoryController::categoryFilterListChanged, this, &BulkUpdatePage::listingChanged);
     rebuildRows();
 }
@@ -158,8 +163,8 @@ const Product *BulkUpdatePage::productById(qint64 id) const
     for (const Product &p : m_page)
         if (p.id && *p.id == id)
             return &p;
-    if (m_inventory)
-        for (const Product &p : m_inventory->products())
+    if (m_listing)
+        for (const Product &p : m_listing->products())
             if (p.id && *p.id == id)
                 return &p;
     return nullptr;
@@ -169,26 +174,26 @@ void BulkUpdatePage::rebuildRows()
 {
     if (!m_ownPage) {
         m_page.clear();
-        if (m_inventory) {
+        if (m_listing) {
             QHash<qint64, const Product *> byId;
-            for (const Product &p : m_inventory->products())
+            for (const Product &p : m_listing->products())
                 if (p.id)
                     byId.insert(*p.id, &p);
-            for (qint64 id : m_inventory->lastPageIds())
+            for (qint64 id : m_listing->lastPageIds())
                 if (const Product *p = byId.value(id))
                     m_page << *p;
         }
     }
     const QString query = searchText().toLower();
     QList<Product> shown = m_page;
-    if (!query.trimmed().isEmpty() && !m_ownPage && m_inventory
-        && m_inventory->catalogueMatchesQuery().toLower() == query.trimmed()) {
+    if (!query.trimmed().isEmpty() && !m_ownPage && m_listing
+        && m_listing->catalogueMatchesQuery().toLower() == query.trimmed()) {
         // The store database's matches beyond the loaded page, in the chosen category.
         QSet<qint64> listed;
         for (const Product &p : std::as_const(m_page))
             if (p.id)
                 listed.insert(*p.id);
-        for (const Product &p : m_inventory->catalogueMatchProducts())
+        for (const Product &p : m_listing->catalogueMatchProducts())
             if (p.id && !listed.contains(*p.id)
                 && (selectedCategoryId() == 0 || p.productCategoryId.value_or(-1) == selectedCategoryId()))
                 shown << p;
@@ -245,10 +250,10 @@ QString BulkUpdatePage::fieldsText() const
     return f.isEmpty() ? localText("none_lbl") : f.join(QStringLiteral(", "));
 }
 
-int BulkUpdatePage::currentPage() const { return m_inventory ? m_inventory->currentPage() : 1; }
-int BulkUpdatePage::totalPages() const { return m_inventory ? m_inventory->totalPages() : 1; }
-int BulkUpdatePage::loadedCount() const { return m_ownPage || !m_inventory ? int(m_page.size()) : int(m_inventory->products().size()); }
-bool BulkUpdatePage::loading() const { return m_inventory && m_inventory->isLoading(); }
+int BulkUpdatePage::currentPage() const { return m_listing ? m_listing->currentPage() : 1; }
+int BulkUpdatePage::totalPages() const { return m_listing ? m_listing->totalPages() : 1; }
+int BulkUpdatePage::loadedCount() const { return m_ownPage || !m_listing ? int(m_page.size()) : int(m_listing->products().size()); }
+bool BulkUpdatePage::loading() const { return m_listing && m_listing->isLoading(); }
 
 QVariantList BulkUpdatePage::categories() const
 {
@@ -397,14 +402,14 @@ QList<BulkPriceUpdateItem> BulkUpdatePage::buildItemsForSelectedRows(std::option
 
 void BulkUpdatePage::loadPage(int page)
 {
-    if (!m_inventory)
+    if (!m_listing)
         return;
-    QPointer<InventoryController> inv = m_inventory;
-    auto load = [](QPointer<InventoryController> inv, int page) -> QCoro::Task<> {
-        if (inv)
-            co_await inv->getProductList(false, page);
+    QPointer<CatalogListing> listing = m_listing;
+    auto load = [](QPointer<CatalogListing> listing, int page) -> QCoro::Task<> {
+        if (listing)
+            co_await listing->getProductList(false, page);
     };
-    kvsync::startDetached(load(inv, page), QStringLiteral("Bulk update page"));
+    kvsync::startDetached(load(listing, page), QStringLiteral("Bulk update page"));
 }
 
 void BulkUpdatePage::open()
@@ -412,16 +417,17 @@ void BulkUpdatePage::open()
     if (!m_inventory)
         return;
     QPointer<InventoryController> inv = m_inventory;
-    auto load = [](QPointer<InventoryController> inv) -> QCoro::Task<> {
-        if (!inv)
+    QPointer<CatalogListing> listing = m_listing;
+    auto load = [](QPointer<InventoryController> inv, QPointer<CatalogListing> listing) -> QCoro::Task<> {
+        if (!inv || !listing)
             co_return;
-        inv->setCurrentPage(1);
-        inv->clearProductList();
+        listing->setCurrentPage(1);
+        listing->clearProductList();
         co_await inv->getProductCategoryList(false);
-        if (inv)
-            co_await inv->getProductList(false, 1);
+        if (listing)
+            co_await listing->getProductList(false, 1);
     };
-    kvsync::startDetached(load(inv), QStringLiteral("Bulk update listing"));
+    kvsync::startDetached(load(inv, listing), QStringLiteral("Bulk update listing"));
 }
 
 void BulkUpdatePage::chooseCategory(qint64 categoryId)
@@ -434,9 +440,9 @@ void BulkUpdatePage::chooseCategory(qint64 categoryId)
     Q_EMIT selectionChanged();
     if (!m_inventory)
         return;
-    m_inventory->setSelectedCategoryId(categoryId);
-    m_inventory->setCurrentPage(1);
-    m_inventory->clearProductList();
+    m_listing->setSelectedCategoryId(categoryId);
+    m_listing->setCurrentPage(1);
+    m_listing->clearProductList();
     loadPage(1);
 }
 
@@ -571,9 +577,9 @@ void BulkUpdatePage::takeOutcome(const BulkOutcome &outcome)
         // The pull lists the catalogue again from its first page: the chosen category is applied to it
         // again, so the table shows what the category box says.
         if (m_inventory && !m_ownPage) {
-            m_inventory->setSelectedCategoryId(selectedCategoryId());
-            m_inventory->setCurrentPage(1);
-            m_inventory->clearProductList();
+            m_listing->setSelectedCategoryId(selectedCategoryId());
+            m_listing->setCurrentPage(1);
+            m_listing->clearProductList();
             loadPage(1);
         }
     }

@@ -15,6 +15,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <variant>
 
+class CatalogListing;
 class InventoryController;
 
 // The rows of the table: a product row followed by one row per variant.
@@ -156,7 +157,8 @@ private:
     const Product *productById(qint64 id) const;
     void removeVariantKeysFor(qint64 productId);
 
-    QPointer<InventoryController> m_inventory;
+    QPointer<InventoryController> m_inventory; // the categories
+    QPointer<CatalogListing> m_listing;        // the listing it pages through
     bool m_ownPage = false; // products given by setPageProducts
     QList<Product> m_page;
     QList<qint64> m_productIds;

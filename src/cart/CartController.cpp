@@ -6,13 +6,13 @@
 #include "net/SessionManager.h"
 
 #include "catalog/UnitHelper.h"
+#include "catalog/CatalogListing.h"
 #include "core/Clock.h"
 #include "core/Modules.h"
 #include "shell/ShellActions.h"
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
 #include "core/Toast.h"
-#include "inventory/InventoryController.h"
 #include "stock/BatchSelectionOrchestrator.h"
 #include "stock/StockManager.h"
 #include "cart/CartStockState.h"
@@ -237,7 +237,7 @@ QCoro::Task<bool> CartController::updateEditableUnit(Product product, QList<AddO
 
 void CartController::clearLinesAndState(bool keepReservations)
 {
-    if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
+    if (auto *inv = CatalogListing::find()) {
         // Undo what the loose-item dialogs wrote into the listing's products.
         QList<Product> listed = inv->products();
         bool changed = false;

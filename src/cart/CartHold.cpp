@@ -5,12 +5,12 @@
 
 #include "auth/CustomerRepo.h"
 #include "catalog/UnitHelper.h"
+#include "catalog/CatalogListing.h"
 #include "contacts/CustomerModel.h"
 #include "core/Clock.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
-#include "inventory/InventoryController.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -263,8 +263,8 @@ QCoro::Task<> CartController::restoreCart(HoldCart c)
             ids << pid;
     }
     QList<Product> products;
-    if (auto *inv = Registry::instance().tryFind<InventoryController>())
-        products = co_await inv->getProductListById(ids);
+    if (auto *listing = CatalogListing::find())
+        products = co_await listing->getProductListById(ids);
     for (qint64 pid : ids) {
         const bool have = std::any_of(products.begin(), products.end(), [&](const Product &p) { return p.id == pid; });
         if (!have)

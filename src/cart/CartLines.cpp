@@ -9,7 +9,7 @@
 #include "i18n/LocalString.h"
 #include "core/Toast.h"
 #include "catalog/CatalogUnits.h"
-#include "inventory/InventoryController.h"
+#include "catalog/CatalogListing.h"
 #include "stock/BatchSelectionOrchestrator.h"
 #include "stock/StockManager.h"
 #include "cart/CartStockState.h"
@@ -66,8 +66,8 @@ UnitList storeUnits()
 
 int CartController::selectedMenu() const
 {
-    if (auto *inv = Registry::instance().tryFind<InventoryController>())
-        return inv->selectedMenu();
+    if (auto *listing = CatalogListing::find())
+        return listing->selectedMenu();
     return 0;
 }
 

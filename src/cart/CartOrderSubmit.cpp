@@ -3,6 +3,7 @@
 #include "cart/CartController.h"
 #include "cart/HeldCarts.h"
 #include "contacts/CustomerController.h"
+#include "catalog/CatalogListing.h"
 
 #include "catalog/InventoryRepo.h"
 #include "catalog/UnitHelper.h"
@@ -493,9 +494,9 @@ QCoro::Task<> CartController::refreshAppData(bool isFromCartPage, bool hasCustom
     logPerformance(QStringLiteral("Refreshing App Data..."));
     QElapsedTimer timer;
     timer.start();
-    auto *inv = Registry::instance().tryFind<InventoryController>();
-    if (inv)
-        inv->setSelectedCategoryId(0);
+    auto *listing = CatalogListing::find();
+    if (listing)
+        listing->setSelectedCategoryId(0);
     m_charges.clear();
     m_cartProducts.clear();
     m_selectedKotIds.clear();
@@ -515,8 +516,8 @@ QCoro::Task<> CartController::refreshAppData(bool isFromCartPage, bool hasCustom
         reloads.push_back(orders->getOrdersDateWiseBillingAndOnlineTotal());
         startDetached(orders->getSelectedPeriodData(std::nullopt, std::nullopt), this);
     }
-    if (inv)
-        reloads.push_back(inv->getProductList(false, 1));
+    if (listing)
+        reloads.push_back(listing->getProductList(false, 1));
     if (auto *tables = Registry::instance().tryFind<TableService>())
         reloads.push_back(tables->reloadStoreTables());
     if (auto *home = Registry::instance().tryFind<HomeController>())
@@ -902,8 +903,8 @@ QCoro::Task<> CartController::performAppointmentBackgroundTasks(Json data, bool 
         }
         if (auto *home = Registry::instance().tryFind<HomeController>())
             startDetached(home->getHomeData(), this);
-        if (auto *inv = Registry::instance().tryFind<InventoryController>())
-            startDetached(inv->getProductList(false, 1), this);
+        if (auto *listing = CatalogListing::find())
+            startDetached(listing->getProductList(false, 1), this);
         if (auto *tables = Registry::instance().tryFind<TableService>())
             startDetached(tables->reloadStoreTables(), this);
         if (hasCustomer)

@@ -1,7 +1,9 @@
 // Loading a sale into the cart: an order to edit, a table's running tickets, the reservations.
 #include "cart/CartController.h"
+#include "catalog/CatalogListing.h"
 
 #include "catalog/InventoryRepo.h"
+#include "catalog/ProductLookup.h"
 #include "catalog/UnitHelper.h"
 #include "core/Clock.h"
 #include "core/Registry.h"
@@ -11,7 +13,6 @@
 #include "db/repositories/LocalOrderRepository.h"
 #include "db/repositories/OrderRecord.h"
 #include "i18n/LocalString.h"
-#include "inventory/InventoryController.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/ErrorLogger.h"
@@ -153,11 +154,11 @@ QCoro::Task<> CartController::populateReservedQtyMapFromOrder(const OrderModel &
             continue;
         Product product;
         product.id = l.productId;
-        if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
-            const auto it = inv->allProductMap().constFind(QString::number(*l.productId));
-            if (it != inv->allProductMap().constEnd())
+        if (auto *listing = CatalogListing::find()) {
+            const auto it = listing->allProductMap().constFind(QString::number(*l.productId));
+            if (it != listing->allProductMap().constEnd())
                 product = *it;
-            else if (auto p = co_await inv->getProductFromDb(*l.productId))
+            else if (auto p = co_await ProductLookup::fromStore(*l.productId))
                 product = *p;
         }
         std::optional<Variants> variant;
@@ -176,12 +177,12 @@ QCoro::Task<> CartController::fillFromOrder(const OrderModel &order, bool forEdi
         if (!l.productId)
             continue;
         std::optional<Product> product;
-        if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
-            const auto it = inv->allProductMap().constFind(QString::number(*l.productId));
-            if (it != inv->allProductMap().constEnd())
+        if (auto *listing = CatalogListing::find()) {
+            const auto it = listing->allProductMap().constFind(QString::number(*l.productId));
+            if (it != listing->allProductMap().constEnd())
                 product = *it;
             else
-                product = co_await inv->getProductFromDb(*l.productId);
+                product = co_await ProductLookup::fromStore(*l.productId);
         }
         if (!product)
             product = co_await getProductFromApi(*l.productId);
@@ -333,8 +334,8 @@ QCoro::Task<std::optional<OrderModel>> SaleLoader::orderById(qint64 orderId)
 
 QCoro::Task<std::optional<Product>> SaleLoader::productById(qint64 productId)
 {
-    if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
-        for (const Product &p : inv->products())
+    if (auto *listing = CatalogListing::find()) {
+        for (const Product &p : listing->products())
             if (p.id && *p.id == productId)
                 co_return p;
     }

@@ -1,6 +1,7 @@
 // KOT actions (create, update, delete, the running list, the ticket in doubt) and table settlement.
 #include "cart/CartController.h"
 
+#include "catalog/CatalogListing.h"
 #include "catalog/InventoryRepo.h"
 #include "tables/TableRepo.h"
 #include "tables/TableService.h"
@@ -13,7 +14,6 @@
 #include "db/repositories/LocalOrderRepository.h"
 #include "db/repositories/OrderRecord.h"
 #include "i18n/LocalString.h"
-#include "inventory/InventoryController.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/ErrorLogger.h"
@@ -194,8 +194,8 @@ QCoro::Task<BaseResponse> CartController::kotCreated(Json kot)
     // The table board shows the new ticket's table as taken.
     if (auto *tables = storeTables())
         startDetached(tables->reloadStoreTables(), this);
-    if (auto *inv = Registry::instance().tryFind<InventoryController>())
-        startDetached(inv->getProductList(false, 1), this);
+    if (auto *listing = CatalogListing::find())
+        startDetached(listing->getProductList(false, 1), this);
     co_await setCartItems(m_cartProducts);
     ToastBus::show(localText("kot_created"));
     co_return cartresp::success(localText("kot_created"), std::move(kot));
@@ -376,8 +376,8 @@ QCoro::Task<BaseResponse> CartController::updateKot(KOT kotIn, int index, std::o
         if (refreshTableList)
             if (auto *tables = storeTables())
                 startDetached(tables->reloadStoreTables(), this);
-        if (auto *inv = Registry::instance().tryFind<InventoryController>())
-            startDetached(inv->getProductList(true, 1), this);
+        if (auto *listing = CatalogListing::find())
+            startDetached(listing->getProductList(true, 1), this);
         // The list the cart holds follows the accepted change.
         for (KOT &k : m_kotList)
             if (k.id == kot.id)
@@ -400,8 +400,8 @@ QCoro::Task<BaseResponse> CartController::deleteKotById(qint64 kotId, std::optio
         startDetached(getKotList(), this);
         if (auto *tables = storeTables())
             startDetached(tables->reloadStoreTables(), this);
-        if (auto *inv = Registry::instance().tryFind<InventoryController>())
-            startDetached(inv->getProductList(false, 1), this);
+        if (auto *listing = CatalogListing::find())
+            startDetached(listing->getProductList(false, 1), this);
         m_selectedKotIds.clear();
         ToastBus::show(localText("kot_deleted"));
         co_return cartresp::success(localText("kot_deleted"), r.data);

@@ -7,6 +7,7 @@
 #include "billing/CartSettingModel.h"
 #include "billingscreen/BillingRules.h"
 #include "cart/CartController.h"
+#include "catalog/CatalogListing.h"
 #include "catalog/UnitHelper.h"
 #include "core/Clock.h"
 #include "core/QmlJson.h"
@@ -59,9 +60,9 @@ QVariantMap CheckoutPanel::lineMap(const Cart &l, int index) const
     // Add-ons: two shown, the rest behind "+n more".
     // The price shown is the one of the price category chosen on the billing screen, with its tax when it
     // includes tax.
-    const auto *inventory = find<InventoryController>();
-    const std::optional<qint64> menu = inventory && inventory->selectedMenu() != 0
-                                           ? std::optional<qint64>(inventory->selectedMenu())
+    const auto *listing = CatalogListing::find();
+    const std::optional<qint64> menu = listing && listing->selectedMenu() != 0
+                                           ? std::optional<qint64>(listing->selectedMenu())
                                            : std::nullopt;
     auto addonText = [menu](const AddOn &a) {
         return a.name.value_or(QString()) + QStringLiteral(" (₹") + a.getDisplayPrice(a.getPriceForCategory(menu), &a) +

@@ -1,5 +1,6 @@
 #include "inventory/InventoryController.h"
 
+#include "catalog/CatalogListing.h"
 #include "catalog/CatalogUnits.h"
 #include "inventory/NavigationController.h"
 
@@ -40,16 +41,6 @@
 
 namespace {
 
-// A product as the screens read it: its record with the two marks the card shows and toggles in place
-// (the record's own writer leaves them out).
-QVariant listed(const Product &p)
-{
-    Json j = p.toJson();
-    j["isOutOfStock"] = p.isOutOfStock.value_or(false);
-    j["isFavorite"] = p.isFavorite.value_or(false);
-    return json::toVariant(j);
-}
-
 bool isOfflineError(const std::exception &e)
 {
     if (dynamic_cast<const kvsync::TimeoutError *>(&e))
@@ -75,9 +66,9 @@ void modules::inventory::compose(Assembly &)
     // A replaced catalogue empties the list and shows its first page again from the store database (a
     // pull behind the list left the screens empty).
     LocalProductRepository::hooks().catalogueReplaced = [] {
-        if (auto *c = Registry::instance().tryFind<InventoryController>()) {
-            c->clearProductList();
-            kvsync::startDetached(c->getProductList(false, 1), QStringLiteral("Product list after a catalogue pull"));
+        if (auto *l = CatalogListing::find()) {
+            l->clearProductList();
+            kvsync::startDetached(l->getProductList(false, 1), QStringLiteral("Product list after a catalogue pull"));
         }
     };
     UnitHelper::setStoreUnitsProvider([] {
@@ -102,7 +93,9 @@ InventoryController::InventoryController(QObject *parent)
         setUnitListStoreId(m_unitList->storeId());
         Q_EMIT unitListChanged();
     });
-    followCatalogueChanges();
+    m_listing = std::make_shared<CatalogListing>();
+    m_listing->setRepo(m_repo);
+    forwardListing();
     useTableService();
 }
 
@@ -110,98 +103,62 @@ void InventoryController::onClose()
 {
     if (Registry::instance().tryFind<CatalogUnits>() == m_unitList.get())
         Registry::instance().remove<CatalogUnits>(true);
+    if (Registry::instance().tryFind<CatalogListing>() == m_listing.get())
+        Registry::instance().remove<CatalogListing>(true);
 }
 
 const QList<UnitModel> &InventoryController::unitModels() const { return m_unitList->units(); }
-
-void InventoryController::followCatalogueChanges()
-{
-    // The records held here (searches show them without a read) follow every write to the catalogue.
-    CatalogueChanges &changes = CatalogueChanges::instance();
-    connect(&changes, &CatalogueChanges::changed, this, [this](const QList<qint64> &ids) {
-        QList<qint64> held;
-        for (qint64 id : ids)
-            if (m_allProducts.contains(QString::number(id)))
-                held << id;
-        if (!held.isEmpty())
-            kvsync::startDetached(refreshHeldRecords(held), QStringLiteral("Held records"));
-    }, Qt::QueuedConnection);
-    connect(&changes, &CatalogueChanges::catalogueReplaced, this, [this] {
-        QList<qint64> held;
-        for (auto it = m_allProducts.cbegin(); it != m_allProducts.cend(); ++it)
-            held << it.key().toLongLong();
-        if (!held.isEmpty())
-            kvsync::startDetached(refreshHeldRecords(held), QStringLiteral("Held records"));
-    }, Qt::QueuedConnection);
-}
-
-QCoro::Task<> InventoryController::refreshHeldRecords(QList<qint64> ids)
-{
-    QList<Product> found;
-    try {
-        if (DatabaseService::isDatabaseInitialized())
-            found = co_await catalog::localProductRepository().getProductsByServerIds(ids);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "⚠️ held product records not read again: " + QString::fromUtf8(e.what());
-    }
-    // Unread or gone: not shown from memory again.
-    QSet<qint64> read;
-    for (const Product &p : std::as_const(found))
-        if (p.id) {
-            read.insert(*p.id);
-            if (auto it = m_allProducts.find(QString::number(*p.id)); it != m_allProducts.end())
-                *it = p;
-        }
-    for (qint64 id : std::as_const(ids))
-        if (!read.contains(id))
-            m_allProducts.remove(QString::number(id));
-    Q_EMIT productLabelsChanged();
-}
 
 InventoryController::~InventoryController() = default;
 
 void InventoryController::installStockCatalogue()
 {
-    // Each call reaches the instance registered then.
+    // Each call reaches the instance registered then (the listing is registered with its controller).
     auto registered = [] { return Registry::instance().tryFind<InventoryController>(); };
     InventoryStockCatalogue::Access access;
-    access.productList = [registered]() -> QList<Product> & {
+    access.productList = []() -> QList<Product> & {
         static QList<Product> none;
         none.clear();
-        InventoryController *c = registered();
-        return c ? c->m_products : none;
+        CatalogListing *l = CatalogListing::find();
+        return l ? l->editableProducts() : none;
     };
-    access.productListChanged = [registered] {
-        if (InventoryController *c = registered())
-            Q_EMIT c->productListChanged();
+    access.productListChanged = [] {
+        if (CatalogListing *l = CatalogListing::find())
+            l->notifyProductsChanged();
     };
-    access.setStockMapEntry = [registered](const QString &key, double stock) {
-        if (InventoryController *c = registered()) {
-            QVariantMap map = c->stockMap();
+    access.setStockMapEntry = [](const QString &key, double stock) {
+        if (CatalogListing *l = CatalogListing::find()) {
+            QVariantMap map = l->stockMap();
             map.insert(key, stock);
-            c->setStockMap(map);
+            l->setStockMap(map);
         }
     };
     access.unitList = [registered] {
         InventoryController *c = registered();
         return c ? c->unitModels() : UnitList{};
     };
-    access.cachedProduct = [registered](const QString &productId) -> std::optional<Product> {
-        InventoryController *c = registered();
-        if (!c)
+    access.cachedProduct = [](const QString &productId) -> std::optional<Product> {
+        CatalogListing *l = CatalogListing::find();
+        if (!l)
             return std::nullopt;
-        const auto it = c->m_allProducts.constFind(productId);
-        return it == c->m_allProducts.constEnd() ? std::nullopt : std::optional<Product>(*it);
+        const QHash<QString, Product> &held = l->allProductMap();
+        const auto it = held.constFind(productId);
+        return it == held.constEnd() ? std::nullopt : std::optional<Product>(*it);
     };
     InventoryStockCatalogue::install(std::move(access));
 }
 
-void InventoryController::setRepo(std::shared_ptr<InventoryRepo> repo) { m_repo = std::move(repo); }
+void InventoryController::setRepo(std::shared_ptr<InventoryRepo> repo)
+{
+    m_repo = std::move(repo);
+    m_listing->setRepo(m_repo);
+}
 
 void InventoryController::onInit()
 {
     // Registered with this controller: other features read the units there.
     Registry::instance().putShared(m_unitList, true);
+    Registry::instance().putShared(m_listing, true);
     if (storeId().isEmpty())
         return;
     loadCategories(false);
@@ -328,240 +285,95 @@ QCoro::Task<> InventoryController::reloadPriceCategoriesLocally()
     co_await getAllPriceCategory(false);
 }
 
-// ---- listing -------------------------------------------------------------------------------------
+// ---- listing (forwarded to catalog/CatalogListing) ---------------------------------------------
 
-QVariantList InventoryController::productList() const
+void InventoryController::forwardListing()
 {
-    QVariantList out;
-    out.reserve(m_products.size());
-    for (const Product &p : m_products)
-        out.append(listed(p));
-    return out;
+    CatalogListing *l = m_listing.get();
+    l->isOffline = [this]() -> QCoro::Task<bool> { return offline(); };
+    l->pullBehindList = &InventoryController::pullCatalogueInBackground;
+    connect(l, &CatalogListing::productListChanged, this, &InventoryController::productListChanged);
+    connect(l, &CatalogListing::localSearchResultsChanged, this, &InventoryController::localSearchResultsChanged);
+    connect(l, &CatalogListing::catalogueMatchesChanged, this, &InventoryController::catalogueMatchesChanged);
+    connect(l, &CatalogListing::productLabelsChanged, this, &InventoryController::productLabelsChanged);
+    connect(l, &CatalogListing::cleared, this, [this] { m_selectAllChosen = false; });
+    connect(l, &CatalogListing::currentPageChanged, this, &InventoryController::currentPageChanged);
+    connect(l, &CatalogListing::totalPagesChanged, this, &InventoryController::totalPagesChanged);
+    connect(l, &CatalogListing::isLoadingChanged, this, &InventoryController::isLoadingChanged);
+    connect(l, &CatalogListing::isLoadingMoreChanged, this, &InventoryController::isLoadingMoreChanged);
+    connect(l, &CatalogListing::selectedCategoryIdChanged, this, &InventoryController::selectedCategoryIdChanged);
+    connect(l, &CatalogListing::selectedMenuChanged, this, &InventoryController::selectedMenuChanged);
+    connect(l, &CatalogListing::searchQueryChanged, this, &InventoryController::searchQueryChanged);
+    connect(l, &CatalogListing::barcodeQueryChanged, this, &InventoryController::barcodeQueryChanged);
+    connect(l, &CatalogListing::stockMapChanged, this, &InventoryController::stockMapChanged);
 }
 
-QVariantList InventoryController::localSearchResults() const
-{
-    QVariantList out;
-    for (const Product &p : m_localSearch)
-        out.append(listed(p));
-    return out;
-}
+#define KV_FORWARD_LISTING(Type, name, setter)                                                                        \
+    Type InventoryController::name() const { return m_listing->name(); }                                              \
+    void InventoryController::setter(const Type &value) { m_listing->setter(value); }
+KV_FORWARD_LISTING(int, currentPage, setCurrentPage)
+KV_FORWARD_LISTING(int, totalPages, setTotalPages)
+KV_FORWARD_LISTING(bool, isLoading, setIsLoading)
+KV_FORWARD_LISTING(bool, isLoadingMore, setIsLoadingMore)
+KV_FORWARD_LISTING(qint64, selectedCategoryId, setSelectedCategoryId)
+KV_FORWARD_LISTING(int, selectedMenu, setSelectedMenu)
+KV_FORWARD_LISTING(QString, searchQuery, setSearchQuery)
+KV_FORWARD_LISTING(QString, barcodeQuery, setBarcodeQuery)
+KV_FORWARD_LISTING(QVariantMap, stockMap, setStockMap)
+#undef KV_FORWARD_LISTING
 
-QVariantList InventoryController::catalogueMatches() const
-{
-    QVariantList out;
-    out.reserve(m_catalogueMatches.size());
-    for (const Product &p : m_catalogueMatches)
-        out.append(listed(p));
-    return out;
-}
-
-void InventoryController::searchCatalogue(const QString &query)
-{
-    kvsync::startDetached(findInCatalogue(query.trimmed(), ++m_catalogueSearch), QStringLiteral("Catalogue search"));
-}
-
-QCoro::Task<> InventoryController::findInCatalogue(QString query, quint64 ticket)
-{
-    QList<Product> hits;
-    const QString store = storeId();
-    try {
-        if (!query.isEmpty() && !store.isEmpty() && DatabaseService::isDatabaseInitialized())
-            hits = co_await catalog::localProductRepository().searchProducts(std::nullopt, query, store);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "⚠️ catalogue search failed: " + QString::fromUtf8(e.what());
-    }
-    for (const Product &p : hits)
-        if (p.id)
-            m_allProducts.insert(QString::number(*p.id), p);
-    if (ticket != m_catalogueSearch)
-        co_return;
-    m_catalogueMatches = std::move(hits);
-    m_catalogueMatchesQuery = query;
-    Q_EMIT catalogueMatchesChanged();
-}
-
-QString InventoryController::productLabel(const QString &id) const
-{
-    const auto it = m_allProducts.constFind(id);
-    return it == m_allProducts.cend() ? QString() : it->name.value_or(QString());
-}
-
-void InventoryController::lookUpProducts(const QStringList &ids)
-{
-    QList<qint64> wanted;
-    for (const QString &id : ids) {
-        bool ok = false;
-        const qint64 n = id.toLongLong(&ok);
-        if (ok && !m_allProducts.contains(id))
-            wanted.append(n);
-    }
-    if (!wanted.isEmpty())
-        kvsync::startDetached(readProducts(wanted), QStringLiteral("Product names"));
-}
-
-QCoro::Task<> InventoryController::readProducts(QList<qint64> ids)
-{
-    QList<Product> found;
-    try {
-        if (DatabaseService::isDatabaseInitialized())
-            found = co_await catalog::localProductRepository().getProductsByServerIds(ids);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "⚠️ product names not read: " + QString::fromUtf8(e.what());
-    }
-    for (const Product &p : found)
-        if (p.id)
-            m_allProducts.insert(QString::number(*p.id), p);
-    if (!found.isEmpty())
-        Q_EMIT productLabelsChanged();
-}
-
-void InventoryController::setProducts(QList<Product> products)
-{
-    m_products = std::move(products);
-    Q_EMIT productListChanged();
-}
-
-QString InventoryController::getTotalPageKey(const QString &storeId, qint64 categoryId,
-                                             std::optional<qint64> priceCategoryId)
-{
-    return QStringLiteral("product_totalPage_") + storeId + QStringLiteral("_cat") + QString::number(categoryId) +
-           QStringLiteral("_priceCat") + QString::number(priceCategoryId.value_or(0));
-}
-
-void InventoryController::updateStockMap(const QList<Product> &list)
-{
-    QVariantMap map = stockMap();
-    for (const Product &p : list) {
-        if (!p.id)
-            continue;
-        const QString key = QString::number(*p.id);
-        const Json j = p.toJson();
-        if (j.contains("currentStockCount") && j["currentStockCount"].is_number())
-            map.insert(key, j["currentStockCount"].get<double>());
-        for (const Variants &v : p.variantsValue()) {
-            const Json vj = v.toJson();
-            if (v.id && vj.contains("currentStockCount") && vj["currentStockCount"].is_number())
-                map.insert(key + QLatin1Char('-') + QString::number(*v.id), vj["currentStockCount"].get<double>());
-        }
-    }
-    setStockMap(map);
-}
-
-void InventoryController::mergePage(const QList<Product> &page, bool replace)
-{
-    m_lastPageIds.clear();
-    for (const Product &p : page)
-        if (p.id)
-            m_lastPageIds.append(*p.id);
-    if (replace) {
-        m_products = page;
-    } else {
-        for (const Product &p : page) {
-            auto it = std::find_if(m_products.begin(), m_products.end(),
-                                   [&](const Product &x) { return x.id && p.id && *x.id == *p.id; });
-            if (it != m_products.end())
-                *it = p;
-            else
-                m_products.append(p);
-        }
-    }
-    std::stable_sort(m_products.begin(), m_products.end(), [](const Product &a, const Product &b) {
-        const bool fa = a.isFavorite.value_or(false), fb = b.isFavorite.value_or(false);
-        if (fa != fb)
-            return fa;
-        return a.name.value_or(QString()).compare(b.name.value_or(QString()), Qt::CaseInsensitive) < 0;
-    });
-    for (const Product &p : page)
-        if (p.id)
-            m_allProducts.insert(QString::number(*p.id), p);
-    updateStockMap(page);
-    Q_EMIT productListChanged();
-}
+QVariantList InventoryController::productList() const { return m_listing->productList(); }
+const QList<Product> &InventoryController::products() const { return m_listing->products(); }
+const QList<qint64> &InventoryController::lastPageIds() const { return m_listing->lastPageIds(); }
+void InventoryController::setProducts(QList<Product> products) { m_listing->setProducts(std::move(products)); }
+const QHash<QString, Product> &InventoryController::allProductMap() const { return m_listing->allProductMap(); }
+QVariantList InventoryController::localSearchResults() const { return m_listing->localSearchResults(); }
+QVariantList InventoryController::catalogueMatches() const { return m_listing->catalogueMatches(); }
+QString InventoryController::catalogueMatchesQuery() const { return m_listing->catalogueMatchesQuery(); }
+const QList<Product> &InventoryController::catalogueMatchProducts() const { return m_listing->catalogueMatchProducts(); }
+void InventoryController::searchCatalogue(const QString &query) { m_listing->searchCatalogue(query); }
+QString InventoryController::productLabel(const QString &id) const { return m_listing->productLabel(id); }
+void InventoryController::lookUpProducts(const QStringList &ids) { m_listing->lookUpProducts(ids); }
 
 QCoro::Task<> InventoryController::getProductList(bool forceUpdate, std::optional<int> page,
                                                   std::optional<qint64> productCategoryId)
 {
-    if (!searchQuery().trimmed().isEmpty()) {
-        // A search asked for from page 1 replaces the list (a list paged on before would take it as a next page).
-        if (page)
-            setCurrentPage(*page);
-        co_await searchProductByName(searchQuery().trimmed());
-        co_return;
-    }
-    if (forceUpdate) {
-        m_products.clear();
-        setCurrentPage(1);
-        Q_EMIT productListChanged();
-    }
-    if (page)
-        setCurrentPage(*page);
-    const int pageNo = currentPage();
-    const qint64 category = productCategoryId.value_or(selectedCategoryId());
-    const std::optional<qint64> priceCategory = selectedMenu() ? std::optional<qint64>(selectedMenu()) : std::nullopt;
-    const QString store = storeId();
-    if (store.isEmpty())
-        co_return;
-    try {
-        QList<Product> local;
-        if (!forceUpdate && DatabaseService::isDatabaseInitialized()) {
-            local = co_await catalog::localProductRepository().getProductsByCategory(
-                category, pageNo, kPageSize, priceCategory, store);
-        }
-        if (!local.isEmpty()) {
-            const qint64 count =
-                catalog::localProductRepository().getProductCount(category, priceCategory, store);
-            setTotalPages(std::max<int>(1, int(std::ceil(double(count) / kPageSize))));
-            mergePage(local, pageNo == 1);
-            setIsLoadingMore(false);
-            // A stale catalogue (24 hours after the last completed pull) is pulled behind the list.
-            if (pageNo == 1 && !(co_await offline()))
-                pullCatalogueInBackground(false);
-            co_return;
-        }
-        if (co_await offline()) {
-            setIsLoadingMore(false);
-            co_return;
-        }
-        if (pageNo == 1)
-            setIsLoading(true);
-        else
-            setIsLoadingMore(true);
-        ProductListOptions options;
-        options.productCategoryId = QString::number(category);
-        options.selectedMenu = selectedMenu();
-        options.isForce = forceUpdate;
-        const ProductResponse r = co_await m_repo->getProductList(store, pageNo, kPageSize, options);
-        setIsLoading(false);
-        setIsLoadingMore(false);
-        // A forced load of page 1 also pulls the whole catalogue into the store database.
-        if (forceUpdate && pageNo == 1)
-            pullCatalogueInBackground(true);
-        if (r.cancelled)
-            co_return;
-        if (!r.ok() || !r.data) {
-            qWarning().noquote() << "❌ Product list failed: " + r.message.value_or(QString());
-            co_return;
-        }
-        const QList<Product> items = r.data->data.value_or(QList<Product>{});
-        setTotalPages(std::max<int>(1, int(r.data->totalPages.value_or(1))));
-        if (items.isEmpty() && pageNo > 1) {
-            setCurrentPage(pageNo - 1);
-            co_return;
-        }
-        mergePage(items, pageNo == 1);
-        if (DatabaseService::isDatabaseInitialized() && !items.isEmpty()) {
-            try {
-                catalog::localProductRepository().saveProductsBatch(items, store);
-            } catch (const std::exception &e) {
-                qWarning().noquote() << "⚠️ Saving the product page failed: " + QString::fromUtf8(e.what());
-            }
-        }
-    } catch (const std::exception &e) {
-        setIsLoading(false);
-        setIsLoadingMore(false);
-        qWarning().noquote() << "❌ getProductList error: " + QString::fromUtf8(e.what());
-    }
+    return m_listing->getProductList(forceUpdate, page, productCategoryId);
+}
+
+QCoro::Task<> InventoryController::searchProductByName(QString query, bool forceUpdate)
+{
+    return m_listing->searchProductByName(std::move(query), forceUpdate);
+}
+
+QCoro::Task<> InventoryController::searchByBarcode() { return m_listing->searchByBarcode(); }
+
+QCoro::Task<std::optional<Product>> InventoryController::getProductFromDb(qint64 productServerId)
+{
+    return ProductLookup::fromStore(productServerId);
+}
+
+QCoro::Task<QList<Product>> InventoryController::getProductListById(QList<qint64> ids)
+{
+    return m_listing->getProductListById(std::move(ids));
+}
+
+void InventoryController::loadNextPageProduct() { m_listing->loadNextPageProduct(); }
+void InventoryController::loadNextPageProductSearch() { m_listing->loadNextPageProductSearch(); }
+void InventoryController::clearProductList() { m_listing->clearProductList(); }
+void InventoryController::filterProductsLocally() { m_listing->filterProductsLocally(); }
+void InventoryController::refreshProducts(bool forceUpdate) { m_listing->refreshProducts(forceUpdate); }
+
+QString InventoryController::getTotalPageKey(const QString &storeId, qint64 categoryId,
+                                             std::optional<qint64> priceCategoryId)
+{
+    return CatalogListing::getTotalPageKey(storeId, categoryId, priceCategoryId);
+}
+
+QCoro::Task<> InventoryController::resetAfterFullSync()
+{
+    co_await m_listing->resetToStart();
+    co_await getProductCategoryList(false);
 }
 
 void InventoryController::pullCatalogueInBackground(bool force)
@@ -587,158 +399,6 @@ void InventoryController::pullCatalogueInBackground(bool force)
                 qWarning().noquote() << "❌ Catalogue pull after a forced list load failed: " + r.message.value_or(QString());
         }(pull),
         QStringLiteral("Catalogue pull after a forced list load"));
-}
-
-QCoro::Task<> InventoryController::searchProductByName(QString query, bool forceUpdate)
-{
-    const QString store = storeId();
-    if (store.isEmpty())
-        co_return;
-    try {
-        const std::optional<qint64> category =
-            selectedCategoryId() ? std::optional<qint64>(selectedCategoryId()) : std::nullopt;
-        QList<Product> hits;
-        if (DatabaseService::isDatabaseInitialized())
-            hits = co_await catalog::localProductRepository().searchProducts(category, query, store);
-        if (!hits.isEmpty() && !forceUpdate) {
-            setTotalPages(1);
-            mergePage(hits, currentPage() == 1);
-            co_return;
-        }
-        if (co_await offline())
-            co_return;
-        if (currentPage() == 1)
-            setIsLoading(true);
-        ProductListOptions options;
-        options.keyWord = query;
-        options.selectedMenu = selectedMenu();
-        options.productCategoryId = QString::number(selectedCategoryId());
-        if (!barcodeQuery().isEmpty())
-            options.barcode = barcodeQuery();
-        const ProductResponse r = co_await m_repo->getProductList(store, currentPage(), kPageSize, options);
-        setIsLoading(false);
-        if (r.cancelled || !r.ok() || !r.data)
-            co_return;
-        const QList<Product> items = r.data->data.value_or(QList<Product>{});
-        setTotalPages(std::max<int>(1, int(r.data->totalPages.value_or(1))));
-        mergePage(items, currentPage() == 1);
-        if (DatabaseService::isDatabaseInitialized() && !items.isEmpty())
-            catalog::localProductRepository().saveProductsBatch(items, store);
-    } catch (const std::exception &e) {
-        setIsLoading(false);
-        qWarning().noquote() << "❌ searchProductByName error: " + QString::fromUtf8(e.what());
-    }
-}
-
-QCoro::Task<> InventoryController::searchByBarcode()
-{
-    try {
-        setCurrentPage(1);
-        setIsLoading(true);
-        QList<Product> hits;
-        if (DatabaseService::isDatabaseInitialized()) {
-            const std::optional<qint64> category =
-                selectedCategoryId() ? std::optional<qint64>(selectedCategoryId()) : std::nullopt;
-            hits = co_await catalog::localProductRepository().searchProductsByBarcode(category, barcodeQuery(),
-                                                                                              storeId());
-        }
-        m_allProducts.clear();
-        mergePage(hits, true);
-        setBarcodeQuery(QString());
-        setIsLoading(false);
-    } catch (const std::exception &e) {
-        setIsLoading(false);
-        setIsLoadingMore(false);
-        qWarning().noquote() << "❌ searchByBarcode error: " + QString::fromUtf8(e.what());
-    }
-}
-
-QCoro::Task<std::optional<Product>> InventoryController::getProductFromDb(qint64 productServerId)
-{
-    return ProductLookup::fromStore(productServerId);
-}
-
-QCoro::Task<QList<Product>> InventoryController::getProductListById(QList<qint64> ids)
-{
-    QList<Product> found;
-    QList<qint64> missing = ids;
-    try {
-        if (DatabaseService::isDatabaseInitialized())
-            found = co_await catalog::localProductRepository().getProductsByServerIds(ids);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "⚠️ getProductListById local read failed: " + QString::fromUtf8(e.what());
-    }
-    for (const Product &p : found)
-        if (p.id)
-            missing.removeAll(*p.id);
-    for (qint64 id : QList<qint64>(missing)) {
-        if (auto it = m_allProducts.constFind(QString::number(id)); it != m_allProducts.constEnd()) {
-            found.append(*it);
-            missing.removeAll(id);
-        }
-    }
-    if (!missing.isEmpty()) {
-        try {
-            const BaseResponse r = co_await m_repo->getProductByIdList(missing);
-            if (r.ok() && r.data.is_array())
-                for (const Json &j : r.data)
-                    if (j.is_object())
-                        found.append(Product::fromJson(j));
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "⚠️ getProductListById server read failed: " + QString::fromUtf8(e.what());
-        }
-    }
-    co_return found;
-}
-
-void InventoryController::loadNextPageProduct()
-{
-    if (!searchQuery().isEmpty())
-        return;
-    setCurrentPage(currentPage() + 1);
-    if (currentPage() > totalPages())
-        return;
-    setIsLoadingMore(true);
-    kvsync::startDetached(getProductList(), QStringLiteral("Next product page"));
-}
-
-void InventoryController::loadNextPageProductSearch()
-{
-    setCurrentPage(currentPage() + 1);
-    if (currentPage() > totalPages())
-        return;
-    kvsync::startDetached(searchProductByName(searchQuery()), QStringLiteral("Next search page"));
-}
-
-void InventoryController::clearProductList()
-{
-    m_selectAllChosen = false;
-    setCurrentPage(1);
-    m_products.clear();
-    setStockMap(QVariantMap());
-    Q_EMIT productListChanged();
-}
-
-void InventoryController::filterProductsLocally()
-{
-    m_localSearch.clear();
-    Q_EMIT localSearchResultsChanged();
-}
-
-void InventoryController::refreshProducts(bool forceUpdate)
-{
-    kvsync::startDetached(getProductList(forceUpdate, 1), QStringLiteral("Product list"));
-}
-
-QCoro::Task<> InventoryController::resetAfterFullSync()
-{
-    setSelectedMenu(0);
-    setSearchQuery(QString());
-    setSelectedCategoryId(0);
-    setCurrentPage(1);
-    clearProductList();
-    co_await getProductList(false, 1, 0);
-    co_await getProductCategoryList(false);
 }
 
 // ---- restaurant tables (forwarded to tables/TableService) ---------------------------------------

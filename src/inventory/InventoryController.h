@@ -29,10 +29,30 @@
 #include <optional>
 
 class AppDatabase;
+class CatalogListing;
 class CatalogUnits;
 class InventoryRepo;
 class SyncQueueService;
 class TableService;
+
+// A property of the listing service (catalog/CatalogListing) under its old name: read and written there,
+// its change signal forwarded (InventoryController::forwardListing).
+#define KV_LISTING_PROPERTY(Type, name, setter)                                                                       \
+    Q_PROPERTY(Type name READ name WRITE setter NOTIFY name##Changed)                                                  \
+public:                                                                                                                \
+    Type name() const;                                                                                                 \
+    void setter(const Type &value);                                                                                    \
+    Q_SIGNAL void name##Changed();                                                                                     \
+                                                                                                                       \
+private:
+#define KV_LISTING_READONLY_PROPERTY(Type, name, setter)                                                              \
+    Q_PROPERTY(Type name READ name NOTIFY name##Changed)                                                               \
+public:                                                                                                                \
+    Type name() const;                                                                                                 \
+    void setter(const Type &value);                                                                                    \
+    Q_SIGNAL void name##Changed();                                                                                     \
+                                                                                                                       \
+private:
 
 // Result of an offline-first write.
 struct CatalogWriteResult
@@ -57,23 +77,24 @@ class InventoryController : public QObject
     Q_PROPERTY(QVariantList unitList READ unitList NOTIFY unitListChanged)
     Q_PROPERTY(QVariantList priceCategories READ priceCategories NOTIFY priceCategoriesChanged)
     Q_PROPERTY(QVariantList tables READ tables NOTIFY tablesChanged)
-    KV_READONLY_PROPERTY(int, currentPage, setCurrentPage, 1)
-    KV_READONLY_PROPERTY(int, totalPages, setTotalPages, 1)
-    KV_READONLY_PROPERTY(bool, isLoading, setIsLoading, false)
-    KV_READONLY_PROPERTY(bool, isLoadingMore, setIsLoadingMore, false)
+    // The listing: catalog/CatalogListing under its old names.
+    KV_LISTING_READONLY_PROPERTY(int, currentPage, setCurrentPage)
+    KV_LISTING_READONLY_PROPERTY(int, totalPages, setTotalPages)
+    KV_LISTING_READONLY_PROPERTY(bool, isLoading, setIsLoading)
+    KV_LISTING_READONLY_PROPERTY(bool, isLoadingMore, setIsLoadingMore)
     KV_READONLY_PROPERTY(bool, isCategoryLoading, setIsCategoryLoading, false)
     KV_READONLY_PROPERTY(bool, isPriceCategoryLoading, setIsPriceCategoryLoading, false)
     // The restaurant tables of tables/TableService, under their old names.
     Q_PROPERTY(bool isTablesLoading READ isTablesLoading NOTIFY isTablesLoadingChanged)
-    KV_PROPERTY(qint64, selectedCategoryId, setSelectedCategoryId, 0)
-    KV_PROPERTY(int, selectedMenu, setSelectedMenu, 0)
-    KV_PROPERTY(QString, searchQuery, setSearchQuery, {})
-    KV_PROPERTY(QString, barcodeQuery, setBarcodeQuery, {})
+    KV_LISTING_PROPERTY(qint64, selectedCategoryId, setSelectedCategoryId)
+    KV_LISTING_PROPERTY(int, selectedMenu, setSelectedMenu)
+    KV_LISTING_PROPERTY(QString, searchQuery, setSearchQuery)
+    KV_LISTING_PROPERTY(QString, barcodeQuery, setBarcodeQuery)
     KV_PROPERTY(QString, categorySearchQuery, setCategorySearchQuery, {})
     KV_READONLY_PROPERTY(QVariantList, categoryPickerList, setCategoryPickerList, {})
     KV_READONLY_PROPERTY(QVariantList, categoryFilterList, setCategoryFilterList, {})
     KV_READONLY_PROPERTY(QVariantList, filteredCategoryList, setFilteredCategoryList, {})
-    KV_READONLY_PROPERTY(QVariantMap, stockMap, setStockMap, {})
+    KV_LISTING_READONLY_PROPERTY(QVariantMap, stockMap, setStockMap)
     KV_READONLY_PROPERTY(QString, unitListStoreId, setUnitListStoreId, {})
     Q_PROPERTY(QVariant selectedTableCategoryId READ selectedTableCategoryId WRITE setSelectedTableCategoryId NOTIFY
                    selectedTableCategoryIdChanged)
@@ -169,7 +190,7 @@ class InventoryController : public QObject
     Q_PROPERTY(QStringList foodTypeTags READ foodTypeTags CONSTANT)
 
 public:
-    static constexpr int kPageSize = 60;
+    static constexpr int kPageSize = 60; // the listing's page (CatalogListing::kPageSize)
 
     // Seams of other modules; each is optional.
     struct Hooks
@@ -195,24 +216,19 @@ public:
     std::function<QCoro::Task<bool>()> isOffline;
     void setRepo(std::shared_ptr<InventoryRepo> repo);
 
-    // ---- listing -------------------------------------------------------------------------------
+    // ---- listing (forwarded to catalog/CatalogListing) -----------------------------------------
+    CatalogListing &listing() const { return *m_listing; }
     QVariantList productList() const;
-    const QList<Product> &products() const { return m_products; }
-    // The ids of the page merged last, in its order (a screen that shows one page at a time).
-    const QList<qint64> &lastPageIds() const { return m_lastPageIds; }
-    // For modules that change listed products in place (stock): replace, then observers are told.
+    const QList<Product> &products() const;
+    const QList<qint64> &lastPageIds() const;
     void setProducts(QList<Product> products);
-    const QHash<QString, Product> &allProductMap() const { return m_allProducts; }
+    const QHash<QString, Product> &allProductMap() const;
     QVariantList localSearchResults() const;
     QVariantList catalogueMatches() const;
-    QString catalogueMatchesQuery() const { return m_catalogueMatchesQuery; }
-    const QList<Product> &catalogueMatchProducts() const { return m_catalogueMatches; }
-    // Searches the whole store catalogue (the store database, no request) without touching the list;
-    // only the latest search's answer is kept.
+    QString catalogueMatchesQuery() const;
+    const QList<Product> &catalogueMatchProducts() const;
     Q_INVOKABLE void searchCatalogue(const QString &query);
-    // The name of a product this session has seen (lists, searches, look-ups); empty when unknown.
     Q_INVOKABLE QString productLabel(const QString &id) const;
-    // Reads the products of these server ids from the store database; productLabelsChanged follows.
     Q_INVOKABLE void lookUpProducts(const QStringList &ids);
 
     QCoro::Task<> getProductList(bool forceUpdate = false, std::optional<int> page = std::nullopt,
@@ -227,7 +243,7 @@ public:
     Q_INVOKABLE void filterProductsLocally();
     Q_INVOKABLE void refreshProducts(bool forceUpdate = false);
     static QString getTotalPageKey(const QString &storeId, qint64 categoryId, std::optional<qint64> priceCategoryId);
-    // Back to the start of the listing after a full pull, then page 1 and the categories again.
+    // Back to the start of the listing after a full pull (page 1), then the categories again.
     QCoro::Task<> resetAfterFullSync();
 
     // ---- categories ----------------------------------------------------------------------------
@@ -400,11 +416,10 @@ private:
     // Whether a catalogue write takes the offline path (no database: never; a temporary id: always).
     QCoro::Task<bool> writeGoesOffline(std::optional<qint64> id = std::nullopt);
     SyncQueueService *queue() const;
-    void mergePage(const QList<Product> &page, bool replace);
     // The full catalogue pull behind the list: forced, or only when the catalogue is stale.
-    void pullCatalogueInBackground(bool force);
+    static void pullCatalogueInBackground(bool force);
+    void forwardListing();
     void setCategoriesFrom(const QList<ProductCategory> &list);
-    void updateStockMap(const QList<Product> &list);
     void showToast(const QString &message);
 
     // One offline-first write: the online call, else the local rows and the queue entry in one
@@ -434,8 +449,8 @@ private:
     QCoro::Task<> reloadAllTables();
 
     std::shared_ptr<InventoryRepo> m_repo;
-    QList<Product> m_products;
-    QList<qint64> m_lastPageIds;
+    // The listing's service (catalog/CatalogListing), registered with this controller.
+    std::shared_ptr<CatalogListing> m_listing;
     int m_parseGeneration = 0;
     bool m_selectAllChosen = false;
     struct PriceFill
@@ -446,17 +461,7 @@ private:
     QHash<QString, PriceFill> m_priceFill;
     bool m_fillIncludeTax = false;
     double m_fillRate = 0;
-    QList<Product> m_localSearch;
-    QList<Product> m_catalogueMatches;
-    QString m_catalogueMatchesQuery;
-    quint64 m_catalogueSearch = 0;
-    QCoro::Task<> findInCatalogue(QString query, quint64 ticket);
-    QCoro::Task<> readProducts(QList<qint64> ids);
-    // The held records of these ids read again from the store database (gone ones leave).
-    QCoro::Task<> refreshHeldRecords(QList<qint64> ids);
-    void followCatalogueChanges();
     void useTableService();
-    QHash<QString, Product> m_allProducts; // every record seen, by server id; follows the catalogue's writes
     QList<ProductCategory> m_categories;
     // The units' service (catalog/CatalogUnits), registered with this controller.
     CatalogUnits *unitsService() const { return m_unitList.get(); }

@@ -14,6 +14,8 @@
 #include "catalog/LocalProductRepository.h"
 #include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
+
+#include "catalog/CatalogListing.h"
 #include "net/SessionManager.h"
 #include "stock/StockHistoryLogger.h"
 #include "store/AiController.h"
@@ -206,12 +208,12 @@ QCoro::Task<bool> InventoryController::updateStockValue(qint64 productId, std::o
                     ProductDao(DatabaseService::database()).updateProductStock(productId, *count);
             }
             if (!variantId)
-                for (Product &p : m_products)
+                for (Product &p : m_listing->editableProducts())
                     if (p.id && *p.id == productId)
                         p.isOutOfStock = *count <= 0;
         }
         co_await getProductList(false, 1, selectedCategoryId());
-        Q_EMIT productListChanged();
+        m_listing->notifyProductsChanged();
         showToast(localText("stock_updt"));
         co_return true;
     } catch (const std::exception &e) {
@@ -229,7 +231,7 @@ QCoro::Task<bool> InventoryController::updateStockCount(qint64 productId, double
     QVariantMap map = stockMap();
     map.insert(key, map.value(key).toDouble() + change);
     setStockMap(map);
-    for (Product &p : m_products) {
+    for (Product &p : m_listing->editableProducts()) {
         if (!p.id || *p.id != productId)
             continue;
         if (!variantId) {
@@ -241,7 +243,7 @@ QCoro::Task<bool> InventoryController::updateStockCount(qint64 productId, double
                 if (v.id && *v.id == *variantId)
                     v.currentStockCount = v.currentStockCount.value_or(0) + change;
     }
-    Q_EMIT productListChanged();
+    m_listing->notifyProductsChanged();
     loadLowStock();
     const bool ok = co_await updateStockValue(productId, variantId, change);
     setCurrentStockController(QString());
@@ -319,7 +321,7 @@ QCoro::Task<bool> InventoryController::updateVariantStockCountById(QVariantMap c
         co_return false;
     closeRoutes(2);
     co_await getProductList(false, 1);
-    Q_EMIT productListChanged();
+    m_listing->notifyProductsChanged();
     co_return true;
 }
 
@@ -330,7 +332,7 @@ void InventoryController::updateSelectionFlags(QVariantList ids, bool selectAllC
     m_selectAllChosen = selectAllChosen && !ids.isEmpty();
     setSelectedProductIds(ids);
     setHasSelection(!ids.isEmpty());
-    setIsAllSelected(!ids.isEmpty() && ids.size() == m_products.size());
+    setIsAllSelected(!ids.isEmpty() && ids.size() == m_listing->products().size());
 }
 
 void InventoryController::selectItem(qint64 id)
@@ -354,7 +356,7 @@ void InventoryController::clearSelectedItem(qint64 id)
 void InventoryController::selectAllItems()
 {
     QVariantList ids;
-    for (const Product &p : m_products)
+    for (const Product &p : m_listing->products())
         if (p.id)
             ids.append(QVariant::fromValue<qint64>(*p.id));
     updateSelectionFlags(ids, true);
@@ -365,7 +367,7 @@ void InventoryController::clearSelectedItems() { updateSelectionFlags({}); }
 bool InventoryController::selectionCoversStore() const
 {
     return m_selectAllChosen && selectedCategoryId() == 0 && selectedMenu() == 0 && searchQuery().trimmed().isEmpty() &&
-           currentPage() >= totalPages() && selectedProductIds().size() == m_products.size();
+           currentPage() >= totalPages() && selectedProductIds().size() == m_listing->products().size();
 }
 
 QList<qint64> InventoryController::selectedIds() const

@@ -1,5 +1,7 @@
 // The inventory controller's product and variant writes (offline-first) and the queued payloads read back.
 #include "inventory/InventoryController.h"
+
+#include "catalog/CatalogListing.h"
 #include "inventory/CatalogWriteSupport.h"
 
 #include "catalog/InventoryRepo.h"
@@ -159,13 +161,7 @@ QCoro::Task<CatalogWriteResult> InventoryController::editProduct(qint64 productI
 QCoro::Task<CatalogWriteResult> InventoryController::deleteProduct(qint64 productId)
 {
     productId = resolveTemporaryId(IdKind::Product, productId);
-    auto dropFromListing = [this, productId] {
-        m_products.erase(std::remove_if(m_products.begin(), m_products.end(),
-                                        [&](const Product &p) { return p.id && *p.id == productId; }),
-                         m_products.end());
-        m_allProducts.remove(QString::number(productId));
-        Q_EMIT productListChanged();
-    };
+    auto dropFromListing = [this, productId] { m_listing->dropProduct(productId); };
     OfflineFirstWrite w;
     w.id = productId;
     w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
@@ -211,12 +207,7 @@ void InventoryController::setProductFlag(qint64 productId, bool favorite, bool v
         else
             p.isOutOfStock = value;
     };
-    for (Product &p : m_products)
-        if (p.id && *p.id == productId)
-            apply(p);
-    if (auto it = m_allProducts.find(QString::number(productId)); it != m_allProducts.end())
-        apply(*it);
-    Q_EMIT productListChanged();
+    m_listing->updateProduct(productId, apply);
 }
 
 QCoro::Task<CatalogWriteResult> InventoryController::changeFavorite(bool isFavorite, Product product)

@@ -370,10 +370,6 @@ public:
     Q_INVOKABLE void addAssigned(qint64 id, const QString &productId, const QString &variantId);
     Q_INVOKABLE void pickAssigned(qint64 id, const QVariant &productId, const QVariant &variantId);
     Q_INVOKABLE void removeAssigned(qint64 id, const QVariant &productId, const QVariant &variantId);
-    // The factory product picker over the inventory's catalogue pages.
-    Q_INVOKABLE void preparePicker();
-    Q_INVOKABLE void searchPicker(const QString &text);
-    Q_INVOKABLE void pickerNextPage();
 
     Q_INVOKABLE void applyFilters();
     Q_INVOKABLE void clearFilters();
@@ -404,5 +400,4 @@ private:
     Json m_history = Json::array();
     Json m_assigned = Json::array();
     Json m_catalog = Json::array();
-    QString m_pickerSearch;
 };

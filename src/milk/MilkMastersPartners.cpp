@@ -2,7 +2,6 @@
 #include "milk/MilkMastersShared.h"
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
-#include "inventory/InventoryController.h"
 #include "milk/UserAccess.h"
 
 #include <QDebug>
@@ -770,35 +769,3 @@ void PartnerController::removeAssigned(qint64 id, const QVariant &productId, con
     sendAssigned(id, milk::withoutAssigned(m_assigned, productId.toLongLong(), variant), false);
 }
 
-void PartnerController::preparePicker()
-{
-    auto *inventory = Registry::instance().tryFind<InventoryController>();
-    if (inventory && inventory->productList().isEmpty())
-        detach(inventory->getProductList(false, 1));
-}
-
-void PartnerController::searchPicker(const QString &text)
-{
-    auto *inventory = Registry::instance().tryFind<InventoryController>();
-    if (!inventory)
-        return;
-    m_pickerSearch = text.trimmed();
-    inventory->setCurrentPage(1);
-    if (!m_pickerSearch.isEmpty()) {
-        detach(inventory->searchProductByName(m_pickerSearch, false));
-    } else {
-        inventory->setSearchQuery(QString());
-        detach(inventory->getProductList(false, 1));
-    }
-}
-
-void PartnerController::pickerNextPage()
-{
-    auto *inventory = Registry::instance().tryFind<InventoryController>();
-    if (!inventory || inventory->isLoading())
-        return;
-    if (m_pickerSearch.isEmpty())
-        inventory->loadNextPageProduct();
-    else
-        inventory->loadNextPageProductSearch();
-}

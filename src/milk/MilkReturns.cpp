@@ -14,7 +14,7 @@
 #include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "catalog/LocalProductRepository.h"
-#include "inventory/InventoryController.h"
+#include "catalog/CatalogListing.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/UserAccess.h"
 #include "milk/kit/MilkDetailModel.h"
@@ -286,7 +286,7 @@ void ReturnsController::loadAssigned(const QVariant &partnerId)
             co_return;
         // Only the variants the partner was assigned are offered.
         if (rows.isEmpty()) {
-            auto *inventory = Registry::instance().tryFind<InventoryController>();
+            auto *inventory = CatalogListing::find();
             rows = inventory ? inventory->productList() : QVariantList();
         }
         rows = self->assignedProducts(rows, assigned);

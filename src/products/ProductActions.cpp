@@ -1,5 +1,6 @@
 #include "products/ProductActions.h"
 
+#include "catalog/CatalogListing.h"
 #include "catalog/InventoryRepo.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
@@ -197,8 +198,8 @@ QCoro::Task<> ProductActions::runProductStock(Product p, StockPlan plan)
     if (!inv || !plan.change)
         co_return;
     const bool ok = co_await inv->updateStockCount(id, *plan.change);
-    if (inv)
-        co_await inv->getProductList(true);
+    if (QPointer<CatalogListing> listing = CatalogListing::find())
+        co_await listing->getProductList(true);
     if (self)
         Q_EMIT self->finished(QStringLiteral("stock"), ok);
 }
@@ -218,10 +219,10 @@ QCoro::Task<> ProductActions::saveManageStock(Product p, bool manage, bool close
     ToastBus::show(r.ok() ? QStringLiteral("Product edited successfully")
                        : r.message.value_or(QStringLiteral("Failed to edit product")));
     InventoryController *inv = inventory();
-    if (inv) {
+    if (inv)
         inv->clearProductControllers();
-        co_await inv->getProductList(false, 1);
-    }
+    if (QPointer<CatalogListing> listing = CatalogListing::find())
+        co_await listing->getProductList(false, 1);
     if (self)
         Q_EMIT self->finished(QStringLiteral("manage"), r.ok());
 }
@@ -320,8 +321,8 @@ QCoro::Task<> ProductActions::runBulkStock(double value, QString type, bool doNo
     if (!inv)
         co_return;
     const bool ok = co_await inv->updateBulkStock(value, type, doNotManage);
-    if (inv)
-        co_await inv->getProductList(true);
+    if (QPointer<CatalogListing> listing = CatalogListing::find())
+        co_await listing->getProductList(true);
     if (self)
         Q_EMIT self->finished(QStringLiteral("bulkStock"), ok);
 }
@@ -421,11 +422,11 @@ bool ProductActions::printLabel(const QString &mode, const QVariantMap &product,
 
 void ProductActions::search(const QString &text)
 {
-    if (InventoryController *inv = inventory())
-        kvsync::startDetached([](QPointer<InventoryController> c, QString t) -> QCoro::Task<> {
+    if (CatalogListing *listing = CatalogListing::find())
+        kvsync::startDetached([](QPointer<CatalogListing> c, QString t) -> QCoro::Task<> {
             if (c)
                 co_await c->searchProductByName(t);
-        }(inv, text), QStringLiteral("Product search"));
+        }(listing, text), QStringLiteral("Product search"));
 }
 
 void ProductActions::loadLowStock()

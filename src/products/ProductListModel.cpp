@@ -1,5 +1,6 @@
 #include "products/ProductListModel.h"
 
+#include "catalog/CatalogListing.h"
 #include "core/Registry.h"
 #include "inventory/InventoryController.h"
 
@@ -21,17 +22,28 @@ bool isSubsequence(const QList<qint64> &small, const QList<qint64> &large)
 
 ProductListModel::ProductListModel(QObject *parent) : QAbstractListModel(parent)
 {
+    follow(CatalogListing::find());
+    // The low-stock list is the controller's.
     m_inventory = Registry::instance().tryFind<InventoryController>();
     if (m_inventory) {
-        connect(m_inventory, &InventoryController::productListChanged, this, [this] {
-            if (m_source.isEmpty())
-                reload();
-        });
         connect(m_inventory, &InventoryController::lowStockProductsChanged, this, [this] {
             if (m_source == QLatin1String("lowStock"))
                 reload();
         });
     }
+    reload();
+}
+
+void ProductListModel::follow(CatalogListing *listing)
+{
+    if (m_listing)
+        disconnect(m_listing, nullptr, this, nullptr);
+    m_listing = listing;
+    if (m_listing)
+        connect(m_listing, &CatalogListing::productListChanged, this, [this] {
+            if (m_source.isEmpty())
+                reload();
+        });
     reload();
 }
 
@@ -46,9 +58,12 @@ void ProductListModel::setSource(const QString &source)
 
 void ProductListModel::reload()
 {
-    if (!m_inventory)
-        return;
-    apply(m_source == QLatin1String("lowStock") ? m_inventory->lowStockProducts() : m_inventory->productList());
+    if (m_source == QLatin1String("lowStock")) {
+        if (m_inventory)
+            apply(m_inventory->lowStockProducts());
+    } else if (m_listing) {
+        apply(m_listing->productList());
+    }
 }
 
 int ProductListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }

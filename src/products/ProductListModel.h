@@ -1,5 +1,5 @@
 #pragma once
-// The inventory controller's listing as a list model for the product list view. A later page or a
+// The catalogue's listing (catalog/CatalogListing) as a list model for the product list view. A later page or a
 // search's rows arrive as inserted rows, changed products as changed rows, and only an unrelated listing
 // resets the model, so the view keeps its scroll position while pages load.
 
@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+class CatalogListing;
 class InventoryController;
 
 class ProductListModel : public QAbstractListModel
@@ -15,7 +16,7 @@ class ProductListModel : public QAbstractListModel
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
-    // Another listing than the inventory controller's (the low-stock list); empty follows the controller.
+    // Another listing than the inventory controller's (the low-stock list); empty follows the listing.
     Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
 public:
     enum Roles { ProductRole = Qt::UserRole + 1, ProductIdRole };
@@ -28,6 +29,8 @@ public:
     QString source() const { return m_source; }
     void setSource(const QString &source);
 
+    // Follows another listing than the shared one (a picker's own); null shows nothing.
+    void follow(CatalogListing *listing);
     // Applies a new listing as the smallest change (tests call it directly with lists of product maps).
     void apply(const QVariantList &rows);
 
@@ -37,6 +40,7 @@ Q_SIGNALS:
 
 private:
     void reload();
+    QPointer<CatalogListing> m_listing;
     QPointer<InventoryController> m_inventory;
     QString m_source;
     QVariantList m_rows;

@@ -1,10 +1,12 @@
 #include "purchases/ParsedBillEditor.h"
 
+#include "catalog/CatalogListing.h"
 #include "contacts/ContactsBook.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "inventory/InventoryController.h"
+#include "net/NetworkErrors.h"
 #include "purchases/PurchaseAIController.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseRoutes.h"
@@ -55,6 +57,8 @@ ParsedBillEditor::ParsedBillEditor(ParsedBill bill, PurchaseAIController *ai, QO
     : QObject(parent), m_bill(std::move(bill)), m_ai(ai), m_purchase(PurchaseRoutes::purchaseController())
 {
     m_billMap = m_bill.toMap();
+    m_mappingListing = std::make_shared<CatalogListing>();
+    m_mappingListing->isOffline = []() -> QCoro::Task<bool> { co_return co_await ::isOffline(); };
     connect(m_purchase, &PurchaseController::productsChanged, this, &ParsedBillEditor::linesChanged);
     connect(this, &ParsedBillEditor::selectedSupplierChanged, this, &ParsedBillEditor::onSupplierPicked);
     if (m_bill.parsedData && m_bill.parsedData->seller && m_bill.parsedData->seller->is_object()
@@ -720,8 +724,8 @@ void ParsedBillEditor::mapToNewProduct(int index, qint64 productId, const QStrin
     }
     m_purchase->replaceLine(index, remapped(index, productId, std::nullopt));
     setMapping(index, {name.isEmpty() ? m_purchase->lines().at(index).productName : name, std::nullopt, false, std::nullopt});
-    if (auto *inv = Registry::instance().tryFind<InventoryController>())
-        inv->refreshProducts(false);
+    if (auto *listing = CatalogListing::find())
+        listing->refreshProducts(false);
     toast(localText("pai_created_mapped"));
 }
 
@@ -929,9 +933,7 @@ void ParsedBillEditor::loadMoreMappingProducts()
 QCoro::Task<> ParsedBillEditor::runMappingSearch(QString text, int page, quint64 generation)
 {
     QPointer<ParsedBillEditor> self(this);
-    QPointer<InventoryController> inv(Registry::instance().tryFind<InventoryController>());
-    if (!inv)
-        co_return;
+    const std::shared_ptr<CatalogListing> inv = m_mappingListing;
     setIsMappingSearching(true);
     try {
         inv->setSearchQuery(text);

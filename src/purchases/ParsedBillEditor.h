@@ -6,6 +6,7 @@
 // feedback), and approves the bill into a purchase. Made by PurchaseAIController::openEditor for one
 // opening of the editor dialog.
 
+#include "catalog/CatalogListing.h"
 #include "core/Property.h"
 #include "purchases/ParsedBill.h"
 #include "purchases/PurchaseModels.h"
@@ -145,4 +146,7 @@ private:
     QCoro::Task<> runMappingSearch(QString text, int page, quint64 generation);
     QString m_mappingText;
     quint64 m_mappingGeneration = 0;
+    // The mapping search's own listing (the shared one, which the product list and the counter show, keeps
+    // its search and page); shared with a search still running.
+    std::shared_ptr<CatalogListing> m_mappingListing;
 };

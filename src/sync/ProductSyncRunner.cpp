@@ -1,5 +1,6 @@
 #include "sync/ProductSyncRunner.h"
 
+#include "catalog/CatalogListing.h"
 #include "catalog/HSNController.h"
 #include "core/Registry.h"
 #include "db/DatabaseService.h"
@@ -168,8 +169,8 @@ QCoro::Task<int> categoriesPhase(SyncProgressHolder *progress)
     progress->update(0, 1, 0, {}, {}, QStringLiteral("Categories"));
     try {
         if (CategorySyncService *categories = categoryService()) {
-            const auto *inventory = Registry::instance().tryFind<InventoryController>();
-            const QString menu = QString::number(inventory ? inventory->selectedMenu() : 0);
+            const auto *listing = CatalogListing::find();
+            const QString menu = QString::number(listing ? listing->selectedMenu() : 0);
             const CategorySyncResult r = co_await categories->syncCategoriesManually(true, menu);
             co_return r.count;
         }

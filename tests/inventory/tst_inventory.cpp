@@ -9,6 +9,7 @@
 #include "catalog/InventoryRepo.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
+#include "catalog/CatalogListing.h"
 #include "catalog/CatalogUnits.h"
 
 #include <QSignalSpy>
@@ -917,6 +918,86 @@ private slots:
 
         QVERIFY(Registry::instance().remove<InventoryController>(true));
         QVERIFY(!CatalogUnits::find());
+    }
+
+    // Other features read the listing through catalog/CatalogListing: the registered controller's, whose
+    // state the controller shows under its old names (QML binds them, so every change is announced there
+    // too). A controller outside the registry keeps its own; none once the controller is removed.
+    void listingServiceIsTheRegisteredControllersListing()
+    {
+        Registry::instance().remove<InventoryController>(true);
+        QVERIFY(!CatalogListing::find());
+        // Registered without a store: the start hook loads nothing.
+        InventoryRepo::setSelectedStoreIdProvider([] { return std::optional<QString>(QString()); });
+        auto *c = Registry::instance().put(make().release(), true);
+        InventoryRepo::setSelectedStoreIdProvider({});
+        CatalogListing *listing = CatalogListing::find();
+        QVERIFY(listing);
+        QCOMPARE(listing, &c->listing());
+
+        struct Case
+        {
+            const char *property;
+            std::function<void(CatalogListing &)> set;
+            QVariant shown;
+        };
+        const QVariantMap stock{{"5", 2.5}, {"5-9", 1.0}};
+        const QList<Case> cases = {
+            {"currentPage", [](CatalogListing &l) { l.setCurrentPage(3); }, 3},
+            {"totalPages", [](CatalogListing &l) { l.setTotalPages(7); }, 7},
+            {"isLoading", [](CatalogListing &l) { l.setIsLoading(true); }, true},
+            {"isLoadingMore", [](CatalogListing &l) { l.setIsLoadingMore(true); }, true},
+            {"selectedCategoryId", [](CatalogListing &l) { l.setSelectedCategoryId(12); }, qint64(12)},
+            {"selectedMenu", [](CatalogListing &l) { l.setSelectedMenu(4); }, 4},
+            {"searchQuery", [](CatalogListing &l) { l.setSearchQuery("tea"); }, QString("tea")},
+            {"barcodeQuery", [](CatalogListing &l) { l.setBarcodeQuery("890"); }, QString("890")},
+            {"stockMap", [stock](CatalogListing &l) { l.setStockMap(stock); }, stock},
+            {"productList", [](CatalogListing &l) { l.setProducts({Product::fromJson(obj(R"({"id": 41, "name": "Tea"})"))}); },
+             QVariant()},
+        };
+        for (const Case &k : cases) {
+            const QMetaObject *mo = c->metaObject();
+            const QMetaProperty shown = mo->property(mo->indexOfProperty(k.property));
+            QVERIFY2(shown.isValid() && shown.hasNotifySignal(), k.property);
+            QSignalSpy announced(c, shown.notifySignal());
+            k.set(*listing);
+            QVERIFY2(announced.count() == 1, k.property);
+            if (k.shown.isValid())
+                QVERIFY2(c->property(k.property) == k.shown, k.property);
+        }
+        QCOMPARE(c->productList().size(), 1);
+        QCOMPARE(c->products().first().id, std::optional<qint64>(41));
+
+        // Written through the old names, the service holds it.
+        c->setSelectedMenu(6);
+        c->setSearchQuery("rusk");
+        QCOMPARE(listing->selectedMenu(), 6);
+        QCOMPARE(listing->searchQuery(), QString("rusk"));
+
+        auto other = make();
+        other->setSelectedMenu(9);
+        other->setProducts({});
+        QCOMPARE(listing->selectedMenu(), 6);
+        QCOMPARE(listing->products().size(), 1);
+
+        QVERIFY(Registry::instance().remove<InventoryController>(true));
+        QVERIFY(!CatalogListing::find());
+    }
+
+    // A select-all covers the store only over the list it was chosen on: the listing emptied by any
+    // caller (the billing screen, a catalogue pull) drops it.
+    void clearedListingDropsTheStoreWideSelection()
+    {
+        auto c = make();
+        const QList<Product> two = {Product::fromJson(obj(R"({"id": 51, "name": "Atta"})")),
+                                    Product::fromJson(obj(R"({"id": 52, "name": "Besan"})"))};
+        c->setProducts(two);
+        c->selectAllItems();
+        QVERIFY(c->selectionCoversStore());
+        c->listing().clearProductList();
+        c->listing().setProducts(two);
+        QCOMPARE(c->selectedProductIds().size(), 2);
+        QVERIFY(!c->selectionCoversStore());
     }
 
     // The table list lives in tables/TableService (the controller forwards to it).

@@ -10,6 +10,7 @@
 #include "TestEnv.h"
 #include "WindowDriver.h"
 #include "app/Application.h"
+#include "catalog/CatalogListing.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "milk/UserAccess.h"
@@ -258,10 +259,16 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("assignedAdd")));
         QVERIFY(waitFor(QStringLiteral("assigned_3_301")));
         toastGone();
+        // The picker searches a listing of its own: the shared listing (the product list's) keeps its rows.
+        CatalogListing *shared = CatalogListing::find();
+        QVERIFY(shared);
+        shared->setProducts({Product::fromJson(Json::parse(R"({"id": 990001, "name": "Shared row"})"))});
         QVERIFY(clickName(QStringLiteral("assignedPick")));
         QVERIFY(waitFor(QStringLiteral("factoryProductPickerBody")));
         QVERIFY(typeInto(QStringLiteral("pickerSearch"), QStringLiteral("Toned")));
         QVERIFY(clickName(QStringLiteral("pickerProduct_3")));
+        QCOMPARE(shared->products().size(), 1);
+        QCOMPARE(shared->products().first().id, std::optional<qint64>(990001));
         QVERIFY(clickName(QStringLiteral("pickerUse")));
         QVERIFY(toastShown(QStringLiteral("Please select a variant")));
         QVERIFY(clickName(QStringLiteral("pickerVariant_302")));

@@ -7,6 +7,7 @@
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "catalog/CatalogListing.h"
 #include "catalog/Product.h"
 #include "core/Modules.h"
 #include "core/Preferences.h"
@@ -24,6 +25,7 @@
 #include "products/ProductActions.h"
 #include "products/ProductCardRules.h"
 #include "products/ProductListModel.h"
+#include "products/ProductPicker.h"
 #include "products/SerialNumberScreen.h"
 #include "products/StockController.h"
 #include "stock/StockHistoryLogger.h"
@@ -731,6 +733,34 @@ private slots:
         for (const Product &p : inv->products())
             found = found || (p.id && *p.id == 300);
         QVERIFY2(found, qPrintable("not found offline: " + last));
+    }
+
+    // A picker pages and searches a listing of its own: the shared listing keeps its search and page.
+    void pickerKeepsItsOwnSearchAndPages()
+    {
+        InventoryController *inv = Registry::instance().tryFind<InventoryController>();
+        QVERIFY(inv);
+        inv->setSearchQuery(QStringLiteral("shared search"));
+        inv->setCurrentPage(2);
+        const int page = CatalogListing::kPageSize;
+        ProductPicker picker;
+        ProductListModel *rows = picker.rows();
+        picker.open();
+        QVERIFY(until([&] { return !picker.loading() && rows->count() == page; }));
+        picker.nextPage();
+        QVERIFY(until([&] { return !picker.loadingMore() && rows->count() == 2 * page; }));
+        const Product wanted = picker.listing().products().last();
+        QVERIFY(wanted.id && wanted.name);
+        picker.search(*wanted.name);
+        QVERIFY(until([&] { return !picker.loading() && rows->count() > 0 && rows->count() < 2 * page; }));
+        bool found = false;
+        for (const Product &p : picker.listing().products())
+            found = found || p.id == wanted.id;
+        QVERIFY2(found, qPrintable("not found: " + *wanted.name));
+        QCOMPARE(picker.searchText(), *wanted.name);
+        QCOMPARE(inv->searchQuery(), QStringLiteral("shared search"));
+        QCOMPARE(inv->currentPage(), 2);
+        inv->setSearchQuery(QString());
     }
 };
 

@@ -9,6 +9,7 @@
 #include "TestEnv.h"
 #include "WindowDriver.h"
 #include "app/Application.h"
+#include "catalog/CatalogListing.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
@@ -364,7 +365,8 @@ private slots:
     }
 
     // The mapping dialog's search reads the store's catalogue page by page: the first page on typing, the
-    // next when the list is scrolled to its end, appended to what it shows.
+    // next when the list is scrolled to its end, appended to what it shows. It pages a listing of its own:
+    // the shared listing (the product list's and the counter's) keeps its search and page.
     void mappingSearchPages()
     {
         QCOMPARE(backend.control("POST", QStringLiteral("/__control/bulkProducts"),
@@ -396,6 +398,10 @@ private slots:
                     ++n;
             return n;
         };
+        CatalogListing *shared = CatalogListing::find();
+        QVERIFY(shared);
+        const QString sharedSearch = shared->searchQuery();
+        const int sharedPage = shared->currentPage();
         QVERIFY(typeInto(QStringLiteral("mappingSearch"), QStringLiteral("Bulk product")));
         QQuickItem *list = waitFor(QStringLiteral("mappingResults"));
         QVERIFY(list);
@@ -406,6 +412,8 @@ private slots:
         list->setProperty("contentY", list->property("contentHeight").toReal() - list->height());
         QTRY_VERIFY_WITH_TIMEOUT(list->property("count").toInt() == 120, 15000);
         QCOMPARE(searched("2"), size_t(1));
+        QCOMPARE(shared->searchQuery(), sharedSearch);
+        QCOMPARE(shared->currentPage(), sharedPage);
     }
 
     // The review's time opens the time wheels at its time and takes the chosen one as "HH:mm"; the product

@@ -188,7 +188,7 @@ MilkFormShell {
                     width: parent.width
                     spacing: 8
                     Button { objectName: "assignedPick"; text: page.t("mpt_pick")
-                             onClicked: { page.controller.preparePicker(); picker.open() } }
+                             onClicked: { productPicker.open(); picker.open() } }
                     MyTextField { id: productIdField; objectName: "assignedProductId"; width: (parent.width - 200) / 2
                                   name: page.t("mpt_product_id"); keyboardType: "number" }
                     MyTextField { id: variantIdField; objectName: "assignedVariantId"; width: (parent.width - 200) / 2
@@ -240,7 +240,9 @@ MilkFormShell {
         onChosen: (v) => page.status = v
     }
 
-    // The factory product picker: the store's catalogue pages, searched after a pause in typing.
+    // The factory product picker: the store's catalogue pages (a listing of its own), searched after a
+    // pause in typing.
+    ProductPicker { id: productPicker }
     Popup {
         id: picker
         objectName: "factoryProductPicker"
@@ -253,12 +255,11 @@ MilkFormShell {
         closePolicy: Popup.CloseOnEscape
         property var product: null
         property var variant: null
-        readonly property var inventory: Registry.get("InventoryController")
-        readonly property var products: inventory ? inventory.productList : []
+        readonly property var products: productPicker.products
         readonly property var variants: product && product.haveVariant && product.variants ? product.variants : []
         onOpened: { product = null; variant = null; pickerSearch.text = "" }
         background: Rectangle { color: "white"; radius: 16 }
-        Timer { id: searchTimer; interval: 350; onTriggered: page.controller.searchPicker(pickerSearch.text) }
+        Timer { id: searchTimer; interval: 350; onTriggered: productPicker.search(pickerSearch.text) }
         Column {
             objectName: "factoryProductPickerBody"
             anchors.fill: parent
@@ -279,14 +280,14 @@ MilkFormShell {
                     width: picker.product ? parent.width * 0.55 : parent.width
                     height: parent.height
                     Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: picker.products.length === 0; color: "grey"
-                           text: picker.inventory && picker.inventory.isLoading ? page.t("mpt_loading") : page.t("mpt_no_products") }
+                           text: productPicker.loading ? page.t("mpt_loading") : page.t("mpt_no_products") }
                     ListView {
                         id: productList
                         objectName: "pickerProducts"
                         anchors.fill: parent
                         clip: true
                         model: picker.visible ? picker.products : []
-                        onAtYEndChanged: if (atYEnd && count > 0) page.controller.pickerNextPage()
+                        onAtYEndChanged: if (atYEnd && count > 0) productPicker.nextPage()
                         delegate: Rectangle {
                             readonly property var pr: modelData
                             objectName: "pickerProduct_" + pr.id

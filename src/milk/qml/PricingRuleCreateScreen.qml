@@ -104,7 +104,7 @@ MilkFormShell {
     UtilsWidget { id: dialogs }
     Component {
         id: pickerSheet
-        PagedProductPickerSheet { showAllOption: true; selectedProduct: page.product; inventoryController: page.inventory }
+        PagedProductPickerSheet { showAllOption: true; selectedProduct: page.product }
     }
     Connections {
         target: page.controller
