@@ -1320,6 +1320,9 @@ private slots:
         await(DatabaseService::close());
         QVERIFY(!DatabaseService::isDatabaseInitialized());
         QVERIFY(!Registry::instance().isRegistered<AppDatabase>());
+        // The catalogue's repositories went with the database.
+        QVERIFY_THROWS_EXCEPTION(DatabaseServiceError, catalog::localProductRepository());
+        QVERIFY_THROWS_EXCEPTION(DatabaseServiceError, catalog::localCategoryRepository());
         try {
             DatabaseService::addonCategorySyncService();
             QFAIL("no error");
