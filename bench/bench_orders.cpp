@@ -1,7 +1,8 @@
 // The order list at 5,000 orders: the store's bills of today from the stand-in (one page holding them
 // all), the real order list screen opened over them and scrolled from the top to the end and back a
 // screenful at a time, each step laid out and drawn; beside a bare Qt Quick list of as many rows with a
-// minimal delegate, opened and scrolled the same way in the same run.
+// minimal delegate, opened and scrolled the same way in the same run. The screen is opened as a
+// session first opens it (its QML compiled) and again (the engine keeps what it compiled).
 
 #include "TestBackend.h"
 #include "TestEnv.h"
@@ -138,9 +139,10 @@ void scrollPass(QQuickView &v, QQuickItem *flick)
     v.grabWindow();
 }
 
+// The bare rows are as tall as the screen's (OrderRow's 78 px), so both draw as many screenfuls.
 const QByteArray kBare = "import QtQuick\nListView { objectName: \"bareOrders\"; clip: true; model: " +
                          QByteArray::number(kOrders) +
-                         "\ndelegate: Rectangle { width: ListView.view.width; height: 56; border.color: \"#EEEEEE\"\n"
+                         "\ndelegate: Rectangle { width: ListView.view.width; height: 78; border.color: \"#EEEEEE\"\n"
                          "  Text { x: 10; y: 8; text: \"B-\" + index + \"  PICKUP  Rahul Gupta\" }\n"
                          "  Text { anchors.right: parent.right; anchors.rightMargin: 10; y: 8; text: \"₹ \" + (index * 1.5).toFixed(2) } } }";
 
@@ -158,21 +160,45 @@ std::unique_ptr<QQuickView> bareView()
     return v;
 }
 
-std::unique_ptr<QQuickView> listView()
+const QUrl kListUrl(QStringLiteral("qrc:/Kiravo/orders/qml/OrderList.qml"));
+
+// The screen as a session first opens it (its QML compiled: the engine's component cache emptied).
+std::unique_ptr<QQuickView> listView() { return kiravo::test::showScreen(kListUrl, {1366, 768}); }
+
+// The screen opened again in the same session: the engine keeps what it compiled, as the app's does.
+std::unique_ptr<QQuickView> listViewAgain()
 {
-    return kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/OrderList.qml")), {1366, 768});
+    auto view = std::make_unique<QQuickView>(kiravo::test::screenEngine(), nullptr);
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->resize(1366, 768);
+    view->setSource(kListUrl);
+    if (view->status() == QQuickView::Error)
+        return nullptr;
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get()))
+        return nullptr;
+    return view;
 }
 
 // The screen opened over the orders until its rows are drawn (the content as tall as the rows).
-void open(benchmark::State &state, bool bare)
+enum class Open { Bare, First, Again };
+
+void open(benchmark::State &state, Open how)
 {
     Stand &s = stand();
     if (!s.error.isEmpty())
         return state.SkipWithError(qPrintable(s.error));
+    const bool bare = how == Open::Bare;
+    if (how == Open::Again) {
+        // The session's first opening, not timed.
+        if (auto first = listView(); !first)
+            return state.SkipWithError("the list did not show");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        auto v = bare ? bareView() : listView();
+        auto v = bare ? bareView() : how == Open::First ? listView() : listViewAgain();
         QQuickItem *flick = v ? kiravo::test::findItem(v->contentItem(), bare ? QStringLiteral("bareOrders") : QStringLiteral("orderListPage")) : nullptr;
         if (!flick)
             return state.SkipWithError("the list did not show");
@@ -205,8 +231,9 @@ void scroll(benchmark::State &state, bool bare)
 
 } // namespace
 
-BENCHMARK_CAPTURE(open, baseline, true)->Name("orderlist_open/baseline/5000")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(open, screen, false)->Name("orderlist_open/screen/5000")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(open, baseline, Open::Bare)->Name("orderlist_open/baseline/5000")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(open, screen, Open::First)->Name("orderlist_open/screen/5000")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(open, again, Open::Again)->Name("orderlist_open/screen_again/5000")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(scroll, baseline, true)->Name("orderlist_scroll/baseline/5000")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(scroll, screen, false)->Name("orderlist_scroll/screen/5000")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

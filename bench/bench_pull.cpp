@@ -4,6 +4,9 @@
 // (counter "max_gap_ms"); and reading the whole catalogue back against a bare read of its rows.
 // The pull's own waits between pages (the page call's 1 s debounce, 100 ms after each page) are taken
 // out (`NoWaitClock`): they are time on the clock, not work, and would hide the work's stalls.
+// "PullOwnWork" times the app's own work apart from the stand-in's (a process of its own, on the same
+// cores): the CPU time of this process over the whole pull (every thread: requests, parse, replace),
+// against the CPU time of the bare insert of the same rows.
 
 #include "TestBackend.h"
 #include "TestEnv.h"
@@ -33,6 +36,8 @@
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotimer.h>
 #include <sqlite3.h>
+#include <atomic>
+#include <time.h>
 
 #include "BenchSupport.h"
 
@@ -94,9 +99,32 @@ template <class T> double runTimed(QCoro::Task<T> task)
     ticker.start(1);
     auto running = wrap();
     while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     longest = std::max(longest, clock.nsecsElapsed() - last);
     return double(longest) / 1e6;
+}
+
+double processCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Runs a task to its end on the event loop, blocking while nothing is due (its CPU time is the task's;
+// a slow wake-up sees an end reached off the main thread).
+template <class T> void runPlain(QCoro::Task<T> task)
+{
+    std::atomic<bool> done = false;
+    auto wrap = [&]() -> QCoro::Task<> {
+        co_await std::move(task);
+        done = true;
+    };
+    QTimer wake;
+    wake.start(20);
+    auto running = wrap();
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 struct Backend
@@ -352,6 +380,84 @@ void FullPull_pull(benchmark::State &state)
     state.counters["max_gap_ms"] = gap;
 }
 
+// The floor of the pull's own work: the bare insert's CPU time.
+void PullOwnWork_baseline(benchmark::State &state)
+{
+    if (!stand().error.isEmpty())
+        return state.SkipWithError(stand().error.toStdString().c_str());
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        auto db = freshFile(dir);
+        const double cpu = processCpuSeconds();
+        bareInsert(db->connection().handle(), stand().fetched);
+        state.SetIterationTime(processCpuSeconds() - cpu);
+    }
+}
+
+// The whole pull without its waits, timed by this process's CPU: the stand-in's work is not in it.
+void PullOwnWork_pull(benchmark::State &state)
+{
+    if (!stand().error.isEmpty())
+        return state.SkipWithError(stand().error.toStdString().c_str());
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        auto db = freshFile(dir);
+        LocalProductRepository repo(*db);
+        ProductSyncService pull(std::make_shared<InventoryRepo>(), repo, *db, [] { return kStore; });
+        SyncResult result;
+        QElapsedTimer wall;
+        wall.start();
+        const double cpu = processCpuSeconds();
+        runPlain([&]() -> QCoro::Task<> { result = co_await pull.syncProductsManually(true); }());
+        state.SetIterationTime(processCpuSeconds() - cpu);
+        state.counters["wall_ms"] = double(wall.nsecsElapsed()) / 1e6;
+        if (!result.success)
+            state.SkipWithError("the pull failed");
+    }
+}
+
+// The pull's two halves by this process's CPU: the pages requested and read into records (as the pull
+// receives them), and the replace of the received records into a fresh file.
+void PullOwnWork_fetch(benchmark::State &state)
+{
+    if (!stand().error.isEmpty())
+        return state.SkipWithError(stand().error.toStdString().c_str());
+    for (auto _ : state) {
+        InventoryRepo repo;
+        qsizetype got = 0;
+        const double cpu = processCpuSeconds();
+        runPlain([&]() -> QCoro::Task<> {
+            ProductListOptions options;
+            options.isForce = true;
+            for (int page = 1;; ++page) {
+                const ProductResponse r = co_await repo.getProductList(kStore, page, ProductSyncService::kPageSize, options);
+                if (!r.ok() || !r.data)
+                    break;
+                got += r.data->data.value_or(QList<Product>{}).size();
+                if (page >= r.data->totalPages.value_or(1))
+                    break;
+            }
+        }());
+        state.SetIterationTime(processCpuSeconds() - cpu);
+        if (got < kBulkProducts)
+            state.SkipWithError("short catalogue");
+    }
+}
+
+void PullOwnWork_replace(benchmark::State &state)
+{
+    if (!stand().error.isEmpty())
+        return state.SkipWithError(stand().error.toStdString().c_str());
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        auto db = freshFile(dir);
+        LocalProductRepository repo(*db);
+        const double cpu = processCpuSeconds();
+        runPlain(repo.syncProducts(stand().fetched, kStore));
+        state.SetIterationTime(processCpuSeconds() - cpu);
+    }
+}
+
 // The pull pressed with the billing screen open over a stored catalogue of the same size, as the
 // application assembles it: after the replace the change feed rebuilds the screen's search index, the
 // listing reads its first page again and the held records are read again. Measured until all of that
@@ -471,6 +577,10 @@ void CatalogueRead_repository(benchmark::State &state)
 BENCHMARK(FullPull_baseline)->Name("FullPull/baseline")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FullPull_replace)->Name("FullPull/replace")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FullPull_pull)->Name("FullPull/pull_from_backend_without_waits")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PullOwnWork_baseline)->Name("PullOwnWork/baseline")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PullOwnWork_pull)->Name("PullOwnWork/pull_cpu")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PullOwnWork_fetch)->Name("PullOwnWork/fetch_cpu")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PullOwnWork_replace)->Name("PullOwnWork/replace_cpu")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FullPull_behindBillingScreen)
     ->Name("PullBehindBillingScreen/pull_without_waits")
     ->Unit(benchmark::kMillisecond)

@@ -15,6 +15,7 @@
 
 #include <sqlite3.h>
 #include <QDebug>
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QLoggingCategory>
@@ -483,6 +484,22 @@ int productExtra(ProductExtra e)
 }
 
 // A variant row read before its add-ons: the record, its local id and its stored add-on list.
+// SQLite's ascending order of a text column (BINARY: its UTF-8 bytes; NULL first), from the UTF-16
+// text: the code points' order.
+bool sqliteNameBefore(const std::optional<QString> &a, const std::optional<QString> &b)
+{
+    if (!a || !b)
+        return !a && b;
+    const auto point = [](char16_t c) -> int { return c >= 0xE000 ? c - 0x800 : c >= 0xD800 ? c + 0x2000 : c; };
+    const qsizetype n = std::min(a->size(), b->size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a->at(i).unicode(), y = b->at(i).unicode();
+        if (x != y)
+            return point(x) < point(y);
+    }
+    return a->size() < b->size();
+}
+
 struct VariantHead
 {
     Variants v;
@@ -1039,8 +1056,7 @@ QCoro::Task<QList<Product>> LocalProductRepository::readProducts(const QString &
     QList<qint64> variantIds;
     for (qsizetype from = 0; from < serverIds.size(); from += kSlice) {
         const QString text = QString::fromLatin1(
-            "SELECT * FROM product_variants WHERE deleted_at IS NULL AND product_id IN (SELECT value FROM json_each(?)) "
-            "ORDER BY name ASC");
+            "SELECT * FROM product_variants WHERE deleted_at IS NULL AND product_id IN (SELECT value FROM json_each(?))");
         db::Statement &st = connection.cached("products:variants", text);
         const auto done = qScopeGuard([&st] { st.reset(); });
         st.bindAll({sqlValue(idArray(serverIds.mid(from, kSlice)))});
@@ -1061,6 +1077,13 @@ QCoro::Task<QList<Product>> LocalProductRepository::readProducts(const QString &
             }
         }
     }
+    // Each product's variants by name, as "ORDER BY name" gave them (sorting a few per product here is
+    // cheaper than the statement sorting all of them).
+    for (auto &list : variants)
+        if (list.size() > 1)
+            std::stable_sort(list.begin(), list.end(), [](const VariantHead &a, const VariantHead &b) {
+                return sqliteNameBefore(a.v.name, b.v.name);
+            });
     if (!variantIds.isEmpty())
         ctx.readVariantLinks(variantIds);
     // Images and product-level add-ons, in link order.

@@ -243,6 +243,15 @@ QVariantMap OrderScreens::mapOf(const OrderModel &o)
     return json::toVariant(recordOf(o)).toMap();
 }
 
+QString OrderScreens::listDateText(const QVariantMap &order, bool online)
+{
+    const QString created = order.value(QStringLiteral("createdAt")).toString();
+    if (online)
+        return dateTimeText(created);
+    const QString forDate = order.value(QStringLiteral("forDate")).toString();
+    return dateText(!forDate.isEmpty() ? forDate : created) + QLatin1Char(' ') + timeText(created);
+}
+
 QVariantMap OrderScreens::viewOf(const QVariantMap &order)
 {
     const OrderModel o = orderOf(order);
@@ -261,6 +270,11 @@ QVariantMap OrderScreens::viewOf(const QVariantMap &order)
                            // The bill's own total (the previous due left out): the list and the header.
                            {"grandTotal", OrderPriceSummary::of(o).grandTotal},
                            {"customerTypeText", o.customerType.value_or(QString()).replace(QLatin1Char('_'), QLatin1Char(' '))},
+                           // A list row's date line and status colour (English dates, so no language
+                           // change makes them stale): made once, not parsed again each time a row is drawn.
+                           {"listDateText", listDateText(order, false)},
+                           {"listOnlineDateText", listDateText(order, true)},
+                           {"listStatusColor", listStatusColor(order.value(QStringLiteral("status")).toString())},
                            // The record's own values a list row shows, so that a row needs no copy of the record.
                            {"raw", QVariantMap{{"id", order.value(QStringLiteral("id"))},
                                                {"billNo", order.value(QStringLiteral("billNo"))},

@@ -69,6 +69,8 @@ public:
     Q_INVOKABLE static QString dateTimeText(const QString &timestamp);
     Q_INVOKABLE static QString timeText(const QString &timestamp);
     Q_INVOKABLE static QString dateText(const QString &timestamp);
+    // An order list row's date line: the bill's day and time, or for an online order its time stamp.
+    static QString listDateText(const QVariantMap &order, bool online);
 
     static OrderModel orderOf(const QVariantMap &order);
     // The record as the screens read it back: the written form plus what it leaves out (status, payment

@@ -285,6 +285,19 @@ private slots:
             << QStringList{"UPDATE product_variants SET current_stock_count = 'a lot', unit = 'one' WHERE server_id = 201"};
         QTest::newRow("variant price unreadable")
             << QStringList{"UPDATE product_variants SET price = 'nine' WHERE server_id = 201"};
+        // A product's variants come in the store's name order (its UTF-8 bytes).
+        QTest::newRow("variant names, accent after z")
+            << QStringList{"UPDATE product_variants SET name = 'é' WHERE server_id = 201",
+                           "UPDATE product_variants SET name = 'z' WHERE server_id = 202"};
+        QTest::newRow("variant names, beyond the first plane after U+FF00")
+            << QStringList{"UPDATE product_variants SET name = '😀' WHERE server_id = 201",
+                           "UPDATE product_variants SET name = '＀' WHERE server_id = 202"};
+        QTest::newRow("variant names, prefix and capitals first")
+            << QStringList{"UPDATE product_variants SET name = 'ab' WHERE server_id = 201",
+                           "UPDATE product_variants SET name = 'B' WHERE server_id = 202"};
+        QTest::newRow("variant names, empty first")
+            << QStringList{"UPDATE product_variants SET name = 'a' WHERE server_id = 201",
+                           "UPDATE product_variants SET name = '' WHERE server_id = 202"};
         QTest::newRow("linked add-ons, one missing")
             << QStringList{"UPDATE product_variants SET addons_json = NULL",
                            "DELETE FROM product_addons WHERE variant_id IS NOT NULL",
@@ -1307,6 +1320,9 @@ private slots:
         await(DatabaseService::close());
         QVERIFY(!DatabaseService::isDatabaseInitialized());
         QVERIFY(!Registry::instance().isRegistered<AppDatabase>());
+        // The catalogue's repositories went with the database.
+        QVERIFY_THROWS_EXCEPTION(DatabaseServiceError, catalog::localProductRepository());
+        QVERIFY_THROWS_EXCEPTION(DatabaseServiceError, catalog::localCategoryRepository());
         try {
             DatabaseService::addonCategorySyncService();
             QFAIL("no error");

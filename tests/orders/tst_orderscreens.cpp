@@ -530,6 +530,24 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(page, "positionViewAtEnd"));
         QTRY_VERIFY(itemWithText(view->contentItem(), lastBill));
         QVERIFY2(rowsMade() < 60, qPrintable(QString::number(rowsMade())));
+        // A reused row shows its own bill's date line ("03 Jan 2026 09:05 AM"), kept with its values.
+        QQuickItem *row = itemWithText(view->contentItem(), lastBill);
+        while (row && row->objectName() != QLatin1String("orderRow"))
+            row = row->parentItem();
+        QVERIFY(row);
+        const QRegularExpression dateLine(QStringLiteral("^\\d\\d [A-Z][a-z]{2} \\d{4} \\d\\d:\\d\\d [AP]M$"));
+        QString shown;
+        std::function<void(QQuickItem *)> texts = [&](QQuickItem *i) {
+            const QString t = i->property("text").toString();
+            if (dateLine.match(t).hasMatch())
+                shown = t;
+            for (QQuickItem *c : i->childItems())
+                texts(c);
+        };
+        texts(row);
+        const QVariantMap last = orders->orderRows()->data(orders->orderRows()->index(total - 1), OrderRows::OrderRole).toMap();
+        const QDateTime created = QDateTime::fromString(last.value("createdAt").toString(), Qt::ISODateWithMs).toLocalTime();
+        QVERIFY2(shown.endsWith(QLocale(QLocale::English).toString(created, QStringLiteral("hh:mm AP"))), qPrintable(shown));
         orders->setPageSize(10);
     }
 

@@ -47,9 +47,7 @@ Rectangle {
         Text {
             textFormat: Text.PlainText
             font.pixelSize: 11; color: "#6C757D"
-            text: line.online ? OrderScreens.dateTimeText(line.text(line.raw.createdAt))
-                              : OrderScreens.dateText(line.text(line.raw.forDate) !== "" ? line.raw.forDate : line.text(line.raw.createdAt))
-                                + " " + OrderScreens.timeText(line.text(line.raw.createdAt))
+            text: line.online ? line.view.listOnlineDateText : line.view.listDateText
         }
         Text {
             textFormat: Text.PlainText
@@ -59,7 +57,7 @@ Rectangle {
         }
         Rectangle {
             width: chipText.implicitWidth + 12; height: 18; radius: 6
-            color: OrderScreens.listStatusColor(line.text(line.raw.status))
+            color: line.view.listStatusColor
             Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; text: line.code(line.view.status, line.view.status); color: "white"; font.pixelSize: 10; font.bold: true }
         }
     }
