@@ -1,5 +1,5 @@
 // The inventory controller's online-only operations: stock changes, bulk actions, low stock, the
-// spreadsheet upload, the product image pick and the restaurant table writes.
+// spreadsheet upload and the product image pick.
 
 #include "catalog/InventoryRepo.h"
 #include "core/Clock.h"
@@ -13,12 +13,10 @@
 #include "db/repositories/LocalProductRepository.h"
 #include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
-#include "net/SessionManager.h"
 #include "stock/StockHistoryLogger.h"
 #include "store/AiController.h"
 #include "store/StoreController.h"
 #include "sync/SyncSupport.h"
-#include "tables/TableRepo.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -38,29 +36,6 @@ namespace {
 QString localText(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
 
 QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
-
-Json nullIfEmpty(const QString &text) { return text.trimmed().isEmpty() ? Json() : Json(json::ss(text.trimmed())); }
-
-Json wholeOrNull(const QString &text)
-{
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? Json(v) : Json();
-}
-
-Json decimalOrNull(const QString &text)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok ? Json(v) : Json();
-}
-
-Json variantJson(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return Json();
-    return json::fromQml(v);
-}
 
 // The highest row number a cell of the sheet names ("A12" → 12), from the sheet's XML.
 int highestUsedRow(const QByteArray &sheetXml)
@@ -145,15 +120,6 @@ QString sheetPath(QuaZip &zip, const QString &sheetName)
         }
     }
     return {};
-}
-
-// A number's text with one decimal place kept for whole values (50 reads 50.0).
-QString decimalText(double v)
-{
-    QString t = QString::number(v, 'g', 15);
-    if (!t.contains(QLatin1Char('.')) && !t.contains(QLatin1Char('e')))
-        t += QStringLiteral(".0");
-    return t;
 }
 
 } // namespace
@@ -627,287 +593,4 @@ QCoro::Task<std::optional<QString>> InventoryController::generateProductImageWit
         co_return co_await ai->generateProductAdditionalImage(name, category, storeCategory,
                                                                int(additionalImageFiles().size()) - 1);
     co_return co_await ai->generateProductImage(name, category, storeCategory);
-}
-
-// ---- restaurant tables ----------------------------------------------------------------------------
-
-void InventoryController::clearTable()
-{
-    setTableCapacityController(QString());
-    setTableChargesController(QString());
-    setTableNoController(QString());
-    setTableNameController(QString());
-    setTableChargesTaxRateController(QString());
-    setTableType(QStringLiteral("NORMAL"));
-    setTableChargesType(QStringLiteral("FIXED"));
-    setTableCategoryId(QVariant());
-}
-
-void InventoryController::setEditTableValues(const BulkTables &table)
-{
-    setTableNoController(table.tableNo ? QString::number(*table.tableNo) : QString());
-    setTableCapacityController(table.tableCapacity ? QString::number(*table.tableCapacity) : QString());
-    setTableChargesController(decimalText(table.tableCharges));
-    setTableChargesTaxRateController(decimalText(table.tableChargesTaxRate));
-    setTableNameController(table.tableName.value_or(QString()));
-    setTableType(table.tableType.value_or(QString()));
-    setTableChargesType(table.tableChargesType.value_or(QString()));
-    setTableCategoryId(table.tableCategoryId ? QVariant(*table.tableCategoryId) : QVariant());
-}
-
-void InventoryController::setEditTableValuesFrom(const QVariant &table)
-{
-    try {
-        setEditTableValues(BulkTables::fromJson(json::fromQml(table)));
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "setEditTableValues: " + errorText(e);
-    }
-}
-
-QCoro::Task<bool> InventoryController::createTable()
-{
-    setIsOverlayShown(true);
-    Json body = Json::object();
-    body["storeId"] = json::ss(storeId());
-    body["tableNo"] = wholeOrNull(tableNoController());
-    body["tableCharges"] = decimalOrNull(tableChargesController());
-    body["tableType"] = json::ss(tableType());
-    body["tableChargesType"] = json::ss(tableChargesType());
-    body["tableChargesTaxRate"] = json::ss(tableChargesTaxRateController());
-    body["tableCapacity"] = wholeOrNull(tableCapacityController());
-    body["tableName"] = nullIfEmpty(tableNameController());
-    body["tableCategoryId"] = variantJson(tableCategoryId());
-    bool ok = false;
-    try {
-        const BaseResponse r = co_await TableRepo().createTable(body);
-        ok = r.ok();
-        if (ok) {
-            std::optional<QString> category;
-            if (tableCategoryId().isValid() && !tableCategoryId().isNull())
-                category = tableCategoryId().toString();
-            co_await getStoreTables(true, std::move(category));
-        }
-        showToast(r.message.value_or(QString()));
-        if (ok)
-            clearTable();
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "❌ createTable: " + errorText(e);
-    }
-    setIsOverlayShown(false);
-    co_return ok;
-}
-
-QCoro::Task<bool> InventoryController::createTableByCount()
-{
-    setIsOverlayShown(true);
-    bool ok = false;
-    try {
-        const BulkTableResponse r =
-            co_await TableRepo().createTableByCount(tableCountController().trimmed().toInt(), variantJson(tableCategoryId()));
-        ok = r.status;
-        if (ok) {
-            std::optional<QString> category;
-            if (tableCategoryId().isValid() && !tableCategoryId().isNull())
-                category = tableCategoryId().toString();
-            co_await getStoreTables(true, std::move(category));
-            qInfo().noquote() << "Tables created: " + QString::number(r.data.size());
-        }
-        showToast(r.message);
-        if (ok)
-            clearTable();
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "❌ createTableByCount: " + errorText(e);
-    }
-    setIsOverlayShown(false);
-    co_return ok;
-}
-
-QCoro::Task<bool> InventoryController::addTempTable()
-{
-    setIsOverlayShown(true);
-    Json body = Json::object();
-    body["storeId"] = json::ss(storeId());
-    body["numberOfTables"] = 1;
-    bool ok = false;
-    try {
-        const BaseResponse r = co_await TableRepo().createTempTable(body);
-        ok = r.ok();
-        if (ok)
-            co_await reloadAllTables();
-        showToast(r.message.value_or(QString()));
-        if (ok)
-            clearTable();
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "❌ addTempTable: " + errorText(e);
-    }
-    setIsOverlayShown(false);
-    co_return ok;
-}
-
-QCoro::Task<bool> InventoryController::editTable(BulkTables table)
-{
-    setIsOverlayShown(true);
-    Json body = Json::object();
-    body["storeId"] = json::ss(storeId());
-    body["tableCharges"] = tableChargesController().trimmed().toDouble();
-    body["tableName"] = json::ss(tableNameController());
-    body["tableType"] = json::ss(tableType());
-    body["tableChargesType"] = json::ss(tableChargesType());
-    body["tableCapacity"] = tableCapacityController().trimmed().toLongLong();
-    // Only a switch the user turned changes the status: a reserved table or one with a waiting online
-    // order keeps the status the server gave it.
-    if (tableAvailable() != (table.status() == QLatin1String("available")))
-        body["tableStatus"] = tableAvailable() ? "available" : "unavailable";
-    body["tableChargesTaxRate"] = json::ss(tableChargesTaxRateController());
-    body["tableCategoryId"] = variantJson(tableCategoryId());
-    bool ok = false;
-    try {
-        const BaseResponse r = co_await TableRepo().editTable(table, body);
-        ok = r.ok();
-        if (ok) {
-            showToast(r.message.value_or(QString()));
-            clearTable();
-        } else {
-            qWarning().noquote() << "editTable refused: " + r.message.value_or(QString());
-        }
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "❌ editTable: " + errorText(e);
-    }
-    co_await reloadAllTables();
-    setIsOverlayShown(false);
-    co_return ok;
-}
-
-QCoro::Task<bool> InventoryController::markTableAvailable(BulkTables table)
-{
-    setIsOverlayShown(true);
-    Json body = Json::object();
-    body["storeId"] = json::ss(storeId());
-    body["tableStatus"] = "available";
-    for (const char *key : {"reservedOn", "lastOrderId", "assignedStaffId", "assignedStaffName"})
-        body[key] = nullptr;
-    bool ok = false;
-    try {
-        const BaseResponse r = co_await TableRepo().editTable(table, body);
-        ok = r.ok();
-        if (ok)
-            showToast(r.message.value_or(QString()));
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "❌ markTableAvailable: " + errorText(e);
-    }
-    co_await reloadAllTables();
-    setIsOverlayShown(false);
-    co_return ok;
-}
-
-QCoro::Task<bool> InventoryController::deleteTable(BulkTables table, bool isBack)
-{
-    setIsOverlayShown(true);
-    bool ok = false;
-    try {
-        const BaseResponse r = co_await TableRepo().deleteTable(table);
-        if (isBack)
-            setIsOverlayShown(false);
-        ok = r.ok();
-        if (ok)
-            showToast(r.message.value_or(QStringLiteral("Table deleted successfully")));
-        else
-            qWarning().noquote() << "deleteTable refused: " + r.message.value_or(QString());
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "❌ deleteTable: " + errorText(e);
-    }
-    // Named first: GCC 12 mishandles temporaries built inside a co_await's arguments.
-    std::optional<QString> category = table.tableCategoryId;
-    co_await getStoreTables(true, std::move(category));
-    setIsOverlayShown(false);
-    co_return ok;
-}
-
-QCoro::Task<bool> InventoryController::assignTable(BulkTables table)
-{
-    setIsOverlayShown(true);
-    Json body = Json::object();
-    body["storeId"] = json::ss(storeId());
-    body["staffId"] = selectedStaffId();
-    bool ok = false;
-    try {
-        const BaseResponse r = co_await TableRepo().assignTable(table, body);
-        ok = r.ok();
-        if (ok) {
-            co_await reloadAllTables();
-            showToast(r.message.value_or(QString()));
-            clearTable();
-        } else {
-            showToast(r.message.value_or(QString()));
-        }
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "❌ assignTable: " + errorText(e);
-    }
-    setIsOverlayShown(false);
-    co_return ok;
-}
-
-QCoro::Task<bool> InventoryController::mergeSelectedTables()
-{
-    if (!canSubmitMergeSelection()) {
-        showToast(QStringLiteral("Select at least two tables to merge"));
-        co_return false;
-    }
-    const QString store = SessionManager().getSelectedStoreId().value_or(QString());
-    if (store.isEmpty()) {
-        showToast(QStringLiteral("Store ID not found"));
-        co_return false;
-    }
-    setIsOverlayShown(true);
-    Json ids = Json::array();
-    for (const QVariant &v : mergeSelectedTableIds())
-        ids.push_back(v.toLongLong());
-    try {
-        const BaseResponse r = co_await TableRepo().mergeTables(Json(mainMergeTableId().toLongLong()), store, ids);
-        setIsOverlayShown(false);
-        if (!r.ok()) {
-            showToast(r.message.value_or(QStringLiteral("Unable to merge tables")));
-            co_return false;
-        }
-        showToast(r.message.value_or(QStringLiteral("Tables merged successfully")));
-        cancelMergeSelection();
-        co_await reloadAllTables();
-        co_return true;
-    } catch (const std::exception &e) {
-        setIsOverlayShown(false);
-        showToast(QStringLiteral("Error merging tables: ") + errorText(e));
-        co_return false;
-    }
-}
-
-QCoro::Task<bool> InventoryController::unmergeTableGroup(BulkTables table)
-{
-    if (!table.mergeGroup) {
-        showToast(QStringLiteral("No merge group found"));
-        co_return false;
-    }
-    const QString store = SessionManager().getSelectedStoreId().value_or(QString());
-    if (store.isEmpty()) {
-        showToast(QStringLiteral("Store ID not found"));
-        co_return false;
-    }
-    const Json group = table.mergeGroup->id ? Json(json::ss(*table.mergeGroup->id)) : Json(nullptr);
-    const std::optional<qint64> mainId = table.mergeGroup->mainTableId ? table.mergeGroup->mainTableId : table.id;
-    Json main = mainId ? Json(*mainId) : Json(nullptr);
-    setIsOverlayShown(true);
-    try {
-        const BaseResponse r = co_await TableRepo().unmergeTables(group, main, store);
-        setIsOverlayShown(false);
-        if (!r.ok()) {
-            showToast(r.message.value_or(QStringLiteral("Unable to unmerge")));
-            co_return false;
-        }
-        showToast(r.message.value_or(QStringLiteral("Tables unmerged successfully")));
-        co_await reloadAllTables();
-        co_return true;
-    } catch (const std::exception &e) {
-        setIsOverlayShown(false);
-        showToast(QStringLiteral("Error unmerging tables: ") + errorText(e));
-        co_return false;
-    }
 }
