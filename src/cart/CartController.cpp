@@ -41,6 +41,7 @@ CartController::CartController(QObject *parent) : QObject(parent)
     setShowItems(SessionManager().getShowItemsState());
     connect(this, &CartController::showItemsChanged, this, [this] { SessionManager().saveShowItemsState(showItems()); });
     loadCustomerTypesFromSettings();
+    followKots();
 }
 
 CartController::~CartController() = default;

@@ -23,6 +23,7 @@
 #include "orders/OrderModel.h"
 #include "shell/AdminPinHelper.h"
 #include "store/StoreController.h"
+#include "tables/KotActions.h"
 #include "tables/TableBoard.h"
 #include "tables/TableCategories.h"
 #include "tables/TableForms.h"
@@ -741,6 +742,54 @@ private slots:
     // ---- KOT panel ---------------------------------------------------------------------------------
 
     // Each line has its own pending update; a raise beyond the stock is refused and the line goes back.
+    // A ticket's line removed from the KOT panel: the open tickets and the board's tables are loaded again
+    // (the cart shows the same list under its old names); a refused removal changes nothing.
+    void kotLineRemoval_data()
+    {
+        QTest::addColumn<bool>("known");
+        QTest::newRow("removed") << true;
+        QTest::newRow("refused") << false;
+    }
+    void kotLineRemoval()
+    {
+        QFETCH(bool, known);
+        const qint64 kotId = sendKot(6, 6, "Herbal Shampoo", 1, 165);
+        sendKot(6, 5, "Cola", 2, 40);
+        reload();
+        KotActions *kots = KotActions::instance();
+        run(kots->loadKotList());
+        QCOMPARE(&cart->kotList(), &kots->kotList());
+        const auto linesOf = [&](qint64 id) {
+            for (const KOT &k : cart->kotList())
+                if (k.id == id)
+                    return int(k.kotItems.value_or(QList<KotItem>{}).size());
+            return -1;
+        };
+        QCOMPARE(linesOf(kotId), 1);
+        board->setKotTable(table(6));
+        QSignalSpy listed(cart, &CartController::kotListChanged);
+        QSignalSpy toast(&ToastBus::instance(), &ToastBus::toastRequested);
+        const size_t tableLoads = backend.requests(QString("tables/getAll/") + demo::kStoreId).size();
+        BaseResponse r;
+        if (known) {
+            QVERIFY(run(board->deleteLineTask(0, 0)));
+            QCOMPARE(board->kotTable()->pendingKots[0].kotItems->size(), 0);
+        } else {
+            r = run(kots->deleteKotItems(kotId, std::nullopt, 999, 1));
+            QVERIFY(!r.ok());
+        }
+        QCOMPARE(toasts(toast).last(), known ? QStringLiteral("KOT Deleted Successfully") : QStringLiteral("KOT NOT DELETED"));
+        if (known) {
+            QTRY_VERIFY(!listed.isEmpty() && !kots->isKotListLoading());
+            QCOMPARE(linesOf(kotId), 0);
+            QTRY_COMPARE(backend.requests(QString("tables/getAll/") + demo::kStoreId).size(), tableLoads + 1);
+        } else {
+            QCOMPARE(listed.count(), 0);
+            QCOMPARE(linesOf(kotId), 1);
+            QCOMPARE(backend.requests(QString("tables/getAll/") + demo::kStoreId).size(), tableLoads);
+        }
+    }
+
     void kotStepper()
     {
         const qint64 kotId = sendKot(6, 6, "Herbal Shampoo", 1, 165);
