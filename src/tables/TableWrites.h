@@ -10,6 +10,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
@@ -86,7 +87,7 @@ public:
 private:
     TableService &tables() const;
 
-    TableService *m_tables = nullptr;
+    QPointer<TableService> m_tables; // when gone, the registered one
 };
 
 // A facade's property that reads and writes the one of `tableWrites()` under the same name; the facade
