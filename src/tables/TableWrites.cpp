@@ -4,6 +4,7 @@
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "net/SessionManager.h"
 #include "tables/TableRepo.h"
 #include "tables/TableService.h"
@@ -12,6 +13,8 @@
 #include <QMetaProperty>
 
 namespace {
+
+QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 
 QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
@@ -138,12 +141,12 @@ QString TableWrites::toggleTableForMerge(const BulkTables &table)
     if (!table.id)
         return {};
     if (table.mergeGroup)
-        return QStringLiteral("Table is already part of a merge group");
+        return localText("tblw_merge_in_group");
     if (table.lastOrder)
-        return QStringLiteral("Cannot merge a table that already has a bill");
+        return localText("tblw_merge_has_bill");
     const QString status = table.status();
     if (status == QLatin1String("reserved") || status == QLatin1String("unavailable"))
-        return QStringLiteral("Table is not available for merging");
+        return localText("tblw_merge_unavailable");
     QVariantList ids = mergeSelectedTableIds();
     const QVariant id = QVariant::fromValue<qint64>(*table.id);
     if (ids.contains(id)) {
@@ -328,7 +331,7 @@ QCoro::Task<bool> TableWrites::deleteTable(BulkTables table, bool isBack)
             setIsBusy(false);
         ok = r.ok();
         if (ok)
-            toast(r.message.value_or(QStringLiteral("Table deleted successfully")));
+            toast(r.message.value_or(localText("tblw_deleted")));
         else
             qWarning().noquote() << "deleteTable refused: " + r.message.value_or(QString());
     } catch (const std::exception &e) {
@@ -368,12 +371,12 @@ QCoro::Task<bool> TableWrites::assignTable(BulkTables table)
 QCoro::Task<bool> TableWrites::mergeSelectedTables()
 {
     if (!canSubmitMergeSelection()) {
-        toast(QStringLiteral("Select at least two tables to merge"));
+        toast(localText("tblw_merge_pick_two"));
         co_return false;
     }
     const QString store = storeId();
     if (store.isEmpty()) {
-        toast(QStringLiteral("Store ID not found"));
+        toast(localText("tblw_store_missing"));
         co_return false;
     }
     setIsBusy(true);
@@ -384,16 +387,16 @@ QCoro::Task<bool> TableWrites::mergeSelectedTables()
         const BaseResponse r = co_await TableRepo().mergeTables(Json(mainMergeTableId().toLongLong()), store, ids);
         setIsBusy(false);
         if (!r.ok()) {
-            toast(r.message.value_or(QStringLiteral("Unable to merge tables")));
+            toast(r.message.value_or(localText("tblw_merge_failed")));
             co_return false;
         }
-        toast(r.message.value_or(QStringLiteral("Tables merged successfully")));
+        toast(r.message.value_or(localText("tblw_merged")));
         cancelMergeSelection();
         co_await tables().reloadAllTables();
         co_return true;
     } catch (const std::exception &e) {
         setIsBusy(false);
-        toast(QStringLiteral("Error merging tables: ") + errorText(e));
+        toast(localText("tblw_merge_error") + errorText(e));
         co_return false;
     }
 }
@@ -401,12 +404,12 @@ QCoro::Task<bool> TableWrites::mergeSelectedTables()
 QCoro::Task<bool> TableWrites::unmergeTableGroup(BulkTables table)
 {
     if (!table.mergeGroup) {
-        toast(QStringLiteral("No merge group found"));
+        toast(localText("tblw_no_group"));
         co_return false;
     }
     const QString store = storeId();
     if (store.isEmpty()) {
-        toast(QStringLiteral("Store ID not found"));
+        toast(localText("tblw_store_missing"));
         co_return false;
     }
     const Json group = table.mergeGroup->id ? Json(json::ss(*table.mergeGroup->id)) : Json(nullptr);
@@ -417,15 +420,15 @@ QCoro::Task<bool> TableWrites::unmergeTableGroup(BulkTables table)
         const BaseResponse r = co_await TableRepo().unmergeTables(group, main, store);
         setIsBusy(false);
         if (!r.ok()) {
-            toast(r.message.value_or(QStringLiteral("Unable to unmerge")));
+            toast(r.message.value_or(localText("tblw_unmerge_failed")));
             co_return false;
         }
-        toast(r.message.value_or(QStringLiteral("Tables unmerged successfully")));
+        toast(r.message.value_or(localText("tblw_unmerged")));
         co_await tables().reloadAllTables();
         co_return true;
     } catch (const std::exception &e) {
         setIsBusy(false);
-        toast(QStringLiteral("Error unmerging tables: ") + errorText(e));
+        toast(localText("tblw_unmerge_error") + errorText(e));
         co_return false;
     }
 }
