@@ -22,6 +22,7 @@
 #include "printing/PrinterManagerController.h"
 #include "stock/BatchSelectionOrchestrator.h"
 #include "sync/SyncSupport.h"
+#include "tables/TableService.h"
 #include "ui/Utils.h"
 
 #include <QDebug>
@@ -280,11 +281,11 @@ QString CartScreenModel::mergedTablesText() const
     const auto t = resolvedTable();
     if (!t)
         return {};
-    QPointer<InventoryController> inv = m_inventory;
-    return billingrules::mergedTablesText(*t, [inv](qint64 id) -> std::optional<qint64> {
-        if (!inv)
+    QPointer<TableService> tables = Registry::instance().tryFind<TableService>();
+    return billingrules::mergedTablesText(*t, [tables](qint64 id) -> std::optional<qint64> {
+        if (!tables)
             return std::nullopt;
-        const auto table = inv->findTableById(id);
+        const auto table = tables->findTableById(id);
         if (!table || !table->raw.contains("tableNo") || !table->raw["tableNo"].is_number())
             return std::nullopt;
         return table->raw["tableNo"].get<qint64>();
@@ -300,9 +301,9 @@ QVariantMap CartScreenModel::mergedTablesInfo() const
     if (!g.contains("mainTableId") || !g["mainTableId"].is_number())
         return {};
     const qint64 mainId = g["mainTableId"].get<qint64>();
-    const auto numberOf = [this](qint64 id) {
-        if (m_inventory)
-            if (const auto table = m_inventory->findTableById(id))
+    const auto numberOf = [tables = Registry::instance().tryFind<TableService>()](qint64 id) {
+        if (tables)
+            if (const auto table = tables->findTableById(id))
                 if (table->raw.contains("tableNo") && table->raw["tableNo"].is_number())
                     return QString::number(table->raw["tableNo"].get<qint64>());
         return QString::number(id);

@@ -47,6 +47,7 @@ CartController::CartController(QObject *parent) : QObject(parent), m_customer(ne
     setShowItems(SessionManager().getShowItemsState());
     connect(this, &CartController::showItemsChanged, this, [this] { SessionManager().saveShowItemsState(showItems()); });
     loadCustomerTypesFromSettings();
+    followKots();
 }
 
 CartController::~CartController() = default;

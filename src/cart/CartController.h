@@ -202,7 +202,8 @@ class CartController : public QObject
     KV_PROPERTY(QString, kotRemarkController, setKotRemarkController, {})
     KV_PROPERTY(QString, kotEditQtyController, setKotEditQtyController, {})
     KV_PROPERTY(QString, specialInstructionsController, setSpecialInstructionsController, {})
-    KV_READONLY_PROPERTY(bool, isKotListLoading, setIsKotListLoading, false)
+    // The open tickets' loading flag, of tables/KotActions.
+    Q_PROPERTY(bool isKotListLoading READ isKotListLoading NOTIFY isKotListLoadingChanged)
     KV_PROPERTY(bool, isCreatingKot, setIsCreatingKot, false)
     KV_PROPERTY(QString, pendingPaymentOption, setPendingPaymentOption, {})
     KV_PROPERTY(bool, printBillOnPayment, setPrintBillOnPayment, false)
@@ -360,7 +361,9 @@ public:
     QList<QPair<qint64, bool>> selectedKotIds() const { return m_selectedKotIds; }
     void setSelectedKot(qint64 kotId, bool selected);
     const std::optional<OrderModel> &orderBeingEdited() const { return m_orderBeingEdited; }
-    const QList<KOT> &kotList() const { return m_kotList; }
+    // The open tickets (tables/KotActions).
+    const QList<KOT> &kotList() const;
+    bool isKotListLoading() const;
     void setPaymentSplit(QList<SplitPaymentMethod> split) { m_paymentSplit = std::move(split); }
     const QList<SplitPaymentMethod> &paymentSplit() const { return m_paymentSplit; }
 
@@ -462,6 +465,7 @@ Q_SIGNALS:
     void cartItemsChanged();
     void extraChargesChanged();
     void kotListChanged();
+    void isKotListLoadingChanged();
     void selectedTableChanged();
     void queueAdvanced();
     void confirmationAnswered(bool yes);
@@ -543,7 +547,6 @@ private:
     std::optional<qint64> m_selectedOrderId;
     QList<QPair<qint64, bool>> m_selectedKotIds;
     std::optional<OrderModel> m_orderBeingEdited;
-    QList<KOT> m_kotList;
     double m_latestBaseItemTax = 0, m_latestAddonTax = 0, m_latestChargeTax = 0;
     std::optional<double> m_pendingCollected;
     // The lines the pending amount to keep was asked for (their count and running total): once they
@@ -571,6 +574,7 @@ private:
     qint64 m_kotDoubtRow = 0;
     // A ticket the server holds: the lists reloaded, the lines rebuilt, the envelope of the ticket.
     QCoro::Task<BaseResponse> kotCreated(Json kot);
+    void followKots();
     void keepKotDoubt(const Json &body);
     void endKotDoubt();
     // The ticket a create may have made; `known`: tickets listed before it was sent (never it).

@@ -3,6 +3,7 @@
 
 #include "catalog/CatalogListing.h"
 #include "catalog/InventoryRepo.h"
+#include "tables/KotActions.h"
 #include "tables/TableRepo.h"
 #include "tables/TableService.h"
 #include "catalog/UnitHelper.h"
@@ -123,7 +124,7 @@ QCoro::Task<BaseResponse> CartController::createKot()
             m_kotFingerprint = fingerprint;
             m_kotSentAt = Clock::get().now();
             m_kotKnownIds.clear();
-            for (const KOT &k : std::as_const(m_kotList))
+            for (const KOT &k : kotList())
                 if (k.id)
                     m_kotKnownIds.insert(*k.id);
             keepKotDoubt(body);
@@ -378,11 +379,8 @@ QCoro::Task<BaseResponse> CartController::updateKot(KOT kotIn, int index, std::o
                 startDetached(tables->reloadStoreTables(), this);
         if (auto *listing = CatalogListing::find())
             startDetached(listing->getProductList(true, 1), this);
-        // The list the cart holds follows the accepted change.
-        for (KOT &k : m_kotList)
-            if (k.id == kot.id)
-                k = kot;
-        Q_EMIT kotListChanged();
+        // The list of open tickets follows the accepted change.
+        KotActions::instance()->replaceKot(kot);
         const QString text = LocalString::instance().text(QStringLiteral("KOT Updated Successfully"));
         ToastBus::show(text);
         co_return cartresp::success(text, r.data);
@@ -395,38 +393,34 @@ QCoro::Task<BaseResponse> CartController::updateKot(KOT kotIn, int index, std::o
 QCoro::Task<BaseResponse> CartController::deleteKotById(qint64 kotId, std::optional<qint64> variantId,
                                                         qint64 productId, qint64 quantity)
 {
-    const BaseResponse r = co_await OrderRepo().deleteKotItems(kotId, variantId, productId, quantity);
-    if (cartresp::accepted(r)) {
-        startDetached(getKotList(), this);
-        if (auto *tables = storeTables())
-            startDetached(tables->reloadStoreTables(), this);
+    QPointer<CartController> self(this);
+    BaseResponse r = co_await KotActions::instance()->deleteKotItems(kotId, variantId, productId, quantity);
+    if (self && r.ok()) {
         if (auto *listing = CatalogListing::find())
             startDetached(listing->getProductList(false, 1), this);
         m_selectedKotIds.clear();
-        ToastBus::show(localText("kot_deleted"));
-        co_return cartresp::success(localText("kot_deleted"), r.data);
     }
-    const QString text = localText("kot_not_deleted").toUpper();
-    ToastBus::show(text);
-    co_return cartresp::failure(text);
+    co_return r;
 }
 
-QCoro::Task<> CartController::getKotList()
+// The open tickets live in tables/KotActions; the cart shows them under its old names.
+void CartController::followKots()
 {
-    setIsKotListLoading(true);
-    try {
-        const KotResponse r = co_await OrderRepo().getKOTList(selectedStoreId());
-        m_kotList = r.data && r.data->data ? *r.data->data : QList<KOT>{};
-        if (!m_kotList.isEmpty())
+    KotActions *kots = KotActions::instance();
+    connect(kots, &KotActions::kotListChanged, this, &CartController::kotListChanged);
+    connect(kots, &KotActions::isKotListLoadingChanged, this, &CartController::isKotListLoadingChanged);
+    // A loaded list with open tickets shows the home screen as the grid.
+    connect(kots, &KotActions::kotListLoaded, this, [kots] {
+        if (!kots->kotList().isEmpty())
             if (auto *home = Registry::instance().tryFind<HomeController>())
                 home->setIsGridView(true);
-    } catch (const std::exception &e) {
-        m_kotList.clear();
-        qWarning().noquote() << "❌ KOT list:" << e.what();
-    }
-    Q_EMIT kotListChanged();
-    setIsKotListLoading(false);
+    });
 }
+
+const QList<KOT> &CartController::kotList() const { return KotActions::instance()->kotList(); }
+bool CartController::isKotListLoading() const { return KotActions::instance()->isKotListLoading(); }
+
+QCoro::Task<> CartController::getKotList() { co_await KotActions::instance()->loadKotList(); }
 
 // ---- tables --------------------------------------------------------------------------------------------
 

@@ -53,7 +53,7 @@ bool isOfflineError(const std::exception &e)
 void modules::inventory::registerControllers()
 {
     auto &registry = Registry::instance();
-    TableService::instance(); // before the controller, which shows its tables
+    TableWrites::instance(); // before the controller, which shows the tables and their writes
     if (!registry.isRegistered<InventoryController>())
         registry.put(std::make_unique<InventoryController>(), true);
     if (!registry.isRegistered<NavigationController>())
@@ -401,103 +401,42 @@ void InventoryController::pullCatalogueInBackground(bool force)
         QStringLiteral("Catalogue pull after a forced list load"));
 }
 
-// ---- restaurant tables (forwarded to tables/TableService) ---------------------------------------
+// ---- restaurant tables: QML's names for tables/TableService and tables/TableWrites ----------------
 
 void InventoryController::useTableService()
 {
-    if (auto *service = Registry::instance().tryFind<TableService>()) {
+    auto &registry = Registry::instance();
+    if (auto *service = registry.tryFind<TableService>()) {
         m_tableService = service;
     } else {
         m_ownTables = std::make_unique<TableService>();
         m_tableService = m_ownTables.get();
     }
+    if (auto *writes = registry.tryFind<TableWrites>()) {
+        m_tableWrites = writes;
+    } else {
+        m_ownTableWrites = std::make_unique<TableWrites>(m_tableService);
+        m_tableWrites = m_ownTableWrites.get();
+    }
     connect(m_tableService, &TableService::tablesChanged, this, &InventoryController::tablesChanged);
     connect(m_tableService, &TableService::isTablesLoadingChanged, this, &InventoryController::isTablesLoadingChanged);
     connect(m_tableService, &TableService::selectedTableCategoryIdChanged, this,
             &InventoryController::selectedTableCategoryIdChanged);
+    m_tableWrites->forwardChanges(this);
 }
 
 QVariantList InventoryController::tables() const { return m_tableService->tables(); }
-const QList<BulkTables> &InventoryController::tableRecords() const { return m_tableService->tableRecords(); }
 bool InventoryController::isTablesLoading() const { return m_tableService->isTablesLoading(); }
 QVariant InventoryController::selectedTableCategoryId() const { return m_tableService->selectedTableCategoryId(); }
 void InventoryController::setSelectedTableCategoryId(const QVariant &id) { m_tableService->setSelectedTableCategoryId(id); }
-
-QCoro::Task<> InventoryController::reloadStoreTables() { return m_tableService->reloadStoreTables(); }
-QCoro::Task<> InventoryController::reloadAllTables() { return m_tableService->reloadAllTables(); }
-
-QCoro::Task<> InventoryController::getStoreTables(bool fromTableScreen, std::optional<QString> tableCategoryId)
-{
-    return m_tableService->getStoreTables(fromTableScreen, std::move(tableCategoryId));
-}
-
-std::optional<BulkTables> InventoryController::findTableById(std::optional<qint64> id) const
-{
-    return m_tableService->findTableById(id);
-}
-
 QVariant InventoryController::findTable(const QVariant &id) const { return m_tableService->findTable(id); }
-
-void InventoryController::startMergeSelection()
-{
-    setMergeSelectedTableIds({});
-    setMainMergeTableId({});
-    setIsMergeMode(true);
-}
-
-void InventoryController::cancelMergeSelection()
-{
-    setMergeSelectedTableIds({});
-    setMainMergeTableId({});
-    setIsMergeMode(false);
-}
-
-QString InventoryController::toggleTableForMerge(const BulkTables &table)
-{
-    if (!table.id)
-        return {};
-    if (table.mergeGroup)
-        return QStringLiteral("Table is already part of a merge group");
-    if (table.lastOrder)
-        return QStringLiteral("Cannot merge a table that already has a bill");
-    const QString status = table.status();
-    if (status == QLatin1String("reserved") || status == QLatin1String("unavailable"))
-        return QStringLiteral("Table is not available for merging");
-    QVariantList ids = mergeSelectedTableIds();
-    const QVariant id = QVariant::fromValue<qint64>(*table.id);
-    if (ids.contains(id)) {
-        ids.removeAll(id);
-        if (mainMergeTableId() == id)
-            setMainMergeTableId(ids.isEmpty() ? QVariant() : ids.first());
-    } else {
-        ids.append(id);
-        if (!mainMergeTableId().isValid() || mainMergeTableId().isNull())
-            setMainMergeTableId(id);
-    }
-    setMergeSelectedTableIds(ids);
-    return {};
-}
-
-void InventoryController::setMainMergeTable(qint64 id)
-{
-    const QVariant v = QVariant::fromValue<qint64>(id);
-    if (mergeSelectedTableIds().contains(v))
-        setMainMergeTableId(v);
-}
-
-bool InventoryController::canSubmitMergeSelection() const
-{
-    return mergeSelectedTableIds().size() > 1 && mainMergeTableId().isValid() && !mainMergeTableId().isNull();
-}
-
-QList<BulkTables> InventoryController::selectedMergeTables() const
-{
-    QList<BulkTables> out;
-    for (const BulkTables &t : tableRecords())
-        if (t.id && mergeSelectedTableIds().contains(QVariant::fromValue<qint64>(*t.id)))
-            out.append(t);
-    return out;
-}
+void InventoryController::startMergeSelection() { m_tableWrites->startMergeSelection(); }
+void InventoryController::cancelMergeSelection() { m_tableWrites->cancelMergeSelection(); }
+void InventoryController::setMainMergeTable(qint64 id) { m_tableWrites->setMainMergeTable(id); }
+QStringList InventoryController::tableChargesTypes() const { return TableWrites::chargesTypes(); }
+QStringList InventoryController::tableTypes() const { return TableWrites::types(); }
+void InventoryController::clearTable() { m_tableWrites->clearTable(); }
+void InventoryController::setEditTableValuesFrom(const QVariant &table) { m_tableWrites->setEditTableValuesFrom(table); }
 
 // ---- QML forms ------------------------------------------------------------------------------------
 
@@ -527,5 +466,5 @@ void InventoryController::loadTables(bool fromTableScreen, const QVariant &table
     const std::optional<QString> category = tableCategoryId.isValid() && !tableCategoryId.isNull()
                                                 ? std::optional<QString>(tableCategoryId.toString())
                                                 : std::nullopt;
-    kvsync::startDetached(getStoreTables(fromTableScreen, category), QStringLiteral("Store tables"));
+    kvsync::startDetached(m_tableService->getStoreTables(fromTableScreen, category), QStringLiteral("Store tables"));
 }

@@ -7,6 +7,7 @@
 
 #include "core/Seam.h"
 #include "orders/BulkTableResponse.h"
+#include "tables/TableWrites.h"
 #include "catalog/PriceCategory.h"
 #include "catalog/Product.h"
 #include "catalog/ProductCategory.h"
@@ -98,10 +99,11 @@ class InventoryController : public QObject
     KV_READONLY_PROPERTY(QString, unitListStoreId, setUnitListStoreId, {})
     Q_PROPERTY(QVariant selectedTableCategoryId READ selectedTableCategoryId WRITE setSelectedTableCategoryId NOTIFY
                    selectedTableCategoryIdChanged)
-    KV_PROPERTY(int, selectedStaffId, setSelectedStaffId, 0)
-    KV_READONLY_PROPERTY(bool, isMergeMode, setIsMergeMode, false)
-    KV_READONLY_PROPERTY(QVariantList, mergeSelectedTableIds, setMergeSelectedTableIds, {})
-    KV_READONLY_PROPERTY(QVariant, mainMergeTableId, setMainMergeTableId, {})
+    // The table writes' staff member and merge selection (tables/TableWrites), under their old names.
+    KV_TABLE_WRITES_PROPERTY(int, selectedStaffId, setSelectedStaffId)
+    KV_TABLE_WRITES_READONLY_PROPERTY(bool, isMergeMode)
+    KV_TABLE_WRITES_READONLY_PROPERTY(QVariantList, mergeSelectedTableIds)
+    KV_TABLE_WRITES_READONLY_PROPERTY(QVariant, mainMergeTableId)
     KV_PROPERTY(QVariant, failedSyncOperationId, setFailedSyncOperationId, {})
     KV_PROPERTY(QVariantList, selectedAddOns, setSelectedAddOns, {})
     KV_PROPERTY(QVariantList, selectedAddOnIds, setSelectedAddOnIds, {})
@@ -121,17 +123,17 @@ class InventoryController : public QObject
     KV_READONLY_PROPERTY(int, uploadProgress, setUploadProgress, 0)
     KV_READONLY_PROPERTY(int, uploadItemCount, setUploadItemCount, 0)
 
-    // The table form.
-    KV_PROPERTY(QString, tableNoController, setTableNoController, {})
-    KV_PROPERTY(QString, tableNameController, setTableNameController, {})
-    KV_PROPERTY(QString, tableChargesController, setTableChargesController, {})
-    KV_PROPERTY(QString, tableChargesTaxRateController, setTableChargesTaxRateController, {})
-    KV_PROPERTY(QString, tableCapacityController, setTableCapacityController, {})
-    KV_PROPERTY(QString, tableCountController, setTableCountController, {})
-    KV_PROPERTY(QString, tableChargesType, setTableChargesType, QStringLiteral("FIXED"))
-    KV_PROPERTY(QString, tableType, setTableType, QStringLiteral("NORMAL"))
-    KV_PROPERTY(QVariant, tableCategoryId, setTableCategoryId, {})
-    KV_PROPERTY(bool, tableAvailable, setTableAvailable, true)
+    // The table form of tables/TableWrites, under its old names.
+    KV_TABLE_WRITES_PROPERTY(QString, tableNoController, setTableNoController)
+    KV_TABLE_WRITES_PROPERTY(QString, tableNameController, setTableNameController)
+    KV_TABLE_WRITES_PROPERTY(QString, tableChargesController, setTableChargesController)
+    KV_TABLE_WRITES_PROPERTY(QString, tableChargesTaxRateController, setTableChargesTaxRateController)
+    KV_TABLE_WRITES_PROPERTY(QString, tableCapacityController, setTableCapacityController)
+    KV_TABLE_WRITES_PROPERTY(QString, tableCountController, setTableCountController)
+    KV_TABLE_WRITES_PROPERTY(QString, tableChargesType, setTableChargesType)
+    KV_TABLE_WRITES_PROPERTY(QString, tableType, setTableType)
+    KV_TABLE_WRITES_PROPERTY(QVariant, tableCategoryId, setTableCategoryId)
+    KV_TABLE_WRITES_PROPERTY(bool, tableAvailable, setTableAvailable)
     Q_PROPERTY(QStringList tableChargesTypes READ tableChargesTypes CONSTANT)
     Q_PROPERTY(QStringList tableTypes READ tableTypes CONSTANT)
 
@@ -285,26 +287,19 @@ public:
     Product setInitialValueFromSyncPayload(const Json &payload);
     void clearFailedSyncOperationOnSuccess();
 
-    // ---- restaurant tables (forwarded to tables/TableService) ----------------------------------
-    TableService &tableService() const { return *m_tableService; }
+    // ---- restaurant tables: QML's names for tables/TableService and tables/TableWrites --------
     QVariantList tables() const;
-    const QList<BulkTables> &tableRecords() const;
     bool isTablesLoading() const;
     QVariant selectedTableCategoryId() const;
     void setSelectedTableCategoryId(const QVariant &id);
-    // Completes when the request is under way; the reply is handled when it arrives.
-    QCoro::Task<> getStoreTables(bool fromTableScreen = false, std::optional<QString> tableCategoryId = std::nullopt);
-    // The board's tables again, in the scope it shows (the selected category, or all when none is).
-    QCoro::Task<> reloadStoreTables();
-    std::optional<BulkTables> findTableById(std::optional<qint64> id) const;
     Q_INVOKABLE QVariant findTable(const QVariant &id) const;
     Q_INVOKABLE void startMergeSelection();
     Q_INVOKABLE void cancelMergeSelection();
-    // Empty on success, else the refusal shown to the user.
-    QString toggleTableForMerge(const BulkTables &table);
     Q_INVOKABLE void setMainMergeTable(qint64 id);
-    bool canSubmitMergeSelection() const;
-    QList<BulkTables> selectedMergeTables() const;
+    QStringList tableChargesTypes() const;
+    QStringList tableTypes() const;
+    Q_INVOKABLE void clearTable();
+    Q_INVOKABLE void setEditTableValuesFrom(const QVariant &table);
 
     // ---- stock (online) ------------------------------------------------------------------------
     // POST "stock" with the absolute change and its direction; the server's count goes into stockMap.
@@ -372,26 +367,6 @@ public:
     // EAN-13 from the millisecond clock.
     Q_INVOKABLE static QString generateNumericCode();
 
-    // ---- restaurant table writes ---------------------------------------------------------------
-    QStringList tableChargesTypes() const { return {QStringLiteral("FIXED"), QStringLiteral("HOURLY")}; }
-    QStringList tableTypes() const
-    {
-        return {QStringLiteral("NORMAL"),   QStringLiteral("VIP"), QStringLiteral("PRIVATE"), QStringLiteral("STANDING"),
-                QStringLiteral("OUTDOOR"), QStringLiteral("BAR"), QStringLiteral("TEMP")};
-    }
-    Q_INVOKABLE void clearTable();
-    void setEditTableValues(const BulkTables &table);
-    Q_INVOKABLE void setEditTableValuesFrom(const QVariant &table);
-    QCoro::Task<bool> createTable();
-    QCoro::Task<bool> createTableByCount();
-    QCoro::Task<bool> addTempTable();
-    QCoro::Task<bool> editTable(BulkTables table);
-    QCoro::Task<bool> markTableAvailable(BulkTables table);
-    QCoro::Task<bool> deleteTable(BulkTables table, bool isBack = true);
-    QCoro::Task<bool> assignTable(BulkTables table);
-    QCoro::Task<bool> mergeSelectedTables();
-    QCoro::Task<bool> unmergeTableGroup(BulkTables table);
-
     // QML forms of the loaders (started without waiting).
     Q_INVOKABLE void loadProducts(bool forceUpdate = false, int page = 0);
     Q_INVOKABLE void loadCategories(bool forceUpdate = false);
@@ -446,7 +421,6 @@ private:
     QList<qint64> selectedIds() const;
     void loadLowStock();
     void applyLowStock(const BaseResponse &r);
-    QCoro::Task<> reloadAllTables();
 
     std::shared_ptr<InventoryRepo> m_repo;
     // The listing's service (catalog/CatalogListing), registered with this controller.
@@ -462,6 +436,7 @@ private:
     bool m_fillIncludeTax = false;
     double m_fillRate = 0;
     void useTableService();
+    TableWrites &tableWrites() const { return *m_tableWrites; }
     QList<ProductCategory> m_categories;
     // The units' service (catalog/CatalogUnits), registered with this controller.
     CatalogUnits *unitsService() const { return m_unitList.get(); }
@@ -470,4 +445,6 @@ private:
     // The registered table service, or one of its own when none is registered (a controller made alone).
     std::unique_ptr<TableService> m_ownTables;
     TableService *m_tableService = nullptr;
+    std::unique_ptr<TableWrites> m_ownTableWrites;
+    TableWrites *m_tableWrites = nullptr;
 };

@@ -10,7 +10,6 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
-#include "inventory/InventoryController.h"
 #include "orders/OrderController.h"
 #include "orders/OrderModel.h"
 #include "orders/OrderPriceSummary.h"
@@ -25,6 +24,7 @@
 #include "sync/SyncSupport.h"
 #include "tables/TableFields.h"
 #include "tables/TableService.h"
+#include "tables/TableWrites.h"
 #include "ui/Utils.h"
 
 #include <QDebug>
@@ -111,18 +111,17 @@ TableBoard::TableBoard(QObject *parent) : QObject(parent)
     m_clock.setInterval(1000);
     connect(&m_clock, &QTimer::timeout, this, [this] { setClockTick(clockTick() + 1); });
     m_clock.start();
-    if (InventoryController *inv = inventory()) {
-        connect(inv, &InventoryController::tablesChanged, this, [this] {
-            Q_EMIT tilesChanged();
-            if (anyNewOrder() && !m_blink.isActive()) {
-                setBlinkColour(QStringLiteral("#FFF44336"));
-                m_blink.start();
-            }
-        });
-        connect(inv, &InventoryController::mergeSelectedTableIdsChanged, this, &TableBoard::tilesChanged);
-        connect(inv, &InventoryController::isMergeModeChanged, this, &TableBoard::tilesChanged);
-        connect(inv, &InventoryController::mainMergeTableIdChanged, this, &TableBoard::tilesChanged);
-    }
+    connect(&tables(), &TableService::tablesChanged, this, [this] {
+        Q_EMIT tilesChanged();
+        if (anyNewOrder() && !m_blink.isActive()) {
+            setBlinkColour(QStringLiteral("#FFF44336"));
+            m_blink.start();
+        }
+    });
+    TableWrites &w = writes();
+    connect(&w, &TableWrites::mergeSelectedTableIdsChanged, this, &TableBoard::tilesChanged);
+    connect(&w, &TableWrites::isMergeModeChanged, this, &TableBoard::tilesChanged);
+    connect(&w, &TableWrites::mainMergeTableIdChanged, this, &TableBoard::tilesChanged);
 }
 
 TableBoard::~TableBoard() { qDeleteAll(m_stepTimers); }
@@ -134,15 +133,13 @@ TableBoard *TableBoard::instance()
     return Registry::instance().put(std::make_unique<TableBoard>(), true);
 }
 
-InventoryController *TableBoard::inventory() const { return Registry::instance().tryFind<InventoryController>(); }
+TableService &TableBoard::tables() const { return *TableService::instance(); }
+TableWrites &TableBoard::writes() const { return *TableWrites::instance(); }
 CartController *TableBoard::cart() const { return Registry::instance().tryFind<CartController>(); }
 
 std::optional<QString> TableBoard::selectedCategory() const
 {
-    InventoryController *inv = inventory();
-    if (!inv)
-        return std::nullopt;
-    const QVariant id = inv->selectedTableCategoryId();
+    const QVariant id = tables().selectedTableCategoryId();
     if (!id.isValid() || id.isNull() || id.toString().isEmpty())
         return std::nullopt;
     return id.toString();
@@ -242,9 +239,8 @@ QString TableBoard::mergeBadgeText(const BulkTables &t) const
 {
     if (!t.mergeGroup)
         return {};
-    InventoryController *inv = inventory();
     auto numberOf = [&](qint64 id) {
-        const auto found = inv ? inv->findTableById(id) : std::nullopt;
+        const auto found = tables().findTableById(id);
         return found && found->tableNo ? QString::number(*found->tableNo) : QString::number(id);
     };
     const MergeGroup &g = *t.mergeGroup;
@@ -283,11 +279,10 @@ QString TableBoard::orderTimeText(const QVariant &table) const
 
 QVariantMap TableBoard::tileFor(const BulkTables &t) const
 {
-    InventoryController *inv = inventory();
+    const TableWrites &w = writes();
     const QString s = t.status();
-    const bool mergeMode = inv && inv->isMergeMode();
-    const bool selected =
-        mergeMode && t.id && inv->mergeSelectedTableIds().contains(QVariant::fromValue<qint64>(*t.id));
+    const bool mergeMode = w.isMergeMode();
+    const bool selected = mergeMode && t.id && w.mergeSelectedTableIds().contains(QVariant::fromValue<qint64>(*t.id));
     QVariantMap m;
     const Json json = t.toJson();
     m[QStringLiteral("table")] = json::toVariant(json);
@@ -380,28 +375,25 @@ QVariantMap TableBoard::tileFor(const BulkTables &t) const
 QVariantList TableBoard::tiles() const
 {
     QVariantList out;
-    if (InventoryController *inv = inventory())
-        for (const BulkTables &t : inv->tableRecords())
-            out.append(tileFor(t));
+    for (const BulkTables &t : tables().tableRecords())
+        out.append(tileFor(t));
     return out;
 }
 
 QVariantList TableBoard::availableTables() const
 {
     QVariantList out;
-    if (InventoryController *inv = inventory())
-        for (const BulkTables &t : inv->tableRecords())
-            if (t.status() == QLatin1String("available"))
-                out.append(tileFor(t));
+    for (const BulkTables &t : tables().tableRecords())
+        if (t.status() == QLatin1String("available"))
+            out.append(tileFor(t));
     return out;
 }
 
 bool TableBoard::anyNewOrder() const
 {
-    if (InventoryController *inv = inventory())
-        for (const BulkTables &t : inv->tableRecords())
-            if (t.status() == QLatin1String("new_order"))
-                return true;
+    for (const BulkTables &t : tables().tableRecords())
+        if (t.status() == QLatin1String("new_order"))
+            return true;
     return false;
 }
 
@@ -428,24 +420,14 @@ void TableBoard::tick()
         setBlinkColour(QStringLiteral("#FFF44336"));
 }
 
-void TableBoard::reload()
-{
-    if (InventoryController *inv = inventory())
-        detach(inv->reloadStoreTables(), "Store tables");
-}
+void TableBoard::reload() { detach(tables().reloadStoreTables(), "Store tables"); }
 
-void TableBoard::reloadAll()
-{
-    if (InventoryController *inv = inventory())
-        detach(inv->getStoreTables(true), "Store tables");
-}
+void TableBoard::reloadAll() { detach(tables().getStoreTables(true), "Store tables"); }
 
 void TableBoard::selectCategory(const QVariant &categoryId)
 {
-    if (InventoryController *inv = inventory()) {
-        inv->setSelectedTableCategoryId(categoryId.isNull() || categoryId.toString().isEmpty() ? QVariant() : categoryId);
-        reload();
-    }
+    tables().setSelectedTableCategoryId(categoryId.isNull() || categoryId.toString().isEmpty() ? QVariant() : categoryId);
+    reload();
 }
 
 // ---- actions ------------------------------------------------------------------------------------------
@@ -455,9 +437,8 @@ QString TableBoard::tapTable(const QVariant &value)
     const auto t = tableFrom(value);
     if (!t)
         return {};
-    InventoryController *inv = inventory();
-    if (inv && inv->isMergeMode()) {
-        const QString refusal = inv->toggleTableForMerge(*t);
+    if (TableWrites &w = writes(); w.isMergeMode()) {
+        const QString refusal = w.toggleTableForMerge(*t);
         if (!refusal.isEmpty())
             ToastBus::show(refusal);
         return QStringLiteral("mergeToggled");
@@ -470,38 +451,25 @@ QString TableBoard::tapTable(const QVariant &value)
 QString TableBoard::toggleMerge(const QVariant &value)
 {
     const auto t = tableFrom(value);
-    InventoryController *inv = inventory();
-    if (!t || !inv)
+    if (!t)
         return {};
-    const QString refusal = inv->toggleTableForMerge(*t);
+    const QString refusal = writes().toggleTableForMerge(*t);
     if (!refusal.isEmpty())
         ToastBus::show(refusal);
     return refusal;
 }
 
-void TableBoard::submitMerge()
-{
-    if (InventoryController *inv = inventory())
-        detach(drop(inv->mergeSelectedTables()), "Merge tables");
-}
+void TableBoard::submitMerge() { detach(drop(writes().mergeSelectedTables()), "Merge tables"); }
 
-bool TableBoard::canMerge() const
-{
-    InventoryController *inv = inventory();
-    return inv && inv->canSubmitMergeSelection();
-}
+bool TableBoard::canMerge() const { return writes().canSubmitMergeSelection(); }
 
-void TableBoard::addTempTable()
-{
-    if (InventoryController *inv = inventory())
-        detach(drop(inv->addTempTable()), "Temporary table");
-}
+void TableBoard::addTempTable() { detach(drop(writes().addTempTable()), "Temporary table"); }
 
 void TableBoard::unmerge(const QVariant &value)
 {
     const auto t = tableFrom(value);
-    if (InventoryController *inv = inventory(); inv && t)
-        detach(drop(inv->unmergeTableGroup(*t)), "Unmerge tables");
+    if (t)
+        detach(drop(writes().unmergeTableGroup(*t)), "Unmerge tables");
 }
 
 QString TableBoard::handleTableAction(const BulkTables &t)
@@ -625,8 +593,7 @@ QCoro::Task<bool> TableBoard::acceptOrderTask(BulkTables table)
     if (ok) {
         if (auto *printer = Registry::instance().tryFind<PrinterController>())
             detach(printer->startPrintingPickupDeliveryKot(*table.lastOrder), "Online order KOT");
-        if (InventoryController *inv = inventory())
-            detach(inv->reloadStoreTables(), "Store tables");
+        detach(tables().reloadStoreTables(), "Store tables");
     }
     co_return ok;
 }
@@ -852,8 +819,8 @@ void TableBoard::makePaymentTableAvailable()
         denied();
         return;
     }
-    if (InventoryController *inv = inventory(); inv && m_paymentTable)
-        detach(drop(inv->markTableAvailable(*m_paymentTable)), "Make table available");
+    if (m_paymentTable)
+        detach(drop(writes().markTableAvailable(*m_paymentTable)), "Make table available");
 }
 
 // ---- KOT panel: its lines and edits (its view in TableKotView.cpp) ------------------------------------
@@ -1072,15 +1039,13 @@ QString TableBoard::staffAction()
         denied();
         return {};
     }
-    if (InventoryController *inv = inventory())
-        inv->setSelectedStaffId(m_kotTable->assignedStaffId.value_or(0));
+    writes().setSelectedStaffId(int(m_kotTable->assignedStaffId.value_or(0)));
     return QStringLiteral("staff");
 }
 
 void TableBoard::closeStaffPicker()
 {
-    if (InventoryController *inv = inventory())
-        inv->setSelectedStaffId(0);
+    writes().setSelectedStaffId(0);
 }
 
 QString TableBoard::changeTableAction()
@@ -1098,8 +1063,8 @@ void TableBoard::makeKotTableAvailable()
         denied();
         return;
     }
-    if (InventoryController *inv = inventory(); inv && m_kotTable)
-        detach(drop(inv->markTableAvailable(*m_kotTable)), "Make table available");
+    if (m_kotTable)
+        detach(drop(writes().markTableAvailable(*m_kotTable)), "Make table available");
 }
 
 void TableBoard::moveTo(const QVariant &picked)
@@ -1120,7 +1085,8 @@ QCoro::Task<bool> TableBoard::moveToTask(BulkTables picked)
     if (!self)
         co_return ok;
     Q_EMIT closeDialogsRequested();
-    if (InventoryController *inv = inventory())
-        co_await inv->getStoreTables(false, selectedCategory());
+    // Named first: GCC 12 mishandles temporaries built inside a co_await's arguments.
+    const std::optional<QString> category = selectedCategory();
+    co_await tables().getStoreTables(false, category);
     co_return ok;
 }

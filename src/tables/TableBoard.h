@@ -1,8 +1,8 @@
 #pragma once
 // The table board's state and rules: the tiles of the store's tables (colours, facts, merge marks), the
 // action a tap takes for each status, the pending-payment dialog, the KOT panel of a running table and
-// the table picker. The screens draw what it answers; the table list and the merge state belong to the
-// inventory controller, the sale in progress to the cart controller.
+// the table picker. The screens draw what it answers; the table list belongs to `TableService`, the merge
+// state and the table writes to `TableWrites`, the sale in progress to the cart controller.
 
 #include "orders/BulkTableResponse.h"
 #include "core/Property.h"
@@ -18,7 +18,8 @@
 #include <functional>
 #include <memory>
 
-class InventoryController;
+class TableService;
+class TableWrites;
 class CartController;
 
 class TableBoard : public QObject
@@ -81,7 +82,7 @@ public:
     Q_INVOKABLE static QString timeSpentSince(const QString &reservedOn, int tick = 0);
 
     // ---- actions -----------------------------------------------------------------------------
-    // What a tile tap does, after the inventory's merge mode is handled: "kotView", "cart", "pinCart",
+    // What a tile tap does, after the merge mode is handled: "kotView", "cart", "pinCart",
     // "pendingPayment", "confirmAccept", "billingKot", "mergeToggled" or "" (a toast or nothing).
     Q_INVOKABLE QString tapTable(const QVariant &table);
     QString handleTableAction(const BulkTables &table);
@@ -170,7 +171,8 @@ Q_SIGNALS:
     void closeDialogsRequested();
 
 private:
-    InventoryController *inventory() const;
+    TableService &tables() const;
+    TableWrites &writes() const;
     CartController *cart() const;
     std::optional<QString> selectedCategory() const;
     QCoro::Task<> stepTask(QString key, KOT kot, int lineIndex, std::optional<QString> remark, qint64 quantity,

@@ -6,11 +6,11 @@
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
-#include "inventory/InventoryController.h"
 #include "invoices/InvoiceController.h"
 #include "store/CurrentStore.h"
 #include "sync/SyncSupport.h"
 #include "tables/TableBoard.h"
+#include "tables/TableWrites.h"
 #include "ui/ExternalLauncher.h"
 #include "ui/Utils.h"
 
@@ -36,7 +36,7 @@ template <class T> QCoro::Task<> drop(QCoro::Task<T> task) { co_await std::move(
 
 void detach(QCoro::Task<> task, const char *label) { kvsync::startDetached(std::move(task), QString::fromLatin1(label)); }
 
-InventoryController *inventory() { return Registry::instance().tryFind<InventoryController>(); }
+TableWrites &writes() { return *TableWrites::instance(); }
 
 bool busyTable(const BulkTables &t)
 {
@@ -66,23 +66,20 @@ void TableForms::switchTableOrderingOn()
 
 void TableForms::startAdd()
 {
-    if (InventoryController *inv = inventory())
-        inv->clearTable();
+    writes().clearTable();
 }
 
 bool TableForms::submitTable(bool isAdd, const QVariant &table)
 {
-    InventoryController *inv = inventory();
-    if (!inv)
-        return true;
+    const TableWrites &w = writes();
     bool ok = false;
-    const qint64 capacity = inv->tableCapacityController().trimmed().toLongLong(&ok);
+    const qint64 capacity = w.tableCapacityController().trimmed().toLongLong(&ok);
     if (ok && capacity > 50) {
         ToastBus::show(translated("tbl_cap_error"));
         return false;
     }
     if (isAdd) {
-        const qint64 number = inv->tableNoController().trimmed().toLongLong(&ok);
+        const qint64 number = w.tableNoController().trimmed().toLongLong(&ok);
         if (!ok) {
             ToastBus::show(translated("enr_tbl_no").toUpper());
             return false;
@@ -99,15 +96,14 @@ bool TableForms::submitTable(bool isAdd, const QVariant &table)
 QCoro::Task<bool> TableForms::submitTableTask(bool isAdd, std::optional<BulkTables> table)
 {
     QPointer<TableForms> self(this);
-    InventoryController *inv = inventory();
     bool ok = false;
     if (isAdd) {
-        ok = co_await inv->createTable();
+        ok = co_await writes().createTable();
         switchTableOrderingOn();
     } else if (!can("edit")) {
         ToastBus::show(QStringLiteral("Permission Denied"));
     } else if (table) {
-        ok = co_await inv->editTable(*table);
+        ok = co_await writes().editTable(*table);
     }
     if (self)
         Q_EMIT saved(ok);
@@ -116,10 +112,7 @@ QCoro::Task<bool> TableForms::submitTableTask(bool isAdd, std::optional<BulkTabl
 
 bool TableForms::submitBulk()
 {
-    InventoryController *inv = inventory();
-    if (!inv)
-        return true;
-    const QString text = inv->tableCountController().trimmed();
+    const QString text = writes().tableCountController().trimmed();
     if (text.isEmpty()) {
         ToastBus::show(translated("enr_tbl_count"));
         return false;
@@ -137,12 +130,10 @@ bool TableForms::submitBulk()
 QCoro::Task<bool> TableForms::submitBulkTask()
 {
     QPointer<TableForms> self(this);
-    InventoryController *inv = inventory();
-    const bool ok = co_await inv->createTableByCount();
+    const bool ok = co_await writes().createTableByCount();
     switchTableOrderingOn();
     detach(Sale::clear(), "Clear cart");
-    if (InventoryController *again = inventory())
-        again->setTableCountController(QString());
+    writes().setTableCountController(QString());
     if (self)
         Q_EMIT saved(ok);
     co_return ok;
@@ -151,15 +142,15 @@ QCoro::Task<bool> TableForms::submitBulkTask()
 bool TableForms::prepareEdit(const QVariant &value)
 {
     const auto t = TableBoard::tableFrom(value);
-    InventoryController *inv = inventory();
-    if (!t || !inv)
+    if (!t)
         return false;
     if (busyTable(*t)) {
         ToastBus::show(QStringLiteral("Table is not available to edit"));
         return false;
     }
-    inv->setEditTableValues(*t);
-    inv->setTableAvailable(t->tableStatus == QLatin1String("available"));
+    TableWrites &w = writes();
+    w.setEditTableValues(*t);
+    w.setTableAvailable(t->tableStatus == QLatin1String("available"));
     if (!can("edit")) {
         ToastBus::show(QStringLiteral("Permission Denied"));
         return false;
@@ -186,19 +177,19 @@ bool TableForms::canDelete(const QVariant &value)
 void TableForms::deleteTable(const QVariant &value)
 {
     const auto t = TableBoard::tableFrom(value);
-    if (InventoryController *inv = inventory(); inv && t)
-        detach(drop(inv->deleteTable(*t)), "Delete table");
+    if (t)
+        detach(drop(writes().deleteTable(*t)), "Delete table");
 }
 
 void TableForms::setAvailability(const QVariant &value, bool available)
 {
     const auto t = TableBoard::tableFrom(value);
-    InventoryController *inv = inventory();
-    if (!t || !inv)
+    if (!t)
         return;
-    inv->setTableAvailable(available);
-    inv->setEditTableValues(*t);
-    detach(drop(inv->editTable(*t)), "Table availability");
+    TableWrites &w = writes();
+    w.setTableAvailable(available);
+    w.setEditTableValues(*t);
+    detach(drop(w.editTable(*t)), "Table availability");
 }
 
 void TableForms::setTableOrdering(bool on)

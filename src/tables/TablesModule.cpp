@@ -4,10 +4,10 @@
 #include "core/Assembly.h"
 #include "core/Modules.h"
 #include "core/Registry.h"
-#include "inventory/InventoryController.h"
 #include "tables/TableBoard.h"
 #include "tables/TableCategories.h"
 #include "tables/TableForms.h"
+#include "tables/TableWrites.h"
 
 #include <QQmlEngine>
 
@@ -28,12 +28,12 @@ void modules::tables::compose(Assembly &a)
     a.addShellPage("tables", QStringLiteral("StoreTablesScreen"), screen("StoreTablesScreen.qml"));
     // The staff picker of a running table assigns the picked member to it.
     UserController::pickTargets().assignTable = [](QVariant table, qint64 staffId) -> QCoro::Task<> {
-        InventoryController *inv = Registry::instance().tryFind<InventoryController>();
         const std::optional<BulkTables> t = TableBoard::tableFrom(table);
-        if (!inv || !t)
+        if (!t)
             co_return;
-        inv->setSelectedStaffId(staffId);
-        co_await inv->assignTable(*t);
+        TableWrites *writes = TableWrites::instance();
+        writes->setSelectedStaffId(int(staffId));
+        co_await writes->assignTable(*t);
     };
 }
 

@@ -726,6 +726,10 @@ const char *const kAllKeys[] = {
     KIRAVO_BACKOFFICE_TEXTS
     // the GRN list's mode filter
     "mcode_STRICT",
+    // the table writes and the merge selection
+    "tblw_merge_in_group", "tblw_merge_has_bill", "tblw_merge_unavailable", "tblw_merge_pick_two", "tblw_store_missing",
+    "tblw_merge_failed", "tblw_merged", "tblw_merge_error", "tblw_no_group", "tblw_unmerge_failed", "tblw_unmerged",
+    "tblw_unmerge_error", "tblw_deleted",
 };
 // clang-format on
 
@@ -803,8 +807,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4770));
-        QCOMPARE(allKeys().size(), 4770);
+        QCOMPARE(std::size(kAllKeys), size_t(4783));
+        QCOMPARE(allKeys().size(), 4783);
     }
 
     void membership_data()
@@ -812,9 +816,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4769;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4764;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4017;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4782;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4777;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4030;
     }
     void membership()
     {
@@ -838,7 +842,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4013);
+        QCOMPARE(shared, 4026);
     }
 
     void fixedTexts_data()

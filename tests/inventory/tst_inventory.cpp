@@ -25,6 +25,7 @@
 #include "catalog/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
 #include "tables/TableService.h"
+#include "tables/TableWrites.h"
 #include "stock/StockCatalogue.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
@@ -748,7 +749,9 @@ private slots:
 
     void tableWritesGoThroughTheServer()
     {
-        auto c = make();
+        // The writes live in tables/TableWrites, beside the list they reload (tables/TableService).
+        TableService tables;
+        auto c = std::make_unique<TableWrites>(&tables);
         c->setTableNameController("Patio 1");
         c->setTableCapacityController("6");
         c->setTableChargesController("50");
@@ -760,10 +763,10 @@ private slots:
         QCOMPARE(text(sent["tableName"]), QString("Patio 1"));
         QCOMPARE(sent["tableCapacity"], Json(6));
         QCOMPARE(sent["tableNo"], Json());
-        run(c->getStoreTables(true));
-        QTRY_VERIFY(!c->isTablesLoading());
+        run(tables.getStoreTables(true));
+        QTRY_VERIFY(!tables.isTablesLoading());
         std::optional<BulkTables> patio;
-        for (const auto &t : c->tableRecords())
+        for (const auto &t : tables.tableRecords())
             if (t.tableName == QString("Patio 1"))
                 patio = t;
         QVERIFY(patio);
@@ -783,29 +786,29 @@ private slots:
         // Merge two tables, then unmerge the group.
         QCOMPARE(run(c->mergeSelectedTables()), false);
         c->startMergeSelection();
-        const auto t1 = c->findTableById(1), t2 = c->findTableById(2);
+        const auto t1 = tables.findTableById(1), t2 = tables.findTableById(2);
         QVERIFY(t1 && t2);
         QVERIFY(c->toggleTableForMerge(*t1).isEmpty());
         QVERIFY(c->toggleTableForMerge(*t2).isEmpty());
         QVERIFY(run(c->mergeSelectedTables()));
         QVERIFY(!c->isMergeMode());
-        QTRY_VERIFY(!c->isTablesLoading());
-        const auto merged = c->findTableById(2);
+        QTRY_VERIFY(!tables.isTablesLoading());
+        const auto merged = tables.findTableById(2);
         QVERIFY(merged && merged->mergeGroup);
         QVERIFY(!c->toggleTableForMerge(*merged).isEmpty());
         QVERIFY(run(c->unmergeTableGroup(*merged)));
-        QTRY_VERIFY(!c->isTablesLoading());
-        QVERIFY(!c->findTableById(2)->mergeGroup);
+        QTRY_VERIFY(!tables.isTablesLoading());
+        QVERIFY(!tables.findTableById(2)->mergeGroup);
 
         c->setTableCountController("2");
-        const int before = int(c->tableRecords().size());
+        const int before = int(tables.tableRecords().size());
         QVERIFY(run(c->createTableByCount()));
-        QTRY_VERIFY(!c->isTablesLoading());
-        QCOMPARE(int(c->tableRecords().size()), before + 2);
+        QTRY_VERIFY(!tables.isTablesLoading());
+        QCOMPARE(int(tables.tableRecords().size()), before + 2);
         QVERIFY(run(c->deleteTable(*patio)));
-        QTRY_VERIFY(!c->isTablesLoading());
-        QVERIFY(!c->findTableById(*patio->id));
-        QVERIFY(!c->isOverlayShown());
+        QTRY_VERIFY(!tables.isTablesLoading());
+        QVERIFY(!tables.findTableById(*patio->id));
+        QVERIFY(!c->isBusy());
     }
 
     void productFormBuildsTheBody()

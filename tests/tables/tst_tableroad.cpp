@@ -655,6 +655,45 @@ private slots:
         QCOMPARE(run(BaseService().postData(unmerge, "tables/unmerge", true)).statusCode, 200);
     }
 
+    // In a Hindi session the merge bar and a merge refusal are in Hindi (a table of a merged group tapped
+    // in merge mode).
+    void mergeRefusalInTheSessionLanguage()
+    {
+        const QString locale = LocalString::instance().locale();
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        const auto language = qScopeGuard([locale] { LocalString::instance().setLocale(locale); });
+        const auto addTable = [&](qint64 no) {
+            Json t{{"storeId", demo::kStoreId}, {"tableNo", no}, {"tableCharges", 0}, {"tableType", "NORMAL"},
+                   {"tableChargesType", "FIXED"}, {"tableChargesTaxRate", "0"}, {"tableCapacity", 4},
+                   {"tableName", nullptr}, {"tableCategoryId", "1"}};
+            return run(BaseService().postData(t, "tables/create", true)).body()["data"]["id"].get<qint64>();
+        };
+        const qint64 main = addTable(51);
+        const qint64 other = addTable(52);
+        Json merge{{"storeId", demo::kStoreId}, {"mainTableId", main}, {"tableIds", Json::array({main, other})}};
+        QCOMPARE(run(BaseService().postData(merge, "tables/merge", true)).statusCode, 200);
+        const auto unmerge = qScopeGuard([&] {
+            Json body{{"storeId", demo::kStoreId}, {"mainTableId", main}};
+            run(BaseService().postData(body, "tables/unmerge", true));
+        });
+
+        openBoard();
+        QVERIFY(drive.click(QStringLiteral("tableRefresh")));
+        QVERIFY(drive.waitFor(QStringLiteral("tableTile_52")));
+        QVERIFY(drive.click(QStringLiteral("mergeButton")));
+        QQuickItem *submit = drive.waitFor(QStringLiteral("mergeSubmit"));
+        QVERIFY(submit);
+        QCOMPARE(submit->property("text").toString(), QStringLiteral("✓ ") + LocalString::instance().text("merge_btn"));
+        QCOMPARE(LocalString::instance().text("merge_btn"), QStringLiteral("जोड़ें"));
+        toasts.clear();
+        QVERIFY(drive.click(QStringLiteral("tableTile_52")));
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.contains(QStringLiteral("टेबल पहले से किसी जोड़े गए समूह में है")), 10000);
+        QVERIFY2(!toasts.join(QLatin1Char('\n')).contains(QStringLiteral("merge group")), qPrintable(toasts.join(" | ")));
+        QVERIFY(!drive.find(QStringLiteral("mergeChip_52")));
+        QVERIFY(drive.click(QStringLiteral("mergeCancel")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("mergeSubmit")));
+    }
+
     // A line deleted from a running table's KOTs leaves the panel's total at what is left.
     void kotPanelTotalFollowsDeletion()
     {

@@ -23,11 +23,15 @@
 #include "orders/OrderModel.h"
 #include "shell/AdminPinHelper.h"
 #include "store/StoreController.h"
+#include "tables/KotActions.h"
 #include "tables/TableBoard.h"
 #include "tables/TableCategories.h"
 #include "tables/TableForms.h"
+#include "tables/TableService.h"
+#include "tables/TableWrites.h"
 
 #include <QGuiApplication>
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +62,8 @@ class TablesTest : public QObject
     QTemporaryDir dir;
     std::shared_ptr<SessionManager> session{new SessionManager};
     InventoryController *inventory = nullptr;
+    TableService *tables = nullptr;
+    TableWrites *writes = nullptr;
     CartController *cart = nullptr;
     TableBoard *board = nullptr;
 
@@ -87,12 +93,12 @@ class TablesTest : public QObject
     // Reloads every table and waits for the reply.
     void reload(bool all = true)
     {
-        run(inventory->getStoreTables(all));
-        QTRY_VERIFY(!inventory->isTablesLoading());
+        run(tables->getStoreTables(all));
+        QTRY_VERIFY(!tables->isTablesLoading());
     }
     BulkTables table(qint64 id)
     {
-        const auto t = inventory->findTableById(id);
+        const auto t = tables->findTableById(id);
         if (!t)
             qFatal("table %lld not loaded", id);
         return *t;
@@ -130,6 +136,8 @@ private slots:
         cart = Registry::instance().tryFind<CartController>();
         inventory = Registry::instance().tryFind<InventoryController>();
         QVERIFY(cart && inventory);
+        tables = TableService::instance();
+        writes = TableWrites::instance();
         inventory->isOffline = []() -> QCoro::Task<bool> { co_return false; };
         board = TableBoard::instance();
         TableBoard::stepDelayMs = 30;
@@ -141,8 +149,8 @@ private slots:
         signIn();
         run(DatabaseService::initialize());
         run(cart->clearCart());
-        inventory->cancelMergeSelection();
-        inventory->setSelectedTableCategoryId({});
+        writes->cancelMergeSelection();
+        tables->setSelectedTableCategoryId({});
     }
 
     void cleanup() { run(DatabaseService::close()); }
@@ -342,17 +350,17 @@ private slots:
     void aLateTablesAnswerIsDropped()
     {
         reload();
-        QVERIFY(inventory->findTableById(1));
+        QVERIFY(tables->findTableById(1));
         const std::string path = "/api/tables/getAll/" + std::string(demo::kStoreId);
         QVERIFY(backend.queue(Json{{"path", path}, {"method", "get"}, {"delayMs", 1500},
                                    {"body", {{"status", true}, {"message", "late"}, {"data", Json::array()}}}}));
-        run(inventory->getStoreTables(true)); // answered late, with no tables
+        run(tables->getStoreTables(true)); // answered late, with no tables
         reload();                             // answered at once
-        QVERIFY(inventory->findTableById(1));
+        QVERIFY(tables->findTableById(1));
         // The late answer lands within its delay; nothing else shows that it has been read.
         QTest::qWait(kiravo::test::scaledWait(2500));
-        QVERIFY(inventory->findTableById(1));
-        QVERIFY(!inventory->isTablesLoading());
+        QVERIFY(tables->findTableById(1));
+        QVERIFY(!tables->isTablesLoading());
     }
 
     // available → occupied (a KOT) → pending (a bill) → available (settled); the switch takes a table out
@@ -386,11 +394,11 @@ private slots:
         QVERIFY(table(1).pendingKots.isEmpty());
 
         // Out of service: listed on the management screen, left out of the board.
-        inventory->setEditTableValues(table(2));
-        inventory->setTableAvailable(false);
-        QVERIFY(run(inventory->editTable(table(2))));
+        writes->setEditTableValues(table(2));
+        writes->setTableAvailable(false);
+        QVERIFY(run(writes->editTable(table(2))));
         reload(false);
-        QVERIFY(!inventory->findTableById(2));
+        QVERIFY(!tables->findTableById(2));
         reload(true);
         QCOMPARE(table(2).tableStatus, QStringLiteral("unavailable"));
         QSignalSpy toast(&ToastBus::instance(), &ToastBus::toastRequested);
@@ -402,15 +410,15 @@ private slots:
     void liveReloadKeepsTheCategory()
     {
         QVERIFY(StoreController::hooks().reloadStoreTables);
-        inventory->setSelectedTableCategoryId(QStringLiteral("2"));
+        tables->setSelectedTableCategoryId(QStringLiteral("2"));
         const size_t before = backend.requests("tables/getAll/" + QString(demo::kStoreId)).size();
         StoreController::hooks().reloadStoreTables();
         QTRY_COMPARE(backend.requests("tables/getAll/" + QString(demo::kStoreId)).size(), before + 1);
-        QTRY_VERIFY(!inventory->isTablesLoading());
+        QTRY_VERIFY(!tables->isTablesLoading());
         QCOMPARE(text(backend.requests("tables/getAll/" + QString(demo::kStoreId)).back()["query"]["tableCategoryId"]),
                  QStringLiteral("2"));
         QList<qint64> numbers;
-        for (const BulkTables &t : inventory->tableRecords())
+        for (const BulkTables &t : tables->tableRecords())
             numbers << t.tableNo.value_or(-1);
         QCOMPARE(numbers, (QList<qint64>{6, 7}));
     }
@@ -422,16 +430,16 @@ private slots:
         reload();
         board->setKotTable(table(3));
         QCOMPARE(board->staffAction(), QStringLiteral("staff"));
-        QCOMPARE(inventory->selectedStaffId(), 0);
+        QCOMPARE(writes->selectedStaffId(), 0);
         UserController users;
         run(users.pickStaffTask(QVariantMap{{"id", 7}, {"name", "Ravi Kumar"}}, true, json::toVariant(table(3).toJson())));
         QCOMPARE(lastBody("tables/assignTable/3", "POST")["staffId"], Json(7));
-        QTRY_VERIFY(!inventory->isTablesLoading());
+        QTRY_VERIFY(!tables->isTablesLoading());
         QCOMPARE(table(3).assignedStaffName.value_or(""), QStringLiteral("Ravi Kumar"));
         QVariantList facts = board->tileFor(table(3))["facts"].toList();
         QVERIFY(std::any_of(facts.begin(), facts.end(), [](const QVariant &f) { return f.toMap()["text"] == "Ravi Kumar"; }));
         board->closeStaffPicker();
-        QCOMPARE(inventory->selectedStaffId(), 0);
+        QCOMPARE(writes->selectedStaffId(), 0);
     }
 
     // An edit sends the status only when the availability switch changed it.
@@ -452,10 +460,10 @@ private slots:
         QFETCH(bool, switchOn);
         QFETCH(QString, sent);
         BulkTables t = BulkTables::fromJson(obj(QStringLiteral(R"({"id":3,"tableNo":3,"tableStatus":"%1"})").arg(status)));
-        inventory->setEditTableValues(t);
-        inventory->setTableAvailable(t.tableStatus == QLatin1String("available"));
-        inventory->setTableAvailable(switchOn);
-        run(inventory->editTable(t));
+        writes->setEditTableValues(t);
+        writes->setTableAvailable(t.tableStatus == QLatin1String("available"));
+        writes->setTableAvailable(switchOn);
+        run(writes->editTable(t));
         const Json body = backend.requests("tables/edit/3").back()["body"];
         QCOMPARE(body.contains("tableStatus") ? text(body["tableStatus"]) : QString("-"), sent);
         QVERIFY(!body.contains("tableNo"));
@@ -468,23 +476,23 @@ private slots:
         makeBill(5, 5, 100);
         reload();
         QSignalSpy toast(&ToastBus::instance(), &ToastBus::toastRequested);
-        inventory->startMergeSelection();
+        writes->startMergeSelection();
         QCOMPARE(board->tapTable(json::toVariant(table(5).toJson())), QStringLiteral("mergeToggled"));
         QCOMPARE(toasts(toast).last(), QStringLiteral("Cannot merge a table that already has a bill"));
         board->tapTable(json::toVariant(table(7).toJson()));
         QCOMPARE(toasts(toast).last(), QStringLiteral("Table is not available for merging"));
         for (qint64 id : {1, 2, 3, 6})
             board->tapTable(json::toVariant(table(id).toJson()));
-        QCOMPARE(inventory->mainMergeTableId().toLongLong(), 1);
+        QCOMPARE(writes->mainMergeTableId().toLongLong(), 1);
         board->tapTable(json::toVariant(table(1).toJson())); // the main table leaves: the next one is main
-        QCOMPARE(inventory->mainMergeTableId().toLongLong(), 2);
+        QCOMPARE(writes->mainMergeTableId().toLongLong(), 2);
         board->tapTable(json::toVariant(table(1).toJson()));
         QVERIFY(board->canMerge());
         QVERIFY(board->tileFor(table(3))["selected"].toBool());
         QVERIFY(!board->tileFor(table(4))["selected"].toBool()); // the seeded bill of table 4
-        QVERIFY(run(inventory->mergeSelectedTables()));
-        QVERIFY(!inventory->isMergeMode());
-        QTRY_VERIFY(!inventory->isTablesLoading());
+        QVERIFY(run(writes->mergeSelectedTables()));
+        QVERIFY(!writes->isMergeMode());
+        QTRY_VERIFY(!tables->isTablesLoading());
         const Json sent = backend.requests("tables/merge").back()["body"];
         QCOMPARE(json::dumpText(sent["tableIds"]), QStringLiteral("[2,3,6,1]"));
         QCOMPARE(sent["mainTableId"], Json(2));
@@ -494,12 +502,12 @@ private slots:
         QCOMPARE(board->tileFor(table(1))["mergeBadge"].toString(), QStringLiteral("→ 2"));
         QVERIFY(board->tileFor(table(2))["showSplit"].toBool());
         QCOMPARE(board->tileFor(table(3))["borderColour"].toString(), QStringLiteral("#FFB5CEE9"));
-        inventory->startMergeSelection();
+        writes->startMergeSelection();
         board->tapTable(json::toVariant(table(3).toJson()));
         QCOMPARE(toasts(toast).last(), QStringLiteral("Table is already part of a merge group"));
-        inventory->cancelMergeSelection();
-        QVERIFY(run(inventory->unmergeTableGroup(table(3))));
-        QTRY_VERIFY(!inventory->isTablesLoading());
+        writes->cancelMergeSelection();
+        QVERIFY(run(writes->unmergeTableGroup(table(3))));
+        QTRY_VERIFY(!tables->isTablesLoading());
         const Json un = backend.requests("tables/unmerge").back()["body"];
         QCOMPARE(un["mainTableId"], Json(2));
         for (qint64 id : {1, 2, 3, 6})
@@ -522,28 +530,28 @@ private slots:
         QFETCH(QString, count);
         QFETCH(QString, refusal);
         TableForms forms;
-        inventory->setTableCountController(count);
-        inventory->setTableCategoryId(QStringLiteral("2"));
+        writes->setTableCountController(count);
+        writes->setTableCategoryId(QStringLiteral("2"));
         QSignalSpy toast(&ToastBus::instance(), &ToastBus::toastRequested);
         QSignalSpy saved(&forms, &TableForms::saved);
         const bool accepted = forms.submitBulk();
         QCOMPARE(accepted, refusal.isEmpty());
         if (!accepted) {
             QCOMPARE(toasts(toast).last(), refusal);
-            QCOMPARE(inventory->tableCountController(), count); // a refused count stays
+            QCOMPARE(writes->tableCountController(), count); // a refused count stays
             QVERIFY(backend.requests("tables/createByCount/" + QString(demo::kStoreId)).empty());
             return;
         }
         QVERIFY(saved.wait(20000));
         QVERIFY(saved.first().first().toBool());
-        QVERIFY(inventory->tableCountController().isEmpty());
-        QTRY_VERIFY(!inventory->isTablesLoading());
+        QVERIFY(writes->tableCountController().isEmpty());
+        QTRY_VERIFY(!tables->isTablesLoading());
         const Json body = backend.requests("tables/createByCount/" + QString(demo::kStoreId)).back()["body"];
         QCOMPARE(body["tableCount"], Json(3));
         QCOMPARE(text(body["tableCategoryId"]), QStringLiteral("2"));
         // The reload followed the form's category: the terrace tables and the three new ones.
         QList<qint64> numbers;
-        for (const BulkTables &t : inventory->tableRecords())
+        for (const BulkTables &t : tables->tableRecords())
             numbers << t.tableNo.value_or(-1);
         QCOMPARE(numbers, (QList<qint64>{6, 7, 8, 9, 10, 11}));
     }
@@ -568,9 +576,9 @@ private slots:
         QFETCH(QString, refusal);
         TableForms forms;
         forms.startAdd();
-        inventory->setTableNoController(number);
-        inventory->setTableCapacityController(capacity);
-        inventory->setTableChargesTaxRateController("5");
+        writes->setTableNoController(number);
+        writes->setTableCapacityController(capacity);
+        writes->setTableChargesTaxRateController("5");
         QSignalSpy toast(&ToastBus::instance(), &ToastBus::toastRequested);
         QSignalSpy saved(&forms, &TableForms::saved);
         QCOMPARE(forms.submitTable(true), refusal.isEmpty());
@@ -584,6 +592,66 @@ private slots:
         QCOMPARE(body["tableCapacity"], capacity.isEmpty() ? Json() : Json(50));
         QCOMPARE(body["tableCharges"], Json());
         QCOMPARE(body["tableChargesTaxRate"], Json("5"));
+    }
+
+    // The screens bind the table form and the merge state through the inventory facade: what they write
+    // reaches the writes' service, and the service's own changes (a cleared form, a started merge) are
+    // announced under the facade's names, or the bound fields show stale text.
+    void facadeFollowsTheWrites_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("number") << "tableNoController" << QVariant(QStringLiteral("12"));
+        QTest::newRow("name") << "tableNameController" << QVariant(QStringLiteral("Patio"));
+        QTest::newRow("charges") << "tableChargesController" << QVariant(QStringLiteral("50"));
+        QTest::newRow("charges tax") << "tableChargesTaxRateController" << QVariant(QStringLiteral("5"));
+        QTest::newRow("capacity") << "tableCapacityController" << QVariant(QStringLiteral("6"));
+        QTest::newRow("count") << "tableCountController" << QVariant(QStringLiteral("3"));
+        QTest::newRow("charges type") << "tableChargesType" << QVariant(QStringLiteral("HOURLY"));
+        QTest::newRow("type") << "tableType" << QVariant(QStringLiteral("VIP"));
+        QTest::newRow("category") << "tableCategoryId" << QVariant(QStringLiteral("2"));
+        QTest::newRow("available") << "tableAvailable" << QVariant(false);
+        QTest::newRow("staff") << "selectedStaffId" << QVariant(7);
+    }
+    void facadeFollowsTheWrites()
+    {
+        QFETCH(QString, property);
+        QFETCH(QVariant, value);
+        const QByteArray name = property.toLatin1();
+        const QMetaProperty shown = inventory->metaObject()->property(inventory->metaObject()->indexOfProperty(name));
+        QVERIFY(shown.isValid() && shown.isWritable() && shown.hasNotifySignal());
+        writes->clearTable();
+        writes->setTableCountController(QString());
+        writes->setTableAvailable(true);
+        writes->setSelectedStaffId(0);
+        const QVariant before = writes->property(name);
+        QSignalSpy changed(inventory, shown.notifySignal());
+        QVERIFY(inventory->setProperty(name, value));
+        QCOMPARE(writes->property(name), value);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(writes->setProperty(name, before));
+        QCOMPARE(inventory->property(name), before);
+        QCOMPARE(changed.count(), 2);
+    }
+    void facadeFollowsTheMergeSelection()
+    {
+        reload();
+        QSignalSpy mode(inventory, &InventoryController::isMergeModeChanged);
+        QSignalSpy ids(inventory, &InventoryController::mergeSelectedTableIdsChanged);
+        QSignalSpy main(inventory, &InventoryController::mainMergeTableIdChanged);
+        inventory->startMergeSelection();
+        QVERIFY(writes->isMergeMode() && inventory->isMergeMode());
+        board->tapTable(json::toVariant(table(2).toJson()));
+        board->tapTable(json::toVariant(table(3).toJson()));
+        QCOMPARE(inventory->mergeSelectedTableIds(), (QVariantList{qint64(2), qint64(3)}));
+        inventory->setMainMergeTable(3);
+        QCOMPARE(inventory->mainMergeTableId().toLongLong(), 3);
+        QCOMPARE(writes->mainMergeTableId().toLongLong(), 3);
+        inventory->cancelMergeSelection();
+        QVERIFY(!writes->isMergeMode());
+        QCOMPARE(mode.count(), 2);
+        QCOMPARE(ids.count(), 3); // two taps, then cleared by the cancel
+        QCOMPARE(main.count(), 3); // the first tap, the choice, the cancel
     }
 
     // The QR card's content and file name.
@@ -674,6 +742,54 @@ private slots:
     // ---- KOT panel ---------------------------------------------------------------------------------
 
     // Each line has its own pending update; a raise beyond the stock is refused and the line goes back.
+    // A ticket's line removed from the KOT panel: the open tickets and the board's tables are loaded again
+    // (the cart shows the same list under its old names); a refused removal changes nothing.
+    void kotLineRemoval_data()
+    {
+        QTest::addColumn<bool>("known");
+        QTest::newRow("removed") << true;
+        QTest::newRow("refused") << false;
+    }
+    void kotLineRemoval()
+    {
+        QFETCH(bool, known);
+        const qint64 kotId = sendKot(6, 6, "Herbal Shampoo", 1, 165);
+        sendKot(6, 5, "Cola", 2, 40);
+        reload();
+        KotActions *kots = KotActions::instance();
+        run(kots->loadKotList());
+        QCOMPARE(&cart->kotList(), &kots->kotList());
+        const auto linesOf = [&](qint64 id) {
+            for (const KOT &k : cart->kotList())
+                if (k.id == id)
+                    return int(k.kotItems.value_or(QList<KotItem>{}).size());
+            return -1;
+        };
+        QCOMPARE(linesOf(kotId), 1);
+        board->setKotTable(table(6));
+        QSignalSpy listed(cart, &CartController::kotListChanged);
+        QSignalSpy toast(&ToastBus::instance(), &ToastBus::toastRequested);
+        const size_t tableLoads = backend.requests(QString("tables/getAll/") + demo::kStoreId).size();
+        BaseResponse r;
+        if (known) {
+            QVERIFY(run(board->deleteLineTask(0, 0)));
+            QCOMPARE(board->kotTable()->pendingKots[0].kotItems->size(), 0);
+        } else {
+            r = run(kots->deleteKotItems(kotId, std::nullopt, 999, 1));
+            QVERIFY(!r.ok());
+        }
+        QCOMPARE(toasts(toast).last(), known ? QStringLiteral("KOT Deleted Successfully") : QStringLiteral("KOT NOT DELETED"));
+        if (known) {
+            QTRY_VERIFY(!listed.isEmpty() && !kots->isKotListLoading());
+            QCOMPARE(linesOf(kotId), 0);
+            QTRY_COMPARE(backend.requests(QString("tables/getAll/") + demo::kStoreId).size(), tableLoads + 1);
+        } else {
+            QCOMPARE(listed.count(), 0);
+            QCOMPARE(linesOf(kotId), 1);
+            QCOMPARE(backend.requests(QString("tables/getAll/") + demo::kStoreId).size(), tableLoads);
+        }
+    }
+
     void kotStepper()
     {
         const qint64 kotId = sendKot(6, 6, "Herbal Shampoo", 1, 165);
@@ -754,11 +870,11 @@ private slots:
                                                               {QStringLiteral("kotId"), firstKot}}));
         QVERIFY2(json::dumpText(share.body()).contains("Cola"), qPrintable(json::dumpText(share.body())));
         // Merge with table 2.
-        inventory->startMergeSelection();
+        writes->startMergeSelection();
         board->tapTable(json::toVariant(table(1).toJson()));
         board->tapTable(json::toVariant(table(2).toJson()));
-        QVERIFY(run(inventory->mergeSelectedTables()));
-        QTRY_VERIFY(!inventory->isTablesLoading());
+        QVERIFY(run(writes->mergeSelectedTables()));
+        QTRY_VERIFY(!tables->isTablesLoading());
         QVERIFY(table(2).mergeGroup && table(1).mergeGroup->isMainTable);
         // The bill is made for the table; it waits for payment.
         makeBill(1, 1, 120, "Meera");
@@ -789,7 +905,7 @@ private slots:
         QCOMPARE(paid["amountCollected"].get<double>(), 120.0);
         QCOMPARE(paid["orderId"], Json(*pending.lastOrderId));
         // The table is free again.
-        QTRY_VERIFY(!inventory->isTablesLoading());
+        QTRY_VERIFY(!tables->isTablesLoading());
         reload();
         QCOMPARE(table(1).tableStatus, QStringLiteral("available"));
         QVERIFY(table(1).pendingKots.isEmpty());

@@ -212,7 +212,7 @@ Page {
             anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
             spacing: 8
             Button { objectName: "mergeCancel"; text: LocalString.tr("cancel", LocalString.revision); onClicked: screen.inventory.cancelMergeSelection() }
-            Button { objectName: "mergeSubmit"; text: "✓ Merge"; enabled: screen.board.canMerge
+            Button { objectName: "mergeSubmit"; text: "✓ " + screen.t("merge_btn"); enabled: screen.board.canMerge
                 onClicked: screen.board.submitMerge() }
         }
     }

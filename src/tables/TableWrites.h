@@ -1,0 +1,110 @@
+#pragma once
+// The restaurant table writes and the state they read (a service; no QML registration): the table form's
+// fields, the staff member a table is assigned to, the merge selection, and the create, edit, availability,
+// delete, assign, merge and unmerge requests. After a write the list of `TableService` is loaded again.
+// The inventory facade shows the form and the selection to the screens under their old names.
+
+#include "core/Property.h"
+#include "orders/BulkTableResponse.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <optional>
+
+class TableService;
+
+class TableWrites : public QObject
+{
+    Q_OBJECT
+    // The table form (text fields as typed).
+    KV_PROPERTY(QString, tableNoController, setTableNoController, {})
+    KV_PROPERTY(QString, tableNameController, setTableNameController, {})
+    KV_PROPERTY(QString, tableChargesController, setTableChargesController, {})
+    KV_PROPERTY(QString, tableChargesTaxRateController, setTableChargesTaxRateController, {})
+    KV_PROPERTY(QString, tableCapacityController, setTableCapacityController, {})
+    KV_PROPERTY(QString, tableCountController, setTableCountController, {})
+    KV_PROPERTY(QString, tableChargesType, setTableChargesType, QStringLiteral("FIXED"))
+    KV_PROPERTY(QString, tableType, setTableType, QStringLiteral("NORMAL"))
+    KV_PROPERTY(QVariant, tableCategoryId, setTableCategoryId, {})
+    KV_PROPERTY(bool, tableAvailable, setTableAvailable, true)
+    // The staff member `assignTable` assigns.
+    KV_PROPERTY(int, selectedStaffId, setSelectedStaffId, 0)
+    // The merge selection.
+    KV_READONLY_PROPERTY(bool, isMergeMode, setIsMergeMode, false)
+    KV_READONLY_PROPERTY(QVariantList, mergeSelectedTableIds, setMergeSelectedTableIds, {})
+    KV_READONLY_PROPERTY(QVariant, mainMergeTableId, setMainMergeTableId, {})
+    // A write is waiting on the server.
+    KV_READONLY_PROPERTY(bool, isBusy, setIsBusy, false)
+
+public:
+    // `tables`: the list reloaded after a write (the registered service when none is given).
+    explicit TableWrites(TableService *tables = nullptr, QObject *parent = nullptr);
+
+    // The registered service; made and registered when none is.
+    static TableWrites *instance();
+
+    // Every change signal of these properties re-emitted by the facade's signal of the same name.
+    void forwardChanges(QObject *facade) const;
+
+    static QStringList chargesTypes() { return {QStringLiteral("FIXED"), QStringLiteral("HOURLY")}; }
+    static QStringList types()
+    {
+        return {QStringLiteral("NORMAL"),  QStringLiteral("VIP"), QStringLiteral("PRIVATE"), QStringLiteral("STANDING"),
+                QStringLiteral("OUTDOOR"), QStringLiteral("BAR"), QStringLiteral("TEMP")};
+    }
+
+    // ---- the form ----
+    void clearTable();
+    void setEditTableValues(const BulkTables &table);
+    // The same from a table as QML holds it; an unreadable one changes nothing.
+    void setEditTableValuesFrom(const QVariant &table);
+
+    // ---- the merge selection ----
+    void startMergeSelection();
+    void cancelMergeSelection();
+    // Empty on success, else the refusal shown to the user.
+    QString toggleTableForMerge(const BulkTables &table);
+    void setMainMergeTable(qint64 id);
+    bool canSubmitMergeSelection() const;
+    QList<BulkTables> selectedMergeTables() const;
+
+    // ---- the writes; each is true when the server accepted it ----
+    QCoro::Task<bool> createTable();
+    QCoro::Task<bool> createTableByCount();
+    QCoro::Task<bool> addTempTable();
+    QCoro::Task<bool> editTable(BulkTables table);
+    QCoro::Task<bool> markTableAvailable(BulkTables table);
+    QCoro::Task<bool> deleteTable(BulkTables table, bool isBack = true);
+    QCoro::Task<bool> assignTable(BulkTables table);
+    QCoro::Task<bool> mergeSelectedTables();
+    QCoro::Task<bool> unmergeTableGroup(BulkTables table);
+
+private:
+    TableService &tables() const;
+
+    QPointer<TableService> m_tables; // when gone, the registered one
+};
+
+// A facade's property that reads and writes the one of `tableWrites()` under the same name; the facade
+// re-emits the change signals (TableWrites::forwardChanges).
+#define KV_TABLE_WRITES_PROPERTY(Type, name, setter)                                                                   \
+    Q_PROPERTY(Type name READ name WRITE setter NOTIFY name##Changed)                                                  \
+public:                                                                                                                \
+    Type name() const { return tableWrites().name(); }                                                                 \
+    void setter(const Type &value) { tableWrites().setter(value); }                                                    \
+    Q_SIGNAL void name##Changed();                                                                                     \
+                                                                                                                       \
+private:
+
+#define KV_TABLE_WRITES_READONLY_PROPERTY(Type, name)                                                                  \
+    Q_PROPERTY(Type name READ name NOTIFY name##Changed)                                                               \
+public:                                                                                                                \
+    Type name() const { return tableWrites().name(); }                                                                 \
+    Q_SIGNAL void name##Changed();                                                                                     \
+                                                                                                                       \
+private:
