@@ -490,13 +490,13 @@ GrnController::GrnController(QObject *parent)
 {
     m_list->setClearOnRefresh(true);
     m_list->setTransform(readGrn);
-    m_list->setLoader([this](int page) -> QCoro::Task<milk::Page> {
+    m_list->setLoader([this](int page) -> QCoro::Task<ListPage> {
         auto repo = m_repo;
         const auto store = storeId();
         // The list shows its refusals as they are: in the session's language.
         const auto local = [](const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); };
         if (!store)
-            co_return milk::Page{false, local("mst_store_id_not_found"), {}, {}, {}};
+            co_return ListPage{false, local("mst_store_id_not_found"), {}, {}, {}};
         Json args{{"storeId", json::ss(*store)}, {"page", page}};
         if (!canViewAllGrns()) {
             // A user of a partner lists only that partner's GRNs; a partner-side user without a partner id
@@ -505,7 +505,7 @@ GrnController::GrnController(QObject *parent)
             if (partner)
                 args["partnerId"] = json::ss(QString::number(*partner));
             else if (!m_access || !m_access->isFactorySide())
-                co_return milk::Page{false, local("mst_partner_id_not_found"), {}, {}, {}};
+                co_return ListPage{false, local("mst_partner_id_not_found"), {}, {}, {}};
         }
         if (statusFilter() != QLatin1String("ALL"))
             args["status"] = json::ss(statusFilter());
@@ -517,22 +517,22 @@ GrnController::GrnController(QObject *parent)
             args["endDate"] = json::ss(endDate());
         const BaseResponse answer = co_await repo->call(QStringLiteral("getGrns"), args);
         if (!answer.ok() || answer.data.is_null())
-            co_return milk::Page{false, answer.message.value_or(local("mtg_load_grns_failed")), {}, {}, {}};
-        milk::Page p = milk::pageOf(answer.data);
+            co_return ListPage{false, answer.message.value_or(local("mtg_load_grns_failed")), {}, {}, {}};
+        ListPage p = ListPage::of(answer.data);
         if (!p.currentPage)
             p.currentPage = page;
         if (!p.totalPages)
             p.totalPages = 1;
         co_return p;
     });
-    connect(m_list, &MilkListModel::itemsChanged, this, &GrnController::rowsChanged);
+    connect(m_list, &PagedListModel::itemsChanged, this, &GrnController::rowsChanged);
     connect(this, &GrnController::searchQueryChanged, this, [this] {
         Q_EMIT rowsChanged();
         readNextPageForSearch();
     });
     // A search covers every GRN of the list, not only the pages read so far: page after page.
     // Queued: the page that just came in has finished its load by then.
-    connect(m_list, &MilkListModel::itemsChanged, this, &GrnController::readNextPageForSearch, Qt::QueuedConnection);
+    connect(m_list, &PagedListModel::itemsChanged, this, &GrnController::readNextPageForSearch, Qt::QueuedConnection);
     connect(this, &GrnController::dispatchFilterChanged, this, &GrnController::rowsChanged);
     m_selected->setFetch([this](QString id) { return fetchGrn(id); });
 }
@@ -724,7 +724,7 @@ QCoro::Task<std::optional<QString>> GrnController::grnIdByPickup(QString pickupI
         const BaseResponse answer = co_await m_repo->call(QStringLiteral("getGrnByPickupId"), args);
         if (!answer.ok() || answer.data.is_null())
             co_return std::nullopt;
-        const milk::Page p = milk::pageOf(answer.data);
+        const ListPage p = ListPage::of(answer.data);
         if (p.rows.empty())
             co_return std::nullopt;
         const QString id = json::lenient::toString(readGrn(p.rows.front()), "id");

@@ -77,7 +77,7 @@ public:
     explicit GrnController(std::shared_ptr<MilkDistributionRepo> repo);
     void onInit();
 
-    MilkListModel *list() const { return m_list; }
+    PagedListModel *list() const { return m_list; }
     QVariantList rows() const;
     MilkRecordSlot *selected() const { return m_selected; }
     bool isBusy() const { return m_acting; }
@@ -123,7 +123,7 @@ private:
     // The next page not yet read, while a search is typed.
     void readNextPageForSearch();
 
-    MilkListModel *m_list;
+    PagedListModel *m_list;
     MilkRecordSlot *m_selected;
     QHash<QString, QDateTime> m_otpSent; // GRN id -> when its OTP was sent
     bool m_acting = false;

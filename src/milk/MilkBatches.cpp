@@ -52,7 +52,7 @@ MilkBatchController::MilkBatchController(std::shared_ptr<MilkDistributionRepo> r
 
 void MilkBatchController::onInit() { detach(getBatches()); }
 
-QCoro::Task<Page> MilkBatchController::fetchBatches()
+QCoro::Task<ListPage> MilkBatchController::fetchBatches()
 {
     Json q = Json::object();
     if (m_storeArg)
@@ -65,8 +65,8 @@ QCoro::Task<Page> MilkBatchController::fetchBatches()
     std::shared_ptr<MilkDistributionRepo> repo = m_repo;
     const BaseResponse answer = co_await repo->call(QStringLiteral("getMilkBatches"), q);
     if (!answer.ok() || answer.data.is_null())
-        co_return Page{false, messageOr(answer, localBytes("mst_failed_to_load_batches").constData()), {}, {}, {}};
-    Page p = pageOf(answer.data);
+        co_return ListPage{false, messageOr(answer, localBytes("mst_failed_to_load_batches").constData()), {}, {}, {}};
+    ListPage p = ListPage::of(answer.data);
     p.currentPage.reset();
     co_return p;
 }
@@ -86,7 +86,7 @@ QCoro::Task<> MilkBatchController::getBatches(bool refresh, std::optional<QStrin
     QString error;
     std::vector<Json> rows;
     try {
-        const Page page = co_await fetchBatches();
+        const ListPage page = co_await fetchBatches();
         if (!page.ok)
             error = page.message;
         else

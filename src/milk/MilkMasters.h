@@ -7,7 +7,8 @@
 
 #include "core/Json.h"
 #include "core/Property.h"
-#include "milk/kit/MilkListModel.h"
+#include "core/PagedListModel.h"
+#include "milk/kit/MilkRecordSlot.h"
 #include "net/BaseResponse.h"
 
 #include <QCoroTask>
@@ -47,7 +48,7 @@ protected:
     void busy(int delta);
     static void toast(const QString &text);
     // A list model whose loads count in this controller's busy count.
-    MilkListModel *makeList(const char *idKey);
+    PagedListModel *makeList(const char *idKey);
 
     std::shared_ptr<MilkDistributionRepo> m_repo;
     QPointer<UserAccessController> m_access;
@@ -80,7 +81,7 @@ public:
     explicit TerritoryController(std::shared_ptr<MilkDistributionRepo> repo);
     void onInit();
 
-    MilkListModel *list() const { return m_list; }
+    PagedListModel *list() const { return m_list; }
     QVariantList territories() const { return m_list->items(); }
     QVariantList territoryTree() const { return json::toVariant(m_tree).toList(); }
     QVariantList treeRows() const;
@@ -107,7 +108,7 @@ Q_SIGNALS:
     void removeFinished(bool ok);
 
 private:
-    MilkListModel *m_list;
+    PagedListModel *m_list;
     Json m_tree = Json::array();
 };
 
@@ -132,9 +133,9 @@ public:
     explicit RouteController(std::shared_ptr<MilkDistributionRepo> repo);
     void onInit();
 
-    MilkListModel *list() const { return m_list; }
+    PagedListModel *list() const { return m_list; }
     MilkRecordSlot *route() const { return m_route; }
-    MilkListModel *stops() const { return m_stops; }
+    PagedListModel *stops() const { return m_stops; }
     QString stopsRouteId() const { return m_stopsRouteId; }
 
     QCoro::Task<> getRoutes(bool refresh = false);
@@ -167,9 +168,9 @@ Q_SIGNALS:
 private:
     QCoro::Task<std::optional<Json>> fetchRoute(QString id);
 
-    MilkListModel *m_list;
+    PagedListModel *m_list;
     MilkRecordSlot *m_route;
-    MilkListModel *m_stops;
+    PagedListModel *m_stops;
     QString m_stopsRouteId;
     bool m_stopSaving = false; // a stop's add, edit or delete is out: another tap is ignored
 };
@@ -189,7 +190,7 @@ public:
     explicit VehicleController(std::shared_ptr<MilkDistributionRepo> repo);
     void onInit();
 
-    MilkListModel *list() const { return m_list; }
+    PagedListModel *list() const { return m_list; }
     MilkRecordSlot *selected() const { return m_selected; }
     QVariantList availableVehicles() const { return json::toVariant(m_available).toList(); }
 
@@ -211,7 +212,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<std::optional<Json>> fetchVehicle(QString id);
 
-    MilkListModel *m_list;
+    PagedListModel *m_list;
     MilkRecordSlot *m_selected;
     Json m_available = Json::array();
 };
@@ -229,7 +230,7 @@ public:
     explicit DriverController(std::shared_ptr<MilkDistributionRepo> repo);
     void onInit();
 
-    MilkListModel *list() const { return m_list; }
+    PagedListModel *list() const { return m_list; }
     MilkRecordSlot *selected() const { return m_selected; }
     QVariantList availableDrivers() const { return json::toVariant(m_available).toList(); }
     const Json &availableDriversJson() const { return m_available; }
@@ -252,7 +253,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<std::optional<Json>> fetchDriver(QString id);
 
-    MilkListModel *m_list;
+    PagedListModel *m_list;
     MilkRecordSlot *m_selected;
     Json m_available = Json::array();
 };
@@ -319,7 +320,7 @@ public:
     explicit PartnerController(std::shared_ptr<MilkDistributionRepo> repo);
     void onInit();
 
-    MilkListModel *list() const { return m_list; }
+    PagedListModel *list() const { return m_list; }
     MilkRecordSlot *selected() const { return m_selected; }
     QVariantMap partnerPolicy() const;
     // {"available": bool, "currentBalance", "availableCredit", "creditLimit", "creditLimitPercentage"};
@@ -394,7 +395,7 @@ private:
     void sendAssigned(qint64 id, Json list, bool clearFields);
     QCoro::Task<std::optional<Json>> fetchPartner(QString id);
 
-    MilkListModel *m_list;
+    PagedListModel *m_list;
     MilkRecordSlot *m_selected;
     qint64 m_opened = 0;
     Json m_policy;

@@ -106,7 +106,7 @@ TerritoryController::TerritoryController(QObject *parent) : MilkMasterController
         return fetchPage(m_repo, QStringLiteral("getTerritories"), Json::object(),
                          QStringLiteral("Failed to load territories"), Shape::Array, page);
     });
-    connect(m_list, &MilkListModel::itemsChanged, this, [this] {
+    connect(m_list, &PagedListModel::itemsChanged, this, [this] {
         m_tree = milk::buildTerritoryTree(m_list->rows());
         Q_EMIT treeChanged();
     });

@@ -108,7 +108,7 @@ public:
     explicit ReturnsController(std::shared_ptr<MilkDistributionRepo> repo);
     void onInit();
 
-    MilkListModel *list() const { return m_list; }
+    PagedListModel *list() const { return m_list; }
     MilkRecordSlot *selected() const { return m_selected; }
     bool isFactory() const;
 
@@ -140,7 +140,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<std::optional<Json>> fetchReturn(QString id);
-    MilkListModel *m_list;
+    PagedListModel *m_list;
     MilkRecordSlot *m_selected;
 };
 
@@ -166,7 +166,7 @@ public:
     explicit TransferController(std::shared_ptr<MilkDistributionRepo> repo);
     void onInit();
 
-    MilkListModel *list() const { return m_list; }
+    PagedListModel *list() const { return m_list; }
     MilkRecordSlot *selected() const { return m_selected; }
     QVariantList transfers() const;
     QVariantList partners() const { return json::toVariant(m_partners).toList(); }
@@ -203,7 +203,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<std::optional<Json>> fetchTransfer(QString id);
-    MilkListModel *m_list;
+    PagedListModel *m_list;
     MilkRecordSlot *m_selected;
     Json m_partners = Json::array();
     quint64 m_creditToken = 0;
@@ -319,7 +319,7 @@ public:
     explicit MilkBatchController(std::shared_ptr<MilkDistributionRepo> repo);
     void onInit();
 
-    MilkListModel *list() const { return m_list; }
+    PagedListModel *list() const { return m_list; }
     MilkRecordSlot *selected() const { return m_selected; }
 
     // A refresh supersedes every load before it; a plain load appends without doubles.
@@ -348,8 +348,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<std::optional<Json>> fetchBatch(QString id);
-    QCoro::Task<milk::Page> fetchBatches();
-    MilkListModel *m_list;
+    QCoro::Task<ListPage> fetchBatches();
+    PagedListModel *m_list;
     MilkRecordSlot *m_selected;
     std::optional<QString> m_storeArg;
     std::optional<qint64> m_variantArg;

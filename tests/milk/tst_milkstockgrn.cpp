@@ -11,7 +11,7 @@
 #include "milk/MilkDistributionRepo.h"
 #include "milk/MilkStock.h"
 #include "milk/UserAccess.h"
-#include "milk/kit/MilkListModel.h"
+#include "core/PagedListModel.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
 
