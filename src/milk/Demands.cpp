@@ -1,4 +1,5 @@
 #include "milk/Demands.h"
+#include "milk/MilkMasterController.h"
 
 #include "core/QmlJson.h"
 #include "core/Registry.h"

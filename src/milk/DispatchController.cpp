@@ -1,6 +1,7 @@
 // The dispatch controller: the list and its summary, the dispatch opened by id with its deliveries and
 // trip details, the stop, trip and settlement actions, and the cash report.
 #include "milk/Dispatch.h"
+#include "milk/MilkMasterController.h"
 #include "milk/DispatchSupport.h"
 
 #include "core/QmlJson.h"

@@ -1,4 +1,5 @@
 #include "milk/MilkMasters.h"
+#include "milk/MilkMasterController.h"
 #include "milk/MilkMastersShared.h"
 
 #include "i18n/LocalString.h"

@@ -1,6 +1,9 @@
 // The returns controller: the list, the return opened by id, the request, the factory's actions and the
 // quality check, the evidence photos and the partner's assigned products.
 #include "milk/MilkStock.h"
+#include "milk/MilkMasterController.h"
+#include "milk/PartnerController.h"
+#include "milk/ReturnsController.h"
 
 #include "core/QmlJson.h"
 

@@ -1,6 +1,8 @@
 // The transfer controller: the list (a partner's sent and received lists merged), the transfer opened by
 // id, the create form with its credit check and batches, and the transfer actions.
 #include "milk/MilkStock.h"
+#include "milk/MilkMasterController.h"
+#include "milk/TransferController.h"
 
 #include "core/QmlJson.h"
 

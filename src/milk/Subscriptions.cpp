@@ -1,4 +1,5 @@
 #include "milk/Subscriptions.h"
+#include "milk/MilkMasterController.h"
 
 #include "core/QmlJson.h"
 #include "i18n/LocalString.h"

@@ -8,6 +8,8 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "milk/Grn.h"
+#include "milk/GrnDisputeController.h"
+#include "milk/MilkBatchController.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/MilkStock.h"
 #include "milk/UserAccess.h"
