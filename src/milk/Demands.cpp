@@ -1,4 +1,5 @@
 #include "milk/Demands.h"
+#include "milk/MilkMasterController.h"
 
 #include "core/QmlJson.h"
 #include "core/Registry.h"
@@ -387,14 +388,14 @@ using namespace milk::demand;
 namespace {
 // One page of demands (a free coroutine: its frame holds all it needs); a partner-bound user without a
 // partner id is refused before anything is asked.
-QCoro::Task<milk::Page> demandPage(std::shared_ptr<MilkDistributionRepo> repo, Json args, int page, bool noPartner)
+QCoro::Task<ListPage> demandPage(std::shared_ptr<MilkDistributionRepo> repo, Json args, int page, bool noPartner)
 {
     if (noPartner)
-        co_return milk::Page{false, QString::fromUtf8(DemandController::kNoPartner), {}, {}, {}};
+        co_return ListPage{false, QString::fromUtf8(DemandController::kNoPartner), {}, {}, {}};
     const BaseResponse answer = co_await repo->call(QStringLiteral("getDemands"), args);
     if (!answer.ok() || answer.data.is_null())
-        co_return milk::Page{false, answer.message.value_or(local("mdm_msg_load_list_failed")), {}, {}, {}};
-    milk::Page p = milk::pageOf(answer.data);
+        co_return ListPage{false, answer.message.value_or(local("mdm_msg_load_list_failed")), {}, {}, {}};
+    ListPage p = ListPage::of(answer.data);
     if (!p.currentPage)
         p.currentPage = page;
     if (!p.totalPages)
@@ -434,7 +435,7 @@ DemandController::DemandController(QObject *parent)
         return demandPage(m_repo, args, page, scope && *scope == 0);
     });
     m_selected->setFetch([this](QString id) { return fetchDemand(id); });
-    connect(m_list, &MilkListModel::itemsChanged, this, &DemandController::summaryChanged);
+    connect(m_list, &PagedListModel::itemsChanged, this, &DemandController::summaryChanged);
     m_now = [] { return QDateTime::currentDateTime(); };
 }
 

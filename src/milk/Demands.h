@@ -6,6 +6,7 @@
 #include "core/Json.h"
 #include "core/Property.h"
 #include "milk/MilkMasters.h"
+#include "milk/MilkMasterController.h"
 
 #include <QDateTime>
 #include <QVariantMap>
@@ -89,7 +90,7 @@ public:
     explicit DemandController(std::shared_ptr<MilkDistributionRepo> repo);
     void onInit();
 
-    MilkListModel *list() const { return m_list; }
+    PagedListModel *list() const { return m_list; }
     MilkRecordSlot *selected() const { return m_selected; }
     QVariantMap summaryTotals() const;
     QVariantMap summaryData() const;
@@ -172,7 +173,7 @@ private:
     std::optional<Json> held(const QString &id) const;
     QCoro::Task<bool> act(QString operation, Json args, QString success, QString failure, QString reloadId);
 
-    MilkListModel *m_list;
+    PagedListModel *m_list;
     MilkRecordSlot *m_selected;
     std::optional<Json> m_summary;
     quint64 m_summaryGeneration = 0;

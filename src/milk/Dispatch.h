@@ -10,6 +10,7 @@
 #include "core/Json.h"
 #include "core/Property.h"
 #include "milk/MilkMasters.h"
+#include "milk/MilkMasterController.h"
 
 #include <QVariantMap>
 #include <optional>
@@ -151,7 +152,7 @@ public:
     explicit DispatchController(std::shared_ptr<MilkDistributionRepo> repo);
     void onInit();
 
-    MilkListModel *list() const { return m_list; }
+    PagedListModel *list() const { return m_list; }
     QVariantList rows() const;
     QVariantMap summaryTotals() const;
     QVariantList summaryByStatus() const;
@@ -274,7 +275,7 @@ private:
     void setProcessing(bool on);
     void recompute();
 
-    MilkListModel *m_list;
+    PagedListModel *m_list;
     MilkRecordSlot *m_selected;
     std::optional<Json> m_summary;
     bool m_summaryLoading = false;

@@ -1,6 +1,7 @@
 // The dispatch controller: the list and its summary, the dispatch opened by id with its deliveries and
 // trip details, the stop, trip and settlement actions, and the cash report.
 #include "milk/Dispatch.h"
+#include "milk/MilkMasterController.h"
 #include "milk/DispatchSupport.h"
 
 #include "core/QmlJson.h"
@@ -29,24 +30,24 @@ DispatchController::DispatchController(QObject *parent)
 {
     m_list->setClearOnRefresh(true);
     m_list->setTransform(readDispatch);
-    m_list->setLoader([this](int) -> QCoro::Task<milk::Page> {
+    m_list->setLoader([this](int) -> QCoro::Task<ListPage> {
         auto repo = m_repo;
         const Json args = listArgs(true);
         const BaseResponse answer = co_await repo->call(QStringLiteral("getDispatches"), args);
         if (!answer.ok() || answer.data.is_null())
-            co_return milk::Page{false, answer.message.value_or(QStringLiteral("Failed to load dispatches")), {}, {}, {}};
-        milk::Page p = milk::pageOf(answer.data);
+            co_return ListPage{false, answer.message.value_or(QStringLiteral("Failed to load dispatches")), {}, {}, {}};
+        ListPage p = ListPage::of(answer.data);
         p.currentPage.reset();
         co_return p;
     });
     // The totals fall back on the rows until the server's summary answers: they follow the rows too.
-    connect(m_list, &MilkListModel::itemsChanged, this, [this] {
+    connect(m_list, &PagedListModel::itemsChanged, this, [this] {
         Q_EMIT rowsChanged();
         Q_EMIT summaryChanged();
     });
     // Every load that ends well is followed by the summary of the same filters (overlapping loads end once,
     // whichever answered last).
-    connect(m_list, &MilkListModel::isLoadingChanged, this, [this] {
+    connect(m_list, &PagedListModel::isLoadingChanged, this, [this] {
         if (!m_list->isLoading() && m_list->error().isEmpty())
             detach(fetchSummary());
     });

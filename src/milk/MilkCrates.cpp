@@ -1,6 +1,9 @@
 // The crate controller: the policy, a partner's ledger and movements, the aging report, the factory's
 // crate stock and the pending crates of partners.
 #include "milk/MilkStock.h"
+#include "milk/MilkMasterController.h"
+#include "milk/PartnerController.h"
+#include "milk/CrateController.h"
 
 #include "core/QmlJson.h"
 

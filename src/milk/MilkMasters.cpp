@@ -1,4 +1,5 @@
 #include "milk/MilkMasters.h"
+#include "milk/MilkMasterController.h"
 #include "milk/MilkMastersShared.h"
 
 #include "i18n/LocalString.h"
@@ -16,15 +17,15 @@
 
 using namespace milk::masters;
 
-QCoro::Task<milk::Page> milk::masters::fetchPage(std::shared_ptr<MilkDistributionRepo> repo, QString operation, Json args,
+QCoro::Task<ListPage> milk::masters::fetchPage(std::shared_ptr<MilkDistributionRepo> repo, QString operation, Json args,
                                   QString fallback, Shape shape, int page)
 {
     const BaseResponse answer = co_await repo->call(operation, args);
     if (!answer.ok() || answer.data.is_null())
-        co_return milk::Page{false, answer.message.value_or(masterText(fallback)), {}, {}, {}};
+        co_return ListPage{false, answer.message.value_or(masterText(fallback)), {}, {}, {}};
     if ((shape == Shape::Array || shape == Shape::Stops) && !answer.data.is_array())
         throw JsonTypeError(std::string("the list is ") + answer.data.type_name());
-    milk::Page p = milk::pageOf(answer.data);
+    ListPage p = ListPage::of(answer.data);
     if (shape == Shape::Paged) {
         if (!p.currentPage)
             p.currentPage = page;
@@ -259,12 +260,12 @@ bool MilkMasterController::permitted(bool right, const char *refusal) const
     return false;
 }
 
-MilkListModel *MilkMasterController::makeList(const char *idKey)
+PagedListModel *MilkMasterController::makeList(const char *idKey)
 {
-    auto *list = new MilkListModel(this);
+    auto *list = new PagedListModel(this);
     list->setIdKey(idKey);
-    connect(list, &MilkListModel::isLoadingChanged, this, [this, list] { busy(list->isLoading() ? +1 : -1); });
-    connect(list, &MilkListModel::failed, this, [this](const QString &message) {
+    connect(list, &PagedListModel::isLoadingChanged, this, [this, list] { busy(list->isLoading() ? +1 : -1); });
+    connect(list, &PagedListModel::failed, this, [this](const QString &message) {
         setErrorMessage(message);
         toast(message);
     });

@@ -1,4 +1,6 @@
 #include "milk/MilkMasters.h"
+#include "milk/DriverController.h"
+#include "milk/MilkMasterController.h"
 #include "milk/MilkMastersShared.h"
 
 #include <QDebug>

@@ -1,4 +1,6 @@
 #include "milk/MilkMasters.h"
+#include "milk/MilkMasterController.h"
+#include "milk/PartnerController.h"
 #include "milk/MilkMastersShared.h"
 #include "core/Registry.h"
 #include "i18n/LocalString.h"

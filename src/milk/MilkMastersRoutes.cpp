@@ -1,4 +1,6 @@
 #include "milk/MilkMasters.h"
+#include "milk/MilkMasterController.h"
+#include "milk/RouteController.h"
 #include "milk/MilkMastersShared.h"
 #include "milk/UserAccess.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/Json.h"
 #include "milk/MilkDistributionRepo.h"
-#include "milk/kit/MilkListModel.h"
+#include "core/PagedListModel.h"
 #include "net/BaseResponse.h"
 
 #include <QCoreApplication>
@@ -103,18 +103,18 @@ inline std::optional<qint64> integer(const QString &text)
 }
 
 // One list answer's rows ("data" entry or the list itself).
-inline milk::Page listPage(const BaseResponse &answer, const char *fallback)
+inline ListPage listPage(const BaseResponse &answer, const char *fallback)
 {
     if (!answer.ok() || answer.data.is_null())
-        return milk::Page{false, answer.message.value_or(QString::fromUtf8(fallback)), {}, {}, {}};
-    milk::Page p = milk::pageOf(answer.data);
+        return ListPage{false, answer.message.value_or(QString::fromUtf8(fallback)), {}, {}, {}};
+    ListPage p = ListPage::of(answer.data);
     p.currentPage.reset();
     return p;
 }
 
 // One list load through the repository (a free coroutine: its frame holds all it needs).
 enum class Shape { List, Array, Paged, Stops };
-QCoro::Task<milk::Page> fetchPage(std::shared_ptr<MilkDistributionRepo> repo, QString operation, Json args,
+QCoro::Task<ListPage> fetchPage(std::shared_ptr<MilkDistributionRepo> repo, QString operation, Json args,
                                   QString fallback, Shape shape, int page);
 
 } // namespace milk::masters

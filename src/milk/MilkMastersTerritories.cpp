@@ -1,4 +1,6 @@
 #include "milk/MilkMasters.h"
+#include "milk/MilkMasterController.h"
+#include "milk/TerritoryController.h"
 #include "milk/MilkMastersShared.h"
 
 #include <QDebug>
@@ -106,7 +108,7 @@ TerritoryController::TerritoryController(QObject *parent) : MilkMasterController
         return fetchPage(m_repo, QStringLiteral("getTerritories"), Json::object(),
                          QStringLiteral("Failed to load territories"), Shape::Array, page);
     });
-    connect(m_list, &MilkListModel::itemsChanged, this, [this] {
+    connect(m_list, &PagedListModel::itemsChanged, this, [this] {
         m_tree = milk::buildTerritoryTree(m_list->rows());
         Q_EMIT treeChanged();
     });

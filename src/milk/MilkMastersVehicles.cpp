@@ -1,4 +1,6 @@
 #include "milk/MilkMasters.h"
+#include "milk/MilkMasterController.h"
+#include "milk/VehicleController.h"
 #include "milk/MilkMastersShared.h"
 
 #include <QDebug>

@@ -1,6 +1,9 @@
 // The returns controller: the list, the return opened by id, the request, the factory's actions and the
 // quality check, the evidence photos and the partner's assigned products.
 #include "milk/MilkStock.h"
+#include "milk/MilkMasterController.h"
+#include "milk/PartnerController.h"
+#include "milk/ReturnsController.h"
 
 #include "core/QmlJson.h"
 
@@ -41,19 +44,19 @@ ReturnsController::ReturnsController(QObject *parent)
 {
     m_list->setClearOnRefresh(true);
     m_list->setTransform(milk::readReturn);
-    m_list->setLoader([this](int) -> QCoro::Task<milk::Page> {
+    m_list->setLoader([this](int) -> QCoro::Task<ListPage> {
         const milk::Built q = milk::returnsQuery(milk::selectedStoreId(), isFactory(), partnerOfAccess(m_access),
                                                  factoryStatusTab(), statusFilter(), reasonFilter(), startDate(), endDate());
         if (!q.ok())
-            co_return milk::Page{false, q.error, {}, {}, {}};
+            co_return ListPage{false, q.error, {}, {}, {}};
         std::shared_ptr<MilkDistributionRepo> repo = m_repo;
         // The operation passes its "query" map on as it is.
         Json args = Json::object();
         args["query"] = q.body;
         const BaseResponse answer = co_await repo->call(QStringLiteral("getReturns"), args);
         if (!answer.ok() || answer.data.is_null())
-            co_return milk::Page{false, messageOr(answer, "Failed to load returns"), {}, {}, {}};
-        milk::Page p = milk::pageOf(answer.data);
+            co_return ListPage{false, messageOr(answer, "Failed to load returns"), {}, {}, {}};
+        ListPage p = ListPage::of(answer.data);
         p.currentPage.reset();
         co_return p;
     });

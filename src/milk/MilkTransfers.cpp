@@ -1,6 +1,8 @@
 // The transfer controller: the list (a partner's sent and received lists merged), the transfer opened by
 // id, the create form with its credit check and batches, and the transfer actions.
 #include "milk/MilkStock.h"
+#include "milk/MilkMasterController.h"
+#include "milk/TransferController.h"
 
 #include "core/QmlJson.h"
 
@@ -37,18 +39,18 @@ TransferController::TransferController(QObject *parent)
     : MilkMasterController(parent), m_list(makeList("id")), m_selected(new MilkRecordSlot(this))
 {
     m_list->setTransform(milk::readTransfer);
-    m_list->setLoader([this](int page) -> QCoro::Task<milk::Page> {
+    m_list->setLoader([this](int page) -> QCoro::Task<ListPage> {
         const QString store = milk::selectedStoreId();
         if (store.isEmpty())
-            co_return milk::Page{false, localText("mst_store_id_not_found"), {}, {}, {}};
+            co_return ListPage{false, localText("mst_store_id_not_found"), {}, {}, {}};
         // A partner's own transfers on both sides are two lists, sent and received, merged page by page.
         const std::vector<Json> keys = milk::transferPartnerKeys(levelOf(m_access), partnerOfAccess(m_access), directionFilter());
         const QString status = statusFilter(), pricing = pricingModeFilter();
         std::shared_ptr<MilkDistributionRepo> repo = m_repo;
         if (keys.empty())
-            co_return milk::Page{false, localText("mst_partner_id_not_found"), {}, {}, {}};
+            co_return ListPage{false, localText("mst_partner_id_not_found"), {}, {}, {}};
         std::vector<std::vector<Json>> lists;
-        milk::Page p{true, {}, {}, 1, 1};
+        ListPage p{true, {}, {}, 1, 1};
         for (Json q : keys) {
             q["storeId"] = json::ss(store);
             q["status"] = filterOf(status);
@@ -56,10 +58,10 @@ TransferController::TransferController(QObject *parent)
             q["page"] = page;
             const BaseResponse answer = co_await repo->call(QStringLiteral("getTransfers"), q);
             if (!answer.ok() || answer.data.is_null())
-                co_return milk::Page{false, messageOr(answer, "Failed to load transfers"), {}, {}, {}};
+                co_return ListPage{false, messageOr(answer, "Failed to load transfers"), {}, {}, {}};
             if (!answer.data.is_object())
                 throw JsonTypeError("the transfer list is not an object");
-            lists.push_back(milk::pageOf(answer.data).rows);
+            lists.push_back(ListPage::of(answer.data).rows);
             const Json &paging = at(answer.data, "pagination");
             const bool paged = paging.is_object();
             p.currentPage = paged && at(paging, "currentPage").is_number() ? at(paging, "currentPage").get<int>() : 1;
@@ -70,7 +72,7 @@ TransferController::TransferController(QObject *parent)
         co_return p;
     });
     m_selected->setFetch([this](QString id) { return fetchTransfer(id); });
-    connect(m_list, &MilkListModel::itemsChanged, this, &TransferController::transfersChanged);
+    connect(m_list, &PagedListModel::itemsChanged, this, &TransferController::transfersChanged);
     connect(this, &TransferController::searchQueryChanged, this, &TransferController::transfersChanged);
     if (m_access)
         connect(m_access, &UserAccessController::accessChanged, this, &TransferController::accessChanged);
@@ -269,7 +271,7 @@ void TransferController::loadPartners()
                 const BaseResponse answer = co_await repo->call(QStringLiteral("getPartners"), args);
                 if (!answer.ok() || answer.data.is_null())
                     break;
-                const milk::Page p = milk::pageOf(answer.data);
+                const ListPage p = ListPage::of(answer.data);
                 for (const Json &r : p.rows)
                     rows.push_back(milk::readPartner(r));
                 if (!p.totalPages || page >= *p.totalPages)

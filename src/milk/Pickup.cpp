@@ -1,10 +1,12 @@
 #include "milk/Pickup.h"
+#include "milk/MilkMasterController.h"
 
 #include "core/Navigator.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "milk/Dispatch.h"
 #include "milk/Grn.h"
+#include "milk/GrnController.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/MilkJson.h"
 #include "milk/QrScanner.h"

@@ -12,6 +12,7 @@
 #include "core/Json.h"
 #include "core/Property.h"
 #include "milk/MilkMasters.h"
+#include "milk/MilkMasterController.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,4 +1,5 @@
 #include "milk/Pricing.h"
+#include "milk/MilkMasterController.h"
 
 #include "core/QmlJson.h"
 #include "db/AppDatabase.h"

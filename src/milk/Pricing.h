@@ -6,6 +6,7 @@
 #include "core/Json.h"
 #include "core/Property.h"
 #include "milk/MilkMasters.h"
+#include "milk/MilkMasterController.h"
 
 #include <QHash>
 #include <QVariantList>

@@ -1,4 +1,5 @@
 #include "milk/Subscriptions.h"
+#include "milk/MilkMasterController.h"
 
 #include "core/QmlJson.h"
 #include "i18n/LocalString.h"
@@ -120,12 +121,12 @@ QString activationRefusal(const Json &subscription, const QDateTime &now)
 using namespace milk::subscription;
 
 namespace {
-QCoro::Task<milk::Page> subscriptionPage(std::shared_ptr<MilkDistributionRepo> repo, Json args, int page)
+QCoro::Task<ListPage> subscriptionPage(std::shared_ptr<MilkDistributionRepo> repo, Json args, int page)
 {
     const BaseResponse answer = co_await repo->call(QStringLiteral("getSubscriptions"), args);
     if (!answer.ok() || answer.data.is_null())
-        co_return milk::Page{false, answer.message.value_or(QStringLiteral("Failed to load subscriptions")), {}, {}, {}};
-    milk::Page p = milk::pageOf(answer.data);
+        co_return ListPage{false, answer.message.value_or(QStringLiteral("Failed to load subscriptions")), {}, {}, {}};
+    ListPage p = ListPage::of(answer.data);
     if (!p.currentPage)
         p.currentPage = page;
     if (!p.totalPages)

@@ -6,6 +6,7 @@
 #include "core/Json.h"
 #include "core/Property.h"
 #include "milk/MilkMasters.h"
+#include "milk/MilkMasterController.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -43,7 +44,7 @@ public:
     explicit SubscriptionController(std::shared_ptr<MilkDistributionRepo> repo);
     void onInit();
 
-    MilkListModel *list() const { return m_list; }
+    PagedListModel *list() const { return m_list; }
     MilkRecordSlot *selected() const { return m_selected; }
     QVariantList history() const { return json::toVariant(m_history).toList(); }
     QString historyId() const { return m_historyId; }
@@ -80,7 +81,7 @@ private:
     std::optional<Json> held(const QString &id) const;
     QCoro::Task<bool> change(QString operation, QString id, QString success, QString failure);
 
-    MilkListModel *m_list;
+    PagedListModel *m_list;
     MilkRecordSlot *m_selected;
     Json m_history = Json::array();
     QString m_historyId;

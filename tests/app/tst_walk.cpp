@@ -27,6 +27,7 @@
 #include "discounts/DiscountCenterController.h"
 #include "promotions/PromoBuilder.h"
 #include "milk/UserAccess.h"
+#include "milk/GrnConfigController.h"
 #include "net/SessionManager.h"
 #include "orders/OrderController.h"
 #include "orders/OrderModel.h"

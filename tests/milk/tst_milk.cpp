@@ -22,7 +22,8 @@
 #include "milk/UserAccess.h"
 #include "milk/MilkScreens.h"
 #include "milk/kit/MilkDetailModel.h"
-#include "milk/kit/MilkListModel.h"
+#include "core/PagedListModel.h"
+#include "milk/kit/MilkRecordSlot.h"
 #include "Screens.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
@@ -1372,12 +1373,12 @@ private Q_SLOTS:
 
     void olderAnswersAreDropped()
     {
-        MilkListModel list;
+        PagedListModel list;
         int call = 0;
-        list.setLoader([&call](int) -> QCoro::Task<milk::Page> {
+        list.setLoader([&call](int) -> QCoro::Task<ListPage> {
             const int mine = ++call;
             co_await Clock::sleep(mine == 1 ? 300 : 20); // the first answer arrives last
-            co_return milk::Page{true, {}, {Json{{"id", mine}}}, {}, {}};
+            co_return ListPage{true, {}, {Json{{"id", mine}}}, {}, {}};
         });
         auto first = list.refresh();
         auto second = list.refresh();
@@ -1392,19 +1393,19 @@ private Q_SLOTS:
 
     void bodyStates()
     {
-        MilkListModel list;
+        PagedListModel list;
         QCOMPARE(list.bodyState(), QStringLiteral("loading"));
         int call = 0;
-        list.setLoader([&call](int page) -> QCoro::Task<milk::Page> {
+        list.setLoader([&call](int page) -> QCoro::Task<ListPage> {
             ++call;
             co_await Clock::sleep(10);
             if (call == 1)
-                co_return milk::Page{false, QStringLiteral("offline"), {}, {}, {}};
+                co_return ListPage{false, QStringLiteral("offline"), {}, {}, {}};
             if (call == 2)
-                co_return milk::Page{true, {}, {}, 1, 1};
-            co_return milk::Page{true, {}, {Json{{"id", page}}, Json{{"id", 1}}}, page, 2};
+                co_return ListPage{true, {}, {}, 1, 1};
+            co_return ListPage{true, {}, {Json{{"id", page}}, Json{{"id", 1}}}, page, 2};
         });
-        QSignalSpy failed(&list, &MilkListModel::failed);
+        QSignalSpy failed(&list, &PagedListModel::failed);
         QVERIFY(!await(list.refresh()));
         QCOMPARE(list.bodyState(), QStringLiteral("error"));
         QCOMPARE(failed.size(), 1);
@@ -1433,20 +1434,20 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, rows);
         QFETCH(QString, error);
-        MilkListModel list;
+        PagedListModel list;
         list.setTransform([](const Json &r) {
             if (r.contains("bad"))
                 throw JsonTypeError("record 2 is refused");
             return r;
         });
         bool broken = true;
-        list.setLoader([&](int) -> QCoro::Task<milk::Page> {
-            milk::Page page{true, {}, {}, 1, 2};
+        list.setLoader([&](int) -> QCoro::Task<ListPage> {
+            ListPage page{true, {}, {}, 1, 2};
             for (const Json &r : broken ? json::parse(rows) : Json::parse(R"([{"id":7}])"))
                 page.rows.push_back(r);
             co_return page;
         });
-        QSignalSpy failed(&list, &MilkListModel::failed);
+        QSignalSpy failed(&list, &PagedListModel::failed);
         QVERIFY(!await(list.refresh()));
         QCOMPARE(list.error(), error);
         QCOMPARE(list.bodyState(), QStringLiteral("error"));
@@ -1469,16 +1470,16 @@ private Q_SLOTS:
     {
         FakeClock clock;
         Clock::install(&clock);
-        MilkListModel list;
+        PagedListModel list;
         QStringList searched;
-        list.setLoader([&](int) -> QCoro::Task<milk::Page> {
+        list.setLoader([&](int) -> QCoro::Task<ListPage> {
             searched << list.search();
-            co_return milk::Page{true, {}, {}, {}, {}};
+            co_return ListPage{true, {}, {}, {}, {}};
         });
         list.setSearch("s");
         list.setSearch("sh");
         list.setSearch("sha");
-        clock.advance(MilkListModel::kSearchPauseMs - 1);
+        clock.advance(PagedListModel::kSearchPauseMs - 1);
         QVERIFY(searched.isEmpty());
         clock.advance(1);
         QCOMPARE(searched, QStringList{"sha"});

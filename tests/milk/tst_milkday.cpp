@@ -11,6 +11,7 @@
 #include "core/Registry.h"
 #include "milk/Dispatch.h"
 #include "milk/MilkStock.h"
+#include "milk/MilkBatchController.h"
 
 #include <QApplication>
 #include <QColor>

@@ -8,10 +8,12 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "milk/Grn.h"
+#include "milk/GrnDisputeController.h"
+#include "milk/MilkBatchController.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/MilkStock.h"
 #include "milk/UserAccess.h"
-#include "milk/kit/MilkListModel.h"
+#include "core/PagedListModel.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
 

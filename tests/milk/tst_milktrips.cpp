@@ -10,6 +10,7 @@
 #include "net/BaseService.h"
 #include "milk/Dispatch.h"
 #include "milk/Grn.h"
+#include "milk/GrnController.h"
 #include "milk/Pickup.h"
 #include "store/QrCodeItem.h"
 #include "milk/UserAccess.h"

@@ -6,7 +6,7 @@
 
 #include "core/Json.h"
 #include "core/Property.h"
-#include "milk/kit/MilkListModel.h"
+#include "milk/kit/MilkRecordSlot.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -6,7 +6,7 @@ import Kiravo
 // Retry, the empty text with its action, or the rows (more pages load when the end is reached).
 Item {
     id: body
-    property var model: null              // a MilkListModel
+    property var model: null              // a PagedListModel
     property var rows: model ? model.items : []
     property string emptyText: LocalString.tr("mk_nothing_found", LocalString.revision)
     property string emptyAction: ""

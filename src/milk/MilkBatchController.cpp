@@ -1,38 +1,20 @@
-// The milk batch controller (list, detail, create, update, delete, the item dialogs' available batches)
-// and the expiry controller (near expiry and wastage); the live events' reload of the stock lists.
-#include "milk/MilkStock.h"
-
-#include "core/QmlJson.h"
-
-#include <QSet>
-#include <algorithm>
+// The milk batch controller (list, detail, create, update, delete, the item dialogs' available batches) and
+// the live events' reload of the stock lists.
+#include "milk/MilkBatchController.h"
 
 #include "core/Registry.h"
-#include "i18n/LocalString.h"
-#include "core/Toast.h"
 #include "db/AppDatabase.h"
 #include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "catalog/LocalProductRepository.h"
 #include "milk/MilkDistributionRepo.h"
-#include "milk/UserAccess.h"
-#include "milk/kit/MilkDetailModel.h"
-#include "net/FileUploadRepo.h"
-
-#include <QCoreApplication>
-#include <QDebug>
-#include <QHash>
-#include <QJSValue>
-#include <QSet>
-#include <QUrl>
-#include <algorithm>
-#include <cmath>
-
+#include "milk/MilkStock.h"
 #include "milk/MilkStockSupport.h"
+#include "milk/ReturnsController.h"
+
+#include <QPointer>
 
 using namespace milk::stockdetail;
-
-// ---- batches ------------------------------------------------------------------------------------------
 
 namespace milk {
 
@@ -53,7 +35,7 @@ MilkBatchController::MilkBatchController(std::shared_ptr<MilkDistributionRepo> r
 
 void MilkBatchController::onInit() { detach(getBatches()); }
 
-QCoro::Task<Page> MilkBatchController::fetchBatches()
+QCoro::Task<ListPage> MilkBatchController::fetchBatches()
 {
     Json q = Json::object();
     if (m_storeArg)
@@ -66,8 +48,8 @@ QCoro::Task<Page> MilkBatchController::fetchBatches()
     std::shared_ptr<MilkDistributionRepo> repo = m_repo;
     const BaseResponse answer = co_await repo->call(QStringLiteral("getMilkBatches"), q);
     if (!answer.ok() || answer.data.is_null())
-        co_return Page{false, messageOr(answer, localBytes("mst_failed_to_load_batches").constData()), {}, {}, {}};
-    Page p = pageOf(answer.data);
+        co_return ListPage{false, messageOr(answer, localBytes("mst_failed_to_load_batches").constData()), {}, {}, {}};
+    ListPage p = ListPage::of(answer.data);
     p.currentPage.reset();
     co_return p;
 }
@@ -87,7 +69,7 @@ QCoro::Task<> MilkBatchController::getBatches(bool refresh, std::optional<QStrin
     QString error;
     std::vector<Json> rows;
     try {
-        const Page page = co_await fetchBatches();
+        const ListPage page = co_await fetchBatches();
         if (!page.ok)
             error = page.message;
         else
@@ -274,62 +256,3 @@ QCoro::Task<bool> reloadStockList(bool returns)
 }
 
 } // namespace milk
-
-// ---- expiry -------------------------------------------------------------------------------------------
-
-ExpiryController::ExpiryController(QObject *parent) : MilkMasterController(parent) {}
-
-ExpiryController::ExpiryController(std::shared_ptr<MilkDistributionRepo> repo) : ExpiryController(static_cast<QObject *>(nullptr))
-{
-    m_repo = std::move(repo);
-}
-
-void ExpiryController::onInit() { detach(fetchNearExpiry()); }
-
-QCoro::Task<> ExpiryController::fetchNearExpiry()
-{
-    QPointer<ExpiryController> self(this);
-    const quint64 token = ++m_nearToken;
-    const Texts texts{nullptr, nullptr, "Failed to load near-expiry"};
-    const Json args{{"hours", hours()}};
-    const auto answer = co_await send(QStringLiteral("getNearExpiry"), args, texts, true);
-    if (!self || !answer || token != m_nearToken)
-        co_return;
-    try {
-        Json list = Json::array();
-        for (const Json &b : rowsOf(answer->data, "batches"))
-            list.push_back(milk::readNearExpiry(b));
-        m_near = list;
-        Q_EMIT nearExpiryChanged();
-    } catch (const std::exception &e) {
-        setErrorMessage(localText("mst_error_prefix") + QString::fromUtf8(e.what()));
-        toast(errorMessage());
-    }
-}
-
-QCoro::Task<> ExpiryController::fetchWastage()
-{
-    QPointer<ExpiryController> self(this);
-    const Texts texts{nullptr, nullptr, "Failed to load wastage"};
-    const auto answer = co_await send(QStringLiteral("getWastage"), Json::object(), texts, true);
-    if (!self || !answer)
-        co_return;
-    try {
-        Json list = Json::array();
-        for (const Json &w : rowsOf(answer->data, "data"))
-            list.push_back(milk::readWastage(w));
-        m_wastage = list;
-        Q_EMIT wastageChanged();
-    } catch (const std::exception &e) {
-        setErrorMessage(localText("mst_error_prefix") + QString::fromUtf8(e.what()));
-        toast(errorMessage());
-    }
-}
-
-void ExpiryController::reloadNearExpiry() { detach(fetchNearExpiry()); }
-void ExpiryController::chooseHours(int h)
-{
-    setHours(h);
-    detach(fetchNearExpiry());
-}
-void ExpiryController::reloadWastage() { detach(fetchWastage()); }

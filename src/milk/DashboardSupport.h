@@ -1,0 +1,104 @@
+#pragma once
+// The helpers the milk dashboard files share: the language tables' texts, detached tasks, the registered
+// repository and access controller, and the lenient readers of the report records. Internal to
+// src/milk/Dashboards.cpp and the dashboard controllers' files.
+
+#include "core/Json.h"
+#include "core/Registry.h"
+#include "i18n/LocalString.h"
+#include "milk/DashboardModel.h"
+#include "milk/MilkDistributionRepo.h"
+#include "milk/UserAccess.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QDebug>
+#include <memory>
+
+namespace milk::dash::support {
+
+inline QString local(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
+
+inline void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
+
+inline std::shared_ptr<MilkDistributionRepo> sharedRepo()
+{
+    Registry &r = Registry::instance();
+    try {
+        if (r.isRegistered<MilkDistributionRepo>())
+            return std::make_shared<MilkDistributionRepo>(*r.find<MilkDistributionRepo>());
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "Error finding MilkDistributionRepo: " + QString::fromUtf8(e.what());
+    }
+    return std::make_shared<MilkDistributionRepo>();
+}
+
+inline UserAccessController *accessController()
+{
+    Registry &r = Registry::instance();
+    return r.isRegistered<UserAccessController>() ? r.find<UserAccessController>() : nullptr;
+}
+
+inline QVariantMap mapOf(const Json &j) { return json::toVariant(j).toMap(); }
+inline QVariantList listOf(const Json &j) { return json::toVariant(j).toList(); }
+
+inline std::string ss(const QString &s) { return s.toStdString(); }
+
+// "Unexpected response format: " and the payload's kind.
+inline QString kindOf(const Json &v)
+{
+    if (v.is_string())
+        return QStringLiteral("text");
+    if (v.is_number())
+        return QStringLiteral("number");
+    if (v.is_boolean())
+        return QStringLiteral("boolean");
+    if (v.is_array())
+        return v.empty() ? QStringLiteral("empty list") : QStringLiteral("list");
+    return QString::fromLatin1(json::typeName(v));
+}
+
+// The lenient readers of the report records.
+inline double decimal(const Json &m, const char *key)
+{
+    const auto it = m.find(key);
+    if (it == m.end() || it->is_null())
+        return 0;
+    return milk::dash::realOf(*it).value_or(0.0);
+}
+inline qint64 whole(const Json &m, const char *key)
+{
+    const auto it = m.find(key);
+    if (it == m.end() || it->is_null())
+        return 0;
+    if (it->is_number_integer())
+        return it->get<qint64>();
+    bool ok = false;
+    const qint64 n = milk::dash::textForm(*it).trimmed().toLongLong(&ok);
+    return ok ? n : 0;
+}
+inline std::string text(const Json &m, const char *key, const char *fallback)
+{
+    const auto it = m.find(key);
+    if (it == m.end() || it->is_null())
+        return fallback;
+    return ss(milk::dash::textForm(*it));
+}
+inline Json objectOf(const Json &m, const char *key)
+{
+    const auto it = m.find(key);
+    return it != m.end() && it->is_object() ? *it : Json::object();
+}
+template <class F> inline Json listRead(const Json &m, const char *key, F item)
+{
+    Json out = Json::array();
+    const auto it = m.find(key);
+    if (it == m.end() || !it->is_array())
+        return out;
+    for (const Json &e : *it)
+        if (e.is_object())
+            out.push_back(item(e));
+    return out;
+}
+
+} // namespace milk::dash::support
