@@ -6,6 +6,7 @@
 // (new entities under a temporary negative id, marked "pending") and queued for the push.
 
 #include "core/Seam.h"
+#include "catalog/CatalogWrites.h"
 #include "orders/BulkTableResponse.h"
 #include "catalog/PriceCategory.h"
 #include "catalog/Product.h"
@@ -29,19 +30,12 @@
 #include <optional>
 
 class AppDatabase;
+class CatalogCategories;
+class CatalogPriceCategories;
 class CatalogUnits;
 class InventoryRepo;
 class SyncQueueService;
 class TableService;
-
-// Result of an offline-first write.
-struct CatalogWriteResult
-{
-    bool ok = false;
-    bool queued = false; // saved locally and queued for the push
-    QString message;
-    std::optional<qint64> id; // server id, or the temporary id when queued
-};
 
 class InventoryController : public QObject
 {
@@ -230,8 +224,8 @@ public:
     // Back to the start of the listing after a full pull, then page 1 and the categories again.
     QCoro::Task<> resetAfterFullSync();
 
-    // ---- categories ----------------------------------------------------------------------------
-    const QList<ProductCategory> &categories() const { return m_categories; }
+    // ---- categories (catalog/CatalogCategories) ------------------------------------------------
+    const QList<ProductCategory> &categories() const;
     QCoro::Task<> getProductCategoryList(bool forceUpdate = false);
     Q_INVOKABLE void filterCategories(const QString &query);
     QCoro::Task<CatalogWriteResult> addCategory(QString name);
@@ -246,7 +240,7 @@ public:
     QCoro::Task<CatalogWriteResult> addNewUnit(QString unitName, QString unitFactor, QString baseUnitId,
                                                QString category);
 
-    // ---- price categories ----------------------------------------------------------------------
+    // ---- price categories (catalog/CatalogPriceCategories) --------------------------------------
     QVariantList priceCategories() const;
     QCoro::Task<> getAllPriceCategory(bool forceRefresh = false);
     QCoro::Task<CatalogWriteResult> addPriceCategory(QString name, QString description);
@@ -254,7 +248,8 @@ public:
     QCoro::Task<CatalogWriteResult> deletePriceCategory(qint64 id);
     QCoro::Task<CatalogWriteResult> updatePriceCategory(qint64 id, bool active);
 
-    // ---- products and variants -----------------------------------------------------------------
+    // ---- products and variants (catalog/CatalogWrites) -----------------------------------------
+    CatalogWrites &writes() const { return *m_writes; }
     // `body`: the product's add JSON (variants, addons, category, unit, stock...); `imagePath`: a picked
     // main image file, or empty.
     QCoro::Task<CatalogWriteResult> addProduct(Json body, QString imagePath = {});
@@ -397,8 +392,6 @@ Q_SIGNALS:
 private:
     QString storeId() const;
     QCoro::Task<bool> offline();
-    // Whether a catalogue write takes the offline path (no database: never; a temporary id: always).
-    QCoro::Task<bool> writeGoesOffline(std::optional<qint64> id = std::nullopt);
     SyncQueueService *queue() const;
     void mergePage(const QList<Product> &page, bool replace);
     // The full catalogue pull behind the list: forced, or only when the catalogue is stale.
@@ -407,24 +400,6 @@ private:
     void updateStockMap(const QList<Product> &list);
     void showToast(const QString &message);
 
-    // One offline-first write: the online call, else the local rows and the queue entry in one
-    // transaction. A failed transaction leaves nothing behind and is reported as a failure.
-    struct OfflineFirstWrite
-    {
-        std::optional<qint64> id;   // the record's id; a temporary one takes the offline path
-        bool fallBackOnError = true; // a connection error or time-out takes the offline path
-        std::function<QCoro::Task<>(CatalogWriteResult &)> online; // sets ok and message; may throw
-        QString onlineError;                                       // shown when `online` throws
-        std::function<QString(const std::exception &)> onlineErrorText;
-        std::function<void(AppDatabase &, CatalogWriteResult &)> offline;
-        QString offlineMessage, offlineFailure;
-        std::function<QCoro::Task<>()> afterOffline;
-    };
-    QCoro::Task<CatalogWriteResult> runWrite(OfflineFirstWrite w);
-    enum class IdKind { Product, Variant, Category, PriceCategory };
-    // A temporary id the screen still shows after the push created the record: the server's id.
-    qint64 resolveTemporaryId(IdKind kind, qint64 id) const;
-    QCoro::Task<> reloadPriceCategoriesLocally();
     void setProductFlag(qint64 productId, bool favorite, bool value);
     void closeRoutes(int count);
     void updateSelectionFlags(QVariantList ids, bool selectAllChosen = false);
@@ -457,11 +432,15 @@ private:
     void followCatalogueChanges();
     void useTableService();
     QHash<QString, Product> m_allProducts; // every record seen, by server id; follows the catalogue's writes
-    QList<ProductCategory> m_categories;
+    // The writes and master lists of catalog/, registered with this controller.
+    void useCatalogWrites();
+    void useMasterLists();
+    std::shared_ptr<CatalogWrites> m_writes;
+    std::shared_ptr<CatalogCategories> m_categoryList;
+    std::shared_ptr<CatalogPriceCategories> m_priceCategoryList;
     // The units' service (catalog/CatalogUnits), registered with this controller.
     CatalogUnits *unitsService() const { return m_unitList.get(); }
     std::shared_ptr<CatalogUnits> m_unitList;
-    QList<PriceCategory> m_priceCategories;
     // The registered table service, or one of its own when none is registered (a controller made alone).
     std::unique_ptr<TableService> m_ownTables;
     TableService *m_tableService = nullptr;

@@ -280,7 +280,7 @@ QCoro::Task<bool> InventoryController::updateVariantStockCountById(QVariantMap c
         }
     };
     setIsOverlayShown(true);
-    OfflineFirstWrite w;
+    CatalogWrites::Write w;
     for (auto it = adds.cbegin(); it != adds.cend(); ++it)
         if (it.key() < 0 || it.value().first < 0)
             w.id = std::min(it.key(), it.value().first); // a record still to be created goes offline
@@ -312,7 +312,7 @@ QCoro::Task<bool> InventoryController::updateVariantStockCountById(QVariantMap c
     };
     w.offlineMessage = QStringLiteral("Stock updated offline. Will sync when online.");
     w.offlineFailure = QStringLiteral("Failed to update stock");
-    const CatalogWriteResult result = co_await runWrite(std::move(w));
+    const CatalogWriteResult result = co_await m_writes->run(std::move(w));
     setIsOverlayShown(false);
     if (!result.ok)
         co_return false;
@@ -603,7 +603,7 @@ QCoro::Task<std::optional<QString>> InventoryController::generateProductImageWit
 {
     const QString name = productNameController().trimmed();
     QString category;
-    for (const ProductCategory &c : m_categories)
+    for (const ProductCategory &c : categories())
         if (c.id && *c.id == productCategoryId())
             category = c.name.value_or(QString());
     if (category.isEmpty())
