@@ -226,6 +226,7 @@ public:
 
     // ---- categories (catalog/CatalogCategories) ------------------------------------------------
     const QList<ProductCategory> &categories() const;
+    CatalogCategories &categoryList() const { return *m_categoryList; }
     QCoro::Task<> getProductCategoryList(bool forceUpdate = false);
     Q_INVOKABLE void filterCategories(const QString &query);
     QCoro::Task<CatalogWriteResult> addCategory(QString name);
@@ -241,6 +242,7 @@ public:
                                                QString category);
 
     // ---- price categories (catalog/CatalogPriceCategories) --------------------------------------
+    CatalogPriceCategories &priceCategoryList() const { return *m_priceCategoryList; }
     QVariantList priceCategories() const;
     QCoro::Task<> getAllPriceCategory(bool forceRefresh = false);
     QCoro::Task<CatalogWriteResult> addPriceCategory(QString name, QString description);
