@@ -45,6 +45,8 @@ public:
         // Beside a network error, what else counts as a lost connection (the sync's time-out).
         std::function<bool(const std::exception &)> isConnectionLoss;
         std::function<QCoro::Task<>()> reloadListing;          // the listing's first page again
+        // The listing's first page from the server, every category (the catalogue changed there).
+        std::function<QCoro::Task<>()> reloadListingFromServer;
         std::function<void(qint64 productId)> productRemoved;  // drop it from what is shown
         // A product's mark (favourite when `favorite`, else out of stock) as the screens show it.
         std::function<void(qint64 productId, bool favorite, bool value)> productFlagChanged;

@@ -90,9 +90,6 @@ class InventoryController : public QObject
     KV_READONLY_PROPERTY(QVariantList, lowStockProducts, setLowStockProducts, {})
     KV_READONLY_PROPERTY(int, lowStockCount, setLowStockCount, 0)
     KV_READONLY_PROPERTY(bool, isLowStockLoading, setIsLowStockLoading, false)
-    // Spreadsheet upload.
-    KV_READONLY_PROPERTY(int, uploadProgress, setUploadProgress, 0)
-    KV_READONLY_PROPERTY(int, uploadItemCount, setUploadItemCount, 0)
 
     // The table form.
     KV_PROPERTY(QString, tableNoController, setTableNoController, {})
@@ -309,18 +306,6 @@ public:
     QCoro::Task<bool> changeProductOrder(qint64 productId, qint64 position);
     QCoro::Task<> getLowStockProduct();
 
-    // ---- spreadsheet upload --------------------------------------------------------------------
-    // Counts the rows of "Sheet1" (header included) into uploadItemCount, moving uploadProgress to 100.
-    // The workbook is read on a worker thread; a later parse supersedes an earlier one still running.
-    Q_INVOKABLE void parseXlsxFile(const QString &path);
-    // The last used row of the sheet named `sheetName` (0 when there is none); throws for a file that is
-    // no readable workbook or holds a part above kMaxXlsxPart once unpacked. Nothing goes to disk.
-    static int countXlsxRows(const QString &path, const QString &sheetName = QStringLiteral("Sheet1"),
-                             const std::function<void(int)> &progress = {});
-    static constexpr qint64 kMaxXlsxPart = 64LL * 1024 * 1024;
-    QCoro::Task<bool> uploadInventory(QString path);
-    Q_INVOKABLE void downloadSampleFile();
-
     // ---- product images ------------------------------------------------------------------------
     // A picked (and cropped) main image; an empty path means nothing was taken.
     Q_INVOKABLE void setPickedProductImage(const QString &path);
@@ -413,7 +398,6 @@ private:
     std::shared_ptr<InventoryRepo> m_repo;
     QList<Product> m_products;
     QList<qint64> m_lastPageIds;
-    int m_parseGeneration = 0;
     bool m_selectAllChosen = false;
     struct PriceFill
     {

@@ -1,5 +1,5 @@
-// The inventory controller's online-only operations: stock changes, bulk actions, low stock, the
-// spreadsheet upload, the product image pick and the restaurant table writes.
+// The inventory controller's online-only operations: stock changes, bulk actions, low stock, the product
+// image pick and the restaurant table writes.
 
 #include "catalog/InventoryRepo.h"
 #include "core/Clock.h"
@@ -25,13 +25,7 @@
 #include <QSet>
 #include <QFile>
 #include <QFileInfo>
-#include <QXmlStreamReader>
-#include <QCoreApplication>
-#include <QThread>
-#include <quazip/quazipfileinfo.h>
 #include <cmath>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 namespace {
 
@@ -60,91 +54,6 @@ Json variantJson(const QVariant &v)
     if (!v.isValid() || v.isNull())
         return Json();
     return json::fromQml(v);
-}
-
-// The highest row number a cell of the sheet names ("A12" → 12), from the sheet's XML.
-int highestUsedRow(const QByteArray &sheetXml)
-{
-    QXmlStreamReader xml(sheetXml);
-    int highest = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("row")) {
-            highest = std::max(highest, xml.attributes().value(QLatin1String("r")).toInt());
-        } else if (xml.name() == QLatin1String("c")) {
-            const QStringView ref = xml.attributes().value(QLatin1String("r"));
-            qsizetype i = 0;
-            while (i < ref.size() && ref[i].isLetter())
-                ++i;
-            highest = std::max(highest, ref.mid(i).toInt());
-        }
-    }
-    if (xml.hasError())
-        throw std::runtime_error("the sheet is not readable: " + xml.errorString().toStdString());
-    return highest;
-}
-
-// One part of the workbook, unpacked in memory; a part larger than the limit is refused whatever its
-// header claims (the reading stops one block past the limit).
-QByteArray zipEntry(QuaZip &zip, const QString &name)
-{
-    if (!zip.setCurrentFile(name))
-        return {};
-    QuaZipFileInfo64 info;
-    if (zip.getCurrentFileInfo(&info) && info.uncompressedSize > quint64(InventoryController::kMaxXlsxPart))
-        throw std::runtime_error("a part of the workbook is too large");
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray out;
-    char block[64 * 1024];
-    for (;;) {
-        const qint64 n = file.read(block, sizeof block);
-        if (n < 0)
-            throw std::runtime_error("the workbook is damaged");
-        if (n == 0)
-            break;
-        out.append(block, n);
-        if (out.size() > InventoryController::kMaxXlsxPart)
-            throw std::runtime_error("a part of the workbook is too large");
-    }
-    if (file.getZipError() != UNZ_OK)
-        throw std::runtime_error("the workbook is damaged");
-    return out;
-}
-
-// The path of the sheet named `sheetName` inside the workbook, or empty.
-QString sheetPath(QuaZip &zip, const QString &sheetName)
-{
-    QString relationId;
-    {
-        QXmlStreamReader xml(zipEntry(zip, QStringLiteral("xl/workbook.xml")));
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement() && xml.name() == QLatin1String("sheet") &&
-                xml.attributes().value(QLatin1String("name")) == sheetName) {
-                for (const auto &a : xml.attributes())
-                    if (a.name() == QLatin1String("id"))
-                        relationId = a.value().toString();
-            }
-        }
-    }
-    if (relationId.isEmpty())
-        return {};
-    QXmlStreamReader xml(zipEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels")));
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("Relationship") &&
-            xml.attributes().value(QLatin1String("Id")) == relationId) {
-            QString target = xml.attributes().value(QLatin1String("Target")).toString();
-            if (target.startsWith(QLatin1Char('/')))
-                return target.mid(1);
-            return QStringLiteral("xl/") + target;
-        }
-    }
-    return {};
 }
 
 // A number's text with one decimal place kept for whole values (50 reads 50.0).
@@ -482,95 +391,6 @@ void InventoryController::loadLowStock()
             c->applyLowStock(r);
     };
     kvsync::startDetached(load(QPointer<InventoryController>(this), m_repo), QStringLiteral("Low stock"));
-}
-
-// ---- spreadsheet upload ---------------------------------------------------------------------------
-
-int InventoryController::countXlsxRows(const QString &path, const QString &sheetName,
-                                       const std::function<void(int)> &progress)
-{
-    auto step = [&](int p) {
-        if (progress)
-            progress(p);
-    };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("the file cannot be read");
-    file.close();
-    step(10);
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
-        throw std::runtime_error("the file is not a workbook");
-    step(20);
-    const QString sheet = sheetPath(zip, sheetName);
-    const int rows = sheet.isEmpty() ? 0 : highestUsedRow(zipEntry(zip, sheet));
-    step(30);
-    return rows;
-}
-
-void InventoryController::parseXlsxFile(const QString &path)
-{
-    setUploadProgress(0);
-    const int generation = ++m_parseGeneration;
-    QPointer<InventoryController> self(this);
-    // Progress and the result come back to this thread; a superseded parse reports nothing.
-    auto report = [self, generation](std::function<void(InventoryController *)> apply) {
-        QMetaObject::invokeMethod(qApp, [self, generation, apply] {
-            if (self && self->m_parseGeneration == generation)
-                apply(self);
-        }, Qt::QueuedConnection);
-    };
-    QThread *worker = QThread::create([path, report] {
-        int rows = 0;
-        try {
-            rows = countXlsxRows(path, QStringLiteral("Sheet1"),
-                                 [&](int p) { report([p](InventoryController *c) { c->setUploadProgress(p); }); });
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "❌ parseXlsxFile: " + QString::fromUtf8(e.what());
-            rows = 0;
-        }
-        report([rows](InventoryController *c) {
-            c->setUploadItemCount(rows);
-            c->setUploadProgress(100);
-        });
-    });
-    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
-}
-
-QCoro::Task<bool> InventoryController::uploadInventory(QString path)
-{
-    setIsOverlayShown(true);
-    try {
-        if (!QFileInfo(path).isReadable())
-            throw std::runtime_error("The file cannot be read");
-        const BaseResponse r = co_await m_repo->uploadInventory(path, storeId());
-        setIsOverlayShown(false);
-        if (!r.ok()) {
-            showToast(r.message.value_or(localText("fail_to_upload_inv")));
-            co_return false;
-        }
-        const qsizetype uploaded = r.data.is_array() ? qsizetype(r.data.size()) : uploadItemCount();
-        showToast(localText("bk_n_items_uploaded").arg(uploaded));
-        closeRoutes(1);
-        co_await getProductCategoryList(true);
-        co_await getProductList(true, 1, 0);
-        co_return true;
-    } catch (const std::exception &e) {
-        setIsOverlayShown(false);
-        qWarning().noquote() << "❌ uploadInventory: " + errorText(e);
-        showToast(localText("fail_to_upload_inv") + QStringLiteral(": ") + errorText(e));
-        co_return false;
-    }
-}
-
-void InventoryController::downloadSampleFile()
-{
-    try {
-        m_repo->downloadSampleFile();
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "❌ downloadSampleFile: " + errorText(e);
-    }
 }
 
 // ---- product images -------------------------------------------------------------------------------

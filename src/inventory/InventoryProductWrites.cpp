@@ -68,6 +68,10 @@ void InventoryController::useCatalogWrites()
         if (self)
             co_await self->getProductList(false, 1);
     };
+    h.reloadListingFromServer = [self]() -> QCoro::Task<> {
+        if (self)
+            co_await self->getProductList(true, 1, 0);
+    };
     h.productRemoved = [self](qint64 productId) {
         if (!self)
             return;

@@ -6,6 +6,7 @@
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "bulk/SpreadsheetUpload.h"
 #include "catalog/InventoryRepo.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
@@ -687,7 +688,8 @@ private slots:
         QCOMPARE(toasts.size(), 1);
     }
 
-    // The row count of "Sheet1" read from the workbook; anything unreadable counts 0 and ends at 100.
+    // bulk/SpreadsheetUpload: the row count of "Sheet1" read from the workbook; anything unreadable counts 0
+    // and ends at 100; a counted workbook uploads.
     void spreadsheetRowsAreCounted_data()
     {
         QTest::addColumn<QString>("sheetName");
@@ -701,7 +703,7 @@ private slots:
         QTest::newRow("not a workbook") << "Sheet1" << four << false << 0;
         QTest::newRow("header row only") << "Sheet1" << QByteArray(R"(<row r="1"><c r="A1"/></row>)") << true << 1;
         // A part that unpacks above the limit is refused without being held whole.
-        QTest::newRow("oversized part") << "Sheet1" << QByteArray(InventoryController::kMaxXlsxPart + 1, ' ') + four << true << 0;
+        QTest::newRow("oversized part") << "Sheet1" << QByteArray(SpreadsheetUpload::kMaxPart + 1, ' ') + four << true << 0;
     }
     void spreadsheetRowsAreCounted()
     {
@@ -731,15 +733,16 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("name,price\nTea,10\n");
         }
-        auto c = make();
-        c->setUploadItemCount(99);
-        c->parseXlsxFile(path);
-        QTRY_COMPARE_WITH_TIMEOUT(c->uploadProgress(), 100, 20000); // read off the UI thread
-        QCOMPARE(c->uploadItemCount(), count);
+        SpreadsheetUpload c;
+        c.setItemCount(99);
+        c.parse(path);
+        QTRY_COMPARE_WITH_TIMEOUT(c.progress(), 100, 20000); // read off the UI thread
+        QCOMPARE(c.itemCount(), count);
         if (count > 0) {
-            InventoryController::hooks().closeRoutes = [](int) {};
-            QVERIFY(run(c->uploadInventory(path)));
-            InventoryController::hooks().closeRoutes = {};
+            int uploaded = 0;
+            c.uploaded = [&] { ++uploaded; };
+            QVERIFY(run(c.upload(path)));
+            QCOMPARE(uploaded, 1);
             QCOMPARE(backend.requests("bulkupload").size(), size_t(1));
         }
     }
