@@ -214,8 +214,9 @@ QCoro::Task<bool> SpreadsheetUpload::upload(QString path)
         } else {
             if (auto *categories = CatalogCategories::find())
                 co_await categories->load(true);
-            if (auto *writes = CatalogWrites::find(); writes && writes->hooks.reloadListingFromServer)
-                co_await writes->hooks.reloadListingFromServer();
+            const auto *writes = CatalogWrites::find();
+            if (const auto reload = writes ? writes->hooks.reloadListingFromServer : nullptr)
+                co_await reload();
         }
         co_return true;
     } catch (const std::exception &e) {

@@ -63,8 +63,8 @@ QCoro::Task<bool> CatalogWrites::goesOffline(std::optional<qint64> id)
 
 QCoro::Task<> CatalogWrites::reloadListing()
 {
-    if (hooks.reloadListing)
-        co_await hooks.reloadListing();
+    if (const auto reload = hooks.reloadListing) // a copy: the owner may go meanwhile
+        co_await reload();
 }
 
 void CatalogWrites::productFlag(qint64 productId, bool favorite, bool value)

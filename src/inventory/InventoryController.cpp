@@ -28,6 +28,7 @@
 #include "net/NetworkErrors.h"
 #include "net/SessionManager.h"
 #include "stock/InventoryStockCatalogue.h"
+#include "stock/StockUpdates.h"
 #include "sync/ProductSyncService.h"
 #include "sync/PullServices.h"
 #include "sync/SyncQueueService.h"
@@ -94,8 +95,10 @@ InventoryController::InventoryController(QObject *parent)
     m_writes = std::make_shared<CatalogWrites>(m_repo);
     m_categoryList = std::make_shared<CatalogCategories>(*m_writes);
     m_priceCategoryList = std::make_shared<CatalogPriceCategories>(*m_writes);
+    m_stockUpdates = std::make_shared<StockUpdates>(*m_writes);
     useCatalogWrites();
     useMasterLists();
+    useStockUpdates();
     connect(m_unitList.get(), &CatalogUnits::changed, this, [this] {
         setUnitListStoreId(m_unitList->storeId());
         Q_EMIT unitListChanged();
@@ -113,6 +116,8 @@ void InventoryController::onClose()
         registry.remove<CatalogPriceCategories>(true);
     if (registry.tryFind<CatalogCategories>() == m_categoryList.get())
         registry.remove<CatalogCategories>(true);
+    if (registry.tryFind<StockUpdates>() == m_stockUpdates.get())
+        registry.remove<StockUpdates>(true);
     if (registry.tryFind<CatalogWrites>() == m_writes.get())
         registry.remove<CatalogWrites>(true);
 }
@@ -214,6 +219,7 @@ void InventoryController::onInit()
     Registry::instance().putShared(m_writes, true);
     Registry::instance().putShared(m_categoryList, true);
     Registry::instance().putShared(m_priceCategoryList, true);
+    Registry::instance().putShared(m_stockUpdates, true);
     if (storeId().isEmpty())
         return;
     loadCategories(false);

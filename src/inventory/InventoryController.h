@@ -34,6 +34,7 @@ class CatalogCategories;
 class CatalogPriceCategories;
 class CatalogUnits;
 class InventoryRepo;
+class StockUpdates;
 class SyncQueueService;
 class TableService;
 
@@ -284,7 +285,8 @@ public:
     bool canSubmitMergeSelection() const;
     QList<BulkTables> selectedMergeTables() const;
 
-    // ---- stock (online) ------------------------------------------------------------------------
+    // ---- stock (online; stock/StockUpdates) ----------------------------------------------------
+    StockUpdates &stockUpdates() const { return *m_stockUpdates; }
     // POST "stock" with the absolute change and its direction; the server's count goes into stockMap.
     QCoro::Task<bool> updateStockValue(qint64 productId, std::optional<qint64> variantId, double change);
     // Moves the shown stock at once, then sends the change.
@@ -424,6 +426,9 @@ private:
     std::shared_ptr<CatalogWrites> m_writes;
     std::shared_ptr<CatalogCategories> m_categoryList;
     std::shared_ptr<CatalogPriceCategories> m_priceCategoryList;
+    // Stock changes (stock/StockUpdates), registered with this controller; the hooks show their effect here.
+    void useStockUpdates();
+    std::shared_ptr<StockUpdates> m_stockUpdates;
     // The units' service (catalog/CatalogUnits), registered with this controller.
     CatalogUnits *unitsService() const { return m_unitList.get(); }
     std::shared_ptr<CatalogUnits> m_unitList;

@@ -15,6 +15,7 @@
 #include "inventory/InventoryController.h"
 #include "net/SessionManager.h"
 #include "stock/StockHistoryLogger.h"
+#include "stock/StockUpdates.h"
 #include "store/AiController.h"
 #include "store/StoreController.h"
 #include "sync/SyncSupport.h"
@@ -83,152 +84,77 @@ void InventoryController::closeRoutes(int count)
 
 QCoro::Task<bool> InventoryController::updateStockValue(qint64 productId, std::optional<qint64> variantId, double change)
 {
-    const QString key = variantId ? QString::number(productId) + QLatin1Char('-') + QString::number(*variantId)
-                                  : QString::number(productId);
-    const double before = stockMap().value(key).toDouble();
-    try {
-        Json batch;
-        if (!variantId)
-            if (auto b = getBatchDataForStockUpdate())
-                batch["batchData"] = *b;
-        const BaseResponse r = co_await m_repo->updateStockValue(productId, Clock::get().now(), change, variantId, batch);
-        if (!r.ok()) {
-            showToast(localText("fail_to_updt_stock"));
-            co_return false;
-        }
-        std::optional<double> count;
-        if (r.data.is_object() && r.data.contains("currentStockCount") && r.data["currentStockCount"].is_number())
-            count = r.data["currentStockCount"].get<double>();
-        if (count) {
-            if (std::fabs(*count - before) > 1e-9)
-                stock::logStockChange(stock::actionBySign(*count - before), key, QString(),
-                                      QString::fromLatin1(variantId ? stock::kItemVariant : stock::kItemProduct),
-                                      QStringLiteral("manual_stock_update"), *count, before, *count - before);
-            QVariantMap map = stockMap();
-            map.insert(key, *count);
-            setStockMap(map);
-            if (DatabaseService::isDatabaseInitialized()) {
-                if (variantId)
-                    VariantDao(DatabaseService::database()).setVariantStockCount(*variantId, *count);
-                else
-                    ProductDao(DatabaseService::database()).updateProductStock(productId, *count);
-            }
-            if (!variantId)
-                for (Product &p : m_products)
-                    if (p.id && *p.id == productId)
-                        p.isOutOfStock = *count <= 0;
-        }
-        co_await getProductList(false, 1, selectedCategoryId());
-        Q_EMIT productListChanged();
-        showToast(localText("stock_updt"));
-        co_return true;
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "❌ updateStockValue: " + errorText(e);
-        showToast(QStringLiteral("Something went wrong while updating stock"));
-        co_return false;
-    }
+    return m_stockUpdates->updateStockValue(productId, variantId, change);
 }
 
 QCoro::Task<bool> InventoryController::updateStockCount(qint64 productId, double change, std::optional<qint64> variantId)
 {
-    const QString key = variantId ? QString::number(productId) + QLatin1Char('-') + QString::number(*variantId)
-                                  : QString::number(productId);
-    // Shown at once; the server's count replaces it when the reply comes.
-    QVariantMap map = stockMap();
-    map.insert(key, map.value(key).toDouble() + change);
-    setStockMap(map);
-    for (Product &p : m_products) {
-        if (!p.id || *p.id != productId)
-            continue;
-        if (!variantId) {
-            p.currentStockCount = p.currentStockCountValue() + change;
-            continue;
-        }
-        if (p.variants)
-            for (Variants &v : *p.variants)
-                if (v.id && *v.id == *variantId)
-                    v.currentStockCount = v.currentStockCount.value_or(0) + change;
-    }
-    Q_EMIT productListChanged();
-    loadLowStock();
-    const bool ok = co_await updateStockValue(productId, variantId, change);
-    setCurrentStockController(QString());
-    co_return ok;
+    return m_stockUpdates->updateStockCount(productId, change, variantId);
 }
 
 QCoro::Task<bool> InventoryController::updateVariantStockCountById(QVariantMap changes)
 {
-    // The offline-first stock write: online the server takes the change first (a refusal changes
-    // nothing here); offline, or without a connection, the store database takes it together with a
-    // queued "stock_bulk_update" that the push sends later.
-    QMap<qint64, QPair<qint64, double>> adds; // variant id -> (product id, change)
-    Json stockDataMap = Json::object();
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
-        const QStringList parts = it.key().split(QLatin1Char('-'));
-        bool productNumeric = false, variantNumeric = false;
-        const qint64 productId = parts.size() == 2 ? parts[0].toLongLong(&productNumeric) : 0;
-        const qint64 variantId = parts.size() == 2 ? parts[1].toLongLong(&variantNumeric) : 0;
-        if (!productNumeric || !variantNumeric)
-            continue;
-        const QVariantMap entry = it.value().toMap();
-        adds.insert(variantId, {productId, entry.value(QStringLiteral("stockCount")).toDouble()});
-        stockDataMap[it.key().toStdString()] = json::fromQml(entry);
-    }
-    if (adds.isEmpty())
-        co_return false;
-    Json body = Json::object();
-    body["stockDataMap"] = stockDataMap;
-    body["storeId"] = json::ss(storeId());
-    body["stockAddedOn"] = json::ss(Clock::get().now().toString(Qt::ISODate));
-    body["type"] = "ADD";
-    auto applyLocally = [adds](AppDatabase &db) {
-        VariantDao dao(db);
-        for (auto it = adds.cbegin(); it != adds.cend(); ++it) {
-            const auto row = dao.getVariantByServerId(it.key());
-            dao.setVariantStockCount(it.key(), (row ? row->currentStockCount.value_or(0) : 0) + it.value().second);
-        }
+    return m_stockUpdates->updateVariantStockCountById(std::move(changes));
+}
+
+// What a stock change shows: the stock map, the listed records, low stock, the form's figure and batch.
+void InventoryController::useStockUpdates()
+{
+    QPointer<InventoryController> self(this);
+    StockUpdates::Hooks &h = m_stockUpdates->hooks;
+    h.shownStock = [self](const QString &key) { return self ? self->stockMap().value(key).toDouble() : 0.0; };
+    h.showStock = [self](const QString &key, double stock) {
+        if (!self)
+            return;
+        QVariantMap map = self->stockMap();
+        map.insert(key, stock);
+        self->setStockMap(map);
     };
-    setIsOverlayShown(true);
-    CatalogWrites::Write w;
-    for (auto it = adds.cbegin(); it != adds.cend(); ++it)
-        if (it.key() < 0 || it.value().first < 0)
-            w.id = std::min(it.key(), it.value().first); // a record still to be created goes offline
-    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
-        const BaseResponse r = co_await m_repo->updateBulkStockValue(body);
-        if (!r.ok()) {
-            result.message = r.message.value_or(QStringLiteral("Failed to update stock"));
+    h.moveListed = [self](qint64 productId, std::optional<qint64> variantId, double change) {
+        if (!self)
+            return;
+        for (Product &p : self->m_products) {
+            if (!p.id || *p.id != productId)
+                continue;
+            if (!variantId) {
+                p.currentStockCount = p.currentStockCountValue() + change;
+                continue;
+            }
+            if (p.variants)
+                for (Variants &v : *p.variants)
+                    if (v.id && *v.id == *variantId)
+                        v.currentStockCount = v.currentStockCount.value_or(0) + change;
+        }
+        Q_EMIT self->productListChanged();
+        self->loadLowStock();
+    };
+    h.markOutOfStock = [self](qint64 productId, bool outOfStock) {
+        if (!self)
+            return;
+        for (Product &p : self->m_products)
+            if (p.id && *p.id == productId)
+                p.isOutOfStock = outOfStock;
+    };
+    h.batchData = [self]() -> std::optional<Json> { return self ? self->getBatchDataForStockUpdate() : std::nullopt; };
+    h.reloadListing = [self]() -> QCoro::Task<> {
+        if (!self)
             co_return;
-        }
-        if (DatabaseService::isDatabaseInitialized())
-            applyLocally(DatabaseService::database());
-        result.ok = true;
-        result.message = QStringLiteral("Stock Updated Successfully");
+        co_await self->getProductList(false, 1);
+        if (self)
+            Q_EMIT self->productListChanged();
     };
-    w.onlineError = QStringLiteral("Failed to update stock");
-    w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
-        applyLocally(db);
-        // The pull keeps these products' stock until the push has sent the change.
-        QSet<qint64> products;
-        for (const auto &entry : std::as_const(adds))
-            products.insert(entry.first);
-        for (qint64 pid : std::as_const(products))
-            ProductDao(db).updateSyncStatus(pid, QStringLiteral("pending"));
-        dao::Columns cols;
-        cols.set("type", QStringLiteral("stock_bulk_update"))
-            .set("entity_type", QStringLiteral("stock"))
-            .set("payload_json", json::dumpText(body));
-        PendingSyncOperationsDao(db).enqueue(cols);
+    h.changeTaken = [self] {
+        if (self)
+            self->setCurrentStockController(QString());
     };
-    w.offlineMessage = QStringLiteral("Stock updated offline. Will sync when online.");
-    w.offlineFailure = QStringLiteral("Failed to update stock");
-    const CatalogWriteResult result = co_await m_writes->run(std::move(w));
-    setIsOverlayShown(false);
-    if (!result.ok)
-        co_return false;
-    closeRoutes(2);
-    co_await getProductList(false, 1);
-    Q_EMIT productListChanged();
-    co_return true;
+    h.busy = [self](bool busy) {
+        if (self)
+            self->setIsOverlayShown(busy);
+    };
+    h.closeRoutes = [self](int count) {
+        if (self)
+            self->closeRoutes(count);
+    };
 }
 
 // ---- bulk actions and low stock -------------------------------------------------------------------

@@ -10,7 +10,9 @@
 #include "catalog/InventoryRepo.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
+#include "catalog/CatalogCategories.h"
 #include "catalog/CatalogUnits.h"
+#include "stock/StockUpdates.h"
 
 #include <QSignalSpy>
 #include "core/Toast.h"
@@ -919,6 +921,56 @@ private slots:
 
         QVERIFY(Registry::instance().remove<InventoryController>(true));
         QVERIFY(!CatalogUnits::find());
+    }
+
+    // The catalogue writes, the master lists and the stock changes are services (catalog/, stock/): the
+    // registered controller's, none before or after it; what a caller does through them shows on the
+    // controller's screens' state (picker, price categories, listing, stock map).
+    void servicesAreTheRegisteredControllers()
+    {
+        Registry::instance().remove<InventoryController>(true);
+        auto none = [] {
+            return !CatalogWrites::find() && !CatalogCategories::find() && !CatalogPriceCategories::find() &&
+                   !StockUpdates::find();
+        };
+        QVERIFY(none());
+        InventoryRepo::setSelectedStoreIdProvider([] { return std::optional<QString>(QString()); });
+        auto *c = Registry::instance().put(make().release(), true);
+        InventoryRepo::setSelectedStoreIdProvider({});
+        QCOMPARE(CatalogWrites::find(), &c->writes());
+        QCOMPARE(CatalogCategories::find(), &c->categoryList());
+        QCOMPARE(CatalogPriceCategories::find(), &c->priceCategoryList());
+        QCOMPARE(StockUpdates::find(), &c->stockUpdates());
+        run(c->getProductList(false, 1));
+        QVERIFY(c->products().size() > 2);
+
+        QVERIFY(run(CatalogCategories::find()->add(QStringLiteral("Pickles"))).ok);
+        QStringList picker;
+        for (const QVariant &v : c->categoryPickerList())
+            picker << v.toMap().value("name").toString();
+        QVERIFY2(picker.contains("Pickles"), qPrintable(picker.join(", ")));
+
+        QSignalSpy prices(c, &InventoryController::priceCategoriesChanged);
+        QVERIFY(run(CatalogPriceCategories::find()->add(QStringLiteral("Festival"), QString())).ok);
+        QVERIFY(prices.count() > 0);
+        QStringList priceNames;
+        for (const QVariant &v : c->priceCategories())
+            priceNames << v.toMap().value("name").toString();
+        QVERIFY(priceNames.contains("Festival"));
+
+        const qint64 gone = *c->products().first().id;
+        QVERIFY(run(CatalogWrites::find()->deleteProduct(gone)).ok);
+        for (const Product &p : c->products())
+            QVERIFY(p.id != gone);
+
+        const qint64 id = *c->products().first().id;
+        const QString key = QString::number(id);
+        const double before = c->stockMap().value(key).toDouble();
+        QVERIFY(run(StockUpdates::find()->updateStockCount(id, 2)));
+        QCOMPARE(c->stockMap().value(key).toDouble(), before + 2);
+
+        QVERIFY(Registry::instance().remove<InventoryController>(true));
+        QVERIFY(none());
     }
 
     // The table list lives in tables/TableService (the controller forwards to it).
