@@ -95,6 +95,14 @@ public:
     // A queued product payload made readable again: image path, gallery and add-on lists normalised.
     static Product productFromSyncPayload(const Json &payload);
 
+    // ---- bulk requests (online only; the answer is shown as a toast) ---------------------------
+    // `wholeStore`: the request addresses every product of the store, else `ids`. Deleted ones leave the
+    // store database.
+    QCoro::Task<bool> bulkDelete(QList<qint64> ids, bool wholeStore);
+    // `type` "change" or "reset".
+    QCoro::Task<bool> bulkStock(QList<qint64> ids, bool wholeStore, double value, QString type, bool manage);
+    QCoro::Task<bool> changeProductOrder(qint64 productId, qint64 position);
+
 private:
     bool isConnectionLoss(const std::exception &e) const;
     QCoro::Task<> reloadListing();

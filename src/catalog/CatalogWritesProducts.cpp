@@ -1,4 +1,4 @@
-// The product and variant writes (offline-first) and the queued payloads read back.
+// The product and variant writes (offline-first), the queued payloads read back, and the bulk requests.
 #include "catalog/CatalogWrites.h"
 #include "catalog/CatalogWriteSupport.h"
 
@@ -446,4 +446,56 @@ Product CatalogWrites::productFromSyncPayload(const Json &payload)
                 v["addons"].front().is_object())
                 v["addons"] = Json::array();
     return Product::fromJson(p);
+}
+
+// ---- bulk requests over a selection (online only) -------------------------------------------------
+
+QCoro::Task<bool> CatalogWrites::bulkDelete(QList<qint64> ids, bool wholeStore)
+{
+    BaseResponse r;
+    try {
+        r = co_await m_repo->bulkDeleteProduct(ids, wholeStore);
+    } catch (const std::exception &e) {
+        r.status = false;
+        qWarning().noquote() << "❌ bulkDeleteProduct: " + QString::fromUtf8(e.what());
+    }
+    if (!r.ok()) {
+        toast(catalogwrite::localText("fail_to_del_prod"));
+        co_return false;
+    }
+    if (DatabaseService::isDatabaseInitialized())
+        for (qint64 id : std::as_const(ids))
+            DatabaseService::localProductRepository().deleteProductByServerId(id);
+    toast(catalogwrite::localText("prod_del"));
+    co_return true;
+}
+
+QCoro::Task<bool> CatalogWrites::bulkStock(QList<qint64> ids, bool wholeStore, double value, QString type, bool manage)
+{
+    try {
+        // The caller's "change" or "reset", as the server takes it.
+        const BaseResponse r = co_await m_repo->bulkUpdateOrResetStock(wholeStore, ids, value, type, manage);
+        if (!r.ok()) {
+            toast(r.message.value_or(catalogwrite::localText("stock_upd_failed")));
+            co_return false;
+        }
+        toast(catalogwrite::localText("stock_upd_success"));
+        co_return true;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ updateBulkStock: " + QString::fromUtf8(e.what());
+        toast(catalogwrite::localText("stock_upd_error"));
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> CatalogWrites::changeProductOrder(qint64 productId, qint64 position)
+{
+    BaseResponse r;
+    try {
+        r = co_await m_repo->changeProductSortOrder(productId, position);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ changeProductOrder: " + QString::fromUtf8(e.what());
+    }
+    toast(r.ok() ? catalogwrite::localText("prod_ord_changd") : catalogwrite::localText("fail_to_change_prod_ord"));
+    co_return r.ok();
 }

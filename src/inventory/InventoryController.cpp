@@ -28,6 +28,7 @@
 #include "net/NetworkErrors.h"
 #include "net/SessionManager.h"
 #include "stock/InventoryStockCatalogue.h"
+#include "stock/LowStock.h"
 #include "stock/StockUpdates.h"
 #include "sync/ProductSyncService.h"
 #include "sync/PullServices.h"
@@ -96,9 +97,11 @@ InventoryController::InventoryController(QObject *parent)
     m_categoryList = std::make_shared<CatalogCategories>(*m_writes);
     m_priceCategoryList = std::make_shared<CatalogPriceCategories>(*m_writes);
     m_stockUpdates = std::make_shared<StockUpdates>(*m_writes);
+    m_lowStock = std::make_shared<LowStock>(m_repo);
     useCatalogWrites();
     useMasterLists();
     useStockUpdates();
+    useLowStock();
     connect(m_unitList.get(), &CatalogUnits::changed, this, [this] {
         setUnitListStoreId(m_unitList->storeId());
         Q_EMIT unitListChanged();
@@ -210,6 +213,7 @@ void InventoryController::setRepo(std::shared_ptr<InventoryRepo> repo)
 {
     m_repo = std::move(repo);
     m_writes->setRepo(m_repo);
+    m_lowStock->setRepo(m_repo);
 }
 
 void InventoryController::onInit()

@@ -34,6 +34,7 @@ class CatalogCategories;
 class CatalogPriceCategories;
 class CatalogUnits;
 class InventoryRepo;
+class LowStock;
 class StockUpdates;
 class SyncQueueService;
 class TableService;
@@ -394,7 +395,6 @@ private:
     void updateSelectionFlags(QVariantList ids, bool selectAllChosen = false);
     QList<qint64> selectedIds() const;
     void loadLowStock();
-    void applyLowStock(const BaseResponse &r);
     QCoro::Task<> reloadAllTables();
 
     std::shared_ptr<InventoryRepo> m_repo;
@@ -429,6 +429,9 @@ private:
     // Stock changes (stock/StockUpdates), registered with this controller; the hooks show their effect here.
     void useStockUpdates();
     std::shared_ptr<StockUpdates> m_stockUpdates;
+    // Low stock (stock/LowStock), mirrored into the low-stock properties.
+    void useLowStock();
+    std::shared_ptr<LowStock> m_lowStock;
     // The units' service (catalog/CatalogUnits), registered with this controller.
     CatalogUnits *unitsService() const { return m_unitList.get(); }
     std::shared_ptr<CatalogUnits> m_unitList;

@@ -15,6 +15,7 @@
 #include "inventory/InventoryController.h"
 #include "net/SessionManager.h"
 #include "stock/StockHistoryLogger.h"
+#include "stock/LowStock.h"
 #include "stock/StockUpdates.h"
 #include "store/AiController.h"
 #include "store/StoreController.h"
@@ -213,22 +214,13 @@ QList<qint64> InventoryController::selectedIds() const
 QCoro::Task<bool> InventoryController::bulkDeleteProduct()
 {
     setIsOverlayShown(true);
-    BaseResponse r;
-    try {
-        r = co_await m_repo->bulkDeleteProduct(selectedIds(), selectionCoversStore());
-    } catch (const std::exception &e) {
-        r.status = false;
-        qWarning().noquote() << "❌ bulkDeleteProduct: " + errorText(e);
-    }
+    QPointer<InventoryController> self(this);
+    const bool ok = co_await m_writes->bulkDelete(selectedIds(), selectionCoversStore());
+    if (!self)
+        co_return ok;
     setIsOverlayShown(false);
-    if (!r.ok()) {
-        showToast(localText("fail_to_del_prod"));
+    if (!ok)
         co_return false;
-    }
-    if (DatabaseService::isDatabaseInitialized())
-        for (qint64 id : selectedIds())
-            DatabaseService::localProductRepository().deleteProductByServerId(id);
-    showToast(localText("prod_del"));
     co_await getProductList(true, 1);
     clearSelectedItems();
     co_return true;
@@ -237,86 +229,34 @@ QCoro::Task<bool> InventoryController::bulkDeleteProduct()
 QCoro::Task<bool> InventoryController::updateBulkStock(double value, QString type, bool doNotManage)
 {
     setIsOverlayShown(true);
-    try {
-        // The caller's "change" or "reset", as the server takes it.
-        const BaseResponse r =
-            co_await m_repo->bulkUpdateOrResetStock(selectionCoversStore(), selectedIds(), value, type, !doNotManage);
-        setIsOverlayShown(false);
-        if (!r.ok()) {
-            showToast(r.message.value_or(localText("stock_upd_failed")));
-            co_return false;
-        }
-        showToast(localText("stock_upd_success"));
-        co_await getProductList(true, 1);
-        clearSelectedItems();
-        co_return true;
-    } catch (const std::exception &e) {
-        setIsOverlayShown(false);
-        qWarning().noquote() << "❌ updateBulkStock: " + errorText(e);
-        showToast(localText("stock_upd_error"));
+    QPointer<InventoryController> self(this);
+    const bool ok = co_await m_writes->bulkStock(selectedIds(), selectionCoversStore(), value, type, !doNotManage);
+    if (!self)
+        co_return ok;
+    setIsOverlayShown(false);
+    if (!ok)
         co_return false;
-    }
+    co_await getProductList(true, 1);
+    clearSelectedItems();
+    co_return true;
 }
 
 QCoro::Task<bool> InventoryController::changeProductOrder(qint64 productId, qint64 position)
 {
-    BaseResponse r;
-    try {
-        r = co_await m_repo->changeProductSortOrder(productId, position);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "❌ changeProductOrder: " + errorText(e);
-    }
-    showToast(r.ok() ? localText("prod_ord_changd") : localText("fail_to_change_prod_ord"));
-    co_return r.ok();
+    return m_writes->changeProductOrder(productId, position);
 }
 
-namespace {
-QCoro::Task<BaseResponse> requestLowStock(std::shared_ptr<InventoryRepo> repo)
-{
-    try {
-        co_return co_await repo->getLowStockProduct();
-    } catch (const std::exception &e) {
-        BaseResponse r;
-        r.status = false;
-        r.message = errorText(e);
-        co_return r;
-    }
-}
-} // namespace
+QCoro::Task<> InventoryController::getLowStockProduct() { return m_lowStock->load(); }
 
-QCoro::Task<> InventoryController::getLowStockProduct()
-{
-    setIsLowStockLoading(true);
-    applyLowStock(co_await requestLowStock(m_repo));
-}
+void InventoryController::loadLowStock() { m_lowStock->loadDetached(); }
 
-void InventoryController::applyLowStock(const BaseResponse &r)
+void InventoryController::useLowStock()
 {
-    if (r.ok()) {
-        QVariantList list;
-        if (r.data.is_array())
-            for (const Json &j : r.data)
-                list.append(json::toVariant(j));
-        setLowStockProducts(list);
-        setLowStockCount(int(list.size()));
-    } else {
-        setLowStockProducts({});
-        setLowStockCount(0);
-        showToast(r.message.value_or(localText("failed_to_get_low_stock_product")));
-    }
-    setIsLowStockLoading(false);
-}
-
-void InventoryController::loadLowStock()
-{
-    // Not awaited: the controller may be gone when the reply comes.
-    setIsLowStockLoading(true);
-    auto load = [](QPointer<InventoryController> c, std::shared_ptr<InventoryRepo> repo) -> QCoro::Task<> {
-        const BaseResponse r = co_await requestLowStock(std::move(repo));
-        if (c)
-            c->applyLowStock(r);
-    };
-    kvsync::startDetached(load(QPointer<InventoryController>(this), m_repo), QStringLiteral("Low stock"));
+    connect(m_lowStock.get(), &LowStock::changed, this, [this] {
+        setLowStockProducts(m_lowStock->products());
+        setLowStockCount(int(m_lowStock->products().size()));
+        setIsLowStockLoading(m_lowStock->isLoading());
+    });
 }
 
 // ---- product images -------------------------------------------------------------------------------
