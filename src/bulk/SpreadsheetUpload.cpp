@@ -196,7 +196,8 @@ QCoro::Task<bool> SpreadsheetUpload::upload(QString path)
     try {
         if (!QFileInfo(path).isReadable())
             throw std::runtime_error("The file cannot be read");
-        const BaseResponse r = co_await m_repo->uploadInventory(path, CatalogWrites::storeId());
+        QString store = CatalogWrites::storeId();
+        const BaseResponse r = co_await m_repo->uploadInventory(path, std::move(store));
         if (!r.ok()) {
             toast(r.message.value_or(localText("fail_to_upload_inv")));
             co_return false;

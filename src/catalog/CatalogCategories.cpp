@@ -60,16 +60,19 @@ QCoro::Task<> CatalogCategories::load(bool forceUpdate)
                 DatabaseService::localCategoryRepository().getCategoriesByAdditionalPriceMenu(menuId(), store);
             if (!local.isEmpty()) {
                 set(local);
-                if (syncInBackground && !(co_await m_writes.offline()))
+                const bool offline = co_await m_writes.offline();
+                if (syncInBackground && !offline)
                     syncInBackground(menuId());
                 co_return;
             }
         }
-        if (co_await m_writes.offline())
+        const bool offline = co_await m_writes.offline();
+        if (offline)
             co_return;
         setLoading(true);
+        QString menu = menuId();
         const ProductCategoryResponse r =
-            co_await m_writes.repo()->getProductCategory(1, 300, menuId());
+            co_await m_writes.repo()->getProductCategory(1, 300, menu);
         setLoading(false);
         if (!r.ok() || !r.data) {
             qWarning().noquote() << "❌ Category list failed: " + r.message.value_or(QString());
@@ -266,7 +269,8 @@ QCoro::Task<> CatalogPriceCategories::load(bool forceRefresh)
                 co_return;
             }
         }
-        if (!(co_await m_writes.offline())) {
+        const bool offline = co_await m_writes.offline();
+        if (!offline) {
             const BaseResponse r = co_await m_writes.repo()->getAllPriceCategory();
             if (r.ok() && r.data.is_array()) {
                 QList<PriceCategory> list;

@@ -215,7 +215,8 @@ QCoro::Task<bool> InventoryController::bulkDeleteProduct()
 {
     setIsOverlayShown(true);
     QPointer<InventoryController> self(this);
-    const bool ok = co_await m_writes->bulkDelete(selectedIds(), selectionCoversStore());
+    QList<qint64> ids = selectedIds();
+    const bool ok = co_await m_writes->bulkDelete(std::move(ids), selectionCoversStore());
     if (!self)
         co_return ok;
     setIsOverlayShown(false);
@@ -230,7 +231,8 @@ QCoro::Task<bool> InventoryController::updateBulkStock(double value, QString typ
 {
     setIsOverlayShown(true);
     QPointer<InventoryController> self(this);
-    const bool ok = co_await m_writes->bulkStock(selectedIds(), selectionCoversStore(), value, type, !doNotManage);
+    QList<qint64> ids = selectedIds();
+    const bool ok = co_await m_writes->bulkStock(std::move(ids), selectionCoversStore(), value, std::move(type), !doNotManage);
     if (!self)
         co_return ok;
     setIsOverlayShown(false);

@@ -62,7 +62,12 @@ void InventoryController::useCatalogWrites()
     // Named before the awaits: a capturing lambda inside a co_await expression is destroyed twice.
     QPointer<InventoryController> self(this);
     CatalogWrites::Hooks &h = m_writes->hooks;
-    h.offline = [self]() -> QCoro::Task<bool> { co_return self ? co_await self->offline() : false; };
+    h.offline = [self]() -> QCoro::Task<bool> {
+        if (!self)
+            co_return false;
+        const bool offline = co_await self->offline();
+        co_return offline;
+    };
     h.isConnectionLoss = [](const std::exception &e) { return dynamic_cast<const kvsync::TimeoutError *>(&e) != nullptr; };
     h.reloadListing = [self]() -> QCoro::Task<> {
         if (self)

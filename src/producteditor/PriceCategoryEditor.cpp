@@ -49,7 +49,8 @@ QCoro::Task<CatalogWriteResult> PriceCategoryEditor::addCategory(QString name, Q
         ToastBus::show(refused.message);
         co_return refused;
     }
-    co_return co_await m_service->add(name.trimmed(), description.trimmed());
+    QString trimmedName = name.trimmed(), trimmedDescription = description.trimmed();
+    co_return co_await m_service->add(std::move(trimmedName), std::move(trimmedDescription));
 }
 
 QCoro::Task<CatalogWriteResult> PriceCategoryEditor::editCategory(QVariantMap category, QString name,

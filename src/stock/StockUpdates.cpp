@@ -51,7 +51,8 @@ QCoro::Task<bool> StockUpdates::updateStockValue(qint64 productId, std::optional
         if (!variantId)
             if (auto b = hooks.batchData ? hooks.batchData() : std::nullopt)
                 batch["batchData"] = *b;
-        const BaseResponse r = co_await m_writes.repo()->updateStockValue(productId, Clock::get().now(), change, variantId, batch);
+        const QDateTime now = Clock::get().now();
+        const BaseResponse r = co_await m_writes.repo()->updateStockValue(productId, now, change, variantId, batch);
         if (!r.ok()) {
             toast(localText("fail_to_updt_stock"));
             co_return false;
