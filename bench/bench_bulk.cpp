@@ -7,7 +7,7 @@
 
 #include "bulk/BulkInventoryRepo.h"
 #include "bulk/BulkUpdatePage.h"
-#include "inventory/InventoryController.h"
+#include "bulk/SpreadsheetUpload.h"
 
 #include "app/Composition.h"
 
@@ -108,7 +108,7 @@ void workbookCount(benchmark::State &state)
     QTemporaryDir dir;
     const QString path = workbook(dir);
     for (auto _ : state)
-        benchmark::DoNotOptimize(InventoryController::countXlsxRows(path));
+        benchmark::DoNotOptimize(SpreadsheetUpload::countRows(path));
 }
 
 // The UI thread's longest stall while `busy` holds, measured by a 1 ms timer.
@@ -135,16 +135,16 @@ void workbookOffThread(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString path = workbook(dir);
-    InventoryController inventory;
+    SpreadsheetUpload upload;
     double gap = 0;
     for (auto _ : state) {
-        inventory.setUploadItemCount(0);
-        inventory.parseXlsxFile(path);
-        gap = std::max(gap, longestStall([&] { return inventory.uploadProgress() != 100; }));
+        upload.setItemCount(0);
+        upload.parse(path);
+        gap = std::max(gap, longestStall([&] { return upload.progress() != 100; }));
     }
     state.counters["max_gap_ms"] = gap;
-    state.counters["rows"] = inventory.uploadItemCount();
-    if (inventory.uploadItemCount() != 20000)
+    state.counters["rows"] = upload.itemCount();
+    if (upload.itemCount() != 20000)
         state.SkipWithError("the workbook was not counted");
 }
 

@@ -16,6 +16,7 @@
 #include "auth/UserController.h"
 #include "addons/AddOnsController.h"
 #include "cart/CartController.h"
+#include "catalog/CatalogCategories.h"
 #include "catalog/BatchRepo.h"
 #include "catalog/HSNController.h"
 #include "catalog/InventoryRepo.h"
@@ -308,8 +309,8 @@ void wireStoreReaders()
     };
     // The master-data refresh of the splash reloads the price categories from the server.
     SplashController::services().refreshPriceCategories = []() -> QCoro::Task<> {
-        if (auto *inventory = Registry::instance().tryFind<InventoryController>())
-            co_await inventory->getAllPriceCategory(true);
+        if (auto *priceCategories = CatalogPriceCategories::find())
+            co_await priceCategories->load(true);
     };
     // The home screen's expiry alert: the store's batches expiring within 30 days.
     HomeController::setExpiringBatchesProvider([]() -> QCoro::Task<HomeController::ExpiringBatchCounts> {

@@ -1,9 +1,8 @@
 #include "bulk/BulkUploadScreen.h"
 
-#include "core/Registry.h"
+#include "core/Navigator.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
-#include "inventory/InventoryController.h"
 #include "sync/SyncSupport.h"
 #include "ui/Utils.h"
 
@@ -27,22 +26,19 @@ Seam<QString(const QString &)> &BulkUploadScreen::filePicker()
 
 BulkUploadScreen::BulkUploadScreen(QObject *parent) : QObject(parent)
 {
-    m_inventory = Registry::instance().tryFind<InventoryController>();
-    if (m_inventory) {
-        connect(m_inventory, &InventoryController::uploadProgressChanged, this, &BulkUploadScreen::progressChanged);
-        connect(m_inventory, &InventoryController::uploadItemCountChanged, this, &BulkUploadScreen::progressChanged);
-    }
+    connect(&m_upload, &SpreadsheetUpload::progressChanged, this, &BulkUploadScreen::progressChanged);
+    connect(&m_upload, &SpreadsheetUpload::itemCountChanged, this, &BulkUploadScreen::progressChanged);
+    // Uploaded: the screen closes before the catalogue is read again.
+    m_upload.uploaded = [] { Navigator::instance().pop(); };
 }
 
 QString BulkUploadScreen::fileName() const { return acceptedPath().section(QLatin1Char('/'), -1); }
 
 QString BulkUploadScreen::progressText() const
 {
-    if (!m_inventory)
-        return {};
-    if (m_inventory->uploadProgress() == 100)
-        return localText("bk_n_items").arg(m_inventory->uploadItemCount());
-    return QString::number(m_inventory->uploadProgress()) + QStringLiteral(" %");
+    if (m_upload.progress() == 100)
+        return localText("bk_n_items").arg(m_upload.itemCount());
+    return QString::number(m_upload.progress()) + QStringLiteral(" %");
 }
 
 bool BulkUploadScreen::isWorkbook(const QString &path) { return path.section(QLatin1Char('.'), -1).toLower() == QLatin1String("xlsx"); }
@@ -60,8 +56,7 @@ bool BulkUploadScreen::accept(const QString &picked)
         return false;
     qInfo().noquote() << "File path: " + path;
     setAcceptedPath(path);
-    if (m_inventory)
-        m_inventory->parseXlsxFile(path);
+    m_upload.parse(path);
     return true;
 }
 
@@ -71,20 +66,20 @@ void BulkUploadScreen::upload()
         ToastBus::show(localText("no_file_sel"));
         return;
     }
-    if (!m_inventory || m_inventory->uploadItemCount() < 1) {
+    if (m_upload.itemCount() < 1) {
         ToastBus::show(localText("bk_file_empty"));
         return;
     }
     if (uploading())
         return;
     setUploading(true);
-    auto run = [](QPointer<BulkUploadScreen> self, QPointer<InventoryController> inv, QString path) -> QCoro::Task<> {
-        if (inv)
-            co_await inv->uploadInventory(path);
+    auto run = [](QPointer<BulkUploadScreen> self, QString path) -> QCoro::Task<> {
+        if (self)
+            co_await self->m_upload.upload(path);
         if (self)
             self->setUploading(false);
     };
-    kvsync::startDetached(run(QPointer<BulkUploadScreen>(this), m_inventory, acceptedPath()), QStringLiteral("Bulk upload"));
+    kvsync::startDetached(run(QPointer<BulkUploadScreen>(this), acceptedPath()), QStringLiteral("Bulk upload"));
 }
 
 bool BulkUploadScreen::share(const QString &picked)
@@ -100,6 +95,5 @@ bool BulkUploadScreen::share(const QString &picked)
 
 void BulkUploadScreen::downloadSample()
 {
-    if (m_inventory)
-        m_inventory->downloadSampleFile();
+    m_upload.downloadSample();
 }

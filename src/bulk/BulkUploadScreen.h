@@ -1,16 +1,15 @@
 #pragma once
 // The spreadsheet upload screen's side: the accepted workbook (".xlsx" in any case; anything else is
-// refused), its row count from the inventory controller, the upload, and the WhatsApp fallback. The file
+// refused), its row count and upload (bulk/SpreadsheetUpload), and the WhatsApp fallback. The file
 // picker is the system's; `filePicker` (a seam) stands in for it where a test chooses the file.
 
+#include "bulk/SpreadsheetUpload.h"
 #include "core/Property.h"
 #include "core/Seam.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
-
-class InventoryController;
 
 class BulkUploadScreen : public QObject
 {
@@ -27,6 +26,7 @@ public:
     static Seam<QString(const QString &purpose)> &filePicker();
 
     explicit BulkUploadScreen(QObject *parent = nullptr);
+    SpreadsheetUpload &spreadsheet() { return m_upload; }
 
     QString fileName() const;
     QString progressText() const;
@@ -45,5 +45,5 @@ Q_SIGNALS:
     void progressChanged();
 
 private:
-    QPointer<InventoryController> m_inventory;
+    SpreadsheetUpload m_upload;
 };

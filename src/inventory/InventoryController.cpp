@@ -1,6 +1,7 @@
 #include "inventory/InventoryController.h"
 
 #include "catalog/CatalogListing.h"
+#include "catalog/CatalogCategories.h"
 #include "catalog/CatalogUnits.h"
 #include "inventory/NavigationController.h"
 
@@ -29,6 +30,8 @@
 #include "net/NetworkErrors.h"
 #include "net/SessionManager.h"
 #include "stock/InventoryStockCatalogue.h"
+#include "stock/LowStock.h"
+#include "stock/StockUpdates.h"
 #include "sync/ProductSyncService.h"
 #include "sync/PullServices.h"
 #include "sync/SyncQueueService.h"
@@ -38,17 +41,6 @@
 #include <QDebug>
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-bool isOfflineError(const std::exception &e)
-{
-    if (dynamic_cast<const kvsync::TimeoutError *>(&e))
-        return true;
-    return isNetworkError(e);
-}
-
-} // namespace
 
 void modules::inventory::registerControllers()
 {
@@ -89,6 +81,15 @@ InventoryController::InventoryController(QObject *parent)
       m_repo(std::make_shared<InventoryRepo>())
 {
     m_unitList = std::make_shared<CatalogUnits>();
+    m_writes = std::make_shared<CatalogWrites>(m_repo);
+    m_categoryList = std::make_shared<CatalogCategories>(*m_writes);
+    m_priceCategoryList = std::make_shared<CatalogPriceCategories>(*m_writes);
+    m_stockUpdates = std::make_shared<StockUpdates>(*m_writes);
+    m_lowStock = std::make_shared<LowStock>(m_repo);
+    useCatalogWrites();
+    useMasterLists();
+    useStockUpdates();
+    useLowStock();
     connect(m_unitList.get(), &CatalogUnits::changed, this, [this] {
         setUnitListStoreId(m_unitList->storeId());
         Q_EMIT unitListChanged();
@@ -101,10 +102,19 @@ InventoryController::InventoryController(QObject *parent)
 
 void InventoryController::onClose()
 {
-    if (Registry::instance().tryFind<CatalogUnits>() == m_unitList.get())
-        Registry::instance().remove<CatalogUnits>(true);
-    if (Registry::instance().tryFind<CatalogListing>() == m_listing.get())
-        Registry::instance().remove<CatalogListing>(true);
+    auto &registry = Registry::instance();
+    if (registry.tryFind<CatalogUnits>() == m_unitList.get())
+        registry.remove<CatalogUnits>(true);
+    if (registry.tryFind<CatalogPriceCategories>() == m_priceCategoryList.get())
+        registry.remove<CatalogPriceCategories>(true);
+    if (registry.tryFind<CatalogCategories>() == m_categoryList.get())
+        registry.remove<CatalogCategories>(true);
+    if (registry.tryFind<StockUpdates>() == m_stockUpdates.get())
+        registry.remove<StockUpdates>(true);
+    if (registry.tryFind<CatalogWrites>() == m_writes.get())
+        registry.remove<CatalogWrites>(true);
+    if (registry.tryFind<CatalogListing>() == m_listing.get())
+        registry.remove<CatalogListing>(true);
 }
 
 const QList<UnitModel> &InventoryController::unitModels() const { return m_unitList->units(); }
@@ -152,6 +162,8 @@ void InventoryController::setRepo(std::shared_ptr<InventoryRepo> repo)
 {
     m_repo = std::move(repo);
     m_listing->setRepo(m_repo);
+    m_writes->setRepo(m_repo);
+    m_lowStock->setRepo(m_repo);
 }
 
 void InventoryController::onInit()
@@ -159,6 +171,10 @@ void InventoryController::onInit()
     // Registered with this controller: other features read the units there.
     Registry::instance().putShared(m_unitList, true);
     Registry::instance().putShared(m_listing, true);
+    Registry::instance().putShared(m_writes, true);
+    Registry::instance().putShared(m_categoryList, true);
+    Registry::instance().putShared(m_priceCategoryList, true);
+    Registry::instance().putShared(m_stockUpdates, true);
     if (storeId().isEmpty())
         return;
     loadCategories(false);
@@ -179,16 +195,6 @@ QCoro::Task<bool> InventoryController::offline()
     }
 }
 
-QCoro::Task<bool> InventoryController::writeGoesOffline(std::optional<qint64> id)
-{
-    // Offline needs the store database; an entity with a temporary id exists only locally.
-    if (!DatabaseService::isDatabaseInitialized())
-        co_return false;
-    if (id && *id < 0)
-        co_return true;
-    co_return co_await offline();
-}
-
 SyncQueueService *InventoryController::queue() const
 {
     return DatabaseService::isDatabaseInitialized() ? DatabaseService::syncQueueService() : nullptr;
@@ -199,90 +205,6 @@ void InventoryController::showToast(const QString &message)
     if (message.isEmpty())
         return;
     ToastBus::show(message);
-}
-
-QCoro::Task<CatalogWriteResult> InventoryController::runWrite(OfflineFirstWrite w)
-{
-    CatalogWriteResult result;
-    result.id = w.id;
-    bool goOffline = co_await writeGoesOffline(w.id);
-    if (!goOffline) {
-        try {
-            co_await w.online(result);
-        } catch (const std::exception &e) {
-            if (w.fallBackOnError && isOfflineError(e) && DatabaseService::isDatabaseInitialized()) {
-                goOffline = true;
-            } else {
-                qWarning().noquote() << "❌ Catalogue write failed: " + QString::fromUtf8(e.what());
-                result.ok = false;
-                result.message = w.onlineErrorText ? w.onlineErrorText(e) : w.onlineError;
-            }
-        }
-        if (!goOffline) {
-            showToast(result.message);
-            co_return result;
-        }
-    }
-    // The local rows and the queue entry commit together or not at all.
-    result = CatalogWriteResult{};
-    result.id = w.id;
-    try {
-        AppDatabase &db = DatabaseService::database();
-        db.transaction([&] { w.offline(db, result); });
-        result.ok = result.queued = true;
-        result.message = w.offlineMessage;
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Queue enqueue failed: " + QString::fromUtf8(e.what());
-        result.ok = result.queued = false;
-        result.message = w.offlineFailure;
-    }
-    if (result.ok && w.afterOffline)
-        co_await w.afterOffline();
-    showToast(result.message);
-    co_return result;
-}
-
-qint64 InventoryController::resolveTemporaryId(IdKind kind, qint64 id) const
-{
-    if (id >= 0 || !DatabaseService::isDatabaseInitialized())
-        return id;
-    try {
-        AppDatabase &db = DatabaseService::database();
-        bool held = false;
-        QString name;
-        switch (kind) {
-        case IdKind::Product:
-            held = ProductDao(db).getProductByServerId(id).has_value();
-            name = QStringLiteral("product");
-            break;
-        case IdKind::Variant:
-            held = VariantDao(db).getVariantByServerId(id).has_value();
-            name = QStringLiteral("variant");
-            break;
-        case IdKind::Category:
-            held = ProductCategoryDao(db).getCategoryByServerId(id).has_value();
-            name = QStringLiteral("category");
-            break;
-        case IdKind::PriceCategory:
-            for (const auto &row : PriceCategoriesDao(db).getByStoreId(storeId()))
-                held = held || row.serverId == id;
-            name = QStringLiteral("price_category");
-            break;
-        }
-        // Still only local: the temporary id is the record's id. Pushed meanwhile: the server's id.
-        if (held)
-            return id;
-        return SyncIdMappingDao(db).serverIdFor(name, id).value_or(id);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "⚠️ Temporary id lookup failed: " + QString::fromUtf8(e.what());
-        return id;
-    }
-}
-
-QCoro::Task<> InventoryController::reloadPriceCategoriesLocally()
-{
-    m_priceCategories.clear();
-    co_await getAllPriceCategory(false);
 }
 
 // ---- listing (forwarded to catalog/CatalogListing) ---------------------------------------------

@@ -6,6 +6,7 @@
 // (new entities under a temporary negative id, marked "pending") and queued for the push.
 
 #include "core/Seam.h"
+#include "catalog/CatalogWrites.h"
 #include "orders/BulkTableResponse.h"
 #include "tables/TableWrites.h"
 #include "catalog/PriceCategory.h"
@@ -31,8 +32,12 @@
 
 class AppDatabase;
 class CatalogListing;
+class CatalogCategories;
+class CatalogPriceCategories;
 class CatalogUnits;
 class InventoryRepo;
+class LowStock;
+class StockUpdates;
 class SyncQueueService;
 class TableService;
 
@@ -54,15 +59,6 @@ public:                                                                         
     Q_SIGNAL void name##Changed();                                                                                     \
                                                                                                                        \
 private:
-
-// Result of an offline-first write.
-struct CatalogWriteResult
-{
-    bool ok = false;
-    bool queued = false; // saved locally and queued for the push
-    QString message;
-    std::optional<qint64> id; // server id, or the temporary id when queued
-};
 
 class InventoryController : public QObject
 {
@@ -119,9 +115,6 @@ class InventoryController : public QObject
     KV_READONLY_PROPERTY(QVariantList, lowStockProducts, setLowStockProducts, {})
     KV_READONLY_PROPERTY(int, lowStockCount, setLowStockCount, 0)
     KV_READONLY_PROPERTY(bool, isLowStockLoading, setIsLowStockLoading, false)
-    // Spreadsheet upload.
-    KV_READONLY_PROPERTY(int, uploadProgress, setUploadProgress, 0)
-    KV_READONLY_PROPERTY(int, uploadItemCount, setUploadItemCount, 0)
 
     // The table form of tables/TableWrites, under its old names.
     KV_TABLE_WRITES_PROPERTY(QString, tableNoController, setTableNoController)
@@ -248,8 +241,9 @@ public:
     // Back to the start of the listing after a full pull (page 1), then the categories again.
     QCoro::Task<> resetAfterFullSync();
 
-    // ---- categories ----------------------------------------------------------------------------
-    const QList<ProductCategory> &categories() const { return m_categories; }
+    // ---- categories (catalog/CatalogCategories) ------------------------------------------------
+    const QList<ProductCategory> &categories() const;
+    CatalogCategories &categoryList() const { return *m_categoryList; }
     QCoro::Task<> getProductCategoryList(bool forceUpdate = false);
     Q_INVOKABLE void filterCategories(const QString &query);
     QCoro::Task<CatalogWriteResult> addCategory(QString name);
@@ -264,7 +258,8 @@ public:
     QCoro::Task<CatalogWriteResult> addNewUnit(QString unitName, QString unitFactor, QString baseUnitId,
                                                QString category);
 
-    // ---- price categories ----------------------------------------------------------------------
+    // ---- price categories (catalog/CatalogPriceCategories) --------------------------------------
+    CatalogPriceCategories &priceCategoryList() const { return *m_priceCategoryList; }
     QVariantList priceCategories() const;
     QCoro::Task<> getAllPriceCategory(bool forceRefresh = false);
     QCoro::Task<CatalogWriteResult> addPriceCategory(QString name, QString description);
@@ -272,7 +267,8 @@ public:
     QCoro::Task<CatalogWriteResult> deletePriceCategory(qint64 id);
     QCoro::Task<CatalogWriteResult> updatePriceCategory(qint64 id, bool active);
 
-    // ---- products and variants -----------------------------------------------------------------
+    // ---- products and variants (catalog/CatalogWrites) -----------------------------------------
+    CatalogWrites &writes() const { return *m_writes; }
     // `body`: the product's add JSON (variants, addons, category, unit, stock...); `imagePath`: a picked
     // main image file, or empty.
     QCoro::Task<CatalogWriteResult> addProduct(Json body, QString imagePath = {});
@@ -301,7 +297,8 @@ public:
     Q_INVOKABLE void clearTable();
     Q_INVOKABLE void setEditTableValuesFrom(const QVariant &table);
 
-    // ---- stock (online) ------------------------------------------------------------------------
+    // ---- stock (online; stock/StockUpdates) ----------------------------------------------------
+    StockUpdates &stockUpdates() const { return *m_stockUpdates; }
     // POST "stock" with the absolute change and its direction; the server's count goes into stockMap.
     QCoro::Task<bool> updateStockValue(qint64 productId, std::optional<qint64> variantId, double change);
     // Moves the shown stock at once, then sends the change.
@@ -322,18 +319,6 @@ public:
     QCoro::Task<bool> updateBulkStock(double value, QString type, bool doNotManage);
     QCoro::Task<bool> changeProductOrder(qint64 productId, qint64 position);
     QCoro::Task<> getLowStockProduct();
-
-    // ---- spreadsheet upload --------------------------------------------------------------------
-    // Counts the rows of "Sheet1" (header included) into uploadItemCount, moving uploadProgress to 100.
-    // The workbook is read on a worker thread; a later parse supersedes an earlier one still running.
-    Q_INVOKABLE void parseXlsxFile(const QString &path);
-    // The last used row of the sheet named `sheetName` (0 when there is none); throws for a file that is
-    // no readable workbook or holds a part above kMaxXlsxPart once unpacked. Nothing goes to disk.
-    static int countXlsxRows(const QString &path, const QString &sheetName = QStringLiteral("Sheet1"),
-                             const std::function<void(int)> &progress = {});
-    static constexpr qint64 kMaxXlsxPart = 64LL * 1024 * 1024;
-    QCoro::Task<bool> uploadInventory(QString path);
-    Q_INVOKABLE void downloadSampleFile();
 
     // ---- product images ------------------------------------------------------------------------
     // A picked (and cropped) main image; an empty path means nothing was taken.
@@ -388,8 +373,6 @@ Q_SIGNALS:
 private:
     QString storeId() const;
     QCoro::Task<bool> offline();
-    // Whether a catalogue write takes the offline path (no database: never; a temporary id: always).
-    QCoro::Task<bool> writeGoesOffline(std::optional<qint64> id = std::nullopt);
     SyncQueueService *queue() const;
     // The full catalogue pull behind the list: forced, or only when the catalogue is stale.
     static void pullCatalogueInBackground(bool force);
@@ -397,35 +380,15 @@ private:
     void setCategoriesFrom(const QList<ProductCategory> &list);
     void showToast(const QString &message);
 
-    // One offline-first write: the online call, else the local rows and the queue entry in one
-    // transaction. A failed transaction leaves nothing behind and is reported as a failure.
-    struct OfflineFirstWrite
-    {
-        std::optional<qint64> id;   // the record's id; a temporary one takes the offline path
-        bool fallBackOnError = true; // a connection error or time-out takes the offline path
-        std::function<QCoro::Task<>(CatalogWriteResult &)> online; // sets ok and message; may throw
-        QString onlineError;                                       // shown when `online` throws
-        std::function<QString(const std::exception &)> onlineErrorText;
-        std::function<void(AppDatabase &, CatalogWriteResult &)> offline;
-        QString offlineMessage, offlineFailure;
-        std::function<QCoro::Task<>()> afterOffline;
-    };
-    QCoro::Task<CatalogWriteResult> runWrite(OfflineFirstWrite w);
-    enum class IdKind { Product, Variant, Category, PriceCategory };
-    // A temporary id the screen still shows after the push created the record: the server's id.
-    qint64 resolveTemporaryId(IdKind kind, qint64 id) const;
-    QCoro::Task<> reloadPriceCategoriesLocally();
     void setProductFlag(qint64 productId, bool favorite, bool value);
     void closeRoutes(int count);
     void updateSelectionFlags(QVariantList ids, bool selectAllChosen = false);
     QList<qint64> selectedIds() const;
     void loadLowStock();
-    void applyLowStock(const BaseResponse &r);
 
     std::shared_ptr<InventoryRepo> m_repo;
     // The listing's service (catalog/CatalogListing), registered with this controller.
     std::shared_ptr<CatalogListing> m_listing;
-    int m_parseGeneration = 0;
     bool m_selectAllChosen = false;
     struct PriceFill
     {
@@ -437,11 +400,21 @@ private:
     double m_fillRate = 0;
     void useTableService();
     TableWrites &tableWrites() const { return *m_tableWrites; }
-    QList<ProductCategory> m_categories;
+    // The writes and master lists of catalog/, registered with this controller.
+    void useCatalogWrites();
+    void useMasterLists();
+    std::shared_ptr<CatalogWrites> m_writes;
+    std::shared_ptr<CatalogCategories> m_categoryList;
+    std::shared_ptr<CatalogPriceCategories> m_priceCategoryList;
+    // Stock changes (stock/StockUpdates), registered with this controller; the hooks show their effect here.
+    void useStockUpdates();
+    std::shared_ptr<StockUpdates> m_stockUpdates;
+    // Low stock (stock/LowStock), mirrored into the low-stock properties.
+    void useLowStock();
+    std::shared_ptr<LowStock> m_lowStock;
     // The units' service (catalog/CatalogUnits), registered with this controller.
     CatalogUnits *unitsService() const { return m_unitList.get(); }
     std::shared_ptr<CatalogUnits> m_unitList;
-    QList<PriceCategory> m_priceCategories;
     // The registered table service, or one of its own when none is registered (a controller made alone).
     std::unique_ptr<TableService> m_ownTables;
     TableService *m_tableService = nullptr;

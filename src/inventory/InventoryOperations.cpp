@@ -1,5 +1,5 @@
-// The inventory controller's online-only operations: stock changes, bulk actions, low stock, the
-// spreadsheet upload and the product image pick.
+// The inventory controller's online-only operations: stock changes forwarded, the bulk selection, low stock
+// and the product image pick.
 
 #include "catalog/InventoryRepo.h"
 #include "core/Clock.h"
@@ -18,6 +18,8 @@
 #include "catalog/CatalogListing.h"
 #include "net/SessionManager.h"
 #include "stock/StockHistoryLogger.h"
+#include "stock/LowStock.h"
+#include "stock/StockUpdates.h"
 #include "store/AiController.h"
 #include "store/StoreCategories.h"
 #include "sync/SyncSupport.h"
@@ -27,104 +29,13 @@
 #include <QSet>
 #include <QFile>
 #include <QFileInfo>
-#include <QXmlStreamReader>
-#include <QCoreApplication>
-#include <QThread>
-#include <quazip/quazipfileinfo.h>
 #include <cmath>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 namespace {
 
 QString localText(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
 
 QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
-
-// The highest row number a cell of the sheet names ("A12" → 12), from the sheet's XML.
-int highestUsedRow(const QByteArray &sheetXml)
-{
-    QXmlStreamReader xml(sheetXml);
-    int highest = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("row")) {
-            highest = std::max(highest, xml.attributes().value(QLatin1String("r")).toInt());
-        } else if (xml.name() == QLatin1String("c")) {
-            const QStringView ref = xml.attributes().value(QLatin1String("r"));
-            qsizetype i = 0;
-            while (i < ref.size() && ref[i].isLetter())
-                ++i;
-            highest = std::max(highest, ref.mid(i).toInt());
-        }
-    }
-    if (xml.hasError())
-        throw std::runtime_error("the sheet is not readable: " + xml.errorString().toStdString());
-    return highest;
-}
-
-// One part of the workbook, unpacked in memory; a part larger than the limit is refused whatever its
-// header claims (the reading stops one block past the limit).
-QByteArray zipEntry(QuaZip &zip, const QString &name)
-{
-    if (!zip.setCurrentFile(name))
-        return {};
-    QuaZipFileInfo64 info;
-    if (zip.getCurrentFileInfo(&info) && info.uncompressedSize > quint64(InventoryController::kMaxXlsxPart))
-        throw std::runtime_error("a part of the workbook is too large");
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray out;
-    char block[64 * 1024];
-    for (;;) {
-        const qint64 n = file.read(block, sizeof block);
-        if (n < 0)
-            throw std::runtime_error("the workbook is damaged");
-        if (n == 0)
-            break;
-        out.append(block, n);
-        if (out.size() > InventoryController::kMaxXlsxPart)
-            throw std::runtime_error("a part of the workbook is too large");
-    }
-    if (file.getZipError() != UNZ_OK)
-        throw std::runtime_error("the workbook is damaged");
-    return out;
-}
-
-// The path of the sheet named `sheetName` inside the workbook, or empty.
-QString sheetPath(QuaZip &zip, const QString &sheetName)
-{
-    QString relationId;
-    {
-        QXmlStreamReader xml(zipEntry(zip, QStringLiteral("xl/workbook.xml")));
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement() && xml.name() == QLatin1String("sheet") &&
-                xml.attributes().value(QLatin1String("name")) == sheetName) {
-                for (const auto &a : xml.attributes())
-                    if (a.name() == QLatin1String("id"))
-                        relationId = a.value().toString();
-            }
-        }
-    }
-    if (relationId.isEmpty())
-        return {};
-    QXmlStreamReader xml(zipEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels")));
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("Relationship") &&
-            xml.attributes().value(QLatin1String("Id")) == relationId) {
-            QString target = xml.attributes().value(QLatin1String("Target")).toString();
-            if (target.startsWith(QLatin1Char('/')))
-                return target.mid(1);
-            return QStringLiteral("xl/") + target;
-        }
-    }
-    return {};
-}
 
 } // namespace
 
@@ -144,152 +55,77 @@ void InventoryController::closeRoutes(int count)
 
 QCoro::Task<bool> InventoryController::updateStockValue(qint64 productId, std::optional<qint64> variantId, double change)
 {
-    const QString key = variantId ? QString::number(productId) + QLatin1Char('-') + QString::number(*variantId)
-                                  : QString::number(productId);
-    const double before = stockMap().value(key).toDouble();
-    try {
-        Json batch;
-        if (!variantId)
-            if (auto b = getBatchDataForStockUpdate())
-                batch["batchData"] = *b;
-        const BaseResponse r = co_await m_repo->updateStockValue(productId, Clock::get().now(), change, variantId, batch);
-        if (!r.ok()) {
-            showToast(localText("fail_to_updt_stock"));
-            co_return false;
-        }
-        std::optional<double> count;
-        if (r.data.is_object() && r.data.contains("currentStockCount") && r.data["currentStockCount"].is_number())
-            count = r.data["currentStockCount"].get<double>();
-        if (count) {
-            if (std::fabs(*count - before) > 1e-9)
-                stock::logStockChange(stock::actionBySign(*count - before), key, QString(),
-                                      QString::fromLatin1(variantId ? stock::kItemVariant : stock::kItemProduct),
-                                      QStringLiteral("manual_stock_update"), *count, before, *count - before);
-            QVariantMap map = stockMap();
-            map.insert(key, *count);
-            setStockMap(map);
-            if (DatabaseService::isDatabaseInitialized()) {
-                if (variantId)
-                    VariantDao(DatabaseService::database()).setVariantStockCount(*variantId, *count);
-                else
-                    ProductDao(DatabaseService::database()).updateProductStock(productId, *count);
-            }
-            if (!variantId)
-                for (Product &p : m_listing->editableProducts())
-                    if (p.id && *p.id == productId)
-                        p.isOutOfStock = *count <= 0;
-        }
-        co_await getProductList(false, 1, selectedCategoryId());
-        m_listing->notifyProductsChanged();
-        showToast(localText("stock_updt"));
-        co_return true;
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "❌ updateStockValue: " + errorText(e);
-        showToast(QStringLiteral("Something went wrong while updating stock"));
-        co_return false;
-    }
+    return m_stockUpdates->updateStockValue(productId, variantId, change);
 }
 
 QCoro::Task<bool> InventoryController::updateStockCount(qint64 productId, double change, std::optional<qint64> variantId)
 {
-    const QString key = variantId ? QString::number(productId) + QLatin1Char('-') + QString::number(*variantId)
-                                  : QString::number(productId);
-    // Shown at once; the server's count replaces it when the reply comes.
-    QVariantMap map = stockMap();
-    map.insert(key, map.value(key).toDouble() + change);
-    setStockMap(map);
-    for (Product &p : m_listing->editableProducts()) {
-        if (!p.id || *p.id != productId)
-            continue;
-        if (!variantId) {
-            p.currentStockCount = p.currentStockCountValue() + change;
-            continue;
-        }
-        if (p.variants)
-            for (Variants &v : *p.variants)
-                if (v.id && *v.id == *variantId)
-                    v.currentStockCount = v.currentStockCount.value_or(0) + change;
-    }
-    m_listing->notifyProductsChanged();
-    loadLowStock();
-    const bool ok = co_await updateStockValue(productId, variantId, change);
-    setCurrentStockController(QString());
-    co_return ok;
+    return m_stockUpdates->updateStockCount(productId, change, variantId);
 }
 
 QCoro::Task<bool> InventoryController::updateVariantStockCountById(QVariantMap changes)
 {
-    // The offline-first stock write: online the server takes the change first (a refusal changes
-    // nothing here); offline, or without a connection, the store database takes it together with a
-    // queued "stock_bulk_update" that the push sends later.
-    QMap<qint64, QPair<qint64, double>> adds; // variant id -> (product id, change)
-    Json stockDataMap = Json::object();
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
-        const QStringList parts = it.key().split(QLatin1Char('-'));
-        bool productNumeric = false, variantNumeric = false;
-        const qint64 productId = parts.size() == 2 ? parts[0].toLongLong(&productNumeric) : 0;
-        const qint64 variantId = parts.size() == 2 ? parts[1].toLongLong(&variantNumeric) : 0;
-        if (!productNumeric || !variantNumeric)
-            continue;
-        const QVariantMap entry = it.value().toMap();
-        adds.insert(variantId, {productId, entry.value(QStringLiteral("stockCount")).toDouble()});
-        stockDataMap[it.key().toStdString()] = json::fromQml(entry);
-    }
-    if (adds.isEmpty())
-        co_return false;
-    Json body = Json::object();
-    body["stockDataMap"] = stockDataMap;
-    body["storeId"] = json::ss(storeId());
-    body["stockAddedOn"] = json::ss(Clock::get().now().toString(Qt::ISODate));
-    body["type"] = "ADD";
-    auto applyLocally = [adds](AppDatabase &db) {
-        VariantDao dao(db);
-        for (auto it = adds.cbegin(); it != adds.cend(); ++it) {
-            const auto row = dao.getVariantByServerId(it.key());
-            dao.setVariantStockCount(it.key(), (row ? row->currentStockCount.value_or(0) : 0) + it.value().second);
-        }
+    return m_stockUpdates->updateVariantStockCountById(std::move(changes));
+}
+
+// What a stock change shows: the stock map, the listed records, low stock, the form's figure and batch.
+void InventoryController::useStockUpdates()
+{
+    QPointer<InventoryController> self(this);
+    StockUpdates::Hooks &h = m_stockUpdates->hooks;
+    h.shownStock = [self](const QString &key) { return self ? self->stockMap().value(key).toDouble() : 0.0; };
+    h.showStock = [self](const QString &key, double stock) {
+        if (!self)
+            return;
+        QVariantMap map = self->stockMap();
+        map.insert(key, stock);
+        self->setStockMap(map);
     };
-    setIsOverlayShown(true);
-    OfflineFirstWrite w;
-    for (auto it = adds.cbegin(); it != adds.cend(); ++it)
-        if (it.key() < 0 || it.value().first < 0)
-            w.id = std::min(it.key(), it.value().first); // a record still to be created goes offline
-    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
-        const BaseResponse r = co_await m_repo->updateBulkStockValue(body);
-        if (!r.ok()) {
-            result.message = r.message.value_or(QStringLiteral("Failed to update stock"));
+    h.moveListed = [self](qint64 productId, std::optional<qint64> variantId, double change) {
+        if (!self)
+            return;
+        for (Product &p : self->m_listing->editableProducts()) {
+            if (!p.id || *p.id != productId)
+                continue;
+            if (!variantId) {
+                p.currentStockCount = p.currentStockCountValue() + change;
+                continue;
+            }
+            if (p.variants)
+                for (Variants &v : *p.variants)
+                    if (v.id && *v.id == *variantId)
+                        v.currentStockCount = v.currentStockCount.value_or(0) + change;
+        }
+        self->m_listing->notifyProductsChanged();
+        self->loadLowStock();
+    };
+    h.markOutOfStock = [self](qint64 productId, bool outOfStock) {
+        if (!self)
+            return;
+        for (Product &p : self->m_listing->editableProducts())
+            if (p.id && *p.id == productId)
+                p.isOutOfStock = outOfStock;
+    };
+    h.batchData = [self]() -> std::optional<Json> { return self ? self->getBatchDataForStockUpdate() : std::nullopt; };
+    h.reloadListing = [self]() -> QCoro::Task<> {
+        if (!self)
             co_return;
-        }
-        if (DatabaseService::isDatabaseInitialized())
-            applyLocally(DatabaseService::database());
-        result.ok = true;
-        result.message = QStringLiteral("Stock Updated Successfully");
+        co_await self->getProductList(false, 1);
+        if (self)
+            self->m_listing->notifyProductsChanged();
     };
-    w.onlineError = QStringLiteral("Failed to update stock");
-    w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
-        applyLocally(db);
-        // The pull keeps these products' stock until the push has sent the change.
-        QSet<qint64> products;
-        for (const auto &entry : std::as_const(adds))
-            products.insert(entry.first);
-        for (qint64 pid : std::as_const(products))
-            ProductDao(db).updateSyncStatus(pid, QStringLiteral("pending"));
-        dao::Columns cols;
-        cols.set("type", QStringLiteral("stock_bulk_update"))
-            .set("entity_type", QStringLiteral("stock"))
-            .set("payload_json", json::dumpText(body));
-        PendingSyncOperationsDao(db).enqueue(cols);
+    h.changeTaken = [self] {
+        if (self)
+            self->setCurrentStockController(QString());
     };
-    w.offlineMessage = QStringLiteral("Stock updated offline. Will sync when online.");
-    w.offlineFailure = QStringLiteral("Failed to update stock");
-    const CatalogWriteResult result = co_await runWrite(std::move(w));
-    setIsOverlayShown(false);
-    if (!result.ok)
-        co_return false;
-    closeRoutes(2);
-    co_await getProductList(false, 1);
-    m_listing->notifyProductsChanged();
-    co_return true;
+    h.busy = [self](bool busy) {
+        if (self)
+            self->setIsOverlayShown(busy);
+    };
+    h.closeRoutes = [self](int count) {
+        if (self)
+            self->closeRoutes(count);
+    };
 }
 
 // ---- bulk actions and low stock -------------------------------------------------------------------
@@ -348,22 +184,14 @@ QList<qint64> InventoryController::selectedIds() const
 QCoro::Task<bool> InventoryController::bulkDeleteProduct()
 {
     setIsOverlayShown(true);
-    BaseResponse r;
-    try {
-        r = co_await m_repo->bulkDeleteProduct(selectedIds(), selectionCoversStore());
-    } catch (const std::exception &e) {
-        r.status = false;
-        qWarning().noquote() << "❌ bulkDeleteProduct: " + errorText(e);
-    }
+    QPointer<InventoryController> self(this);
+    QList<qint64> ids = selectedIds();
+    const bool ok = co_await m_writes->bulkDelete(std::move(ids), selectionCoversStore());
+    if (!self)
+        co_return ok;
     setIsOverlayShown(false);
-    if (!r.ok()) {
-        showToast(localText("fail_to_del_prod"));
+    if (!ok)
         co_return false;
-    }
-    if (DatabaseService::isDatabaseInitialized())
-        for (qint64 id : selectedIds())
-            catalog::localProductRepository().deleteProductByServerId(id);
-    showToast(localText("prod_del"));
     co_await getProductList(true, 1);
     clearSelectedItems();
     co_return true;
@@ -372,175 +200,35 @@ QCoro::Task<bool> InventoryController::bulkDeleteProduct()
 QCoro::Task<bool> InventoryController::updateBulkStock(double value, QString type, bool doNotManage)
 {
     setIsOverlayShown(true);
-    try {
-        // The caller's "change" or "reset", as the server takes it.
-        const BaseResponse r =
-            co_await m_repo->bulkUpdateOrResetStock(selectionCoversStore(), selectedIds(), value, type, !doNotManage);
-        setIsOverlayShown(false);
-        if (!r.ok()) {
-            showToast(r.message.value_or(localText("stock_upd_failed")));
-            co_return false;
-        }
-        showToast(localText("stock_upd_success"));
-        co_await getProductList(true, 1);
-        clearSelectedItems();
-        co_return true;
-    } catch (const std::exception &e) {
-        setIsOverlayShown(false);
-        qWarning().noquote() << "❌ updateBulkStock: " + errorText(e);
-        showToast(localText("stock_upd_error"));
+    QPointer<InventoryController> self(this);
+    QList<qint64> ids = selectedIds();
+    const bool ok = co_await m_writes->bulkStock(std::move(ids), selectionCoversStore(), value, std::move(type), !doNotManage);
+    if (!self)
+        co_return ok;
+    setIsOverlayShown(false);
+    if (!ok)
         co_return false;
-    }
+    co_await getProductList(true, 1);
+    clearSelectedItems();
+    co_return true;
 }
 
 QCoro::Task<bool> InventoryController::changeProductOrder(qint64 productId, qint64 position)
 {
-    BaseResponse r;
-    try {
-        r = co_await m_repo->changeProductSortOrder(productId, position);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "❌ changeProductOrder: " + errorText(e);
-    }
-    showToast(r.ok() ? localText("prod_ord_changd") : localText("fail_to_change_prod_ord"));
-    co_return r.ok();
+    return m_writes->changeProductOrder(productId, position);
 }
 
-namespace {
-QCoro::Task<BaseResponse> requestLowStock(std::shared_ptr<InventoryRepo> repo)
-{
-    try {
-        co_return co_await repo->getLowStockProduct();
-    } catch (const std::exception &e) {
-        BaseResponse r;
-        r.status = false;
-        r.message = errorText(e);
-        co_return r;
-    }
-}
-} // namespace
+QCoro::Task<> InventoryController::getLowStockProduct() { return m_lowStock->load(); }
 
-QCoro::Task<> InventoryController::getLowStockProduct()
-{
-    setIsLowStockLoading(true);
-    applyLowStock(co_await requestLowStock(m_repo));
-}
+void InventoryController::loadLowStock() { m_lowStock->loadDetached(); }
 
-void InventoryController::applyLowStock(const BaseResponse &r)
+void InventoryController::useLowStock()
 {
-    if (r.ok()) {
-        QVariantList list;
-        if (r.data.is_array())
-            for (const Json &j : r.data)
-                list.append(json::toVariant(j));
-        setLowStockProducts(list);
-        setLowStockCount(int(list.size()));
-    } else {
-        setLowStockProducts({});
-        setLowStockCount(0);
-        showToast(r.message.value_or(localText("failed_to_get_low_stock_product")));
-    }
-    setIsLowStockLoading(false);
-}
-
-void InventoryController::loadLowStock()
-{
-    // Not awaited: the controller may be gone when the reply comes.
-    setIsLowStockLoading(true);
-    auto load = [](QPointer<InventoryController> c, std::shared_ptr<InventoryRepo> repo) -> QCoro::Task<> {
-        const BaseResponse r = co_await requestLowStock(std::move(repo));
-        if (c)
-            c->applyLowStock(r);
-    };
-    kvsync::startDetached(load(QPointer<InventoryController>(this), m_repo), QStringLiteral("Low stock"));
-}
-
-// ---- spreadsheet upload ---------------------------------------------------------------------------
-
-int InventoryController::countXlsxRows(const QString &path, const QString &sheetName,
-                                       const std::function<void(int)> &progress)
-{
-    auto step = [&](int p) {
-        if (progress)
-            progress(p);
-    };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("the file cannot be read");
-    file.close();
-    step(10);
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
-        throw std::runtime_error("the file is not a workbook");
-    step(20);
-    const QString sheet = sheetPath(zip, sheetName);
-    const int rows = sheet.isEmpty() ? 0 : highestUsedRow(zipEntry(zip, sheet));
-    step(30);
-    return rows;
-}
-
-void InventoryController::parseXlsxFile(const QString &path)
-{
-    setUploadProgress(0);
-    const int generation = ++m_parseGeneration;
-    QPointer<InventoryController> self(this);
-    // Progress and the result come back to this thread; a superseded parse reports nothing.
-    auto report = [self, generation](std::function<void(InventoryController *)> apply) {
-        QMetaObject::invokeMethod(qApp, [self, generation, apply] {
-            if (self && self->m_parseGeneration == generation)
-                apply(self);
-        }, Qt::QueuedConnection);
-    };
-    QThread *worker = QThread::create([path, report] {
-        int rows = 0;
-        try {
-            rows = countXlsxRows(path, QStringLiteral("Sheet1"),
-                                 [&](int p) { report([p](InventoryController *c) { c->setUploadProgress(p); }); });
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "❌ parseXlsxFile: " + QString::fromUtf8(e.what());
-            rows = 0;
-        }
-        report([rows](InventoryController *c) {
-            c->setUploadItemCount(rows);
-            c->setUploadProgress(100);
-        });
+    connect(m_lowStock.get(), &LowStock::changed, this, [this] {
+        setLowStockProducts(m_lowStock->products());
+        setLowStockCount(int(m_lowStock->products().size()));
+        setIsLowStockLoading(m_lowStock->isLoading());
     });
-    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
-}
-
-QCoro::Task<bool> InventoryController::uploadInventory(QString path)
-{
-    setIsOverlayShown(true);
-    try {
-        if (!QFileInfo(path).isReadable())
-            throw std::runtime_error("The file cannot be read");
-        const BaseResponse r = co_await m_repo->uploadInventory(path, storeId());
-        setIsOverlayShown(false);
-        if (!r.ok()) {
-            showToast(r.message.value_or(localText("fail_to_upload_inv")));
-            co_return false;
-        }
-        const qsizetype uploaded = r.data.is_array() ? qsizetype(r.data.size()) : uploadItemCount();
-        showToast(localText("bk_n_items_uploaded").arg(uploaded));
-        closeRoutes(1);
-        co_await getProductCategoryList(true);
-        co_await getProductList(true, 1, 0);
-        co_return true;
-    } catch (const std::exception &e) {
-        setIsOverlayShown(false);
-        qWarning().noquote() << "❌ uploadInventory: " + errorText(e);
-        showToast(localText("fail_to_upload_inv") + QStringLiteral(": ") + errorText(e));
-        co_return false;
-    }
-}
-
-void InventoryController::downloadSampleFile()
-{
-    try {
-        m_repo->downloadSampleFile();
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "❌ downloadSampleFile: " + errorText(e);
-    }
 }
 
 // ---- product images -------------------------------------------------------------------------------
@@ -573,7 +261,7 @@ QCoro::Task<std::optional<QString>> InventoryController::generateProductImageWit
 {
     const QString name = productNameController().trimmed();
     QString category;
-    for (const ProductCategory &c : m_categories)
+    for (const ProductCategory &c : categories())
         if (c.id && *c.id == productCategoryId())
             category = c.name.value_or(QString());
     if (category.isEmpty())

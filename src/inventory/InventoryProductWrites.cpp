@@ -1,202 +1,96 @@
-// The inventory controller's product and variant writes (offline-first) and the queued payloads read back.
+// The inventory facade's product and variant writes: forwarded to catalog/CatalogWrites, and the listing's
+// side of them (what a write changes in the shown list).
 #include "inventory/InventoryController.h"
 
 #include "catalog/CatalogListing.h"
-#include "inventory/CatalogWriteSupport.h"
-
-#include "catalog/InventoryRepo.h"
-#include "catalog/UnitHelper.h"
-#include "catalog/Variants.h"
-#include "core/Toast.h"
-#include "core/Registry.h"
-#include "db/AppDatabase.h"
-#include "db/CatalogueChanges.h"
-#include "catalog/LocalRepositories.h"
+#include "catalog/CatalogWrites.h"
 #include "db/DatabaseService.h"
-#include "db/daos/PendingSyncOperationsDao.h"
-#include "db/daos/ProductCategoryDao.h"
-#include "db/daos/ProductDao.h"
-#include "db/daos/SyncIdMappingDao.h"
-#include "db/daos/UnitsDao.h"
-#include "db/daos/VariantDao.h"
-#include "catalog/LocalCategoryRepository.h"
-#include "catalog/LocalProductRepository.h"
-#include "i18n/LocalString.h"
-#include "net/HttpTypes.h"
-#include "net/NetworkErrors.h"
-#include "net/SessionManager.h"
-#include "sync/ProductSyncService.h"
-#include "sync/PullServices.h"
 #include "sync/SyncQueueService.h"
 #include "sync/SyncSupport.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <algorithm>
-#include <cmath>
 
 // ---- products and variants ------------------------------------------------------------------------
 
 QCoro::Task<CatalogWriteResult> InventoryController::addProduct(Json body, QString imagePath)
 {
-    if (!body.is_object() || json::lenient::toString(body, "name").trimmed().isEmpty()) {
-        CatalogWriteResult refused;
-        refused.message = QStringLiteral("Please enter a product name");
-        showToast(refused.message);
-        co_return refused;
-    }
-    const QString store = storeId();
-    if (!body.contains("storeId") || body["storeId"].is_null())
-        body["storeId"] = json::ss(store);
-    OfflineFirstWrite w;
-    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
-        Json payload = body;
-        if (!imagePath.isEmpty())
-            payload["_productImagePath"] = json::ss(imagePath);
-        const BaseResponse r = co_await m_repo->addProductWithPayload(payload);
-        if (!r.ok()) {
-            result.message = r.message.value_or(catalogwrite::localText("failed"));
-            co_return;
-        }
-        result.ok = true;
-        result.message = catalogwrite::localText("prod_added");
-        if (r.data.is_object()) {
-            const Product created = Product::fromJson(r.data);
-            result.id = created.id;
-            if (DatabaseService::isDatabaseInitialized() && created.id)
-                catalog::localProductRepository().saveProduct(created);
-        }
-        clearFailedSyncOperationOnSuccess();
-    };
-    w.onlineErrorText = [](const std::exception &e) {
-        return parseMessageFromJsonString(QString::fromUtf8(e.what())).value_or(QStringLiteral("Failed to add product"));
-    };
-    w.offline = [&](AppDatabase &db, CatalogWriteResult &result) {
-        // Below every temporary id already given, so a screen still showing a pushed one never meets it.
-        SyncIdMappingDao mappings(db);
-        const qint64 temp =
-            mappings.freshTempId(QStringLiteral("product"), ProductDao(db).getNextTempServerId(store));
-        body["id"] = temp;
-        if (body.contains("variants") && body["variants"].is_array()) {
-            qint64 nextVariant = mappings.freshTempId(QStringLiteral("variant"), VariantDao(db).getNextTempServerId());
-            for (Json &v : body["variants"]) {
-                if (!v.is_object())
-                    continue;
-                if (!v.contains("id") || !v["id"].is_number_integer() || v["id"].get<qint64>() == 0)
-                    v["id"] = nextVariant--;
-                v["productId"] = temp;
-            }
-        }
-        catalog::localProductRepository().saveProduct(Product::fromJson(body));
-        ProductDao(db).updateSyncStatus(temp, QStringLiteral("pending"));
-        Json payload = body;
-        if (!imagePath.isEmpty())
-            payload["_productImagePath"] = json::ss(imagePath);
-        catalogwrite::enqueueIn(db, QStringLiteral("product"), payload, QStringLiteral("product_create"), std::nullopt, temp);
-        result.id = temp;
-    };
-    w.offlineMessage = QStringLiteral("Product saved offline. Will sync when online.");
-    w.offlineFailure = QStringLiteral("Failed to add product");
-    w.afterOffline = [this]() -> QCoro::Task<> {
-        clearFailedSyncOperationOnSuccess();
-        co_await getProductList(false, 1);
-    };
-    co_return co_await runWrite(std::move(w));
+    return m_writes->addProduct(std::move(body), std::move(imagePath));
 }
 
 QCoro::Task<CatalogWriteResult> InventoryController::editProduct(qint64 productId, Json body, QString imagePath)
 {
-    if (!body.is_object() || json::lenient::toString(body, "name").trimmed().isEmpty()) {
-        CatalogWriteResult refused;
-        refused.id = productId;
-        refused.message = QStringLiteral("Please enter a product name");
-        showToast(refused.message);
-        co_return refused;
-    }
-    productId = resolveTemporaryId(IdKind::Product, productId);
-    body["id"] = productId;
-    // An edit always names the product's store, as a creation does.
-    if (!body.contains("storeId") || body["storeId"].is_null())
-        body["storeId"] = json::ss(storeId());
-    if (body.contains("variants") && body["variants"].is_array())
-        for (Json &v : body["variants"])
-            if (v.is_object()) {
-                if (auto vid = json::lenient::toOptInt(v, "id"); vid && *vid < 0)
-                    v["id"] = resolveTemporaryId(IdKind::Variant, *vid);
-                if (v.contains("productId"))
-                    v["productId"] = productId;
-            }
-    if (!imagePath.isEmpty())
-        body["_productImagePath"] = json::ss(imagePath);
-    OfflineFirstWrite w;
-    w.id = productId;
-    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
-        const BaseResponse r = co_await m_repo->editProductWithPayload(productId, body);
-        if (!r.ok()) {
-            result.message = r.message.value_or(catalogwrite::localText("failed"));
-            co_return;
-        }
-        result.ok = true;
-        result.message = catalogwrite::localText("prod_edited");
-        if (r.data.is_object() && DatabaseService::isDatabaseInitialized())
-            catalog::localProductRepository().saveProduct(Product::fromJson(r.data));
-    };
-    w.onlineError = catalogwrite::localText("error_editing_product");
-    w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
-        Json local = body;
-        local.erase("_productImagePath");
-        catalog::localProductRepository().saveProduct(Product::fromJson(local));
-        ProductDao(db).updateSyncStatus(productId, QStringLiteral("pending"));
-        // Still waiting to be created: the queued creation is brought up to date instead.
-        if (!catalogwrite::mergeIntoCreation(db, QStringLiteral("product_create"), productId, body))
-            catalogwrite::enqueueIn(db, QStringLiteral("product"), body, QStringLiteral("product_edit"), productId, std::nullopt);
-    };
-    w.offlineMessage = QStringLiteral("Product saved offline. Will sync when online.");
-    w.offlineFailure = catalogwrite::localText("error_editing_product");
-    w.afterOffline = [this]() -> QCoro::Task<> { co_await getProductList(false, 1); };
-    CatalogWriteResult result = co_await runWrite(std::move(w));
-    result.id = productId;
-    co_return result;
+    return m_writes->editProduct(productId, std::move(body), std::move(imagePath));
 }
 
 QCoro::Task<CatalogWriteResult> InventoryController::deleteProduct(qint64 productId)
 {
-    productId = resolveTemporaryId(IdKind::Product, productId);
-    auto dropFromListing = [this, productId] { m_listing->dropProduct(productId); };
-    OfflineFirstWrite w;
-    w.id = productId;
-    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
-        const BaseResponse r = co_await m_repo->deleteProductById(productId);
-        result.ok = r.ok();
-        result.message = r.ok() ? catalogwrite::localText("prod_del") : catalogwrite::localText("fail_to_del_prod");
-        if (!r.ok())
-            co_return;
-        if (DatabaseService::isDatabaseInitialized())
-            catalog::localProductRepository().deleteProductByServerId(productId);
-        dropFromListing();
+    return m_writes->deleteProduct(productId);
+}
+
+QCoro::Task<CatalogWriteResult> InventoryController::changeFavorite(bool isFavorite, Product product)
+{
+    return m_writes->changeFavorite(isFavorite, std::move(product));
+}
+
+QCoro::Task<CatalogWriteResult> InventoryController::updateStockStatus(bool isOutOfStock, qint64 productId)
+{
+    return m_writes->updateStockStatus(isOutOfStock, productId);
+}
+
+QCoro::Task<CatalogWriteResult> InventoryController::addVariant(Json body) { return m_writes->addVariant(std::move(body)); }
+
+QCoro::Task<CatalogWriteResult> InventoryController::editVariant(qint64 variantId, Json body)
+{
+    return m_writes->editVariant(variantId, std::move(body));
+}
+
+QCoro::Task<CatalogWriteResult> InventoryController::deleteVariant(qint64 variantId)
+{
+    return m_writes->deleteVariant(variantId);
+}
+
+Product InventoryController::setInitialValueFromSyncPayload(const Json &payload)
+{
+    return CatalogWrites::productFromSyncPayload(payload);
+}
+
+// ---- the listing's side of the writes -------------------------------------------------------------
+
+void InventoryController::useCatalogWrites()
+{
+    // Named before the awaits: a capturing lambda inside a co_await expression is destroyed twice.
+    QPointer<InventoryController> self(this);
+    CatalogWrites::Hooks &h = m_writes->hooks;
+    h.offline = [self]() -> QCoro::Task<bool> {
+        if (!self)
+            co_return false;
+        const bool offline = co_await self->offline();
+        co_return offline;
     };
-    w.onlineError = catalogwrite::localText("fail_to_del_prod");
-    w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
-        QList<qint64> variantIds;
-        for (const ProductVariantRow &v : VariantDao(db).getVariantsByProductId(productId))
-            variantIds << v.serverId;
-        PendingSyncOperationsDao(db).dropVariantWorkOf(productId, variantIds);
-        catalog::localProductRepository().deleteProductByServerId(productId);
-        if (productId < 0 && PendingSyncOperationsDao(db).deleteForTemporary(QStringLiteral("product_"),
-                                                                            QStringLiteral("product_create"), productId))
+    h.isConnectionLoss = [](const std::exception &e) { return dynamic_cast<const kvsync::TimeoutError *>(&e) != nullptr; };
+    h.reloadListing = [self]() -> QCoro::Task<> {
+        if (self)
+            co_await self->getProductList(false, 1);
+    };
+    h.reloadListingFromServer = [self]() -> QCoro::Task<> {
+        if (self)
+            co_await self->getProductList(true, 1, 0);
+    };
+    h.productRemoved = [self](qint64 productId) {
+        if (!self)
             return;
-        Json payload = Json::object();
-        payload["id"] = productId;
-        catalogwrite::enqueueIn(db, QStringLiteral("product"), payload, QStringLiteral("product_delete"), productId, std::nullopt);
+        self->m_listing->dropProduct(productId);
     };
-    w.offlineMessage = QStringLiteral("Product deleted offline. Will sync when online.");
-    w.offlineFailure = catalogwrite::localText("fail_to_del_prod");
-    w.afterOffline = [&]() -> QCoro::Task<> {
-        dropFromListing();
-        co_return;
+    h.productFlagChanged = [self](qint64 productId, bool favorite, bool value) {
+        if (self)
+            self->setProductFlag(productId, favorite, value);
     };
-    CatalogWriteResult result = co_await runWrite(std::move(w));
-    result.id = productId;
-    co_return result;
+    h.productCreated = [self] {
+        if (self)
+            self->clearFailedSyncOperationOnSuccess();
+    };
 }
 
 void InventoryController::setProductFlag(qint64 productId, bool favorite, bool value)
@@ -208,259 +102,6 @@ void InventoryController::setProductFlag(qint64 productId, bool favorite, bool v
             p.isOutOfStock = value;
     };
     m_listing->updateProduct(productId, apply);
-}
-
-QCoro::Task<CatalogWriteResult> InventoryController::changeFavorite(bool isFavorite, Product product)
-{
-    if (!product.id)
-        co_return CatalogWriteResult{};
-    const qint64 shown = *product.id;
-    const qint64 id = resolveTemporaryId(IdKind::Product, shown);
-    OfflineFirstWrite w;
-    w.id = id;
-    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
-        const BaseResponse r = co_await m_repo->changeFavoriteById(id, isFavorite);
-        catalogwrite::throwIfUnanswered(r);
-        result.ok = r.ok();
-        result.message = r.message.value_or(r.ok() ? QString() : QStringLiteral("Failed"));
-        if (!r.ok()) {
-            setProductFlag(shown, true, !isFavorite); // refused: the star shows what the server holds
-            co_return;
-        }
-        if (DatabaseService::isDatabaseInitialized())
-            catalog::localProductRepository().updateProductFavorite(id, isFavorite);
-        setProductFlag(shown, true, isFavorite);
-    };
-    w.onlineError = QStringLiteral("Failed");
-    w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
-        ProductDao(db).updateProductFavorite(id, isFavorite);
-        Json payload = Json::object();
-        payload["productId"] = id;
-        payload["isFavorite"] = isFavorite;
-        // A product still to be created gets the flag after its creation (the push resolves its id).
-        catalogwrite::enqueueIn(db, QStringLiteral("product"), payload, QStringLiteral("product_change_fav"), id, std::nullopt);
-    };
-    w.offlineMessage = isFavorite ? QStringLiteral("Added to favorites") : QStringLiteral("Removed from favorites");
-    w.offlineFailure = QStringLiteral("Failed to update favorite");
-    w.afterOffline = [&]() -> QCoro::Task<> {
-        setProductFlag(shown, true, isFavorite);
-        co_return;
-    };
-    CatalogWriteResult result = co_await runWrite(std::move(w));
-    result.id = id;
-    co_return result;
-}
-
-QCoro::Task<CatalogWriteResult> InventoryController::updateStockStatus(bool isOutOfStock, qint64 productId)
-{
-    const qint64 shown = productId;
-    productId = resolveTemporaryId(IdKind::Product, productId);
-    OfflineFirstWrite w;
-    w.id = productId;
-    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
-        const BaseResponse r = co_await m_repo->updateStockStatus(isOutOfStock, productId);
-        catalogwrite::throwIfUnanswered(r);
-        result.ok = r.ok();
-        result.message = r.ok() ? catalogwrite::localText("st_stat_updt") : catalogwrite::localText("fail_to_updt_st_stat");
-        if (!r.ok())
-            co_return;
-        if (DatabaseService::isDatabaseInitialized())
-            catalog::localProductRepository().updateProductStockStatus(productId, isOutOfStock);
-        setProductFlag(shown, false, isOutOfStock);
-        co_await getProductList(false, 1);
-    };
-    w.onlineError = catalogwrite::localText("fail_to_updt_st_stat");
-    w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
-        ProductDao(db).updateProductStockStatus(productId, isOutOfStock);
-        Json payload = Json::object();
-        payload["productId"] = productId;
-        payload["isOutOfStock"] = isOutOfStock;
-        // A product still to be created gets the flag after its creation (the push resolves its id).
-        catalogwrite::enqueueIn(db, QStringLiteral("product"), payload, QStringLiteral("product_change_out_of_stock"), productId,
-                  std::nullopt);
-    };
-    w.offlineMessage = catalogwrite::localText("st_stat_updt");
-    w.offlineFailure = catalogwrite::localText("fail_to_updt_st_stat");
-    w.afterOffline = [&]() -> QCoro::Task<> {
-        setProductFlag(shown, false, isOutOfStock);
-        co_return;
-    };
-    CatalogWriteResult result = co_await runWrite(std::move(w));
-    result.id = productId;
-    co_return result;
-}
-
-QCoro::Task<CatalogWriteResult> InventoryController::addVariant(Json body)
-{
-    std::optional<qint64> productId = body.is_object() ? json::lenient::toOptInt(body, "productId") : std::nullopt;
-    if (!productId) {
-        CatalogWriteResult none;
-        none.message = QStringLiteral("Product not found");
-        co_return none;
-    }
-    productId = resolveTemporaryId(IdKind::Product, *productId);
-    body["productId"] = *productId;
-    OfflineFirstWrite w;
-    w.id = productId;
-    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
-        const BaseResponse r = co_await m_repo->addVariantWithPayload(body);
-        result.ok = r.ok();
-        result.message = r.ok() ? catalogwrite::localText("var_added") : r.message.value_or(catalogwrite::localText("failed_to_add_var"));
-        if (!r.ok() || !r.data.is_object())
-            co_return;
-        const Variants v = Variants::fromJson(r.data);
-        result.id = v.id;
-        if (DatabaseService::isDatabaseInitialized() && v.id)
-            catalog::localProductRepository().saveVariant(v, *productId);
-    };
-    w.onlineError = catalogwrite::localText("failed_to_add_var");
-    w.offline = [&](AppDatabase &db, CatalogWriteResult &result) {
-        const qint64 temp =
-            SyncIdMappingDao(db).freshTempId(QStringLiteral("variant"), VariantDao(db).getNextTempServerId());
-        body["id"] = temp;
-        catalog::localProductRepository().saveVariant(Variants::fromJson(body), *productId);
-        catalogwrite::enqueueIn(db, QStringLiteral("variant"), body, QStringLiteral("variant_create"), std::nullopt, temp);
-        result.id = temp;
-    };
-    w.offlineMessage = catalogwrite::offlineText("Variant");
-    w.offlineFailure = catalogwrite::localText("failed_to_add_var");
-    co_return co_await runWrite(std::move(w));
-}
-
-QCoro::Task<CatalogWriteResult> InventoryController::editVariant(qint64 variantId, Json body)
-{
-    variantId = resolveTemporaryId(IdKind::Variant, variantId);
-    std::optional<qint64> productId = body.is_object() ? json::lenient::toOptInt(body, "productId") : std::nullopt;
-    if (productId) {
-        productId = resolveTemporaryId(IdKind::Product, *productId);
-        body["productId"] = *productId;
-    }
-    body["id"] = variantId;
-    OfflineFirstWrite w;
-    w.id = variantId;
-    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
-        const BaseResponse r = co_await m_repo->editVariantWithPayload(variantId, body);
-        result.ok = r.ok();
-        result.message = r.ok() ? catalogwrite::localText("var_edited") : r.message.value_or(catalogwrite::localText("failed_to_edit_var"));
-        if (r.ok() && r.data.is_object() && productId && DatabaseService::isDatabaseInitialized())
-            catalog::localProductRepository().saveVariant(Variants::fromJson(r.data), *productId);
-    };
-    w.onlineError = catalogwrite::localText("failed_to_edit_var");
-    w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
-        if (productId) {
-            Variants local = Variants::fromJson(body);
-            // A body without a stock figure leaves the stock as the device holds it.
-            if (!body.contains("currentStockCount"))
-                if (const auto row = VariantDao(db).getVariantByServerId(variantId))
-                    local.currentStockCount = row->currentStockCount;
-            catalog::localProductRepository().saveVariant(local, *productId);
-        }
-        if (catalogwrite::mergeIntoCreation(db, QStringLiteral("variant_create"), variantId, body))
-            return;
-        // A variant written with its product's creation: the creation carries the new values.
-        if (variantId < 0) {
-            PendingSyncOperationsDao queue(db);
-            if (const auto holder = queue.findProductCreationHoldingVariant(variantId);
-                holder && !PendingSyncOperationsDao::wasSent(*holder)) {
-                Json payload = holder->payloadJson ? json::parse(*holder->payloadJson) : Json::object();
-                for (Json &v : payload["variants"])
-                    if (v.is_object() && json::lenient::toOptInt(v, "id") == variantId) {
-                        Json merged = body;
-                        merged["productId"] = v.value("productId", Json());
-                        v.update(merged);
-                    }
-                queue.updatePayload(holder->id, json::dumpText(payload));
-                return;
-            }
-        }
-        catalogwrite::enqueueIn(db, QStringLiteral("variant"), body, QStringLiteral("variant_edit"), variantId, std::nullopt);
-    };
-    w.offlineMessage = QStringLiteral("Variant updated offline. Will sync when online.");
-    w.offlineFailure = catalogwrite::localText("failed_to_edit_var");
-    CatalogWriteResult result = co_await runWrite(std::move(w));
-    result.id = variantId;
-    co_return result;
-}
-
-QCoro::Task<CatalogWriteResult> InventoryController::deleteVariant(qint64 variantId)
-{
-    variantId = resolveTemporaryId(IdKind::Variant, variantId);
-    OfflineFirstWrite w;
-    w.id = variantId;
-    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
-        Variants v;
-        v.id = variantId;
-        const BaseResponse r = co_await m_repo->deleteVariant(v);
-        result.ok = r.ok();
-        result.message = r.ok() ? catalogwrite::localText("var_del") : r.message.value_or(catalogwrite::localText("fail_to_del_var"));
-        if (r.ok() && DatabaseService::isDatabaseInitialized())
-            VariantDao(DatabaseService::database()).deleteVariantByServerId(variantId);
-    };
-    w.onlineError = catalogwrite::localText("fail_to_del_var");
-    w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
-        VariantDao variants(db);
-        if (variantId >= 0) {
-            variants.softDeleteVariantByServerId(variantId);
-            Json payload = Json::object();
-            payload["id"] = variantId;
-            catalogwrite::enqueueIn(db, QStringLiteral("variant"), payload, QStringLiteral("variant_delete"), variantId, std::nullopt);
-            return;
-        }
-        PendingSyncOperationsDao queue(db);
-        bool sent = !queue.deleteForTemporary(QStringLiteral("variant_"), QStringLiteral("variant_create"), variantId);
-        const auto holder = queue.findProductCreationHoldingVariant(variantId);
-        sent = sent || (holder && PendingSyncOperationsDao::wasSent(*holder));
-        if (sent) {
-            // Its creation may have reached the server: the delete follows it under the temporary id.
-            Json payload = Json::object();
-            payload["id"] = variantId;
-            catalogwrite::enqueueIn(db, QStringLiteral("variant"), payload, QStringLiteral("variant_delete"), variantId, std::nullopt);
-        } else if (holder) {
-            Json payload = holder->payloadJson ? json::parse(*holder->payloadJson) : Json::object();
-            Json kept = Json::array();
-            for (const Json &v : payload["variants"])
-                if (!v.is_object() || json::lenient::toOptInt(v, "id") != variantId)
-                    kept.push_back(v);
-            payload["variants"] = std::move(kept);
-            queue.updatePayload(holder->id, json::dumpText(payload));
-        }
-        variants.deleteVariantByServerId(variantId);
-    };
-    w.offlineMessage = QStringLiteral("Variant deleted offline. Will sync when online.");
-    w.offlineFailure = catalogwrite::localText("fail_to_del_var");
-    CatalogWriteResult result = co_await runWrite(std::move(w));
-    result.id = variantId;
-    co_return result;
-}
-
-Product InventoryController::setInitialValueFromSyncPayload(const Json &payload)
-{
-    Json p = payload.is_object() ? payload : Json::object();
-    p.erase("_productImagePath");
-    const char *imageKeys[] = {"additionalImages[]", "additionalImages"};
-    for (const char *key : imageKeys) {
-        if (!p.contains(key))
-            continue;
-        if (p[key].is_array() && !p.contains("gallery")) {
-            Json gallery = Json::array();
-            for (const Json &e : p[key])
-                if (e.is_string()) {
-                    Json g = Json::object();
-                    g["imageUrl"] = e;
-                    gallery.push_back(std::move(g));
-                }
-            p["gallery"] = std::move(gallery);
-        }
-        p.erase(key);
-    }
-    if (p.contains("addons") && p["addons"].is_array() && p["addons"].empty())
-        p.erase("addons");
-    if (p.contains("variants") && p["variants"].is_array())
-        for (Json &v : p["variants"])
-            if (v.is_object() && v.contains("addons") && v["addons"].is_array() && !v["addons"].empty() &&
-                v["addons"].front().is_object())
-                v["addons"] = Json::array();
-    return Product::fromJson(p);
 }
 
 void InventoryController::clearFailedSyncOperationOnSuccess()

@@ -1,7 +1,6 @@
 #include "producteditor/PriceCategoryEditor.h"
 
 #include "core/QmlJson.h"
-#include "core/Registry.h"
 #include "core/Toast.h"
 #include "sync/SyncSupport.h"
 
@@ -9,14 +8,24 @@ namespace {
 QCoro::Task<> ignore(QCoro::Task<CatalogWriteResult> task) { co_await std::move(task); }
 } // namespace
 
-PriceCategoryEditor::PriceCategoryEditor(QObject *parent)
-    : PriceCategoryEditor(Registry::instance().tryFind<InventoryController>(), parent)
+PriceCategoryEditor::PriceCategoryEditor(QObject *parent) : PriceCategoryEditor(CatalogPriceCategories::find(), parent) {}
+
+PriceCategoryEditor::PriceCategoryEditor(CatalogPriceCategories *service, QObject *parent)
+    : QObject(parent), m_service(service)
 {
+    if (!service)
+        return;
+    connect(service, &CatalogPriceCategories::changed, this, &PriceCategoryEditor::priceCategoriesChanged);
+    connect(service, &CatalogPriceCategories::loadingChanged, this, &PriceCategoryEditor::loadingChanged);
 }
 
-PriceCategoryEditor::PriceCategoryEditor(InventoryController *inventory, QObject *parent)
-    : QObject(parent), m_inventory(inventory)
+QVariantList PriceCategoryEditor::priceCategories() const
 {
+    QVariantList out;
+    if (m_service)
+        for (const PriceCategory &p : m_service->priceCategories())
+            out.append(json::toVariant(p.toJson()));
+    return out;
 }
 
 int PriceCategoryEditor::columnsFor(double width) { return width < 600 ? 1 : (width < 900 ? 2 : 3); }
@@ -28,20 +37,20 @@ QString PriceCategoryEditor::validateName(const QString &name)
 
 void PriceCategoryEditor::refresh(bool force)
 {
-    if (m_inventory)
-        m_inventory->loadPriceCategories(force);
+    if (m_service)
+        kvsync::startDetached(m_service->load(force), QStringLiteral("Price categories"));
 }
 
 QCoro::Task<CatalogWriteResult> PriceCategoryEditor::addCategory(QString name, QString description)
 {
     CatalogWriteResult refused;
     refused.message = validateName(name);
-    if (!refused.message.isEmpty() || !m_inventory) {
+    if (!refused.message.isEmpty() || !m_service) {
         ToastBus::show(refused.message);
         co_return refused;
     }
-    QPointer<InventoryController> inv = m_inventory;
-    co_return co_await inv->addPriceCategory(name.trimmed(), description.trimmed());
+    QString trimmedName = name.trimmed(), trimmedDescription = description.trimmed();
+    co_return co_await m_service->add(std::move(trimmedName), std::move(trimmedDescription));
 }
 
 QCoro::Task<CatalogWriteResult> PriceCategoryEditor::editCategory(QVariantMap category, QString name,
@@ -49,15 +58,14 @@ QCoro::Task<CatalogWriteResult> PriceCategoryEditor::editCategory(QVariantMap ca
 {
     CatalogWriteResult refused;
     refused.message = validateName(name);
-    if (!refused.message.isEmpty() || !m_inventory) {
+    if (!refused.message.isEmpty() || !m_service) {
         ToastBus::show(refused.message);
         co_return refused;
     }
     PriceCategory c = PriceCategory::fromJson(json::fromQml(category));
     c.name = name.trimmed();
     c.discription = description.trimmed();
-    QPointer<InventoryController> inv = m_inventory;
-    co_return co_await inv->editPriceCategory(c);
+    co_return co_await m_service->edit(c);
 }
 
 bool PriceCategoryEditor::add(const QString &name, const QString &description)
@@ -82,16 +90,16 @@ bool PriceCategoryEditor::edit(const QVariantMap &category, const QString &name,
 
 void PriceCategoryEditor::setActive(const QVariantMap &category, bool active)
 {
-    if (!m_inventory)
+    if (!m_service)
         return;
-    kvsync::startDetached(ignore(m_inventory->updatePriceCategory(category.value(QStringLiteral("id")).toLongLong(), active)),
+    kvsync::startDetached(ignore(m_service->setActive(category.value(QStringLiteral("id")).toLongLong(), active)),
                           QStringLiteral("Price category status"));
 }
 
 void PriceCategoryEditor::remove(const QVariantMap &category)
 {
-    if (!m_inventory)
+    if (!m_service)
         return;
-    kvsync::startDetached(ignore(m_inventory->deletePriceCategory(category.value(QStringLiteral("id")).toLongLong())),
+    kvsync::startDetached(ignore(m_service->remove(category.value(QStringLiteral("id")).toLongLong())),
                           QStringLiteral("Price category delete"));
 }

@@ -1,9 +1,10 @@
 #pragma once
-// The price categories screen's actions over the inventory controller's offline-first writes: list,
-// add, rename, switch on or off, delete. A blank name is refused before anything is sent or queued.
+// The price categories screen's list and actions over catalog/CatalogPriceCategories (offline-first
+// writes): list, add, rename, switch on or off, delete. A blank name is refused before anything is sent
+// or queued.
 
+#include "catalog/CatalogCategories.h"
 #include "catalog/PriceCategory.h"
-#include "inventory/InventoryController.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -14,12 +15,16 @@ class PriceCategoryEditor : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(InventoryController *inventory READ inventory CONSTANT)
+    Q_PROPERTY(QVariantList priceCategories READ priceCategories NOTIFY priceCategoriesChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
 
 public:
+    // The registered service's list (none while no inventory controller is registered).
     explicit PriceCategoryEditor(QObject *parent = nullptr);
-    explicit PriceCategoryEditor(InventoryController *inventory, QObject *parent = nullptr);
-    InventoryController *inventory() const { return m_inventory; }
+    explicit PriceCategoryEditor(CatalogPriceCategories *service, QObject *parent = nullptr);
+
+    QVariantList priceCategories() const;
+    bool loading() const { return m_service && m_service->isLoading(); }
 
     // Grid columns for the width available: 1 below 600, 2 below 900, else 3.
     Q_INVOKABLE static int columnsFor(double width);
@@ -36,6 +41,10 @@ public:
     QCoro::Task<CatalogWriteResult> addCategory(QString name, QString description);
     QCoro::Task<CatalogWriteResult> editCategory(QVariantMap category, QString name, QString description);
 
+Q_SIGNALS:
+    void priceCategoriesChanged();
+    void loadingChanged();
+
 private:
-    QPointer<InventoryController> m_inventory;
+    QPointer<CatalogPriceCategories> m_service;
 };

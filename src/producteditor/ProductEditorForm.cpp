@@ -3,6 +3,7 @@
 
 #include "billingscreen/BillingRules.h"
 #include "addons/AddOnsController.h"
+#include "catalog/CatalogCategories.h"
 #include "catalog/BatchRepo.h"
 #include "catalog/UnitHelper.h"
 #include "core/Navigator.h"
@@ -207,7 +208,7 @@ void ProductEditorForm::open(const QVariant &arguments)
         QVariant payload = args.value(QStringLiteral("syncPayload"));
         Json p = payload.typeId() == QMetaType::QString ? json::parse(payload.toString()) : json::fromQml(payload);
         try {
-            const Product rebuilt = m_inventory->setInitialValueFromSyncPayload(p.is_object() ? p : Json::object());
+            const Product rebuilt = CatalogWrites::productFromSyncPayload(p.is_object() ? p : Json::object());
             fillFromProduct(rebuilt);
             setProduct({});
         } catch (const std::exception &e) {
@@ -590,7 +591,7 @@ QCoro::Task<> ProductEditorForm::addCategoryDetached(QPointer<ProductEditorForm>
         co_return;
     QPointer<InventoryController> inv = form->m_inventory;
     const QString shown = name.trimmed().isEmpty() ? QStringLiteral("Others") : name.trimmed();
-    const CatalogWriteResult r = co_await inv->addCategory(name);
+    const CatalogWriteResult r = co_await inv->categoryList().add(name);
     if (!inv || !r.ok || !r.id)
         co_return;
     inv->setProductCategoryId(*r.id);

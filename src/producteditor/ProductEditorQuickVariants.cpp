@@ -146,15 +146,15 @@ QCoro::Task<bool> ProductEditorForm::saveVariants()
         const qint64 variantId = list[i].toMap().value(QStringLiteral("id")).toLongLong();
         CatalogWriteResult r;
         if (variantId != 0 && isEdit())
-            r = co_await inv->editVariant(variantId, bodies[size_t(i)]);
+            r = co_await inv->writes().editVariant(variantId, bodies[size_t(i)]);
         else
-            r = co_await inv->addVariant(bodies[size_t(i)]);
+            r = co_await inv->writes().addVariant(bodies[size_t(i)]);
         if (!self || !inv)
             co_return false;
         allOk = allOk && r.ok;
     }
     for (qint64 id : std::as_const(removed)) {
-        const CatalogWriteResult r = co_await inv->deleteVariant(id);
+        const CatalogWriteResult r = co_await inv->writes().deleteVariant(id);
         if (!self || !inv)
             co_return false;
         allOk = allOk && r.ok;
@@ -186,7 +186,7 @@ QCoro::Task<bool> ProductEditorForm::saveWithoutVariants()
     Json body = buildBody();
     body["currentStockCount"] = json::lenient::toDouble(json::fromQml(product()), "currentStockCount", 0);
     setSaving(true);
-    const CatalogWriteResult r = co_await inv->editProduct(productId, body, QString());
+    const CatalogWriteResult r = co_await inv->writes().editProduct(productId, body, QString());
     if (!self || !inv)
         co_return r.ok;
     setSaving(false);

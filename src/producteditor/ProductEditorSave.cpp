@@ -3,6 +3,7 @@
 #include "producteditor/ProductEditorText.h"
 
 #include "cart/Sale.h"
+#include "stock/StockUpdates.h"
 #include "catalog/BatchRepo.h"
 #include "catalog/UnitHelper.h"
 #include "core/Navigator.h"
@@ -152,11 +153,11 @@ QCoro::Task<> ProductEditorForm::keepStockEntry(QPointer<InventoryController> in
     if (edit && queued) {
         // Saved offline: the queued edit carries the changed stock, as the push can send no stock change.
         body["currentStockCount"] = storedStock() + figure;
-        co_await inv->editProduct(id, body, QString());
+        co_await inv->writes().editProduct(id, body, QString());
         co_return;
     }
     if (edit) {
-        co_await inv->updateStockCount(id, figure);
+        co_await inv->stockUpdates().updateStockCount(id, figure);
         co_return;
     }
     // A new product's opening stock is its first batch when batches are tracked.
@@ -225,9 +226,9 @@ QCoro::Task<CatalogWriteResult> ProductEditorForm::save(bool closeAfter)
     const std::optional<Json> batch = inv->getBatchDataForStockUpdate();
     CatalogWriteResult result;
     if (edit)
-        result = co_await inv->editProduct(id, body, image);
+        result = co_await inv->writes().editProduct(id, body, image);
     else
-        result = co_await inv->addProduct(body, image);
+        result = co_await inv->writes().addProduct(body, image);
     if (!self || !inv)
         co_return result;
     if (result.ok && figure != 0 && result.id)

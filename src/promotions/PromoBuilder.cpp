@@ -1,9 +1,9 @@
 #include "promotions/PromoBuilder.h"
 
+#include "catalog/CatalogCategories.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
-#include "inventory/InventoryController.h"
 #include "net/ApiRoutes.h"
 #include "promotions/PromoBuilderRepo.h"
 #include "promotions/PromoController.h"
@@ -72,8 +72,8 @@ PromoBuilder::PromoBuilder(QObject *parent) : QObject(parent), m_promo(PromoCont
         connect(m_promo, &PromoController::isNetworkImageChanged, this, &PromoBuilder::derivedChanged);
         connect(m_promo, &PromoController::pickedImageChanged, this, &PromoBuilder::derivedChanged);
     }
-    if (auto *inventory = Registry::instance().tryFind<InventoryController>())
-        connect(inventory, &InventoryController::categoryPickerListChanged, this, &PromoBuilder::derivedChanged);
+    if (auto *categories = CatalogCategories::find())
+        connect(categories, &CatalogCategories::changed, this, &PromoBuilder::derivedChanged);
 }
 
 PromoBuilder::~PromoBuilder() { m_closed = true; }
@@ -164,8 +164,8 @@ QVariantList PromoBuilder::filteredQuickStyles() const
 QVariantList PromoBuilder::productCategoriesForPromo() const
 {
     QVariantList out;
-    if (auto *inventory = Registry::instance().tryFind<InventoryController>())
-        for (const ProductCategory &c : inventory->categories())
+    if (auto *categories = CatalogCategories::find())
+        for (const ProductCategory &c : categories->categories())
             if (c.id && *c.id != 0)
                 out.append(QVariantMap{{"id", *c.id}, {"name", c.name.value_or(QString())}});
     return out;
@@ -356,8 +356,8 @@ QCoro::Task<> PromoBuilder::startUp()
             co_await categories->ensureLoaded();
         if (!self || closed())
             co_return;
-        if (auto *inventory = Registry::instance().tryFind<InventoryController>())
-            co_await inventory->getProductCategoryList(false);
+        if (auto *categories = CatalogCategories::find())
+            co_await categories->load(false);
         if (!self || closed())
             co_return;
         co_await runOptions();

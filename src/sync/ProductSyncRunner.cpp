@@ -1,6 +1,7 @@
 #include "sync/ProductSyncRunner.h"
 
 #include "catalog/CatalogListing.h"
+#include "catalog/CatalogCategories.h"
 #include "catalog/HSNController.h"
 #include "core/Registry.h"
 #include "db/DatabaseService.h"
@@ -155,8 +156,8 @@ QCoro::Task<> masterDataPhase(SyncProgressHolder *progress)
                 co_await master->syncMasterData(store);
                 if (auto *hsn = Registry::instance().tryFind<HSNController>())
                     co_await hsn->getAllGST(true);
-                if (auto *inventory = Registry::instance().tryFind<InventoryController>())
-                    co_await inventory->getAllPriceCategory(true);
+                if (auto *priceCategories = CatalogPriceCategories::find())
+                    co_await priceCategories->load(true);
             }
         }
     } catch (...) {

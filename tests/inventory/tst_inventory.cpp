@@ -6,11 +6,14 @@
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "bulk/SpreadsheetUpload.h"
 #include "catalog/InventoryRepo.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "catalog/CatalogListing.h"
+#include "catalog/CatalogCategories.h"
 #include "catalog/CatalogUnits.h"
+#include "stock/StockUpdates.h"
 
 #include <QSignalSpy>
 #include "core/Toast.h"
@@ -690,7 +693,8 @@ private slots:
         QCOMPARE(toasts.size(), 1);
     }
 
-    // The row count of "Sheet1" read from the workbook; anything unreadable counts 0 and ends at 100.
+    // bulk/SpreadsheetUpload: the row count of "Sheet1" read from the workbook; anything unreadable counts 0
+    // and ends at 100; a counted workbook uploads.
     void spreadsheetRowsAreCounted_data()
     {
         QTest::addColumn<QString>("sheetName");
@@ -704,7 +708,7 @@ private slots:
         QTest::newRow("not a workbook") << "Sheet1" << four << false << 0;
         QTest::newRow("header row only") << "Sheet1" << QByteArray(R"(<row r="1"><c r="A1"/></row>)") << true << 1;
         // A part that unpacks above the limit is refused without being held whole.
-        QTest::newRow("oversized part") << "Sheet1" << QByteArray(InventoryController::kMaxXlsxPart + 1, ' ') + four << true << 0;
+        QTest::newRow("oversized part") << "Sheet1" << QByteArray(SpreadsheetUpload::kMaxPart + 1, ' ') + four << true << 0;
     }
     void spreadsheetRowsAreCounted()
     {
@@ -734,15 +738,16 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("name,price\nTea,10\n");
         }
-        auto c = make();
-        c->setUploadItemCount(99);
-        c->parseXlsxFile(path);
-        QTRY_COMPARE_WITH_TIMEOUT(c->uploadProgress(), 100, 20000); // read off the UI thread
-        QCOMPARE(c->uploadItemCount(), count);
+        SpreadsheetUpload c;
+        c.setItemCount(99);
+        c.parse(path);
+        QTRY_COMPARE_WITH_TIMEOUT(c.progress(), 100, 20000); // read off the UI thread
+        QCOMPARE(c.itemCount(), count);
         if (count > 0) {
-            InventoryController::hooks().closeRoutes = [](int) {};
-            QVERIFY(run(c->uploadInventory(path)));
-            InventoryController::hooks().closeRoutes = {};
+            int uploaded = 0;
+            c.uploaded = [&] { ++uploaded; };
+            QVERIFY(run(c.upload(path)));
+            QCOMPARE(uploaded, 1);
             QCOMPARE(backend.requests("bulkupload").size(), size_t(1));
         }
     }
@@ -1001,6 +1006,56 @@ private slots:
         c->listing().setProducts(two);
         QCOMPARE(c->selectedProductIds().size(), 2);
         QVERIFY(!c->selectionCoversStore());
+    }
+
+    // The catalogue writes, the master lists and the stock changes are services (catalog/, stock/): the
+    // registered controller's, none before or after it; what a caller does through them shows on the
+    // controller's screens' state (picker, price categories, listing, stock map).
+    void servicesAreTheRegisteredControllers()
+    {
+        Registry::instance().remove<InventoryController>(true);
+        auto none = [] {
+            return !CatalogWrites::find() && !CatalogCategories::find() && !CatalogPriceCategories::find() &&
+                   !StockUpdates::find();
+        };
+        QVERIFY(none());
+        InventoryRepo::setSelectedStoreIdProvider([] { return std::optional<QString>(QString()); });
+        auto *c = Registry::instance().put(make().release(), true);
+        InventoryRepo::setSelectedStoreIdProvider({});
+        QCOMPARE(CatalogWrites::find(), &c->writes());
+        QCOMPARE(CatalogCategories::find(), &c->categoryList());
+        QCOMPARE(CatalogPriceCategories::find(), &c->priceCategoryList());
+        QCOMPARE(StockUpdates::find(), &c->stockUpdates());
+        run(c->getProductList(false, 1));
+        QVERIFY(c->products().size() > 2);
+
+        QVERIFY(run(CatalogCategories::find()->add(QStringLiteral("Pickles"))).ok);
+        QStringList picker;
+        for (const QVariant &v : c->categoryPickerList())
+            picker << v.toMap().value("name").toString();
+        QVERIFY2(picker.contains("Pickles"), qPrintable(picker.join(", ")));
+
+        QSignalSpy prices(c, &InventoryController::priceCategoriesChanged);
+        QVERIFY(run(CatalogPriceCategories::find()->add(QStringLiteral("Festival"), QString())).ok);
+        QVERIFY(prices.count() > 0);
+        QStringList priceNames;
+        for (const QVariant &v : c->priceCategories())
+            priceNames << v.toMap().value("name").toString();
+        QVERIFY(priceNames.contains("Festival"));
+
+        const qint64 gone = *c->products().first().id;
+        QVERIFY(run(CatalogWrites::find()->deleteProduct(gone)).ok);
+        for (const Product &p : c->products())
+            QVERIFY(p.id != gone);
+
+        const qint64 id = *c->products().first().id;
+        const QString key = QString::number(id);
+        const double before = c->stockMap().value(key).toDouble();
+        QVERIFY(run(StockUpdates::find()->updateStockCount(id, 2)));
+        QCOMPARE(c->stockMap().value(key).toDouble(), before + 2);
+
+        QVERIFY(Registry::instance().remove<InventoryController>(true));
+        QVERIFY(none());
     }
 
     // The table list lives in tables/TableService (the controller forwards to it).

@@ -573,7 +573,8 @@ private slots:
     void priceCategoriesScreenActions()
     {
         auto c = make();
-        PriceCategoryEditor editor(c.get());
+        PriceCategoryEditor editor(&c->priceCategoryList());
+        QSignalSpy listed(&editor, &PriceCategoryEditor::priceCategoriesChanged);
         QVERIFY(!run(editor.addCategory(QStringLiteral("   "), QString())).ok);
         QCOMPARE(bodies("additionalPriceCategory/add", "POST").size(), size_t(0));
 
@@ -584,6 +585,9 @@ private slots:
             if (v.toMap().value("name") == "Festival")
                 added = v.toMap();
         QVERIFY(!added.isEmpty());
+        // The screen's own list is the service's.
+        QVERIFY(listed.count() > 0);
+        QCOMPARE(editor.priceCategories(), c->priceCategories());
         QVERIFY(!run(editor.editCategory(added, QString(), QString())).ok);
         QVERIFY(run(editor.editCategory(added, QStringLiteral("Festive"), QStringLiteral("Diwali"))).ok);
         QVERIFY(run(c->updatePriceCategory(added.value("id").toLongLong(), false)).ok);

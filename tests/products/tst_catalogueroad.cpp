@@ -1089,6 +1089,33 @@ private slots:
         QVERIFY(click(QStringLiteral("dialogClose")));
     }
 
+    // The price categories screen shows its own list (catalog/CatalogPriceCategories): a category added in
+    // its dialog appears as a card, and one deleted leaves the grid.
+    void priceCategoryScreenShowsItsList()
+    {
+        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+        QTRY_VERIFY(Navigator::instance().currentRoute().contains(QStringLiteral("root"), Qt::CaseInsensitive));
+        if (!visibleItem(window->contentItem(), QStringLiteral("subRow_Price Category")))
+            QVERIFY(click(QStringLiteral("menuRow_Inventory")));
+        QVERIFY(click(QStringLiteral("subRow_Price Category")));
+        QVERIFY(waitFor(QStringLiteral("priceCategoryScreen")));
+        QVERIFY(click(QStringLiteral("addPriceCategory")));
+        QVERIFY(typeInto(QStringLiteral("priceCategoryName"), QStringLiteral("Road Festival"), false));
+        QVERIFY(click(QStringLiteral("savePriceCategory")));
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(QStringLiteral("additionalPriceCategory/add")).empty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(window->contentItem(), QStringLiteral("Road Festival")), 20000);
+        int card = -1;
+        for (int i = 0; card < 0 && i < 50; ++i)
+            if (QQuickItem *c = visibleItem(window->contentItem(), QStringLiteral("priceCategoryCard_") + QString::number(i)))
+                if (visibleText(c, QStringLiteral("Road Festival")))
+                    card = i;
+        QVERIFY(card >= 0);
+        QVERIFY(click(QStringLiteral("deletePriceCategory_") + QString::number(card)));
+        QVERIFY(click(QStringLiteral("confirmDeletePriceCategory")));
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(QStringLiteral("additionalPriceCategory/delete")).empty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!visibleText(window->contentItem(), QStringLiteral("Road Festival")), 20000);
+    }
+
     void cleanupTestCase() { engine.reset(); }
 };
 

@@ -4,15 +4,14 @@ import QtQuick.Layouts
 import Kiravo
 
 // The main menu's "Price Category" page: the store's price categories as cards (switch, edit, delete)
-// and "Add Category". Every change goes through the inventory controller, online or queued.
+// and "Add Category". Every change goes through the price categories service, online or queued.
 Rectangle {
     id: root
     objectName: "priceCategoryScreen"
     color: "white"
     PriceCategoryEditor { id: editor }
-    readonly property var inv: editor.inventory
-    readonly property var categories: inv ? inv.priceCategories : []
-    readonly property bool loading: inv ? inv.isPriceCategoryLoading : false
+    readonly property var categories: editor.priceCategories
+    readonly property bool loading: editor.loading
     property var editing: null
 
     Component.onCompleted: editor.refresh(false)

@@ -1,4 +1,4 @@
-#include "inventory/CatalogWriteSupport.h"
+#include "catalog/CatalogWriteSupport.h"
 
 #include "db/AppDatabase.h"
 #include "db/daos/PendingSyncOperationsDao.h"

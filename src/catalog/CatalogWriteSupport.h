@@ -1,5 +1,5 @@
 #pragma once
-// Helpers the inventory controller's offline-first catalogue writes share (its master lists and its
+// Helpers the offline-first catalogue writes share (catalog/CatalogWrites, the master lists and the
 // product writes): texts, the queue entries of a change saved offline, the raising of an unanswered flag.
 
 #include "core/Json.h"
