@@ -142,14 +142,6 @@ StockCheckCart stockCheckCartOf(const CartController &cart)
     return state;
 }
 
-QString CartController::getStockKey(const Product &product, const std::optional<Variants> &variant)
-{
-    const QString pid = QString::number(product.id.value_or(0));
-    if (variant && product.isProductWiseStock.has_value() && !*product.isProductWiseStock)
-        return pid + QLatin1Char('_') + QString::number(variant->id.value_or(0));
-    return pid;
-}
-
 void CartController::ensureCartProduct(const Product &product)
 {
     for (const Product &p : m_cartProducts)

@@ -367,7 +367,10 @@ public:
     void logSystemInfo() { PerformanceLog::systemInfo(); }
 
     // The stock key of the cart ("<pid>" or "<pid>_<vid>").
-    static QString getStockKey(const Product &product, const std::optional<Variants> &variant);
+    static QString getStockKey(const Product &product, const std::optional<Variants> &variant)
+    {
+        return Sale::getStockKey(product, variant);
+    }
 
 Q_SIGNALS:
     void customerNameControllerChanged();

@@ -28,6 +28,14 @@ QList<QPair<QString, qint64>> Sale::cartVariantItem() const
     return out;
 }
 
+QString Sale::getStockKey(const Product &product, const std::optional<Variants> &variant)
+{
+    const QString pid = QString::number(product.id.value_or(0));
+    if (variant && product.isProductWiseStock.has_value() && !*product.isProductWiseStock)
+        return pid + QLatin1Char('_') + QString::number(variant->id.value_or(0));
+    return pid;
+}
+
 double Sale::getDisplayQuantityInUnit(const Cart &line) const
 {
     if (line.isMeasured()) {
@@ -37,6 +45,20 @@ double Sale::getDisplayQuantityInUnit(const Cart &line) const
             return double(line.quantity) * v;
     }
     return double(line.quantity);
+}
+
+void Sale::setLineExtraFields(const QString &key, const QList<Json> &fields)
+{
+    for (OrderedMap<CartLineState> *map : {&m_productLines, &m_variantLines})
+        if (CartLineState *s = map->find(key))
+            s->extraFields = fields;
+    for (Cart &line : m_cartItems)
+        if (line.lineKey == key) {
+            if (line.variant)
+                line.variant->extraFields = fields;
+            else
+                line.product.extraFields = fields;
+        }
 }
 
 double Sale::getReservedQtyFromOriginalOrder(const Product &product, const std::optional<Variants> &variant) const

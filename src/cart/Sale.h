@@ -43,8 +43,13 @@ public:
     const QList<Product> &cartProducts() const { return m_cartProducts; }
     const QHash<QString, double> &stockUsage() const { return m_stockUsage; }
     QList<qint64> editModeOrderProductIds(const QString &key) const { return m_editIds.value(key); }
+    // The stock key of a product in the sale ("<pid>", or "<pid>_<vid>" when stock is kept per variant).
+    static QString getStockKey(const Product &product, const std::optional<Variants> &variant);
     // A line's quantity in its own unit (a measured line's count times its measure).
     double getDisplayQuantityInUnit(const Cart &line) const;
+
+    // Keeps `fields` as the custom fields of the line under `key` (a rebuild of the lines keeps them).
+    void setLineExtraFields(const QString &key, const QList<Json> &fields);
 
     // ---- the order being edited -------------------------------------------------------------------
     const std::optional<OrderModel> &orderBeingEdited() const { return m_orderBeingEdited; }
