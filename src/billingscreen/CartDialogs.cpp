@@ -1,7 +1,6 @@
 #include "billingscreen/CartDialogs.h"
 
 #include "billingscreen/BillingRules.h"
-#include "cart/CartController.h"
 #include "cart/Sale.h"
 #include "cart/CartStockState.h"
 #include "core/QmlJson.h"
@@ -42,7 +41,6 @@ QString firstBoundError(std::initializer_list<std::pair<QString, QString (*)(dou
 }
 QString two(double v) { return QString::number(v, 'f', 2); }
 QString trText(const QString &key) { return LocalString::instance().tr(key); }
-CartController *theCart() { return Registry::instance().tryFind<CartController>(); }
 Sale *theSale() { return Sale::current(); }
 template <class T> void detachValue(QCoro::Task<T> task, const char *label)
 {
@@ -66,14 +64,14 @@ UnitList units()
 BillDiscountModel::BillDiscountModel(QObject *parent) : QObject(parent)
 {
     if (auto *c = cart()) {
-        connect(c, &CartController::itemTotalChanged, this, &BillDiscountModel::changed);
-        connect(c, &CartController::discountValueChanged, this, &BillDiscountModel::changed);
-        connect(c, &CartController::discountControllerChanged, this, &BillDiscountModel::changed);
+        connect(c, &Sale::itemTotalChanged, this, &BillDiscountModel::changed);
+        connect(c, &Sale::discountValueChanged, this, &BillDiscountModel::changed);
+        connect(c, &Sale::discountControllerChanged, this, &BillDiscountModel::changed);
     }
     connect(this, &BillDiscountModel::discountTypeChanged, this, &BillDiscountModel::changed);
 }
 
-CartController *BillDiscountModel::cart() const { return theCart(); }
+Sale *BillDiscountModel::cart() const { return theSale(); }
 
 void BillDiscountModel::start()
 {
@@ -110,12 +108,12 @@ QString BillDiscountModel::discountedText() const
 void BillDiscountModel::submit()
 {
     auto *c = cart();
-    if (!c)
+    if (!c || !c->actions())
         return;
     c->setDiscountType(discountType());
     const double discounted =
         num(Utils::calculateTotalPrice(cartmath::numText(c->itemTotal()), c->discountController(), discountType(), 1));
-    c->updateDiscount(c->itemTotal() - discounted);
+    c->actions()->updateDiscount(c->itemTotal() - discounted);
 }
 
 // ==== line edit ===================================================================================

@@ -42,6 +42,10 @@ CartController::CartController(QObject *parent)
     connect(m_sale.get(), &Sale::cartViewModeChanged, this, &CartController::cartViewModeChanged);
     connect(m_sale.get(), &Sale::specialInstructionsChanged, this,
             &CartController::specialInstructionsControllerChanged);
+    connect(m_sale.get(), &Sale::itemTotalChanged, this, &CartController::itemTotalChanged);
+    connect(m_sale.get(), &Sale::discountTypeChanged, this, &CartController::discountTypeChanged);
+    connect(m_sale.get(), &Sale::discountValueChanged, this, &CartController::discountValueChanged);
+    connect(m_sale.get(), &Sale::discountControllerChanged, this, &CartController::discountControllerChanged);
     connect(m_customer, &CustomerForm::nameChanged, this, &CartController::customerNameControllerChanged);
     connect(m_customer, &CustomerForm::mobileChanged, this, &CartController::customerMobileControllerChanged);
     connect(m_customer, &CustomerForm::gstNumberChanged, this, &CartController::customerGstEditingControllerChanged);

@@ -46,13 +46,14 @@ class CartController : public QObject, public SaleActions
     Q_OBJECT
 
     // totals
-    KV_READONLY_PROPERTY(double, itemTotal, setItemTotal, 0)
+    Q_PROPERTY(double itemTotal READ itemTotal NOTIFY itemTotalChanged)
     KV_READONLY_PROPERTY(double, cartTotal, setCartTotal, 0)
     KV_READONLY_PROPERTY(double, productDiscount, setProductDiscount, 0)
     KV_PROPERTY(double, discount, setDiscount, 0)
-    KV_PROPERTY(QString, discountType, setDiscountType, QStringLiteral("amount"))
-    KV_PROPERTY(double, discountValue, setDiscountValue, 0)
-    KV_PROPERTY(QString, discountController, setDiscountController, {})
+    // the bill discount as typed (cart/Sale holds it)
+    Q_PROPERTY(QString discountType READ discountType WRITE setDiscountType NOTIFY discountTypeChanged)
+    Q_PROPERTY(double discountValue READ discountValue WRITE setDiscountValue NOTIFY discountValueChanged)
+    Q_PROPERTY(QString discountController READ discountController WRITE setDiscountController NOTIFY discountControllerChanged)
     KV_READONLY_PROPERTY(double, tax, setTax, 0)
     KV_READONLY_PROPERTY(double, cgstAmount, setCgstAmount, 0)
     KV_READONLY_PROPERTY(double, sgstAmount, setSgstAmount, 0)
@@ -170,6 +171,14 @@ public:
     void setCartViewMode(int v) { m_sale->setCartViewMode(v); }
     QString specialInstructionsController() const { return m_sale->specialInstructions(); }
     void setSpecialInstructionsController(const QString &v) { m_sale->setSpecialInstructions(v); }
+    double itemTotal() const { return m_sale->itemTotal(); }
+    void setItemTotal(double v) { m_sale->setItemTotal(v); }
+    QString discountType() const { return m_sale->discountType(); }
+    void setDiscountType(const QString &v) { m_sale->setDiscountType(v); }
+    double discountValue() const { return m_sale->discountValue(); }
+    void setDiscountValue(double v) { m_sale->setDiscountValue(v); }
+    QString discountController() const { return m_sale->discountController(); }
+    void setDiscountController(const QString &v) { m_sale->setDiscountController(v); }
 
     // ---- lines ---------------------------------------------------------------------------------
     const QList<Cart> &cartItems() const { return m_cartItems; }
@@ -242,7 +251,7 @@ public:
     // Restarts the 120 ms debounce; only the last call within it counts.
     void scheduleGrandTotal(std::optional<double> collected = std::nullopt);
     QCoro::Task<> calculateGrandTotal(std::optional<double> collected = std::nullopt);
-    Q_INVOKABLE void updateDiscount(double amount);
+    Q_INVOKABLE void updateDiscount(double amount) override;
     // Re-applies the bill discount to the current item total.
     void reapplyBillDiscount();
 
@@ -380,6 +389,10 @@ Q_SIGNALS:
     void customerBirthdayControllerChanged();
     void cartViewModeChanged();
     void specialInstructionsControllerChanged();
+    void itemTotalChanged();
+    void discountTypeChanged();
+    void discountValueChanged();
+    void discountControllerChanged();
     void cartItemsChanged();
     void extraChargesChanged();
     void kotListChanged();

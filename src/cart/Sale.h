@@ -25,6 +25,11 @@ class Sale : public QObject
     KV_PROPERTY(int, cartViewMode, setCartViewMode, 0)
     // The note a line change or a ticket carries.
     KV_PROPERTY(QString, specialInstructions, setSpecialInstructions, {})
+    // The lines' item total (the engine's totals write it) and the bill discount as typed.
+    KV_PROPERTY(double, itemTotal, setItemTotal, 0)
+    KV_PROPERTY(QString, discountType, setDiscountType, QStringLiteral("amount"))
+    KV_PROPERTY(double, discountValue, setDiscountValue, 0)
+    KV_PROPERTY(QString, discountController, setDiscountController, {})
 
 public:
     explicit Sale(QObject *parent = nullptr);

@@ -35,6 +35,9 @@ public:
     virtual QCoro::Task<> removeItem(Product product, std::optional<Variants> variant, std::optional<Cart> line) = 0;
     virtual QCoro::Task<> removeItemByKey(QString key) = 0;
 
+    // The bill discount becomes `amount` (the totals follow).
+    virtual void updateDiscount(double amount) = 0;
+
     // The whole sale.
     virtual QCoro::Task<> clearCart() = 0;
     virtual QCoro::Task<> setOrderEditData(OrderModel order) = 0;

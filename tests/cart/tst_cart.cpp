@@ -527,7 +527,8 @@ private slots:
         QCOMPARE(lines.count(), engineLines.count());
     }
 
-    // The modes the lines read are the sale's, under the engine's old names for QML, both ways.
+    // The modes the lines read and the bill discount as typed are the sale's, under the engine's old names
+    // for QML, both ways.
     void saleModesUnderTheirOldNames_data()
     {
         QTest::addColumn<QByteArray>("engineName");
@@ -539,6 +540,13 @@ private slots:
         QTest::newRow("kitchen note") << QByteArray("specialInstructionsController")
                                       << QByteArray("specialInstructions") << QVariant(QStringLiteral("less salt"))
                                       << QVariant(QStringLiteral("no onion"));
+        QTest::newRow("bill discount type") << QByteArray("discountType") << QByteArray("discountType")
+                                            << QVariant(QStringLiteral("percentage"))
+                                            << QVariant(QStringLiteral("amount"));
+        QTest::newRow("bill discount value") << QByteArray("discountValue") << QByteArray("discountValue")
+                                             << QVariant(12.5) << QVariant(0.0);
+        QTest::newRow("bill discount text") << QByteArray("discountController") << QByteArray("discountController")
+                                            << QVariant(QStringLiteral("12.5")) << QVariant(QString());
     }
     void saleModesUnderTheirOldNames()
     {
