@@ -42,6 +42,7 @@ CartController::CartController(QObject *parent)
     connect(m_sale.get(), &Sale::cartViewModeChanged, this, &CartController::cartViewModeChanged);
     connect(m_sale.get(), &Sale::specialInstructionsChanged, this,
             &CartController::specialInstructionsControllerChanged);
+    connect(m_sale.get(), &Sale::isOrderModeChanged, this, &CartController::isOrderModeChanged);
     connect(m_sale.get(), &Sale::itemTotalChanged, this, &CartController::itemTotalChanged);
     connect(m_sale.get(), &Sale::discountTypeChanged, this, &CartController::discountTypeChanged);
     connect(m_sale.get(), &Sale::discountValueChanged, this, &CartController::discountValueChanged);

@@ -113,7 +113,7 @@ class CartController : public QObject, public SaleActions
     KV_PROPERTY(bool, deleteTempTableOnPayment, setDeleteTempTableOnPayment, true)
     // modes
     KV_READONLY_PROPERTY(bool, isEditMode, setIsEditMode, false)
-    KV_PROPERTY(bool, isOrderMode, setIsOrderMode, false)
+    Q_PROPERTY(bool isOrderMode READ isOrderMode WRITE setIsOrderMode NOTIFY isOrderModeChanged)
     Q_PROPERTY(int cartViewMode READ cartViewMode WRITE setCartViewMode NOTIFY cartViewModeChanged)
     KV_READONLY_PROPERTY(bool, isOrderButtonEnabled, setIsOrderButtonEnabled, true)
     KV_READONLY_PROPERTY(QString, restoredHoldCartId, setRestoredHoldCartId, {})
@@ -171,6 +171,8 @@ public:
     void setCartViewMode(int v) { m_sale->setCartViewMode(v); }
     QString specialInstructionsController() const { return m_sale->specialInstructions(); }
     void setSpecialInstructionsController(const QString &v) { m_sale->setSpecialInstructions(v); }
+    bool isOrderMode() const { return m_sale->isOrderMode(); }
+    void setIsOrderMode(bool v) { m_sale->setIsOrderMode(v); }
     double itemTotal() const { return m_sale->itemTotal(); }
     void setItemTotal(double v) { m_sale->setItemTotal(v); }
     QString discountType() const { return m_sale->discountType(); }
@@ -389,6 +391,7 @@ Q_SIGNALS:
     void customerBirthdayControllerChanged();
     void cartViewModeChanged();
     void specialInstructionsControllerChanged();
+    void isOrderModeChanged();
     void itemTotalChanged();
     void discountTypeChanged();
     void discountValueChanged();

@@ -23,6 +23,8 @@ class Sale : public QObject
     Q_OBJECT
     // 1: an order taken without stock checks; 0: a sale checked against stock.
     KV_PROPERTY(int, cartViewMode, setCartViewMode, 0)
+    // An order taken for later (the order screens) rather than a sale at the counter.
+    KV_PROPERTY(bool, isOrderMode, setIsOrderMode, false)
     // The note a line change or a ticket carries.
     KV_PROPERTY(QString, specialInstructions, setSpecialInstructions, {})
     // The lines' item total (the engine's totals write it) and the bill discount as typed.

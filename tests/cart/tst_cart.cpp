@@ -540,6 +540,8 @@ private slots:
         QTest::newRow("kitchen note") << QByteArray("specialInstructionsController")
                                       << QByteArray("specialInstructions") << QVariant(QStringLiteral("less salt"))
                                       << QVariant(QStringLiteral("no onion"));
+        QTest::newRow("order mode") << QByteArray("isOrderMode") << QByteArray("isOrderMode") << QVariant(true)
+                                    << QVariant(false);
         QTest::newRow("bill discount type") << QByteArray("discountType") << QByteArray("discountType")
                                             << QVariant(QStringLiteral("percentage"))
                                             << QVariant(QStringLiteral("amount"));
