@@ -2,7 +2,7 @@
 
 #include "billingscreen/BillingRules.h"
 #include "cart/Cart.h"
-#include "cart/CartController.h"
+#include "cart/Sale.h"
 #include "cart/SaleLoader.h"
 #include "catalog/CatalogListing.h"
 #include "catalog/PriceTaxUtils.h"
@@ -42,10 +42,10 @@ bool sameId(const std::optional<qint64> &id, const QVariant &wanted)
 
 AppointmentItemDialogs::AppointmentItemDialogs(QObject *parent) : QObject(parent)
 {
-    m_cart = Registry::instance().tryFind<CartController>();
+    m_sale = Sale::current();
     m_listing = CatalogListing::find();
-    if (m_cart)
-        connect(m_cart, &CartController::cartItemsChanged, this, &AppointmentItemDialogs::rowsChanged);
+    if (m_sale)
+        connect(m_sale, &Sale::linesChanged, this, &AppointmentItemDialogs::rowsChanged);
     if (m_listing)
         connect(m_listing, &CatalogListing::selectedMenuChanged, this, &AppointmentItemDialogs::rowsChanged);
 }
@@ -134,10 +134,10 @@ QVariantList AppointmentItemDialogs::variantRows() const
 {
     QVariantList out;
     const auto p = productAt(m_row);
-    if (!p || !m_cart)
+    if (!p || !m_sale)
         return out;
     const QList<Variants> list = p->variantsValue();
-    const auto lines = m_cart->cartVariantItem();
+    const auto lines = m_sale->cartVariantItem();
     for (int i = int(list.size()) - 1; i >= 0; --i) {
         const Variants &v = list[i];
         const auto [qty, lineCount] = cartkeys::variantInCart(lines, p->id.value_or(0), v.id.value_or(0));
@@ -173,14 +173,14 @@ QVariantList AppointmentItemDialogs::addedEntries(const QVariant &variantId) con
 {
     QVariantList out;
     const auto p = productAt(m_row);
-    if (!p || !m_cart)
+    if (!p || !m_sale)
         return out;
     std::optional<Variants> variant;
     for (const Variants &v : p->variantsValue())
         if (sameId(v.id, variantId))
             variant = v;
     QList<const Cart *> lines;
-    for (const Cart &l : m_cart->cartItems())
+    for (const Cart &l : m_sale->cartItems())
         if (l.product.id == p->id && l.variant && sameId(l.variant->id, variantId))
             lines << &l;
     std::stable_sort(lines.begin(), lines.end(), [](const Cart *a, const Cart *b) {
@@ -214,7 +214,7 @@ QVariantList AppointmentItemDialogs::addedEntries(const QVariant &variantId) con
 void AppointmentItemDialogs::takeOne(const QVariant &variantId)
 {
     const auto p = productAt(m_row);
-    if (!p || !m_cart)
+    if (!p || !m_sale || !m_sale->actions())
         return;
     std::optional<Variants> variant;
     for (const Variants &v : p->variantsValue())
@@ -223,12 +223,12 @@ void AppointmentItemDialogs::takeOne(const QVariant &variantId)
     if (!variant)
         return;
     std::optional<Cart> match;
-    for (const Cart &line : m_cart->cartItems())
+    for (const Cart &line : m_sale->cartItems())
         if (line.product.id == p->id && line.variant && sameId(line.variant->id, variantId)) {
             match = line;
             break;
         }
-    kvsync::startDetached(m_cart->removeItem(*p, variant, match), QStringLiteral("Remove variant"));
+    kvsync::startDetached(m_sale->actions()->removeItem(*p, variant, match), QStringLiteral("Remove variant"));
 }
 
 void AppointmentItemDialogs::editVariant(const QVariant &variantId)
@@ -269,8 +269,8 @@ void AppointmentItemDialogs::editProduct(int row, bool checkAvailable)
 qint64 AppointmentItemDialogs::plainLineQuantity(const Product &p, const std::optional<Variants> &v) const
 {
     // The product's (or variant's) line without add-ons, measure or batch: the line "+" adds to.
-    if (m_cart)
-        for (const Cart &l : m_cart->cartItems()) {
+    if (m_sale)
+        for (const Cart &l : m_sale->cartItems()) {
             if (l.product.id != p.id || bool(l.variant) != bool(v) || (v && l.variant->id != v->id))
                 continue;
             if (!l.lineAddons().isEmpty() || l.isMeasured() || l.batchSelection())
@@ -319,19 +319,19 @@ void AppointmentItemDialogs::setEditPrice(const QString &text)
 void AppointmentItemDialogs::openEdit(int row, const QVariant &variantId)
 {
     const auto listed = productAt(row);
-    if (!listed || !m_cart || m_editBusy)
+    if (!listed || !m_sale || m_editBusy)
         return;
     m_editBusy = true;
     Q_EMIT editChanged();
     Utils::showLoading();
     auto alive = m_alive;
     QPointer<AppointmentItemDialogs> self(this);
-    QPointer<CartController> cart(m_cart);
+    QPointer<Sale> sale(m_sale);
     kvsync::startDetached([](QPointer<AppointmentItemDialogs> self, std::shared_ptr<bool> alive,
-                             QPointer<CartController> cart, Product listed, QVariant variantId,
+                             QPointer<Sale> sale, Product listed, QVariant variantId,
                              int row) -> QCoro::Task<> {
         std::optional<Product> fetched;
-        if (cart)
+        if (sale)
             fetched = co_await SaleLoader::productById(listed.id.value_or(0));
         Utils::hideLoading();
         if (!*alive || !self)
@@ -371,7 +371,7 @@ void AppointmentItemDialogs::openEdit(int row, const QVariant &variantId)
         self->m_editPrice = plainDecimal(price);
         Q_EMIT self->editChanged();
         Q_EMIT self->editOpened();
-    }(self, alive, cart, *listed, variantId, row), QStringLiteral("Edit quantity and price"));
+    }(self, alive, sale, *listed, variantId, row), QStringLiteral("Edit quantity and price"));
 }
 
 void AppointmentItemDialogs::chooseEditVariant(int index)
@@ -402,7 +402,7 @@ void AppointmentItemDialogs::closeEdit()
 void AppointmentItemDialogs::submitEdit()
 {
     // A second tap while the line is written (or its batch chosen) does nothing.
-    if (!m_edit || !m_listed || !m_cart || m_editBusy)
+    if (!m_edit || !m_listed || !m_sale || m_editBusy)
         return;
     if (!Utils::checkForPermission(QStringLiteral("product"), QStringLiteral("edit"))) {
         Navigator::instance().toNamed(Navigator::kPermissionDenied);
@@ -434,7 +434,7 @@ void AppointmentItemDialogs::submitEdit()
         lineUnit = unitText;
     }
     // Otherwise the line keeps the catalogue's unit, so it is the line "+" adds to (no second line).
-    CartController::UpdateOptions o;
+    CartUpdateOptions o;
     o.price = c;
     o.mrp = listed.mrp;
     o.unitId = variant && variant->unitId ? variant->unitId : listed.unitId;
@@ -454,7 +454,7 @@ void AppointmentItemDialogs::submitEdit()
         for (Variants &v : *listed.variants)
             if (v.id == variant->id)
                 v.price = c;
-    const QString remark = m_cart->specialInstructionsController();
+    const QString remark = m_sale->specialInstructions();
     // A batch-tracked or serial product takes its batch or serials for the quantity first.
     const Product &fetched = *m_edit;
     const bool choose = billingrules::needsBatchOrSerial(fetched);
@@ -465,16 +465,16 @@ void AppointmentItemDialogs::submitEdit()
     QPointer<AppointmentItemDialogs> self(this);
     auto alive = m_alive;
     kvsync::startDetached([](QPointer<AppointmentItemDialogs> self, std::shared_ptr<bool> alive,
-                             QPointer<CartController> cart, Product listed, std::optional<Variants> variant,
+                             QPointer<Sale> sale, Product listed, std::optional<Variants> variant,
                              qint64 qty, QString remark, std::optional<double> unitValue,
-                             std::optional<QString> unitName, CartController::UpdateOptions o, bool choose,
+                             std::optional<QString> unitName, CartUpdateOptions o, bool choose,
                              bool batchSelection, bool serials) -> QCoro::Task<> {
         bool written = false;
-        if (cart && choose) {
+        if (sale && sale->actions() && choose) {
             const auto line = co_await BatchSelectionOrchestrator::instance().handleProductAddToCart(
                 listed.id.value_or(0), listed.name.value_or(QString()), qty, o.price.value_or(0.0), batchSelection,
                 serials, variant ? variant->id : std::nullopt);
-            if (line && cart) {
+            if (line && sale && sale->actions()) {
                 BatchSelectionResult picked;
                 picked.batchId = line->batchId;
                 picked.batchNumber = line->batchNumber;
@@ -482,11 +482,11 @@ void AppointmentItemDialogs::submitEdit()
                 picked.manufacturingDate = line->manufacturingDate;
                 picked.serialNumbers = line->serialNumbers;
                 o.batchSerial = picked;
-                written = co_await cart->updateQuantity(listed, variant, line->quantity > 0 ? line->quantity : qty,
+                written = co_await sale->actions()->updateQuantity(listed, variant, line->quantity > 0 ? line->quantity : qty,
                                                         remark, unitValue, unitName, o);
             }
-        } else if (cart) {
-            written = co_await cart->updateQuantity(listed, variant, qty, remark, unitValue, unitName, o);
+        } else if (sale && sale->actions()) {
+            written = co_await sale->actions()->updateQuantity(listed, variant, qty, remark, unitValue, unitName, o);
         }
         if (!*alive || !self)
             co_return;
@@ -498,6 +498,6 @@ void AppointmentItemDialogs::submitEdit()
         }
         self->closeEdit();
         Q_EMIT self->editFinished();
-    }(self, alive, m_cart, listed, variant, qty, remark, unitValue, lineUnit, o, choose, batchSelection, serials),
+    }(self, alive, m_sale, listed, variant, qty, remark, unitValue, lineUnit, o, choose, batchSelection, serials),
                           QStringLiteral("Update line"));
 }

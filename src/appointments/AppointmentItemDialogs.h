@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-class CartController;
+class Sale;
 class CatalogListing;
 
 class AppointmentItemDialogs : public QObject
@@ -94,7 +94,7 @@ private:
     std::optional<Variants> editVariantValue() const;
     qint64 plainLineQuantity(const Product &p, const std::optional<Variants> &v) const;
     std::optional<double> categoryPrice(const Variants &v) const;
-    QPointer<CartController> m_cart;
+    QPointer<Sale> m_sale;
     QPointer<CatalogListing> m_listing;
     int m_row = -1;
     // The edit dialog: the listed product (whose price is written), the fetched one (variants, unit id).

@@ -1,7 +1,7 @@
 #include "billingscreen/CartDialogs.h"
 
 #include "billingscreen/BillingRules.h"
-#include "cart/CartController.h"
+#include "cart/Sale.h"
 #include "cart/CartStockState.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
@@ -41,7 +41,7 @@ QString firstBoundError(std::initializer_list<std::pair<QString, QString (*)(dou
 }
 QString two(double v) { return QString::number(v, 'f', 2); }
 QString trText(const QString &key) { return LocalString::instance().tr(key); }
-CartController *theCart() { return Registry::instance().tryFind<CartController>(); }
+Sale *theSale() { return Sale::current(); }
 template <class T> void detachValue(QCoro::Task<T> task, const char *label)
 {
     kvsync::startDetached([](QCoro::Task<T> t) -> QCoro::Task<> { co_await std::move(t); }(std::move(task)),
@@ -52,23 +52,6 @@ QString unitDetailName(const Cart &line)
     const auto &u = line.variant && line.variant->unitModel ? line.variant->unitModel : line.product.unitModel;
     return u && u->unit_name ? *u->unit_name : QString();
 }
-// The engine keeps a line's custom fields under its key (CartLineState::extraFields) and copies them into
-// each rebuilt line; the line edit writes them there, through the engine's own line maps.
-void setLineExtraFields(CartController &cart, const QString &key, const QList<Json> &fields)
-{
-    for (const OrderedMap<CartLineState> *map : {&cart.productLines(), &cart.variantLines()})
-        if (const CartLineState *s = map->find(key))
-            const_cast<CartLineState *>(s)->extraFields = fields;
-    for (const Cart &line : cart.cartItems())
-        if (line.lineKey == key) {
-            Cart &own = const_cast<Cart &>(line);
-            if (own.variant)
-                own.variant->extraFields = fields;
-            else
-                own.product.extraFields = fields;
-        }
-}
-
 UnitList units()
 {
     auto *units = CatalogUnits::find();
@@ -81,14 +64,14 @@ UnitList units()
 BillDiscountModel::BillDiscountModel(QObject *parent) : QObject(parent)
 {
     if (auto *c = cart()) {
-        connect(c, &CartController::itemTotalChanged, this, &BillDiscountModel::changed);
-        connect(c, &CartController::discountValueChanged, this, &BillDiscountModel::changed);
-        connect(c, &CartController::discountControllerChanged, this, &BillDiscountModel::changed);
+        connect(c, &Sale::itemTotalChanged, this, &BillDiscountModel::changed);
+        connect(c, &Sale::discountValueChanged, this, &BillDiscountModel::changed);
+        connect(c, &Sale::discountControllerChanged, this, &BillDiscountModel::changed);
     }
     connect(this, &BillDiscountModel::discountTypeChanged, this, &BillDiscountModel::changed);
 }
 
-CartController *BillDiscountModel::cart() const { return theCart(); }
+Sale *BillDiscountModel::cart() const { return theSale(); }
 
 void BillDiscountModel::start()
 {
@@ -125,12 +108,12 @@ QString BillDiscountModel::discountedText() const
 void BillDiscountModel::submit()
 {
     auto *c = cart();
-    if (!c)
+    if (!c || !c->actions())
         return;
     c->setDiscountType(discountType());
     const double discounted =
         num(Utils::calculateTotalPrice(cartmath::numText(c->itemTotal()), c->discountController(), discountType(), 1));
-    c->updateDiscount(c->itemTotal() - discounted);
+    c->actions()->updateDiscount(c->itemTotal() - discounted);
 }
 
 // ==== line edit ===================================================================================
@@ -149,7 +132,7 @@ bool LineEditModel::canEditPrice() const
 
 QString LineEditModel::looseDialogFor(int lineIndex)
 {
-    auto *c = theCart();
+    auto *c = theSale();
     if (!c || lineIndex < 0 || lineIndex >= c->cartItems().size())
         return {};
     const Cart &line = c->cartItems().at(lineIndex);
@@ -161,7 +144,7 @@ QString LineEditModel::looseDialogFor(int lineIndex)
 
 bool LineEditModel::open(int lineIndex)
 {
-    auto *c = theCart();
+    auto *c = theSale();
     if (!c || lineIndex < 0 || lineIndex >= c->cartItems().size())
         return false;
     return openLine(c->cartItems().at(lineIndex), lineIndex);
@@ -257,14 +240,14 @@ QString LineEditModel::discountedText() const
 
 void LineEditModel::storeFields()
 {
-    auto *c = theCart();
+    auto *c = theSale();
     if (!c || !m_line)
         return;
     QList<Json> list;
     for (const QVariant &v : customFields())
         list << json::fromQml(v);
     // Kept under the line's key, so a rebuild of the lines keeps them.
-    setLineExtraFields(*c, m_line->lineKey, list);
+    c->setLineExtraFields(m_line->lineKey, list);
 }
 
 void LineEditModel::addField()
@@ -314,7 +297,8 @@ void LineEditModel::submit() { detachValue(apply(), "Line edit"); }
 QCoro::Task<bool> LineEditModel::apply()
 {
     QPointer<LineEditModel> self(this);
-    auto *cart = theCart();
+    Sale *sale = theSale();
+    SaleActions *cart = sale ? sale->actions() : nullptr;
     if (!cart || !m_line)
         co_return false;
     const Cart line = *m_line;
@@ -345,7 +329,7 @@ QCoro::Task<bool> LineEditModel::apply()
             Utils::showToast(trText(QStringLiteral("ent_valid_qty")));
             co_return false;
         }
-        CartController::UpdateOptions o;
+        CartUpdateOptions o;
         o.discountValue = discountOk ? typedDiscount : line.discountValue;
         o.discountType = discountType();
         o.taxRate = line.taxRate;
@@ -361,12 +345,12 @@ QCoro::Task<bool> LineEditModel::apply()
     // Stock as the weighed-item rule counts it: the product's other lines and this one, in one unit.
     const bool variantWise = line.variant && !line.product.isProductWiseStockValue();
     const bool managed = variantWise ? line.variant->wantToManageStockValue() : line.product.wantToManageStockValue();
-    if (managed && cart->cartViewMode() != 1 && q > 0) {
+    if (managed && sale->cartViewMode() != 1 && q > 0) {
         const UnitList list = units();
         const Variants *vp = line.variant ? &*line.variant : nullptr;
         const QString stockUnit = StockManager::resolveProductUnitForStock(line.product, vp, list);
         double need = UnitHelper::getStockValueForOrderProduct(line.unitName, stockUnit, q, line.unitValue, list);
-        for (const Cart &other : cart->cartItems()) {
+        for (const Cart &other : sale->cartItems()) {
             if (other.lineKey == line.lineKey || other.product.id != line.product.id)
                 continue;
             if (variantWise && (!other.variant || other.variant->id != line.variant->id))
@@ -374,8 +358,8 @@ QCoro::Task<bool> LineEditModel::apply()
             need += UnitHelper::getStockValueForOrderProduct(other.unitName, stockUnit, other.quantity,
                                                              other.unitValue, list);
         }
-        const QString key = CartController::getStockKey(line.product, variantWise ? line.variant : std::nullopt);
-        const double reserved = cart->reservedQtyMap().value(key, 0.0);
+        const QString key = Sale::getStockKey(line.product, variantWise ? line.variant : std::nullopt);
+        const double reserved = sale->reservedQtyMap().value(key, 0.0);
         const double available = StockManager::getEffectiveAvailableStock(line.product, list, stockUnit, vp, reserved);
         if (need > available + 1e-9) {
             QString name = line.product.name.value_or(QStringLiteral("Product"));
@@ -389,7 +373,7 @@ QCoro::Task<bool> LineEditModel::apply()
         // The line's add-ons that keep stock, against what the cart and the table's KOTs use besides it.
         const QList<AddOn> addOns = line.variant ? line.variantAddons.value_or(QList<AddOn>{}) : line.addons.value_or(QList<AddOn>{});
         if (std::any_of(addOns.cbegin(), addOns.cend(), [](const AddOn &a) { return a.wantToManageStock; })) {
-            const AddonUsage usage = StockManager::calculateExistingAddonUsage(stockCheckCartOf(*cart));
+            const AddonUsage usage = StockManager::calculateExistingAddonUsage(stockCheckCartOfSale());
             AddonUsage others;
             for (qint64 id : usage.ids()) {
                 double own = 0;
@@ -418,7 +402,7 @@ QCoro::Task<bool> LineEditModel::apply()
     } else {
         rate = line.product.taxRateCurrent().value_or(0);
     }
-    CartController::UpdateOptions o;
+    CartUpdateOptions o;
     o.price = workingPrice();
     o.mrp = workingPrice();
     o.unitId = line.unitId;
@@ -437,7 +421,7 @@ QCoro::Task<bool> LineEditModel::apply()
 
 void LineEditModel::openLooseDialog(int lineIndex)
 {
-    auto *c = theCart();
+    auto *c = theSale();
     const QString kind = looseDialogFor(lineIndex);
     if (!c || kind.isEmpty())
         return;
@@ -451,7 +435,7 @@ void LineEditModel::openLooseDialog(int lineIndex)
 QCoro::Task<> LineEditModel::openLoose(Cart line, QString kind)
 {
     QPointer<LineEditModel> self(this);
-    auto *c = theCart();
+    auto *c = theSale();
     if (!c)
         co_return;
     const auto base = co_await ProductLookup::fromStore(line.product.id.value_or(0));

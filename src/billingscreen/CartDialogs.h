@@ -13,7 +13,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-class CartController;
+class Sale;
 
 class BillDiscountModel : public QObject
 {
@@ -40,7 +40,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    CartController *cart() const;
+    Sale *cart() const;
 };
 
 class LineEditModel : public QObject

@@ -2,6 +2,7 @@
 
 #include "billingscreen/BillingRules.h"
 #include "cart/CartController.h"
+#include "cart/Sale.h"
 #include "cart/CartStockState.h"
 #include "catalog/CatalogListing.h"
 #include "catalog/PriceTaxUtils.h"
@@ -223,8 +224,8 @@ void CartScreenModel::setIsOrderMode(bool v)
     // checkout panel builds its sections once for it instead of again when open() switches the mode.
     if (!m_cart) {
         CartController::ensureRegistered();
-        if (auto *cart = Registry::instance().tryFind<CartController>())
-            cart->setIsOrderMode(v);
+        if (auto *sale = Sale::current())
+            sale->setIsOrderMode(v);
     }
     if (m_isOrderMode == v)
         return;

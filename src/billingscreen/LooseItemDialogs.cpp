@@ -2,7 +2,7 @@
 
 #include "addons/AddOnPicker.h"
 #include "billingscreen/BillingRules.h"
-#include "cart/CartController.h"
+#include "cart/Sale.h"
 #include "cart/CartStockState.h"
 #include "catalog/CatalogListing.h"
 #include "catalog/InventoryRepo.h"
@@ -93,11 +93,11 @@ UnitList storeUnits()
     return units ? units->units() : CatalogUnits::fallbackUnits();
 }
 
-StockCheckInputs stockInputs(CartController *cart, const QList<AddOn> &productAddons, const QList<AddOn> &variantAddons)
+StockCheckInputs stockInputs(const QList<AddOn> &productAddons, const QList<AddOn> &variantAddons)
 {
     StockCheckInputs in;
     // The cart's lines with their add-ons and the table's KOTs: what the add-on stock is already used by.
-    in.cart = stockCheckCartOf(*cart);
+    in.cart = stockCheckCartOfSale();
     if (!productAddons.isEmpty())
         in.selectedProductAddons = productAddons;
     if (!variantAddons.isEmpty())
@@ -107,11 +107,11 @@ StockCheckInputs stockInputs(CartController *cart, const QList<AddOn> &productAd
 
 // A new measured line's add-ons that keep stock, against what the cart and the table's KOTs already use
 // of them: false (and the shortfall said) when one runs short.
-bool addonStockFits(CartController *cart, const QList<AddOn> &addons, const QString &name)
+bool addonStockFits(const QList<AddOn> &addons, const QString &name)
 {
     if (std::none_of(addons.cbegin(), addons.cend(), [](const AddOn &a) { return a.wantToManageStock; }))
         return true;
-    const AddonUsage usage = StockManager::calculateExistingAddonUsage(stockCheckCartOf(*cart));
+    const AddonUsage usage = StockManager::calculateExistingAddonUsage(stockCheckCartOfSale());
     const AddonVerdict verdict = StockManager::validateAddons(
         addons, usage.ids().isEmpty() ? std::nullopt : std::optional<AddonUsage>(usage), name, 1);
     if (verdict.passed)
@@ -121,11 +121,11 @@ bool addonStockFits(CartController *cart, const QList<AddOn> &addons, const QStr
 }
 
 // What the product's other lines already take, in `unit` (the edited line left out).
-double inCart(CartController *cart, const Product &p, const std::optional<Variants> &variant, const QString &unit,
+double inCart(const Sale *sale, const Product &p, const std::optional<Variants> &variant, const QString &unit,
               const UnitList &units, const std::optional<Cart> &edited, bool onlySameVariant)
 {
     double sum = 0;
-    for (const Cart &line : cart->cartItems()) {
+    for (const Cart &line : sale->cartItems()) {
         if (line.product.id != p.id)
             continue;
         if (edited && line.lineKey == edited->lineKey)
@@ -505,7 +505,8 @@ QCoro::Task<bool> WeightDialogModel::update(bool withAddons)
             Q_EMIT self->finished();
         co_return false;
     }
-    auto *cart = Registry::instance().tryFind<CartController>();
+    Sale *sale = Sale::current();
+    SaleActions *cart = sale ? sale->actions() : nullptr;
     if (!cart)
         co_return false;
     const QString unit = selectedUnit();
@@ -524,21 +525,21 @@ QCoro::Task<bool> WeightDialogModel::update(bool withAddons)
     const bool managed = m_product.wantToManageStockValue() || (variantWise && m_variant->wantToManageStockValue());
     if (managed) {
         const double need =
-            inCart(cart, m_product, m_variant, unit, m_units, m_args.isEdit ? m_args.line : std::nullopt, variantWise) +
+            inCart(sale, m_product, m_variant, unit, m_units, m_args.isEdit ? m_args.line : std::nullopt, variantWise) +
             unitValue;
         const std::optional<Variants> stockVariant = m_variant;
         bool ok = true;
         if (m_args.isEdit) {
-            const QString key = CartController::getStockKey(m_product, variantWise ? m_variant : std::nullopt);
-            double reserved = cart->reservedQtyMap().value(key, 0.0);
+            const QString key = Sale::getStockKey(m_product, variantWise ? m_variant : std::nullopt);
+            double reserved = sale->reservedQtyMap().value(key, 0.0);
             // What the order being edited holds counts as available (its map may not be filled yet).
-            if (reserved == 0 && cart->orderBeingEdited())
-                reserved = cart->getReservedQtyFromOriginalOrder(m_product, variantWise ? m_variant : std::nullopt);
+            if (reserved == 0 && sale->orderBeingEdited())
+                reserved = sale->getReservedQtyFromOriginalOrder(m_product, variantWise ? m_variant : std::nullopt);
             ok = co_await StockManager::validateStockWithReservedQty(m_product, unit, stockVariant, reserved, need,
-                                                                     stockInputs(cart, {}, {}));
+                                                                     stockInputs({}, {}));
         } else {
-            ok = co_await StockManager::validateStock(false, cart->cartViewMode(), m_product, unit, 1.0, stockVariant,
-                                                      0, need, stockInputs(cart, {}, {}));
+            ok = co_await StockManager::validateStock(false, sale->cartViewMode(), m_product, unit, 1.0, stockVariant,
+                                                      0, need, stockInputs({}, {}));
         }
         if (!self)
             co_return false;
@@ -580,19 +581,20 @@ void WeightDialogModel::addOnsAccepted()
 
 QCoro::Task<bool> WeightDialogModel::writeLine(QList<AddOn> addons)
 {
-    auto *cart = Registry::instance().tryFind<CartController>();
+    Sale *sale = Sale::current();
+    SaleActions *cart = sale ? sale->actions() : nullptr;
     if (!cart)
         co_return false;
     const QString unit = selectedUnit();
     const auto unitId = unitIdFor(unit);
     const QString remark = remarkText();
-    if (!m_args.isEdit && !addonStockFits(cart, addons, itemName(m_product, m_variant)))
+    if (!m_args.isEdit && !addonStockFits(addons, itemName(m_product, m_variant)))
         co_return false;
     if (m_variant) {
         const double unitValue = m_variant->unit.value_or(1.0);
         const double price = m_variant->price.value_or(0);
         if (m_args.isEdit && m_args.line) {
-            CartController::UpdateOptions o;
+            CartUpdateOptions o;
             o.selectedVariantAddons = addons;
             co_await cart->replaceCartLineUnit(*m_args.line, m_variant->mrp, price, remark, unitValue, unitId, unit, o);
         } else if (tracked(m_product)) {
@@ -606,14 +608,14 @@ QCoro::Task<bool> WeightDialogModel::writeLine(QList<AddOn> addons)
         const double unitValue = m_product.unit.value_or(1.0);
         const double price = m_product.price.value_or(0);
         if (m_args.isEdit && m_args.line) {
-            CartController::UpdateOptions o;
+            CartUpdateOptions o;
             o.selectedProductAddons = addons;
             co_await cart->replaceCartLineUnit(*m_args.line, m_product.mrp, price, remark, unitValue, unitId, unit, o);
         } else if (tracked(m_product)) {
             co_await cart->updateQuantityWithBatchSerial(m_product, std::nullopt, 1, m_product.mrp, price, remark,
                                                          unitValue, unitId, unit, addons);
         } else {
-            CartController::UpdateOptions o;
+            CartUpdateOptions o;
             o.price = price;
             o.mrp = m_product.mrp;
             o.unitId = unitId;
@@ -1043,7 +1045,8 @@ QCoro::Task<bool> UnitDialogModel::writeLine(double qty, double total, std::opti
                                              QList<AddOn> addons)
 {
     QPointer<UnitDialogModel> self(this);
-    auto *cart = Registry::instance().tryFind<CartController>();
+    Sale *sale = Sale::current();
+    SaleActions *cart = sale ? sale->actions() : nullptr;
     if (!cart)
         co_return false;
     if (!(qty > 0)) {
@@ -1072,23 +1075,23 @@ QCoro::Task<bool> UnitDialogModel::writeLine(double qty, double total, std::opti
     const QString name = itemName(m_product, m_variant);
     const bool variantWise = m_variant && !m_product.isProductWiseStockValue();
     const bool managed = m_product.wantToManageStockValue() || (variantWise && m_variant->wantToManageStockValue());
-    if (managed && cart->cartViewMode() != 1) {
+    if (managed && sale->cartViewMode() != 1) {
         const Variants *vp = m_variant ? &*m_variant : nullptr;
         const QString stockUnit = StockManager::resolveProductUnitForStock(m_product, vp, m_units);
-        const double already = inCart(cart, m_product, m_variant, stockUnit, m_units,
+        const double already = inCart(sale, m_product, m_variant, stockUnit, m_units,
                                       m_args.isEdit ? m_args.line : std::nullopt, variantWise);
         const double needed = UnitHelper::getStockValueForOrderProduct(selectedUnit(), stockUnit, n, v, m_units);
         bool ok = true;
-        if (cart->orderBeingEdited() || !cart->reservedQtyMap().isEmpty()) {
-            const QString key = CartController::getStockKey(m_product, variantWise ? m_variant : std::nullopt);
-            double reserved = cart->reservedQtyMap().value(key, 0.0);
-            if (reserved == 0 && cart->orderBeingEdited())
-                reserved = cart->getReservedQtyFromOriginalOrder(m_product, variantWise ? m_variant : std::nullopt);
+        if (sale->orderBeingEdited() || !sale->reservedQtyMap().isEmpty()) {
+            const QString key = Sale::getStockKey(m_product, variantWise ? m_variant : std::nullopt);
+            double reserved = sale->reservedQtyMap().value(key, 0.0);
+            if (reserved == 0 && sale->orderBeingEdited())
+                reserved = sale->getReservedQtyFromOriginalOrder(m_product, variantWise ? m_variant : std::nullopt);
             ok = co_await StockManager::validateStockWithReservedQty(m_product, stockUnit, m_variant, reserved,
-                                                                     already + needed, stockInputs(cart, addons, addons));
+                                                                     already + needed, stockInputs(addons, addons));
         } else {
-            ok = co_await StockManager::validateStock(false, cart->cartViewMode(), m_product, stockUnit, 1.0,
-                                                      m_variant, 0, already + needed, stockInputs(cart, addons, addons));
+            ok = co_await StockManager::validateStock(false, sale->cartViewMode(), m_product, stockUnit, 1.0,
+                                                      m_variant, 0, already + needed, stockInputs(addons, addons));
         }
         if (!self)
             co_return false;
@@ -1097,13 +1100,13 @@ QCoro::Task<bool> UnitDialogModel::writeLine(double qty, double total, std::opti
             co_return false;
         }
     }
-    if (!m_args.isEdit && !addonStockFits(cart, addons, name))
+    if (!m_args.isEdit && !addonStockFits(addons, name))
         co_return false;
     const QString remark = remarkText();
     const double price = editable ? total : typedPrice.value_or(m_variant ? m_variant->price.value_or(total)
                                                                           : m_product.price.value_or(total));
     if (editable && m_args.isEdit && m_args.line) {
-        CartController::UpdateOptions o;
+        CartUpdateOptions o;
         if (m_variant)
             o.selectedVariantAddons = addons.isEmpty() ? m_args.line->variantAddons.value_or(QList<AddOn>{}) : addons;
         else
@@ -1116,7 +1119,7 @@ QCoro::Task<bool> UnitDialogModel::writeLine(double qty, double total, std::opti
     } else if (m_variant) {
         co_await cart->updateQuantity2(m_product, m_variant, n, m_variant->mrp, price, remark, addons, v, unitId, choice);
     } else {
-        CartController::UpdateOptions o;
+        CartUpdateOptions o;
         o.price = price;
         o.mrp = m_product.mrp;
         o.unitId = unitId;

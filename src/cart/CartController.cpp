@@ -28,8 +28,25 @@
 
 using namespace cartmath;
 
-CartController::CartController(QObject *parent) : QObject(parent), m_customer(new CustomerForm(this))
+CartController::CartController(QObject *parent)
+    : QObject(parent), m_customer(new CustomerForm(this)), m_sale(std::make_shared<Sale>()),
+      m_productLines(m_sale->m_productLines), m_variantLines(m_sale->m_variantLines), m_editIds(m_sale->m_editIds),
+      m_stockUsage(m_sale->m_stockUsage), m_reservedQtyMap(m_sale->m_reservedQtyMap),
+      m_cartItems(m_sale->m_cartItems), m_linesGeneration(m_sale->m_linesGeneration),
+      m_cartProducts(m_sale->m_cartProducts), m_cartProductKeys(m_sale->m_cartProductKeys),
+      m_orderBeingEdited(m_sale->m_orderBeingEdited)
 {
+    m_sale->setActions(this);
+    connect(this, &CartController::cartItemsChanged, m_sale.get(), &Sale::linesChanged);
+    connect(m_sale.get(), &Sale::queueAdvanced, this, &CartController::queueAdvanced);
+    connect(m_sale.get(), &Sale::cartViewModeChanged, this, &CartController::cartViewModeChanged);
+    connect(m_sale.get(), &Sale::specialInstructionsChanged, this,
+            &CartController::specialInstructionsControllerChanged);
+    connect(m_sale.get(), &Sale::isOrderModeChanged, this, &CartController::isOrderModeChanged);
+    connect(m_sale.get(), &Sale::itemTotalChanged, this, &CartController::itemTotalChanged);
+    connect(m_sale.get(), &Sale::discountTypeChanged, this, &CartController::discountTypeChanged);
+    connect(m_sale.get(), &Sale::discountValueChanged, this, &CartController::discountValueChanged);
+    connect(m_sale.get(), &Sale::discountControllerChanged, this, &CartController::discountControllerChanged);
     connect(m_customer, &CustomerForm::nameChanged, this, &CartController::customerNameControllerChanged);
     connect(m_customer, &CustomerForm::mobileChanged, this, &CartController::customerMobileControllerChanged);
     connect(m_customer, &CustomerForm::gstNumberChanged, this, &CartController::customerGstEditingControllerChanged);
@@ -50,7 +67,19 @@ CartController::CartController(QObject *parent) : QObject(parent), m_customer(ne
     followKots();
 }
 
-CartController::~CartController() = default;
+CartController::~CartController()
+{
+    m_sale->setActions(nullptr);
+    disconnect(m_sale.get(), nullptr, this, nullptr);
+}
+
+void CartController::onInit() { Registry::instance().putShared<Sale>(m_sale, true); }
+
+void CartController::onClose()
+{
+    if (Registry::instance().tryFind<Sale>() == m_sale.get())
+        Registry::instance().remove<Sale>(true);
+}
 
 void CartController::ensureRegistered()
 {
@@ -119,30 +148,6 @@ StockCheckCart stockCheckCartOf(const CartController &cart)
     return state;
 }
 
-QList<QPair<QString, qint64>> CartController::cartProductItem() const
-{
-    QList<QPair<QString, qint64>> out;
-    for (const QString &k : m_productLines.keys())
-        out << qMakePair(k, m_productLines.find(k)->quantity);
-    return out;
-}
-
-QList<QPair<QString, qint64>> CartController::cartVariantItem() const
-{
-    QList<QPair<QString, qint64>> out;
-    for (const QString &k : m_variantLines.keys())
-        out << qMakePair(k, m_variantLines.find(k)->quantity);
-    return out;
-}
-
-QString CartController::getStockKey(const Product &product, const std::optional<Variants> &variant)
-{
-    const QString pid = QString::number(product.id.value_or(0));
-    if (variant && product.isProductWiseStock.has_value() && !*product.isProductWiseStock)
-        return pid + QLatin1Char('_') + QString::number(variant->id.value_or(0));
-    return pid;
-}
-
 void CartController::ensureCartProduct(const Product &product)
 {
     for (const Product &p : m_cartProducts)
@@ -188,25 +193,6 @@ void CartController::addOrderEditItem(const QString &key, qint64 orderProductId)
 }
 
 // ---- the queue --------------------------------------------------------------------------------------
-
-QCoro::Task<bool> CartController::runQueued(std::function<QCoro::Task<bool>()> work)
-{
-    const quint64 ticket = m_queueTail++;
-    while (m_queueHead != ticket)
-        co_await qCoro(this, &CartController::queueAdvanced);
-    bool result = false;
-    std::exception_ptr error;
-    try {
-        result = co_await work();
-    } catch (...) {
-        error = std::current_exception();
-    }
-    ++m_queueHead;
-    Q_EMIT queueAdvanced();
-    if (error)
-        std::rethrow_exception(error);
-    co_return result;
-}
 
 QCoro::Task<bool> CartController::addItem(Product product, std::optional<Variants> variant, qint64 qty,
                                           AddOptions options)

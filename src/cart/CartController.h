@@ -4,6 +4,9 @@
 // round-off), held carts, KOTs, table settlement and the order and edit requests.
 
 #include "cart/Cart.h"
+#include "cart/Sale.h"
+#include "cart/SaleActions.h"
+#include "cart/SaleLine.h"
 #include "cart/OrderReconcile.h"
 #include "cart/HoldCart.h"
 #include "cart/OrderBodies.h"
@@ -33,123 +36,24 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Timer;
 
-// Insertion-ordered map of line key -> value; one entry per key.
-template <class V> class OrderedMap
-{
-public:
-    bool contains(const QString &k) const { return m_values.contains(k); }
-    const V *find(const QString &k) const
-    {
-        auto it = m_values.constFind(k);
-        return it == m_values.constEnd() ? nullptr : &it.value();
-    }
-    V *find(const QString &k)
-    {
-        auto it = m_values.find(k);
-        return it == m_values.end() ? nullptr : &it.value();
-    }
-    V &operator[](const QString &k)
-    {
-        if (!m_values.contains(k))
-            m_keys << k;
-        return m_values[k];
-    }
-    void remove(const QString &k)
-    {
-        if (m_values.remove(k))
-            m_keys.removeOne(k);
-    }
-    // Puts `newKey` with `value` where `oldKey` stood; nothing when `oldKey` is absent. A `newKey` already
-    // present elsewhere is dropped from its old place.
-    void replaceKeyPreserveOrder(const QString &oldKey, const QString &newKey, V value)
-    {
-        const int at = m_keys.indexOf(oldKey);
-        if (at < 0)
-            return;
-        if (oldKey != newKey) {
-            m_values.remove(oldKey);
-            if (m_values.contains(newKey))
-                m_keys.removeOne(newKey);
-            m_keys[m_keys.indexOf(oldKey)] = newKey;
-        }
-        m_values[newKey] = std::move(value);
-    }
-    const QList<QString> &keys() const { return m_keys; }
-    int size() const { return int(m_keys.size()); }
-    bool isEmpty() const { return m_keys.isEmpty(); }
-    void clear()
-    {
-        m_keys.clear();
-        m_values.clear();
-    }
-
-private:
-    QList<QString> m_keys;
-    QHash<QString, V> m_values;
-};
-
-// Everything the maps keep under one line key.
-struct CartLineState
-{
-    qint64 quantity = 0;
-    std::optional<QList<AddOn>> addons;
-    std::optional<double> price; // one count, or the whole measure
-    std::optional<QString> unitName;
-    std::optional<double> unitValue;
-    std::optional<QString> unitId;
-    std::optional<QString> remark;
-    std::optional<qint64> batchId;
-    std::optional<QString> batchNumber;
-    std::optional<QDateTime> expiryDate, manufacturingDate;
-    std::optional<QStringList> serialNumbers;
-    std::optional<double> discountValue;
-    std::optional<QString> discountType;
-    std::optional<double> taxRate;
-    Product product;
-    std::optional<Variants> variant;
-    QList<Json> extraFields;
-    std::optional<int> priceMenu; // the menu the price came from; none = a fixed price
-    double basePrice = 0;         // the record's price when it was priced
-};
-
-struct CartAddOptions
-{
-    std::optional<qint64> batchId;
-    std::optional<QString> batchNumber;
-    std::optional<QDateTime> expiryDate, manufacturingDate;
-    std::optional<QStringList> serialNumbers;
-    std::optional<QList<AddOn>> selectedProductAddons, selectedVariantAddons;
-    bool checkStock = true;
-    bool setItem = true;
-};
-struct CartUpdateOptions
-{
-    std::optional<double> price, mrp;
-    std::optional<QString> unitId;
-    std::optional<QString> discountType;
-    std::optional<double> discountValue, taxRate;
-    std::optional<QList<AddOn>> selectedProductAddons, selectedVariantAddons;
-    std::optional<BatchSelectionResult> batchSerial;
-    bool setItem = true;
-};
-
-
-class CartController : public QObject
+class CartController : public QObject, public SaleActions
 {
     Q_OBJECT
 
     // totals
-    KV_READONLY_PROPERTY(double, itemTotal, setItemTotal, 0)
+    Q_PROPERTY(double itemTotal READ itemTotal NOTIFY itemTotalChanged)
     KV_READONLY_PROPERTY(double, cartTotal, setCartTotal, 0)
     KV_READONLY_PROPERTY(double, productDiscount, setProductDiscount, 0)
     KV_PROPERTY(double, discount, setDiscount, 0)
-    KV_PROPERTY(QString, discountType, setDiscountType, QStringLiteral("amount"))
-    KV_PROPERTY(double, discountValue, setDiscountValue, 0)
-    KV_PROPERTY(QString, discountController, setDiscountController, {})
+    // the bill discount as typed (cart/Sale holds it)
+    Q_PROPERTY(QString discountType READ discountType WRITE setDiscountType NOTIFY discountTypeChanged)
+    Q_PROPERTY(double discountValue READ discountValue WRITE setDiscountValue NOTIFY discountValueChanged)
+    Q_PROPERTY(QString discountController READ discountController WRITE setDiscountController NOTIFY discountControllerChanged)
     KV_READONLY_PROPERTY(double, tax, setTax, 0)
     KV_READONLY_PROPERTY(double, cgstAmount, setCgstAmount, 0)
     KV_READONLY_PROPERTY(double, sgstAmount, setSgstAmount, 0)
@@ -201,7 +105,7 @@ class CartController : public QObject
     KV_PROPERTY(QString, tableNoController, setTableNoController, {})
     KV_PROPERTY(QString, kotRemarkController, setKotRemarkController, {})
     KV_PROPERTY(QString, kotEditQtyController, setKotEditQtyController, {})
-    KV_PROPERTY(QString, specialInstructionsController, setSpecialInstructionsController, {})
+    Q_PROPERTY(QString specialInstructionsController READ specialInstructionsController WRITE setSpecialInstructionsController NOTIFY specialInstructionsControllerChanged)
     // The open tickets' loading flag, of tables/KotActions.
     Q_PROPERTY(bool isKotListLoading READ isKotListLoading NOTIFY isKotListLoadingChanged)
     KV_PROPERTY(bool, isCreatingKot, setIsCreatingKot, false)
@@ -210,8 +114,8 @@ class CartController : public QObject
     KV_PROPERTY(bool, deleteTempTableOnPayment, setDeleteTempTableOnPayment, true)
     // modes
     KV_READONLY_PROPERTY(bool, isEditMode, setIsEditMode, false)
-    KV_PROPERTY(bool, isOrderMode, setIsOrderMode, false)
-    KV_PROPERTY(int, cartViewMode, setCartViewMode, 0)
+    Q_PROPERTY(bool isOrderMode READ isOrderMode WRITE setIsOrderMode NOTIFY isOrderModeChanged)
+    Q_PROPERTY(int cartViewMode READ cartViewMode WRITE setCartViewMode NOTIFY cartViewModeChanged)
     KV_READONLY_PROPERTY(bool, isOrderButtonEnabled, setIsOrderButtonEnabled, true)
     KV_READONLY_PROPERTY(QString, restoredHoldCartId, setRestoredHoldCartId, {})
     KV_READONLY_PROPERTY(int, holdCartCount, setHoldCartCount, 0)
@@ -259,6 +163,26 @@ public:
     QString customerBirthdayController() const { return m_customer->birthday(); }
     void setCustomerBirthdayController(const QString &v) { m_customer->setBirthday(v); }
 
+    // ---- the sale (cart/Sale owns the lines, the queue, the order being edited and the lines' modes) --
+    Sale *sale() const { return m_sale.get(); }
+    // The registry's hooks: the sale is registered and dropped with the engine.
+    void onInit();
+    void onClose();
+    int cartViewMode() const { return m_sale->cartViewMode(); }
+    void setCartViewMode(int v) { m_sale->setCartViewMode(v); }
+    QString specialInstructionsController() const { return m_sale->specialInstructions(); }
+    void setSpecialInstructionsController(const QString &v) { m_sale->setSpecialInstructions(v); }
+    bool isOrderMode() const { return m_sale->isOrderMode(); }
+    void setIsOrderMode(bool v) { m_sale->setIsOrderMode(v); }
+    double itemTotal() const { return m_sale->itemTotal(); }
+    void setItemTotal(double v) { m_sale->setItemTotal(v); }
+    QString discountType() const { return m_sale->discountType(); }
+    void setDiscountType(const QString &v) { m_sale->setDiscountType(v); }
+    double discountValue() const { return m_sale->discountValue(); }
+    void setDiscountValue(double v) { m_sale->setDiscountValue(v); }
+    QString discountController() const { return m_sale->discountController(); }
+    void setDiscountController(const QString &v) { m_sale->setDiscountController(v); }
+
     // ---- lines ---------------------------------------------------------------------------------
     const QList<Cart> &cartItems() const { return m_cartItems; }
     int cartItemCount() const { return int(m_cartItems.size()); }
@@ -267,8 +191,8 @@ public:
     QStringList cartProductKeys() const { return m_cartProductKeys; }
     const OrderedMap<CartLineState> &productLines() const { return m_productLines; }
     const OrderedMap<CartLineState> &variantLines() const { return m_variantLines; }
-    QList<QPair<QString, qint64>> cartProductItem() const;
-    QList<QPair<QString, qint64>> cartVariantItem() const;
+    QList<QPair<QString, qint64>> cartProductItem() const { return m_sale->cartProductItem(); }
+    QList<QPair<QString, qint64>> cartVariantItem() const { return m_sale->cartVariantItem(); }
     const QHash<QString, double> &stockUsage() const { return m_stockUsage; }
     const QHash<QString, double> &reservedQtyMap() const { return m_reservedQtyMap; }
     QList<qint64> editModeOrderProductIds(const QString &key) const { return m_editIds.value(key); }
@@ -279,10 +203,11 @@ public:
 
     // Queued line changes: each runs after the ones before it; the task completes when its own change is
     // done, with true when the line changed.
-    QCoro::Task<bool> addItem(Product product, std::optional<Variants> variant, qint64 qty, AddOptions options = {});
+    QCoro::Task<bool> addItem(Product product, std::optional<Variants> variant, qint64 qty,
+                              AddOptions options = {}) override;
     QCoro::Task<bool> updateQuantity(Product product, std::optional<Variants> variant, qint64 qty, QString remark,
                                      std::optional<double> unitValue, std::optional<QString> unitName,
-                                     UpdateOptions options = {});
+                                     UpdateOptions options = {}) override;
     QCoro::Task<bool> updateEditableUnit(Product product, QList<AddOn> addons, QList<AddOn> variantAddons,
                                          std::optional<QString> unitId, QString unitName, double oldUnitValue,
                                          double newLinePrice, double newUnitValue, std::optional<Variants> variant);
@@ -290,32 +215,33 @@ public:
     QCoro::Task<> updateQuantity2(Product product, std::optional<Variants> variant, qint64 qty,
                                   std::optional<double> mrp, std::optional<double> price, QString remark,
                                   QList<AddOn> variantAddons, std::optional<double> unitValue,
-                                  std::optional<QString> unitId, std::optional<QString> unitName);
+                                  std::optional<QString> unitId, std::optional<QString> unitName) override;
     // A tracked product (batch choice or serial numbers) sold by measure: asks for its batch or serials and
     // writes the line with them; nothing is written when none is chosen (false).
     QCoro::Task<bool> updateQuantityWithBatchSerial(Product product, std::optional<Variants> variant, qint64 qty,
                                                     std::optional<double> mrp, std::optional<double> price,
                                                     QString remark, std::optional<double> unitValue,
                                                     std::optional<QString> unitId, std::optional<QString> unitName,
-                                                    QList<AddOn> addons);
-    // What the order being edited holds of a product (its variant when stock is kept per variant), in the
-    // product's stock unit; 0 without an order being edited.
-    double getReservedQtyFromOriginalOrder(const Product &product, const std::optional<Variants> &variant) const;
+                                                    QList<AddOn> addons) override;
+    double getReservedQtyFromOriginalOrder(const Product &product, const std::optional<Variants> &variant) const
+    {
+        return m_sale->getReservedQtyFromOriginalOrder(product, variant);
+    }
     QCoro::Task<> replaceCartLineUnit(Cart line, std::optional<double> mrp, std::optional<double> price, QString remark,
                                       double newUnitValue, std::optional<QString> unitId, QString unitName,
-                                      UpdateOptions options = {});
+                                      UpdateOptions options = {}) override;
     QCoro::Task<> replaceCartItemAddons(Cart line, QList<AddOn> newAddons, QList<AddOn> oldAddons);
     QCoro::Task<> replaceCartItemBatchSerial(Cart line, BatchSelectionResult newSelection,
                                              std::optional<BatchSelectionResult> oldSelection);
-    QCoro::Task<> removeItem(Product product, std::optional<Variants> variant, std::optional<Cart> line);
-    QCoro::Task<> removeItemByKey(QString key);
+    QCoro::Task<> removeItem(Product product, std::optional<Variants> variant, std::optional<Cart> line) override;
+    QCoro::Task<> removeItemByKey(QString key) override;
     QCoro::Task<> deleteItem(Product product, std::optional<Variants> variant, Cart line);
     void deleteItemIgnoreUnit(const QString &key);
     QCoro::Task<> setCartItems(QList<Product> products);
     QCoro::Task<> setCartItems() { return setCartItems(m_cartProducts); }
     QCoro::Task<> recalculateCartForPriceCategory();
     void getCartItem();
-    double getDisplayQuantityInUnit(const Cart &line) const;
+    double getDisplayQuantityInUnit(const Cart &line) const { return m_sale->getDisplayQuantityInUnit(line); }
     double itemTotalWithoutTax() const;
     double totalExtraCharges() const;
     Q_INVOKABLE double pendingAmount() const;
@@ -328,7 +254,7 @@ public:
     // Restarts the 120 ms debounce; only the last call within it counts.
     void scheduleGrandTotal(std::optional<double> collected = std::nullopt);
     QCoro::Task<> calculateGrandTotal(std::optional<double> collected = std::nullopt);
-    Q_INVOKABLE void updateDiscount(double amount);
+    Q_INVOKABLE void updateDiscount(double amount) override;
     // Re-applies the bill discount to the current item total.
     void reapplyBillDiscount();
 
@@ -346,12 +272,13 @@ public:
     static double calculateChargeTax(const ExtraCharge &charge) { return SaleCharges::taxOf(charge); }
 
     // ---- resets --------------------------------------------------------------------------------
-    QCoro::Task<> clearCart();
+    QCoro::Task<> clearCart() override;
     // "Create Sale": an empty cart and no customer, at once.
     Q_INVOKABLE void startNewSale();
     void clearCartItems();
     Q_INVOKABLE void clearCustomerData();
-    void exitEditMode();
+    void exitEditMode() override;
+    bool editing() const override { return isEditMode(); }
 
     // ---- orders, tables, KOTs ------------------------------------------------------------------
     BulkTables selectedTable() const { return m_selectedTable; }
@@ -360,7 +287,7 @@ public:
     void setSelectedOrderId(std::optional<qint64> id) { m_selectedOrderId = id; }
     QList<QPair<qint64, bool>> selectedKotIds() const { return m_selectedKotIds; }
     void setSelectedKot(qint64 kotId, bool selected);
-    const std::optional<OrderModel> &orderBeingEdited() const { return m_orderBeingEdited; }
+    const std::optional<OrderModel> &orderBeingEdited() const { return m_sale->orderBeingEdited(); }
     // The open tickets (tables/KotActions).
     const QList<KOT> &kotList() const;
     bool isKotListLoading() const;
@@ -404,7 +331,7 @@ public:
     const DiscountData &appliedLoyaltyDiscount() const { return m_appliedLoyalty; }
     const DiscountData &nextTimeLoyaltyDiscount() const { return m_nextTimeLoyalty; }
     // The customer types the cart offers: the saved cart settings' list, else the master list.
-    void loadCustomerTypesFromSettings();
+    void loadCustomerTypesFromSettings() override;
 
     QCoro::Task<BaseResponse> createKot();
     QCoro::Task<BaseResponse> updateKot(KOT kot, int index, std::optional<QString> remark,
@@ -415,7 +342,7 @@ public:
     static double calculateTotalKot(const BulkTables &table) { return tablefields::runningTotal(table); }
     QCoro::Task<> addPendingKotItemsToCart(BulkTables table);
     QCoro::Task<> loadOrderOrTableDataIntoCart(bool editFlag, std::optional<OrderModel> order, BulkTables table);
-    QCoro::Task<> setOrderEditData(OrderModel order);
+    QCoro::Task<> setOrderEditData(OrderModel order) override;
     QCoro::Task<> getKotList();
 
     QCoro::Task<bool> markTablePaid(BulkTables table);
@@ -423,7 +350,7 @@ public:
     void toggleCheckbox(std::optional<bool> value) { setPrintBillOnPayment(value.value_or(false)); }
     void toggleDelCheckbox(std::optional<bool> value) { setDeleteTempTableOnPayment(value.value_or(false)); }
     QCoro::Task<bool> switchOrderToTableDineIn(bool needToMakeTablePending, qint64 orderId, qint64 tableId,
-                                               qint64 tableNo);
+                                               qint64 tableNo) override;
     QCoro::Task<double> tablecharges(QString tableId, QString storeId, qint64 tableNo);
 
     // ---- held carts ----------------------------------------------------------------------------
@@ -454,7 +381,10 @@ public:
     void logSystemInfo() { PerformanceLog::systemInfo(); }
 
     // The stock key of the cart ("<pid>" or "<pid>_<vid>").
-    static QString getStockKey(const Product &product, const std::optional<Variants> &variant);
+    static QString getStockKey(const Product &product, const std::optional<Variants> &variant)
+    {
+        return Sale::getStockKey(product, variant);
+    }
 
 Q_SIGNALS:
     void customerNameControllerChanged();
@@ -462,6 +392,13 @@ Q_SIGNALS:
     void customerGstEditingControllerChanged();
     void customerAddressLine1EditingControllerChanged();
     void customerBirthdayControllerChanged();
+    void cartViewModeChanged();
+    void specialInstructionsControllerChanged();
+    void isOrderModeChanged();
+    void itemTotalChanged();
+    void discountTypeChanged();
+    void discountValueChanged();
+    void discountControllerChanged();
     void cartItemsChanged();
     void extraChargesChanged();
     void kotListChanged();
@@ -483,7 +420,7 @@ Q_SIGNALS:
     void loyaltyChanged();
 
 private:
-    QCoro::Task<bool> runQueued(std::function<QCoro::Task<bool>()> work);
+    QCoro::Task<bool> runQueued(std::function<QCoro::Task<bool>()> work) { return m_sale->runQueued(std::move(work)); }
     QCoro::Task<bool> doAddItem(Product product, std::optional<Variants> variant, qint64 qty, AddOptions options);
     QCoro::Task<bool> doUpdateQuantity(Product product, std::optional<Variants> variant, qint64 qty, QString remark,
                                        std::optional<double> unitValue, std::optional<QString> unitName,
@@ -523,13 +460,18 @@ private:
     QString selectedStoreId() const;
 
     CustomerForm *m_customer = nullptr;
-    OrderedMap<CartLineState> m_productLines, m_variantLines;
-    QHash<QString, QList<qint64>> m_editIds;
-    QHash<QString, double> m_stockUsage, m_reservedQtyMap;
-    QList<Cart> m_cartItems;
+    // The sale's state, held by the sale; the line changes below write it through these names.
+    std::shared_ptr<Sale> m_sale;
+    OrderedMap<CartLineState> &m_productLines, &m_variantLines;
+    QHash<QString, QList<qint64>> &m_editIds;
+    QHash<QString, double> &m_stockUsage, &m_reservedQtyMap;
+    QList<Cart> &m_cartItems;
     // Bumped whenever m_cartItems is rebuilt or emptied: what is worked out from the lines alone is kept
     // until it moves.
-    quint64 m_linesGeneration = 0;
+    quint64 &m_linesGeneration;
+    QList<Product> &m_cartProducts;
+    QStringList &m_cartProductKeys;
+    std::optional<OrderModel> &m_orderBeingEdited;
     struct PreTaxTotal
     {
         quint64 generation = ~quint64(0);
@@ -538,15 +480,12 @@ private:
     };
     mutable PreTaxTotal m_preTaxTotal; // itemTotalWithoutTax of a generation and menu
     double sumItemTotalWithoutTax() const;
-    QList<Product> m_cartProducts;
-    QStringList m_cartProductKeys;
     QList<bool> m_showMoreDetails;
     SaleCharges m_charges;
     QList<SplitPaymentMethod> m_paymentSplit;
     BulkTables m_selectedTable;
     std::optional<qint64> m_selectedOrderId;
     QList<QPair<qint64, bool>> m_selectedKotIds;
-    std::optional<OrderModel> m_orderBeingEdited;
     double m_latestBaseItemTax = 0, m_latestAddonTax = 0, m_latestChargeTax = 0;
     std::optional<double> m_pendingCollected;
     // The lines the pending amount to keep was asked for (their count and running total): once they
@@ -555,7 +494,6 @@ private:
     QPair<qsizetype, double> linesSignature() const;
     void nameEditedLines(Json &order) const;
     Timer *m_totalsTimer = nullptr;
-    quint64 m_queueHead = 0, m_queueTail = 0;
     bool m_kotInFlight = false;
     int m_builtMenu = 0;
     bool m_builtGst = false;

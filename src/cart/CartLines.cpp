@@ -484,23 +484,6 @@ QCoro::Task<bool> CartController::updateQuantityWithBatchSerial(Product product,
     co_return co_await updateQuantity(std::move(product), std::move(variant), qty, remark, unitValue, unitName, o);
 }
 
-double CartController::getReservedQtyFromOriginalOrder(const Product &product, const std::optional<Variants> &variant) const
-{
-    if (!m_orderBeingEdited || !product.id)
-        return 0;
-    const bool variantWise = variant && !product.isProductWiseStockValue();
-    const UnitList units = UnitHelper::storeUnits();
-    const QString stockUnit = StockManager::resolveProductUnitForStock(product, variant ? &*variant : nullptr, units);
-    double held = 0;
-    for (const OrderProduct &l : m_orderBeingEdited->orderProducts.value_or(QList<OrderProduct>{})) {
-        if (l.productId != product.id || (variantWise && l.variantId != variant->id))
-            continue;
-        held += UnitHelper::getStockValueForOrderProduct(l.unitName, stockUnit, l.quantity.value_or(0),
-                                                         l.unit.value_or(1.0), units);
-    }
-    return held;
-}
-
 QCoro::Task<> CartController::updateQuantity2(Product product, std::optional<Variants> variant, qint64 qty,
                                               std::optional<double> mrp, std::optional<double> price, QString remark,
                                               QList<AddOn> variantAddons, std::optional<double> unitValue,
@@ -712,17 +695,6 @@ QCoro::Task<> CartController::deleteItem(Product product, std::optional<Variants
     co_await setCartItems(m_cartProducts);
     reapplyBillDiscount();
     getCartItem();
-}
-
-double CartController::getDisplayQuantityInUnit(const Cart &line) const
-{
-    if (line.isMeasured()) {
-        const double g = UnitHelper::getGramsPerUnit(line.unitName, storeUnits());
-        const double v = line.unitValue;
-        if (g <= 0 || std::abs(v - g) >= 0.001)
-            return double(line.quantity) * v;
-    }
-    return double(line.quantity);
 }
 
 // The entries a built line was made from, compared with the maps' entries now.

@@ -1,27 +1,125 @@
 #include "cart/Sale.h"
 
-#include "cart/CartController.h"
+#include "catalog/UnitHelper.h"
 #include "core/Registry.h"
+#include "stock/StockManager.h"
 
+#include <QCoroSignal>
 #include <QPointer>
+#include <cmath>
+
+Sale::Sale(QObject *parent) : QObject(parent) {}
+
+Sale *Sale::current() { return Registry::instance().tryFind<Sale>(); }
+
+QList<QPair<QString, qint64>> Sale::cartProductItem() const
+{
+    QList<QPair<QString, qint64>> out;
+    for (const QString &k : m_productLines.keys())
+        out << qMakePair(k, m_productLines.find(k)->quantity);
+    return out;
+}
+
+QList<QPair<QString, qint64>> Sale::cartVariantItem() const
+{
+    QList<QPair<QString, qint64>> out;
+    for (const QString &k : m_variantLines.keys())
+        out << qMakePair(k, m_variantLines.find(k)->quantity);
+    return out;
+}
+
+QString Sale::getStockKey(const Product &product, const std::optional<Variants> &variant)
+{
+    const QString pid = QString::number(product.id.value_or(0));
+    if (variant && product.isProductWiseStock.has_value() && !*product.isProductWiseStock)
+        return pid + QLatin1Char('_') + QString::number(variant->id.value_or(0));
+    return pid;
+}
+
+double Sale::getDisplayQuantityInUnit(const Cart &line) const
+{
+    if (line.isMeasured()) {
+        const double g = UnitHelper::getGramsPerUnit(line.unitName, UnitHelper::storeUnits());
+        const double v = line.unitValue;
+        if (g <= 0 || std::abs(v - g) >= 0.001)
+            return double(line.quantity) * v;
+    }
+    return double(line.quantity);
+}
+
+void Sale::setLineExtraFields(const QString &key, const QList<Json> &fields)
+{
+    for (OrderedMap<CartLineState> *map : {&m_productLines, &m_variantLines})
+        if (CartLineState *s = map->find(key))
+            s->extraFields = fields;
+    for (Cart &line : m_cartItems)
+        if (line.lineKey == key) {
+            if (line.variant)
+                line.variant->extraFields = fields;
+            else
+                line.product.extraFields = fields;
+        }
+}
+
+double Sale::getReservedQtyFromOriginalOrder(const Product &product, const std::optional<Variants> &variant) const
+{
+    if (!m_orderBeingEdited || !product.id)
+        return 0;
+    const bool variantWise = variant && !product.isProductWiseStockValue();
+    const UnitList units = UnitHelper::storeUnits();
+    const QString stockUnit = StockManager::resolveProductUnitForStock(product, variant ? &*variant : nullptr, units);
+    double held = 0;
+    for (const OrderProduct &l : m_orderBeingEdited->orderProducts.value_or(QList<OrderProduct>{})) {
+        if (l.productId != product.id || (variantWise && l.variantId != variant->id))
+            continue;
+        held += UnitHelper::getStockValueForOrderProduct(l.unitName, stockUnit, l.quantity.value_or(0),
+                                                         l.unit.value_or(1.0), units);
+    }
+    return held;
+}
+
+QCoro::Task<bool> Sale::runQueued(std::function<QCoro::Task<bool>()> work)
+{
+    const quint64 ticket = m_queueTail++;
+    while (m_queueHead != ticket)
+        co_await qCoro(this, &Sale::queueAdvanced);
+    bool result = false;
+    std::exception_ptr error;
+    try {
+        result = co_await work();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    ++m_queueHead;
+    Q_EMIT queueAdvanced();
+    if (error)
+        std::rethrow_exception(error);
+    co_return result;
+}
+
+// ---- on the registered sale ---------------------------------------------------------------------------
 
 namespace {
-CartController *engine() { return Registry::instance().tryFind<CartController>(); }
+SaleActions *engine()
+{
+    auto *sale = Sale::current();
+    return sale ? sale->actions() : nullptr;
+}
 } // namespace
 
 bool Sale::available() { return engine() != nullptr; }
 
 QCoro::Task<> Sale::clear()
 {
-    QPointer<CartController> cart = engine();
-    if (cart)
-        co_await cart->clearCart();
+    QPointer<Sale> sale = current();
+    if (sale && sale->actions())
+        co_await sale->actions()->clearCart();
 }
 
 bool Sale::isEditing()
 {
     auto *cart = engine();
-    return cart && cart->isEditMode();
+    return cart && cart->editing();
 }
 
 QCoro::Task<> Sale::beginEdit(OrderModel order)
@@ -32,12 +130,12 @@ QCoro::Task<> Sale::beginEdit(OrderModel order)
 
 QCoro::Task<> Sale::abandonEdit()
 {
-    QPointer<CartController> cart = engine();
-    if (!cart || !cart->isEditMode())
+    QPointer<Sale> sale = current();
+    if (!sale || !sale->actions() || !sale->actions()->editing())
         co_return;
-    co_await cart->clearCart();
-    if (cart)
-        cart->exitEditMode();
+    co_await sale->actions()->clearCart();
+    if (sale && sale->actions())
+        sale->actions()->exitEditMode();
 }
 
 void Sale::reloadCustomerTypes()

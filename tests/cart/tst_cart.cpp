@@ -493,6 +493,81 @@ private slots:
         QCOMPARE(OrderModel::fromJson(body).dueAmount(), c.grandTotal() - c.amountCollected());
     }
 
+    // The sale is registered and dropped with a registered engine; its lines are the engine's; a line change
+    // asked of the sale's actions runs in the engine's queue.
+    void saleIsTheRegisteredEnginesSale()
+    {
+        auto &registry = Registry::instance();
+        QVERIFY(!Sale::current()); // an engine nobody registered registers no sale
+        QVERIFY(!Sale::available());
+        auto *registered = registry.put(std::make_unique<CartController>());
+        QCOMPARE(Sale::current(), registered->sale());
+        QVERIFY(Sale::available());
+        registry.remove<CartController>(true);
+        QVERIFY(!Sale::current());
+        QVERIFY(!Sale::available());
+
+        Sale *sale = cart->sale();
+        QCOMPARE(sale->actions(), static_cast<SaleActions *>(cart.get()));
+        QSignalSpy lines(sale, &Sale::linesChanged);
+        QSignalSpy engineLines(cart.get(), &CartController::cartItemsChanged);
+        const Product p = product(2, 90, 0);
+        QVERIFY(run(cart->addItem(p, std::nullopt, 2, {})));
+        QCOMPARE(sale->lineCount(), 1);
+        QCOMPARE(sale->cartProductItem(), (QList<QPair<QString, qint64>>{{cart->cartItems().first().lineKey, 2}}));
+        QVERIFY(run(sale->actions()->updateQuantity(p, std::nullopt, 5, {}, std::nullopt, std::nullopt)));
+        QCOMPARE(cart->cartItems().first().quantity, 5);
+        QCOMPARE(sale->cartItems().first().quantity, 5);
+        run(sale->actions()->removeItem(p, std::nullopt, cart->cartItems().first())); // one fewer
+        QCOMPARE(sale->cartItems().first().quantity, 4);
+        run(sale->actions()->removeItemByKey(cart->cartItems().first().lineKey));
+        QCOMPARE(cart->cartItemCount(), 0);
+        QVERIFY(sale->cartItems().isEmpty());
+        QVERIFY(lines.count() >= 4);
+        QCOMPARE(lines.count(), engineLines.count());
+    }
+
+    // The modes the lines read and the bill discount as typed are the sale's, under the engine's old names
+    // for QML, both ways.
+    void saleModesUnderTheirOldNames_data()
+    {
+        QTest::addColumn<QByteArray>("engineName");
+        QTest::addColumn<QByteArray>("saleName");
+        QTest::addColumn<QVariant>("first");
+        QTest::addColumn<QVariant>("second");
+        QTest::newRow("stock-check mode") << QByteArray("cartViewMode") << QByteArray("cartViewMode") << QVariant(1)
+                                          << QVariant(0);
+        QTest::newRow("kitchen note") << QByteArray("specialInstructionsController")
+                                      << QByteArray("specialInstructions") << QVariant(QStringLiteral("less salt"))
+                                      << QVariant(QStringLiteral("no onion"));
+        QTest::newRow("order mode") << QByteArray("isOrderMode") << QByteArray("isOrderMode") << QVariant(true)
+                                    << QVariant(false);
+        QTest::newRow("bill discount type") << QByteArray("discountType") << QByteArray("discountType")
+                                            << QVariant(QStringLiteral("percentage"))
+                                            << QVariant(QStringLiteral("amount"));
+        QTest::newRow("bill discount value") << QByteArray("discountValue") << QByteArray("discountValue")
+                                             << QVariant(12.5) << QVariant(0.0);
+        QTest::newRow("bill discount text") << QByteArray("discountController") << QByteArray("discountController")
+                                            << QVariant(QStringLiteral("12.5")) << QVariant(QString());
+    }
+    void saleModesUnderTheirOldNames()
+    {
+        QFETCH(QByteArray, engineName);
+        QFETCH(QByteArray, saleName);
+        QFETCH(QVariant, first);
+        QFETCH(QVariant, second);
+        Sale *sale = cart->sale();
+        const QMetaProperty engineProperty =
+            cart->metaObject()->property(cart->metaObject()->indexOfProperty(engineName));
+        QVERIFY(engineProperty.hasNotifySignal());
+        QSignalSpy engineSpy(cart.get(), engineProperty.notifySignal());
+        QVERIFY(cart->setProperty(engineName, first));
+        QCOMPARE(sale->property(saleName), first);
+        QVERIFY(sale->setProperty(saleName, second));
+        QCOMPARE(cart->property(engineName), second);
+        QCOMPARE(engineSpy.count(), 2);
+    }
+
     void emptyCartTotals()
     {
         cart->setDiscountValue(20);
