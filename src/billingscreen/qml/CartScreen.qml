@@ -449,7 +449,7 @@ Rectangle {
                             readonly property int columns: vm.columnsFor(screen.windowWidth)
                             cellWidth: width / columns
                             cellHeight: screen.windowHeight * 0.13
-                            cacheBuffer: 500
+                            cacheBuffer: 0
                             // A card scrolled out or removed is kept for the next row it shows.
                             reuseItems: true
                             boundsBehavior: Flickable.StopAtBounds
