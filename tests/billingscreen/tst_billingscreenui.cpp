@@ -229,6 +229,21 @@ private Q_SLOTS:
         run(cart->clearCart());
     }
 
+    // A name typed at once after a scan keeps its hits: the listing the scan brings back comes after the
+    // scan's line and gives way to a search begun before it.
+    void typingRightAfterScan()
+    {
+        typeFast(QStringLiteral("89000000105"));
+        for (char c : QByteArray("rice"))
+            QTest::keyClick(view.get(), c);
+        QTRY_COMPARE(quantityOf(105), 1);
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QTest::qWait(200); // well past the listing's frame
+        QCOMPARE(item("cartSearchField")->property("text").toString(), QStringLiteral("rice"));
+        QCOMPARE(item("productGrid")->property("count").toInt(), 1);
+        run(cart->clearCart());
+    }
+
     // Search, arrows, Enter, + and -, the bill discount by keyboard, then the checkout panel has the sale.
     void keyboardSale()
     {
