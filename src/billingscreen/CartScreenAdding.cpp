@@ -490,6 +490,55 @@ void CartScreenModel::removeVariant(int row, const QVariant &variantId)
 
 // ---- scanner ------------------------------------------------------------------------------------
 
+void CartScreenModel::keepListing()
+{
+    // A scan's listing not yet back: the one kept is still the empty search's.
+    if (std::exchange(m_listingDue, false))
+        return;
+    m_keptListing.reset();
+    // Only a listing of the empty search that has finished reading is kept.
+    if (!m_inventory || m_listingDeferred || !m_inventory->searchQuery().isEmpty() || m_inventory->isLoading() ||
+        m_inventory->isLoadingMore() || m_inventory->products().isEmpty())
+        return;
+    m_keptListing = KeptListing{m_inventory->products(), m_inventory->stockMap(), m_inventory->currentPage(),
+                                m_inventory->totalPages(), m_inventory->selectedCategoryId(),
+                                m_inventory->selectedMenu()};
+}
+
+void CartScreenModel::showEmptyListing()
+{
+    if (!m_inventory)
+        return;
+    const std::optional<KeptListing> kept = std::exchange(m_keptListing, std::nullopt);
+    if (!kept || kept->categoryId != m_inventory->selectedCategoryId() || kept->menu != m_inventory->selectedMenu()) {
+        // Read again; the grid keeps its cards until the first page replaces them (never blank between).
+        detach(m_inventory->getProductList(false, 1), "Product list");
+        return;
+    }
+    m_inventory->setTotalPages(kept->totalPages);
+    m_inventory->setCurrentPage(kept->currentPage);
+    if (m_inventory->stockMap() != kept->stockMap)
+        m_inventory->setStockMap(kept->stockMap);
+    m_inventory->setProducts(kept->products);
+}
+
+void CartScreenModel::showEmptyListingAfterScan()
+{
+    if (!m_inventory)
+        return;
+    // The line and totals are the scan's answer: the grid's listing follows in the next frame, if the
+    // listing is still the one the scan left (no search, category or reading replaced it meanwhile).
+    m_listingDue = true;
+    const QList<Product> left = m_inventory->products();
+    const quint64 ticket = m_searchTicket;
+    QTimer::singleShot(kListingAfterScanMs, this, [this, left, ticket] {
+        if (!std::exchange(m_listingDue, false) || !m_inventory || ticket != m_searchTicket ||
+            m_inventory->products().constData() != left.constData() || !m_inventory->searchQuery().isEmpty())
+            return;
+        showEmptyListing();
+    });
+}
+
 void CartScreenModel::handleScan(const QString &raw)
 {
     QString code = raw;
@@ -497,7 +546,7 @@ void CartScreenModel::handleScan(const QString &raw)
     const bool listingDeferred = std::exchange(m_listingDeferred, false);
     if (code.isEmpty()) {
         if (listingDeferred)
-            reloadListing();
+            showEmptyListing();
         return;
     }
     // The scan's first keys may have started a search of their digits: that search is void.
@@ -524,7 +573,7 @@ QCoro::Task<> CartScreenModel::runScan(QString code, bool listingDeferred)
     // The listing of the emptied field, read now unless the scan's product is to replace it.
     const bool showsProduct = !parseScaleBarcode(code, ScaleBarcodeRule::current()) && index().findBarcode(code);
     if (listingDeferred && !showsProduct) {
-        reloadListing();
+        showEmptyListing();
         listingDeferred = false;
     }
     // A weighing-scale label: the item code names the product, the rest its weight or price.
@@ -550,7 +599,7 @@ QCoro::Task<> CartScreenModel::runScan(QString code, bool listingDeferred)
         if (!self || !inv || !cart)
             co_return;
         if (listingDeferred && !product)
-            reloadListing();
+            showEmptyListing();
         if (product) {
             std::optional<Variants> variant = hit->variantId ? variantOf(*product, *hit->variantId) : std::nullopt;
             if (!product->variantsValue().isEmpty() && !variant) {
@@ -558,9 +607,9 @@ QCoro::Task<> CartScreenModel::runScan(QString code, bool listingDeferred)
                 Q_EMIT variantDialogRequested(0);
                 co_return;
             }
-            // Added at once: the grid keeps (or gets back) the whole listing of the empty search.
+            // Added at once: the grid gets back the whole listing of the empty search.
             if (listingDeferred)
-                reloadListing();
+                showEmptyListingAfterScan();
             co_await addWithChoices(*product, variant, {});
             co_return;
         }
@@ -580,7 +629,7 @@ QCoro::Task<> CartScreenModel::runScan(QString code, bool listingDeferred)
             variant = variantOf(p, QVariant::fromValue(p.searchProductVariant->id.value_or(0)));
         if (p.variantsValue().isEmpty() || variant) {
             // Added: the search is empty, so the grid shows the whole listing again.
-            reloadListing();
+            showEmptyListing();
             co_await addWithChoices(p, variant, {});
         }
     } else if (inv->products().isEmpty()) {

@@ -197,8 +197,12 @@ CartScreenModel::CartScreenModel(QObject *parent) : QObject(parent)
     connect(&CatalogueChanges::instance(), &CatalogueChanges::changed, this, [this](const QList<qint64> &ids) {
         for (qint64 id : ids)
             m_typingRecords.remove(id);
+        m_keptListing.reset();
     });
-    connect(&CatalogueChanges::instance(), &CatalogueChanges::catalogueReplaced, this, [this] { m_typingRecords.clear(); });
+    connect(&CatalogueChanges::instance(), &CatalogueChanges::catalogueReplaced, this, [this] {
+        m_typingRecords.clear();
+        m_keptListing.reset();
+    });
 }
 
 CartScreenModel::~CartScreenModel()
@@ -648,6 +652,8 @@ void CartScreenModel::setSearch(const QString &text)
 {
     if (!m_inventory)
         return;
+    if (m_searchText.isEmpty() && !text.isEmpty())
+        keepListing();
     m_searchText = text;
     Q_EMIT searchTextChanged();
     m_listing->setSearchQuery(text);

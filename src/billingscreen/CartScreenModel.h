@@ -115,6 +115,8 @@ public:
     Q_INVOKABLE int columnsFor(double windowWidth) const;
     // Debounce of the server fallback, in ms.
     int serverSearchDelayMs = 350;
+    // After a scan's line is drawn, the grid's listing comes back (a frame at 60 Hz).
+    static constexpr int kListingAfterScanMs = 16;
 
     // ---- adding ------------------------------------------------------------------------------------
     Q_INVOKABLE void tapProduct(int row);
@@ -193,6 +195,12 @@ private:
     QCoro::Task<> runScan(QString code, bool listingDeferred);
     // The listing of the whole catalogue from its first page (an emptied search).
     void reloadListing();
+    // Keeps the listing of the empty search as the field leaves it (a scan's first key).
+    void keepListing();
+    // The listing of the empty search back: the one kept if it still holds, else read again.
+    void showEmptyListing();
+    // The same after the frame that shows a scan's line (unless the listing changes before).
+    void showEmptyListingAfterScan();
     QCoro::Task<> addWithChoices(Product product, std::optional<Variants> variant, QList<AddOn> addons);
     QCoro::Task<> openLooseEditor(Product product, std::optional<Variants> variant);
     void openAddOnPicker(const Product &product, const std::optional<Variants> &variant);
@@ -220,6 +228,20 @@ private:
     bool m_catalogueComplete = false;
     // The search field emptied as a scan ended: its listing is read only if the scan shows no product.
     bool m_listingDeferred = false;
+    // The listing of the empty search as the field left it, with what it was read for; dropped with any
+    // catalogue write.
+    struct KeptListing
+    {
+        QList<Product> products;
+        QVariantMap stockMap;
+        int currentPage = 1;
+        int totalPages = 1;
+        qint64 categoryId = 0;
+        int menu = 0;
+    };
+    std::optional<KeptListing> m_keptListing;
+    // A scan's listing is to come back (showEmptyListingAfterScan).
+    bool m_listingDue = false;
     QSet<qint64> m_menuProducts;
     // The records read for the hits of the search being typed, until it ends (cleared, a scan, another
     // category) or they are written: a keystroke that finds them again reads nothing.

@@ -187,6 +187,64 @@ private Q_SLOTS:
         QTRY_COMPARE(item("productGrid")->property("count").toInt(), 6);
     }
 
+    // After a scan the grid is the listing of the empty search again: never blank on the way (as a
+    // fresh read of it left it), and as written when a product changed while the scanner typed.
+    void scanBringsListingBack_data()
+    {
+        QTest::addColumn<bool>("renamedMeanwhile");
+        QTest::newRow("listing unchanged") << false;
+        QTest::newRow("a product renamed during the scan") << true;
+    }
+    void scanBringsListingBack()
+    {
+        QFETCH(bool, renamedMeanwhile);
+        auto *model = view->rootObject()->findChild<CartScreenModel *>();
+        QVERIFY(model);
+        ProductGridModel *grid = model->grid();
+        auto nameAt = [&](int row) { return grid->data(grid->index(row), ProductGridModel::NameRole).toString(); };
+        QStringList before;
+        for (int i = 0; i < grid->rowCount(); ++i)
+            before << nameAt(i);
+        QCOMPARE(before.size(), 6);
+        int smallest = 6;
+        connect(grid, &ProductGridModel::countChanged, this, [&] { smallest = std::min(smallest, grid->rowCount()); });
+        QList<Product> products = catalogue();
+        auto restore = qScopeGuard([&] { DatabaseService::localProductRepository().saveProductsBatch(catalogue(), kStore); });
+        QTest::qWait(150);
+        QTest::keyClick(view.get(), '8');
+        QTRY_COMPARE(model->searchText(), QStringLiteral("8"));
+        if (renamedMeanwhile) {
+            products[5].name = QStringLiteral("Sugar Cubes");
+            DatabaseService::localProductRepository().saveProductsBatch({products[5]}, kStore);
+            QCoreApplication::processEvents(); // the write's announcement
+        }
+        for (QChar c : QStringLiteral("9000000104"))
+            QTest::keyClick(view.get(), c.toLatin1());
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_COMPARE(quantityOf(104), 1);
+        QTRY_COMPARE(grid->rowCount(), 6);
+        QTRY_COMPARE(nameAt(before.indexOf(QStringLiteral("Sugar"))),
+                     renamedMeanwhile ? QStringLiteral("Sugar Cubes") : QStringLiteral("Sugar"));
+        QVERIFY2(smallest > 0, "the grid stood empty during the scan");
+        disconnect(grid, nullptr, this, nullptr);
+        run(cart->clearCart());
+    }
+
+    // A name typed at once after a scan keeps its hits: the listing the scan brings back comes after the
+    // scan's line and gives way to a search begun before it.
+    void typingRightAfterScan()
+    {
+        typeFast(QStringLiteral("89000000105"));
+        for (char c : QByteArray("rice"))
+            QTest::keyClick(view.get(), c);
+        QTRY_COMPARE(quantityOf(105), 1);
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QTest::qWait(200); // well past the listing's frame
+        QCOMPARE(item("cartSearchField")->property("text").toString(), QStringLiteral("rice"));
+        QCOMPARE(item("productGrid")->property("count").toInt(), 1);
+        run(cart->clearCart());
+    }
+
     // Search, arrows, Enter, + and -, the bill discount by keyboard, then the checkout panel has the sale.
     void keyboardSale()
     {

@@ -449,7 +449,7 @@ Rectangle {
                             readonly property int columns: vm.columnsFor(screen.windowWidth)
                             cellWidth: width / columns
                             cellHeight: screen.windowHeight * 0.13
-                            cacheBuffer: 500
+                            cacheBuffer: 0
                             // A card scrolled out or removed is kept for the next row it shows.
                             reuseItems: true
                             boundsBehavior: Flickable.StopAtBounds
@@ -518,20 +518,20 @@ Rectangle {
 
     // ---- dialogs ------------------------------------------------------------------------------------
     // Each add dialog gives the focus back to the search when it closes.
-    VariantDialog { id: variantDialog; screenModel: vm; onClosed: screen.focusSearch() }
+    LazyPopup { id: variantDialog; sourceComponent: VariantDialog { screenModel: vm; onClosed: screen.focusSearch() } }
     // The appointment picker's own variant and "Edit Quantity / Price" dialogs.
     AppointmentItemDialogs {
         id: apptItems
         onEditRequested: (row, variantId) => apptPriceDialog.openFor(row, variantId)
         onAddRequested: (row, variantId) => variantId === undefined || variantId === null ? vm.pencilProduct(row) : vm.addVariant(row, variantId)
     }
-    AppointmentVariantDialog { id: apptVariantDialog; items: apptItems; screenModel: vm; onClosed: screen.focusSearch() }
-    AppointmentPriceDialog { id: apptPriceDialog; items: apptItems; onClosed: screen.focusSearch() }
-    WeightDialog { id: weightDialog; onClosed: screen.focusSearch() }
-    UnitDialog { id: unitDialog; onClosed: screen.focusSearch() }
-    AddOnPickerDialog { id: addOnDialog; onClosed: screen.focusSearch() }
-    HeldCartsDialog { id: heldCartsDialog; screenModel: vm }
-    BillDiscountDialog { id: billDiscountDialog }
+    LazyPopup { id: apptVariantDialog; sourceComponent: AppointmentVariantDialog { items: apptItems; screenModel: vm; onClosed: screen.focusSearch() } }
+    LazyPopup { id: apptPriceDialog; sourceComponent: AppointmentPriceDialog { items: apptItems; onClosed: screen.focusSearch() } }
+    LazyPopup { id: weightDialog; sourceComponent: WeightDialog { onClosed: screen.focusSearch() } }
+    LazyPopup { id: unitDialog; sourceComponent: UnitDialog { onClosed: screen.focusSearch() } }
+    LazyPopup { id: addOnDialog; sourceComponent: AddOnPickerDialog { onClosed: screen.focusSearch() } }
+    LazyPopup { id: heldCartsDialog; sourceComponent: HeldCartsDialog { screenModel: vm } }
+    LazyPopup { id: billDiscountDialog; sourceComponent: BillDiscountDialog {} }
     CartProductEdit { id: lineEdit }
 
     Popup {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Kiravo
 
 // One card of the billing grid, drawn from the grid model's roles (the rules are in C++).
@@ -42,68 +41,68 @@ Rectangle {
         onPressAndHold: card.longPressed()
     }
 
-    RowLayout {
-        anchors.fill: parent
-        anchors.rightMargin: 4
-        spacing: 6
-        Rectangle { objectName: "strip"; Layout.fillHeight: true; Layout.preferredWidth: 6; color: card.strip; radius: 3 }
-        ColumnLayout {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Layout.topMargin: 4; Layout.bottomMargin: 4
-            spacing: 2
+    // Positioned by anchors and columns (no layouts: a grid change rebinds dozens of cards at once).
+    Rectangle { objectName: "strip"; width: 6; height: parent.height; color: card.strip; radius: 3 }
+    Column {
+        id: details
+        x: 12
+        y: 4
+        width: marks.x - 6 - x
+        spacing: 2
+        Text {
+            textFormat: Text.PlainText
+            objectName: "cardName"
+            width: parent.width
+            text: card.name; font.bold: true; color: "black"
+            font.pixelSize: 13
+            wrapMode: Text.Wrap; maximumLineCount: card.height > 110 ? 3 : 2; elide: Text.ElideRight
+        }
+        Item {
+            visible: !card.hasVariant
+            width: parent.width
+            height: Math.max(priceLabel.implicitHeight, 20)
             Text {
-                textFormat: Text.PlainText
-                objectName: "cardName"
-                Layout.fillWidth: true
-                text: card.name; font.bold: true; color: "black"
-                font.pixelSize: 13
-                wrapMode: Text.Wrap; maximumLineCount: card.height > 110 ? 3 : 2; elide: Text.ElideRight
-            }
-            RowLayout {
-                visible: !card.hasVariant
-                Layout.fillWidth: true
-                Text {
-                    textFormat: Text.PlainText; objectName: "cardPrice"; text: card.priceText; font.bold: true; color: "#0E7CF4"
-                    MouseArea { anchors.fill: parent; onClicked: card.priceTapped() }
-                }
-                Item { Layout.fillWidth: true }
-                Rectangle {
-                    objectName: "cardPencil"
-                    width: 20; height: 20; radius: 10; color: "#0E7CF4"
-                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "✎"; color: "white"; font.pixelSize: 11 }
-                    MouseArea { anchors.fill: parent; onClicked: card.pencil() }
-                }
-            }
-            Text {
-                textFormat: Text.PlainText
-                visible: card.hasVariant
-                text: card.variantsText; font.bold: true; color: "grey"; font.pixelSize: 11
+                id: priceLabel
+                textFormat: Text.PlainText; objectName: "cardPrice"; text: card.priceText; font.bold: true; color: "#0E7CF4"
+                anchors.verticalCenter: parent.verticalCenter
+                MouseArea { anchors.fill: parent; onClicked: card.priceTapped() }
             }
             Rectangle {
-                objectName: "stockBadge"
-                visible: card.showBadge
-                radius: 5
-                color: card.badgeFill
-                border.color: Qt.rgba(card.badgeText.r, card.badgeText.g, card.badgeText.b, 0.5)
-                implicitWidth: badgeLabel.implicitWidth + 10; implicitHeight: badgeLabel.implicitHeight + 4
-                Text { textFormat: Text.PlainText; id: badgeLabel; anchors.centerIn: parent; text: card.stockText; font.bold: true; font.pixelSize: 11; color: card.badgeText }
+                objectName: "cardPencil"
+                anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                width: 20; height: 20; radius: 10; color: "#0E7CF4"
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "✎"; color: "white"; font.pixelSize: 11 }
+                MouseArea { anchors.fill: parent; onClicked: card.pencil() }
             }
-            Item { Layout.fillHeight: true }
         }
-        Column {
-            Layout.alignment: Qt.AlignTop
-            Layout.topMargin: 4
-            spacing: 4
-            Text {
-                textFormat: Text.PlainText
-                objectName: "cardStar"
-                text: card.favorite ? "★" : "☆"; color: "#FFB500"; font.pixelSize: 18
-                MouseArea { anchors.fill: parent; onClicked: card.star() }
-            }
-            Text { textFormat: Text.PlainText; visible: card.indicators.indexOf("editable") >= 0; text: "⚖"; ToolTip.text: "Editable Product"; font.pixelSize: 13 }
-            Text { textFormat: Text.PlainText; visible: card.indicators.indexOf("batch") >= 0; text: "📦"; ToolTip.text: "Batch selection enabled"; font.pixelSize: 12 }
-            Text { textFormat: Text.PlainText; visible: card.indicators.indexOf("serial") >= 0; text: "▥"; ToolTip.text: "Batch selection enabled"; font.pixelSize: 12 }
+        Text {
+            textFormat: Text.PlainText
+            visible: card.hasVariant
+            text: card.variantsText; font.bold: true; color: "grey"; font.pixelSize: 11
         }
+        Rectangle {
+            objectName: "stockBadge"
+            visible: card.showBadge
+            radius: 5
+            color: card.badgeFill
+            border.color: Qt.rgba(card.badgeText.r, card.badgeText.g, card.badgeText.b, 0.5)
+            width: badgeLabel.implicitWidth + 10; height: badgeLabel.implicitHeight + 4
+            Text { textFormat: Text.PlainText; id: badgeLabel; anchors.centerIn: parent; text: card.stockText; font.bold: true; font.pixelSize: 11; color: card.badgeText }
+        }
+    }
+    Column {
+        id: marks
+        anchors.right: parent.right; anchors.rightMargin: 4
+        y: 4
+        spacing: 4
+        Text {
+            textFormat: Text.PlainText
+            objectName: "cardStar"
+            text: card.favorite ? "★" : "☆"; color: "#FFB500"; font.pixelSize: 18
+            MouseArea { anchors.fill: parent; onClicked: card.star() }
+        }
+        Text { textFormat: Text.PlainText; visible: card.indicators.indexOf("editable") >= 0; text: "⚖"; ToolTip.text: "Editable Product"; font.pixelSize: 13 }
+        Text { textFormat: Text.PlainText; visible: card.indicators.indexOf("batch") >= 0; text: "📦"; ToolTip.text: "Batch selection enabled"; font.pixelSize: 12 }
+        Text { textFormat: Text.PlainText; visible: card.indicators.indexOf("serial") >= 0; text: "▥"; ToolTip.text: "Batch selection enabled"; font.pixelSize: 12 }
     }
 }

@@ -850,94 +850,106 @@ Rectangle {
 
     OtherChargesSelectionDialog { id: chargesDialog; vm: vm }
 
-    Dialog {
+    LazyPopup {
         id: discountDialog
-        objectName: "billDiscountDialog"
-        anchors.centerIn: Overlay.overlay
-        modal: true
-        title: "Bill Discount"
-        function openFor() {
-            discountValue.text = panel.cart && panel.cart.discountValue > 0 ? String(panel.cart.discountValue) : ""
-            percentBox.checked = panel.cart && panel.cart.discountType === "percentage"
-            open(); discountValue.forceActiveFocus()
-        }
-        function apply() {
-            const v = Number(discountValue.text) || 0
-            panel.cart.discountType = percentBox.checked ? "percentage" : "amount"
-            panel.cart.discountValue = v
-            panel.cart.discountController = discountValue.text
-            panel.cart.updateDiscount(percentBox.checked ? v * panel.cart.itemTotal / 100 : v)
-            close()
-        }
-        Column {
-            spacing: 8
-            TextField { id: discountValue; objectName: "billDiscountValue"; placeholderText: "0"; inputMethodHints: Qt.ImhFormattedNumbersOnly
-                        onAccepted: discountDialog.apply() }
-            CheckBox { id: percentBox; text: "Percentage" }
-        }
-        footer: DialogButtonBox {
-            Button { text: "Cancel"; onClicked: discountDialog.close() }
-            Button { text: "APPLY"; highlighted: true; onClicked: discountDialog.apply() }
+        sourceComponent: Dialog {
+            id: discountDialogPopup
+            objectName: "billDiscountDialog"
+            anchors.centerIn: Overlay.overlay
+            modal: true
+            title: "Bill Discount"
+            function openFor() {
+                discountValue.text = panel.cart && panel.cart.discountValue > 0 ? String(panel.cart.discountValue) : ""
+                percentBox.checked = panel.cart && panel.cart.discountType === "percentage"
+                open(); discountValue.forceActiveFocus()
+            }
+            function apply() {
+                const v = Number(discountValue.text) || 0
+                panel.cart.discountType = percentBox.checked ? "percentage" : "amount"
+                panel.cart.discountValue = v
+                panel.cart.discountController = discountValue.text
+                panel.cart.updateDiscount(percentBox.checked ? v * panel.cart.itemTotal / 100 : v)
+                close()
+            }
+            Column {
+                spacing: 8
+                TextField { id: discountValue; objectName: "billDiscountValue"; placeholderText: "0"; inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            onAccepted: discountDialogPopup.apply() }
+                CheckBox { id: percentBox; text: "Percentage" }
+            }
+            footer: DialogButtonBox {
+                Button { text: "Cancel"; onClicked: discountDialogPopup.close() }
+                Button { text: "APPLY"; highlighted: true; onClicked: discountDialogPopup.apply() }
+            }
         }
     }
 
-    Dialog {
+    LazyPopup {
         id: staffDialog
-        objectName: "staffPickDialog"
-        anchors.centerIn: Overlay.overlay
-        width: 360; height: Math.max(300, panel.Window.height * 0.75)
-        modal: true
-        title: "Select Staff"
-        readonly property var users: Registry.get("UserController")
-        function openFor() { if (users) users.reloadFromFirstPage(""); open() }
-        ListView {
-            anchors.fill: parent; clip: true
-            model: staffDialog.users ? staffDialog.users.staffGroups : []
-            delegate: Column {
-                width: ListView.view.width
-                Label { textFormat: Text.PlainText; text: modelData.type; font.bold: true; color: "grey" }
-                Repeater {
-                    model: modelData.members
-                    delegate: ItemDelegate {
-                        width: parent.width
-                        text: (modelData.name || "") + "  " + (modelData.mobile || "")
-                        onClicked: { vm.pickStaff(modelData.id, modelData.name || "", modelData.mobile || ""); staffDialog.close() }
+        sourceComponent: Dialog {
+            id: staffDialogPopup
+            objectName: "staffPickDialog"
+            anchors.centerIn: Overlay.overlay
+            width: 360; height: Math.max(300, panel.Window.height * 0.75)
+            modal: true
+            title: "Select Staff"
+            readonly property var users: Registry.get("UserController")
+            function openFor() { if (users) users.reloadFromFirstPage(""); open() }
+            ListView {
+                anchors.fill: parent; clip: true
+                model: staffDialogPopup.users ? staffDialogPopup.users.staffGroups : []
+                delegate: Column {
+                    width: ListView.view.width
+                    Label { textFormat: Text.PlainText; text: modelData.type; font.bold: true; color: "grey" }
+                    Repeater {
+                        model: modelData.members
+                        delegate: ItemDelegate {
+                            width: parent.width
+                            text: (modelData.name || "") + "  " + (modelData.mobile || "")
+                            onClicked: { vm.pickStaff(modelData.id, modelData.name || "", modelData.mobile || ""); staffDialogPopup.close() }
+                        }
                     }
                 }
             }
         }
     }
 
-    Dialog {
+    LazyPopup {
         id: statusDialog
-        objectName: "orderStatusDialog"
-        anchors.centerIn: Overlay.overlay
-        modal: true
-        title: "Order Status"
-        Column {
-            Repeater {
-                model: vm.statusOptions
-                delegate: ItemDelegate {
-                    text: modelData.text
-                    font.bold: panel.cart && panel.cart.orderStatus === modelData.label
-                    palette.text: panel.cart && panel.cart.orderStatus === modelData.label ? "#1565C0" : "grey"
-                    onClicked: { vm.setOrderStatus(modelData.label); statusDialog.close() }
+        sourceComponent: Dialog {
+            id: statusDialogPopup
+            objectName: "orderStatusDialog"
+            anchors.centerIn: Overlay.overlay
+            modal: true
+            title: "Order Status"
+            Column {
+                Repeater {
+                    model: vm.statusOptions
+                    delegate: ItemDelegate {
+                        text: modelData.text
+                        font.bold: panel.cart && panel.cart.orderStatus === modelData.label
+                        palette.text: panel.cart && panel.cart.orderStatus === modelData.label ? "#1565C0" : "grey"
+                        onClicked: { vm.setOrderStatus(modelData.label); statusDialogPopup.close() }
+                    }
                 }
             }
         }
     }
 
-    Dialog {
+    LazyPopup {
         id: instructionDialog
-        objectName: "instructionDialog"
-        anchors.centerIn: Overlay.overlay
-        modal: true
-        title: "Special Instruction"
-        property int lineIndex: -1
-        function openFor(i, text) { lineIndex = i; instructionField.text = text; open(); instructionField.forceActiveFocus() }
-        TextField { id: instructionField; width: 280; onAccepted: instructionDialog.submit() }
-        function submit() { vm.setInstruction(lineIndex, instructionField.text); close() }
-        footer: DialogButtonBox { Button { text: "SUBMIT"; highlighted: true; onClicked: instructionDialog.submit() } }
+        sourceComponent: Dialog {
+            id: instructionDialogPopup
+            objectName: "instructionDialog"
+            anchors.centerIn: Overlay.overlay
+            modal: true
+            title: "Special Instruction"
+            property int lineIndex: -1
+            function openFor(i, text) { lineIndex = i; instructionField.text = text; open(); instructionField.forceActiveFocus() }
+            TextField { id: instructionField; width: 280; onAccepted: instructionDialogPopup.submit() }
+            function submit() { vm.setInstruction(lineIndex, instructionField.text); close() }
+            footer: DialogButtonBox { Button { text: "SUBMIT"; highlighted: true; onClicked: instructionDialogPopup.submit() } }
+        }
     }
 
     Dialog {
@@ -970,87 +982,105 @@ Rectangle {
         }
     }
 
-    Dialog {
+    LazyPopup {
         id: deleteDialog
-        anchors.centerIn: Overlay.overlay
-        modal: true
-        title: LocalString.tr("confirmation")
-        property int lineIndex: -1
-        function openFor(i) { lineIndex = i; open() }
-        Label { textFormat: Text.PlainText; text: LocalString.tr("del_conf") }
-        footer: DialogButtonBox {
-            Button { text: LocalString.tr("no"); onClicked: deleteDialog.close() }
-            Button { objectName: "deleteYes"; text: LocalString.tr("yes"); onClicked: { vm.deleteLine(deleteDialog.lineIndex); deleteDialog.close() } }
+        sourceComponent: Dialog {
+            id: deleteDialogPopup
+            anchors.centerIn: Overlay.overlay
+            modal: true
+            title: LocalString.tr("confirmation")
+            property int lineIndex: -1
+            function openFor(i) { lineIndex = i; open() }
+            Label { textFormat: Text.PlainText; text: LocalString.tr("del_conf") }
+            footer: DialogButtonBox {
+                Button { text: LocalString.tr("no"); onClicked: deleteDialogPopup.close() }
+                Button { objectName: "deleteYes"; text: LocalString.tr("yes"); onClicked: { vm.deleteLine(deleteDialogPopup.lineIndex); deleteDialogPopup.close() } }
+            }
         }
     }
 
-    Dialog {
+    LazyPopup {
         id: serialDialog
-        anchors.centerIn: Overlay.overlay
-        width: 500; modal: true
-        title: "Serial details"
-        property var rows: []
-        function openFor(serials) { rows = vm.serialDetails(serials); open() }
-        Column {
-            width: parent.width
-            Label { textFormat: Text.PlainText; visible: serialDialog.rows.length === 0; text: "No local details found for these serials." }
-            Repeater {
-                model: serialDialog.rows
-                delegate: Column {
-                    Label { textFormat: Text.PlainText; text: modelData.serial; font.bold: true }
-                    Repeater { model: modelData.lines; delegate: Label { textFormat: Text.PlainText; text: modelData; color: "grey" } }
+        sourceComponent: Dialog {
+            id: serialDialogPopup
+            anchors.centerIn: Overlay.overlay
+            width: 500; modal: true
+            title: "Serial details"
+            property var rows: []
+            function openFor(serials) { rows = vm.serialDetails(serials); open() }
+            Column {
+                width: parent.width
+                Label { textFormat: Text.PlainText; visible: serialDialogPopup.rows.length === 0; text: "No local details found for these serials." }
+                Repeater {
+                    model: serialDialogPopup.rows
+                    delegate: Column {
+                        Label { textFormat: Text.PlainText; text: modelData.serial; font.bold: true }
+                        Repeater { model: modelData.lines; delegate: Label { textFormat: Text.PlainText; text: modelData; color: "grey" } }
+                    }
+                }
+            }
+            footer: DialogButtonBox { Button { text: "Close"; onClicked: serialDialogPopup.close() } }
+        }
+    }
+
+    LazyPopup {
+        id: guestsDialog
+        sourceComponent: Dialog {
+            id: guestsDialogPopup
+            anchors.centerIn: Overlay.overlay
+            modal: true
+            title: "Update Number of Guests"
+            onOpened: { guestsField.text = panel.cart ? String(panel.cart.pax) : "1"; guestsField.forceActiveFocus() }
+            TextField { id: guestsField; placeholderText: "Number of Guests"; inputMethodHints: Qt.ImhDigitsOnly
+                        onAccepted: { vm.setGuests(text); guestsDialogPopup.close() } }
+            footer: DialogButtonBox { Button { text: "CONFIRM"; highlighted: true; onClicked: { vm.setGuests(guestsField.text); guestsDialogPopup.close() } } }
+        }
+    }
+
+    LazyPopup {
+        id: birthdayPicker
+        sourceComponent: Dialog {
+            id: birthdayPickerPopup
+            anchors.centerIn: Overlay.overlay
+            modal: true
+            CalendarPicker {
+                firstDate: new Date(1900, 0, 1); lastDate: new Date(); selectedDate: new Date()
+                onPicked: (d) => {
+                    panel.cart.customerBirthdayController = Qt.formatDate(d, "dd-MM-yyyy")
+                    birthdayPickerPopup.close()
+                    panel.focusAmount()
                 }
             }
         }
-        footer: DialogButtonBox { Button { text: "Close"; onClicked: serialDialog.close() } }
     }
 
-    Dialog {
-        id: guestsDialog
-        anchors.centerIn: Overlay.overlay
-        modal: true
-        title: "Update Number of Guests"
-        onOpened: { guestsField.text = panel.cart ? String(panel.cart.pax) : "1"; guestsField.forceActiveFocus() }
-        TextField { id: guestsField; placeholderText: "Number of Guests"; inputMethodHints: Qt.ImhDigitsOnly
-                    onAccepted: { vm.setGuests(text); guestsDialog.close() } }
-        footer: DialogButtonBox { Button { text: "CONFIRM"; highlighted: true; onClicked: { vm.setGuests(guestsField.text); guestsDialog.close() } } }
-    }
-
-    Dialog {
-        id: birthdayPicker
-        anchors.centerIn: Overlay.overlay
-        modal: true
-        CalendarPicker {
-            firstDate: new Date(1900, 0, 1); lastDate: new Date(); selectedDate: new Date()
-            onPicked: (d) => {
-                panel.cart.customerBirthdayController = Qt.formatDate(d, "dd-MM-yyyy")
-                birthdayPicker.close()
-                panel.focusAmount()
+    LazyPopup {
+        id: orderDatePicker
+        sourceComponent: Dialog {
+            id: orderDatePickerPopup
+            anchors.centerIn: Overlay.overlay
+            modal: true
+            onClosed: vm.markDateEdited()
+            CalendarPicker {
+                firstDate: new Date(Date.now() - 4015 * 86400000); lastDate: new Date(Date.now() + 365 * 86400000)
+                selectedDate: panel.cart ? panel.cart.selectedDate : new Date()
+                onPicked: (d) => { vm.pickDate(d); orderDatePickerPopup.close() }
             }
         }
     }
 
-    Dialog {
-        id: orderDatePicker
-        anchors.centerIn: Overlay.overlay
-        modal: true
-        onClosed: vm.markDateEdited()
-        CalendarPicker {
-            firstDate: new Date(Date.now() - 4015 * 86400000); lastDate: new Date(Date.now() + 365 * 86400000)
-            selectedDate: panel.cart ? panel.cart.selectedDate : new Date()
-            onPicked: (d) => { vm.pickDate(d); orderDatePicker.close() }
-        }
-    }
-
-    Dialog {
+    LazyPopup {
         id: timeDialog
-        anchors.centerIn: Overlay.overlay
-        modal: true
-        title: "Time"
-        RowLayout {
-            SpinBox { id: hourBox; from: 0; to: 23; value: new Date().getHours() }
-            SpinBox { id: minuteBox; from: 0; to: 59; value: new Date().getMinutes() }
+        sourceComponent: Dialog {
+            id: timeDialogPopup
+            anchors.centerIn: Overlay.overlay
+            modal: true
+            title: "Time"
+            RowLayout {
+                SpinBox { id: hourBox; from: 0; to: 23; value: new Date().getHours() }
+                SpinBox { id: minuteBox; from: 0; to: 59; value: new Date().getMinutes() }
+            }
+            footer: DialogButtonBox { Button { text: "OK"; onClicked: { vm.pickTime(hourBox.value, minuteBox.value); timeDialogPopup.close() } } }
         }
-        footer: DialogButtonBox { Button { text: "OK"; onClicked: { vm.pickTime(hourBox.value, minuteBox.value); timeDialog.close() } } }
     }
 }
