@@ -209,13 +209,13 @@ private Q_SLOTS:
         int smallest = 6;
         connect(grid, &ProductGridModel::countChanged, this, [&] { smallest = std::min(smallest, grid->rowCount()); });
         QList<Product> products = catalogue();
-        auto restore = qScopeGuard([&] { DatabaseService::localProductRepository().saveProductsBatch(catalogue(), kStore); });
+        auto restore = qScopeGuard([&] { catalog::localProductRepository().saveProductsBatch(catalogue(), kStore); });
         QTest::qWait(150);
         QTest::keyClick(view.get(), '8');
         QTRY_COMPARE(model->searchText(), QStringLiteral("8"));
         if (renamedMeanwhile) {
             products[5].name = QStringLiteral("Sugar Cubes");
-            DatabaseService::localProductRepository().saveProductsBatch({products[5]}, kStore);
+            catalog::localProductRepository().saveProductsBatch({products[5]}, kStore);
             QCoreApplication::processEvents(); // the write's announcement
         }
         for (QChar c : QStringLiteral("9000000104"))
