@@ -730,6 +730,7 @@ const char *const kAllKeys[] = {
     "tblw_merge_in_group", "tblw_merge_has_bill", "tblw_merge_unavailable", "tblw_merge_pick_two", "tblw_store_missing",
     "tblw_merge_failed", "tblw_merged", "tblw_merge_error", "tblw_no_group", "tblw_unmerge_failed", "tblw_unmerged",
     "tblw_unmerge_error", "tblw_deleted",
+    "Store category not found", "Please enter a name and category to generate the product image", "Table Number Can't Be Negative", "Table is not available to edit", "KOT Updated Successfully", "Please enter category name", "pcs_refresh", "pcs_none", "pcs_none_hint", "pcs_no_description", "pcs_add_button", "pcs_edit_title", "pcs_add_title", "pcs_description", "pcs_delete_title", "pcs_delete_question",
 };
 // clang-format on
 
@@ -807,8 +808,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4783));
-        QCOMPARE(allKeys().size(), 4783);
+        QCOMPARE(std::size(kAllKeys), size_t(4799));
+        QCOMPARE(allKeys().size(), 4799);
     }
 
     void membership_data()
@@ -816,9 +817,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4782;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4777;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4030;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4798;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4793;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4046;
     }
     void membership()
     {
@@ -842,7 +843,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4026);
+        QCOMPARE(shared, 4042);
     }
 
     void fixedTexts_data()

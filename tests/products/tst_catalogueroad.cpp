@@ -10,6 +10,7 @@
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "catalog/LocalRepositories.h"
+#include "i18n/LocalString.h"
 #include "db/DatabaseService.h"
 #include "db/AppDatabase.h"
 #include "db/daos/DaoSupport.h"
@@ -1114,6 +1115,19 @@ private slots:
         QVERIFY(click(QStringLiteral("confirmDeletePriceCategory")));
         QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(QStringLiteral("additionalPriceCategory/delete")).empty(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!visibleText(window->contentItem(), QStringLiteral("Road Festival")), 20000);
+
+        // In Hindi the screen, its form and the form's refusal are Hindi (they were English in every language).
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        QTRY_VERIFY(visibleText(window->contentItem(), QStringLiteral("+ श्रेणी जोड़ें")));
+        QVERIFY(!visibleText(window->contentItem(), QStringLiteral("+ Add Category")));
+        QVERIFY(click(QStringLiteral("addPriceCategory")));
+        QTRY_VERIFY(visibleText(window->contentItem(), QStringLiteral("+ दाम श्रेणी जोड़ें")));
+        QVERIFY(click(QStringLiteral("savePriceCategory"))); // no name
+        QQuickItem *error = waitFor(QStringLiteral("priceCategoryNameError"));
+        QVERIFY(error);
+        QTRY_COMPARE(error->property("text").toString(), QStringLiteral("कृपया कैटेगरी का नाम डालें"));
+        QTest::keyClick(window, Qt::Key_Escape);
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
     }
 
     void cleanupTestCase() { engine.reset(); }

@@ -323,7 +323,7 @@ Rectangle {
             }
             Row {
                 spacing: 12
-                Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: "Is Service Providers ?"; font.pixelSize: 14 }
+                Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: LocalString.tr("store_is_service_provider_q", LocalString.revision); font.pixelSize: 14 }
                 Switch {
                     objectName: "serviceProviderSwitch"
                     checked: root.store ? root.store.isServiceProvider : false

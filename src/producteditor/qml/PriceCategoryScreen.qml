@@ -19,7 +19,7 @@ Rectangle {
     function openAdd() { editing = null; nameField.text = ""; descField.text = ""; nameError.text = ""; dialog.open() }
     function openEdit(c) { editing = c; nameField.text = c.name || ""; descField.text = c.discription || ""; nameError.text = ""; dialog.open() }
     function save() {
-        nameError.text = editor.validateName(nameField.text)
+        nameError.text = LocalString.tr(editor.validateName(nameField.text), LocalString.revision)
         if (nameError.text !== "")
             return
         if (editing) editor.edit(editing, nameField.text, descField.text)
@@ -31,8 +31,8 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
         TavoToolBar {
-            Layout.fillWidth: true; title: "Price Category"; showBackButton: false
-            ToolButton { objectName: "refreshPriceCategories"; text: "\u21BB"; ToolTip.visible: hovered; ToolTip.text: "Refresh"
+            Layout.fillWidth: true; title: LocalString.tr("menu_price_category", LocalString.revision); showBackButton: false
+            ToolButton { objectName: "refreshPriceCategories"; text: "\u21BB"; ToolTip.visible: hovered; ToolTip.text: LocalString.tr("pcs_refresh", LocalString.revision)
                          onClicked: editor.refresh(true) }
         }
         Item {
@@ -40,14 +40,14 @@ Rectangle {
             Column {
                 anchors.centerIn: parent; spacing: 8; visible: root.loading
                 Spinner { anchors.horizontalCenter: parent.horizontalCenter }
-                Text { textFormat: Text.PlainText; text: "Loading categories..." }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("aof_loading_categories", LocalString.revision) }
             }
             Column {
                 objectName: "noPriceCategories"
                 anchors.centerIn: parent; spacing: 8; visible: !root.loading && root.categories.length === 0
                 Text { textFormat: Text.PlainText; text: "\u25A6"; font.pixelSize: 64; color: "#BDBDBD"; anchors.horizontalCenter: parent.horizontalCenter }
-                Text { textFormat: Text.PlainText; text: "No Price Categories Found"; font.bold: true; font.pixelSize: 18; anchors.horizontalCenter: parent.horizontalCenter }
-                Text { textFormat: Text.PlainText; text: "Click '+' to add your first category."; color: "#757575"; anchors.horizontalCenter: parent.horizontalCenter }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("pcs_none", LocalString.revision); font.bold: true; font.pixelSize: 18; anchors.horizontalCenter: parent.horizontalCenter }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("pcs_none_hint", LocalString.revision); color: "#757575"; anchors.horizontalCenter: parent.horizontalCenter }
             }
             GridView {
                 id: grid
@@ -73,14 +73,14 @@ Rectangle {
                             Text {
                                 textFormat: Text.PlainText
                                 Layout.fillWidth: true; maximumLineCount: 2; elide: Text.ElideRight; wrapMode: Text.Wrap; color: "#616161"
-                                text: modelData.discription === undefined || modelData.discription === null ? "No description" : modelData.discription
+                                text: modelData.discription === undefined || modelData.discription === null ? LocalString.tr("pcs_no_description", LocalString.revision) : modelData.discription
                             }
                             Item { Layout.fillHeight: true }
                             RowLayout {
                                 Layout.alignment: Qt.AlignRight
-                                Button { objectName: "editPriceCategory_" + index; text: "Edit"; flat: true; palette.buttonText: "#0E7CF4"
+                                Button { objectName: "editPriceCategory_" + index; text: LocalString.tr("edit", LocalString.revision); flat: true; palette.buttonText: "#0E7CF4"
                                          onClicked: root.openEdit(modelData) }
-                                Button { objectName: "deletePriceCategory_" + index; text: "Delete"; flat: true; palette.buttonText: "red"
+                                Button { objectName: "deletePriceCategory_" + index; text: LocalString.tr("Delete", LocalString.revision); flat: true; palette.buttonText: "red"
                                          onClicked: { confirm.category = modelData; confirm.open() } }
                             }
                         }
@@ -90,7 +90,7 @@ Rectangle {
             RoundButton {
                 objectName: "addPriceCategory"
                 anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.margins: 20
-                text: "+ Add Category"; radius: 20; implicitWidth: 150
+                text: LocalString.tr("pcs_add_button", LocalString.revision); radius: 20; implicitWidth: 150
                 onClicked: root.openAdd()
             }
         }
@@ -104,15 +104,15 @@ Rectangle {
         background: Rectangle { radius: 12; color: "white" }
         onOpened: nameField.focusField()
         contentItem: ColumnLayout {
-            Text { textFormat: Text.PlainText; text: root.editing ? "\u270E Edit Price Category" : "+ Add Price Category"; font.bold: true; font.pixelSize: 16 }
-            MyTextField { id: nameField; objectName: "priceCategoryName"; Layout.fillWidth: true; name: "Category Name"; isRequired: true
+            Text { textFormat: Text.PlainText; text: root.editing ? LocalString.tr("pcs_edit_title", LocalString.revision) : LocalString.tr("pcs_add_title", LocalString.revision); font.bold: true; font.pixelSize: 16 }
+            MyTextField { id: nameField; objectName: "priceCategoryName"; Layout.fillWidth: true; name: LocalString.tr("cat_name", LocalString.revision); isRequired: true
                           onSubmitted: descField.focusField() }
             Text { textFormat: Text.PlainText; id: nameError; objectName: "priceCategoryNameError"; visible: text !== ""; color: "red"; font.pixelSize: 11 }
-            MyTextField { id: descField; objectName: "priceCategoryDescription"; Layout.fillWidth: true; name: "Description"; onSubmitted: root.save() }
+            MyTextField { id: descField; objectName: "priceCategoryDescription"; Layout.fillWidth: true; name: LocalString.tr("pcs_description", LocalString.revision); onSubmitted: root.save() }
             RowLayout {
                 Layout.alignment: Qt.AlignRight
-                Button { text: "Cancel"; flat: true; onClicked: dialog.close() }
-                Button { objectName: "savePriceCategory"; text: root.editing ? "Save Changes" : "Add Category"; onClicked: root.save() }
+                Button { text: LocalString.tr("cancel", LocalString.revision); flat: true; onClicked: dialog.close() }
+                Button { objectName: "savePriceCategory"; text: root.editing ? LocalString.tr("Save Changes", LocalString.revision) : LocalString.tr("add_category", LocalString.revision); onClicked: root.save() }
             }
         }
     }
@@ -121,11 +121,11 @@ Rectangle {
         objectName: "deletePriceCategoryDialog"
         property var category: null
         parent: Overlay.overlay; modal: true; anchors.centerIn: parent
-        title: "Delete Category"
-        Text { textFormat: Text.PlainText; text: "Are you sure you want to delete '" + (confirm.category ? confirm.category.name : "") + "'?" }
+        title: LocalString.tr("pcs_delete_title", LocalString.revision)
+        Text { textFormat: Text.PlainText; text: LocalString.trFill("pcs_delete_question", confirm.category ? confirm.category.name : "", LocalString.revision) }
         footer: DialogButtonBox {
-            Button { text: "Cancel"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { objectName: "confirmDeletePriceCategory"; text: "Delete"; palette.buttonText: "red"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            Button { text: LocalString.tr("cancel", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { objectName: "confirmDeletePriceCategory"; text: LocalString.tr("Delete", LocalString.revision); palette.buttonText: "red"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
         }
         onAccepted: editor.remove(category)
     }
