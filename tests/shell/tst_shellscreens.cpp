@@ -728,8 +728,9 @@ private Q_SLOTS:
         QCOMPARE(toasts.first().first().toString(), ls.tr(QStringLiteral("pin_incorrect")));
         QCOMPARE(root->property("result").toString(), QStringLiteral("pending"));
         QCOMPARE(field->property("text").toString(), QStringLiteral("1234"));
+        // The right PIN, submitted with Enter as well (the button's own press is the short entry's, above).
         type("4821");
-        QVERIFY(kiravo::test::click(*view, "pinButton"));
+        QTest::keyClick(view.get(), Qt::Key_Return);
         QTRY_COMPARE(root->property("result").toString(), QStringLiteral("true"));
     }
 };
