@@ -111,6 +111,8 @@ TableBoard::TableBoard(QObject *parent) : QObject(parent)
     m_clock.setInterval(1000);
     connect(&m_clock, &QTimer::timeout, this, [this] { setClockTick(clockTick() + 1); });
     m_clock.start();
+    // First, so a reader woken by `tilesChanged` finds the rows in step.
+    connect(this, &TableBoard::tilesChanged, this, &TableBoard::syncTileModels);
     connect(&tables(), &TableService::tablesChanged, this, [this] {
         Q_EMIT tilesChanged();
         if (anyNewOrder() && !m_blink.isActive()) {
@@ -122,6 +124,7 @@ TableBoard::TableBoard(QObject *parent) : QObject(parent)
     connect(&w, &TableWrites::mergeSelectedTableIdsChanged, this, &TableBoard::tilesChanged);
     connect(&w, &TableWrites::isMergeModeChanged, this, &TableBoard::tilesChanged);
     connect(&w, &TableWrites::mainMergeTableIdChanged, this, &TableBoard::tilesChanged);
+    syncTileModels();
 }
 
 TableBoard::~TableBoard() { qDeleteAll(m_stepTimers); }
@@ -378,6 +381,18 @@ QVariantList TableBoard::tiles() const
     for (const BulkTables &t : tables().tableRecords())
         out.append(tileFor(t));
     return out;
+}
+
+void TableBoard::syncTileModels()
+{
+    const QVariantList all = tiles();
+    QVariantList selected;
+    for (const QVariant &tile : all)
+        if (tile.toMap().value(QStringLiteral("selected")).toBool())
+            selected.append(tile);
+    const QString key = QStringLiteral("id");
+    m_tileModel.setRecords(all, key);
+    m_selectedTileModel.setRecords(selected, key);
 }
 
 QVariantList TableBoard::availableTables() const

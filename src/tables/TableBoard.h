@@ -5,6 +5,7 @@
 // state and the table writes to `TableWrites`, the sale in progress to the cart controller.
 
 #include "orders/BulkTableResponse.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 
 #include <QCoroTask>
@@ -28,6 +29,10 @@ class TableBoard : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Found in the registry")
     Q_PROPERTY(QVariantList tiles READ tiles NOTIFY tilesChanged)
+    // The tiles and the merge mode's selected tiles as rows keyed by table id: a reload updates a kept
+    // table's row in place, so its delegate (and a tap landing on it) survives.
+    Q_PROPERTY(KeyedRecordModel *tileModel READ tileModel CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *selectedTileModel READ selectedTileModel CONSTANT)
     Q_PROPERTY(QVariantList availableTables READ availableTables NOTIFY tilesChanged)
     Q_PROPERTY(bool canMerge READ canMerge NOTIFY tilesChanged)
     KV_READONLY_PROPERTY(QString, blinkColour, setBlinkColour, QStringLiteral("#FFF44336"))
@@ -72,6 +77,8 @@ public:
     // "1, 2 +3" on a main table; "→ 5" on another member; empty when none.
     QString mergeBadgeText(const BulkTables &table) const;
     QVariantList tiles() const;
+    KeyedRecordModel *tileModel() { return &m_tileModel; }
+    KeyedRecordModel *selectedTileModel() { return &m_selectedTileModel; }
     QVariantList availableTables() const;
     QVariantMap tileFor(const BulkTables &table) const;
     Q_INVOKABLE void reload();
@@ -179,10 +186,13 @@ private:
                            bool overlay, qint64 shownBefore);
     void tick();
     bool anyNewOrder() const;
+    void syncTileModels();
 
     std::optional<BulkTables> m_paymentTable;
     std::optional<BulkTables> m_kotTable;
     QHash<QString, QTimer *> m_stepTimers;
     QTimer m_blink;
     QTimer m_clock;
+    KeyedRecordModel m_tileModel;
+    KeyedRecordModel m_selectedTileModel;
 };

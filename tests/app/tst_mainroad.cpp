@@ -941,6 +941,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(visibleText(shown(QStringLiteral("tableTile_1")), QStringLiteral("OCCUPIED"), false), 20000);
 
         // More items: the KOT view's "Create KOT" opens the billing page in KOT mode again.
+        const auto runningTotal = [&] {
+            QQuickItem *tile = shown(QStringLiteral("tableTile_1"));
+            QQuickItem *total = tile ? visibleItem(tile, QStringLiteral("tileRunningTotal")) : nullptr;
+            return total ? total->property("text").toString() : QString();
+        };
+        const QString firstTotal = runningTotal();
+        QVERIFY(!firstTotal.isEmpty());
         QVERIFY(clickName(QStringLiteral("tableTile_1")));
         QVERIFY(waitFor(QStringLiteral("kotPanel")));
         QVERIFY(clickName(QStringLiteral("createKotButton")));
@@ -953,9 +960,9 @@ private slots:
         QVERIFY(tapOrder(0));
         QTRY_COMPARE_WITH_TIMEOUT(sentCount(QStringLiteral("kot/create")), kots + 2, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("tableBillingHost")), 20000);
-        // The board reloads after the ticket; a tap while its tiles are rebuilt is lost.
+        // The board reloads after the ticket: the tile shows both tickets' total.
         QTRY_VERIFY_WITH_TIMEOUT(sentCount(tables) > loads, 20000);
-        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(!runningTotal().isEmpty() && runningTotal() != firstTotal, 20000);
 
         // The bill: both tickets' lines, PRINT BILL, the invoice, back to the board.
         QVERIFY(clickName(QStringLiteral("tableTile_1")));

@@ -23,6 +23,7 @@
 #include "catalog/LocalProductRepository.h"
 #include "i18n/LocalString.h"
 #include "store/StoreController.h"
+#include "tables/TableBoard.h"
 #include "tables/TableForms.h"
 #include "ui/ExternalLauncher.h"
 #include "net/BaseService.h"
@@ -32,6 +33,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -107,6 +109,13 @@ class TableRoadTest : public QObject
         return n;
     }
     QString tileTexts(const QString &table) { return textsOf(drive.find(QStringLiteral("tableTile_") + table)); }
+    // The text of the item `name` on a table's tile.
+    QString shownIn(const QString &table, const QString &name)
+    {
+        QQuickItem *tile = drive.find(QStringLiteral("tableTile_") + table);
+        QQuickItem *item = tile ? drive.findIn(tile, name) : nullptr;
+        return item ? item->property("text").toString() : QString();
+    }
     // The product card showing `name` on the billing page.
     QQuickItem *productCard(const QString &name)
     {
@@ -169,6 +178,18 @@ class TableRoadTest : public QObject
         if (sale && drawn(sale))
             QVERIFY(drive.click(visibleItem(sale, QStringLiteral("toolbarBack"))));
         QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("salePage")), 5000);
+    }
+    // The item's middle in the window, its scrolling area moved so that it shows.
+    QPoint middleShown(QQuickItem *item)
+    {
+        for (QQuickItem *area = item->parentItem(); area; area = area->parentItem()) {
+            if (!area->inherits("QQuickFlickable"))
+                continue;
+            const qreal maxY = std::max(0.0, area->property("contentHeight").toReal() - area->height());
+            const qreal y = area->property("contentY").toReal() + item->mapToItem(area, QPointF(0, item->height() / 2)).y() - area->height() / 2;
+            area->setProperty("contentY", std::clamp(y, 0.0, maxY));
+        }
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     }
     // The board, from wherever the window is.
     void openBoard()
@@ -824,6 +845,64 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(textsOf(dueTotal), QStringLiteral("₹195.00"), 10000);
             drive.key(Qt::Key_Escape);
         }
+    }
+
+    // A table's tile is the same item through the board's reloads, a changed record drawn on it in place,
+    // so a tap pressed before a reload (as after a KOT) and released after it still opens the table; the
+    // merge bar keeps a selected table's chip while more are selected.
+    void tileKeptAcrossReload()
+    {
+        const auto addTable = [&](qint64 no) {
+            Json t{{"storeId", demo::kStoreId}, {"tableNo", no}, {"tableCharges", 0}, {"tableType", "NORMAL"},
+                   {"tableChargesType", "FIXED"}, {"tableChargesTaxRate", "0"}, {"tableCapacity", 4},
+                   {"tableName", nullptr}, {"tableCategoryId", "1"}};
+            return run(BaseService().postData(t, "tables/create", true)).body()["data"]["id"].get<qint64>();
+        };
+        const qint64 id = addTable(61);
+        addTable(62);
+        const auto edit = [&](Json change) {
+            change["storeId"] = demo::kStoreId;
+            return run(BaseService().putData(change, QStringLiteral("tables/edit/%1").arg(id))).statusCode;
+        };
+        openBoard();
+        QVERIFY(drive.click(QStringLiteral("tableRefresh")));
+        QPointer<QQuickItem> tile = drive.waitFor(QStringLiteral("tableTile_62")) ? drive.find(QStringLiteral("tableTile_61")) : nullptr;
+        QVERIFY(tile);
+
+        // Each reload changes what the tile shows; the last one lands while the tile is held down.
+        struct Step
+        {
+            int capacity;
+            bool heldDown;
+        };
+        const Step steps[] = {{6, false}, {8, true}};
+        for (const Step &step : steps) {
+            const QPoint at = middleShown(tile);
+            if (step.heldDown)
+                QTest::mousePress(window, Qt::LeftButton, {}, at);
+            QCOMPARE(edit({{"tableCapacity", step.capacity}}), 200);
+            TableBoard::instance()->reload();
+            QTRY_COMPARE_WITH_TIMEOUT(shownIn(QStringLiteral("61"), QStringLiteral("tileCapacity")), QString::number(step.capacity), 20000);
+            QVERIFY2(tile && drive.find(QStringLiteral("tableTile_61")) == tile.data(), "the tile was rebuilt");
+            if (step.heldDown) {
+                QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+                QVERIFY2(drive.waitFor(QStringLiteral("tableBillingHost"), 10000), "the tap held through the reload was lost");
+            }
+        }
+        closeBillingIfOpen();
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("tableBillingHost")), 10000);
+
+        // Merge mode: the first table's chip stays the same item when a second table is selected.
+        QVERIFY(drive.click(QStringLiteral("mergeButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("mergeSubmit")));
+        QVERIFY(drive.click(tile));
+        QPointer<QQuickItem> chip = drive.waitFor(QStringLiteral("mergeChip_61"));
+        QVERIFY(chip);
+        QVERIFY(drive.click(QStringLiteral("tableTile_62")));
+        QVERIFY(drive.waitFor(QStringLiteral("mergeChip_62")));
+        QVERIFY(chip && drive.find(QStringLiteral("mergeChip_61")) == chip.data());
+        QVERIFY(drive.click(QStringLiteral("mergeCancel")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("mergeSubmit")));
     }
 
     // A table's QR card on Store Table: the store's logo, name and address on the card's background;

@@ -114,14 +114,14 @@ Page {
                 }
             }
             BusyIndicator {
-                visible: screen.inventory && screen.inventory.isTablesLoading && screen.board.tiles.length === 0
+                visible: screen.inventory && screen.inventory.isTablesLoading && screen.board.tileModel.count === 0
                 running: visible
                 anchors.horizontalCenter: parent.horizontalCenter
                 height: visible ? screen.height * 0.6 : 0
             }
             Column {
                 objectName: "noTables"
-                visible: !(screen.inventory && screen.inventory.isTablesLoading) && screen.board.tiles.length === 0
+                visible: !(screen.inventory && screen.inventory.isTablesLoading) && screen.board.tileModel.count === 0
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 12
                 topPadding: 60
@@ -132,25 +132,30 @@ Page {
             Grid {
                 id: grid
                 objectName: "tableGrid"
-                visible: screen.board.tiles.length > 0
+                visible: screen.board.tileModel.count > 0
                 columns: screen.shape.columns
                 spacing: 8
                 readonly property real cellW: (column.width - (columns - 1) * spacing) / columns
                 readonly property real cellH: cellW / screen.shape.ratio
                 Repeater {
-                    model: screen.board.tiles
+                    // Rows keyed by table id: a reload updates a tile in place (a tap on it is kept).
+                    model: screen.board.tileModel
                     delegate: TableTile {
-                        required property var modelData
+                        id: tileItem
                         width: grid.cellW; height: grid.cellH
-                        tile: modelData
+                        // The one role, read as `model.record` (a `modelData` does not follow a changed row).
+                        tile: model.record
                         board: screen.board
                         scale9: screen.scale9
-                        onTapped: screen.runAction(modelData.table, screen.board.tapTable(modelData.table))
-                        onDetailsRequested: { screen.detailsTile = modelData; dialogs.showTavoDialog(detailsBody, { barrier: true }) }
-                        onMenuBookRequested: screen.runAction(modelData.table, screen.board.showKotOrNavigateToCart(modelData.table))
-                        onPrintRequested: screen.board.printLastOrderBill(modelData.table)
-                        onSplitRequested: dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => { d.closeWith(true); screen.board.unmerge(modelData.table) },
-                            { message: LocalString.tr("unmerge_tables_q", LocalString.revision) })
+                        onTapped: screen.runAction(tileItem.tile.table, screen.board.tapTable(tileItem.tile.table))
+                        onDetailsRequested: { screen.detailsTile = tileItem.tile; dialogs.showTavoDialog(detailsBody, { barrier: true }) }
+                        onMenuBookRequested: screen.runAction(tileItem.tile.table, screen.board.showKotOrNavigateToCart(tileItem.tile.table))
+                        onPrintRequested: screen.board.printLastOrderBill(tileItem.tile.table)
+                        onSplitRequested: {
+                            const table = tileItem.tile.table
+                            dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => { d.closeWith(true); screen.board.unmerge(table) },
+                                { message: LocalString.tr("unmerge_tables_q", LocalString.revision) })
+                        }
                     }
                 }
                 Rectangle {
@@ -194,15 +199,16 @@ Page {
                 id: chips
                 spacing: 6
                 Repeater {
-                    model: { screen.board.tiles; return screen.board.tiles.filter(t => t.selected) }
+                    model: screen.board.selectedTileModel
                     delegate: Rectangle {
-                        required property var modelData
-                        readonly property bool main: screen.inventory && String(screen.inventory.mainMergeTableId) === String(modelData.id)
-                        objectName: "mergeChip_" + modelData.text
+                        id: chip
+                        readonly property var chipTile: model.record
+                        readonly property bool main: screen.inventory && String(screen.inventory.mainMergeTableId) === String(chipTile.id)
+                        objectName: "mergeChip_" + chipTile.text
                         width: chipLabel.implicitWidth + 20; height: 32; radius: 16
                         color: main ? "#0E7CF4" : "#F5F5F5"
-                        Text { textFormat: Text.PlainText; id: chipLabel; anchors.centerIn: parent; text: (parent.main ? "★ " : "") + modelData.text; color: parent.main ? "white" : "#212529" }
-                        MouseArea { anchors.fill: parent; onClicked: screen.inventory.setMainMergeTable(modelData.id) }
+                        Text { textFormat: Text.PlainText; id: chipLabel; anchors.centerIn: parent; text: (chip.main ? "★ " : "") + chip.chipTile.text; color: chip.main ? "white" : "#212529" }
+                        MouseArea { anchors.fill: parent; onClicked: screen.inventory.setMainMergeTable(chip.chipTile.id) }
                     }
                 }
             }

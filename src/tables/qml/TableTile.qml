@@ -94,7 +94,7 @@ Rectangle {
                     visible: (tile.tile.capacity || 0) > 0
                     spacing: 2
                     Text { textFormat: Text.PlainText; text: "🪑"; font.pixelSize: 10; color: "#616161" }
-                    Text { textFormat: Text.PlainText; text: String(tile.tile.capacity || 0); font.pixelSize: 11; color: "#616161" }
+                    Text { textFormat: Text.PlainText; objectName: "tileCapacity"; text: String(tile.tile.capacity || 0); font.pixelSize: 11; color: "#616161" }
                 }
                 Rectangle {
                     objectName: "tableInfo"
