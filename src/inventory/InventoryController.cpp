@@ -31,6 +31,7 @@
 #include "net/SessionManager.h"
 #include "stock/InventoryStockCatalogue.h"
 #include "stock/LowStock.h"
+#include "addons/AddOnSelection.h"
 #include "stock/StockUpdates.h"
 #include "sync/ProductSyncService.h"
 #include "sync/PullServices.h"
@@ -86,6 +87,9 @@ InventoryController::InventoryController(QObject *parent)
     m_priceCategoryList = std::make_shared<CatalogPriceCategories>(*m_writes);
     m_stockUpdates = std::make_shared<StockUpdates>(*m_writes);
     m_lowStock = std::make_shared<LowStock>(m_repo);
+    m_addOnSelection = std::make_shared<AddOnSelection>();
+    connect(m_addOnSelection.get(), &AddOnSelection::addOnsChanged, this, &InventoryController::selectedAddOnsChanged);
+    connect(m_addOnSelection.get(), &AddOnSelection::idsChanged, this, &InventoryController::selectedAddOnIdsChanged);
     useCatalogWrites();
     useMasterLists();
     useStockUpdates();
@@ -115,7 +119,14 @@ void InventoryController::onClose()
         registry.remove<CatalogWrites>(true);
     if (registry.tryFind<CatalogListing>() == m_listing.get())
         registry.remove<CatalogListing>(true);
+    if (registry.tryFind<AddOnSelection>() == m_addOnSelection.get())
+        registry.remove<AddOnSelection>(true);
 }
+
+QVariantList InventoryController::selectedAddOns() const { return m_addOnSelection->addOns(); }
+void InventoryController::setSelectedAddOns(const QVariantList &addOns) { m_addOnSelection->setAddOns(addOns); }
+QVariantList InventoryController::selectedAddOnIds() const { return m_addOnSelection->ids(); }
+void InventoryController::setSelectedAddOnIds(const QVariantList &ids) { m_addOnSelection->setIds(ids); }
 
 const QList<UnitModel> &InventoryController::unitModels() const { return m_unitList->units(); }
 
@@ -175,6 +186,7 @@ void InventoryController::onInit()
     Registry::instance().putShared(m_categoryList, true);
     Registry::instance().putShared(m_priceCategoryList, true);
     Registry::instance().putShared(m_stockUpdates, true);
+    Registry::instance().putShared(m_addOnSelection, true);
     if (storeId().isEmpty())
         return;
     loadCategories(false);

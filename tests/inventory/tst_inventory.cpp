@@ -13,6 +13,7 @@
 #include "catalog/CatalogListing.h"
 #include "catalog/CatalogCategories.h"
 #include "catalog/CatalogUnits.h"
+#include "addons/AddOnSelection.h"
 #include "stock/StockUpdates.h"
 
 #include <QSignalSpy>
@@ -1016,7 +1017,7 @@ private slots:
         Registry::instance().remove<InventoryController>(true);
         auto none = [] {
             return !CatalogWrites::find() && !CatalogCategories::find() && !CatalogPriceCategories::find() &&
-                   !StockUpdates::find();
+                   !StockUpdates::find() && !AddOnSelection::find();
         };
         QVERIFY(none());
         InventoryRepo::setSelectedStoreIdProvider([] { return std::optional<QString>(QString()); });
@@ -1053,6 +1054,19 @@ private slots:
         const double before = c->stockMap().value(key).toDouble();
         QVERIFY(run(StockUpdates::find()->updateStockCount(id, 2)));
         QCOMPARE(c->stockMap().value(key).toDouble(), before + 2);
+
+        // The pickers' selection is the one the product form's QML reads (and is told of).
+        QSignalSpy addOns(c, &InventoryController::selectedAddOnsChanged);
+        QSignalSpy addOnIds(c, &InventoryController::selectedAddOnIdsChanged);
+        const QVariantList chosen{QVariantMap{{"id", 7}, {"name", "Cheese"}}};
+        AddOnSelection::find()->setAddOns(chosen);
+        AddOnSelection::find()->setIds({7});
+        QCOMPARE(c->selectedAddOns(), chosen);
+        QCOMPARE(c->property("selectedAddOnIds").toList(), QVariantList{7});
+        QCOMPARE(addOns.count(), 1);
+        QCOMPARE(addOnIds.count(), 1);
+        c->setProperty("selectedAddOns", QVariantList{});
+        QVERIFY(AddOnSelection::find()->addOns().isEmpty());
 
         QVERIFY(Registry::instance().remove<InventoryController>(true));
         QVERIFY(none());
