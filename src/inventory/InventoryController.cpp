@@ -94,6 +94,7 @@ InventoryController::InventoryController(QObject *parent)
     useMasterLists();
     useStockUpdates();
     useLowStock();
+    m_unitList->setReload([this](bool forceRefreshFromApi) { return getUnitList(forceRefreshFromApi); });
     connect(m_unitList.get(), &CatalogUnits::changed, this, [this] {
         setUnitListStoreId(m_unitList->storeId());
         Q_EMIT unitListChanged();
@@ -121,6 +122,8 @@ void InventoryController::onClose()
         registry.remove<CatalogListing>(true);
     if (registry.tryFind<AddOnSelection>() == m_addOnSelection.get())
         registry.remove<AddOnSelection>(true);
+    if (registry.tryFind<LowStock>() == m_lowStock.get())
+        registry.remove<LowStock>(true);
 }
 
 QVariantList InventoryController::selectedAddOns() const { return m_addOnSelection->addOns(); }
@@ -187,6 +190,7 @@ void InventoryController::onInit()
     Registry::instance().putShared(m_priceCategoryList, true);
     Registry::instance().putShared(m_stockUpdates, true);
     Registry::instance().putShared(m_addOnSelection, true);
+    Registry::instance().putShared(m_lowStock, true);
     if (storeId().isEmpty())
         return;
     loadCategories(false);
@@ -302,12 +306,6 @@ QString InventoryController::getTotalPageKey(const QString &storeId, qint64 cate
                                              std::optional<qint64> priceCategoryId)
 {
     return CatalogListing::getTotalPageKey(storeId, categoryId, priceCategoryId);
-}
-
-QCoro::Task<> InventoryController::resetAfterFullSync()
-{
-    co_await m_listing->resetToStart();
-    co_await getProductCategoryList(false);
 }
 
 void InventoryController::pullCatalogueInBackground(bool force)

@@ -240,8 +240,6 @@ public:
     Q_INVOKABLE void filterProductsLocally();
     Q_INVOKABLE void refreshProducts(bool forceUpdate = false);
     static QString getTotalPageKey(const QString &storeId, qint64 categoryId, std::optional<qint64> priceCategoryId);
-    // Back to the start of the listing after a full pull (page 1), then the categories again.
-    QCoro::Task<> resetAfterFullSync();
 
     // ---- categories (catalog/CatalogCategories) ------------------------------------------------
     const QList<ProductCategory> &categories() const;

@@ -14,6 +14,7 @@
 #include "catalog/CatalogCategories.h"
 #include "catalog/CatalogUnits.h"
 #include "addons/AddOnSelection.h"
+#include "stock/LowStock.h"
 #include "stock/StockUpdates.h"
 
 #include <QSignalSpy>
@@ -1017,7 +1018,7 @@ private slots:
         Registry::instance().remove<InventoryController>(true);
         auto none = [] {
             return !CatalogWrites::find() && !CatalogCategories::find() && !CatalogPriceCategories::find() &&
-                   !StockUpdates::find() && !AddOnSelection::find();
+                   !StockUpdates::find() && !AddOnSelection::find() && !LowStock::find();
         };
         QVERIFY(none());
         InventoryRepo::setSelectedStoreIdProvider([] { return std::optional<QString>(QString()); });
@@ -1027,6 +1028,11 @@ private slots:
         QCOMPARE(CatalogCategories::find(), &c->categoryList());
         QCOMPARE(CatalogPriceCategories::find(), &c->priceCategoryList());
         QCOMPARE(StockUpdates::find(), &c->stockUpdates());
+        QVERIFY(LowStock::find());
+        // The units' reload is the controller's load (the placeholder unit gives way to the store's).
+        QCOMPARE(c->unitModels().size(), 1);
+        run(CatalogUnits::find()->reload());
+        QVERIFY(c->unitModels().size() > 1);
         run(c->getProductList(false, 1));
         QVERIFY(c->products().size() > 2);
 
