@@ -1,5 +1,6 @@
 #include "addons/AddOnPicker.h"
 
+#include "addons/AddOnSelection.h"
 #include "addons/AddOnsController.h"
 #include "cart/CartStockState.h"
 #include "catalog/CatalogListing.h"
@@ -7,7 +8,6 @@
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
-#include "inventory/InventoryController.h"
 #include "sync/SyncSupport.h"
 #include "ui/Utils.h"
 
@@ -75,9 +75,9 @@ AddOn AddOnPicker::fromVariant(const QVariantMap &m) const
 
 void AddOnPicker::open()
 {
-    if (auto *inventory = Registry::instance().tryFind<InventoryController>()) {
+    if (auto *selection = AddOnSelection::find()) {
         QList<AddOn> list;
-        for (const QVariant &v : inventory->selectedAddOns())
+        for (const QVariant &v : selection->addOns())
             list.append(AddOn::fromJson(json::fromQml(v)));
         m_selected = list;
     }
@@ -151,14 +151,14 @@ void AddOnPicker::setVariantAddOns(int index, const QVariantList &addOns)
 
 void AddOnPicker::publish()
 {
-    if (auto *inventory = Registry::instance().tryFind<InventoryController>()) {
+    if (auto *selection = AddOnSelection::find()) {
         QVariantList list, ids;
         for (const AddOn &a : m_selected)
             list.append(json::toVariant(a.toJson()));
         for (qint64 id : m_selectedIds)
             ids.append(id);
-        inventory->setSelectedAddOns(list);
-        inventory->setSelectedAddOnIds(ids);
+        selection->setAddOns(list);
+        selection->setIds(ids);
     }
     if (usesVariantLists()) {
         QVariantList list;

@@ -2,8 +2,8 @@
 // The add-on picker's state and rules for one opening: which add-ons are offered, what is selected and in
 // what quantity, and the stock guard (an add-on that manages stock can be chosen only while what the
 // cart's lines and the selected table's pending KOTs have not taken covers its minimum, and raised only
-// within its limits). The product-level selection is the inventory controller's `selectedAddOns` /
-// `selectedAddOnIds`; the per-variant selection of the product editor is held here.
+// within its limits). The product-level selection is the registered `AddOnSelection`; the per-variant
+// selection of the product editor is held here.
 
 #include "catalog/AddOn.h"
 #include "catalog/Product.h"

@@ -1,6 +1,7 @@
 #include "addons/AddOnsController.h"
 
 #include "addons/AddOnPropagation.h"
+#include "addons/AddOnSelection.h"
 #include "catalog/LocalProductRepository.h"
 
 #include "catalog/CatalogJson.h"
@@ -14,7 +15,6 @@
 #include "db/daos/AddonMasterDao.h"
 #include "db/tables/AddonTables.h"
 #include "i18n/LocalString.h"
-#include "inventory/InventoryController.h"
 #include "net/NetworkErrors.h"
 #include "stock/StockHistoryLogger.h"
 #include "sync/SyncQueueService.h"
@@ -897,11 +897,11 @@ void AddOnsController::removeCategory(const QString &id)
 
 void AddOnsController::removeAddOn(const QVariantMap &addOn)
 {
-    auto *inventory = Registry::instance().tryFind<InventoryController>();
-    if (!inventory)
+    auto *selection = AddOnSelection::find();
+    if (!selection)
         return;
     const QVariant id = addOn.value(QStringLiteral("id"));
-    QVariantList ids = inventory->selectedAddOnIds();
+    QVariantList ids = selection->ids();
     qsizetype at = -1;
     for (qsizetype i = 0; i < ids.size(); ++i)
         if (ids[i].toLongLong() == id.toLongLong()) {
@@ -910,11 +910,11 @@ void AddOnsController::removeAddOn(const QVariantMap &addOn)
         }
     if (at < 0)
         return;
-    QVariantList list = inventory->selectedAddOns();
+    QVariantList list = selection->addOns();
     list.removeOne(QVariant(addOn));
     ids.removeAt(at);
-    inventory->setSelectedAddOns(list);
-    inventory->setSelectedAddOnIds(ids);
+    selection->setAddOns(list);
+    selection->setIds(ids);
 }
 
 // ---- copies in products and variants ------------------------------------------------------------

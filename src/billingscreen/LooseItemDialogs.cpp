@@ -1,6 +1,7 @@
 #include "billingscreen/LooseItemDialogs.h"
 
 #include "addons/AddOnPicker.h"
+#include "addons/AddOnSelection.h"
 #include "billingscreen/BillingRules.h"
 #include "cart/Sale.h"
 #include "cart/CartStockState.h"
@@ -13,7 +14,6 @@
 #include "i18n/LocalString.h"
 #include "catalog/ProductLookup.h"
 #include "catalog/CatalogUnits.h"
-#include "inventory/InventoryController.h"
 #include "net/SessionManager.h"
 #include "stock/StockManager.h"
 #include "sync/SyncSupport.h"
@@ -550,10 +550,8 @@ QCoro::Task<bool> WeightDialogModel::update(bool withAddons)
     }
     const auto &addons = m_variant ? m_variant->addons : m_product.addons;
     if (withAddons && addons && !addons->isEmpty()) {
-        if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
-            inv->setSelectedAddOns({});
-            inv->setSelectedAddOnIds({});
-        }
+        if (auto *selection = AddOnSelection::find())
+            selection->clear();
         qInfo().noquote() << "Opening Addons Dialog for product...";
         Q_EMIT addOnPickerRequested(makePicker(this, m_product, m_variant, m_args.isEdit));
         co_return false;
@@ -567,8 +565,8 @@ QCoro::Task<bool> WeightDialogModel::update(bool withAddons)
 
 void WeightDialogModel::addOnsAccepted()
 {
-    auto *inv = Registry::instance().tryFind<InventoryController>();
-    const QList<AddOn> chosen = inv ? addOnsFrom(inv->selectedAddOns()) : QList<AddOn>{};
+    auto *selection = AddOnSelection::find();
+    const QList<AddOn> chosen = selection ? addOnsFrom(selection->addOns()) : QList<AddOn>{};
     QPointer<WeightDialogModel> self(this);
     detach([](QPointer<WeightDialogModel> self, QList<AddOn> chosen) -> QCoro::Task<> {
         if (!self)
@@ -1009,10 +1007,8 @@ QCoro::Task<bool> UnitDialogModel::update(bool openAddons)
     const double typed = priceText().trimmed().toDouble(&priceOk);
     const std::optional<double> typedPrice = priceOk ? std::optional<double>(typed) : std::nullopt;
     if (openAddons && showAddons()) {
-        if (auto *inv = Registry::instance().tryFind<InventoryController>()) {
-            inv->setSelectedAddOns({});
-            inv->setSelectedAddOnIds({});
-        }
+        if (auto *selection = AddOnSelection::find())
+            selection->clear();
         m_pending = Pending{qty, total, typedPrice};
         Q_EMIT addOnPickerRequested(makePicker(this, m_product, m_variant, m_args.isEdit));
         co_return false;
@@ -1027,8 +1023,8 @@ void UnitDialogModel::addOnsAccepted()
 {
     if (!m_pending)
         return;
-    auto *inv = Registry::instance().tryFind<InventoryController>();
-    const QList<AddOn> chosen = inv ? addOnsFrom(inv->selectedAddOns()) : QList<AddOn>{};
+    auto *selection = AddOnSelection::find();
+    const QList<AddOn> chosen = selection ? addOnsFrom(selection->addOns()) : QList<AddOn>{};
     const Pending p = *m_pending;
     m_pending.reset();
     QPointer<UnitDialogModel> self(this);

@@ -1,11 +1,11 @@
 #include "bulk/BulkUpdatePage.h"
 
+#include "catalog/CatalogCategories.h"
 #include "catalog/CatalogListing.h"
 #include "catalog/PriceTaxUtils.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
-#include "inventory/InventoryController.h"
 #include "sync/SyncSupport.h"
 
 #include <QSet>
@@ -124,30 +124,30 @@ BulkUpdatePage::BulkUpdatePage(QObject *parent) : QObject(parent)
                      &BulkUpdatePage::updatePurchasePriceChanged})
         connect(this, sig, this, &BulkUpdatePage::fieldsTextChanged);
     BulkInventoryController::ensureRegistered();
-    setInventory(Registry::instance().tryFind<InventoryController>());
+    follow(CatalogListing::find(), CatalogCategories::find());
 }
 
-void BulkUpdatePage::setInventory(InventoryController *inventory)
+void BulkUpdatePage::follow(CatalogListing *listing, CatalogCategories *categories)
 {
-    if (m_inventory)
-        disconnect(m_inventory, nullptr, this, nullptr);
+    if (m_categories)
+        disconnect(m_categories, nullptr, this, nullptr);
     if (m_listing)
         disconnect(m_listing, nullptr, this, nullptr);
-    m_inventory = inventory;
-    m_listing = inventory ? &inventory->listing() : nullptr;
-    if (!inventory)
+    m_categories = categories;
+    m_listing = listing;
+    if (m_categories)
+        connect(m_categories, &CatalogCategories::changed, this, &BulkUpdatePage::listingChanged);
+    if (!listing)
         return;
     auto changed = [this] {
         rebuildRows();
         Q_EMIT listingChanged();
     };
-    CatalogListing *listing = m_listing;
     connect(listing, &CatalogListing::productListChanged, this, changed);
     connect(listing, &CatalogListing::catalogueMatchesChanged, this, &BulkUpdatePage::rebuildRows);
     connect(listing, &CatalogListing::currentPageChanged, this, &BulkUpdatePage::listingChanged);
     connect(listing, &CatalogListing::totalPagesChanged, this, &BulkUpdatePage::listingChanged);
     connect(listing, &CatalogListing::isLoadingChanged, this, &BulkUpdatePage::listingChanged);
-    connect(inventory, &InventoryController::categoryFilterListChanged, this, &BulkUpdatePage::listingChanged);
     rebuildRows();
 }
 
@@ -258,14 +258,13 @@ bool BulkUpdatePage::loading() const { return m_listing && m_listing->isLoading(
 QVariantList BulkUpdatePage::categories() const
 {
     QVariantList out{QVariantMap{{QStringLiteral("id"), 0}, {QStringLiteral("name"), localText("all_categories")}}};
-    if (!m_inventory)
+    if (!m_categories)
         return out;
-    for (const QVariant &v : m_inventory->categoryFilterList()) {
-        const QVariantMap m = v.toMap();
-        const qint64 id = m.value(QStringLiteral("id")).toLongLong();
+    for (const ProductCategory &c : m_categories->categories()) {
+        const qint64 id = c.id.value_or(0);
         if (id == 0)
             continue;
-        const QString name = m.value(QStringLiteral("name")).toString();
+        const QString name = c.name.value_or(QString());
         out << QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("name"), name.isEmpty() ? localText("bk_unnamed") : name}};
     }
     return out;
@@ -414,20 +413,21 @@ void BulkUpdatePage::loadPage(int page)
 
 void BulkUpdatePage::open()
 {
-    if (!m_inventory)
+    if (!m_listing)
         return;
-    QPointer<InventoryController> inv = m_inventory;
+    QPointer<CatalogCategories> categories = m_categories;
     QPointer<CatalogListing> listing = m_listing;
-    auto load = [](QPointer<InventoryController> inv, QPointer<CatalogListing> listing) -> QCoro::Task<> {
-        if (!inv || !listing)
+    auto load = [](QPointer<CatalogCategories> categories, QPointer<CatalogListing> listing) -> QCoro::Task<> {
+        if (!listing)
             co_return;
         listing->setCurrentPage(1);
         listing->clearProductList();
-        co_await inv->getProductCategoryList(false);
+        if (categories)
+            co_await categories->load(false);
         if (listing)
             co_await listing->getProductList(false, 1);
     };
-    kvsync::startDetached(load(inv, listing), QStringLiteral("Bulk update listing"));
+    kvsync::startDetached(load(categories, listing), QStringLiteral("Bulk update listing"));
 }
 
 void BulkUpdatePage::chooseCategory(qint64 categoryId)
@@ -438,7 +438,7 @@ void BulkUpdatePage::chooseCategory(qint64 categoryId)
     setSelectAllFlag(false);
     setScopeValue(Selected);
     Q_EMIT selectionChanged();
-    if (!m_inventory)
+    if (!m_listing)
         return;
     m_listing->setSelectedCategoryId(categoryId);
     m_listing->setCurrentPage(1);
@@ -576,7 +576,7 @@ void BulkUpdatePage::takeOutcome(const BulkOutcome &outcome)
         resetAfterSuccessfulBulkUpdate();
         // The pull lists the catalogue again from its first page: the chosen category is applied to it
         // again, so the table shows what the category box says.
-        if (m_inventory && !m_ownPage) {
+        if (m_listing && !m_ownPage) {
             m_listing->setSelectedCategoryId(selectedCategoryId());
             m_listing->setCurrentPage(1);
             m_listing->clearProductList();

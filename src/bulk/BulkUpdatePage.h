@@ -16,7 +16,7 @@
 #include <variant>
 
 class CatalogListing;
-class InventoryController;
+class CatalogCategories;
 
 // The rows of the table: a product row followed by one row per variant.
 class BulkRowsModel : public QAbstractListModel
@@ -91,8 +91,9 @@ private:
 
 public:
     explicit BulkUpdatePage(QObject *parent = nullptr);
-    // Without a window: the products the table shows (tests), and the listing it pages through.
-    void setInventory(InventoryController *inventory);
+    // Without a window: the products the table shows (tests), and the listing it pages through and the
+    // categories it offers (the registered ones unless given; null shows none).
+    void follow(CatalogListing *listing, CatalogCategories *categories);
     void setPageProducts(QList<Product> products);
 
     QObject *rowsObject() { return &m_rows; }
@@ -157,7 +158,7 @@ private:
     const Product *productById(qint64 id) const;
     void removeVariantKeysFor(qint64 productId);
 
-    QPointer<InventoryController> m_inventory; // the categories
+    QPointer<CatalogCategories> m_categories; // the categories
     QPointer<CatalogListing> m_listing;        // the listing it pages through
     bool m_ownPage = false; // products given by setPageProducts
     QList<Product> m_page;

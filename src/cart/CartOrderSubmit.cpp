@@ -4,6 +4,7 @@
 #include "cart/HeldCarts.h"
 #include "contacts/CustomerController.h"
 #include "catalog/CatalogListing.h"
+#include "catalog/CatalogUnits.h"
 
 #include "catalog/InventoryRepo.h"
 #include "catalog/UnitHelper.h"
@@ -15,7 +16,6 @@
 #include "db/repositories/LocalOrderRepository.h"
 #include "db/repositories/OrderRecord.h"
 #include "i18n/LocalString.h"
-#include "inventory/InventoryController.h"
 #include "invoices/InvoiceController.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
@@ -731,8 +731,8 @@ QCoro::Task<BaseResponse> CartController::editOrder()
     // session nothing may have loaded them yet).
     QPointer<CartController> self(this);
     if (UnitHelper::storeUnits().isEmpty())
-        if (auto *inv = Registry::instance().tryFind<InventoryController>())
-            co_await inv->getUnitList();
+        if (auto *units = CatalogUnits::find())
+            co_await units->reload();
     if (!self)
         co_return cartresp::failure(QStringLiteral("Something went wrong!"));
     const Json body = buildEditBody();

@@ -35,6 +35,12 @@ CatalogUnits::CatalogUnits(QObject *parent) : QObject(parent)
 
 CatalogUnits *CatalogUnits::find() { return Registry::instance().tryFind<CatalogUnits>(); }
 
+QCoro::Task<> CatalogUnits::reload(bool forceRefreshFromApi)
+{
+    if (m_reload)
+        co_await m_reload(forceRefreshFromApi);
+}
+
 QList<UnitModel> CatalogUnits::fallbackUnits()
 {
     QList<UnitModel> out;

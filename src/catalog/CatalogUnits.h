@@ -36,6 +36,10 @@ public:
     // list holds at most one unit. Failures are logged and keep the list.
     QCoro::Task<> load(QString store, bool forceRefreshFromApi, std::function<QCoro::Task<bool>()> offline,
                        std::shared_ptr<InventoryRepo> repo);
+    // Loads the units of the selected store the way its owner does (the store, the offline test and the
+    // repository are the owner's, set with `setReload`); nothing without an owner.
+    QCoro::Task<> reload(bool forceRefreshFromApi = false);
+    void setReload(std::function<QCoro::Task<>(bool forceRefreshFromApi)> reload) { m_reload = std::move(reload); }
 
 Q_SIGNALS:
     // The list or its store changed.
@@ -46,4 +50,5 @@ private:
 
     QList<UnitModel> m_units;
     QString m_storeId;
+    std::function<QCoro::Task<>(bool)> m_reload;
 };

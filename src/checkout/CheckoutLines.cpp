@@ -3,7 +3,7 @@
 #include "checkout/CheckoutPanel.h"
 
 #include "addons/AddOnPicker.h"
-#include "inventory/InventoryController.h"
+#include "addons/AddOnSelection.h"
 #include "billing/CartSettingModel.h"
 #include "billingscreen/BillingRules.h"
 #include "cart/CartController.h"
@@ -313,8 +313,8 @@ void CheckoutPanel::changeBatchSerial(int index)
 QObject *CheckoutPanel::addOnPickerFor(int index, bool editing)
 {
     const Cart *l = lineAt(index);
-    auto *inventory = find<InventoryController>();
-    if (!l || !inventory)
+    auto *selection = AddOnSelection::find();
+    if (!l || !selection)
         return nullptr;
     const QList<AddOn> selected = editing ? l->lineAddons() : QList<AddOn>{};
     m_pickerOld.clear();
@@ -323,7 +323,7 @@ QObject *CheckoutPanel::addOnPickerFor(int index, bool editing)
         m_pickerOld << AddOn::fromJson(a.toJson()); // copies, so the picker never edits the line's own
         working << json::toVariant(a.toJson());
     }
-    inventory->setSelectedAddOns(working);
+    selection->setAddOns(working);
     if (m_picker)
         m_picker->deleteLater();
     m_picker = new AddOnPicker(this);
@@ -344,8 +344,8 @@ void CheckoutPanel::closeAddOnPicker(bool accepted)
     if (accepted && l && m_picker)
         kvsync::startDetached(cart()->replaceCartItemAddons(*l, m_picker->selectedAddOns(), m_pickerOld),
                               QStringLiteral("Line add-ons"));
-    if (auto *inventory = find<InventoryController>())
-        inventory->setSelectedAddOns({});
+    if (auto *selection = AddOnSelection::find())
+        selection->setAddOns({});
     m_pickerLine = -1;
     m_pickerOld.clear();
 }

@@ -31,6 +31,7 @@
 #include "net/SessionManager.h"
 #include "stock/InventoryStockCatalogue.h"
 #include "stock/LowStock.h"
+#include "addons/AddOnSelection.h"
 #include "stock/StockUpdates.h"
 #include "sync/ProductSyncService.h"
 #include "sync/PullServices.h"
@@ -86,10 +87,14 @@ InventoryController::InventoryController(QObject *parent)
     m_priceCategoryList = std::make_shared<CatalogPriceCategories>(*m_writes);
     m_stockUpdates = std::make_shared<StockUpdates>(*m_writes);
     m_lowStock = std::make_shared<LowStock>(m_repo);
+    m_addOnSelection = std::make_shared<AddOnSelection>();
+    connect(m_addOnSelection.get(), &AddOnSelection::addOnsChanged, this, &InventoryController::selectedAddOnsChanged);
+    connect(m_addOnSelection.get(), &AddOnSelection::idsChanged, this, &InventoryController::selectedAddOnIdsChanged);
     useCatalogWrites();
     useMasterLists();
     useStockUpdates();
     useLowStock();
+    m_unitList->setReload([this](bool forceRefreshFromApi) { return getUnitList(forceRefreshFromApi); });
     connect(m_unitList.get(), &CatalogUnits::changed, this, [this] {
         setUnitListStoreId(m_unitList->storeId());
         Q_EMIT unitListChanged();
@@ -115,7 +120,16 @@ void InventoryController::onClose()
         registry.remove<CatalogWrites>(true);
     if (registry.tryFind<CatalogListing>() == m_listing.get())
         registry.remove<CatalogListing>(true);
+    if (registry.tryFind<AddOnSelection>() == m_addOnSelection.get())
+        registry.remove<AddOnSelection>(true);
+    if (registry.tryFind<LowStock>() == m_lowStock.get())
+        registry.remove<LowStock>(true);
 }
+
+QVariantList InventoryController::selectedAddOns() const { return m_addOnSelection->addOns(); }
+void InventoryController::setSelectedAddOns(const QVariantList &addOns) { m_addOnSelection->setAddOns(addOns); }
+QVariantList InventoryController::selectedAddOnIds() const { return m_addOnSelection->ids(); }
+void InventoryController::setSelectedAddOnIds(const QVariantList &ids) { m_addOnSelection->setIds(ids); }
 
 const QList<UnitModel> &InventoryController::unitModels() const { return m_unitList->units(); }
 
@@ -175,6 +189,8 @@ void InventoryController::onInit()
     Registry::instance().putShared(m_categoryList, true);
     Registry::instance().putShared(m_priceCategoryList, true);
     Registry::instance().putShared(m_stockUpdates, true);
+    Registry::instance().putShared(m_addOnSelection, true);
+    Registry::instance().putShared(m_lowStock, true);
     if (storeId().isEmpty())
         return;
     loadCategories(false);
@@ -290,12 +306,6 @@ QString InventoryController::getTotalPageKey(const QString &storeId, qint64 cate
                                              std::optional<qint64> priceCategoryId)
 {
     return CatalogListing::getTotalPageKey(storeId, categoryId, priceCategoryId);
-}
-
-QCoro::Task<> InventoryController::resetAfterFullSync()
-{
-    co_await m_listing->resetToStart();
-    co_await getProductCategoryList(false);
 }
 
 void InventoryController::pullCatalogueInBackground(bool force)

@@ -37,6 +37,7 @@ class CatalogPriceCategories;
 class CatalogUnits;
 class InventoryRepo;
 class LowStock;
+class AddOnSelection;
 class StockUpdates;
 class SyncQueueService;
 class TableService;
@@ -101,8 +102,9 @@ class InventoryController : public QObject
     KV_TABLE_WRITES_READONLY_PROPERTY(QVariantList, mergeSelectedTableIds)
     KV_TABLE_WRITES_READONLY_PROPERTY(QVariant, mainMergeTableId)
     KV_PROPERTY(QVariant, failedSyncOperationId, setFailedSyncOperationId, {})
-    KV_PROPERTY(QVariantList, selectedAddOns, setSelectedAddOns, {})
-    KV_PROPERTY(QVariantList, selectedAddOnIds, setSelectedAddOnIds, {})
+    // The add-on selection (addons/AddOnSelection), under its old names.
+    Q_PROPERTY(QVariantList selectedAddOns READ selectedAddOns WRITE setSelectedAddOns NOTIFY selectedAddOnsChanged)
+    Q_PROPERTY(QVariantList selectedAddOnIds READ selectedAddOnIds WRITE setSelectedAddOnIds NOTIFY selectedAddOnIdsChanged)
     KV_READONLY_PROPERTY(int, lowStockLimit, setLowStockLimit, 5)
     // The busy overlay (loading dialog) of the operations that wait on the server.
     KV_READONLY_PROPERTY(bool, isOverlayShown, setIsOverlayShown, false)
@@ -238,8 +240,6 @@ public:
     Q_INVOKABLE void filterProductsLocally();
     Q_INVOKABLE void refreshProducts(bool forceUpdate = false);
     static QString getTotalPageKey(const QString &storeId, qint64 categoryId, std::optional<qint64> priceCategoryId);
-    // Back to the start of the listing after a full pull (page 1), then the categories again.
-    QCoro::Task<> resetAfterFullSync();
 
     // ---- categories (catalog/CatalogCategories) ------------------------------------------------
     const QList<ProductCategory> &categories() const;
@@ -359,7 +359,14 @@ public:
     Q_INVOKABLE void loadPriceCategories(bool forceRefresh = false);
     Q_INVOKABLE void loadTables(bool fromTableScreen = false, const QVariant &tableCategoryId = {});
 
+    QVariantList selectedAddOns() const;
+    void setSelectedAddOns(const QVariantList &addOns);
+    QVariantList selectedAddOnIds() const;
+    void setSelectedAddOnIds(const QVariantList &ids);
+
 Q_SIGNALS:
+    void selectedAddOnsChanged();
+    void selectedAddOnIdsChanged();
     void productListChanged();
     void localSearchResultsChanged();
     void catalogueMatchesChanged();
@@ -412,6 +419,8 @@ private:
     // Low stock (stock/LowStock), mirrored into the low-stock properties.
     void useLowStock();
     std::shared_ptr<LowStock> m_lowStock;
+    // The add-on selection (addons/AddOnSelection), registered with this controller.
+    std::shared_ptr<AddOnSelection> m_addOnSelection;
     // The units' service (catalog/CatalogUnits), registered with this controller.
     CatalogUnits *unitsService() const { return m_unitList.get(); }
     std::shared_ptr<CatalogUnits> m_unitList;

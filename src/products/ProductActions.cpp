@@ -1,6 +1,8 @@
 #include "products/ProductActions.h"
 
+#include "catalog/CatalogCategories.h"
 #include "catalog/CatalogListing.h"
+#include "catalog/CatalogWrites.h"
 #include "catalog/InventoryRepo.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
@@ -10,6 +12,8 @@
 #include "printing/LabelPrint.h"
 #include "printing/PaperSizePrintController.h"
 #include "products/ProductCardRules.h"
+#include "stock/LowStock.h"
+#include "stock/StockUpdates.h"
 #include "sync/SyncSupport.h"
 #include "ui/Utils.h"
 
@@ -177,8 +181,9 @@ int ProductActions::submitProductStock(const QVariantMap &product, bool manageSt
 QCoro::Task<> ProductActions::runProductStock(Product p, StockPlan plan)
 {
     QPointer<ProductActions> self(this);
-    QPointer<InventoryController> inv = inventory();
-    if (!inv)
+    QPointer<CatalogWrites> writes = CatalogWrites::find();
+    QPointer<StockUpdates> stock = StockUpdates::find();
+    if (!writes || !stock)
         co_return;
     const qint64 id = *p.id;
     // Management switched off: only the flag is saved.
@@ -189,15 +194,15 @@ QCoro::Task<> ProductActions::runProductStock(Product p, StockPlan plan)
     if (!self)
         co_return;
     for (bool mark : plan.statusCalls) {
-        co_await inv->updateStockStatus(mark, id);
-        if (!inv)
+        co_await writes->updateStockStatus(mark, id);
+        if (!writes)
             co_return;
     }
     if (plan.manageStock && self)
         co_await self->saveManageStock(p, *plan.manageStock, false);
-    if (!inv || !plan.change)
+    if (!stock || !plan.change)
         co_return;
-    const bool ok = co_await inv->updateStockCount(id, *plan.change);
+    const bool ok = co_await stock->updateStockCount(id, *plan.change);
     if (QPointer<CatalogListing> listing = CatalogListing::find())
         co_await listing->getProductList(true);
     if (self)
@@ -245,10 +250,10 @@ bool ProductActions::submitVariantStock(const QVariantMap &product, const QVaria
 QCoro::Task<> ProductActions::runVariantStock(QVariantMap record)
 {
     QPointer<ProductActions> self(this);
-    InventoryController *inv = inventory();
-    if (!inv)
+    StockUpdates *stock = StockUpdates::find();
+    if (!stock)
         co_return;
-    const bool ok = co_await inv->updateVariantStockCountById(record);
+    const bool ok = co_await stock->updateVariantStockCountById(record);
     if (self)
         Q_EMIT self->finished(QStringLiteral("variantStock"), ok);
 }
@@ -258,11 +263,11 @@ bool ProductActions::toggleOutOfStock(const QVariantMap &product)
     const Product p = productFrom(product);
     const bool mark = !p.isOutOfStock.value_or(false);
     qInfo().noquote() << "update stock " + QString::number(p.currentStockCountValue());
-    if (InventoryController *inv = inventory(); inv && p.id)
-        kvsync::startDetached([](QPointer<InventoryController> c, bool m, qint64 id) -> QCoro::Task<> {
+    if (CatalogWrites *writes = CatalogWrites::find(); writes && p.id)
+        kvsync::startDetached([](QPointer<CatalogWrites> c, bool m, qint64 id) -> QCoro::Task<> {
             if (c)
                 co_await c->updateStockStatus(m, id);
-        }(inv, mark, *p.id), QStringLiteral("Stock status"));
+        }(writes, mark, *p.id), QStringLiteral("Stock status"));
     return mark;
 }
 
@@ -271,30 +276,30 @@ bool ProductActions::toggleFavorite(const QVariantMap &product)
     Product p = productFrom(product);
     const bool value = !p.isFavorite.value_or(false);
     p.isFavorite = value;
-    if (InventoryController *inv = inventory())
-        kvsync::startDetached([](QPointer<InventoryController> c, bool v, Product prod) -> QCoro::Task<> {
+    if (CatalogWrites *writes = CatalogWrites::find())
+        kvsync::startDetached([](QPointer<CatalogWrites> c, bool v, Product prod) -> QCoro::Task<> {
             if (c)
                 co_await c->changeFavorite(v, prod);
-        }(inv, value, p), QStringLiteral("Favourite"));
+        }(writes, value, p), QStringLiteral("Favourite"));
     return value;
 }
 
 void ProductActions::deleteProduct(qint64 productId)
 {
-    if (InventoryController *inv = inventory())
-        kvsync::startDetached([](QPointer<InventoryController> c, qint64 id) -> QCoro::Task<> {
+    if (CatalogWrites *writes = CatalogWrites::find())
+        kvsync::startDetached([](QPointer<CatalogWrites> c, qint64 id) -> QCoro::Task<> {
             if (c)
                 co_await c->deleteProduct(id);
-        }(inv, productId), QStringLiteral("Delete product"));
+        }(writes, productId), QStringLiteral("Delete product"));
 }
 
 void ProductActions::deleteVariant(qint64 variantId)
 {
-    if (InventoryController *inv = inventory())
-        kvsync::startDetached([](QPointer<InventoryController> c, qint64 id) -> QCoro::Task<> {
+    if (CatalogWrites *writes = CatalogWrites::find())
+        kvsync::startDetached([](QPointer<CatalogWrites> c, qint64 id) -> QCoro::Task<> {
             if (c)
                 co_await c->deleteVariant(id);
-        }(inv, variantId), QStringLiteral("Delete variant"));
+        }(writes, variantId), QStringLiteral("Delete variant"));
 }
 
 bool ProductActions::bulkStock(const QString &mode, const QString &text, bool doNotManage)
@@ -346,11 +351,11 @@ void ProductActions::addCategory(const QString &name)
         ToastBus::show(QStringLiteral("Permission Denied"));
         return;
     }
-    if (InventoryController *inv = inventory())
-        kvsync::startDetached([](QPointer<InventoryController> c, QString n) -> QCoro::Task<> {
+    if (CatalogCategories *categories = CatalogCategories::find())
+        kvsync::startDetached([](QPointer<CatalogCategories> c, QString n) -> QCoro::Task<> {
             if (c)
-                co_await c->addCategory(n);
-        }(inv, name), QStringLiteral("Add category"));
+                co_await c->add(n);
+        }(categories, name), QStringLiteral("Add category"));
 }
 
 void ProductActions::editCategory(qint64 id, const QString &name)
@@ -359,20 +364,20 @@ void ProductActions::editCategory(qint64 id, const QString &name)
         ToastBus::show(QStringLiteral("Permission Denied"));
         return;
     }
-    if (InventoryController *inv = inventory())
-        kvsync::startDetached([](QPointer<InventoryController> c, qint64 i, QString n) -> QCoro::Task<> {
+    if (CatalogCategories *categories = CatalogCategories::find())
+        kvsync::startDetached([](QPointer<CatalogCategories> c, qint64 i, QString n) -> QCoro::Task<> {
             if (c)
-                co_await c->editCategory(i, n);
-        }(inv, id, name), QStringLiteral("Edit category"));
+                co_await c->edit(i, n);
+        }(categories, id, name), QStringLiteral("Edit category"));
 }
 
 void ProductActions::deleteCategory(qint64 id)
 {
-    if (InventoryController *inv = inventory())
-        kvsync::startDetached([](QPointer<InventoryController> c, qint64 i) -> QCoro::Task<> {
+    if (CatalogCategories *categories = CatalogCategories::find())
+        kvsync::startDetached([](QPointer<CatalogCategories> c, qint64 i) -> QCoro::Task<> {
             if (c)
-                co_await c->deleteCategory(i);
-        }(inv, id), QStringLiteral("Delete category"));
+                co_await c->remove(i);
+        }(categories, id), QStringLiteral("Delete category"));
 }
 
 void ProductActions::prepareEdit(const QVariantMap &product)
@@ -431,11 +436,8 @@ void ProductActions::search(const QString &text)
 
 void ProductActions::loadLowStock()
 {
-    if (InventoryController *inv = inventory())
-        kvsync::startDetached([](QPointer<InventoryController> c) -> QCoro::Task<> {
-            if (c)
-                co_await c->getLowStockProduct();
-        }(inv), QStringLiteral("Low stock"));
+    if (LowStock *lowStock = LowStock::find())
+        lowStock->loadDetached();
 }
 
 void ProductActions::batchStockChange(qint64 productId, const QVariant &batchId, const QString &direction,

@@ -1,8 +1,7 @@
 #include "products/ProductListModel.h"
 
 #include "catalog/CatalogListing.h"
-#include "core/Registry.h"
-#include "inventory/InventoryController.h"
+#include "stock/LowStock.h"
 
 namespace {
 
@@ -23,10 +22,10 @@ bool isSubsequence(const QList<qint64> &small, const QList<qint64> &large)
 ProductListModel::ProductListModel(QObject *parent) : QAbstractListModel(parent)
 {
     follow(CatalogListing::find());
-    // The low-stock list is the controller's.
-    m_inventory = Registry::instance().tryFind<InventoryController>();
-    if (m_inventory) {
-        connect(m_inventory, &InventoryController::lowStockProductsChanged, this, [this] {
+    // The low-stock list is the registered service's.
+    m_lowStock = LowStock::find();
+    if (m_lowStock) {
+        connect(m_lowStock, &LowStock::changed, this, [this] {
             if (m_source == QLatin1String("lowStock"))
                 reload();
         });
@@ -59,8 +58,8 @@ void ProductListModel::setSource(const QString &source)
 void ProductListModel::reload()
 {
     if (m_source == QLatin1String("lowStock")) {
-        if (m_inventory)
-            apply(m_inventory->lowStockProducts());
+        if (m_lowStock)
+            apply(m_lowStock->products());
     } else if (m_listing) {
         apply(m_listing->productList());
     }

@@ -9,14 +9,14 @@
 #include <QtQml/qqmlregistration.h>
 
 class CatalogListing;
-class InventoryController;
+class LowStock;
 
 class ProductListModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
-    // Another listing than the inventory controller's (the low-stock list); empty follows the listing.
+    // Another listing than the shared one (the low-stock list); empty follows the listing.
     Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
 public:
     enum Roles { ProductRole = Qt::UserRole + 1, ProductIdRole };
@@ -41,7 +41,7 @@ Q_SIGNALS:
 private:
     void reload();
     QPointer<CatalogListing> m_listing;
-    QPointer<InventoryController> m_inventory;
+    QPointer<LowStock> m_lowStock;
     QString m_source;
     QVariantList m_rows;
     QList<qint64> m_ids;

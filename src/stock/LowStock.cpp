@@ -1,6 +1,7 @@
 #include "stock/LowStock.h"
 
 #include "catalog/InventoryRepo.h"
+#include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
 #include "sync/SyncSupport.h"
@@ -29,6 +30,8 @@ LowStock::LowStock(std::shared_ptr<InventoryRepo> repo, QObject *parent)
 }
 
 LowStock::~LowStock() = default;
+
+LowStock *LowStock::find() { return Registry::instance().tryFind<LowStock>(); }
 
 void LowStock::setLoading(bool loading)
 {

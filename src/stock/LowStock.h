@@ -1,6 +1,7 @@
 #pragma once
 // The store's products under their low-stock alert, as the server lists them (a service; no QML
-// registration). The inventory facade shows it as `lowStockProducts`, `lowStockCount`, `isLowStockLoading`.
+// registration; made and registered by the inventory facade, which shows it to QML as `lowStockProducts`,
+// `lowStockCount`, `isLowStockLoading`).
 
 #include <QCoroTask>
 #include <QObject>
@@ -16,6 +17,9 @@ class LowStock : public QObject
 public:
     explicit LowStock(std::shared_ptr<InventoryRepo> repo = {}, QObject *parent = nullptr);
     ~LowStock() override;
+
+    // The registered service, or null before the inventory is composed.
+    static LowStock *find();
 
     void setRepo(std::shared_ptr<InventoryRepo> repo) { m_repo = std::move(repo); }
 

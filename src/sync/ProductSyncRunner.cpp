@@ -7,7 +7,6 @@
 #include "db/DatabaseService.h"
 #include "db/daos/AddonMasterDao.h"
 #include "i18n/LocalString.h"
-#include "inventory/InventoryController.h"
 #include "net/SessionManager.h"
 #include "sync/ProductSyncService.h"
 #include "sync/PullServices.h"
@@ -237,8 +236,11 @@ QMetaObject::Connection cancelPullOn(SyncProgressHolder *progress, ProductSyncSe
 
 QCoro::Task<> refreshScreens()
 {
-    if (auto *inventory = Registry::instance().tryFind<InventoryController>())
-        co_await inventory->resetAfterFullSync();
+    // The listing from its first page, then the categories (each looked up when it is its turn).
+    if (auto *listing = CatalogListing::find())
+        co_await listing->resetToStart();
+    if (auto *categories = CatalogCategories::find())
+        co_await categories->load(false);
 }
 
 } // namespace

@@ -197,7 +197,7 @@ private slots:
     void init()
     {
         page = std::make_unique<BulkUpdatePage>();
-        page->setInventory(nullptr);
+        page->follow(nullptr, nullptr);
         page->setPageProducts({product(1, {variant(1, 11, 50), variant(1, 12, 60), variant(1, 13, 70)}), product(2)});
     }
 

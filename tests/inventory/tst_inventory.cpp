@@ -13,6 +13,8 @@
 #include "catalog/CatalogListing.h"
 #include "catalog/CatalogCategories.h"
 #include "catalog/CatalogUnits.h"
+#include "addons/AddOnSelection.h"
+#include "stock/LowStock.h"
 #include "stock/StockUpdates.h"
 
 #include <QSignalSpy>
@@ -1016,7 +1018,7 @@ private slots:
         Registry::instance().remove<InventoryController>(true);
         auto none = [] {
             return !CatalogWrites::find() && !CatalogCategories::find() && !CatalogPriceCategories::find() &&
-                   !StockUpdates::find();
+                   !StockUpdates::find() && !AddOnSelection::find() && !LowStock::find();
         };
         QVERIFY(none());
         InventoryRepo::setSelectedStoreIdProvider([] { return std::optional<QString>(QString()); });
@@ -1026,6 +1028,11 @@ private slots:
         QCOMPARE(CatalogCategories::find(), &c->categoryList());
         QCOMPARE(CatalogPriceCategories::find(), &c->priceCategoryList());
         QCOMPARE(StockUpdates::find(), &c->stockUpdates());
+        QVERIFY(LowStock::find());
+        // The units' reload is the controller's load (the placeholder unit gives way to the store's).
+        QCOMPARE(c->unitModels().size(), 1);
+        run(CatalogUnits::find()->reload());
+        QVERIFY(c->unitModels().size() > 1);
         run(c->getProductList(false, 1));
         QVERIFY(c->products().size() > 2);
 
@@ -1053,6 +1060,19 @@ private slots:
         const double before = c->stockMap().value(key).toDouble();
         QVERIFY(run(StockUpdates::find()->updateStockCount(id, 2)));
         QCOMPARE(c->stockMap().value(key).toDouble(), before + 2);
+
+        // The pickers' selection is the one the product form's QML reads (and is told of).
+        QSignalSpy addOns(c, &InventoryController::selectedAddOnsChanged);
+        QSignalSpy addOnIds(c, &InventoryController::selectedAddOnIdsChanged);
+        const QVariantList chosen{QVariantMap{{"id", 7}, {"name", "Cheese"}}};
+        AddOnSelection::find()->setAddOns(chosen);
+        AddOnSelection::find()->setIds({7});
+        QCOMPARE(c->selectedAddOns(), chosen);
+        QCOMPARE(c->property("selectedAddOnIds").toList(), QVariantList{7});
+        QCOMPARE(addOns.count(), 1);
+        QCOMPARE(addOnIds.count(), 1);
+        c->setProperty("selectedAddOns", QVariantList{});
+        QVERIFY(AddOnSelection::find()->addOns().isEmpty());
 
         QVERIFY(Registry::instance().remove<InventoryController>(true));
         QVERIFY(none());
