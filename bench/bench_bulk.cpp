@@ -54,7 +54,7 @@ void requestBaseline(benchmark::State &state)
 void requestFromSelection(benchmark::State &state)
 {
     BulkUpdatePage page;
-    page.setInventory(nullptr);
+    page.follow(nullptr, nullptr);
     page.setPageProducts(products(500));
     for (qint64 i = 1; i <= 500; ++i)
         page.toggleProduct(i);
