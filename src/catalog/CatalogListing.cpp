@@ -2,6 +2,7 @@
 
 #include "catalog/InventoryRepo.h"
 #include "catalog/Variants.h"
+#include "core/Detached.h"
 #include "core/Registry.h"
 #include "db/CatalogueChanges.h"
 #include "db/DatabaseService.h"
@@ -13,25 +14,6 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// Starts a task without waiting; a failure is logged with `label`.
-void detach(QCoro::Task<> task, const QString &label)
-{
-    auto guarded = [](QCoro::Task<> t, QString what) -> QCoro::Task<> {
-        try {
-            co_await std::move(t);
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "❌ " + what + ": " + QString::fromUtf8(e.what());
-        } catch (...) {
-            qWarning().noquote() << "❌ " + what + ": unknown error";
-        }
-    };
-    QCoro::connect(guarded(std::move(task), label), QCoreApplication::instance(), [] {});
-}
-
-} // namespace
 
 CatalogListing::CatalogListing(QObject *parent) : QObject(parent), m_repo(std::make_shared<InventoryRepo>())
 {
@@ -112,14 +94,14 @@ void CatalogListing::followCatalogueChanges()
             if (m_allProducts.contains(QString::number(id)))
                 held << id;
         if (!held.isEmpty())
-            detach(refreshHeldRecords(held), QStringLiteral("Held records"));
+            detached::start(refreshHeldRecords(held), QStringLiteral("Held records"));
     }, Qt::QueuedConnection);
     connect(&changes, &CatalogueChanges::catalogueReplaced, this, [this] {
         QList<qint64> held;
         for (auto it = m_allProducts.cbegin(); it != m_allProducts.cend(); ++it)
             held << it.key().toLongLong();
         if (!held.isEmpty())
-            detach(refreshHeldRecords(held), QStringLiteral("Held records"));
+            detached::start(refreshHeldRecords(held), QStringLiteral("Held records"));
     }, Qt::QueuedConnection);
 }
 
@@ -176,7 +158,7 @@ QVariantList CatalogListing::catalogueMatches() const
 
 void CatalogListing::searchCatalogue(const QString &query)
 {
-    detach(findInCatalogue(query.trimmed(), ++m_catalogueSearch), QStringLiteral("Catalogue search"));
+    detached::start(findInCatalogue(query.trimmed(), ++m_catalogueSearch), QStringLiteral("Catalogue search"));
 }
 
 QCoro::Task<> CatalogListing::findInCatalogue(QString query, quint64 ticket)
@@ -215,7 +197,7 @@ void CatalogListing::lookUpProducts(const QStringList &ids)
             wanted.append(n);
     }
     if (!wanted.isEmpty())
-        detach(readProducts(wanted), QStringLiteral("Product names"));
+        detached::start(readProducts(wanted), QStringLiteral("Product names"));
 }
 
 QCoro::Task<> CatalogListing::readProducts(QList<qint64> ids)
@@ -488,7 +470,7 @@ void CatalogListing::loadNextPageProduct()
     if (currentPage() > totalPages())
         return;
     setIsLoadingMore(true);
-    detach(getProductList(), QStringLiteral("Next product page"));
+    detached::start(getProductList(), QStringLiteral("Next product page"));
 }
 
 void CatalogListing::loadNextPageProductSearch()
@@ -496,7 +478,7 @@ void CatalogListing::loadNextPageProductSearch()
     setCurrentPage(currentPage() + 1);
     if (currentPage() > totalPages())
         return;
-    detach(searchProductByName(searchQuery()), QStringLiteral("Next search page"));
+    detached::start(searchProductByName(searchQuery()), QStringLiteral("Next search page"));
 }
 
 void CatalogListing::clearProductList()
@@ -516,6 +498,6 @@ void CatalogListing::filterProductsLocally()
 
 void CatalogListing::refreshProducts(bool forceUpdate)
 {
-    detach(getProductList(forceUpdate, 1), QStringLiteral("Product list"));
+    detached::start(getProductList(forceUpdate, 1), QStringLiteral("Product list"));
 }
 
