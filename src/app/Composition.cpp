@@ -17,6 +17,7 @@
 #include "addons/AddOnsController.h"
 #include "cart/CartController.h"
 #include "catalog/CatalogCategories.h"
+#include "billingscreen/CartScreenModel.h"
 #include "catalog/BatchRepo.h"
 #include "catalog/HSNController.h"
 #include "catalog/InventoryRepo.h"
@@ -274,9 +275,9 @@ void wireStoreReaders()
         auto *printer = Registry::instance().tryFind<PrinterController>();
         return printer ? printer->selectedPageSize() : 1;
     });
-    // The restaurant tables play the order sound for a new online order and switch table ordering off
-    // when the store has no table.
-    InventoryController::hooks().playSound = [](const QString &asset, double volume) { playAudioSafely(asset, volume); };
+    // A tapped card of the billing screen plays its sound; the restaurant tables play the order sound for
+    // a new online order and switch table ordering off when the store has no table.
+    CartScreenModel::hooks().playSound = [](const QString &asset, double volume) { playAudioSafely(asset, volume); };
     TableService::hooks().playSound = [](const QString &asset, double volume) { playAudioSafely(asset, volume); };
     TableService::hooks().setTableOrdering = [](bool on) {
         if (auto *store = CurrentStore::find())
@@ -449,6 +450,7 @@ QStringList compositionErrors()
     (void)AuthController::hooks();
     (void)ShellActions::hooks();
     (void)InventoryController::hooks();
+    (void)CartScreenModel::hooks();
     (void)StoreController::hooks();
     (void)PrinterController::services();
     (void)LocalProductRepository::hooks();

@@ -3,10 +3,14 @@
 #include "billingscreen/CartScreenModel.h"
 
 #include "addons/AddOnPicker.h"
+#include "addons/AddOnSelection.h"
 #include "billingscreen/BillingRules.h"
 #include "billingscreen/LooseItemDialogs.h"
-#include "cart/CartController.h"
 #include "cart/CartStockState.h"
+#include "cart/Sale.h"
+#include "catalog/CatalogListing.h"
+#include "catalog/CatalogWrites.h"
+#include "catalog/ProductLookup.h"
 #include "catalog/PriceTaxUtils.h"
 #include "catalog/UnitHelper.h"
 #include "core/Navigator.h"
@@ -19,7 +23,6 @@
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/PriceCategoryPricesDao.h"
 #include "i18n/LocalString.h"
-#include "inventory/InventoryController.h"
 #include "stock/BatchSelectionOrchestrator.h"
 #include "sync/SyncSupport.h"
 #include "ui/Utils.h"
@@ -89,9 +92,9 @@ QList<AddOn> addOnsFrom(const QVariantList &list)
 
 std::optional<Product> CartScreenModel::productAt(int row) const
 {
-    if (!m_inventory || row < 0 || row >= m_inventory->products().size())
+    if (!m_listing || row < 0 || row >= m_listing->products().size())
         return std::nullopt;
-    return m_inventory->products().at(row);
+    return m_listing->products().at(row);
 }
 
 QString CartScreenModel::productName(int row) const
@@ -110,16 +113,16 @@ std::optional<Variants> CartScreenModel::variantOf(const Product &p, const QVari
 
 void CartScreenModel::playTap()
 {
-    if (InventoryController::hooks().playSound.isSet())
-        InventoryController::hooks().playSound(QStringLiteral("sound/tap.mp3"), 100);
+    if (hooks().playSound.isSet())
+        hooks().playSound(QStringLiteral("sound/tap.mp3"), 100);
 }
 
 QCoro::Task<> CartScreenModel::addWithChoices(Product product, std::optional<Variants> variant, QList<AddOn> addons)
 {
-    QPointer<CartController> cart = m_cart;
-    if (!cart)
+    QPointer<Sale> sale = m_sale;
+    if (!sale || !sale->actions())
         co_return;
-    CartController::AddOptions options;
+    CartAddOptions options;
     if (!addons.isEmpty()) {
         if (variant)
             options.selectedVariantAddons = addons;
@@ -137,7 +140,7 @@ QCoro::Task<> CartScreenModel::addWithChoices(Product product, std::optional<Var
         const auto line = co_await BatchSelectionOrchestrator::instance().handleProductAddToCart(
             product.id.value_or(0), product.name.value_or(QString()), 1, price, batchSel,
             isTrue(product.requiresSerialNumber), variant ? variant->id : std::nullopt);
-        if (!line || !cart)
+        if (!line || !sale || !sale->actions())
             co_return;
         qty = line->quantity;
         options.batchId = line->batchId;
@@ -146,18 +149,17 @@ QCoro::Task<> CartScreenModel::addWithChoices(Product product, std::optional<Var
         options.manufacturingDate = line->manufacturingDate;
         options.serialNumbers = line->serialNumbers;
     }
-    co_await cart->addItem(std::move(product), std::move(variant), qty, options);
+    co_await sale->actions()->addItem(std::move(product), std::move(variant), qty, options);
 }
 
 QCoro::Task<> CartScreenModel::openLooseEditor(Product product, std::optional<Variants> variant)
 {
     QPointer<CartScreenModel> self(this);
-    QPointer<InventoryController> inv = m_inventory;
-    if (!inv)
+    if (!m_listing)
         co_return;
     // The stored record decides between the weight dialog and the unit dialog.
     std::optional<QString> unit;
-    const auto stored = co_await inv->getProductFromDb(product.id.value_or(0));
+    const auto stored = co_await ProductLookup::fromStore(product.id.value_or(0));
     if (!self)
         co_return;
     if (!stored) {
@@ -184,21 +186,20 @@ QCoro::Task<> CartScreenModel::openLooseEditor(Product product, std::optional<Va
 
 void CartScreenModel::openAddOnPicker(const Product &product, const std::optional<Variants> &variant)
 {
-    if (!m_inventory)
+    if (!m_addOns)
         return;
-    m_inventory->setSelectedAddOns({});
-    m_inventory->setSelectedAddOnIds({});
+    m_addOns->setAddOns({});
+    m_addOns->setIds({});
     auto *picker = new AddOnPicker(this);
     picker->setIsAdd(false);
     picker->setIsCart(true);
     picker->product = product;
     picker->variant = variant;
     picker->productAddons = variant ? variant->addons : product.addons;
-    QPointer<CartController> cart = m_cart;
     // What the cart's lines and the table's KOTs already use of each add-on.
-    picker->cartState = [cart] { return cart ? stockCheckCartOf(*cart) : StockCheckCart{}; };
-    QPointer<InventoryController> inv = m_inventory;
-    picker->productList = [inv] { return inv ? inv->products() : QList<Product>{}; };
+    picker->cartState = [] { return stockCheckCartOfSale(); };
+    QPointer<CatalogListing> listing = m_listing;
+    picker->productList = [listing] { return listing ? listing->products() : QList<Product>{}; };
     m_addOnProduct = product;
     m_addOnVariant = variant;
     Q_EMIT addOnPickerRequested(picker);
@@ -206,9 +207,9 @@ void CartScreenModel::openAddOnPicker(const Product &product, const std::optiona
 
 void CartScreenModel::addOnsAccepted()
 {
-    if (!m_addOnProduct || !m_inventory)
+    if (!m_addOnProduct || !m_addOns)
         return;
-    const QList<AddOn> chosen = addOnsFrom(m_inventory->selectedAddOns());
+    const QList<AddOn> chosen = addOnsFrom(m_addOns->addOns());
     detach(addWithChoices(*m_addOnProduct, m_addOnVariant, chosen), "Add with add-ons");
     m_addOnProduct.reset();
     m_addOnVariant.reset();
@@ -217,7 +218,7 @@ void CartScreenModel::addOnsAccepted()
 void CartScreenModel::tapProduct(int row)
 {
     auto product = productAt(row);
-    if (!product || !m_cart)
+    if (!product || !m_sale)
         return;
     Product p = *product;
     if (billingrules::serialBlocked(p)) {
@@ -225,13 +226,13 @@ void CartScreenModel::tapProduct(int row)
         return;
     }
     if (p.id && (!p.addons || p.addons->isEmpty())) {
-        auto cached = m_inventory->allProductMap().constFind(QString::number(*p.id));
-        if (cached != m_inventory->allProductMap().constEnd() && cached->addons && !cached->addons->isEmpty())
+        auto cached = m_listing->allProductMap().constFind(QString::number(*p.id));
+        if (cached != m_listing->allProductMap().constEnd() && cached->addons && !cached->addons->isEmpty())
             p = *cached;
     }
     playTap();
-    m_inventory->setSelectedAddOns({});
-    m_inventory->setSelectedAddOnIds({});
+    m_addOns->setAddOns({});
+    m_addOns->setIds({});
     qDebug().noquote() << "CartFlow: tap on " + p.name.value_or(QString());
     const bool loose = UnitHelper::isEditableUnit(unitDetailName(p));
     if (!p.variantsValue().isEmpty()) {
@@ -250,7 +251,7 @@ void CartScreenModel::tapProduct(int row)
             openAddOnPicker(p, std::nullopt);
         return;
     }
-    if (m_cart->cartViewMode() == 1) {
+    if (m_sale->cartViewMode() == 1) {
         detach(addWithChoices(p, std::nullopt, {}), "Add item");
         return;
     }
@@ -304,11 +305,11 @@ void CartScreenModel::pencilProduct(int row)
 void CartScreenModel::decreaseProduct(int row)
 {
     const auto p = productAt(row);
-    if (!p || !m_cart || !p->id)
+    if (!p || !m_sale || !m_sale->actions() || !p->id)
         return;
-    for (const Cart &line : m_cart->cartItems())
+    for (const Cart &line : m_sale->cartItems())
         if (line.product.id == p->id && !line.variant) {
-            detach(m_cart->removeItem(*p, std::nullopt, line), "Remove one");
+            detach(m_sale->actions()->removeItem(*p, std::nullopt, line), "Remove one");
             return;
         }
     Utils::showToast(trText(QStringLiteral("neg_qua_no")));
@@ -317,28 +318,29 @@ void CartScreenModel::decreaseProduct(int row)
 void CartScreenModel::toggleFavorite(int row)
 {
     auto p = productAt(row);
-    if (!p || !m_inventory)
+    auto *writes = CatalogWrites::find();
+    if (!p || !m_listing || !writes)
         return;
     if (!Utils::checkForPermission(QStringLiteral("product"), QStringLiteral("edit"))) {
         Navigator::instance().toNamed(Navigator::kPermissionDenied);
         return;
     }
-    QList<Product> list = m_inventory->products();
+    QList<Product> list = m_listing->products();
     const bool value = !p->isFavorite.value_or(false);
     list[row].isFavorite = value;
     Product changed = list[row];
-    m_inventory->setProducts(list);
-    detachValue(m_inventory->changeFavorite(value, changed), "Favourite");
+    m_listing->setProducts(list);
+    detachValue(writes->changeFavorite(value, changed), "Favourite");
 }
 
 QVariantList CartScreenModel::variantRows(int row) const
 {
     QVariantList out;
     const auto p = productAt(row);
-    if (!p || !m_cart)
+    if (!p || !m_sale)
         return out;
     const QList<Variants> list = p->variantsValue();
-    const auto lines = m_cart->cartVariantItem();
+    const auto lines = m_sale->cartVariantItem();
     for (int i = int(list.size()) - 1; i >= 0; --i) {
         const Variants &v = list[i];
         const auto [qty, lineCount] = cartkeys::variantInCart(lines, p->id.value_or(0), v.id.value_or(0));
@@ -372,10 +374,10 @@ QVariantList CartScreenModel::variantLineEntries(int row, const QVariant &varian
 {
     QVariantList out;
     const auto p = productAt(row);
-    if (!p || !m_cart)
+    if (!p || !m_sale)
         return out;
     QList<const Cart *> lines;
-    for (const Cart &l : m_cart->cartItems())
+    for (const Cart &l : m_sale->cartItems())
         if (l.product.id == p->id && l.variant && l.variant->id && *l.variant->id == variantId.toLongLong())
             lines << &l;
     std::stable_sort(lines.begin(), lines.end(), [](const Cart *a, const Cart *b) {
@@ -406,8 +408,8 @@ QVariantList CartScreenModel::variantLineEntries(int row, const QVariant &varian
 
 void CartScreenModel::removeLine(const QString &key)
 {
-    if (m_cart)
-        detach(m_cart->removeItemByKey(key), "Remove line");
+    if (m_sale && m_sale->actions())
+        detach(m_sale->actions()->removeItemByKey(key), "Remove line");
 }
 
 void CartScreenModel::handleAddItem(const Product &product, const Variants &variant)
@@ -430,7 +432,7 @@ void CartScreenModel::handleAddItem(const Product &product, const Variants &vari
 void CartScreenModel::pencilVariant(int row, const QVariant &variantId)
 {
     const auto p = productAt(row);
-    if (!p || !m_cart)
+    if (!p || !m_sale)
         return;
     const auto v = variantOf(*p, variantId);
     if (!v)
@@ -458,13 +460,13 @@ void CartScreenModel::pencilVariant(int row, const QVariant &variantId)
 void CartScreenModel::addVariant(int row, const QVariant &variantId)
 {
     const auto p = productAt(row);
-    if (!p || !m_cart)
+    if (!p || !m_sale)
         return;
     const auto v = variantOf(*p, variantId);
     if (!v)
         return;
     playTap();
-    if (m_cart->cartViewMode() == 1 || !p->isVariantLowOnStockMap(*v))
+    if (m_sale->cartViewMode() == 1 || !p->isVariantLowOnStockMap(*v))
         handleAddItem(*p, *v);
     else
         Utils::showToast(trText(QStringLiteral("out_of_stock")));
@@ -473,19 +475,19 @@ void CartScreenModel::addVariant(int row, const QVariant &variantId)
 void CartScreenModel::removeVariant(int row, const QVariant &variantId)
 {
     const auto p = productAt(row);
-    if (!p || !m_cart)
+    if (!p || !m_sale || !m_sale->actions())
         return;
     const auto v = variantOf(*p, variantId);
     if (!v)
         return;
     playTap();
     std::optional<Cart> match;
-    for (const Cart &line : m_cart->cartItems())
+    for (const Cart &line : m_sale->cartItems())
         if (line.product.id == p->id && line.variant && line.variant->id == v->id) {
             match = line;
             break;
         }
-    detach(m_cart->removeItem(*p, v, match), "Remove variant");
+    detach(m_sale->actions()->removeItem(*p, v, match), "Remove variant");
 }
 
 // ---- scanner ------------------------------------------------------------------------------------
@@ -497,43 +499,42 @@ void CartScreenModel::keepListing()
         return;
     m_keptListing.reset();
     // Only a listing of the empty search that has finished reading is kept.
-    if (!m_inventory || m_listingDeferred || !m_inventory->searchQuery().isEmpty() || m_inventory->isLoading() ||
-        m_inventory->isLoadingMore() || m_inventory->products().isEmpty())
+    if (!m_listing || m_listingDeferred || !m_listing->searchQuery().isEmpty() || m_listing->isLoading() ||
+        m_listing->isLoadingMore() || m_listing->products().isEmpty())
         return;
-    m_keptListing = KeptListing{m_inventory->products(), m_inventory->stockMap(), m_inventory->currentPage(),
-                                m_inventory->totalPages(), m_inventory->selectedCategoryId(),
-                                m_inventory->selectedMenu()};
+    m_keptListing = KeptListing{m_listing->products(), m_listing->stockMap(), m_listing->currentPage(),
+                                m_listing->totalPages(), m_listing->selectedCategoryId(), m_listing->selectedMenu()};
 }
 
 void CartScreenModel::showEmptyListing()
 {
-    if (!m_inventory)
+    if (!m_listing)
         return;
     const std::optional<KeptListing> kept = std::exchange(m_keptListing, std::nullopt);
-    if (!kept || kept->categoryId != m_inventory->selectedCategoryId() || kept->menu != m_inventory->selectedMenu()) {
+    if (!kept || kept->categoryId != m_listing->selectedCategoryId() || kept->menu != m_listing->selectedMenu()) {
         // Read again; the grid keeps its cards until the first page replaces them (never blank between).
-        detach(m_inventory->getProductList(false, 1), "Product list");
+        detach(m_listing->getProductList(false, 1), "Product list");
         return;
     }
-    m_inventory->setTotalPages(kept->totalPages);
-    m_inventory->setCurrentPage(kept->currentPage);
-    if (m_inventory->stockMap() != kept->stockMap)
-        m_inventory->setStockMap(kept->stockMap);
-    m_inventory->setProducts(kept->products);
+    m_listing->setTotalPages(kept->totalPages);
+    m_listing->setCurrentPage(kept->currentPage);
+    if (m_listing->stockMap() != kept->stockMap)
+        m_listing->setStockMap(kept->stockMap);
+    m_listing->setProducts(kept->products);
 }
 
 void CartScreenModel::showEmptyListingAfterScan()
 {
-    if (!m_inventory)
+    if (!m_listing)
         return;
     // The line and totals are the scan's answer: the grid's listing follows in the next frame, if the
     // listing is still the one the scan left (no search, category or reading replaced it meanwhile).
     m_listingDue = true;
-    const QList<Product> left = m_inventory->products();
+    const QList<Product> left = m_listing->products();
     const quint64 ticket = m_searchTicket;
     QTimer::singleShot(kListingAfterScanMs, this, [this, left, ticket] {
-        if (!std::exchange(m_listingDue, false) || !m_inventory || ticket != m_searchTicket ||
-            m_inventory->products().constData() != left.constData() || !m_inventory->searchQuery().isEmpty())
+        if (!std::exchange(m_listingDue, false) || !m_listing || ticket != m_searchTicket ||
+            m_listing->products().constData() != left.constData() || !m_listing->searchQuery().isEmpty())
             return;
         showEmptyListing();
     });
@@ -554,10 +555,10 @@ void CartScreenModel::handleScan(const QString &raw)
     ++m_searchTicket;
     if (!m_searchText.isEmpty()) {
         m_searchText.clear();
-    m_typingRecords.clear();
+        m_typingRecords.clear();
         Q_EMIT searchTextChanged();
-        if (m_inventory)
-            m_inventory->setSearchQuery(QString());
+        if (m_listing)
+            m_listing->setSearchQuery(QString());
     }
     detach(runScan(code, listingDeferred), "Scan");
 }
@@ -565,9 +566,9 @@ void CartScreenModel::handleScan(const QString &raw)
 QCoro::Task<> CartScreenModel::runScan(QString code, bool listingDeferred)
 {
     QPointer<CartScreenModel> self(this);
-    QPointer<InventoryController> inv = m_inventory;
-    QPointer<CartController> cart = m_cart;
-    if (!inv || !cart)
+    QPointer<CatalogListing> listing = m_listing;
+    QPointer<Sale> sale = m_sale;
+    if (!listing || !sale)
         co_return;
     qInfo().noquote() << "🔖 Scan of " + QString::number(code.size()) + " characters";
     // The listing of the emptied field, read now unless the scan's product is to replace it.
@@ -586,7 +587,7 @@ QCoro::Task<> CartScreenModel::runScan(QString code, bool listingDeferred)
             hit = index().findBarcode(trimmed);
         }
         if (hit) {
-            const auto product = co_await inv->getProductFromDb(hit->productId);
+            const auto product = co_await ProductLookup::fromStore(hit->productId);
             if (!self || !product)
                 co_return;
             std::optional<Variants> variant = hit->variantId ? variantOf(*product, *hit->variantId) : std::nullopt;
@@ -595,15 +596,15 @@ QCoro::Task<> CartScreenModel::runScan(QString code, bool listingDeferred)
         }
     }
     if (const auto hit = index().findBarcode(code)) {
-        const auto product = co_await inv->getProductFromDb(hit->productId);
-        if (!self || !inv || !cart)
+        const auto product = co_await ProductLookup::fromStore(hit->productId);
+        if (!self || !listing || !sale)
             co_return;
         if (listingDeferred && !product)
             showEmptyListing();
         if (product) {
             std::optional<Variants> variant = hit->variantId ? variantOf(*product, *hit->variantId) : std::nullopt;
             if (!product->variantsValue().isEmpty() && !variant) {
-                inv->setProducts({*product});
+                listing->setProducts({*product});
                 Q_EMIT variantDialogRequested(0);
                 co_return;
             }
@@ -615,15 +616,14 @@ QCoro::Task<> CartScreenModel::runScan(QString code, bool listingDeferred)
         }
     }
     // Not indexed: the listing's own barcode search.
-    inv->setBarcodeController(code);
-    inv->setBarcodeQuery(code);
-    co_await inv->searchByBarcode();
-    if (!self || !inv || !cart)
+    listing->setBarcodeQuery(code);
+    co_await listing->searchByBarcode();
+    if (!self || !listing || !sale)
         co_return;
-    if (inv->products().size() == 1) {
+    if (listing->products().size() == 1) {
         // One match: a product without variants, or the variant the code named; a product with variants
         // and no named variant is only listed.
-        const Product p = inv->products().first();
+        const Product p = listing->products().first();
         std::optional<Variants> variant;
         if (!p.variantsValue().isEmpty() && p.searchProductVariant)
             variant = variantOf(p, QVariant::fromValue(p.searchProductVariant->id.value_or(0)));
@@ -632,7 +632,7 @@ QCoro::Task<> CartScreenModel::runScan(QString code, bool listingDeferred)
             showEmptyListing();
             co_await addWithChoices(p, variant, {});
         }
-    } else if (inv->products().isEmpty()) {
+    } else if (listing->products().isEmpty()) {
         Utils::showToast(LocalString::instance().trFill(QStringLiteral("no_product_found_for"), code));
     }
 }

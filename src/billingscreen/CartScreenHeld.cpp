@@ -5,6 +5,7 @@
 #include "billingscreen/BillingRules.h"
 #include "cart/CartController.h"
 #include "cart/CartStockState.h"
+#include "cart/Sale.h"
 #include "catalog/PriceTaxUtils.h"
 #include "catalog/UnitHelper.h"
 #include "core/Navigator.h"
@@ -39,10 +40,10 @@ using namespace cartscreentasks;
 
 bool CartScreenModel::isCartAlreadyHeld() const
 {
-    if (!m_cart || m_cart->cartItems().isEmpty())
+    if (!m_cart || !m_sale || m_sale->cartItems().isEmpty())
         return false;
     try {
-        const auto mine = billingrules::cartSignature(m_cart->cartItems());
+        const auto mine = billingrules::cartSignature(m_sale->cartItems());
         for (const HoldCart &held : m_cart->heldCarts())
             if (billingrules::sameSignature(mine, billingrules::heldCartSignature(held)))
                 return true;
@@ -54,7 +55,7 @@ bool CartScreenModel::isCartAlreadyHeld() const
 
 QString CartScreenModel::holdTapped()
 {
-    if (!m_cart || m_cart->cartItems().isEmpty()) {
+    if (!m_cart || !m_sale || m_sale->cartItems().isEmpty()) {
         Utils::showToast(QStringLiteral("No Item Selected, Double Tap to See the List of Items"));
         return QStringLiteral("empty");
     }
@@ -84,10 +85,10 @@ void CartScreenModel::holdWithName(const QString &name)
 
 void CartScreenModel::clearCartConfirmed()
 {
-    if (!m_cart)
+    if (!m_cart || !m_sale || !m_sale->actions())
         return;
-    if (m_cart->isEditMode() || m_isOrderMode)
-        detach(m_cart->clearCart(), "Clear cart");
+    if (Sale::isEditing() || m_isOrderMode)
+        detach(m_sale->actions()->clearCart(), "Clear cart");
     else
         m_cart->clearCartItems();
 }

@@ -4,6 +4,8 @@
 #include "cart/CartController.h"
 #include "cart/Sale.h"
 #include "cart/CartStockState.h"
+#include "addons/AddOnSelection.h"
+#include "catalog/CatalogCategories.h"
 #include "catalog/CatalogListing.h"
 #include "catalog/PriceTaxUtils.h"
 #include "catalog/UnitHelper.h"
@@ -17,7 +19,6 @@
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/PriceCategoryPricesDao.h"
 #include "i18n/LocalString.h"
-#include "inventory/InventoryController.h"
 #include "invoices/InvoiceController.h"
 #include "orders/OrderController.h"
 #include "printing/PrinterManagerController.h"
@@ -101,10 +102,10 @@ QCoro::Task<> refreshIndexed(QList<qint64> ids)
 }
 } // namespace
 
-void CartScreenModel::followCatalogue(InventoryController *inventory)
+void CartScreenModel::followCatalogue()
 {
     static bool following = false;
-    if (!inventory || following)
+    if (following)
         return;
     following = true;
     // Every write to the local catalogue (create, edit, delete, a pulled page, a live update) and every
@@ -114,11 +115,11 @@ void CartScreenModel::followCatalogue(InventoryController *inventory)
         detach(refreshIndexed(ids), "Search index update");
     }, Qt::QueuedConnection);
     QObject::connect(&changes, &CatalogueChanges::catalogueReplaced, &changes, [] {
-        detach(rebuildIndex(nullptr, true), "Search index");
+        detach(rebuildIndex(true), "Search index");
     }, Qt::QueuedConnection);
 }
 
-QCoro::Task<> CartScreenModel::rebuildIndex(InventoryController *, bool force)
+QCoro::Task<> CartScreenModel::rebuildIndex(bool force)
 {
     if (!DatabaseService::isDatabaseInitialized())
         co_return;
@@ -174,7 +175,7 @@ CartScreenModel::CartScreenModel(QObject *parent) : QObject(parent)
 {
     m_serverSearch.setSingleShot(true);
     connect(&m_serverSearch, &QTimer::timeout, this, [this] {
-        if (!m_inventory || m_searchText.trimmed().isEmpty())
+        if (!m_listing || m_searchText.trimmed().isEmpty())
             return;
         Q_EMIT serverSearchStarted(m_searchText);
         // With local hits shown, the server completes them: its page replaces theirs.
@@ -209,6 +210,12 @@ CartScreenModel::~CartScreenModel()
 {
     *m_alive = false;
     m_scanner.stop();
+}
+
+CartScreenModel::Hooks &CartScreenModel::hooks()
+{
+    static Hooks h;
+    return h;
 }
 
 QString CartScreenModel::trText(const QString &key) const { return LocalString::instance().tr(key); }
@@ -261,16 +268,16 @@ std::optional<BulkTables> CartScreenModel::resolvedTable() const
 {
     if (m_table)
         return m_table;
-    if (m_cart && m_cart->isEditMode() && billingrules::hasTableContext(m_cart->selectedTable()))
+    if (m_cart && Sale::isEditing() && billingrules::hasTableContext(m_cart->selectedTable()))
         return m_cart->selectedTable();
     return std::nullopt;
 }
 
-bool CartScreenModel::isEditMode() const { return m_cart && m_cart->isEditMode(); }
+bool CartScreenModel::isEditMode() const { return m_cart && Sale::isEditing(); }
 
 QString CartScreenModel::title() const
 {
-    const bool orderMode = m_cart ? m_cart->isOrderMode() : m_isOrderMode;
+    const bool orderMode = m_sale ? m_sale->isOrderMode() : m_isOrderMode;
     const QString key = billingrules::titleKey(isEditMode(), orderMode, hasResolvedTable());
     return trText(key == QLatin1String("Edit Order") ? QStringLiteral("edit_order") : key);
 }
@@ -323,7 +330,7 @@ QVariantMap CartScreenModel::mergedTablesInfo() const
 
 bool CartScreenModel::showCustomerTypes() const
 {
-    if (!(m_cart ? m_cart->isOrderMode() : m_isOrderMode))
+    if (!(m_sale ? m_sale->isOrderMode() : m_isOrderMode))
         return false;
     auto *invoice = Registry::instance().tryFind<InvoiceController>();
     return !(invoice && invoice->hideOrderType());
@@ -387,19 +394,18 @@ void CartScreenModel::selectCustomerType(const QString &type)
 QVariantList CartScreenModel::priceChips() const
 {
     QVariantList out;
-    if (!m_inventory)
+    if (!m_listing || !m_priceCategories)
         return out;
-    const QVariantList cats = m_inventory->priceCategories();
+    const QList<PriceCategory> &cats = m_priceCategories->priceCategories();
     if (cats.isEmpty())
         return out;
     const int menu = m_listing->selectedMenu();
     out << QVariantMap{{"id", 0}, {"name", trText(QStringLiteral("main_menu")).toUpper()}, {"selected", menu == 0}};
-    for (const QVariant &v : cats) {
-        const QVariantMap m = v.toMap();
-        if (m.value("status").toString() != QLatin1String("ACTIVE"))
+    for (const PriceCategory &c : cats) {
+        if (!c.isActive())
             continue;
-        const int id = m.value("id").toInt();
-        out << QVariantMap{{"id", id}, {"name", m.value("name").toString().toUpper()}, {"selected", menu == id}};
+        const int id = int(c.id.value_or(0));
+        out << QVariantMap{{"id", id}, {"name", c.name.value_or(QString()).toUpper()}, {"selected", menu == id}};
     }
     return out;
 }
@@ -407,19 +413,18 @@ QVariantList CartScreenModel::priceChips() const
 QVariantList CartScreenModel::categories() const
 {
     QVariantList out;
-    if (!m_inventory)
+    if (!m_listing || !m_categories)
         return out;
     const qint64 selected = m_listing->selectedCategoryId();
-    for (const QVariant &v : m_inventory->categoryFilterList()) {
-        const QVariantMap m = v.toMap();
-        const QString name = m.value("name").toString().toUpper();
-        const QVariant count = m.value("productCount");
-        const qint64 id = m.value("id").toLongLong();
-        // The "all" entry (id 0) is the listing's own, shown in the language in force.
+    // The "all" entry (id 0) is the listing's own, shown first in the language in force; a category
+    // without products is left out.
+    out << QVariantMap{{"id", 0}, {"name", trText(QStringLiteral("all")).toUpper()}, {"selected", selected == 0}};
+    for (const ProductCategory &c : m_categories->categories()) {
+        const qint64 id = c.id.value_or(0);
         const bool allEntry = id == 0;
-        if (!allEntry && (!count.isValid() || count.isNull() || count.toDouble() < 1))
+        if (!allEntry && c.productCount < 1)
             continue;
-        const QString shown = allEntry ? trText(QStringLiteral("all")).toUpper() : name;
+        const QString shown = allEntry ? trText(QStringLiteral("all")).toUpper() : c.name.value_or(QString()).toUpper();
         out << QVariantMap{{"id", id}, {"name", shown}, {"selected", id == selected}};
     }
     return out;
@@ -438,19 +443,26 @@ void CartScreenModel::open()
     Registry &r = Registry::instance();
     CartController::ensureRegistered();
     m_cart = r.tryFind<CartController>();
-    m_inventory = r.tryFind<InventoryController>();
+    m_sale = m_cart ? Sale::current() : nullptr;
     m_listing = CatalogListing::find();
-    if (!m_listing)
-        m_inventory = nullptr; // the screen reads both or neither
-    if (!m_cart || !m_inventory) {
+    m_categories = CatalogCategories::find();
+    m_priceCategories = CatalogPriceCategories::find();
+    m_addOns = AddOnSelection::find();
+    if (!m_listing || !m_categories || !m_priceCategories || !m_addOns) {
+        // The screen reads all of the catalogue's services or none.
+        m_listing = nullptr;
+        m_categories = nullptr;
+        m_priceCategories = nullptr;
+        m_addOns = nullptr;
+    }
+    if (!m_cart || !m_sale || !m_listing) {
         qWarning().noquote() << "❌ Billing screen: the cart or the catalogue is not registered";
         return;
     }
-    m_cart->setIsOrderMode(m_isOrderMode);
+    m_sale->setIsOrderMode(m_isOrderMode);
     if (m_cart->customerTypes().isEmpty())
         m_cart->setCustomerTypes(kMasterCustomerTypes);
 
-    InventoryController *inv = m_inventory;
     CatalogListing *listing = m_listing;
     connect(listing, &CatalogListing::productListChanged, this, &CartScreenModel::syncGrid);
     connect(listing, &CatalogListing::stockMapChanged, this, [this] { m_grid.setStockMap(m_listing->stockMap()); });
@@ -462,22 +474,37 @@ void CartScreenModel::open()
             detach(m_cart->recalculateCartForPriceCategory(), "Cart re-pricing");
         Q_EMIT chipsChanged();
     });
-    connect(inv, &InventoryController::categoryFilterListChanged, this, &CartScreenModel::chipsChanged);
+    const auto categoryRecords = [this] {
+        QVariantList records;
+        for (const ProductCategory &c : m_categories->categories())
+            records << json::toVariant(c.toJson());
+        return records;
+    };
+    m_categoryRecords = categoryRecords();
+    // The list is set on every read; the chips (and the bar's keyboard place) change only with it.
+    connect(m_categories, &CatalogCategories::changed, this, [this, categoryRecords] {
+        QVariantList records = categoryRecords();
+        if (records == m_categoryRecords)
+            return;
+        m_categoryRecords = std::move(records);
+        Q_EMIT chipsChanged();
+    });
     connect(listing, &CatalogListing::selectedCategoryIdChanged, this, &CartScreenModel::chipsChanged);
-    connect(inv, &InventoryController::priceCategoriesChanged, this, &CartScreenModel::chipsChanged);
+    connect(m_priceCategories, &CatalogPriceCategories::changed, this, &CartScreenModel::chipsChanged);
     connect(listing, &CatalogListing::isLoadingChanged, this, &CartScreenModel::listingStateChanged);
     connect(listing, &CatalogListing::isLoadingMoreChanged, this, &CartScreenModel::listingStateChanged);
+    connect(m_sale, &Sale::linesChanged, this, &CartScreenModel::syncCartKeys);
+    connect(m_sale, &Sale::isOrderModeChanged, this, &CartScreenModel::toolbarChanged);
     CartController *cart = m_cart;
-    connect(cart, &CartController::cartItemsChanged, this, &CartScreenModel::syncCartKeys);
-    for (auto sig : {&CartController::isEditModeChanged, &CartController::isOrderModeChanged,
-                     &CartController::customerTypeChanged, &CartController::customerTypesChanged})
+    for (auto sig : {&CartController::isEditModeChanged, &CartController::customerTypeChanged,
+                     &CartController::customerTypesChanged})
         connect(cart, sig, this, &CartScreenModel::toolbarChanged);
     connect(cart, &CartController::selectedTableChanged, this, &CartScreenModel::toolbarChanged);
     connect(cart, &CartController::holdCartCountChanged, this, &CartScreenModel::holdCountChanged);
     // The count read before the cart was known (0) is read again: a cart parked elsewhere shows.
     Q_EMIT holdCountChanged();
 
-    detach(inv->getAllPriceCategory(), "Price categories");
+    detach(m_priceCategories->load(), "Price categories");
     // The appointment picker refreshes the sales figures a bill made from it changes.
     if (m_appointment)
         if (auto *orders = r.tryFind<OrderController>()) {
@@ -487,7 +514,7 @@ void CartScreenModel::open()
         }
     if (auto *invoice = r.tryFind<InvoiceController>())
         detach(invoice->getInvoiceSetting(), "Invoice settings");
-    detach(inv->getProductCategoryList(false), "Categories");
+    detach(m_categories->load(false), "Categories");
     // The listing is shared with a billing screen still open under this one (the counter under the
     // appointment picker): this one starts on the whole catalogue, and each screen's field follows the
     // search the listing shows, so no field stands empty over a filtered grid.
@@ -504,8 +531,8 @@ void CartScreenModel::open()
     });
     detach(listing->getProductList(false, 1), "Product list");
 
-    followCatalogue(inv);
-    detach(rebuildIndex(inv), "Search index");
+    followCatalogue();
+    detach(rebuildIndex(), "Search index");
     m_grid.setStockMap(listing->stockMap());
     syncGrid();
     syncCartKeys();
@@ -520,13 +547,13 @@ void CartScreenModel::open()
 
 void CartScreenModel::afterFirstFrame()
 {
-    if (!m_inventory || !m_cart)
+    if (!m_listing || !m_cart)
         return;
     m_listing->setSelectedCategoryId(0);
     m_listing->setSelectedMenu(0);
-    detach(m_inventory->getProductCategoryList(false), "Categories");
+    detach(m_categories->load(false), "Categories");
     // An order being edited keeps its own rounding.
-    if (!m_cart->isEditMode())
+    if (!Sale::isEditing())
         m_cart->setIsRoundOffEnabled(false);
     Q_EMIT customerTypeScrollRequested(customerTypePosition());
     m_searchText.clear();
@@ -542,7 +569,7 @@ void CartScreenModel::closeReset()
     m_searchText.clear();
     m_typingRecords.clear();
     Q_EMIT searchTextChanged();
-    if (m_inventory)
+    if (m_listing)
         m_listing->setSearchQuery(QString());
     if (!m_cart)
         return;
@@ -556,10 +583,10 @@ void CartScreenModel::closeReset()
 
 void CartScreenModel::refreshAfterEditor()
 {
-    if (!m_inventory)
+    if (!m_listing)
         return;
     m_listing->clearProductList();
-    detach(m_inventory->getProductCategoryList(false), "Categories");
+    detach(m_categories->load(false), "Categories");
     detach(m_listing->getProductList(true), "Product list");
 }
 
@@ -571,7 +598,7 @@ void CartScreenModel::fetchPrinters()
 
 void CartScreenModel::syncGrid()
 {
-    if (!m_inventory)
+    if (!m_listing)
         return;
     m_grid.setProducts(m_listing->products());
     if (!m_listing->products().isEmpty())
@@ -580,10 +607,10 @@ void CartScreenModel::syncGrid()
 
 void CartScreenModel::syncCartKeys()
 {
-    if (!m_cart)
+    if (!m_sale)
         return;
-    QStringList keys = m_cart->productLines().keys();
-    keys += m_cart->variantLines().keys();
+    QStringList keys = m_sale->productLines().keys();
+    keys += m_sale->variantLines().keys();
     m_grid.setCartKeys(keys);
 }
 
@@ -591,7 +618,7 @@ void CartScreenModel::syncCartKeys()
 
 void CartScreenModel::selectCategory(const QVariant &id)
 {
-    if (!m_inventory)
+    if (!m_listing)
         return;
     m_listing->setSelectedCategoryId(id.isValid() ? id.toLongLong() : 0);
     m_serverSearch.stop();
@@ -605,7 +632,7 @@ void CartScreenModel::selectCategory(const QVariant &id)
 
 void CartScreenModel::selectPriceCategory(int id)
 {
-    if (!m_inventory)
+    if (!m_listing)
         return;
     if (id == 0) {
         if (m_listing->selectedMenu() == 0)
@@ -613,13 +640,13 @@ void CartScreenModel::selectPriceCategory(int id)
         m_listing->setSelectedMenu(0);
         QPointer<CartScreenModel> self(this);
         detach([](QPointer<CartScreenModel> self) -> QCoro::Task<> {
-            co_await self->m_inventory->getProductCategoryList(false);
-            if (!self || !self->m_inventory)
+            co_await self->m_categories->load(false);
+            if (!self || !self->m_listing)
                 co_return;
             const qint64 current = self->m_listing->selectedCategoryId();
             qint64 keep = 0;
-            for (const QVariant &v : self->m_inventory->categoryFilterList())
-                if (v.toMap().value("id").toLongLong() == current)
+            for (const ProductCategory &c : self->m_categories->categories())
+                if (c.id.value_or(0) == current)
                     keep = current;
             self->m_listing->setSelectedCategoryId(keep);
             co_await self->m_listing->getProductList(false, 1);
@@ -629,7 +656,7 @@ void CartScreenModel::selectPriceCategory(int id)
     }
     if (id != m_listing->selectedMenu()) {
         m_listing->setSelectedMenu(id);
-        detach(m_inventory->getProductCategoryList(false), "Categories");
+        detach(m_categories->load(false), "Categories");
         detach(m_listing->getProductList(false, 1), "Product list");
     }
     Q_EMIT chipsChanged();
@@ -637,12 +664,12 @@ void CartScreenModel::selectPriceCategory(int id)
 
 bool CartScreenModel::menuSwitchNeedsQuestion(int id) const
 {
-    return m_cart && m_inventory && id != m_listing->selectedMenu() && !m_cart->cartProductItem().isEmpty();
+    return m_sale && m_listing && id != m_listing->selectedMenu() && !m_sale->cartProductItem().isEmpty();
 }
 
 void CartScreenModel::switchMenuClearingCart(int id)
 {
-    if (!m_cart || !m_inventory || id == m_listing->selectedMenu())
+    if (!m_cart || !m_listing || id == m_listing->selectedMenu())
         return;
     m_cart->clearCartItems();
     selectPriceCategory(id);
@@ -650,7 +677,7 @@ void CartScreenModel::switchMenuClearingCart(int id)
 
 void CartScreenModel::setSearch(const QString &text)
 {
-    if (!m_inventory)
+    if (!m_listing)
         return;
     if (m_searchText.isEmpty() && !text.isEmpty())
         keepListing();
@@ -691,7 +718,7 @@ void CartScreenModel::setSearch(const QString &text)
 
 void CartScreenModel::reloadListing()
 {
-    if (!m_inventory)
+    if (!m_listing)
         return;
     m_listing->clearProductList();
     detach(m_listing->getProductList(false, 1), "Product list");
@@ -700,7 +727,7 @@ void CartScreenModel::reloadListing()
 ProductSearchIndex::Scope CartScreenModel::searchScope()
 {
     ProductSearchIndex::Scope scope;
-    if (!m_inventory)
+    if (!m_listing)
         return scope;
     scope.categoryId = m_listing->selectedCategoryId();
     const int menu = m_listing->selectedMenu();
@@ -772,7 +799,7 @@ QCoro::Task<> CartScreenModel::runLocalSearch(QList<qint64> ids, quint64 ticket)
 
 void CartScreenModel::clearSearch()
 {
-    if (!m_inventory)
+    if (!m_listing)
         return;
     m_serverSearch.stop();
     ++m_searchTicket;
@@ -787,7 +814,7 @@ void CartScreenModel::clearSearch()
 
 void CartScreenModel::onScrolled(double position, double maxExtent)
 {
-    if (!m_inventory || !(maxExtent > 0) || position < maxExtent - 200)
+    if (!m_listing || !(maxExtent > 0) || position < maxExtent - 200)
         return;
     if (m_listing->isLoadingMore() || m_listing->currentPage() >= m_listing->totalPages())
         return;

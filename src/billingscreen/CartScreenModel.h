@@ -2,13 +2,16 @@
 // The billing screen's state over the application's cart and catalogue: the toolbar (title, table chip,
 // customer types), the price-category bar, the categories, the search (local index first, the server
 // only on a miss and debounced), paging, the grid, the add flows of a card, the scanner, holding the
-// cart with its duplicate check, and the close reset. The sale itself lives in CartController.
+// cart with its duplicate check, and the close reset. It reads the catalogue's services (listing,
+// categories, price categories, add-on selection) and the sale (`Sale`, its line changes through
+// `Sale::actions()`); the payment state and the held carts are still the cart engine's.
 
 #include "billingscreen/BarcodeWedge.h"
 #include "billingscreen/ProductGridModel.h"
 #include "billingscreen/ProductSearchIndex.h"
 #include "orders/BulkTableResponse.h"
 #include "catalog/Product.h"
+#include "core/Seam.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -18,9 +21,12 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+class AddOnSelection;
 class CartController;
+class CatalogCategories;
 class CatalogListing;
-class InventoryController;
+class CatalogPriceCategories;
+class Sale;
 
 class CartScreenModel : public QObject
 {
@@ -50,6 +56,14 @@ class CartScreenModel : public QObject
     Q_PROPERTY(bool scannerActive READ scannerActive WRITE setScannerActive NOTIFY scannerActiveChanged)
 
 public:
+    // Seams of other modules.
+    struct Hooks
+    {
+        // The tap of a card or a variant row.
+        Seam<void(const QString &asset, double volume)> playSound{"BillingScreen.playSound"};
+    };
+    static Hooks &hooks();
+
     explicit CartScreenModel(QObject *parent = nullptr);
     ~CartScreenModel() override;
 
@@ -163,9 +177,9 @@ public:
 
     BarcodeWedge &scanner() { return m_scanner; }
     static ProductSearchIndex &index();
-    // Keeps the shared index in step with the catalogue listing (installed once).
-    static void followCatalogue(InventoryController *inventory);
-    static QCoro::Task<> rebuildIndex(InventoryController *inventory, bool force = false);
+    // Keeps the shared index in step with the store's catalogue (installed once).
+    static void followCatalogue();
+    static QCoro::Task<> rebuildIndex(bool force = false);
 
 Q_SIGNALS:
     void argumentsChanged();
@@ -212,9 +226,16 @@ private:
     void playTap();
     QString trText(const QString &key) const;
 
+    // The engine: the payment state, the table of an edit, the held carts.
     QPointer<CartController> m_cart;
-    QPointer<InventoryController> m_inventory; // categories, price categories, tables
+    QPointer<Sale> m_sale;
+    // The catalogue's services, found together (the screen reads all of them or none).
     QPointer<CatalogListing> m_listing;
+    QPointer<CatalogCategories> m_categories;
+    QPointer<CatalogPriceCategories> m_priceCategories;
+    QPointer<AddOnSelection> m_addOns;
+    // The category records the chips were last built from (the chips change only when they do).
+    QVariantList m_categoryRecords;
     ProductGridModel m_grid;
     BarcodeWedge m_scanner;
     QTimer m_serverSearch;

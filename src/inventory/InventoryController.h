@@ -192,7 +192,6 @@ public:
     // Seams of other modules; each is optional.
     struct Hooks
     {
-        Seam<void(const QString &asset, double volume)> playSound{"Inventory.playSound"};
         // Closes this many routes (default: the navigator's pops).
         Seam<void(int)> closeRoutes{"Inventory.closeRoutes", SeamBase::Optional};
     };
