@@ -481,7 +481,7 @@ void CartScreenModel::open()
         return records;
     };
     m_categoryRecords = categoryRecords();
-    // The list is set on every read; the chips (and the bar's keyboard place) change only with it.
+    // The list is set on every read; the bar's chips are made again only when its records change.
     connect(m_categories, &CatalogCategories::changed, this, [this, categoryRecords] {
         QVariantList records = categoryRecords();
         if (records == m_categoryRecords)

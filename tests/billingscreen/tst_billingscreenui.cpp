@@ -11,6 +11,7 @@
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "app/Application.h"
+#include "billingscreen/BillingRules.h"
 #include "billingscreen/CartScreenModel.h"
 #include "cart/CartController.h"
 #include "catalog/AddOn.h"
@@ -19,7 +20,11 @@
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
+#include "catalog/CatalogCategories.h"
+#include "catalog/LocalCategoryRepository.h"
 #include "catalog/LocalRepositories.h"
+#include "db/AppDatabase.h"
+#include "db/daos/UnitsDao.h"
 #include "db/DatabaseService.h"
 #include "db/daos/ProductDao.h"
 #include "catalog/LocalProductRepository.h"
@@ -79,6 +84,17 @@ class BillingScreenUiTest : public QObject
             if (l.product.id == productId)
                 q += l.quantity;
         return q;
+    }
+    // The first text shown inside `from` (a chip's label).
+    static QString textIn(QQuickItem *from)
+    {
+        for (QQuickItem *child : from->childItems()) {
+            if (const QVariant t = child->property("text"); t.isValid())
+                return t.toString();
+            if (const QString inner = textIn(child); !inner.isEmpty())
+                return inner;
+        }
+        return {};
     }
     // A person's typing: keys further apart than a scanner's.
     void typeSlow(const QString &keys)
@@ -304,6 +320,69 @@ private Q_SLOTS:
         QTest::keyClick(view.get(), Qt::Key_Return);
         QTRY_VERIFY(item("cartSearchField")->hasActiveFocus());
         QTRY_COMPARE(item("productGrid")->property("count").toInt(), 6);
+    }
+
+    // The bars show what the catalogue holds once its lists are read again: after "ALL" the categories
+    // with products, after "MAIN MENU" the active price categories.
+    void barsFollowTheCatalogue_data()
+    {
+        QTest::addColumn<QByteArray>("categories");
+        QTest::addColumn<QByteArray>("priceCategories");
+        QTest::addColumn<QStringList>("shown"); // objectName=text
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("a category with products")
+            << QByteArray(R"([{"id":31,"name":"Bakery","productCount":2}])") << QByteArray("[]")
+            << QStringList{"category_0=ALL", "category_31=BAKERY"} << QStringList{"priceCategoryBar"};
+        QTest::newRow("a category without products")
+            << QByteArray(R"([{"id":31,"name":"Bakery","productCount":2},{"id":32,"name":"Empty","productCount":0}])")
+            << QByteArray("[]") << QStringList{"category_31=BAKERY"} << QStringList{"category_32"};
+        QTest::newRow("an active and an inactive price category") << QByteArray("[]")
+            << QByteArray(R"([{"id":7,"name":"Wholesale","status":"ACTIVE"},{"id":8,"name":"Festive","status":"INACTIVE"}])")
+            << QStringList{"priceChip_0=MAIN MENU", "priceChip_7=WHOLESALE"} << QStringList{"priceChip_8"};
+    }
+    void barsFollowTheCatalogue()
+    {
+        QFETCH(QByteArray, categories);
+        QFETCH(QByteArray, priceCategories);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, absent);
+        AppDatabase &db = DatabaseService::database();
+        auto restore = qScopeGuard([&] {
+            db.connection().execute(QStringLiteral("DELETE FROM product_categories"));
+            db.connection().execute(QStringLiteral("DELETE FROM price_category_masters"));
+        });
+        QList<ProductCategory> records;
+        for (const Json &j : json::parse(categories)) {
+            ProductCategory c = ProductCategory::fromJson(j);
+            c.storeId = kStore;
+            records << c;
+        }
+        catalog::localCategoryRepository().saveCategoriesBatch(records);
+        const Json prices = json::parse(priceCategories);
+        PriceCategoriesDao(db).saveFromApi(QList<Json>(prices.begin(), prices.end()), kStore);
+        run(CatalogCategories::find()->load());
+        run(CatalogPriceCategories::find()->load());
+        for (const QString &entry : shown) {
+            const QString name = entry.section(QLatin1Char('='), 0, 0);
+            QTRY_VERIFY2(item(name) && item(name)->isVisible(), qPrintable(name));
+            QCOMPARE(textIn(item(name)), entry.section(QLatin1Char('='), 1));
+        }
+        for (const QString &name : absent)
+            QVERIFY2(!item(name) || !item(name)->isVisible(), qPrintable(name));
+    }
+
+    // A card takes the in-cart colour with the product's first line and loses it with the cart emptied.
+    void cardColourFollowsTheSale()
+    {
+        auto *model = view->rootObject()->findChild<CartScreenModel *>();
+        QVERIFY(model);
+        const qint64 id = model->grid()->data(model->grid()->index(1), ProductGridModel::ProductIdRole).toLongLong();
+        QVERIFY(kiravo::test::click(*view, "productCard_1"));
+        QTRY_COMPARE(quantityOf(id), 1);
+        QTRY_COMPARE(item("productCard_1")->property("color").value<QColor>(), QColor(billingrules::kLightGreen));
+        QCOMPARE(item("productCard_0")->property("color").value<QColor>(), QColor(billingrules::kWhite));
+        run(cart->clearCart());
+        QTRY_COMPARE(item("productCard_1")->property("color").value<QColor>(), QColor(billingrules::kWhite));
     }
 
     // A scan while a checkout field that saves on every keystroke has the focus: the product is added,
