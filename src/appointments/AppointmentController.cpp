@@ -589,7 +589,7 @@ QCoro::Task<BaseResponse> AppointmentController::createBooking()
         co_return refusal(QStringLiteral("No sale"));
     if (sale()->grandTotal() < 0 && payment()->dueAmount() >= 0)
         co_return refusal(localText("gr_tot_neg"));
-    const QString why = customerRefusal(c->customerForm()->name(), c->customerForm()->mobile());
+    const QString why = customerRefusal(CustomerForm::current()->name(), CustomerForm::current()->mobile());
     if (!why.isEmpty()) {
         ToastBus::show(why);
         co_return refusal(why);
@@ -633,7 +633,7 @@ QCoro::Task<BaseResponse> AppointmentController::editBooking(QString identifier)
         co_return refusal(QStringLiteral("No sale"));
     if (sale()->grandTotal() < 0)
         co_return refusal(localText("gr_tot_neg"));
-    const QString why = customerRefusal(c->customerForm()->name(), c->customerForm()->mobile());
+    const QString why = customerRefusal(CustomerForm::current()->name(), CustomerForm::current()->mobile());
     if (!why.isEmpty()) {
         ToastBus::show(why);
         co_return refusal(why);
@@ -681,8 +681,8 @@ QCoro::Task<> AppointmentController::afterSuccess(bool edit)
         payment()->setAssignedStaffName(QString());
         payment()->setAssignedStaffId(0);
         payment()->setStaffNameController(QString());
-        c->customerForm()->setName(QString());
-        c->customerForm()->setMobile(QString());
+        CustomerForm::current()->setName(QString());
+        CustomerForm::current()->setMobile(QString());
         // No ticket stays chosen for the next sale.
         const QList<QPair<qint64, bool>> kots = saleTable()->selectedKotIds();
         for (const auto &k : kots)

@@ -176,8 +176,8 @@ QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
     co_await c->clearCart();
     if (!self) co_return false;
     payment()->setCustomerType(QStringLiteral("APPOINTMENT"));
-    c->customerForm()->setMobile(a.walkinCustomer.mobile);
-    c->customerForm()->setName(a.walkinCustomer.name);
+    CustomerForm::current()->setMobile(a.walkinCustomer.mobile);
+    CustomerForm::current()->setName(a.walkinCustomer.name);
     payment()->setDueAmount(a.walkinCustomer.dueAmount);
     payment()->setOrderDateController(a.appointmentDate);
     payment()->setOrderTimeController(a.appointmentStartTime);

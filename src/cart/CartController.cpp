@@ -46,7 +46,7 @@ void forwardChanges(QObject *owner, QObject *facade)
 } // namespace
 
 CartController::CartController(QObject *parent)
-    : QObject(parent), m_customer(new CustomerForm(this)), m_sale(std::make_shared<Sale>()),
+    : QObject(parent), m_customer(std::make_shared<CustomerForm>()), m_sale(std::make_shared<Sale>()),
       m_productLines(m_sale->m_productLines), m_variantLines(m_sale->m_variantLines), m_editIds(m_sale->m_editIds),
       m_stockUsage(m_sale->m_stockUsage), m_reservedQtyMap(m_sale->m_reservedQtyMap),
       m_cartItems(m_sale->m_cartItems), m_linesGeneration(m_sale->m_linesGeneration),
@@ -67,12 +67,12 @@ CartController::CartController(QObject *parent)
             &CartController::specialInstructionsControllerChanged);
     connect(m_payment.get(), &SalePayment::loyaltyChanged, this, &CartController::loyaltyChanged);
     connect(m_table.get(), &SaleTable::selectedTableChanged, this, &CartController::selectedTableChanged);
-    connect(m_customer, &CustomerForm::nameChanged, this, &CartController::customerNameControllerChanged);
-    connect(m_customer, &CustomerForm::mobileChanged, this, &CartController::customerMobileControllerChanged);
-    connect(m_customer, &CustomerForm::gstNumberChanged, this, &CartController::customerGstEditingControllerChanged);
-    connect(m_customer, &CustomerForm::addressLine1Changed, this,
+    connect(m_customer.get(), &CustomerForm::nameChanged, this, &CartController::customerNameControllerChanged);
+    connect(m_customer.get(), &CustomerForm::mobileChanged, this, &CartController::customerMobileControllerChanged);
+    connect(m_customer.get(), &CustomerForm::gstNumberChanged, this, &CartController::customerGstEditingControllerChanged);
+    connect(m_customer.get(), &CustomerForm::addressLine1Changed, this,
             &CartController::customerAddressLine1EditingControllerChanged);
-    connect(m_customer, &CustomerForm::birthdayChanged, this, &CartController::customerBirthdayControllerChanged);
+    connect(m_customer.get(), &CustomerForm::birthdayChanged, this, &CartController::customerBirthdayControllerChanged);
     const QDateTime now = Clock::get().now();
     setSelectedDate(now);
     setOrderDate(now);
@@ -90,7 +90,8 @@ CartController::CartController(QObject *parent)
 CartController::~CartController()
 {
     m_sale->setActions(nullptr);
-    for (QObject *owner : std::initializer_list<QObject *>{m_sale.get(), m_payment.get(), m_table.get()})
+    for (QObject *owner :
+         std::initializer_list<QObject *>{m_sale.get(), m_payment.get(), m_table.get(), m_customer.get()})
         disconnect(owner, nullptr, this, nullptr);
 }
 
@@ -100,6 +101,7 @@ void CartController::onInit()
     registry.putShared<Sale>(m_sale, true);
     registry.putShared<SalePayment>(m_payment, true);
     registry.putShared<SaleTable>(m_table, true);
+    registry.putShared<CustomerForm>(m_customer, true);
 }
 
 void CartController::onClose()
@@ -111,6 +113,8 @@ void CartController::onClose()
         registry.remove<SalePayment>(true);
     if (registry.tryFind<SaleTable>() == m_table.get())
         registry.remove<SaleTable>(true);
+    if (registry.tryFind<CustomerForm>() == m_customer.get())
+        registry.remove<CustomerForm>(true);
 }
 
 void CartController::ensureRegistered()

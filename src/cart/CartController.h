@@ -149,7 +149,7 @@ public:
 
     // ---- customer ------------------------------------------------------------------------------
     // The sale's customer form (owned by the engine).
-    CustomerForm *customerForm() const { return m_customer; }
+    CustomerForm *customerForm() const { return m_customer.get(); }
     QString customerNameController() const { return m_customer->name(); }
     void setCustomerNameController(const QString &v) { m_customer->setName(v); }
     QString customerMobileController() const { return m_customer->mobile(); }
@@ -166,7 +166,8 @@ public:
     // How the sale is paid and filed; its table and tickets.
     SalePayment *payment() const { return m_payment.get(); }
     SaleTable *table() const { return m_table.get(); }
-    // The registry's hooks: the sale, its payment and its table are registered and dropped with the engine.
+    // The registry's hooks: the sale, its payment, its table and its customer form are registered and dropped
+    // with the engine.
     void onInit();
     void onClose();
     int cartViewMode() const { return m_sale->cartViewMode(); }
@@ -460,7 +461,7 @@ private:
     QList<std::optional<struct StockCartLine>> stockLines() const;
     QString selectedStoreId() const;
 
-    CustomerForm *m_customer = nullptr;
+    std::shared_ptr<CustomerForm> m_customer;
     // The sale's state, held by the sale; the line changes below write it through these names.
     std::shared_ptr<Sale> m_sale;
     OrderedMap<CartLineState> &m_productLines, &m_variantLines;

@@ -205,8 +205,8 @@ void CheckoutPanel::connectSources()
         if (hasTable())
             Q_EMIT leavePageRequested();
     });
-    on(c->customerForm(), &CustomerForm::nameChanged, [this] { Q_EMIT customerChanged(); });
-    on(c->customerForm(), &CustomerForm::mobileChanged, [this] { Q_EMIT customerChanged(); });
+    on(CustomerForm::current(), &CustomerForm::nameChanged, [this] { Q_EMIT customerChanged(); });
+    on(CustomerForm::current(), &CustomerForm::mobileChanged, [this] { Q_EMIT customerChanged(); });
     // The automatic charges follow the order type, which is chosen outside the panel.
     on(paid, &SalePayment::customerTypeChanged, [this] {
         kvsync::startDetached(applyAutoChargesOnTypeChange(), QStringLiteral("Auto-charges"));
@@ -518,13 +518,13 @@ void CheckoutPanel::answerQuestion(bool yes)
 QString CheckoutPanel::nameError() const
 {
     CartController *c = cart();
-    return c ? c->customerForm()->nameError(payment()->amountCollected(), sale()->grandTotal()) : QString();
+    return c ? CustomerForm::current()->nameError(payment()->amountCollected(), sale()->grandTotal()) : QString();
 }
 
 QString CheckoutPanel::mobileError() const
 {
     CartController *c = cart();
-    return c ? c->customerForm()->mobileError(payment()->amountCollected(), sale()->grandTotal()) : QString();
+    return c ? CustomerForm::current()->mobileError(payment()->amountCollected(), sale()->grandTotal()) : QString();
 }
 
 void CheckoutPanel::validateCustomer() { setIsMobileValid(mobileError().isEmpty()); }
@@ -541,7 +541,7 @@ void CheckoutPanel::removeLoyaltyDiscount()
 // Emptying the name or the mobile empties the whole customer, the previous due with it.
 void CheckoutPanel::clearCustomer(CartController *c)
 {
-    CustomerForm *form = c->customerForm();
+    CustomerForm *form = CustomerForm::current();
     form->setName({});
     form->setMobile({});
     payment()->setRemarkController({});
@@ -558,7 +558,7 @@ void CheckoutPanel::followCustomer(CartController *c, const QString &typed)
     if (auto *customers = find<CustomerController>())
         customers->getCustomerSuggestions(typed);
     const bool loyalty = find<InvoiceController>() && find<InvoiceController>()->enableLoyaltyDiscount();
-    if (c->customerForm()->hasFullMobile()) {
+    if (CustomerForm::current()->hasFullMobile()) {
         c->scheduleGrandTotal(payment()->amountCollected());
         if (loyalty)
             kvsync::startDetached(c->fetchdiscountlist(), QStringLiteral("Loyalty lookup"));
@@ -575,7 +575,7 @@ void CheckoutPanel::editCustomerName(const QString &text)
         return;
     if (text.isEmpty())
         clearCustomer(c);
-    c->customerForm()->setName(text);
+    CustomerForm::current()->setName(text);
     followCustomer(c, text);
 }
 
@@ -586,7 +586,7 @@ void CheckoutPanel::editCustomerMobile(const QString &text)
         return;
     if (text.isEmpty())
         clearCustomer(c);
-    c->customerForm()->setMobile(text);
+    CustomerForm::current()->setMobile(text);
     if (!isMobileValid())
         setIsMobileValid(true);
     followCustomer(c, text);
@@ -596,7 +596,7 @@ void CheckoutPanel::leaveCustomerField()
 {
     CartController *c = cart();
     auto *invoice = find<InvoiceController>();
-    if (c && invoice && invoice->enableLoyaltyDiscount() && c->customerForm()->hasFullMobile())
+    if (c && invoice && invoice->enableLoyaltyDiscount() && CustomerForm::current()->hasFullMobile())
         kvsync::startDetached(c->fetchdiscountlist(), QStringLiteral("Loyalty lookup"));
 }
 
@@ -610,11 +610,11 @@ void CheckoutPanel::pickSuggestion(int index)
     const CustomerForm::Picked shown{picked.name.value_or(QString()), picked.mobile.value_or(QString()),
                                      picked.gstNumber.value_or(QString()), picked.addressLine1.value_or(QString())};
     // Only the customer already picked (mobile and name) closes the list; a typed mobile is filled in.
-    if (c->customerForm()->shows(shown)) {
+    if (CustomerForm::current()->shows(shown)) {
         customers->getCustomerSuggestions(QString());
         return;
     }
-    c->customerForm()->pick(shown);
+    CustomerForm::current()->pick(shown);
     const double previous = payment()->dueAmount();
     payment()->setDueAmount(picked.due());
     customers->getCustomerSuggestions(QString());

@@ -633,7 +633,7 @@ private slots:
         QCOMPARE(changed.count(), 2);
     }
 
-    // The payment and the table are registered and dropped with the engine; the state that is no QML
+    // The payment, the table and the customer form are registered and dropped with the engine; the state that is no QML
     // property (the split, the loyalty schemes, the table and tickets picked, the charges) is theirs too.
     void ownersAreTheRegisteredEngines()
     {
@@ -643,9 +643,11 @@ private slots:
         auto *registered = registry.put(std::make_unique<CartController>());
         QCOMPARE(SalePayment::current(), registered->payment());
         QCOMPARE(SaleTable::current(), registered->table());
+        QCOMPARE(CustomerForm::current(), registered->customerForm());
         registry.remove<CartController>(true);
         QVERIFY(!SalePayment::current());
         QVERIFY(!SaleTable::current());
+        QVERIFY(!CustomerForm::current());
 
         SplitPaymentMethod cash;
         cash.paymentMethod = QStringLiteral("CASH");
