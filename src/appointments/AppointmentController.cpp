@@ -3,6 +3,9 @@
 
 #include "appointments/AttachmentController.h"
 #include "cart/CartController.h"
+#include "cart/Sale.h"
+#include "cart/SalePayment.h"
+#include "cart/SaleTable.h"
 #include "catalog/CatalogListing.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
@@ -153,6 +156,10 @@ QStringList AppointmentController::appointmentTypes()
 }
 
 CartController *AppointmentController::cart() const { return Registry::instance().tryFind<CartController>(); }
+
+Sale *AppointmentController::sale() { return Sale::current(); }
+SalePayment *AppointmentController::payment() { return SalePayment::current(); }
+SaleTable *AppointmentController::saleTable() { return SaleTable::current(); }
 
 QString AppointmentController::selectedStoreId() const
 {
@@ -431,9 +438,9 @@ QVariantList AppointmentController::lineDetails(const Cart &l, bool billing)
 QVariantList AppointmentController::lineDetailsAt(int index, bool billing) const
 {
     const CartController *c = cart();
-    if (!c || index < 0 || index >= int(c->cartItems().size()))
+    if (!c || index < 0 || index >= int(sale()->cartItems().size()))
         return {};
-    return lineDetails(c->cartItems()[index], billing);
+    return lineDetails(sale()->cartItems()[index], billing);
 }
 
 QVariantList AppointmentController::totalsRows(bool billing) const
@@ -580,9 +587,9 @@ QCoro::Task<BaseResponse> AppointmentController::createBooking()
     CartController *c = cart();
     if (!c)
         co_return refusal(QStringLiteral("No sale"));
-    if (c->grandTotal() < 0 && c->dueAmount() >= 0)
+    if (sale()->grandTotal() < 0 && payment()->dueAmount() >= 0)
         co_return refusal(localText("gr_tot_neg"));
-    const QString why = customerRefusal(c->customerForm()->name(), c->customerForm()->mobile());
+    const QString why = customerRefusal(CustomerForm::current()->name(), CustomerForm::current()->mobile());
     if (!why.isEmpty()) {
         ToastBus::show(why);
         co_return refusal(why);
@@ -624,9 +631,9 @@ QCoro::Task<BaseResponse> AppointmentController::editBooking(QString identifier)
     CartController *c = cart();
     if (!c)
         co_return refusal(QStringLiteral("No sale"));
-    if (c->grandTotal() < 0)
+    if (sale()->grandTotal() < 0)
         co_return refusal(localText("gr_tot_neg"));
-    const QString why = customerRefusal(c->customerForm()->name(), c->customerForm()->mobile());
+    const QString why = customerRefusal(CustomerForm::current()->name(), CustomerForm::current()->mobile());
     if (!why.isEmpty()) {
         ToastBus::show(why);
         co_return refusal(why);
@@ -668,18 +675,18 @@ QCoro::Task<> AppointmentController::afterSuccess(bool edit)
 {
     QPointer<AppointmentController> self(this);
     if (CartController *c = cart()) {
-        c->setPaymentSplit({});
+        payment()->setPaymentSplit({});
         co_await c->clearCart();
         if (!self) co_return;
-        c->setAssignedStaffName(QString());
-        c->setAssignedStaffId(0);
-        c->setStaffNameController(QString());
-        c->customerForm()->setName(QString());
-        c->customerForm()->setMobile(QString());
+        payment()->setAssignedStaffName(QString());
+        payment()->setAssignedStaffId(0);
+        payment()->setStaffNameController(QString());
+        CustomerForm::current()->setName(QString());
+        CustomerForm::current()->setMobile(QString());
         // No ticket stays chosen for the next sale.
-        const QList<QPair<qint64, bool>> kots = c->selectedKotIds();
+        const QList<QPair<qint64, bool>> kots = saleTable()->selectedKotIds();
         for (const auto &k : kots)
-            c->setSelectedKot(k.first, false);
+            saleTable()->setSelectedKot(k.first, false);
     }
     clearAddress();
     clearData();
@@ -728,10 +735,10 @@ QCoro::Task<> AppointmentController::saveRun(QString mode, QString appointmentId
             }
             const QStringList urls = co_await attachmentsToSend();
             if (!self) co_return;
-            const int before = c->cartItemCount();
+            const int before = sale()->lineCount();
             co_await c->createAppointmentOrder(appointmentId, amountCollectedController(), urls);
             if (!self) co_return;
-            ok = before > 0 && c->cartItemCount() == 0;
+            ok = before > 0 && sale()->lineCount() == 0;
             if (ok) {
                 clearData();
                 co_await fetchAllAppointments();
@@ -863,9 +870,9 @@ QCoro::Task<> AppointmentController::openSummaryRun(QString mode)
     if (mode == QLatin1String("bill")) {
         co_await c->fetchdiscountlist();
     } else {
-        c->setDiscount(0);
-        c->setDiscountValue(0);
-        c->setDiscountController(QString());
+        sale()->setDiscount(0);
+        sale()->setDiscountValue(0);
+        sale()->setDiscountController(QString());
         c->applyNextTimeDiscount(std::nullopt);
         co_await c->applyDiscount(std::nullopt, 0);
         if (!c)
@@ -883,21 +890,22 @@ QCoro::Task<> AppointmentController::openSummaryRun(QString mode)
     if (c->isEditMode()) {
         c->scheduleGrandTotal();
     } else {
-        const QString type = c->customerType().toUpper();
-        if (type == QLatin1String("DINE_IN") && c->selectedTable().tableNo)
-            c->setOrderStatus(QStringLiteral("PENDING"));
+        const QString type = payment()->customerType().toUpper();
+        if (type == QLatin1String("DINE_IN") && saleTable()->selectedTable().tableNo)
+            payment()->setOrderStatus(QStringLiteral("PENDING"));
         else
-            c->setOrderStatus(type == QLatin1String("DELIVERY") ? QStringLiteral("DELIVERED") : QStringLiteral("COMPLETED"));
+            payment()->setOrderStatus(type == QLatin1String("DELIVERY") ? QStringLiteral("DELIVERED")
+                                                                        : QStringLiteral("COMPLETED"));
     }
     // The order's date field starts from the cart's picker date, the time field from now ("dd-MM-yyyy", "hh:mm AM").
     const QDateTime now = QDateTime::currentDateTime();
-    const QDate day = c->pickerDate().isValid() ? c->pickerDate().date() : now.date();
-    c->setOrderDateController(day.toString(QStringLiteral("dd-MM-yyyy")));
-    c->setOrderTimeController(QLocale::c().toString(now.time(), QStringLiteral("hh:mm AP")));
+    const QDate day = payment()->pickerDate().isValid() ? payment()->pickerDate().date() : now.date();
+    payment()->setOrderDateController(day.toString(QStringLiteral("dd-MM-yyyy")));
+    payment()->setOrderTimeController(QLocale::c().toString(now.time(), QStringLiteral("hh:mm AP")));
     // The bill number's prefix and serial, from the store's settings as they stand.
     if (auto *invoices = Registry::instance().tryFind<InvoiceController>()) {
-        c->setBillNoPrefixController(invoices->billNoPrefix());
-        c->setBillSerialController(QString::number(invoices->storeBillSerial()));
+        payment()->setBillNoPrefixController(invoices->billNoPrefix());
+        payment()->setBillSerialController(QString::number(invoices->storeBillSerial()));
     }
     c->scheduleGrandTotal();
 }
@@ -908,7 +916,7 @@ QCoro::Task<> AppointmentController::setSummaryKot(bool on)
     if (!c)
         co_return;
     m_summaryKot = on;
-    c->setIsCreatingKot(on);
+    saleTable()->setIsCreatingKot(on);
     co_await c->calculateGrandTotal();
 }
 
@@ -924,7 +932,7 @@ void AppointmentController::summaryClosed()
         return;
     m_summaryKot = false;
     if (CartController *c = cart()) {
-        c->setIsCreatingKot(false);
+        saleTable()->setIsCreatingKot(false);
         c->scheduleGrandTotal();
     }
 }
@@ -934,21 +942,21 @@ void AppointmentController::choosePayment(const QString &method)
     CartController *c = cart();
     if (!c)
         return;
-    const bool fromCredit = c->paymentMethod().toUpper() == QLatin1String("CREDIT");
-    c->setPaymentMethod(method);
+    const bool fromCredit = payment()->paymentMethod().toUpper() == QLatin1String("CREDIT");
+    payment()->setPaymentMethod(method);
     if (method.toUpper() == QLatin1String("CREDIT")) {
-        c->setIsAmountCollected(false);
+        payment()->setIsAmountCollected(false);
         m_amountTyped = true;
         setAmountCollectedController(QStringLiteral("0"));
         setAmountCollected(0);
         return;
     }
-    c->setIsAmountCollected(true);
+    payment()->setIsAmountCollected(true);
     // Leaving credit collects the balance again; an amount the cashier typed stands through other changes.
     if (fromCredit)
         m_amountTyped = false;
     c->scheduleGrandTotal();
-    followGrandTotal(c->grandTotal());
+    followGrandTotal(sale()->grandTotal());
 }
 
 QString AppointmentController::splitUpi(const QString &source, const QString &cash)
@@ -974,7 +982,7 @@ bool AppointmentController::submitSplit(const QString &cashText, const QString &
     a.amount = cash;
     b.paymentMethod = QStringLiteral("UPI");
     b.amount = upi;
-    c->setPaymentSplit({a, b});
+    payment()->setPaymentSplit({a, b});
     return true;
 }
 

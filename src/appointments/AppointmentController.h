@@ -23,6 +23,9 @@
 #include <optional>
 
 class CartController;
+class Sale;
+class SalePayment;
+class SaleTable;
 struct Cart;
 
 class AppointmentController : public QObject
@@ -237,6 +240,10 @@ private:
     void setLoading(const QString &status, bool on);
     QString selectedStoreId() const;
     CartController *cart() const;
+    // The registered sale's figures, payment and table (the cart module registers them with the engine).
+    static Sale *sale();
+    static SalePayment *payment();
+    static SaleTable *saleTable();
     QCoro::Task<QStringList> attachmentsToSend();
     QString m_loadedReference; // the booking loaded for an edit or a bill
     QCoro::Task<> printAfterSave(QString referenceId);

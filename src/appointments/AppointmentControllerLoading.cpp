@@ -3,6 +3,9 @@
 
 #include "appointments/AttachmentController.h"
 #include "cart/CartController.h"
+#include "cart/Sale.h"
+#include "cart/SalePayment.h"
+#include "cart/SaleTable.h"
 #include "catalog/UnitHelper.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
@@ -48,7 +51,7 @@ QCoro::Task<> AppointmentController::startRun(QString mode, QVariantMap appointm
         }
     }
     CartController *c = cart();
-    if (c && c->cartItemCount() > 0) {
+    if (c && sale()->lineCount() > 0) {
         m_parkMode = mode;
         m_parkAppointment = appointmentMap;
         setParkQuestion(localText("appt_park_q"));
@@ -93,7 +96,7 @@ QCoro::Task<> AppointmentController::proceed(QString mode, QVariantMap appointme
         clearAddress();
         co_await c->clearCart();
         if (!self) co_return;
-        c->setCustomerType(QStringLiteral("APPOINTMENT"));
+        payment()->setCustomerType(QStringLiteral("APPOINTMENT"));
         Q_EMIT openPickerRequested(mode, QString());
         co_return;
     }
@@ -172,15 +175,15 @@ QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
     AttachmentController *files = attachments();
     co_await c->clearCart();
     if (!self) co_return false;
-    c->setCustomerType(QStringLiteral("APPOINTMENT"));
-    c->customerForm()->setMobile(a.walkinCustomer.mobile);
-    c->customerForm()->setName(a.walkinCustomer.name);
-    c->setDueAmount(a.walkinCustomer.dueAmount);
-    c->setOrderDateController(a.appointmentDate);
-    c->setOrderTimeController(a.appointmentStartTime);
-    c->setAssignedStaffId(a.assignedStaffId);
-    c->setAssignedStaffName(a.assignedStaffName);
-    c->setStaffNameController(a.assignedStaffName);
+    payment()->setCustomerType(QStringLiteral("APPOINTMENT"));
+    CustomerForm::current()->setMobile(a.walkinCustomer.mobile);
+    CustomerForm::current()->setName(a.walkinCustomer.name);
+    payment()->setDueAmount(a.walkinCustomer.dueAmount);
+    payment()->setOrderDateController(a.appointmentDate);
+    payment()->setOrderTimeController(a.appointmentStartTime);
+    payment()->setAssignedStaffId(a.assignedStaffId);
+    payment()->setAssignedStaffName(a.assignedStaffName);
+    payment()->setStaffNameController(a.assignedStaffName);
     setSelectedAppointmentDate(QDateTime(day, QTime(0, 0)));
     files->clearAll();
     files->setInitialUrls(a.attachmentUrls);
@@ -203,7 +206,7 @@ QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
         initAddress(a);
     setDescriptionController(a.description);
     // A booking is a sale (stock checked, loyalty looked up), never the invoice mode.
-    c->setCartViewMode(0);
+    sale()->setCartViewMode(0);
 
     for (const Json &raw : std::as_const(a.productItems)) {
         const BookedItem item = readBookedItem(raw);
@@ -221,7 +224,7 @@ QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
             if (editable) {
                 const QString stem = QString::number(item.productId) + addOnKeyPart(item.addons);
                 double existing = 0;
-                for (const auto &[key, qty] : c->cartProductItem()) {
+                for (const auto &[key, qty] : sale()->cartProductItem()) {
                     Q_UNUSED(qty)
                     if (!key.startsWith(QString::number(item.productId) + QLatin1Char('_')))
                         continue;
@@ -233,20 +236,20 @@ QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
                         break;
                     }
                 }
-                CartController::UpdateOptions o;
+                CartUpdateOptions o;
                 o.price = existing > 0 ? product.price.value_or(0) + item.price : item.price;
                 o.mrp = product.mrp;
                 o.selectedProductAddons = item.addons;
                 o.setItem = false;
-                co_await c->updateQuantity(product, std::nullopt, 1, item.remark.value_or(QString()),
-                                           existing + item.unit, item.unitName.toUpper(), o);
+                co_await sale()->actions()->updateQuantity(product, std::nullopt, 1, item.remark.value_or(QString()),
+                                                           existing + item.unit, item.unitName.toUpper(), o);
             } else {
                 product.price = item.price;
-                CartController::AddOptions o;
+                CartAddOptions o;
                 o.checkStock = false;
                 o.setItem = false;
                 o.selectedProductAddons = item.addons;
-                co_await c->addItem(product, std::nullopt, qint64(item.quantity), o);
+                co_await sale()->actions()->addItem(product, std::nullopt, qint64(item.quantity), o);
             }
         } else {
             std::optional<Variants> variant;
@@ -262,7 +265,7 @@ QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
                 // A line of this variant and add-ons whose key carries no unit name is joined.
                 const QString stem = QString::number(item.productId) + QLatin1Char('_') + *item.variantId + addOnKeyPart(item.addons);
                 double existing = 0;
-                for (const auto &[key, qty] : c->cartVariantItem()) {
+                for (const auto &[key, qty] : sale()->cartVariantItem()) {
                     Q_UNUSED(qty)
                     if (!key.startsWith(QString::number(item.productId) + QLatin1Char('_') + *item.variantId))
                         continue;
@@ -275,20 +278,20 @@ QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
                         break;
                     }
                 }
-                CartController::UpdateOptions o;
+                CartUpdateOptions o;
                 o.price = existing > 0 ? variant->price.value_or(0) * (existing + item.unit) : item.price;
                 o.mrp = variant->mrp;
                 o.selectedVariantAddons = item.addons;
                 o.setItem = false;
-                co_await c->updateQuantity(product, variant, 1, item.remark.value_or(QString()), existing + item.unit,
-                                           item.unitName.toUpper(), o);
+                co_await sale()->actions()->updateQuantity(product, variant, 1, item.remark.value_or(QString()),
+                                                           existing + item.unit, item.unitName.toUpper(), o);
             } else {
                 variant->remark = item.remark;
-                CartController::AddOptions o;
+                CartAddOptions o;
                 o.checkStock = false;
                 o.setItem = false;
                 o.selectedVariantAddons = item.addons;
-                co_await c->addItem(product, variant, qint64(item.quantity), o);
+                co_await sale()->actions()->addItem(product, variant, qint64(item.quantity), o);
             }
         }
         if (!self) co_return false;

@@ -20,6 +20,7 @@
 
 #include <QCoroSignal>
 #include <QCoroTimer>
+#include <QMetaProperty>
 #include <QTimer>
 #include <QVarLengthArray>
 #include <QDebug>
@@ -28,31 +29,50 @@
 
 using namespace cartmath;
 
+namespace {
+// Connects each change signal of `owner`'s properties to the one of `facade`'s property of the same name.
+void forwardChanges(QObject *owner, QObject *facade)
+{
+    const QMetaObject *from = owner->metaObject();
+    const QMetaObject *to = facade->metaObject();
+    for (int i = from->propertyOffset(); i < from->propertyCount(); ++i) {
+        const QMetaProperty source = from->property(i);
+        const int j = to->indexOfProperty(source.name());
+        if (j < 0 || !source.hasNotifySignal() || !to->property(j).hasNotifySignal())
+            continue;
+        QObject::connect(owner, source.notifySignal(), facade, to->property(j).notifySignal());
+    }
+}
+} // namespace
+
 CartController::CartController(QObject *parent)
-    : QObject(parent), m_customer(new CustomerForm(this)), m_sale(std::make_shared<Sale>()),
+    : QObject(parent), m_customer(std::make_shared<CustomerForm>()), m_sale(std::make_shared<Sale>()),
       m_productLines(m_sale->m_productLines), m_variantLines(m_sale->m_variantLines), m_editIds(m_sale->m_editIds),
       m_stockUsage(m_sale->m_stockUsage), m_reservedQtyMap(m_sale->m_reservedQtyMap),
       m_cartItems(m_sale->m_cartItems), m_linesGeneration(m_sale->m_linesGeneration),
       m_cartProducts(m_sale->m_cartProducts), m_cartProductKeys(m_sale->m_cartProductKeys),
-      m_orderBeingEdited(m_sale->m_orderBeingEdited)
+      m_orderBeingEdited(m_sale->m_orderBeingEdited), m_payment(std::make_shared<SalePayment>()),
+      m_table(std::make_shared<SaleTable>()), m_charges(m_sale->m_charges), m_paymentSplit(m_payment->m_paymentSplit),
+      m_appliedLoyalty(m_payment->m_appliedLoyalty), m_nextTimeLoyalty(m_payment->m_nextTimeLoyalty),
+      m_selectedTable(m_table->m_selectedTable), m_selectedOrderId(m_table->m_selectedOrderId),
+      m_selectedKotIds(m_table->m_selectedKotIds)
 {
     m_sale->setActions(this);
     connect(this, &CartController::cartItemsChanged, m_sale.get(), &Sale::linesChanged);
     connect(m_sale.get(), &Sale::queueAdvanced, this, &CartController::queueAdvanced);
-    connect(m_sale.get(), &Sale::cartViewModeChanged, this, &CartController::cartViewModeChanged);
+    // The owners' fields under the same names: each change signal is the engine's too.
+    for (QObject *owner : std::initializer_list<QObject *>{m_sale.get(), m_payment.get(), m_table.get()})
+        forwardChanges(owner, this);
     connect(m_sale.get(), &Sale::specialInstructionsChanged, this,
             &CartController::specialInstructionsControllerChanged);
-    connect(m_sale.get(), &Sale::isOrderModeChanged, this, &CartController::isOrderModeChanged);
-    connect(m_sale.get(), &Sale::itemTotalChanged, this, &CartController::itemTotalChanged);
-    connect(m_sale.get(), &Sale::discountTypeChanged, this, &CartController::discountTypeChanged);
-    connect(m_sale.get(), &Sale::discountValueChanged, this, &CartController::discountValueChanged);
-    connect(m_sale.get(), &Sale::discountControllerChanged, this, &CartController::discountControllerChanged);
-    connect(m_customer, &CustomerForm::nameChanged, this, &CartController::customerNameControllerChanged);
-    connect(m_customer, &CustomerForm::mobileChanged, this, &CartController::customerMobileControllerChanged);
-    connect(m_customer, &CustomerForm::gstNumberChanged, this, &CartController::customerGstEditingControllerChanged);
-    connect(m_customer, &CustomerForm::addressLine1Changed, this,
+    connect(m_payment.get(), &SalePayment::loyaltyChanged, this, &CartController::loyaltyChanged);
+    connect(m_table.get(), &SaleTable::selectedTableChanged, this, &CartController::selectedTableChanged);
+    connect(m_customer.get(), &CustomerForm::nameChanged, this, &CartController::customerNameControllerChanged);
+    connect(m_customer.get(), &CustomerForm::mobileChanged, this, &CartController::customerMobileControllerChanged);
+    connect(m_customer.get(), &CustomerForm::gstNumberChanged, this, &CartController::customerGstEditingControllerChanged);
+    connect(m_customer.get(), &CustomerForm::addressLine1Changed, this,
             &CartController::customerAddressLine1EditingControllerChanged);
-    connect(m_customer, &CustomerForm::birthdayChanged, this, &CartController::customerBirthdayControllerChanged);
+    connect(m_customer.get(), &CustomerForm::birthdayChanged, this, &CartController::customerBirthdayControllerChanged);
     const QDateTime now = Clock::get().now();
     setSelectedDate(now);
     setOrderDate(now);
@@ -70,15 +90,31 @@ CartController::CartController(QObject *parent)
 CartController::~CartController()
 {
     m_sale->setActions(nullptr);
-    disconnect(m_sale.get(), nullptr, this, nullptr);
+    for (QObject *owner :
+         std::initializer_list<QObject *>{m_sale.get(), m_payment.get(), m_table.get(), m_customer.get()})
+        disconnect(owner, nullptr, this, nullptr);
 }
 
-void CartController::onInit() { Registry::instance().putShared<Sale>(m_sale, true); }
+void CartController::onInit()
+{
+    auto &registry = Registry::instance();
+    registry.putShared<Sale>(m_sale, true);
+    registry.putShared<SalePayment>(m_payment, true);
+    registry.putShared<SaleTable>(m_table, true);
+    registry.putShared<CustomerForm>(m_customer, true);
+}
 
 void CartController::onClose()
 {
-    if (Registry::instance().tryFind<Sale>() == m_sale.get())
-        Registry::instance().remove<Sale>(true);
+    auto &registry = Registry::instance();
+    if (registry.tryFind<Sale>() == m_sale.get())
+        registry.remove<Sale>(true);
+    if (registry.tryFind<SalePayment>() == m_payment.get())
+        registry.remove<SalePayment>(true);
+    if (registry.tryFind<SaleTable>() == m_table.get())
+        registry.remove<SaleTable>(true);
+    if (registry.tryFind<CustomerForm>() == m_customer.get())
+        registry.remove<CustomerForm>(true);
 }
 
 void CartController::ensureRegistered()
@@ -292,8 +328,7 @@ void CartController::clearLinesAndState(bool keepReservations)
     // The method stays chosen for the next sale; a credit sale is never paid.
     setPaymentStatus(paymentMethod().toUpper() == QLatin1String("CREDIT") ? QStringLiteral("PENDING") : QStringLiteral("PAID"));
     setOrderDatePicked(false);
-    m_selectedTable = BulkTables{};
-    Q_EMIT selectedTableChanged();
+    m_table->setSelectedTable(BulkTables{});
     setAssignedStaffId(0);
     setAssignedStaffName({});
     setStaffNameController({});
@@ -307,7 +342,7 @@ void CartController::clearLinesAndState(bool keepReservations)
     setHasNextTimeDiscount(false);
     m_appliedLoyalty = {};
     m_nextTimeLoyalty = {};
-    Q_EMIT loyaltyChanged();
+    Q_EMIT m_payment->loyaltyChanged();
     m_orderKey.clear();
     m_orderFingerprint.clear();
     Q_EMIT cartItemsChanged();
@@ -367,22 +402,6 @@ void CartController::exitEditMode()
     m_reservedQtyMap.clear();
 }
 
-void CartController::setSelectedTable(const BulkTables &table)
-{
-    m_selectedTable = table;
-    Q_EMIT selectedTableChanged();
-}
-
-void CartController::setSelectedKot(qint64 kotId, bool selected)
-{
-    for (auto &p : m_selectedKotIds)
-        if (p.first == kotId) {
-            p.second = selected;
-            return;
-        }
-    m_selectedKotIds << qMakePair(kotId, selected);
-}
-
 // ---- loyalty and cart settings ---------------------------------------------------------------------------
 
 QCoro::Task<> CartController::fetchdiscountlist()
@@ -425,14 +444,14 @@ QCoro::Task<> CartController::applyDiscount(std::optional<DiscountData> scheme, 
         m_appliedLoyalty = {};
         co_await calculateGrandTotal();
     }
-    Q_EMIT loyaltyChanged();
+    Q_EMIT m_payment->loyaltyChanged();
 }
 
 void CartController::applyNextTimeDiscount(std::optional<DiscountData> scheme)
 {
     m_nextTimeLoyalty = scheme.value_or(DiscountData{});
     setHasNextTimeDiscount(scheme.has_value());
-    Q_EMIT loyaltyChanged();
+    Q_EMIT m_payment->loyaltyChanged();
 }
 
 void CartController::loadCustomerTypesFromSettings()

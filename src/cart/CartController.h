@@ -21,6 +21,8 @@
 #include "cart/PerformanceLog.h"
 #include "cart/SaleCharges.h"
 #include "cart/SaleLoader.h"
+#include "cart/SalePayment.h"
+#include "cart/SaleTable.h"
 #include "cart/SaleTotals.h"
 #include "checkout/CustomerForm.h"
 #include "tables/KotBodies.h"
@@ -45,73 +47,69 @@ class CartController : public QObject, public SaleActions
 {
     Q_OBJECT
 
-    // totals
+    // totals (the figures are cart/Sale's)
     Q_PROPERTY(double itemTotal READ itemTotal NOTIFY itemTotalChanged)
-    KV_READONLY_PROPERTY(double, cartTotal, setCartTotal, 0)
-    KV_READONLY_PROPERTY(double, productDiscount, setProductDiscount, 0)
-    KV_PROPERTY(double, discount, setDiscount, 0)
+    KV_FORWARD_READONLY_PROPERTY(double, cartTotal, setCartTotal, m_sale)
+    KV_FORWARD_READONLY_PROPERTY(double, productDiscount, setProductDiscount, m_sale)
+    KV_FORWARD_PROPERTY(double, discount, setDiscount, m_sale)
     // the bill discount as typed (cart/Sale holds it)
     Q_PROPERTY(QString discountType READ discountType WRITE setDiscountType NOTIFY discountTypeChanged)
     Q_PROPERTY(double discountValue READ discountValue WRITE setDiscountValue NOTIFY discountValueChanged)
     Q_PROPERTY(QString discountController READ discountController WRITE setDiscountController NOTIFY discountControllerChanged)
-    KV_READONLY_PROPERTY(double, tax, setTax, 0)
-    KV_READONLY_PROPERTY(double, cgstAmount, setCgstAmount, 0)
-    KV_READONLY_PROPERTY(double, sgstAmount, setSgstAmount, 0)
-    KV_READONLY_PROPERTY(double, grandTotal, setGrandTotal, 0)
-    KV_READONLY_PROPERTY(double, netItemTotal, setNetItemTotal, 0)
-    KV_READONLY_PROPERTY(double, totalOtherCharges, setTotalOtherCharges, 0)
-    KV_READONLY_PROPERTY(double, roundOffAmount, setRoundOffAmount, 0)
-    KV_PROPERTY(bool, isRoundOffEnabled, setIsRoundOffEnabled, false)
-    KV_READONLY_PROPERTY(bool, isUpdatingQuantity, setIsUpdatingQuantity, false)
-    // customer and payment
-    KV_PROPERTY(QString, customerType, setCustomerType, QStringLiteral("DINE_IN"))
-    KV_PROPERTY(QStringList, customerTypes, setCustomerTypes, {})
+    KV_FORWARD_READONLY_PROPERTY(double, tax, setTax, m_sale)
+    KV_FORWARD_READONLY_PROPERTY(double, cgstAmount, setCgstAmount, m_sale)
+    KV_FORWARD_READONLY_PROPERTY(double, sgstAmount, setSgstAmount, m_sale)
+    KV_FORWARD_READONLY_PROPERTY(double, grandTotal, setGrandTotal, m_sale)
+    KV_FORWARD_READONLY_PROPERTY(double, netItemTotal, setNetItemTotal, m_sale)
+    KV_FORWARD_READONLY_PROPERTY(double, totalOtherCharges, setTotalOtherCharges, m_sale)
+    KV_FORWARD_READONLY_PROPERTY(double, roundOffAmount, setRoundOffAmount, m_sale)
+    KV_FORWARD_PROPERTY(bool, isRoundOffEnabled, setIsRoundOffEnabled, m_sale)
+    KV_FORWARD_READONLY_PROPERTY(bool, isUpdatingQuantity, setIsUpdatingQuantity, m_sale)
+    // customer and payment (cart/SalePayment holds them)
+    KV_FORWARD_PROPERTY(QString, customerType, setCustomerType, m_payment)
+    KV_FORWARD_PROPERTY(QStringList, customerTypes, setCustomerTypes, m_payment)
     // the customer: the form's fields (checkout/CustomerForm), under their old names
     Q_PROPERTY(QString customerNameController READ customerNameController WRITE setCustomerNameController NOTIFY customerNameControllerChanged)
     Q_PROPERTY(QString customerMobileController READ customerMobileController WRITE setCustomerMobileController NOTIFY customerMobileControllerChanged)
     Q_PROPERTY(QString customerGstEditingController READ customerGstEditingController WRITE setCustomerGstEditingController NOTIFY customerGstEditingControllerChanged)
     Q_PROPERTY(QString customerAddressLine1EditingController READ customerAddressLine1EditingController WRITE setCustomerAddressLine1EditingController NOTIFY customerAddressLine1EditingControllerChanged)
     Q_PROPERTY(QString customerBirthdayController READ customerBirthdayController WRITE setCustomerBirthdayController NOTIFY customerBirthdayControllerChanged)
-    KV_PROPERTY(QString, remarkController, setRemarkController, {})
-    KV_PROPERTY(QString, amountCollectedController, setAmountCollectedController, {})
-    KV_PROPERTY(double, amountCollected, setAmountCollected, 0)
-    KV_PROPERTY(double, dueAmount, setDueAmount, 0)
-    KV_PROPERTY(bool, isAmountCollected, setIsAmountCollected, true)
-    KV_PROPERTY(QString, paymentMethod, setPaymentMethod, QStringLiteral("CASH"))
-    KV_PROPERTY(QString, paymentStatus, setPaymentStatus, QStringLiteral("PAID"))
-    KV_PROPERTY(QString, orderStatus, setOrderStatus, QStringLiteral("COMPLETED"))
-    KV_PROPERTY(QDateTime, selectedDate, setSelectedDate, {})
-    KV_PROPERTY(QDateTime, orderDate, setOrderDate, {})
-    // The date an appointment summary's order date field starts from (the moment the cart is made).
-    KV_PROPERTY(QDateTime, pickerDate, setPickerDate, {})
-    KV_PROPERTY(QString, orderDateController, setOrderDateController, {})
-    KV_PROPERTY(QString, orderTimeController, setOrderTimeController, {})
-    // The bill number's prefix and serial as the store's settings give them when a summary opens.
-    KV_PROPERTY(QString, billNoPrefixController, setBillNoPrefixController, {})
-    KV_PROPERTY(QString, billSerialController, setBillSerialController, {})
-    // The cashier picked the order's date or time; otherwise an order takes the time of the tap and an
-    // edit keeps the order's own date.
-    KV_PROPERTY(bool, orderDatePicked, setOrderDatePicked, false)
-    KV_PROPERTY(qint64, assignedStaffId, setAssignedStaffId, 0)
-    KV_PROPERTY(QString, assignedStaffName, setAssignedStaffName, {})
-    KV_PROPERTY(QString, staffNameController, setStaffNameController, {})
-    KV_PROPERTY(qint64, pax, setPax, 1)
-    KV_PROPERTY(QString, paxController, setPaxController, QStringLiteral("1"))
-    // tables and KOTs
-    KV_PROPERTY(qint64, tableOrderId, setTableOrderId, 0)
-    KV_PROPERTY(double, tableCharges, setTableCharges, 0)
-    KV_PROPERTY(double, tableChargesTaxRate, setTableChargesTaxRate, 0)
-    KV_READONLY_PROPERTY(double, tableChargesTax, setTableChargesTax, 0)
-    KV_PROPERTY(QString, tableNoController, setTableNoController, {})
-    KV_PROPERTY(QString, kotRemarkController, setKotRemarkController, {})
-    KV_PROPERTY(QString, kotEditQtyController, setKotEditQtyController, {})
+    KV_FORWARD_PROPERTY(QString, remarkController, setRemarkController, m_payment)
+    KV_FORWARD_PROPERTY(QString, amountCollectedController, setAmountCollectedController, m_payment)
+    KV_FORWARD_PROPERTY(double, amountCollected, setAmountCollected, m_payment)
+    KV_FORWARD_PROPERTY(double, dueAmount, setDueAmount, m_payment)
+    KV_FORWARD_PROPERTY(bool, isAmountCollected, setIsAmountCollected, m_payment)
+    KV_FORWARD_PROPERTY(QString, paymentMethod, setPaymentMethod, m_payment)
+    KV_FORWARD_PROPERTY(QString, paymentStatus, setPaymentStatus, m_payment)
+    KV_FORWARD_PROPERTY(QString, orderStatus, setOrderStatus, m_payment)
+    KV_FORWARD_PROPERTY(QDateTime, selectedDate, setSelectedDate, m_payment)
+    KV_FORWARD_PROPERTY(QDateTime, orderDate, setOrderDate, m_payment)
+    KV_FORWARD_PROPERTY(QDateTime, pickerDate, setPickerDate, m_payment)
+    KV_FORWARD_PROPERTY(QString, orderDateController, setOrderDateController, m_payment)
+    KV_FORWARD_PROPERTY(QString, orderTimeController, setOrderTimeController, m_payment)
+    KV_FORWARD_PROPERTY(QString, billNoPrefixController, setBillNoPrefixController, m_payment)
+    KV_FORWARD_PROPERTY(QString, billSerialController, setBillSerialController, m_payment)
+    KV_FORWARD_PROPERTY(bool, orderDatePicked, setOrderDatePicked, m_payment)
+    KV_FORWARD_PROPERTY(qint64, assignedStaffId, setAssignedStaffId, m_payment)
+    KV_FORWARD_PROPERTY(QString, assignedStaffName, setAssignedStaffName, m_payment)
+    KV_FORWARD_PROPERTY(QString, staffNameController, setStaffNameController, m_payment)
+    KV_FORWARD_PROPERTY(qint64, pax, setPax, m_payment)
+    KV_FORWARD_PROPERTY(QString, paxController, setPaxController, m_payment)
+    // tables and KOTs (cart/SaleTable holds the table's fields)
+    KV_FORWARD_PROPERTY(qint64, tableOrderId, setTableOrderId, m_table)
+    KV_FORWARD_PROPERTY(double, tableCharges, setTableCharges, m_table)
+    KV_FORWARD_PROPERTY(double, tableChargesTaxRate, setTableChargesTaxRate, m_table)
+    KV_FORWARD_READONLY_PROPERTY(double, tableChargesTax, setTableChargesTax, m_table)
+    KV_FORWARD_PROPERTY(QString, tableNoController, setTableNoController, m_table)
+    KV_FORWARD_PROPERTY(QString, kotRemarkController, setKotRemarkController, m_table)
+    KV_FORWARD_PROPERTY(QString, kotEditQtyController, setKotEditQtyController, m_table)
     Q_PROPERTY(QString specialInstructionsController READ specialInstructionsController WRITE setSpecialInstructionsController NOTIFY specialInstructionsControllerChanged)
     // The open tickets' loading flag, of tables/KotActions.
     Q_PROPERTY(bool isKotListLoading READ isKotListLoading NOTIFY isKotListLoadingChanged)
-    KV_PROPERTY(bool, isCreatingKot, setIsCreatingKot, false)
-    KV_PROPERTY(QString, pendingPaymentOption, setPendingPaymentOption, {})
-    KV_PROPERTY(bool, printBillOnPayment, setPrintBillOnPayment, false)
-    KV_PROPERTY(bool, deleteTempTableOnPayment, setDeleteTempTableOnPayment, true)
+    KV_FORWARD_PROPERTY(bool, isCreatingKot, setIsCreatingKot, m_table)
+    KV_FORWARD_PROPERTY(QString, pendingPaymentOption, setPendingPaymentOption, m_payment)
+    KV_FORWARD_PROPERTY(bool, printBillOnPayment, setPrintBillOnPayment, m_payment)
+    KV_FORWARD_PROPERTY(bool, deleteTempTableOnPayment, setDeleteTempTableOnPayment, m_payment)
     // modes
     KV_READONLY_PROPERTY(bool, isEditMode, setIsEditMode, false)
     Q_PROPERTY(bool isOrderMode READ isOrderMode WRITE setIsOrderMode NOTIFY isOrderModeChanged)
@@ -119,7 +117,7 @@ class CartController : public QObject, public SaleActions
     KV_READONLY_PROPERTY(bool, isOrderButtonEnabled, setIsOrderButtonEnabled, true)
     KV_READONLY_PROPERTY(QString, restoredHoldCartId, setRestoredHoldCartId, {})
     KV_READONLY_PROPERTY(int, holdCartCount, setHoldCartCount, 0)
-    KV_READONLY_PROPERTY(bool, hasCharges, setHasCharges, false)
+    KV_FORWARD_READONLY_PROPERTY(bool, hasCharges, setHasCharges, m_sale)
     // the question the order road waits on ("" when none is open)
     KV_READONLY_PROPERTY(QString, confirmationQuestion, setConfirmationQuestion, {})
     // the invoice shown after an order or an edit (the road waits until closeInvoice)
@@ -133,10 +131,10 @@ class CartController : public QObject, public SaleActions
     // the look-up of that sale is running
     KV_READONLY_PROPERTY(bool, orderConfirming, setOrderConfirming, false)
     // checkout panel state kept with the sale, and the loyalty schemes of the customer
-    KV_PROPERTY(bool, showItems, setShowItems, false)
-    KV_PROPERTY(bool, showCustomerSection, setShowCustomerSection, false)
-    KV_READONLY_PROPERTY(bool, isLoyaltyDiscountApplied, setIsLoyaltyDiscountApplied, false)
-    KV_READONLY_PROPERTY(bool, hasNextTimeDiscount, setHasNextTimeDiscount, false)
+    KV_FORWARD_PROPERTY(bool, showItems, setShowItems, m_payment)
+    KV_FORWARD_PROPERTY(bool, showCustomerSection, setShowCustomerSection, m_payment)
+    KV_FORWARD_READONLY_PROPERTY(bool, isLoyaltyDiscountApplied, setIsLoyaltyDiscountApplied, m_payment)
+    KV_FORWARD_READONLY_PROPERTY(bool, hasNextTimeDiscount, setHasNextTimeDiscount, m_payment)
 
     Q_PROPERTY(int cartItemCount READ cartItemCount NOTIFY cartItemsChanged)
     Q_PROPERTY(QVariantList cartItemsList READ cartItemsVariant NOTIFY cartItemsChanged)
@@ -151,7 +149,7 @@ public:
 
     // ---- customer ------------------------------------------------------------------------------
     // The sale's customer form (owned by the engine).
-    CustomerForm *customerForm() const { return m_customer; }
+    CustomerForm *customerForm() const { return m_customer.get(); }
     QString customerNameController() const { return m_customer->name(); }
     void setCustomerNameController(const QString &v) { m_customer->setName(v); }
     QString customerMobileController() const { return m_customer->mobile(); }
@@ -165,7 +163,11 @@ public:
 
     // ---- the sale (cart/Sale owns the lines, the queue, the order being edited and the lines' modes) --
     Sale *sale() const { return m_sale.get(); }
-    // The registry's hooks: the sale is registered and dropped with the engine.
+    // How the sale is paid and filed; its table and tickets.
+    SalePayment *payment() const { return m_payment.get(); }
+    SaleTable *table() const { return m_table.get(); }
+    // The registry's hooks: the sale, its payment, its table and its customer form are registered and dropped
+    // with the engine.
     void onInit();
     void onClose();
     int cartViewMode() const { return m_sale->cartViewMode(); }
@@ -281,18 +283,18 @@ public:
     bool editing() const override { return isEditMode(); }
 
     // ---- orders, tables, KOTs ------------------------------------------------------------------
-    BulkTables selectedTable() const { return m_selectedTable; }
-    void setSelectedTable(const BulkTables &table);
-    std::optional<qint64> selectedOrderId() const { return m_selectedOrderId; }
-    void setSelectedOrderId(std::optional<qint64> id) { m_selectedOrderId = id; }
-    QList<QPair<qint64, bool>> selectedKotIds() const { return m_selectedKotIds; }
-    void setSelectedKot(qint64 kotId, bool selected);
+    BulkTables selectedTable() const { return m_table->selectedTable(); }
+    void setSelectedTable(const BulkTables &table) { m_table->setSelectedTable(table); }
+    std::optional<qint64> selectedOrderId() const { return m_table->selectedOrderId(); }
+    void setSelectedOrderId(std::optional<qint64> id) { m_table->setSelectedOrderId(id); }
+    QList<QPair<qint64, bool>> selectedKotIds() const { return m_table->selectedKotIds(); }
+    void setSelectedKot(qint64 kotId, bool selected) { m_table->setSelectedKot(kotId, selected); }
     const std::optional<OrderModel> &orderBeingEdited() const { return m_sale->orderBeingEdited(); }
     // The open tickets (tables/KotActions).
     const QList<KOT> &kotList() const;
     bool isKotListLoading() const;
-    void setPaymentSplit(QList<SplitPaymentMethod> split) { m_paymentSplit = std::move(split); }
-    const QList<SplitPaymentMethod> &paymentSplit() const { return m_paymentSplit; }
+    void setPaymentSplit(QList<SplitPaymentMethod> split) { m_payment->setPaymentSplit(std::move(split)); }
+    const QList<SplitPaymentMethod> &paymentSplit() const { return m_payment->paymentSplit(); }
 
     QCoro::Task<> createOrderButtonTap(bool isFromCartPage, int printMode);
     QCoro::Task<BaseResponse> createOrder();
@@ -328,8 +330,8 @@ public:
     // A scheme with a non-zero amount becomes the bill discount; amount 0 removes it.
     QCoro::Task<> applyDiscount(std::optional<DiscountData> scheme, double amount);
     void applyNextTimeDiscount(std::optional<DiscountData> scheme);
-    const DiscountData &appliedLoyaltyDiscount() const { return m_appliedLoyalty; }
-    const DiscountData &nextTimeLoyaltyDiscount() const { return m_nextTimeLoyalty; }
+    const DiscountData &appliedLoyaltyDiscount() const { return m_payment->appliedLoyaltyDiscount(); }
+    const DiscountData &nextTimeLoyaltyDiscount() const { return m_payment->nextTimeLoyaltyDiscount(); }
     // The customer types the cart offers: the saved cart settings' list, else the master list.
     void loadCustomerTypesFromSettings() override;
 
@@ -459,7 +461,7 @@ private:
     QList<std::optional<struct StockCartLine>> stockLines() const;
     QString selectedStoreId() const;
 
-    CustomerForm *m_customer = nullptr;
+    std::shared_ptr<CustomerForm> m_customer;
     // The sale's state, held by the sale; the line changes below write it through these names.
     std::shared_ptr<Sale> m_sale;
     OrderedMap<CartLineState> &m_productLines, &m_variantLines;
@@ -472,6 +474,16 @@ private:
     QList<Product> &m_cartProducts;
     QStringList &m_cartProductKeys;
     std::optional<OrderModel> &m_orderBeingEdited;
+    std::shared_ptr<SalePayment> m_payment;
+    std::shared_ptr<SaleTable> m_table;
+    // The state the section files write under these names: the sale's charges, the payment's split and
+    // loyalty schemes, the table's selection.
+    SaleCharges &m_charges;
+    QList<SplitPaymentMethod> &m_paymentSplit;
+    DiscountData &m_appliedLoyalty, &m_nextTimeLoyalty;
+    BulkTables &m_selectedTable;
+    std::optional<qint64> &m_selectedOrderId;
+    QList<QPair<qint64, bool>> &m_selectedKotIds;
     struct PreTaxTotal
     {
         quint64 generation = ~quint64(0);
@@ -481,11 +493,6 @@ private:
     mutable PreTaxTotal m_preTaxTotal; // itemTotalWithoutTax of a generation and menu
     double sumItemTotalWithoutTax() const;
     QList<bool> m_showMoreDetails;
-    SaleCharges m_charges;
-    QList<SplitPaymentMethod> m_paymentSplit;
-    BulkTables m_selectedTable;
-    std::optional<qint64> m_selectedOrderId;
-    QList<QPair<qint64, bool>> m_selectedKotIds;
     double m_latestBaseItemTax = 0, m_latestAddonTax = 0, m_latestChargeTax = 0;
     std::optional<double> m_pendingCollected;
     // The lines the pending amount to keep was asked for (their count and running total): once they
@@ -498,7 +505,6 @@ private:
     int m_builtMenu = 0;
     bool m_builtGst = false;
     QString m_lastRestoreReport;
-    DiscountData m_appliedLoyalty, m_nextTimeLoyalty;
     QByteArray m_orderKey, m_orderFingerprint; // one order per sale, also when a reply was lost
     Json m_orderInDoubtBody; // the body of the create in doubt (its "forDate" is kept for a resend)
     qint64 m_orderDoubtRow = 0; // its row in the store file (written before the create is sent)

@@ -1,12 +1,14 @@
 #pragma once
 // The sale in progress (a service; no QML): its lines, the maps they are built from, the one queue every
-// line change runs through, the order being edited and what it holds, and the modes the lines read (the
-// stock-check mode, the kitchen note). The cart module registers it beside the engine (`CartController`,
-// the counter's QML facade, which writes the lines and implements `SaleActions`).
+// line change runs through, the order being edited and what it holds, the modes the lines read (the
+// stock-check mode, the kitchen note), the bill's figures and its other charges. The cart module registers
+// it beside the engine (`CartController`, the counter's QML facade, which writes the lines and implements
+// `SaleActions`).
 //
 // The static operations act on the registered sale and do nothing (false) before the cart module is up.
 
 #include "cart/SaleActions.h"
+#include "cart/SaleCharges.h"
 #include "cart/SaleLine.h"
 #include "core/Property.h"
 #include "orders/OrderModel.h"
@@ -32,6 +34,22 @@ class Sale : public QObject
     KV_PROPERTY(QString, discountType, setDiscountType, QStringLiteral("amount"))
     KV_PROPERTY(double, discountValue, setDiscountValue, 0)
     KV_PROPERTY(QString, discountController, setDiscountController, {})
+    // The bill's figures as the engine's totals last showed them.
+    KV_PROPERTY(double, cartTotal, setCartTotal, 0)
+    KV_PROPERTY(double, productDiscount, setProductDiscount, 0)
+    KV_PROPERTY(double, discount, setDiscount, 0)
+    KV_PROPERTY(double, tax, setTax, 0)
+    KV_PROPERTY(double, cgstAmount, setCgstAmount, 0)
+    KV_PROPERTY(double, sgstAmount, setSgstAmount, 0)
+    KV_PROPERTY(double, grandTotal, setGrandTotal, 0)
+    KV_PROPERTY(double, netItemTotal, setNetItemTotal, 0)
+    KV_PROPERTY(double, totalOtherCharges, setTotalOtherCharges, 0)
+    KV_PROPERTY(double, roundOffAmount, setRoundOffAmount, 0)
+    KV_PROPERTY(bool, isRoundOffEnabled, setIsRoundOffEnabled, false)
+    // A line's quantity is being changed (the totals wait for it).
+    KV_PROPERTY(bool, isUpdatingQuantity, setIsUpdatingQuantity, false)
+    // The sale carries other charges.
+    KV_PROPERTY(bool, hasCharges, setHasCharges, false)
 
 public:
     explicit Sale(QObject *parent = nullptr);
@@ -64,6 +82,10 @@ public:
     // What the order being edited holds of a product (its variant when stock is kept per variant), in the
     // product's stock unit; 0 without an order being edited.
     double getReservedQtyFromOriginalOrder(const Product &product, const std::optional<Variants> &variant) const;
+
+    // ---- the other charges ------------------------------------------------------------------------
+    const SaleCharges &charges() const { return m_charges; }
+    const QList<ExtraCharge> &extraCharges() const { return m_charges.items(); }
 
     // ---- the queue ----------------------------------------------------------------------------------
     // Runs `work` after every change queued before it; rethrows what it throws.
@@ -106,6 +128,7 @@ private:
     QList<Product> m_cartProducts;
     QStringList m_cartProductKeys;
     std::optional<OrderModel> m_orderBeingEdited;
+    SaleCharges m_charges;
     quint64 m_queueHead = 0, m_queueTail = 0;
     SaleActions *m_actions = nullptr;
 };

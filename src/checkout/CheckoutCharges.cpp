@@ -5,6 +5,9 @@
 #include "billing/CartSettingModel.h"
 #include "billingscreen/BillingRules.h"
 #include "cart/CartController.h"
+#include "cart/Sale.h"
+#include "cart/SalePayment.h"
+#include "cart/SaleTable.h"
 #include "catalog/UnitHelper.h"
 #include "core/Clock.h"
 #include "core/QmlJson.h"
@@ -35,7 +38,7 @@ QVariantList CheckoutPanel::appliedCharges() const
     QVariantList out;
     if (!cart() || !orderMode())
         return out;
-    for (const ExtraCharge &c : cart()->extraCharges())
+    for (const ExtraCharge &c : sale()->extraCharges())
         out << QVariantMap{{QStringLiteral("name"), c.name},
                            {QStringLiteral("percentage"), c.type == QLatin1String("percentage")},
                            {QStringLiteral("valueText"), numText(c.value) + QStringLiteral("%")},
@@ -46,7 +49,7 @@ QVariantList CheckoutPanel::appliedCharges() const
 void CheckoutPanel::editChargeAmount(const QString &name, const QString &text)
 {
     CartController *c = cart();
-    for (const ExtraCharge &e : c->extraCharges())
+    for (const ExtraCharge &e : sale()->extraCharges())
         if (e.name == name) {
             if (e.type == QLatin1String("percentage")) {
                 ToastBus::show(QStringLiteral("Percent Type Charges Can not be Edited"));
@@ -96,7 +99,7 @@ QVariantList CheckoutPanel::chargeCards() const
     if (!charges || !cart())
         return out;
     QStringList inCart;
-    for (const ExtraCharge &c : cart()->extraCharges())
+    for (const ExtraCharge &c : sale()->extraCharges())
         inCart << c.name.toLower().trimmed();
     const double base = cart()->itemTotalWithoutTax();
     for (const OtherCharge &d : charges->charges()) {
@@ -144,7 +147,7 @@ bool CheckoutPanel::addSelectedCharges()
         if (!d.enabled || !d.id || !m_selectedChargeIds.contains(*d.id))
             continue;
         bool present = false;
-        for (const ExtraCharge &e : c->extraCharges())
+        for (const ExtraCharge &e : sale()->extraCharges())
             present = present || e.name.toLower().trimmed() == d.name.toLower().trimmed();
         if (present)
             continue;

@@ -7,6 +7,9 @@
 #include "billing/CartSettingModel.h"
 #include "billingscreen/BillingRules.h"
 #include "cart/CartController.h"
+#include "cart/Sale.h"
+#include "cart/SalePayment.h"
+#include "cart/SaleTable.h"
 #include "catalog/CatalogListing.h"
 #include "catalog/UnitHelper.h"
 #include "core/Clock.h"
@@ -36,9 +39,9 @@ using namespace checkoutfmt;
 const Cart *CheckoutPanel::lineAt(int index) const
 {
     CartController *c = cart();
-    if (!c || index < 0 || index >= int(c->cartItems().size()))
+    if (!c || index < 0 || index >= int(sale()->cartItems().size()))
         return nullptr;
-    return &c->cartItems()[index];
+    return &sale()->cartItems()[index];
 }
 
 QVariantMap CheckoutPanel::lineMap(const Cart &l, int index) const
@@ -163,7 +166,7 @@ void CheckoutPanel::notifyTotals()
 void CheckoutPanel::syncLines()
 {
     static const QList<Cart> none;
-    const QList<Cart> &lines = cart() ? cart()->cartItems() : none;
+    const QList<Cart> &lines = cart() ? sale()->cartItems() : none;
     const auto open = [&](qsizetype i) { return i < m_details.size() && m_details[i]; };
     // A row is its line's revision and its open detail box; a line of revision 0 was never stamped: rebuilt.
     m_lineModel.sync(
@@ -190,11 +193,11 @@ void CheckoutPanel::plus(int index)
         ToastBus::show(QStringLiteral("Please add serial items from product list"));
         return;
     }
-    if (cart()->cartViewMode() != 1 && l->product.isOutOfStock.value_or(false)) {
+    if (sale()->cartViewMode() != 1 && l->product.isOutOfStock.value_or(false)) {
         ToastBus::show(LocalString::instance().text(QStringLiteral("out_of_stock")));
         return;
     }
-    CartController::AddOptions o;
+    CartAddOptions o;
     o.selectedProductAddons = l->addons;
     o.selectedVariantAddons = l->variantAddons;
     o.batchId = l->batchId;
@@ -202,10 +205,12 @@ void CheckoutPanel::plus(int index)
     o.expiryDate = l->expiryDate;
     o.manufacturingDate = l->manufacturingDate;
     o.serialNumbers = l->serialNumbers;
-    kvsync::startDetached([](QPointer<CartController> c, Product p, std::optional<Variants> v,
-                             CartController::AddOptions o) -> QCoro::Task<> { co_await c->addItem(p, v, 1, o); }(
-                              cart(), l->product, l->variant, o),
-                          QStringLiteral("Line plus"));
+    kvsync::startDetached(
+        [](QPointer<Sale> s, Product p, std::optional<Variants> v, CartAddOptions o) -> QCoro::Task<> {
+            if (s && s->actions())
+                co_await s->actions()->addItem(p, v, 1, o);
+        }(sale(), l->product, l->variant, o),
+        QStringLiteral("Line plus"));
 }
 
 void CheckoutPanel::minus(int index)
@@ -217,7 +222,8 @@ void CheckoutPanel::minus(int index)
     if (line.product.requiresSerialNumber.value_or(false) && line.serialNumbers && !line.serialNumbers->isEmpty())
         kvsync::startDetached(cart()->deleteItem(line.product, line.variant, line), QStringLiteral("Line delete"));
     else
-        kvsync::startDetached(cart()->removeItem(line.product, line.variant, line), QStringLiteral("Line minus"));
+        kvsync::startDetached(sale()->actions()->removeItem(line.product, line.variant, line),
+                              QStringLiteral("Line minus"));
 }
 
 void CheckoutPanel::step(int index, bool decrease)
@@ -236,7 +242,7 @@ void CheckoutPanel::step(int index, bool decrease)
     if (n == v)
         return;
     const double p = line.pricePerUnit > 0 ? line.pricePerUnit : line.priceWithOutTax;
-    if (cart()->cartViewMode() != 1 && !decrease && line.product.isOutOfStock.value_or(false)) {
+    if (sale()->cartViewMode() != 1 && !decrease && line.product.isOutOfStock.value_or(false)) {
         ToastBus::show(LocalString::instance().text(QStringLiteral("out_of_stock")));
         return;
     }
@@ -264,7 +270,7 @@ void CheckoutPanel::setInstruction(int index, const QString &text)
     if (!l)
         return;
     const Cart line = *l;
-    CartController::UpdateOptions o;
+    CartUpdateOptions o;
     o.selectedProductAddons = line.addons;
     o.selectedVariantAddons = line.variantAddons;
     o.taxRate = line.taxRate;
@@ -273,9 +279,11 @@ void CheckoutPanel::setInstruction(int index, const QString &text)
     o.unitId = line.unitId;
     o.batchSerial = line.batchSelection();
     kvsync::startDetached(
-        [](QPointer<CartController> c, Cart l, QString text, CartController::UpdateOptions o) -> QCoro::Task<> {
-            co_await c->updateQuantity(l.product, l.variant, l.quantity, text.trimmed(), l.unitValue, l.unitName, o);
-        }(cart(), line, text, o),
+        [](QPointer<Sale> s, Cart l, QString text, CartUpdateOptions o) -> QCoro::Task<> {
+            if (s && s->actions())
+                co_await s->actions()->updateQuantity(l.product, l.variant, l.quantity, text.trimmed(), l.unitValue,
+                                                      l.unitName, o);
+        }(sale(), line, text, o),
         QStringLiteral("Special instruction"));
 }
 

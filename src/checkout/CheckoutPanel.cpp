@@ -5,6 +5,9 @@
 #include "billing/CartSettingModel.h"
 #include "billingscreen/BillingRules.h"
 #include "cart/CartController.h"
+#include "cart/Sale.h"
+#include "cart/SalePayment.h"
+#include "cart/SaleTable.h"
 #include "checkout/CustomerForm.h"
 #include "catalog/UnitHelper.h"
 #include "contacts/ContactsBook.h"
@@ -135,7 +138,7 @@ CheckoutPanel::CheckoutPanel(QObject *parent) : QObject(parent)
     m_cart = find<CartController>();
     connectSources();
     if (cart())
-        m_details.resize(cart()->cartItems().size());
+        m_details.resize(sale()->cartItems().size());
     syncLines();
 }
 
@@ -147,6 +150,10 @@ CheckoutPanel::~CheckoutPanel()
 
 CartController *CheckoutPanel::cart() const { return m_cart.data(); }
 
+Sale *CheckoutPanel::sale() { return Sale::current(); }
+SalePayment *CheckoutPanel::payment() { return SalePayment::current(); }
+SaleTable *CheckoutPanel::saleTable() { return SaleTable::current(); }
+
 void CheckoutPanel::connectSources()
 {
     CartController *c = cart();
@@ -157,17 +164,19 @@ void CheckoutPanel::connectSources()
         notifyTotals();
         Q_EMIT customerChanged();
     };
+    Sale *figures = sale();
+    SalePayment *paid = payment();
     on(c, &CartController::totalsCalculated, totals);
-    on(c, &CartController::grandTotalChanged, totals);
-    on(c, &CartController::amountCollectedChanged, totals);
-    on(c, &CartController::dueAmountChanged, totals);
-    on(c, &CartController::isRoundOffEnabledChanged, totals);
-    on(c, &CartController::discountChanged, [this] {
+    on(figures, &Sale::grandTotalChanged, totals);
+    on(paid, &SalePayment::amountCollectedChanged, totals);
+    on(paid, &SalePayment::dueAmountChanged, totals);
+    on(figures, &Sale::isRoundOffEnabledChanged, totals);
+    on(figures, &Sale::discountChanged, [this] {
         notifyTotals();
         Q_EMIT quickActionsChanged();
     });
     on(c, &CartController::cartItemsChanged, [this] {
-        const int n = int(cart()->cartItems().size());
+        const int n = int(sale()->cartItems().size());
         while (m_details.size() < n)
             m_details << false;
         while (m_details.size() > n)
@@ -181,24 +190,25 @@ void CheckoutPanel::connectSources()
         Q_EMIT chargesChanged();
         Q_EMIT quickActionsChanged();
     });
-    on(c, &CartController::isOrderModeChanged, [this] {
+    on(figures, &Sale::isOrderModeChanged, [this] {
         Q_EMIT modeChanged();
         Q_EMIT sectionsChanged();
         Q_EMIT quickActionsChanged();
         Q_EMIT linesChanged();
     });
-    for (auto signal : {&CartController::showItemsChanged, &CartController::showCustomerSectionChanged,
-                        &CartController::assignedStaffNameChanged, &CartController::hasChargesChanged})
-        on(c, signal, [this] { Q_EMIT quickActionsChanged(); });
-    on(c, &CartController::loyaltyChanged, [this] { Q_EMIT loyaltyChanged(); });
+    for (auto signal : {&SalePayment::showItemsChanged, &SalePayment::showCustomerSectionChanged,
+                        &SalePayment::assignedStaffNameChanged})
+        on(paid, signal, [this] { Q_EMIT quickActionsChanged(); });
+    on(figures, &Sale::hasChargesChanged, [this] { Q_EMIT quickActionsChanged(); });
+    on(paid, &SalePayment::loyaltyChanged, [this] { Q_EMIT loyaltyChanged(); });
     on(c, &CartController::tablePageLeaveRequested, [this] {
         if (hasTable())
             Q_EMIT leavePageRequested();
     });
-    on(c->customerForm(), &CustomerForm::nameChanged, [this] { Q_EMIT customerChanged(); });
-    on(c->customerForm(), &CustomerForm::mobileChanged, [this] { Q_EMIT customerChanged(); });
+    on(CustomerForm::current(), &CustomerForm::nameChanged, [this] { Q_EMIT customerChanged(); });
+    on(CustomerForm::current(), &CustomerForm::mobileChanged, [this] { Q_EMIT customerChanged(); });
     // The automatic charges follow the order type, which is chosen outside the panel.
-    on(c, &CartController::customerTypeChanged, [this] {
+    on(paid, &SalePayment::customerTypeChanged, [this] {
         kvsync::startDetached(applyAutoChargesOnTypeChange(), QStringLiteral("Auto-charges"));
     });
     if (auto *settings = find<CartSettingController>())
@@ -228,7 +238,7 @@ void CheckoutPanel::setStartInOrderMode(bool v)
     Q_EMIT startInOrderModeChanged();
 }
 
-bool CheckoutPanel::orderMode() const { return cart() && cart()->isOrderMode(); }
+bool CheckoutPanel::orderMode() const { return cart() && sale()->isOrderMode(); }
 
 bool CheckoutPanel::hasTable() const
 {
@@ -266,21 +276,22 @@ void CheckoutPanel::start()
     m_started = true;
     setOrderMode(m_startInOrderMode);
     // An edit shows the order's own date; a new sale the time it is opened (the tap takes its own time).
-    const QDateTime shown = c->isEditMode() && c->selectedDate().isValid() ? c->selectedDate() : Clock::get().now();
-    c->setOrderDateController(shown.toString(QStringLiteral("dd-MM-yyyy")));
+    const QDateTime shown =
+        c->isEditMode() && payment()->selectedDate().isValid() ? payment()->selectedDate() : Clock::get().now();
+    payment()->setOrderDateController(shown.toString(QStringLiteral("dd-MM-yyyy")));
     kvsync::startDetached(loadTableCharge(), QStringLiteral("Table charge"));
-    c->setOrderTimeController(shown.toString(QStringLiteral("hh:mm AP")));
+    payment()->setOrderTimeController(shown.toString(QStringLiteral("hh:mm AP")));
     if (auto *printer = find<PrinterController>())
         printer->getStoreSetting(true);
     if (c->isEditMode()) {
         // The order's own payment status and amount collected stay.
-        m_initialAmountCollected = c->amountCollectedController();
-        c->scheduleGrandTotal(c->amountCollected());
+        m_initialAmountCollected = payment()->amountCollectedController();
+        c->scheduleGrandTotal(payment()->amountCollected());
     } else {
         kvsync::startDetached(c->applyAutoChargesOnInit(), QStringLiteral("Auto-charges on start"));
-        c->setPaymentSplit({});
-        const bool credit = c->paymentMethod().toUpper() == QLatin1String("CREDIT");
-        c->setPaymentStatus(hasTable() || credit ? QStringLiteral("PENDING") : QStringLiteral("PAID"));
+        payment()->setPaymentSplit({});
+        const bool credit = payment()->paymentMethod().toUpper() == QLatin1String("CREDIT");
+        payment()->setPaymentStatus(hasTable() || credit ? QStringLiteral("PENDING") : QStringLiteral("PAID"));
         c->scheduleGrandTotal();
     }
     Q_EMIT sectionsChanged();
@@ -309,7 +320,7 @@ QCoro::Task<> CheckoutPanel::applyAutoChargesOnTypeChange()
         Json definitions = Json::array();
         for (const OtherCharge &d : charges->charges())
             definitions.push_back(d.toJson());
-        co_await c->applyAutoChargesBasedOnCustomerType(definitions, c->customerType());
+        co_await c->applyAutoChargesBasedOnCustomerType(definitions, payment()->customerType());
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Error applying auto-charges on customer type change: " << e.what();
     }
@@ -321,8 +332,8 @@ void CheckoutPanel::setOrderMode(bool orderModeOn)
     if (!c)
         return;
     // The KOT flag follows every switch, so the bill is never totalled as a ticket (or the reverse).
-    c->setIsOrderMode(orderModeOn);
-    c->setIsCreatingKot(!orderModeOn);
+    sale()->setIsOrderMode(orderModeOn);
+    saleTable()->setIsCreatingKot(!orderModeOn);
     c->scheduleGrandTotal();
     Q_EMIT modeChanged();
     Q_EMIT sectionsChanged();
@@ -342,15 +353,15 @@ QVariantList CheckoutPanel::quickActions() const
     };
     QVariantList out;
     const auto t = [](const char *key) { return LocalString::instance().text(QLatin1String(key)); };
-    out << action(QStringLiteral("items"), t("items"), QStringLiteral("≡"), c->showItems());
+    out << action(QStringLiteral("items"), t("items"), QStringLiteral("≡"), payment()->showItems());
     if (orderMode()) {
-        out << action(QStringLiteral("discount"), t("discount"), QStringLiteral("%"), c->discount() > 0);
+        out << action(QStringLiteral("discount"), t("discount"), QStringLiteral("%"), sale()->discount() > 0);
         out << action(QStringLiteral("charges"), t("charges"), QStringLiteral("₹"),
-                      !c->extraCharges().isEmpty());
+                      !sale()->extraCharges().isEmpty());
         out << action(QStringLiteral("customers"), t("customers"), QStringLiteral("☺"),
-                      c->showCustomerSection());
+                      payment()->showCustomerSection());
         out << action(QStringLiteral("staff"), t("staff"), QStringLiteral("✦"),
-                      !c->assignedStaffName().isEmpty());
+                      !payment()->assignedStaffName().isEmpty());
     }
     if (hasTable())
         out << action(QStringLiteral("kot"), orderMode() ? t("kot") : t("cre_ord"),
@@ -364,15 +375,15 @@ void CheckoutPanel::tapQuickAction(const QString &key)
     if (!c)
         return;
     if (key == QLatin1String("items")) {
-        c->setShowItems(!c->showItems());
+        payment()->setShowItems(!payment()->showItems());
     } else if (key == QLatin1String("discount")) {
         Q_EMIT discountDialogRequested();
     } else if (key == QLatin1String("charges")) {
         openChargeDialog();
         Q_EMIT chargesDialogRequested();
     } else if (key == QLatin1String("customers")) {
-        c->setShowCustomerSection(!c->showCustomerSection());
-        if (c->showCustomerSection())
+        payment()->setShowCustomerSection(!payment()->showCustomerSection());
+        if (payment()->showCustomerSection())
             Q_EMIT customerFocusRequested();
     } else if (key == QLatin1String("staff")) {
         Q_EMIT staffDialogRequested();
@@ -411,11 +422,12 @@ void CheckoutPanel::pinAccepted()
 
 void CheckoutPanel::kotToOrderFlow()
 {
-    CartController *c = cart();
+    if (!cart())
+        return;
     setOrderMode(true);
     setModeSwitches(modeSwitches() + 1);
     qDebug().noquote() << "Checkout mode switches:" << modeSwitches();
-    c->setCustomerType(QStringLiteral("DINE_IN"));
+    payment()->setCustomerType(QStringLiteral("DINE_IN"));
     const QVariantList pending = m_table.toMap().value(QStringLiteral("pendingKots")).toList();
     if (!pending.isEmpty())
         kvsync::startDetached(loadPendingKots(), QStringLiteral("Pending KOTs"));
@@ -431,7 +443,7 @@ QCoro::Task<> CheckoutPanel::loadPendingKots()
         qWarning().noquote() << "❌ Table not readable:" << e.what();
         co_return;
     }
-    c->setSelectedTable(t);
+    saleTable()->setSelectedTable(t);
     Utils::showLoading();
     try {
         co_await c->addPendingKotItemsToCart(t);
@@ -439,7 +451,7 @@ QCoro::Task<> CheckoutPanel::loadPendingKots()
         qWarning().noquote() << "❌ Pending KOTs not loaded:" << e.what();
     }
     if (c)
-        c->setCustomerType(QStringLiteral("DINE_IN"));
+        payment()->setCustomerType(QStringLiteral("DINE_IN"));
     Utils::hideLoading();
 }
 
@@ -474,17 +486,17 @@ void CheckoutPanel::answerQuestion(bool yes)
             return;
         if (!yes) {
             // "No" removes the whole bill discount: its type and value too, so no later total brings it back.
-            c->setDiscountType(QStringLiteral("amount"));
-            c->setDiscountValue(0);
-            c->setDiscountController({});
+            sale()->setDiscountType(QStringLiteral("amount"));
+            sale()->setDiscountValue(0);
+            sale()->setDiscountController({});
             c->updateDiscount(0);
-            c->setIsLoyaltyDiscountApplied(false);
+            payment()->setIsLoyaltyDiscountApplied(false);
             QPointer<CheckoutPanel> self(this);
             auto go = [](QPointer<CheckoutPanel> self, QPointer<CartController> cart, int index) -> QCoro::Task<> {
                 co_await cart->calculateGrandTotal();
                 if (!self || !cart)
                     co_return;
-                if (cart->grandTotal() < 0) {
+                if (sale()->grandTotal() < 0) {
                     // Nothing is created and the question stays for another answer.
                     self->m_pendingPrintIndex = index;
                     ToastBus::show(LocalString::instance().text(QStringLiteral("disc_more_than_total")));
@@ -506,13 +518,13 @@ void CheckoutPanel::answerQuestion(bool yes)
 QString CheckoutPanel::nameError() const
 {
     CartController *c = cart();
-    return c ? c->customerForm()->nameError(c->amountCollected(), c->grandTotal()) : QString();
+    return c ? CustomerForm::current()->nameError(payment()->amountCollected(), sale()->grandTotal()) : QString();
 }
 
 QString CheckoutPanel::mobileError() const
 {
     CartController *c = cart();
-    return c ? c->customerForm()->mobileError(c->amountCollected(), c->grandTotal()) : QString();
+    return c ? CustomerForm::current()->mobileError(payment()->amountCollected(), sale()->grandTotal()) : QString();
 }
 
 void CheckoutPanel::validateCustomer() { setIsMobileValid(mobileError().isEmpty()); }
@@ -521,7 +533,7 @@ void CheckoutPanel::removeLoyaltyDiscount()
 {
     CartController *c = cart();
     // Only a discount that loyalty applied goes; a bill discount typed by the cashier stays.
-    if (c->isLoyaltyDiscountApplied())
+    if (payment()->isLoyaltyDiscountApplied())
         kvsync::startDetached(c->applyDiscount(std::nullopt, 0), QStringLiteral("Loyalty reset"));
     c->applyNextTimeDiscount(std::nullopt);
 }
@@ -529,14 +541,14 @@ void CheckoutPanel::removeLoyaltyDiscount()
 // Emptying the name or the mobile empties the whole customer, the previous due with it.
 void CheckoutPanel::clearCustomer(CartController *c)
 {
-    CustomerForm *form = c->customerForm();
+    CustomerForm *form = CustomerForm::current();
     form->setName({});
     form->setMobile({});
-    c->setRemarkController({});
+    payment()->setRemarkController({});
     form->setGstNumber({});
     form->setAddressLine1({});
-    c->setDueAmount(0);
-    c->scheduleGrandTotal(c->amountCollected());
+    payment()->setDueAmount(0);
+    c->scheduleGrandTotal(payment()->amountCollected());
 }
 
 // After a change of the customer: suggestions for what was typed; a full mobile number recomputes the
@@ -546,8 +558,8 @@ void CheckoutPanel::followCustomer(CartController *c, const QString &typed)
     if (auto *customers = find<CustomerController>())
         customers->getCustomerSuggestions(typed);
     const bool loyalty = find<InvoiceController>() && find<InvoiceController>()->enableLoyaltyDiscount();
-    if (c->customerForm()->hasFullMobile()) {
-        c->scheduleGrandTotal(c->amountCollected());
+    if (CustomerForm::current()->hasFullMobile()) {
+        c->scheduleGrandTotal(payment()->amountCollected());
         if (loyalty)
             kvsync::startDetached(c->fetchdiscountlist(), QStringLiteral("Loyalty lookup"));
     } else if (loyalty) {
@@ -563,7 +575,7 @@ void CheckoutPanel::editCustomerName(const QString &text)
         return;
     if (text.isEmpty())
         clearCustomer(c);
-    c->customerForm()->setName(text);
+    CustomerForm::current()->setName(text);
     followCustomer(c, text);
 }
 
@@ -574,7 +586,7 @@ void CheckoutPanel::editCustomerMobile(const QString &text)
         return;
     if (text.isEmpty())
         clearCustomer(c);
-    c->customerForm()->setMobile(text);
+    CustomerForm::current()->setMobile(text);
     if (!isMobileValid())
         setIsMobileValid(true);
     followCustomer(c, text);
@@ -584,7 +596,7 @@ void CheckoutPanel::leaveCustomerField()
 {
     CartController *c = cart();
     auto *invoice = find<InvoiceController>();
-    if (c && invoice && invoice->enableLoyaltyDiscount() && c->customerForm()->hasFullMobile())
+    if (c && invoice && invoice->enableLoyaltyDiscount() && CustomerForm::current()->hasFullMobile())
         kvsync::startDetached(c->fetchdiscountlist(), QStringLiteral("Loyalty lookup"));
 }
 
@@ -598,13 +610,13 @@ void CheckoutPanel::pickSuggestion(int index)
     const CustomerForm::Picked shown{picked.name.value_or(QString()), picked.mobile.value_or(QString()),
                                      picked.gstNumber.value_or(QString()), picked.addressLine1.value_or(QString())};
     // Only the customer already picked (mobile and name) closes the list; a typed mobile is filled in.
-    if (c->customerForm()->shows(shown)) {
+    if (CustomerForm::current()->shows(shown)) {
         customers->getCustomerSuggestions(QString());
         return;
     }
-    c->customerForm()->pick(shown);
-    const double previous = c->dueAmount();
-    c->setDueAmount(picked.due());
+    CustomerForm::current()->pick(shown);
+    const double previous = payment()->dueAmount();
+    payment()->setDueAmount(picked.due());
     customers->getCustomerSuggestions(QString());
     // A picked due (or one taken away) changes the grand total: the amount collected follows it.
     if (picked.due() != 0 || previous != 0)
@@ -618,18 +630,18 @@ void CheckoutPanel::pickSuggestion(int index)
 QString CheckoutPanel::loyaltyAppliedText() const
 {
     CartController *c = cart();
-    if (!c || !c->isLoyaltyDiscountApplied() || c->discount() <= 0)
+    if (!c || !payment()->isLoyaltyDiscountApplied() || sale()->discount() <= 0)
         return {};
-    return c->appliedLoyaltyDiscount().name.value_or(QString()) + QStringLiteral(" Applied - ") + rupees(c->discount()) +
-           QStringLiteral(" Off");
+    return payment()->appliedLoyaltyDiscount().name.value_or(QString()) + QStringLiteral(" Applied - ") +
+           rupees(sale()->discount()) + QStringLiteral(" Off");
 }
 
 QString CheckoutPanel::nextTimeText() const
 {
     CartController *c = cart();
-    if (!c || !c->hasNextTimeDiscount())
+    if (!c || !payment()->hasNextTimeDiscount())
         return {};
-    const DiscountData &d = c->nextTimeLoyaltyDiscount();
+    const DiscountData &d = payment()->nextTimeLoyaltyDiscount();
     QString t = d.name.value_or(QStringLiteral("Loyalty")) + QStringLiteral(" - ") + d.discountValueText();
     if (d.maximumDiscountAmount)
         t += QStringLiteral("  Off upto ₹") + numText(*d.maximumDiscountAmount);
@@ -645,19 +657,19 @@ void CheckoutPanel::selectPaymentMethod(const QString &method)
     CartController *c = cart();
     if (!c)
         return;
-    const QString previous = c->paymentMethod();
-    c->setPaymentMethod(method);
+    const QString previous = payment()->paymentMethod();
+    payment()->setPaymentMethod(method);
     if (method.toUpper() == QLatin1String("CREDIT")) {
         // Nothing is collected on credit, so the sale cannot be paid.
-        c->setIsAmountCollected(false);
-        c->setAmountCollected(0);
-        c->setAmountCollectedController(QStringLiteral("0"));
-        c->setPaymentStatus(QStringLiteral("PENDING"));
+        payment()->setIsAmountCollected(false);
+        payment()->setAmountCollected(0);
+        payment()->setAmountCollectedController(QStringLiteral("0"));
+        payment()->setPaymentStatus(QStringLiteral("PENDING"));
     } else {
-        c->setIsAmountCollected(true);
+        payment()->setIsAmountCollected(true);
         if (previous.toUpper() == QLatin1String("CREDIT")) {
             if (!hasTable())
-                c->setPaymentStatus(QStringLiteral("PAID"));
+                payment()->setPaymentStatus(QStringLiteral("PAID"));
             c->scheduleGrandTotal();
         }
     }
@@ -669,8 +681,8 @@ void CheckoutPanel::editAmountCollected(const QString &text)
     CartController *c = cart();
     if (!c)
         return;
-    c->setAmountCollectedController(text);
-    c->setAmountCollected(readNumber(text));
+    payment()->setAmountCollectedController(text);
+    payment()->setAmountCollected(readNumber(text));
     Q_EMIT totalsChanged();
     Q_EMIT customerChanged();
 }
@@ -681,8 +693,8 @@ void CheckoutPanel::setPaid(bool paid)
     if (!c)
         return;
     // A credit sale is never marked paid.
-    const bool credit = c->paymentMethod().toUpper() == QLatin1String("CREDIT");
-    c->setPaymentStatus(paid && !credit ? QStringLiteral("PAID") : QStringLiteral("PENDING"));
+    const bool credit = payment()->paymentMethod().toUpper() == QLatin1String("CREDIT");
+    payment()->setPaymentStatus(paid && !credit ? QStringLiteral("PAID") : QStringLiteral("PENDING"));
 }
 
 void CheckoutPanel::setRoundOff(bool on)
@@ -690,8 +702,8 @@ void CheckoutPanel::setRoundOff(bool on)
     CartController *c = cart();
     if (!c)
         return;
-    c->setIsRoundOffEnabled(on);
-    kvsync::startDetached(c->calculateGrandTotal(c->amountCollected()), QStringLiteral("Round off"));
+    sale()->setIsRoundOffEnabled(on);
+    kvsync::startDetached(c->calculateGrandTotal(payment()->amountCollected()), QStringLiteral("Round off"));
 }
 
 void CheckoutPanel::setGuests(const QString &text)
@@ -699,7 +711,7 @@ void CheckoutPanel::setGuests(const QString &text)
     bool ok = false;
     const qint64 n = text.trimmed().toLongLong(&ok);
     if (cart())
-        cart()->setPax(ok ? n : 1);
+        payment()->setPax(ok ? n : 1);
 }
 
 QString CheckoutPanel::amountHint() const
@@ -709,21 +721,21 @@ QString CheckoutPanel::amountHint() const
         return {};
     // A total below zero is the customer's advance covering the sale: what is left of it stays with the
     // customer, so only money collected beyond a positive total is returned.
-    const double d = round2(c->amountCollected() - std::max(0.0, c->grandTotal()));
-    if (d == 0 || (d < 0 && c->grandTotal() <= 0))
+    const double d = round2(payment()->amountCollected() - std::max(0.0, sale()->grandTotal()));
+    if (d == 0 || (d < 0 && sale()->grandTotal() <= 0))
         return {};
     return LocalString::instance().text(d > 0 ? QStringLiteral("need_to_ret") : QStringLiteral("need_to_coll")) + QStringLiteral("₹ ") +
            two(std::abs(d));
 }
 
-QString CheckoutPanel::grandTotalText() const { return cart() ? two(cart()->grandTotal()) : QStringLiteral("0.00"); }
+QString CheckoutPanel::grandTotalText() const { return cart() ? two(sale()->grandTotal()) : QStringLiteral("0.00"); }
 
 QString CheckoutPanel::collapsedBarText() const
 {
     CartController *c = cart();
     if (!c)
         return {};
-    return QString::number(c->cartItems().size()) + QLatin1Char(' ') + LocalString::instance().text(QStringLiteral("items")) +
+    return QString::number(sale()->cartItems().size()) + QLatin1Char(' ') + LocalString::instance().text(QStringLiteral("items")) +
            QStringLiteral(" / ") + rupees(c->itemTotalWithoutTax());
 }
 
@@ -741,23 +753,23 @@ QVariantList CheckoutPanel::summaryRows() const
     const bool om = orderMode();
     QVariantList rows;
     rows << row(QStringLiteral("row"), label("item_total_bt"), rupees(c->itemTotalWithoutTax()));
-    if (c->productDiscount() > 0)
-        rows << row(QStringLiteral("row"), label("prod_disc"), QStringLiteral("- ") + rupees(c->productDiscount()),
+    if (sale()->productDiscount() > 0)
+        rows << row(QStringLiteral("row"), label("prod_disc"), QStringLiteral("- ") + rupees(sale()->productDiscount()),
                     QStringLiteral("#D32F2F"));
     if (om)
         rows << row(QStringLiteral("divider"), {}, {});
-    if (c->tableCharges() > 0)
-        rows << row(QStringLiteral("row"), label("tbl_charge"), rupees(c->tableCharges()));
+    if (saleTable()->tableCharges() > 0)
+        rows << row(QStringLiteral("row"), label("tbl_charge"), rupees(saleTable()->tableCharges()));
     if (om) {
-        rows << row(QStringLiteral("charges"), label("other_charges"), rupees(c->totalOtherCharges()));
+        rows << row(QStringLiteral("charges"), label("other_charges"), rupees(sale()->totalOtherCharges()));
         QString discountLabel = label("total_disc");
-        if (c->discountType() == QLatin1String("percentage") && c->discountValue() != 0)
-            discountLabel += QLatin1Char(' ') + numText(c->discountValue()) + QStringLiteral("%");
-        rows << row(QStringLiteral("discount"), discountLabel, QStringLiteral("- ") + rupees(c->discount()));
+        if (sale()->discountType() == QLatin1String("percentage") && sale()->discountValue() != 0)
+            discountLabel += QLatin1Char(' ') + numText(sale()->discountValue()) + QStringLiteral("%");
+        rows << row(QStringLiteral("discount"), discountLabel, QStringLiteral("- ") + rupees(sale()->discount()));
     }
     const double chargeTax =
-        std::max(0.0, round2(c->tax() - c->baseItemTax() - c->totalAddonTax() - c->tableChargesTax()));
-    if (om && c->tax() > 0)
+        std::max(0.0, round2(sale()->tax() - c->baseItemTax() - c->totalAddonTax() - saleTable()->tableChargesTax()));
+    if (om && sale()->tax() > 0)
         rows << row(QStringLiteral("divider"), {}, {});
     if (c->baseItemTax() > 0)
         rows << row(QStringLiteral("row"), label("item_tax"), rupees(c->baseItemTax()));
@@ -765,29 +777,34 @@ QVariantList CheckoutPanel::summaryRows() const
         rows << row(QStringLiteral("row"), label("addon_tax"), rupees(c->totalAddonTax()));
     if (chargeTax > 0)
         rows << row(QStringLiteral("row"), label("other_chg_tax"), rupees(chargeTax));
-    if (c->tableChargesTaxRate() > 0)
-        rows << row(QStringLiteral("row"), label("table_tax") + QStringLiteral(" (") + numText(c->tableChargesTaxRate()) + QStringLiteral("%)"),
-                    rupees(c->tableChargesTax()));
-    if (c->tax() > 0)
-        rows << row(QStringLiteral("row"), label("total_tax"), rupees(c->tax()));
+    if (saleTable()->tableChargesTaxRate() > 0)
+        rows << row(QStringLiteral("row"),
+                    label("table_tax") + QStringLiteral(" (") + numText(saleTable()->tableChargesTaxRate()) +
+                        QStringLiteral("%)"),
+                    rupees(saleTable()->tableChargesTax()));
+    if (sale()->tax() > 0)
+        rows << row(QStringLiteral("row"), label("total_tax"), rupees(sale()->tax()));
     if (om)
         rows << row(QStringLiteral("divider"), {}, {});
-    rows << row(QStringLiteral("row"), label("sub_total_it"), rupees(c->netItemTotal() + c->tax()), {}, true);
+    rows << row(QStringLiteral("row"), label("sub_total_it"), rupees(sale()->netItemTotal() + sale()->tax()), {}, true);
     rows << row(QStringLiteral("divider"), {}, {});
-    if (c->dueAmount() != 0)
-        rows << row(QStringLiteral("due"), label("previous_due"), rupees(c->dueAmount()), QStringLiteral("#E65100"));
-    if (c->isRoundOffEnabled())
-        rows << row(QStringLiteral("row"), label("round_off_row"), checkout::roundOffText(c->roundOffAmount()),
-                    c->roundOffAmount() > 0 ? QStringLiteral("#2E7D32") : QStringLiteral("#D32F2F"));
-    rows << row(QStringLiteral("grand"), label("grand_total"), rupees(c->grandTotal()), QStringLiteral("#1565C0"), true);
+    if (payment()->dueAmount() != 0)
+        rows << row(QStringLiteral("due"), label("previous_due"), rupees(payment()->dueAmount()),
+                    QStringLiteral("#E65100"));
+    if (sale()->isRoundOffEnabled())
+        rows << row(QStringLiteral("row"), label("round_off_row"), checkout::roundOffText(sale()->roundOffAmount()),
+                    sale()->roundOffAmount() > 0 ? QStringLiteral("#2E7D32") : QStringLiteral("#D32F2F"));
+    rows << row(QStringLiteral("grand"), label("grand_total"), rupees(sale()->grandTotal()), QStringLiteral("#1565C0"),
+                true);
     return rows;
 }
 
 void CheckoutPanel::editSplitCash(const QString &text)
 {
-    CartController *c = cart();
+    if (!cart())
+        return;
     setSplitCash(text);
-    const double amount = readNumber(c->amountCollectedController());
+    const double amount = readNumber(payment()->amountCollectedController());
     setSplitUpi(two(amount - readNumber(text)));
     setSplitError(checkout::splitRefusal(text, amount));
 }
@@ -797,7 +814,7 @@ bool CheckoutPanel::submitSplit()
     CartController *c = cart();
     if (!splitOpen() || !c)
         return false;
-    const double amount = readNumber(c->amountCollectedController());
+    const double amount = readNumber(payment()->amountCollectedController());
     const QString refusal = checkout::splitRefusal(splitCash(), amount);
     setSplitError(refusal);
     if (!refusal.isEmpty())
@@ -808,7 +825,7 @@ bool CheckoutPanel::submitSplit()
     cashPart.amount = cash;
     upiPart.paymentMethod = QStringLiteral("UPI");
     upiPart.amount = round2(amount - cash); // the parts add up to the amount collected
-    c->setPaymentSplit({cashPart, upiPart});
+    payment()->setPaymentSplit({cashPart, upiPart});
     setSplitOpen(false);
     const int index = std::exchange(m_pendingPrintIndex, -1);
     if (index >= 0)
@@ -829,16 +846,17 @@ void CheckoutPanel::tapOrderButton(int printIndex)
     CartController *c = cart();
     if (!c || !c->isOrderButtonEnabled() || printIndex < 0 || printIndex > 3 || busy())
         return;
-    if (!c->orderDatePicked() && !c->isEditMode()) {
+    if (!payment()->orderDatePicked() && !c->isEditMode()) {
         const QDateTime now = Clock::get().now();
-        c->setOrderDateController(now.toString(QStringLiteral("dd-MM-yyyy")));
-        c->setOrderTimeController(now.toString(QStringLiteral("hh:mm AP")));
+        payment()->setOrderDateController(now.toString(QStringLiteral("dd-MM-yyyy")));
+        payment()->setOrderTimeController(now.toString(QStringLiteral("hh:mm AP")));
     }
     // The form: every field's own check.
-    const QString refusal = !nameError().isEmpty()             ? nameError()
-                            : !mobileError().isEmpty()         ? mobileError()
-                            : c->amountCollectedController().trimmed().isEmpty() ? QStringLiteral("Amount collected is required")
-                                                                                  : QString();
+    const QString refusal = !nameError().isEmpty()     ? nameError()
+                            : !mobileError().isEmpty() ? mobileError()
+                            : payment()->amountCollectedController().trimmed().isEmpty()
+                                ? QStringLiteral("Amount collected is required")
+                                : QString();
     validateCustomer();
     if (!refusal.isEmpty()) {
         ToastBus::show(refusal);
@@ -846,18 +864,19 @@ void CheckoutPanel::tapOrderButton(int printIndex)
     }
     // Amounts beyond what a shop can mean (or not numbers at all) never become an order.
     bool collectedOk = false;
-    const double collected = c->amountCollectedController().trimmed().toDouble(&collectedOk);
+    const double collected = payment()->amountCollectedController().trimmed().toDouble(&collectedOk);
     const QString bound = !collectedOk ? billingrules::amountBoundError(std::nan(""))
-                          : !billingrules::amountBoundError(collected).isEmpty() ? billingrules::amountBoundError(collected)
-                                                                                 : billingrules::amountBoundError(c->grandTotal());
+                          : !billingrules::amountBoundError(collected).isEmpty()
+                              ? billingrules::amountBoundError(collected)
+                              : billingrules::amountBoundError(sale()->grandTotal());
     if (!bound.isEmpty()) {
         ToastBus::show(bound);
         return;
     }
-    if (c->paymentMethod().toUpper() == QLatin1String("CASH + UPI")) {
-        QString cash = c->amountCollectedController();
+    if (payment()->paymentMethod().toUpper() == QLatin1String("CASH + UPI")) {
+        QString cash = payment()->amountCollectedController();
         QString upi = QStringLiteral("0");
-        if (c->isEditMode() && c->amountCollectedController() == m_initialAmountCollected) {
+        if (c->isEditMode() && payment()->amountCollectedController() == m_initialAmountCollected) {
             // The order's cash part as a cashier types it: "100", "99.5".
             const auto typed = [](double v) {
                 QString t = QString::number(round2(v), 'f', 2);
@@ -867,7 +886,7 @@ void CheckoutPanel::tapOrderButton(int printIndex)
                     t.chop(1);
                 return t;
             };
-            for (const SplitPaymentMethod &p : c->paymentSplit()) {
+            for (const SplitPaymentMethod &p : payment()->paymentSplit()) {
                 if (p.paymentMethod.value_or(QString()).toUpper() == QLatin1String("CASH"))
                     cash = typed(p.amount.value_or(0));
                 if (p.paymentMethod.value_or(QString()).toUpper() == QLatin1String("UPI"))
@@ -876,7 +895,9 @@ void CheckoutPanel::tapOrderButton(int printIndex)
         }
         m_pendingPrintIndex = printIndex;
         setSplitCash(cash);
-        setSplitUpi(upi == QLatin1String("0") ? two(readNumber(c->amountCollectedController()) - readNumber(cash)) : upi);
+        setSplitUpi(upi == QLatin1String("0")
+                        ? two(readNumber(payment()->amountCollectedController()) - readNumber(cash))
+                        : upi);
         setSplitError({});
         setSplitOpen(true);
         return;
@@ -886,12 +907,13 @@ void CheckoutPanel::tapOrderButton(int printIndex)
 
 void CheckoutPanel::beginOrder(int printIndex)
 {
-    CartController *c = cart();
+    if (!cart())
+        return;
     bool ok = false;
-    const double collected = c->amountCollectedController().trimmed().toDouble(&ok);
+    const double collected = payment()->amountCollectedController().trimmed().toDouble(&ok);
     if (ok)
-        c->setAmountCollected(collected);
-    const double d = round2(c->discount());
+        payment()->setAmountCollected(collected);
+    const double d = round2(sale()->discount());
     if (d > 0) {
         m_pendingPrintIndex = printIndex;
         setQuestionKind(QStringLiteral("discount"));
@@ -910,7 +932,7 @@ void CheckoutPanel::createOrderNow(int printIndex)
                   int index) -> QCoro::Task<> {
         co_await cart->createOrderButtonTap(counter, index);
         // A table's page is left after its order; a counter sale stays on the billing screen.
-        if (self && !counter && cart && cart->cartItems().isEmpty())
+        if (self && !counter && cart && sale()->cartItems().isEmpty())
             Q_EMIT self->leavePageRequested();
     };
     kvsync::startDetached(run(self, c, counterSale, printIndex), QStringLiteral("Create order"));
@@ -930,7 +952,7 @@ void CheckoutPanel::tapKotButton(bool print)
         ToastBus::show(QStringLiteral("Permission Denied"));
         return;
     }
-    if (c->cartItems().isEmpty()) {
+    if (sale()->cartItems().isEmpty()) {
         ToastBus::show(LocalString::instance().text(QStringLiteral("pls_ad_item_to_cart")));
         return;
     }
@@ -947,8 +969,8 @@ QCoro::Task<> CheckoutPanel::runKot(bool print)
         const BaseResponse r = co_await c->createKot();
         if (r.ok() && c) {
             const qint64 kotId = r.data.is_object() ? json::lenient::toInt(r.data, "id") : 0;
-            c->setKotRemarkController({});
-            c->setTableNoController({});
+            saleTable()->setKotRemarkController({});
+            saleTable()->setTableNoController({});
             co_await c->clearCart();
             if (print) {
                 auto *manager = find<PrinterManagerController>();
@@ -979,18 +1001,20 @@ QCoro::Task<> CheckoutPanel::runKot(bool print)
 
 void CheckoutPanel::pickStaff(qint64 id, const QString &name, const QString &mobile)
 {
-    CartController *c = cart();
-    c->setStaffNameController(name + QStringLiteral("(") + mobile + QStringLiteral(")"));
-    c->setAssignedStaffId(id);
-    c->setAssignedStaffName(name);
+    if (!cart())
+        return;
+    payment()->setStaffNameController(name + QStringLiteral("(") + mobile + QStringLiteral(")"));
+    payment()->setAssignedStaffId(id);
+    payment()->setAssignedStaffName(name);
 }
 
 void CheckoutPanel::removeStaff()
 {
-    CartController *c = cart();
-    c->setStaffNameController({});
-    c->setAssignedStaffId(0);
-    c->setAssignedStaffName({});
+    if (!cart())
+        return;
+    payment()->setStaffNameController({});
+    payment()->setAssignedStaffId(0);
+    payment()->setAssignedStaffName({});
 }
 
 QVariantList CheckoutPanel::statusOptions() const
@@ -1008,7 +1032,7 @@ QVariantList CheckoutPanel::statusOptions() const
 void CheckoutPanel::setOrderStatus(const QString &status)
 {
     if (cart())
-        cart()->setOrderStatus(status);
+        payment()->setOrderStatus(status);
 }
 
 bool CheckoutPanel::showStatusSection() const
@@ -1031,10 +1055,10 @@ void CheckoutPanel::pickDate(const QDate &date)
     if (!date.isValid() || !c)
         return;
     const QDateTime at(date, QTime(0, 0));
-    c->setOrderDatePicked(true);
-    c->setSelectedDate(at);
-    c->setOrderDate(at);
-    c->setOrderDateController(date.toString(QStringLiteral("yyyy-MM-dd")));
+    payment()->setOrderDatePicked(true);
+    payment()->setSelectedDate(at);
+    payment()->setOrderDate(at);
+    payment()->setOrderDateController(date.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void CheckoutPanel::pickTime(int hour, int minute)
@@ -1043,9 +1067,9 @@ void CheckoutPanel::pickTime(int hour, int minute)
     setOrderDateEdited(true);
     if (!c || hour < 0 || hour > 23 || minute < 0 || minute > 59)
         return;
-    const QDateTime at(c->orderDate().date(), QTime(hour, minute));
-    c->setOrderDatePicked(true);
-    c->setSelectedDate(at);
-    c->setOrderDate(at);
-    c->setOrderTimeController(at.toString(QStringLiteral("hh:mm AP")));
+    const QDateTime at(payment()->orderDate().date(), QTime(hour, minute));
+    payment()->setOrderDatePicked(true);
+    payment()->setSelectedDate(at);
+    payment()->setOrderDate(at);
+    payment()->setOrderTimeController(at.toString(QStringLiteral("hh:mm AP")));
 }

@@ -21,6 +21,9 @@
 
 class AddOnPicker;
 class CartController;
+class Sale;
+class SalePayment;
+class SaleTable;
 struct Cart;
 
 // Pure rules of the panel, kept apart so that they can be checked on their own.
@@ -212,6 +215,10 @@ Q_SIGNALS:
 
 private:
     CartController *cart() const;
+    // The registered sale's figures, payment and table (the cart module registers them with the engine).
+    static Sale *sale();
+    static SalePayment *payment();
+    static SaleTable *saleTable();
     void connectSources();
     void kotToOrderFlow();
     void beginOrder(int printIndex);

@@ -1,6 +1,10 @@
 #include "checkout/CustomerForm.h"
 
+#include "core/Registry.h"
+
 #include <QRegularExpression>
+
+CustomerForm *CustomerForm::current() { return Registry::instance().tryFind<CustomerForm>(); }
 
 void CustomerForm::clear()
 {

@@ -20,6 +20,9 @@ class CustomerForm : public QObject
 public:
     explicit CustomerForm(QObject *parent = nullptr) : QObject(parent) {}
 
+    // The sale's form the cart module registers with the sale (nullptr before it is up).
+    static CustomerForm *current();
+
     // No name and no mobile (blanks do not count).
     bool isBlank() const { return m_name.trimmed().isEmpty() && m_mobile.trimmed().isEmpty(); }
     // Ten characters typed in the mobile field: the loyalty look-up and the due follow it.

@@ -3,6 +3,9 @@
 
 #include "auth/UserController.h"
 #include "cart/CartController.h"
+#include "cart/Sale.h"
+#include "cart/SalePayment.h"
+#include "cart/SaleTable.h"
 #include "catalog/UnitConverter.h"
 #include "catalog/UnitHelper.h"
 #include "core/Navigator.h"
@@ -139,6 +142,10 @@ TableBoard *TableBoard::instance()
 TableService &TableBoard::tables() const { return *TableService::instance(); }
 TableWrites &TableBoard::writes() const { return *TableWrites::instance(); }
 CartController *TableBoard::cart() const { return Registry::instance().tryFind<CartController>(); }
+
+Sale *TableBoard::sale() { return Sale::current(); }
+SalePayment *TableBoard::payment() { return SalePayment::current(); }
+SaleTable *TableBoard::saleTable() { return SaleTable::current(); }
 
 std::optional<QString> TableBoard::selectedCategory() const
 {
@@ -458,8 +465,8 @@ QString TableBoard::tapTable(const QVariant &value)
             ToastBus::show(refusal);
         return QStringLiteral("mergeToggled");
     }
-    if (CartController *c = cart())
-        c->setSelectedTable(*t);
+    if (cart())
+        saleTable()->setSelectedTable(*t);
     return handleTableAction(*t);
 }
 
@@ -505,7 +512,7 @@ QString TableBoard::handleTableAction(const BulkTables &t)
         if (c) {
             // Cleared before the table is set: clearing forgets the sale's table.
             detach(c->clearCart(), "Clear cart");
-            c->setSelectedTable(t);
+            saleTable()->setSelectedTable(t);
         }
         if (auto *home = Registry::instance().tryFind<HomeController>())
             home->setIsGridView(true);
@@ -524,8 +531,8 @@ QString TableBoard::showKotOrNavigateToCart(const QVariant &value)
     const auto t = tableFrom(value);
     if (!t)
         return {};
-    if (CartController *c = cart())
-        c->setSelectedTable(*t);
+    if (cart())
+        saleTable()->setSelectedTable(*t);
     if (can("kot", "view")) {
         setKotTable(*t);
         return QStringLiteral("kotView");
@@ -555,8 +562,8 @@ QCoro::Task<> TableBoard::navigateToCartTask(BulkTables table)
     co_await c->clearCart();
     if (!c)
         co_return;
-    c->setCustomerType(QStringLiteral("DINE_IN"));
-    c->setSelectedTable(table);
+    payment()->setCustomerType(QStringLiteral("DINE_IN"));
+    saleTable()->setSelectedTable(table);
     Utils::showLoading();
     try {
         co_await c->addPendingKotItemsToCart(table);
@@ -578,9 +585,9 @@ bool TableBoard::startCounterSale(const QString &customerType)
     if (CartController *c = cart()) {
         detach(c->clearCart(), "Clear cart");
         c->clearCustomerData();
-        c->setCustomerType(customerType);
-        c->setSelectedTable(BulkTables{});
-        c->setOrderStatus(QStringLiteral("COMPLETED"));
+        payment()->setCustomerType(customerType);
+        saleTable()->setSelectedTable(BulkTables{});
+        payment()->setOrderStatus(QStringLiteral("COMPLETED"));
     }
     if (auto *home = Registry::instance().tryFind<HomeController>())
         home->setIsGridView(true);
@@ -634,16 +641,16 @@ void TableBoard::printLastOrderKot(const QVariant &value)
 void TableBoard::preparePendingPayment(const BulkTables &table)
 {
     m_paymentTable = table;
-    if (CartController *c = cart()) {
+    if (cart()) {
         const OrderModel *o = table.lastOrder.get();
         const double collected = o ? o->amountCollected.value_or(0) : 0;
-        c->setAmountCollected(collected);
-        c->setAmountCollectedController(plainDecimal(collected));
-        c->setGrandTotal(o ? o->grandTotal.value_or(0) : 0);
+        payment()->setAmountCollected(collected);
+        payment()->setAmountCollectedController(plainDecimal(collected));
+        sale()->setGrandTotal(o ? o->grandTotal.value_or(0) : 0);
         const QString method = o ? textOf(o->paymentMethod) : QString();
-        c->setPaymentMethod(method.isEmpty() ? QStringLiteral("CASH") : method);
+        payment()->setPaymentMethod(method.isEmpty() ? QStringLiteral("CASH") : method);
         const QList<SplitPaymentMethod> split = o ? o->splitPaymentMethod() : QList<SplitPaymentMethod>{};
-        c->setAmountCollected(numberOr0(c->amountCollectedController()));
+        payment()->setAmountCollected(numberOr0(payment()->amountCollectedController()));
         // The split fields: the order's parts, else everything in cash.
         if (!split.isEmpty()) {
             for (const SplitPaymentMethod &p : split) {
@@ -654,10 +661,10 @@ void TableBoard::preparePendingPayment(const BulkTables &table)
                     setUpiField(amount);
             }
         } else {
-            setCashField(c->amountCollectedController());
+            setCashField(payment()->amountCollectedController());
             setUpiField(QStringLiteral("0"));
         }
-        c->setPaymentSplit({});
+        payment()->setPaymentSplit({});
     }
     syncTablePaidShortfallOption();
     Q_EMIT paymentChanged();
@@ -674,7 +681,7 @@ double TableBoard::amountDue() const
 double TableBoard::amountCollected() const
 {
     CartController *c = cart();
-    return c ? c->amountCollected() : 0;
+    return c ? payment()->amountCollected() : 0;
 }
 
 // Collecting the due or more settles the bill; the difference above it is change to return.
@@ -709,15 +716,15 @@ void TableBoard::syncTablePaidShortfallOption()
     CartController *c = cart();
     if (!c)
         return;
-    const QString current = c->pendingPaymentOption();
+    const QString current = payment()->pendingPaymentOption();
     if (isSettled()) {
-        c->setPendingPaymentOption(QStringLiteral("Complete Payment"));
+        payment()->setPendingPaymentOption(QStringLiteral("Complete Payment"));
         return;
     }
     const bool customer = m_paymentTable && m_paymentTable->lastOrder && hasCustomer(*m_paymentTable->lastOrder);
     if (current == QLatin1String("Discount"))
         return;
-    c->setPendingPaymentOption(customer ? QStringLiteral("Udhaar") : QString());
+    payment()->setPendingPaymentOption(customer ? QStringLiteral("Udhaar") : QString());
 }
 
 void TableBoard::setAmountCollectedText(const QString &text)
@@ -725,10 +732,10 @@ void TableBoard::setAmountCollectedText(const QString &text)
     CartController *c = cart();
     if (!c)
         return;
-    c->setAmountCollectedController(text);
+    payment()->setAmountCollectedController(text);
     setCashField(text);
     setUpiField(QStringLiteral("0"));
-    c->setAmountCollected(numberOr0(text));
+    payment()->setAmountCollected(numberOr0(text));
     syncTablePaidShortfallOption();
     Q_EMIT paymentChanged();
 }
@@ -736,15 +743,15 @@ void TableBoard::setAmountCollectedText(const QString &text)
 void TableBoard::editCashField(const QString &text)
 {
     setCashField(text);
-    if (CartController *c = cart())
-        setUpiField(money(numberOr0(c->amountCollectedController()) - numberOr0(text)));
+    if (cart())
+        setUpiField(money(numberOr0(payment()->amountCollectedController()) - numberOr0(text)));
 }
 
 void TableBoard::editUpiField(const QString &text)
 {
     setUpiField(text);
-    if (CartController *c = cart())
-        setCashField(money(numberOr0(c->amountCollectedController()) - numberOr0(text)));
+    if (cart())
+        setCashField(money(numberOr0(payment()->amountCollectedController()) - numberOr0(text)));
 }
 
 QString TableBoard::markAsPaid()
@@ -756,16 +763,17 @@ QString TableBoard::markAsPaid()
         denied();
         return {};
     }
-    QString option = c->pendingPaymentOption();
+    QString option = payment()->pendingPaymentOption();
     const bool settled = isSettled();
     if (!settled && option != QLatin1String("Udhaar") && option != QLatin1String("Discount")) {
         ToastBus::show(translated("sel_udhaar_or_disc"));
         return {};
     }
-    if (c->paymentMethod().toUpper() == QLatin1String("CASH + UPI")) {
+    if (payment()->paymentMethod().toUpper() == QLatin1String("CASH + UPI")) {
         const double cash = numberOr0(cashField()), upi = numberOr0(upiField());
         // The two parts must make up the amount collected, neither below zero.
-        if (cash < 0 || upi < 0 || std::abs(round2(cash + upi) - round2(numberOr0(c->amountCollectedController()))) > 0.005) {
+        if (cash < 0 || upi < 0 ||
+            std::abs(round2(cash + upi) - round2(numberOr0(payment()->amountCollectedController()))) > 0.005) {
             ToastBus::show(QStringLiteral("Cash and UPI must add up to the amount collected, neither below 0"));
             return {};
         }
@@ -776,16 +784,16 @@ QString TableBoard::markAsPaid()
         upiPart.paymentMethod = QStringLiteral("UPI");
         upiPart.amount = upi;
         upiPart.remarks = QString();
-        c->setPaymentSplit({cashPart, upiPart});
+        payment()->setPaymentSplit({cashPart, upiPart});
     }
     if (settled) {
-        c->setPendingPaymentOption(QStringLiteral("Complete Payment"));
-        c->setDiscount(0);
+        payment()->setPendingPaymentOption(QStringLiteral("Complete Payment"));
+        sale()->setDiscount(0);
         return QStringLiteral("confirmClear");
     }
     const OrderModel *o = m_paymentTable->lastOrder.get();
     if (option == QLatin1String("Udhaar")) {
-        c->setDiscount(0);
+        sale()->setDiscount(0);
         const double due = amountDue() - amountCollected();
         const double rounded = due >= 1 ? roundWhole(due) : 0;
         if (rounded > 0 && (!o || !hasCustomer(*o))) {
@@ -796,11 +804,11 @@ QString TableBoard::markAsPaid()
         }
         if (rounded > 0)
             return QStringLiteral("confirm");
-        c->setPendingPaymentOption(QStringLiteral("Complete Payment"));
+        payment()->setPendingPaymentOption(QStringLiteral("Complete Payment"));
         return QStringLiteral("confirmClear");
     }
     const double gap = amountDue() - amountCollected();
-    c->setDiscount(std::abs(gap) >= 1 ? roundWhole(gap) : 0);
+    sale()->setDiscount(std::abs(gap) >= 1 ? roundWhole(gap) : 0);
     return QStringLiteral("confirm");
 }
 
@@ -822,7 +830,7 @@ QCoro::Task<bool> TableBoard::settleTask(bool printBill)
         if (auto *printer = Registry::instance().tryFind<PrinterController>())
             detach(printer->printOrder(*settled), "Print bill");
     if (c)
-        c->setPendingPaymentOption(QStringLiteral("Complete Payment"));
+        payment()->setPendingPaymentOption(QStringLiteral("Complete Payment"));
     if (self)
         Q_EMIT closeDialogsRequested();
     co_return ok;
@@ -938,7 +946,7 @@ bool TableBoard::submitLineEdit(int kotIndex, int lineIndex, const QString &quan
     CartController *c = cart();
     if (!c)
         return true;
-    c->setKotEditQtyController(quantityText);
+    saleTable()->setKotEditQtyController(quantityText);
     const qint64 current = wholeOr0(line.quantity);
     if (q == current && instructions == line.remark)
         return true;
@@ -962,7 +970,7 @@ bool TableBoard::submitLineEdit(int kotIndex, int lineIndex, const QString &quan
         Q_EMIT self->kotTableChanged();
     };
     detach(task(self, c, k, lineIndex, instructions, entered), "KOT line edit");
-    c->setSpecialInstructionsController(QString());
+    sale()->setSpecialInstructions(QString());
     return true;
 }
 
@@ -1021,7 +1029,7 @@ QString TableBoard::createKot()
     if (CartController *c = cart()) {
         detach(c->clearCart(), "Clear cart");
         c->setProperty("billingMode", 0);
-        c->setSelectedTable(*m_kotTable);
+        saleTable()->setSelectedTable(*m_kotTable);
     }
     if (auto *home = Registry::instance().tryFind<HomeController>())
         home->setIsGridView(true);

@@ -22,6 +22,9 @@
 class TableService;
 class TableWrites;
 class CartController;
+class Sale;
+class SalePayment;
+class SaleTable;
 
 class TableBoard : public QObject
 {
@@ -181,6 +184,10 @@ private:
     TableService &tables() const;
     TableWrites &writes() const;
     CartController *cart() const;
+    // The registered sale's figures, payment and table (the cart module registers them with the engine).
+    static Sale *sale();
+    static SalePayment *payment();
+    static SaleTable *saleTable();
     std::optional<QString> selectedCategory() const;
     QCoro::Task<> stepTask(QString key, KOT kot, int lineIndex, std::optional<QString> remark, qint64 quantity,
                            bool overlay, qint64 shownBefore);

@@ -568,6 +568,118 @@ private slots:
         QCOMPARE(engineSpy.count(), 2);
     }
 
+    // The bill's figures, the payment and the table are held by their owners under the engine's names for
+    // QML: a write on either side reads back on the other, and the engine's change signal fires each time.
+    void ownersUnderTheEnginesNames_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("owner");
+        const auto rows = [](const char *owner, std::initializer_list<const char *> names) {
+            for (const char *name : names)
+                QTest::newRow(name) << QByteArray(name) << QByteArray(owner);
+        };
+        rows("sale", {"cartTotal", "productDiscount", "discount", "tax", "cgstAmount", "sgstAmount", "grandTotal",
+                      "netItemTotal", "totalOtherCharges", "roundOffAmount", "isRoundOffEnabled",
+                      "isUpdatingQuantity", "hasCharges"});
+        rows("payment", {"customerType", "customerTypes", "remarkController", "amountCollectedController",
+                         "amountCollected", "dueAmount", "isAmountCollected", "paymentMethod", "paymentStatus",
+                         "orderStatus", "selectedDate", "orderDate", "pickerDate", "orderDateController",
+                         "orderTimeController", "billNoPrefixController", "billSerialController", "orderDatePicked",
+                         "assignedStaffId", "assignedStaffName", "staffNameController", "pax", "paxController",
+                         "pendingPaymentOption", "printBillOnPayment", "deleteTempTableOnPayment", "showItems",
+                         "showCustomerSection", "isLoyaltyDiscountApplied", "hasNextTimeDiscount"});
+        rows("table", {"tableOrderId", "tableCharges", "tableChargesTaxRate", "tableChargesTax", "tableNoController",
+                       "kotRemarkController", "kotEditQtyController", "isCreatingKot"});
+    }
+    void ownersUnderTheEnginesNames()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, owner);
+        QObject *held = owner == "sale" ? static_cast<QObject *>(cart->sale())
+                        : owner == "payment" ? static_cast<QObject *>(cart->payment())
+                                             : static_cast<QObject *>(cart->table());
+        const QMetaObject *facade = cart->metaObject();
+        const QMetaProperty engine = facade->property(facade->indexOfProperty(name));
+        const QMetaProperty source = held->metaObject()->property(held->metaObject()->indexOfProperty(name));
+        QVERIFY(engine.isValid() && engine.hasNotifySignal());
+        QVERIFY(source.isValid() && source.isWritable());
+        QCOMPARE(source.metaType(), engine.metaType());
+        // A value unlike the one before, of the property's type.
+        const auto other = [](const QVariant &v) -> QVariant {
+            switch (v.metaType().id()) {
+            case QMetaType::Bool: return !v.toBool();
+            case QMetaType::Double: return v.toDouble() + 2.5;
+            case QMetaType::LongLong: return v.toLongLong() + 3;
+            case QMetaType::QString: return v.toString() + QStringLiteral("7");
+            case QMetaType::QStringList: return v.toStringList() << QStringLiteral("TAKEAWAY");
+            case QMetaType::QDateTime: {
+                const QDateTime d = v.toDateTime();
+                return d.isValid() ? d.addDays(1) : QDateTime(QDate(2026, 3, 4), QTime(9, 30));
+            }
+            default: return {};
+            }
+        };
+        QSignalSpy changed(cart.get(), engine.notifySignal());
+        const QVariant first = other(held->property(name));
+        QVERIFY2(first.isValid(), "a type the table has no value for");
+        QVERIFY(held->setProperty(name, first));
+        QCOMPARE(cart->property(name), first);
+        QCOMPARE(changed.count(), 1);
+        if (!engine.isWritable())
+            return; // read-only for QML: the engine's own setter is C++
+        const QVariant second = other(first);
+        QVERIFY(cart->setProperty(name, second));
+        QCOMPARE(held->property(name), second);
+        QCOMPARE(changed.count(), 2);
+    }
+
+    // The payment, the table and the customer form are registered and dropped with the engine; the state that is no QML
+    // property (the split, the loyalty schemes, the table and tickets picked, the charges) is theirs too.
+    void ownersAreTheRegisteredEngines()
+    {
+        auto &registry = Registry::instance();
+        QVERIFY(!SalePayment::current());
+        QVERIFY(!SaleTable::current());
+        auto *registered = registry.put(std::make_unique<CartController>());
+        QCOMPARE(SalePayment::current(), registered->payment());
+        QCOMPARE(SaleTable::current(), registered->table());
+        QCOMPARE(CustomerForm::current(), registered->customerForm());
+        registry.remove<CartController>(true);
+        QVERIFY(!SalePayment::current());
+        QVERIFY(!SaleTable::current());
+        QVERIFY(!CustomerForm::current());
+
+        SplitPaymentMethod cash;
+        cash.paymentMethod = QStringLiteral("CASH");
+        cash.amount = 40;
+        cart->setPaymentSplit({cash});
+        QCOMPARE(cart->payment()->paymentSplit().size(), 1);
+        QCOMPARE(cart->payment()->paymentSplit().first().amount, std::optional<double>(40));
+
+        QSignalSpy tableChanged(cart.get(), &CartController::selectedTableChanged);
+        BulkTables table;
+        table.id = 12;
+        cart->table()->setSelectedTable(table);
+        QCOMPARE(cart->selectedTable().id, std::optional<qint64>(12));
+        QCOMPARE(tableChanged.count(), 1);
+        cart->setSelectedKot(5, true);
+        cart->table()->setSelectedKot(5, false);
+        QCOMPARE(cart->selectedKotIds(), (QList<QPair<qint64, bool>>{{5, false}}));
+
+        QSignalSpy loyalty(cart.get(), &CartController::loyaltyChanged);
+        DiscountData scheme;
+        scheme.id = 3;
+        cart->payment()->setLoyaltyDiscounts(scheme, {});
+        QCOMPARE(cart->appliedLoyaltyDiscount().id, scheme.id);
+        QCOMPARE(loyalty.count(), 1);
+
+        cart->addExtraCharge(QStringLiteral("Packing"), false, QStringLiteral("fixed"), 10, 10, 0);
+        QCOMPARE(cart->sale()->extraCharges().size(), 1);
+        QVERIFY(cart->sale()->hasCharges());
+        cart->clearCartItems();
+        QVERIFY(cart->sale()->extraCharges().isEmpty());
+    }
+
     void emptyCartTotals()
     {
         cart->setDiscountValue(20);

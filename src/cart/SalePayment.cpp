@@ -1,0 +1,12 @@
+#include "cart/SalePayment.h"
+
+#include "core/Registry.h"
+
+SalePayment *SalePayment::current() { return Registry::instance().tryFind<SalePayment>(); }
+
+void SalePayment::setLoyaltyDiscounts(const DiscountData &applied, const DiscountData &nextTime)
+{
+    m_appliedLoyalty = applied;
+    m_nextTimeLoyalty = nextTime;
+    Q_EMIT loyaltyChanged();
+}
