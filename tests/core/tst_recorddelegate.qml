@@ -4,8 +4,8 @@ import Kiravo
 
 // A paged list's delegate that declares `required property var record` follows its row: a record changed by
 // the key diff shows in place, and a row inserted or removed in the middle leaves the other delegates as they
-// were (with their new index). A delegate reading `model.record` or the bare `record` warns as its row is
-// removed (the record turns undefined under its bindings); one reading `modelData` keeps the old record.
+// were (with their new index), with no warning. A binding on `model.record.name` or the bare `record.name`
+// warned as its row was removed (the record turns undefined under it); one on `modelData` kept the old record.
 Item {
     id: root
     width: 300
