@@ -518,6 +518,33 @@ private Q_SLOTS:
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
     }
 
+    // An edited stop's card shows its new figures at once: the stops are read again in place, the card kept.
+    void anEditedStopShowsItsNewFigures()
+    {
+        QVERIFY(openMilkEntry(QStringLiteral("Setup & configuration"), QStringLiteral("Routes")));
+        QVERIFY(clickName(QStringLiteral("route_") + routeId));
+        QVERIFY(waitFor(QStringLiteral("routeStopsScreen")));
+        QString stopId;
+        for (const Json &st : records(backend, "milkRouteStops"))
+            if (json::textForm(st["routeId"]) == routeId && stopId.isEmpty())
+                stopId = json::textForm(st["id"]);
+        QVERIFY(!stopId.isEmpty());
+        QPointer<QQuickItem> card = waitFor(QStringLiteral("stop_") + stopId);
+        QVERIFY(card);
+        QVERIFY(clickName(QStringLiteral("stopMenu_") + stopId));
+        QVERIFY(clickName(QStringLiteral("stopEdit_") + stopId));
+        QVERIFY(waitFor(QStringLiteral("editStopDialog")));
+        QVERIFY(typeInto(QStringLiteral("editStopDistance"), QStringLiteral("4.5")));
+        QVERIFY(typeInto(QStringLiteral("editStopMinutes"), QStringLiteral("12")));
+        QVERIFY(clickName(QStringLiteral("confirmEditStop")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("editStopDialog")), 10000);
+        QQuickItem *figures = waitFor(QStringLiteral("stopFigures_") + stopId);
+        QVERIFY(figures);
+        QTRY_COMPARE_WITH_TIMEOUT(figures->property("text").toString(), QStringLiteral("📍 4.5 km   ⏱ 12 min"), 10000);
+        QCOMPARE(waitFor(QStringLiteral("stop_") + stopId), card.data());
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+    }
+
     void ownerAddsAVehicleAndADriver()
     {
         QVERIFY(openMilkEntry(QStringLiteral("Setup & configuration"), QStringLiteral("Vehicles")));

@@ -11,14 +11,13 @@ Page {
     function ctl() { return controller ? controller : idle }
     MilkStockIdle { id: idle }
     readonly property var list: controller ? ctl().list : null
-    readonly property var rows: list ? list.items : []
     readonly property var tones: ({ AVAILABLE: "#43A047", ALLOCATED: "#1E88E5", EXPIRED: "#E53935", CONSUMED: "#9E9E9E" })
     function q(v) { return (Number(v) || 0).toFixed(2) }
     function openForm() { Navigator.push("/milkDistribution/batches/create") }
     // A product filter left by a batch choice elsewhere (a return or a transfer item) is shown and can be cleared.
     readonly property int productFilter: controller ? Number(ctl().selectedProductId) : 0
     function productFilterName() {
-        for (const b of rows) if (Number(b.productId) === productFilter && b.productName) return String(b.productName)
+        for (const b of (page.list ? page.list.items : [])) if (Number(b.productId) === productFilter && b.productName) return String(b.productName)
         return "#" + productFilter
     }
     function clearProductFilter() { ctl().selectedProductId = 0; ctl().applyFilters() }
@@ -38,10 +37,10 @@ Page {
         Item { width: 15; height: 1 }
     }
 
-    BusyIndicator { anchors.centerIn: parent; running: !!page.list && page.list.isLoading && page.rows.length === 0; visible: running }
+    BusyIndicator { anchors.centerIn: parent; running: !!page.list && page.list.isLoading && (!page.list || page.list.count === 0); visible: running }
     Column {
         anchors.centerIn: parent; spacing: 12
-        visible: page.rows.length === 0 && !(page.list && page.list.isLoading)
+        visible: (!page.list || page.list.count === 0) && !(page.list && page.list.isLoading)
         Text { textFormat: Text.PlainText; text: "📦"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
         Text { textFormat: Text.PlainText; objectName: "noBatches"; text: tt("mst_no_batches_found"); color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
         ProductFilterChip { anchors.horizontalCenter: parent.horizontalCenter }
@@ -50,7 +49,7 @@ Page {
     }
     Column {
         anchors.fill: parent; anchors.margins: 12; spacing: 10
-        visible: page.rows.length > 0
+        visible: (!!page.list && page.list.count > 0)
         ProductFilterChip { id: productChip }
         MilkDropdown { id: filter; width: Math.min(parent.width, 360); label: tt("mst_status"); namePrefix: "batchStatusFilter"
                        labels: (c) => MilkScreens.codeText(c, LocalString.revision)
@@ -64,9 +63,10 @@ Page {
             objectName: "batchList"
             width: parent.width; height: parent.height - filter.height - 10 - (productChip.visible ? productChip.height + 10 : 0)
             clip: true; spacing: 8
-            model: page.rows
+            model: page.list
             delegate: CustomContainer {
-                readonly property var b: modelData
+                required property var record
+                readonly property var b: record
                 readonly property bool expired: page.ctl().expired(b.expiryDate)
                 readonly property bool soon: !expired && page.ctl().expiringSoon(b.expiryDate)
                 objectName: "batch_" + b.id

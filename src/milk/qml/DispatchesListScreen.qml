@@ -12,7 +12,8 @@ Page {
     property var access: MilkScreens.access()
     readonly property bool factory: !!controller && (access ? access.isFactoryOwner : false) && controller.isFactoryOwner()
     readonly property var list: controller ? controller.list : null
-    readonly property var rows: controller ? controller.rows : []
+    // The rows the route filter leaves.
+    MilkShownRows { id: shown; rows: page.controller ? page.controller.rows : [] }
     readonly property var routeRows: routes ? routes.list.items : []
     readonly property var totals: controller ? controller.summaryTotals : ({})
     readonly property var byStatus: controller ? controller.summaryByStatus : []
@@ -52,14 +53,14 @@ Page {
         Item { width: 15; height: 1 }
     }
 
-    BusyIndicator { objectName: "milkListLoading"; anchors.centerIn: parent; running: !!page.list && page.list.isLoading && page.rows.length === 0; visible: running }
+    BusyIndicator { objectName: "milkListLoading"; anchors.centerIn: parent; running: !!page.list && page.list.isLoading && shown.count === 0; visible: running }
 
     Column {
         id: top
         anchors.left: parent.left; anchors.right: parent.right; anchors.top: parent.top
         anchors.margins: 12
         spacing: 8
-        visible: !(page.list && page.list.isLoading && page.rows.length === 0)
+        visible: !(page.list && page.list.isLoading && shown.count === 0)
         Row {
             width: parent.width
             spacing: 12
@@ -103,7 +104,7 @@ Page {
         Column {
             width: parent.width
             spacing: 6
-            visible: page.rows.length > 0 || (page.controller && Object.keys(page.controller.summaryData).length > 0)
+            visible: shown.count > 0 || (page.controller && Object.keys(page.controller.summaryData).length > 0)
             Row {
                 spacing: 8
                 Text { textFormat: Text.PlainText; text: page.t("mt_summary_filtered"); font.bold: true; font.pixelSize: 14 }
@@ -157,7 +158,7 @@ Page {
     Column {
         anchors.centerIn: parent
         spacing: 12
-        visible: page.rows.length === 0 && !(page.list && page.list.isLoading)
+        visible: shown.count === 0 && !(page.list && page.list.isLoading)
         Text { textFormat: Text.PlainText; text: "⛟"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
         Text { textFormat: Text.PlainText; objectName: "noDispatches"; text: page.t("mt_no_dispatches"); color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
         CustomButtons { objectName: "createDispatchEmpty"; visible: page.factory; label: page.t("mt_create_dispatch"); buttonWidth: 200
@@ -170,16 +171,17 @@ Page {
         anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
         anchors.top: top.bottom
         anchors.margins: 12
-        visible: page.rows.length > 0
+        visible: shown.count > 0
         clip: true
         readonly property int columns: width <= 500 ? 1 : width <= 900 ? 2 : 3
         cellWidth: width / columns
         cellHeight: 112
-        model: page.rows
+        model: shown
         delegate: Item {
             width: grid.cellWidth
             height: grid.cellHeight
-            readonly property var d: modelData
+            required property var record
+            readonly property var d: record
             CustomContainer {
                 objectName: "dispatch_" + parent.d.id
                 anchors.fill: parent

@@ -9,7 +9,6 @@ Page {
     objectName: "driversListScreen"
     property var controller: MilkScreens.controller("initDriverBindings", "DriverController")
     readonly property var list: controller ? controller.list : null
-    readonly property var rows: list ? list.items : []
     readonly property var tones: ({ ACTIVE: "#43A047", INACTIVE: "#9E9E9E", BLOCKED: "#E53935" })
     readonly property var ownershipTones: ({ FACTORY_OWNED: "#1E88E5", DISTRIBUTOR_OWNED: "#FB8C00" })
 
@@ -27,12 +26,12 @@ Page {
         Item { width: 15; height: 1 }
     }
 
-    BusyIndicator { objectName: "milkListLoading"; anchors.centerIn: parent; running: !!page.list && page.list.isLoading && page.rows.length === 0; visible: running }
+    BusyIndicator { objectName: "milkListLoading"; anchors.centerIn: parent; running: !!page.list && page.list.isLoading && (!page.list || page.list.count === 0); visible: running }
 
     Column {
         anchors.centerIn: parent
         spacing: 12
-        visible: page.rows.length === 0 && !(page.list && page.list.isLoading)
+        visible: (!page.list || page.list.count === 0) && !(page.list && page.list.isLoading)
         Text { textFormat: Text.PlainText; text: "👤"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
         // A failed load says why (never "none found" for a list that could not be read).
         Text { textFormat: Text.PlainText; objectName: "noDrivers"; readonly property bool failed: !!page.list && page.list.error !== ""
@@ -46,7 +45,7 @@ Page {
         anchors.fill: parent
         anchors.margins: 12
         spacing: 10
-        visible: page.rows.length > 0
+        visible: (!!page.list && page.list.count > 0)
         Row {
             id: filters
             width: parent.width
@@ -69,10 +68,11 @@ Page {
             height: parent.height - filters.height - 10
             clip: true
             spacing: 8
-            model: page.rows
+            model: page.list
             onAtYEndChanged: if (atYEnd && page.list.hasMore) page.list.fetchMore()
             delegate: CustomContainer {
-                readonly property var d: modelData
+                required property var record
+                readonly property var d: record
                 objectName: "driver_" + d.id
                 width: listView.width
                 height: 76

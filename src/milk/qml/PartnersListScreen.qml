@@ -73,7 +73,8 @@ Page {
         onEmptyActionTapped: page.openCreate()
         delegate: CustomContainer {
             id: card
-            readonly property var p: modelData
+            required property var record
+            readonly property var p: record
             objectName: "partner_" + p.id
             width: ListView.view ? ListView.view.width : 300
             height: cardColumn.height + 24

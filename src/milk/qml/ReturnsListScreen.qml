@@ -84,7 +84,8 @@ Page {
         emptyAction: page.requestTitle
         onEmptyActionTapped: page.openRequest()
         delegate: CustomContainer {
-            readonly property var r: modelData
+            required property var record
+            readonly property var r: record
             objectName: "return_" + r.id
             width: ListView.view ? ListView.view.width : 0
             height: 64; radius: 10; elevation: 1; padding: 10

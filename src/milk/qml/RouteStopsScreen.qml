@@ -15,7 +15,7 @@ Page {
     readonly property bool canManage: access !== null && (access.userAccess, access.canManageRoutes())
     readonly property var route: controller && controller.route.recordId === routeId ? controller.route.record : ({})
     readonly property var stopsModel: controller ? controller.stops : null
-    readonly property var stops: stopsModel ? stopsModel.items : []
+    readonly property int stopCount: stopsModel ? stopsModel.count : 0
     readonly property var activePartners: partners ? partners.list.items.filter((p) => p.status === "ACTIVE") : []
 
     Component.onCompleted: {
@@ -56,11 +56,11 @@ Page {
             id: area
             width: parent.width
             height: parent.height - 74 - (bottomAdd.visible ? bottomAdd.height + 10 : 0)
-            BusyIndicator { anchors.centerIn: parent; running: !!page.stopsModel && page.stopsModel.isLoading && page.stops.length === 0; visible: running }
+            BusyIndicator { anchors.centerIn: parent; running: !!page.stopsModel && page.stopsModel.isLoading && page.stopCount === 0; visible: running }
             Column {
                 anchors.centerIn: parent
                 spacing: 12
-                visible: page.stops.length === 0 && !(page.stopsModel && page.stopsModel.isLoading)
+                visible: page.stopCount === 0 && !(page.stopsModel && page.stopsModel.isLoading)
                 Text { textFormat: Text.PlainText; text: "📍"; font.pixelSize: 48; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
                 Text { textFormat: Text.PlainText; objectName: "noStops"; text: page.t("mms_no_stops"); color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
                 CustomButtons { objectName: "addStopEmpty"; visible: page.canManage; label: page.t("mms_add_stop"); buttonWidth: 180
@@ -70,15 +70,17 @@ Page {
                 id: stopList
                 objectName: "stopList"
                 anchors.fill: parent
-                visible: page.stops.length > 0
+                visible: page.stopCount > 0
                 clip: true
                 spacing: 8
                 interactive: !dragging
                 property bool dragging: false
-                model: page.stops
+                model: page.stopsModel
                 delegate: Item {
                     id: slot
-                    readonly property var s: modelData
+                    required property var record
+                    required property int index
+                    readonly property var s: record
                     width: stopList.width
                     height: 64
                     z: handle.drag.active ? 10 : 1
@@ -108,22 +110,22 @@ Page {
                                     onReleased: {
                                         stopList.dragging = false
                                         const step = slot.height + stopList.spacing
-                                        let to = index + Math.round(card.y / step)
-                                        to = Math.max(0, Math.min(page.stops.length - 1, to))
+                                        let to = slot.index + Math.round(card.y / step)
+                                        to = Math.max(0, Math.min(page.stopCount - 1, to))
                                         card.y = 0
-                                        if (to !== index) page.controller.moveStop(page.routeId, index, to)
+                                        if (to !== slot.index) page.controller.moveStop(page.routeId, slot.index, to)
                                     }
                                 }
                             }
                             Rectangle {
                                 width: 32; height: 32; radius: 16; color: "#0E7CF4"; anchors.verticalCenter: parent.verticalCenter
                                 Text { textFormat: Text.PlainText; anchors.centerIn: parent; color: "white"; font.bold: true
-                                       text: slot.s.sequence !== undefined && slot.s.sequence !== null ? slot.s.sequence : index + 1 }
+                                       text: slot.s.sequence !== undefined && slot.s.sequence !== null ? slot.s.sequence : slot.index + 1 }
                             }
                             Column {
                                 anchors.verticalCenter: parent.verticalCenter
                                 Text { textFormat: Text.PlainText; text: slot.s.partnerName || "N/A"; font.bold: true; font.pixelSize: 14 }
-                                Text { textFormat: Text.PlainText; visible: text !== ""; text: page.figures(slot.s); color: "grey"; font.pixelSize: 12 }
+                                Text { textFormat: Text.PlainText; objectName: "stopFigures_" + slot.s.id; visible: text !== ""; text: page.figures(slot.s); color: "grey"; font.pixelSize: 12 }
                             }
                         }
                         ToolButton {
@@ -142,7 +144,7 @@ Page {
                 }
             }
         }
-        CustomButtons { id: bottomAdd; objectName: "addStopButton"; visible: page.canManage && page.stops.length > 0
+        CustomButtons { id: bottomAdd; objectName: "addStopButton"; visible: page.canManage && page.stopCount > 0
                         label: page.t("mms_add_stop"); buttonWidth: parent.width; onTapped: addDialog.open() }
     }
 
@@ -172,7 +174,7 @@ Page {
         title: page.t("mms_add_route_stop")
         property var partnerId: null
         onAboutToShow: {
-            partnerId = null; addSequence.text = String(page.stops.length + 1); addDistance.text = ""; addMinutes.text = ""
+            partnerId = null; addSequence.text = String(page.stopCount + 1); addDistance.text = ""; addMinutes.text = ""
             if (page.partners && page.partners.list.hasMore) page.partners.list.fetchMore()
         }
         // The picker offers every partner: the pages after the first load one after another while it is open.
@@ -242,13 +244,14 @@ Page {
             spacing: 10
             Text { textFormat: Text.PlainText; text: page.t("mms_partner_n") + (editDialog.stop.partnerName || "N/A"); font.bold: true }
             MyTextField { id: editSequence; width: parent.width; name: page.t("mms_sequence_req"); keyboardType: "number" }
-            MyTextField { id: editDistance; width: parent.width; name: page.t("mms_distance"); keyboardType: "decimal" }
-            MyTextField { id: editMinutes; width: parent.width; name: page.t("mms_expected_time"); keyboardType: "number" }
+            MyTextField { id: editDistance; objectName: "editStopDistance"; width: parent.width; name: page.t("mms_distance"); keyboardType: "decimal" }
+            MyTextField { id: editMinutes; objectName: "editStopMinutes"; width: parent.width; name: page.t("mms_expected_time"); keyboardType: "number" }
             Row {
                 anchors.right: parent.right
                 spacing: 12
                 Button { text: page.t("mms_cancel"); flat: true; onClicked: editDialog.close() }
                 Button {
+                    objectName: "confirmEditStop"
                     text: page.t("mms_update")
                     onClicked: {
                         if (editSequence.text === "") { Toasts.toastRequested(page.t("mms_err_sequence")); return }

@@ -12,7 +12,6 @@ Page {
     property var access: MilkScreens.access()
     readonly property bool canManage: access !== null && (access.userAccess, access.canManageRoutes())
     readonly property var list: controller ? controller.list : null
-    readonly property var rows: list ? list.items : []
 
     function openForm() { Navigator.push("/milkDistribution/routes/create", {}) }
     function openStops(id) { Navigator.push("/milkDistribution/routes/stops", { routeId: id }) }
@@ -28,12 +27,12 @@ Page {
         Item { width: 15; height: 1 }
     }
 
-    BusyIndicator { objectName: "milkListLoading"; anchors.centerIn: parent; running: !!page.list && page.list.isLoading && page.rows.length === 0; visible: running }
+    BusyIndicator { objectName: "milkListLoading"; anchors.centerIn: parent; running: !!page.list && page.list.isLoading && (!page.list || page.list.count === 0); visible: running }
 
     Column {
         anchors.centerIn: parent
         spacing: 12
-        visible: page.rows.length === 0 && !(page.list && page.list.isLoading)
+        visible: (!page.list || page.list.count === 0) && !(page.list && page.list.isLoading)
         Text { textFormat: Text.PlainText; text: "🛣"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
         // A failed load says why (never "none found" for a list that could not be read).
         Text { textFormat: Text.PlainText; objectName: "noRoutes"; readonly property bool failed: !!page.list && page.list.error !== ""
@@ -50,13 +49,14 @@ Page {
         objectName: "routeList"
         anchors.fill: parent
         anchors.margins: 12
-        visible: page.rows.length > 0
+        visible: (!!page.list && page.list.count > 0)
         clip: true
         spacing: 8
-        model: page.rows
+        model: page.list
         onAtYEndChanged: if (atYEnd && page.list.hasMore) page.list.fetchMore()
         delegate: CustomContainer {
-            readonly property var r: modelData
+            required property var record
+            readonly property var r: record
             readonly property string shownStatus: r.status || "ACTIVE"
             objectName: "route_" + r.id
             width: listView.width

@@ -70,7 +70,8 @@ Page {
         onEmptyActionTapped: page.openCreate()
         delegate: CustomContainer {
             id: card
-            readonly property var s: modelData
+            required property var record
+            readonly property var s: record
             objectName: "subscription_" + s.id
             width: ListView.view ? ListView.view.width : 300
             height: cardColumn.height + 24

@@ -12,7 +12,8 @@ Page {
     function ctl() { return controller ? controller : idle }
     MilkStockIdle { id: idle }
     readonly property var list: controller ? ctl().list : null
-    readonly property var rows: controller ? ctl().transfers : []
+    // The rows the search leaves.
+    MilkShownRows { id: shown; rows: page.controller ? page.ctl().transfers : [] }
     readonly property var labels: ({ REQUESTED: tt("mst_requested_2"), APPROVED_BY_SENDER: tt("mst_approved"), TRANSFERRED: tt("mst_transferred"),
                                      REJECTED: tt("mst_rejected"), CANCELLED: tt("mst_cancelled") })
     readonly property var tones: ({ REQUESTED: "#FB8C00", APPROVED_BY_SENDER: "#1E88E5", TRANSFERRED: "#43A047",
@@ -59,10 +60,10 @@ Page {
                       onTextChanged: page.ctl().searchQuery = text }
     }
 
-    BusyIndicator { anchors.centerIn: parent; running: !!page.list && page.list.isLoading && page.rows.length === 0; visible: running }
+    BusyIndicator { anchors.centerIn: parent; running: !!page.list && page.list.isLoading && shown.count === 0; visible: running }
     Column {
         anchors.centerIn: parent; spacing: 12
-        visible: page.rows.length === 0 && !(page.list && page.list.isLoading)
+        visible: shown.count === 0 && !(page.list && page.list.isLoading)
         // A refused or failed load says so; it is never shown as an empty list.
         Text { textFormat: Text.PlainText; objectName: "noTransfers"; font.pixelSize: 16
                readonly property bool failed: !!page.list && page.list.error !== ""
@@ -75,11 +76,12 @@ Page {
         id: view
         objectName: "transferList"
         anchors.fill: parent; anchors.topMargin: topBlock.height + 20; anchors.margins: 12
-        visible: page.rows.length > 0
+        visible: shown.count > 0
         clip: true; spacing: 8
-        model: page.rows
+        model: shown
         delegate: CustomContainer {
-            readonly property var t: modelData
+            required property var record
+            readonly property var t: record
             readonly property bool recipient: page.ctl().ownPartnerId !== "" && String(t.recipientPartnerId) === page.ctl().ownPartnerId
             objectName: "transfer_" + t.id
             width: view.width; height: 76; radius: 10; elevation: 1; padding: 10

@@ -9,7 +9,6 @@ Page {
     objectName: "vehiclesListScreen"
     property var controller: MilkScreens.controller("initVehicleBindings", "VehicleController")
     readonly property var list: controller ? controller.list : null
-    readonly property var rows: list ? list.items : []
     readonly property var tones: ({ AVAILABLE: "#43A047", IN_USE: "#1E88E5", MAINTENANCE: "#FB8C00", RETIRED: "#9E9E9E" })
 
     function openForm(id) {
@@ -26,12 +25,12 @@ Page {
         Item { width: 15; height: 1 }
     }
 
-    BusyIndicator { objectName: "milkListLoading"; anchors.centerIn: parent; running: !!page.list && page.list.isLoading && page.rows.length === 0; visible: running }
+    BusyIndicator { objectName: "milkListLoading"; anchors.centerIn: parent; running: !!page.list && page.list.isLoading && (!page.list || page.list.count === 0); visible: running }
 
     Column {
         anchors.centerIn: parent
         spacing: 12
-        visible: page.rows.length === 0 && !(page.list && page.list.isLoading)
+        visible: (!page.list || page.list.count === 0) && !(page.list && page.list.isLoading)
         Text { textFormat: Text.PlainText; text: "🚚"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
         // A failed load says why (never "none found" for a list that could not be read).
         Text { textFormat: Text.PlainText; objectName: "noVehicles"; readonly property bool failed: !!page.list && page.list.error !== ""
@@ -45,7 +44,7 @@ Page {
         anchors.fill: parent
         anchors.margins: 12
         spacing: 10
-        visible: page.rows.length > 0
+        visible: (!!page.list && page.list.count > 0)
         Row {
             id: filters
             width: parent.width
@@ -68,10 +67,11 @@ Page {
             height: parent.height - filters.height - 10
             clip: true
             spacing: 8
-            model: page.rows
+            model: page.list
             onAtYEndChanged: if (atYEnd && page.list.hasMore) page.list.fetchMore()
             delegate: CustomContainer {
-                readonly property var v: modelData
+                required property var record
+                readonly property var v: record
                 objectName: "vehicle_" + v.id
                 width: listView.width
                 height: 68

@@ -4,10 +4,12 @@ import Kiravo
 
 // The body of a milk list: a progress indicator while the first answer is awaited, the error with
 // Retry, the empty text with its action, or the rows (more pages load when the end is reached).
+// The view shows the item model itself: a delegate declares `required property var record` (the row's
+// record; it follows the row's changes). A screen that lays the rows out otherwise gives `rows`, an array.
 Item {
     id: body
     property var model: null              // a PagedListModel
-    property var rows: model ? model.items : []
+    property var rows: null
     property string emptyText: LocalString.tr("mk_nothing_found", LocalString.revision)
     property string emptyAction: ""
     property Component delegate: null
@@ -53,7 +55,7 @@ Item {
         visible: body.state_ === "content"
         clip: true
         spacing: body.spacing
-        model: body.rows
+        model: body.rows !== null ? body.rows : body.model
         delegate: body.delegate
         onAtYEndChanged: if (atYEnd && body.model && body.model.hasMore) body.model.fetchMore()
         // Pulled down past its top: refreshed.
