@@ -32,6 +32,7 @@
 #include "stock/InventoryStockCatalogue.h"
 #include "stock/LowStock.h"
 #include "addons/AddOnSelection.h"
+#include "producteditor/ProductFormState.h"
 #include "stock/StockUpdates.h"
 #include "sync/ProductSyncService.h"
 #include "sync/PullServices.h"
@@ -90,6 +91,8 @@ InventoryController::InventoryController(QObject *parent)
     m_addOnSelection = std::make_shared<AddOnSelection>();
     connect(m_addOnSelection.get(), &AddOnSelection::addOnsChanged, this, &InventoryController::selectedAddOnsChanged);
     connect(m_addOnSelection.get(), &AddOnSelection::idsChanged, this, &InventoryController::selectedAddOnIdsChanged);
+    m_form = std::make_shared<ProductFormState>(m_addOnSelection.get(), m_categoryList.get());
+    useProductForm();
     useCatalogWrites();
     useMasterLists();
     useStockUpdates();
@@ -124,6 +127,8 @@ void InventoryController::onClose()
         registry.remove<AddOnSelection>(true);
     if (registry.tryFind<LowStock>() == m_lowStock.get())
         registry.remove<LowStock>(true);
+    if (registry.tryFind<ProductFormState>() == m_form.get())
+        registry.remove<ProductFormState>(true);
 }
 
 QVariantList InventoryController::selectedAddOns() const { return m_addOnSelection->addOns(); }
@@ -191,6 +196,7 @@ void InventoryController::onInit()
     Registry::instance().putShared(m_stockUpdates, true);
     Registry::instance().putShared(m_addOnSelection, true);
     Registry::instance().putShared(m_lowStock, true);
+    Registry::instance().putShared(m_form, true);
     if (storeId().isEmpty())
         return;
     loadCategories(false);

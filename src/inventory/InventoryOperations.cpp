@@ -1,11 +1,12 @@
 // The inventory controller's online-only operations: stock changes forwarded, the bulk selection, low stock
-// and the product image pick.
+// and the product form's AI picture.
 
 #include "catalog/InventoryRepo.h"
 #include "core/Clock.h"
 #include "core/Navigator.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
+#include "core/Toast.h"
 #include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
@@ -30,14 +31,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
-
-namespace {
-
-QString localText(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
-
-QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
-
-} // namespace
 
 // ---- busy overlay and routes ----------------------------------------------------------------------
 
@@ -233,56 +226,26 @@ void InventoryController::useLowStock()
 
 // ---- product images -------------------------------------------------------------------------------
 
-void InventoryController::setPickedProductImage(const QString &path)
+// The form's AI picture: the store's business category from the server's list, then the store's AI.
+void InventoryController::useProductImages()
 {
-    if (path.isEmpty()) {
-        showToast(localText("no_img_sel"));
-        return;
-    }
-    setProductImageFile(path);
-    setProductImagePath(QString());
-}
-
-void InventoryController::addPickedAdditionalImage(const QString &path, bool isEdit)
-{
-    if (path.isEmpty()) {
-        showToast(localText("no_img_sel"));
-        return;
-    }
-    QStringList list = isEdit ? editAdditionalImageFiles() : additionalImageFiles();
-    list.append(path);
-    if (isEdit)
-        setEditAdditionalImageFiles(list);
-    else
-        setAdditionalImageFiles(list);
-}
-
-QCoro::Task<std::optional<QString>> InventoryController::generateProductImageWithAi(bool additional)
-{
-    const QString name = productNameController().trimmed();
-    QString category;
-    for (const ProductCategory &c : categories())
-        if (c.id && *c.id == productCategoryId())
-            category = c.name.value_or(QString());
-    if (category.isEmpty())
-        category = categoryNameController().trimmed();
-    if (name.isEmpty() || category.isEmpty()) {
-        showToast(QStringLiteral("Please enter a name and category to generate the product image"));
-        co_return std::nullopt;
-    }
-    auto *categories = StoreCategories::find();
-    auto *ai = Registry::instance().tryFind<AiController>();
-    if (!categories || !ai)
-        co_return std::nullopt;
-    co_await categories->load();
-    const QString storeCategory = categories->nameOfCurrentStore();
-    if (storeCategory.isEmpty()) {
+    m_form->aiPicture = [](QString name, QString category, bool additional,
+                           int index) -> QCoro::Task<std::optional<QString>> {
+        auto *categories = StoreCategories::find();
+        QPointer<AiController> ai = Registry::instance().tryFind<AiController>();
+        if (!categories || !ai)
+            co_return std::nullopt;
+        co_await categories->load();
+        const QString storeCategory = categories->nameOfCurrentStore();
+        if (storeCategory.isEmpty()) {
+            if (additional)
+                ToastBus::show(QStringLiteral("Store category not found"));
+            co_return std::nullopt;
+        }
+        if (!ai)
+            co_return std::nullopt;
         if (additional)
-            showToast(QStringLiteral("Store category not found"));
-        co_return std::nullopt;
-    }
-    if (additional)
-        co_return co_await ai->generateProductAdditionalImage(name, category, storeCategory,
-                                                               int(additionalImageFiles().size()) - 1);
-    co_return co_await ai->generateProductImage(name, category, storeCategory);
+            co_return co_await ai->generateProductAdditionalImage(name, category, storeCategory, index);
+        co_return co_await ai->generateProductImage(name, category, storeCategory);
+    };
 }

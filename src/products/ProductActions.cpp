@@ -9,6 +9,7 @@
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
+#include "producteditor/ProductFormState.h"
 #include "printing/LabelPrint.h"
 #include "printing/PaperSizePrintController.h"
 #include "products/ProductCardRules.h"
@@ -223,9 +224,8 @@ QCoro::Task<> ProductActions::saveManageStock(Product p, bool manage, bool close
     }
     ToastBus::show(r.ok() ? QStringLiteral("Product edited successfully")
                        : r.message.value_or(QStringLiteral("Failed to edit product")));
-    InventoryController *inv = inventory();
-    if (inv)
-        inv->clearProductControllers();
+    if (ProductFormState *form = ProductFormState::find())
+        form->clearProductControllers();
     if (QPointer<CatalogListing> listing = CatalogListing::find())
         co_await listing->getProductList(false, 1);
     if (self)
@@ -382,8 +382,8 @@ void ProductActions::deleteCategory(qint64 id)
 
 void ProductActions::prepareEdit(const QVariantMap &product)
 {
-    if (InventoryController *inv = inventory())
-        inv->setEditInitialValue(productFrom(product));
+    if (ProductFormState *form = ProductFormState::find())
+        form->setEditInitialValue(productFrom(product));
 }
 
 bool ProductActions::printLabel(const QString &mode, const QVariantMap &product, const QString &copies,
@@ -445,20 +445,21 @@ void ProductActions::batchStockChange(qint64 productId, const QVariant &batchId,
 {
     bool ok = false;
     const double q = quantity.trimmed().toDouble(&ok);
-    InventoryController *inv = inventory();
-    if (!ok || q <= 0 || !inv)
+    ProductFormState *form = ProductFormState::find();
+    StockUpdates *stock = StockUpdates::find();
+    if (!ok || q <= 0 || !form || !stock)
         return;
     const double change = direction == QLatin1String("REMOVE") ? -q : q;
-    kvsync::startDetached([](QPointer<ProductActions> self, QPointer<InventoryController> c, qint64 pid, QVariant batch,
-                             double delta) -> QCoro::Task<> {
-        if (!c)
+    kvsync::startDetached([](QPointer<ProductActions> self, QPointer<ProductFormState> c, QPointer<StockUpdates> s,
+                             qint64 pid, QVariant batch, double delta) -> QCoro::Task<> {
+        if (!c || !s)
             co_return;
         // The stock request carries the batch of the product form; the form is given back afterwards.
         const bool tracking = c->batchTrackingEnabled();
         const QVariant selected = c->selectedBatchId();
         c->setBatchTrackingEnabled(true);
         c->setSelectedBatchId(batch);
-        const bool done = co_await c->updateStockCount(pid, delta);
+        const bool done = co_await s->updateStockCount(pid, delta);
         if (c) {
             c->setBatchTrackingEnabled(tracking);
             c->setSelectedBatchId(selected);
@@ -467,5 +468,5 @@ void ProductActions::batchStockChange(qint64 productId, const QVariant &batchId,
             ToastBus::show(delta > 0 ? QStringLiteral("Stock added successfully") : QStringLiteral("Stock removed successfully"));
         if (self)
             Q_EMIT self->finished(QStringLiteral("batchStock"), done);
-    }(this, inv, productId, batchId, change), QStringLiteral("Batch stock"));
+    }(this, form, stock, productId, batchId, change), QStringLiteral("Batch stock"));
 }

@@ -29,6 +29,7 @@
 #include "db/daos/VariantDao.h"
 #include "catalog/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
+#include "producteditor/ProductFormState.h"
 #include "tables/TableService.h"
 #include "tables/TableWrites.h"
 #include "stock/StockCatalogue.h"
@@ -1018,7 +1019,7 @@ private slots:
         Registry::instance().remove<InventoryController>(true);
         auto none = [] {
             return !CatalogWrites::find() && !CatalogCategories::find() && !CatalogPriceCategories::find() &&
-                   !StockUpdates::find() && !AddOnSelection::find() && !LowStock::find();
+                   !StockUpdates::find() && !AddOnSelection::find() && !LowStock::find() && !ProductFormState::find();
         };
         QVERIFY(none());
         InventoryRepo::setSelectedStoreIdProvider([] { return std::optional<QString>(QString()); });
@@ -1028,6 +1029,7 @@ private slots:
         QCOMPARE(CatalogCategories::find(), &c->categoryList());
         QCOMPARE(CatalogPriceCategories::find(), &c->priceCategoryList());
         QCOMPARE(StockUpdates::find(), &c->stockUpdates());
+        QCOMPARE(ProductFormState::find(), &c->productForm());
         QVERIFY(LowStock::find());
         // The units' reload is the controller's load (the placeholder unit gives way to the store's).
         QCOMPARE(c->unitModels().size(), 1);
