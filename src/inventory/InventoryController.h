@@ -39,6 +39,7 @@ class CatalogUnits;
 class InventoryRepo;
 class LowStock;
 class ProductFormState;
+class ProductSelection;
 struct ProductEditorServices;
 class AddOnSelection;
 class StockUpdates;
@@ -110,10 +111,10 @@ class InventoryController : public QObject
     // The busy overlay (loading dialog) of the operations that wait on the server.
     KV_READONLY_PROPERTY(bool, isOverlayShown, setIsOverlayShown, false)
 
-    // Selection for the bulk actions.
-    KV_READONLY_PROPERTY(QVariantList, selectedProductIds, setSelectedProductIds, {})
-    KV_READONLY_PROPERTY(bool, isAllSelected, setIsAllSelected, false)
-    KV_READONLY_PROPERTY(bool, hasSelection, setHasSelection, false)
+    // Selection for the bulk actions (products/ProductSelection), under its old names.
+    Q_PROPERTY(QVariantList selectedProductIds READ selectedProductIds NOTIFY selectedProductIdsChanged)
+    Q_PROPERTY(bool isAllSelected READ isAllSelected NOTIFY isAllSelectedChanged)
+    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY hasSelectionChanged)
     // Low stock.
     KV_READONLY_PROPERTY(QVariantList, lowStockProducts, setLowStockProducts, {})
     KV_READONLY_PROPERTY(int, lowStockCount, setLowStockCount, 0)
@@ -307,7 +308,11 @@ public:
     // "pid-vid" → {wantToManageStock, stockCount, variant}: stored counts raised locally, then sent in bulk.
     QCoro::Task<bool> updateVariantStockCountById(QVariantMap changes);
 
-    // ---- bulk actions and low stock ------------------------------------------------------------
+    // ---- bulk actions (products/ProductSelection) and low stock --------------------------------
+    ProductSelection &selection() const { return *m_selection; }
+    QVariantList selectedProductIds() const;
+    bool isAllSelected() const;
+    bool hasSelection() const;
     Q_INVOKABLE void selectItem(qint64 id);
     Q_INVOKABLE void clearSelectedItem(qint64 id);
     Q_INVOKABLE void selectAllItems();
@@ -375,6 +380,9 @@ Q_SIGNALS:
     void tablesChanged();
     void isTablesLoadingChanged();
     void selectedTableCategoryIdChanged();
+    void selectedProductIdsChanged();
+    void isAllSelectedChanged();
+    void hasSelectionChanged();
 
 private:
     QString storeId() const;
@@ -388,14 +396,14 @@ private:
 
     void setProductFlag(qint64 productId, bool favorite, bool value);
     void closeRoutes(int count);
-    void updateSelectionFlags(QVariantList ids, bool selectAllChosen = false);
-    QList<qint64> selectedIds() const;
     void loadLowStock();
 
     std::shared_ptr<InventoryRepo> m_repo;
     // The listing's service (catalog/CatalogListing), registered with this controller.
     std::shared_ptr<CatalogListing> m_listing;
-    bool m_selectAllChosen = false;
+    // The bulk selection, registered with this controller; its requests show the busy overlay.
+    void useSelection();
+    std::shared_ptr<ProductSelection> m_selection;
     // The product form's state, registered with this controller; its AI picture asks the store's AI.
     void useProductForm();
     void useProductImages();

@@ -8,11 +8,11 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
-#include "inventory/InventoryController.h"
 #include "producteditor/ProductFormState.h"
 #include "printing/LabelPrint.h"
 #include "printing/PaperSizePrintController.h"
 #include "products/ProductCardRules.h"
+#include "products/ProductSelection.h"
 #include "stock/LowStock.h"
 #include "stock/StockUpdates.h"
 #include "sync/SyncSupport.h"
@@ -49,8 +49,6 @@ QCoro::Task<> printLabels(QPointer<PaperSizePrintController> printer, QString mo
 } // namespace
 
 ProductActions::ProductActions(QObject *parent) : QObject(parent) {}
-
-InventoryController *ProductActions::inventory() const { return Registry::instance().tryFind<InventoryController>(); }
 
 Product ProductActions::productFrom(const QVariantMap &map) { return ProductCardRules::productFromMap(map); }
 
@@ -322,10 +320,10 @@ bool ProductActions::bulkStock(const QString &mode, const QString &text, bool do
 QCoro::Task<> ProductActions::runBulkStock(double value, QString type, bool doNotManage)
 {
     QPointer<ProductActions> self(this);
-    QPointer<InventoryController> inv = inventory();
-    if (!inv)
+    QPointer<ProductSelection> selection = ProductSelection::find();
+    if (!selection)
         co_return;
-    const bool ok = co_await inv->updateBulkStock(value, type, doNotManage);
+    const bool ok = co_await selection->bulkStock(value, type, doNotManage);
     if (QPointer<CatalogListing> listing = CatalogListing::find())
         co_await listing->getProductList(true);
     if (self)
@@ -338,11 +336,11 @@ void ProductActions::bulkDelete()
         ToastBus::show(QStringLiteral("Permission Denied"));
         return;
     }
-    if (InventoryController *inv = inventory())
-        kvsync::startDetached([](QPointer<InventoryController> c) -> QCoro::Task<> {
-            if (c)
-                co_await c->bulkDeleteProduct();
-        }(inv), QStringLiteral("Bulk delete"));
+    if (ProductSelection *selection = ProductSelection::find())
+        kvsync::startDetached([](QPointer<ProductSelection> s) -> QCoro::Task<> {
+            if (s)
+                co_await s->bulkDelete();
+        }(selection), QStringLiteral("Bulk delete"));
 }
 
 void ProductActions::addCategory(const QString &name)
