@@ -32,6 +32,8 @@
 #include "stock/InventoryStockCatalogue.h"
 #include "stock/LowStock.h"
 #include "addons/AddOnSelection.h"
+#include "producteditor/ProductFormState.h"
+#include "products/ProductSelection.h"
 #include "stock/StockUpdates.h"
 #include "sync/ProductSyncService.h"
 #include "sync/PullServices.h"
@@ -90,6 +92,8 @@ InventoryController::InventoryController(QObject *parent)
     m_addOnSelection = std::make_shared<AddOnSelection>();
     connect(m_addOnSelection.get(), &AddOnSelection::addOnsChanged, this, &InventoryController::selectedAddOnsChanged);
     connect(m_addOnSelection.get(), &AddOnSelection::idsChanged, this, &InventoryController::selectedAddOnIdsChanged);
+    m_form = std::make_shared<ProductFormState>(m_addOnSelection.get(), m_categoryList.get());
+    useProductForm();
     useCatalogWrites();
     useMasterLists();
     useStockUpdates();
@@ -102,6 +106,8 @@ InventoryController::InventoryController(QObject *parent)
     m_listing = std::make_shared<CatalogListing>();
     m_listing->setRepo(m_repo);
     forwardListing();
+    m_selection = std::make_shared<ProductSelection>(*m_listing, *m_writes);
+    useSelection();
     useTableService();
 }
 
@@ -124,6 +130,10 @@ void InventoryController::onClose()
         registry.remove<AddOnSelection>(true);
     if (registry.tryFind<LowStock>() == m_lowStock.get())
         registry.remove<LowStock>(true);
+    if (registry.tryFind<ProductFormState>() == m_form.get())
+        registry.remove<ProductFormState>(true);
+    if (registry.tryFind<ProductSelection>() == m_selection.get())
+        registry.remove<ProductSelection>(true);
 }
 
 QVariantList InventoryController::selectedAddOns() const { return m_addOnSelection->addOns(); }
@@ -191,6 +201,8 @@ void InventoryController::onInit()
     Registry::instance().putShared(m_stockUpdates, true);
     Registry::instance().putShared(m_addOnSelection, true);
     Registry::instance().putShared(m_lowStock, true);
+    Registry::instance().putShared(m_form, true);
+    Registry::instance().putShared(m_selection, true);
     if (storeId().isEmpty())
         return;
     loadCategories(false);
@@ -234,7 +246,6 @@ void InventoryController::forwardListing()
     connect(l, &CatalogListing::localSearchResultsChanged, this, &InventoryController::localSearchResultsChanged);
     connect(l, &CatalogListing::catalogueMatchesChanged, this, &InventoryController::catalogueMatchesChanged);
     connect(l, &CatalogListing::productLabelsChanged, this, &InventoryController::productLabelsChanged);
-    connect(l, &CatalogListing::cleared, this, [this] { m_selectAllChosen = false; });
     connect(l, &CatalogListing::currentPageChanged, this, &InventoryController::currentPageChanged);
     connect(l, &CatalogListing::totalPagesChanged, this, &InventoryController::totalPagesChanged);
     connect(l, &CatalogListing::isLoadingChanged, this, &InventoryController::isLoadingChanged);

@@ -14,6 +14,7 @@
 #include "catalog/ProductCategory.h"
 #include "catalog/UnitModel.h"
 #include "core/Json.h"
+#include "core/ForwardProperty.h"
 #include "core/Property.h"
 #include "net/BaseResponse.h"
 
@@ -37,6 +38,9 @@ class CatalogPriceCategories;
 class CatalogUnits;
 class InventoryRepo;
 class LowStock;
+class ProductFormState;
+class ProductSelection;
+struct ProductEditorServices;
 class AddOnSelection;
 class StockUpdates;
 class SyncQueueService;
@@ -88,7 +92,6 @@ class InventoryController : public QObject
     KV_LISTING_PROPERTY(int, selectedMenu, setSelectedMenu)
     KV_LISTING_PROPERTY(QString, searchQuery, setSearchQuery)
     KV_LISTING_PROPERTY(QString, barcodeQuery, setBarcodeQuery)
-    KV_PROPERTY(QString, categorySearchQuery, setCategorySearchQuery, {})
     KV_READONLY_PROPERTY(QVariantList, categoryPickerList, setCategoryPickerList, {})
     KV_READONLY_PROPERTY(QVariantList, categoryFilterList, setCategoryFilterList, {})
     KV_READONLY_PROPERTY(QVariantList, filteredCategoryList, setFilteredCategoryList, {})
@@ -101,7 +104,6 @@ class InventoryController : public QObject
     KV_TABLE_WRITES_READONLY_PROPERTY(bool, isMergeMode)
     KV_TABLE_WRITES_READONLY_PROPERTY(QVariantList, mergeSelectedTableIds)
     KV_TABLE_WRITES_READONLY_PROPERTY(QVariant, mainMergeTableId)
-    KV_PROPERTY(QVariant, failedSyncOperationId, setFailedSyncOperationId, {})
     // The add-on selection (addons/AddOnSelection), under its old names.
     Q_PROPERTY(QVariantList selectedAddOns READ selectedAddOns WRITE setSelectedAddOns NOTIFY selectedAddOnsChanged)
     Q_PROPERTY(QVariantList selectedAddOnIds READ selectedAddOnIds WRITE setSelectedAddOnIds NOTIFY selectedAddOnIdsChanged)
@@ -109,10 +111,10 @@ class InventoryController : public QObject
     // The busy overlay (loading dialog) of the operations that wait on the server.
     KV_READONLY_PROPERTY(bool, isOverlayShown, setIsOverlayShown, false)
 
-    // Selection for the bulk actions.
-    KV_READONLY_PROPERTY(QVariantList, selectedProductIds, setSelectedProductIds, {})
-    KV_READONLY_PROPERTY(bool, isAllSelected, setIsAllSelected, false)
-    KV_READONLY_PROPERTY(bool, hasSelection, setHasSelection, false)
+    // Selection for the bulk actions (products/ProductSelection), under its old names.
+    Q_PROPERTY(QVariantList selectedProductIds READ selectedProductIds NOTIFY selectedProductIdsChanged)
+    Q_PROPERTY(bool isAllSelected READ isAllSelected NOTIFY isAllSelectedChanged)
+    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY hasSelectionChanged)
     // Low stock.
     KV_READONLY_PROPERTY(QVariantList, lowStockProducts, setLowStockProducts, {})
     KV_READONLY_PROPERTY(int, lowStockCount, setLowStockCount, 0)
@@ -132,58 +134,58 @@ class InventoryController : public QObject
     Q_PROPERTY(QStringList tableChargesTypes READ tableChargesTypes CONSTANT)
     Q_PROPERTY(QStringList tableTypes READ tableTypes CONSTANT)
 
-    // The product form (text fields as text; variant rows as one map a row).
-    KV_PROPERTY(QString, productNameController, setProductNameController, {})
-    KV_PROPERTY(QString, descriptionController, setDescriptionController, {})
-    KV_PROPERTY(QString, hsnCodeController, setHsnCodeController, {})
-    KV_PROPERTY(QString, barcodeController, setBarcodeController, {})
-    KV_PROPERTY(QString, lowStockAlertController, setLowStockAlertController, {})
-    KV_PROPERTY(QString, sellingPriceController, setSellingPriceController, {})
-    KV_PROPERTY(QString, mrpController, setMrpController, {})
-    KV_PROPERTY(QString, purchasePriceController, setPurchasePriceController, {})
-    KV_PROPERTY(QString, currentStockController, setCurrentStockController, {})
-    KV_PROPERTY(QString, gstRateController, setGstRateController, {})
-    KV_PROPERTY(QString, shelfLifeController, setShelfLifeController, {})
-    KV_PROPERTY(QString, serialNumberFormatController, setSerialNumberFormatController, {})
-    KV_PROPERTY(QString, warrantyMonthsController, setWarrantyMonthsController, QStringLiteral("12"))
-    KV_PROPERTY(QString, categoryNameController, setCategoryNameController, {})
-    KV_PROPERTY(bool, wantToManageStock, setWantToManageStock, true)
-    KV_PROPERTY(bool, stockEntryInBaseUnit, setStockEntryInBaseUnit, false)
-    KV_PROPERTY(bool, isIncludeTax, setIsIncludeTax, false)
-    KV_PROPERTY(bool, canOverallDiscountApply, setCanOverallDiscountApply, true)
-    KV_PROPERTY(bool, hideFromMainMenu, setHideFromMainMenu, false)
-    KV_PROPERTY(double, discountPercentage, setDiscountPercentage, 0)
-    KV_PROPERTY(QVariantMap, selectedGst, setSelectedGst, {})
-    KV_PROPERTY(qint64, productCategoryId, setProductCategoryId, 0)
-    KV_PROPERTY(bool, isBottomSheetOpen, setIsBottomSheetOpen, false)
-    KV_PROPERTY(bool, batchTrackingEnabled, setBatchTrackingEnabled, false)
-    KV_PROPERTY(QVariant, selectedBatchId, setSelectedBatchId, {})
-    KV_PROPERTY(bool, createNewBatch, setCreateNewBatch, false)
-    KV_PROPERTY(QString, batchNumberController, setBatchNumberController, {})
-    KV_PROPERTY(QString, batchManufacturingDateController, setBatchManufacturingDateController, {})
-    KV_PROPERTY(QString, batchExpiryDateController, setBatchExpiryDateController, {})
-    KV_PROPERTY(QDate, batchManufacturingDate, setBatchManufacturingDate, {})
-    KV_PROPERTY(QDate, batchExpiryDate, setBatchExpiryDate, {})
-    KV_PROPERTY(bool, trackManufacturingDate, setTrackManufacturingDate, true)
-    KV_PROPERTY(bool, requiresSerialNumber, setRequiresSerialNumber, false)
-    KV_PROPERTY(bool, allowBatchSelection, setAllowBatchSelection, false)
-    KV_PROPERTY(bool, hasWarranty, setHasWarranty, true)
-    KV_PROPERTY(int, warrantyPeriodMonths, setWarrantyPeriodMonths, 12)
-    KV_PROPERTY(QString, warrantyType, setWarrantyType, QStringLiteral("MANUFACTURER"))
-    KV_PROPERTY(bool, trackIMEI, setTrackIMEI, false)
-    KV_PROPERTY(bool, trackMACAddress, setTrackMACAddress, false)
-    KV_PROPERTY(QString, serialNumberFormat, setSerialNumberFormat, {})
-    KV_PROPERTY(bool, isPerishable, setIsPerishable, false)
-    KV_PROPERTY(QStringList, selectedTags, setSelectedTags, {})
-    KV_PROPERTY(QString, productImageFile, setProductImageFile, {})
-    KV_PROPERTY(QString, productImagePath, setProductImagePath, {})
-    KV_PROPERTY(QStringList, additionalImageFiles, setAdditionalImageFiles, {})
-    KV_PROPERTY(QStringList, editAdditionalImageFiles, setEditAdditionalImageFiles, {})
-    KV_PROPERTY(QStringList, galleryUrls, setGalleryUrls, {})
-    KV_PROPERTY(bool, showAdditionalImages, setShowAdditionalImages, false)
-    // One map a variant row: id (0 = new), name, description, price, mrp, purchasePrice, barcode, stock,
-    // unitId, unitFactor, wantToManageStock, isStockIn, stockInBaseUnit, discountPercentage, addOnIds.
-    KV_PROPERTY(QVariantList, variantRows, setVariantRows, {})
+    // The product form (producteditor/ProductFormState), under its old names.
+    KV_FORWARD_PROPERTY(QString, categorySearchQuery, setCategorySearchQuery)
+    KV_FORWARD_PROPERTY(QVariant, failedSyncOperationId, setFailedSyncOperationId)
+    KV_FORWARD_PROPERTY(QString, productNameController, setProductNameController)
+    KV_FORWARD_PROPERTY(QString, descriptionController, setDescriptionController)
+    KV_FORWARD_PROPERTY(QString, hsnCodeController, setHsnCodeController)
+    KV_FORWARD_PROPERTY(QString, barcodeController, setBarcodeController)
+    KV_FORWARD_PROPERTY(QString, lowStockAlertController, setLowStockAlertController)
+    KV_FORWARD_PROPERTY(QString, sellingPriceController, setSellingPriceController)
+    KV_FORWARD_PROPERTY(QString, mrpController, setMrpController)
+    KV_FORWARD_PROPERTY(QString, purchasePriceController, setPurchasePriceController)
+    KV_FORWARD_PROPERTY(QString, currentStockController, setCurrentStockController)
+    KV_FORWARD_PROPERTY(QString, gstRateController, setGstRateController)
+    KV_FORWARD_PROPERTY(QString, shelfLifeController, setShelfLifeController)
+    KV_FORWARD_PROPERTY(QString, serialNumberFormatController, setSerialNumberFormatController)
+    KV_FORWARD_PROPERTY(QString, warrantyMonthsController, setWarrantyMonthsController)
+    KV_FORWARD_PROPERTY(QString, categoryNameController, setCategoryNameController)
+    KV_FORWARD_PROPERTY(bool, wantToManageStock, setWantToManageStock)
+    KV_FORWARD_PROPERTY(bool, stockEntryInBaseUnit, setStockEntryInBaseUnit)
+    KV_FORWARD_PROPERTY(bool, isIncludeTax, setIsIncludeTax)
+    KV_FORWARD_PROPERTY(bool, canOverallDiscountApply, setCanOverallDiscountApply)
+    KV_FORWARD_PROPERTY(bool, hideFromMainMenu, setHideFromMainMenu)
+    KV_FORWARD_PROPERTY(double, discountPercentage, setDiscountPercentage)
+    KV_FORWARD_PROPERTY(QVariantMap, selectedGst, setSelectedGst)
+    KV_FORWARD_PROPERTY(qint64, productCategoryId, setProductCategoryId)
+    KV_FORWARD_PROPERTY(bool, isBottomSheetOpen, setIsBottomSheetOpen)
+    KV_FORWARD_PROPERTY(bool, batchTrackingEnabled, setBatchTrackingEnabled)
+    KV_FORWARD_PROPERTY(QVariant, selectedBatchId, setSelectedBatchId)
+    KV_FORWARD_PROPERTY(bool, createNewBatch, setCreateNewBatch)
+    KV_FORWARD_PROPERTY(QString, batchNumberController, setBatchNumberController)
+    KV_FORWARD_PROPERTY(QString, batchManufacturingDateController, setBatchManufacturingDateController)
+    KV_FORWARD_PROPERTY(QString, batchExpiryDateController, setBatchExpiryDateController)
+    KV_FORWARD_PROPERTY(QDate, batchManufacturingDate, setBatchManufacturingDate)
+    KV_FORWARD_PROPERTY(QDate, batchExpiryDate, setBatchExpiryDate)
+    KV_FORWARD_PROPERTY(bool, trackManufacturingDate, setTrackManufacturingDate)
+    KV_FORWARD_PROPERTY(bool, requiresSerialNumber, setRequiresSerialNumber)
+    KV_FORWARD_PROPERTY(bool, allowBatchSelection, setAllowBatchSelection)
+    KV_FORWARD_PROPERTY(bool, hasWarranty, setHasWarranty)
+    KV_FORWARD_PROPERTY(int, warrantyPeriodMonths, setWarrantyPeriodMonths)
+    KV_FORWARD_PROPERTY(QString, warrantyType, setWarrantyType)
+    KV_FORWARD_PROPERTY(bool, trackIMEI, setTrackIMEI)
+    KV_FORWARD_PROPERTY(bool, trackMACAddress, setTrackMACAddress)
+    KV_FORWARD_PROPERTY(QString, serialNumberFormat, setSerialNumberFormat)
+    KV_FORWARD_PROPERTY(bool, isPerishable, setIsPerishable)
+    KV_FORWARD_PROPERTY(QStringList, selectedTags, setSelectedTags)
+    KV_FORWARD_PROPERTY(QString, productImageFile, setProductImageFile)
+    KV_FORWARD_PROPERTY(QString, productImagePath, setProductImagePath)
+    KV_FORWARD_PROPERTY(QStringList, additionalImageFiles, setAdditionalImageFiles)
+    KV_FORWARD_PROPERTY(QStringList, editAdditionalImageFiles, setEditAdditionalImageFiles)
+    KV_FORWARD_PROPERTY(QStringList, galleryUrls, setGalleryUrls)
+    KV_FORWARD_PROPERTY(bool, showAdditionalImages, setShowAdditionalImages)
+    KV_FORWARD_PROPERTY(QVariantList, variantRows, setVariantRows)
     Q_PROPERTY(QStringList foodTypeTags READ foodTypeTags CONSTANT)
 
 public:
@@ -305,7 +307,11 @@ public:
     // "pid-vid" → {wantToManageStock, stockCount, variant}: stored counts raised locally, then sent in bulk.
     QCoro::Task<bool> updateVariantStockCountById(QVariantMap changes);
 
-    // ---- bulk actions and low stock ------------------------------------------------------------
+    // ---- bulk actions (products/ProductSelection) and low stock --------------------------------
+    ProductSelection &selection() const { return *m_selection; }
+    QVariantList selectedProductIds() const;
+    bool isAllSelected() const;
+    bool hasSelection() const;
     Q_INVOKABLE void selectItem(qint64 id);
     Q_INVOKABLE void clearSelectedItem(qint64 id);
     Q_INVOKABLE void selectAllItems();
@@ -319,27 +325,25 @@ public:
     QCoro::Task<bool> changeProductOrder(qint64 productId, qint64 position);
     QCoro::Task<> getLowStockProduct();
 
-    // ---- product images ------------------------------------------------------------------------
+    // ---- product images and form (producteditor/ProductFormState) ----------------------------------
+    ProductFormState &productForm() const { return *m_form; }
+    // The form and the services of this controller, for a product editor over them.
+    ProductEditorServices editorServices() const;
     // A picked (and cropped) main image; an empty path means nothing was taken.
     Q_INVOKABLE void setPickedProductImage(const QString &path);
     Q_INVOKABLE void addPickedAdditionalImage(const QString &path, bool isEdit = false);
     // The generated image's file, for the cropper; none when the form lacks name or category.
     QCoro::Task<std::optional<QString>> generateProductImageWithAi(bool additional = false);
 
-    // ---- product form --------------------------------------------------------------------------
     QStringList foodTypeTags() const;
     Q_INVOKABLE void clearProductControllers();
     Q_INVOKABLE void clearVariantControllerList();
-    Q_INVOKABLE void toggleBottomSheet(bool open) { setIsBottomSheetOpen(open); }
+    Q_INVOKABLE void toggleBottomSheet(bool open);
     // The product's add/edit body from the form.
     Json createProduct() const;
     Q_INVOKABLE QVariantMap productBody() const;
     std::optional<Json> getBatchDataForStockUpdate() const;
     void setEditInitialValue(const Product &product);
-    // Prices in the form are shown as the customer sees them (tax added when the product's price
-    // includes tax). `shownPrice` gives the text for a stored base price and remembers it under `key`;
-    // `basePrice` turns a typed text back into the base price to store: the remembered base while the
-    // text, the tax switch and the rate are as they were filled, else the text converted.
     QString shownPrice(const QString &key, std::optional<double> base);
     Json basePrice(const QString &key, const QString &text) const;
     double formTaxRate() const;
@@ -375,6 +379,9 @@ Q_SIGNALS:
     void tablesChanged();
     void isTablesLoadingChanged();
     void selectedTableCategoryIdChanged();
+    void selectedProductIdsChanged();
+    void isAllSelectedChanged();
+    void hasSelectionChanged();
 
 private:
     QString storeId() const;
@@ -388,22 +395,18 @@ private:
 
     void setProductFlag(qint64 productId, bool favorite, bool value);
     void closeRoutes(int count);
-    void updateSelectionFlags(QVariantList ids, bool selectAllChosen = false);
-    QList<qint64> selectedIds() const;
     void loadLowStock();
 
     std::shared_ptr<InventoryRepo> m_repo;
     // The listing's service (catalog/CatalogListing), registered with this controller.
     std::shared_ptr<CatalogListing> m_listing;
-    bool m_selectAllChosen = false;
-    struct PriceFill
-    {
-        QString text;
-        double base = 0;
-    };
-    QHash<QString, PriceFill> m_priceFill;
-    bool m_fillIncludeTax = false;
-    double m_fillRate = 0;
+    // The bulk selection, registered with this controller; its requests show the busy overlay.
+    void useSelection();
+    std::shared_ptr<ProductSelection> m_selection;
+    // The product form's state, registered with this controller; its AI picture asks the store's AI.
+    void useProductForm();
+    void useProductImages();
+    std::shared_ptr<ProductFormState> m_form;
     void useTableService();
     TableWrites &tableWrites() const { return *m_tableWrites; }
     // The writes and master lists of catalog/, registered with this controller.

@@ -1,16 +1,15 @@
 // The inventory facade's master lists: categories and price categories forwarded to their catalog/ services
-// (the screens' picker and filter lists built here), units through catalog/CatalogUnits, the unit write.
+// (the screens' picker and filter lists built here), units through catalog/CatalogUnits (the unit write is the product editor's).
 #include "inventory/InventoryController.h"
 #include "catalog/CatalogWriteSupport.h"
+#include "producteditor/ProductEditorServices.h"
 
 #include "catalog/CatalogCategories.h"
 #include "catalog/CatalogUnits.h"
 #include "catalog/InventoryRepo.h"
 #include "catalog/UnitHelper.h"
 #include "core/Toast.h"
-#include "db/AppDatabase.h"
 #include "db/DatabaseService.h"
-#include "db/daos/UnitsDao.h"
 #include "sync/PullServices.h"
 #include "sync/SyncSupport.h"
 
@@ -126,47 +125,8 @@ QCoro::Task<> InventoryController::getUnitList(bool forceRefreshFromApi)
 QCoro::Task<CatalogWriteResult> InventoryController::addNewUnit(QString unitName, QString unitFactor,
                                                                 QString baseUnitId, QString category)
 {
-    const QString store = storeId();
-    if (store.isEmpty()) {
-        // Nothing is sent or kept: a unit belongs to a store.
-        CatalogWriteResult refused;
-        refused.message = QStringLiteral("No store selected");
-        showToast(refused.message);
-        co_return refused;
-    }
-    CatalogWrites::Write w;
-    w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
-        const BaseResponse r = co_await m_repo->addUnit(unitName, unitFactor, store, baseUnitId, category);
-        result.ok = r.ok();
-        result.message = r.message.value_or(r.ok() ? QStringLiteral("Unit added") : QStringLiteral("Failed to add unit"));
-        if (!r.ok())
-            co_return;
-        if (r.data.is_object() && DatabaseService::isDatabaseInitialized())
-            UnitsDao(DatabaseService::database()).saveFromApi({r.data});
-        co_await getUnitList(!DatabaseService::isDatabaseInitialized());
-    };
-    w.onlineError = QStringLiteral("Failed to add unit. Please try again.");
-    w.offline = [&](AppDatabase &db, CatalogWriteResult &result) {
-        dao::Columns cols;
-        cols.set("unit_name", unitName).set("unit", unitFactor.toDouble()).set("store_id", store);
-        if (!category.isEmpty())
-            cols.set("category", category);
-        if (!baseUnitId.isEmpty())
-            cols.set("base_unit_id", baseUnitId);
-        const qint64 temp = UnitsDao(db).insertWithTempServerId(cols);
-        Json payload = Json::object();
-        payload["unit_name"] = json::ss(unitName);
-        payload["unit"] = json::ss(unitFactor);
-        payload["storeId"] = json::ss(store);
-        payload["category"] = category.isEmpty() ? Json() : Json(json::ss(category));
-        payload["base_unit_id"] = baseUnitId.isEmpty() ? Json() : Json(json::ss(baseUnitId));
-        catalogwrite::enqueueIn(db, QStringLiteral("unit_create"), payload, QStringLiteral("unit_create"), std::nullopt, temp);
-        result.id = temp;
-    };
-    w.offlineMessage = QStringLiteral("Unit saved locally. Will sync when online.");
-    w.offlineFailure = QStringLiteral("Failed to add unit. Please try again.");
-    w.afterOffline = [this]() -> QCoro::Task<> { co_await getUnitList(false); };
-    co_return co_await m_writes->run(std::move(w));
+    return producteditor::addUnit(m_writes.get(), m_unitList.get(), std::move(unitName), std::move(unitFactor),
+                                  std::move(baseUnitId), std::move(category));
 }
 
 // ---- price categories -----------------------------------------------------------------------------

@@ -1,11 +1,12 @@
 // The inventory controller's online-only operations: stock changes forwarded, the bulk selection, low stock
-// and the product image pick.
+// and the product form's AI picture.
 
 #include "catalog/InventoryRepo.h"
 #include "core/Clock.h"
 #include "core/Navigator.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
+#include "core/Toast.h"
 #include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
@@ -14,6 +15,7 @@
 #include "catalog/LocalProductRepository.h"
 #include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
+#include "products/ProductSelection.h"
 
 #include "catalog/CatalogListing.h"
 #include "net/SessionManager.h"
@@ -30,14 +32,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
-
-namespace {
-
-QString localText(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
-
-QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
-
-} // namespace
 
 // ---- busy overlay and routes ----------------------------------------------------------------------
 
@@ -130,87 +124,33 @@ void InventoryController::useStockUpdates()
 
 // ---- bulk actions and low stock -------------------------------------------------------------------
 
-void InventoryController::updateSelectionFlags(QVariantList ids, bool selectAllChosen)
+void InventoryController::useSelection()
 {
-    m_selectAllChosen = selectAllChosen && !ids.isEmpty();
-    setSelectedProductIds(ids);
-    setHasSelection(!ids.isEmpty());
-    setIsAllSelected(!ids.isEmpty() && ids.size() == m_listing->products().size());
-}
-
-void InventoryController::selectItem(qint64 id)
-{
-    QVariantList ids = selectedProductIds();
-    const QVariant v = QVariant::fromValue<qint64>(id);
-    if (ids.contains(v))
-        ids.removeAll(v);
-    else
-        ids.append(v);
-    updateSelectionFlags(ids);
-}
-
-void InventoryController::clearSelectedItem(qint64 id)
-{
-    QVariantList ids = selectedProductIds();
-    ids.removeAll(QVariant::fromValue<qint64>(id));
-    updateSelectionFlags(ids);
-}
-
-void InventoryController::selectAllItems()
-{
-    QVariantList ids;
-    for (const Product &p : m_listing->products())
-        if (p.id)
-            ids.append(QVariant::fromValue<qint64>(*p.id));
-    updateSelectionFlags(ids, true);
-}
-
-void InventoryController::clearSelectedItems() { updateSelectionFlags({}); }
-
-bool InventoryController::selectionCoversStore() const
-{
-    return m_selectAllChosen && selectedCategoryId() == 0 && selectedMenu() == 0 && searchQuery().trimmed().isEmpty() &&
-           currentPage() >= totalPages() && selectedProductIds().size() == m_listing->products().size();
-}
-
-QList<qint64> InventoryController::selectedIds() const
-{
-    QList<qint64> out;
-    for (const QVariant &v : selectedProductIds())
-        out.append(v.toLongLong());
-    return out;
-}
-
-QCoro::Task<bool> InventoryController::bulkDeleteProduct()
-{
-    setIsOverlayShown(true);
     QPointer<InventoryController> self(this);
-    QList<qint64> ids = selectedIds();
-    const bool ok = co_await m_writes->bulkDelete(std::move(ids), selectionCoversStore());
-    if (!self)
-        co_return ok;
-    setIsOverlayShown(false);
-    if (!ok)
-        co_return false;
-    co_await getProductList(true, 1);
-    clearSelectedItems();
-    co_return true;
+    m_selection->busy = [self](bool busy) {
+        if (self)
+            self->setIsOverlayShown(busy);
+    };
+    connect(m_selection.get(), &ProductSelection::changed, this, [this] {
+        Q_EMIT selectedProductIdsChanged();
+        Q_EMIT isAllSelectedChanged();
+        Q_EMIT hasSelectionChanged();
+    });
 }
+
+QVariantList InventoryController::selectedProductIds() const { return m_selection->ids(); }
+bool InventoryController::isAllSelected() const { return m_selection->isAllSelected(); }
+bool InventoryController::hasSelection() const { return m_selection->hasSelection(); }
+void InventoryController::selectItem(qint64 id) { m_selection->toggle(id); }
+void InventoryController::clearSelectedItem(qint64 id) { m_selection->unselect(id); }
+void InventoryController::selectAllItems() { m_selection->selectAll(); }
+void InventoryController::clearSelectedItems() { m_selection->clear(); }
+bool InventoryController::selectionCoversStore() const { return m_selection->coversStore(); }
+QCoro::Task<bool> InventoryController::bulkDeleteProduct() { return m_selection->bulkDelete(); }
 
 QCoro::Task<bool> InventoryController::updateBulkStock(double value, QString type, bool doNotManage)
 {
-    setIsOverlayShown(true);
-    QPointer<InventoryController> self(this);
-    QList<qint64> ids = selectedIds();
-    const bool ok = co_await m_writes->bulkStock(std::move(ids), selectionCoversStore(), value, std::move(type), !doNotManage);
-    if (!self)
-        co_return ok;
-    setIsOverlayShown(false);
-    if (!ok)
-        co_return false;
-    co_await getProductList(true, 1);
-    clearSelectedItems();
-    co_return true;
+    return m_selection->bulkStock(value, std::move(type), doNotManage);
 }
 
 QCoro::Task<bool> InventoryController::changeProductOrder(qint64 productId, qint64 position)
@@ -233,56 +173,26 @@ void InventoryController::useLowStock()
 
 // ---- product images -------------------------------------------------------------------------------
 
-void InventoryController::setPickedProductImage(const QString &path)
+// The form's AI picture: the store's business category from the server's list, then the store's AI.
+void InventoryController::useProductImages()
 {
-    if (path.isEmpty()) {
-        showToast(localText("no_img_sel"));
-        return;
-    }
-    setProductImageFile(path);
-    setProductImagePath(QString());
-}
-
-void InventoryController::addPickedAdditionalImage(const QString &path, bool isEdit)
-{
-    if (path.isEmpty()) {
-        showToast(localText("no_img_sel"));
-        return;
-    }
-    QStringList list = isEdit ? editAdditionalImageFiles() : additionalImageFiles();
-    list.append(path);
-    if (isEdit)
-        setEditAdditionalImageFiles(list);
-    else
-        setAdditionalImageFiles(list);
-}
-
-QCoro::Task<std::optional<QString>> InventoryController::generateProductImageWithAi(bool additional)
-{
-    const QString name = productNameController().trimmed();
-    QString category;
-    for (const ProductCategory &c : categories())
-        if (c.id && *c.id == productCategoryId())
-            category = c.name.value_or(QString());
-    if (category.isEmpty())
-        category = categoryNameController().trimmed();
-    if (name.isEmpty() || category.isEmpty()) {
-        showToast(QStringLiteral("Please enter a name and category to generate the product image"));
-        co_return std::nullopt;
-    }
-    auto *categories = StoreCategories::find();
-    auto *ai = Registry::instance().tryFind<AiController>();
-    if (!categories || !ai)
-        co_return std::nullopt;
-    co_await categories->load();
-    const QString storeCategory = categories->nameOfCurrentStore();
-    if (storeCategory.isEmpty()) {
+    m_form->aiPicture = [](QString name, QString category, bool additional,
+                           int index) -> QCoro::Task<std::optional<QString>> {
+        auto *categories = StoreCategories::find();
+        QPointer<AiController> ai = Registry::instance().tryFind<AiController>();
+        if (!categories || !ai)
+            co_return std::nullopt;
+        co_await categories->load();
+        const QString storeCategory = categories->nameOfCurrentStore();
+        if (storeCategory.isEmpty()) {
+            if (additional)
+                ToastBus::show(QStringLiteral("Store category not found"));
+            co_return std::nullopt;
+        }
+        if (!ai)
+            co_return std::nullopt;
         if (additional)
-            showToast(QStringLiteral("Store category not found"));
-        co_return std::nullopt;
-    }
-    if (additional)
-        co_return co_await ai->generateProductAdditionalImage(name, category, storeCategory,
-                                                               int(additionalImageFiles().size()) - 1);
-    co_return co_await ai->generateProductImage(name, category, storeCategory);
+            co_return co_await ai->generateProductAdditionalImage(name, category, storeCategory, index);
+        co_return co_await ai->generateProductImage(name, category, storeCategory);
+    };
 }

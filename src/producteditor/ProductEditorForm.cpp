@@ -3,7 +3,10 @@
 
 #include "billingscreen/BillingRules.h"
 #include "addons/AddOnsController.h"
+#include "addons/AddOnSelection.h"
 #include "catalog/CatalogCategories.h"
+#include "catalog/CatalogListing.h"
+#include "catalog/CatalogUnits.h"
 #include "catalog/BatchRepo.h"
 #include "catalog/UnitHelper.h"
 #include "core/Navigator.h"
@@ -121,37 +124,34 @@ QCoro::Task<> printDetached(QPointer<PaperSizePrintController> printer, QString 
 
 } // namespace
 
-ProductEditorForm::ProductEditorForm(QObject *parent)
-    : ProductEditorForm(Registry::instance().tryFind<InventoryController>(), parent)
+ProductEditorForm::ProductEditorForm(QObject *parent) : ProductEditorForm(ProductEditorServices::registered(), parent) {}
+
+ProductEditorForm::ProductEditorForm(ProductEditorServices services, QObject *parent)
+    : QObject(parent), m_s(std::move(services))
 {
 }
 
-ProductEditorForm::ProductEditorForm(InventoryController *inventory, QObject *parent)
-    : QObject(parent), m_inventory(inventory)
-{
-}
+QObject *ProductEditorForm::inventory() const { return m_s.form ? m_s.form->view() : nullptr; }
 
 QString ProductEditorForm::title() const { return isEdit() ? trKey("edit_product") : trKey("add_product"); }
 
-UnitList ProductEditorForm::units() const { return m_inventory ? m_inventory->unitModels() : UnitList{}; }
+UnitList ProductEditorForm::units() const { return m_s.units ? m_s.units->units() : UnitList{}; }
 
 QList<PriceCategory> ProductEditorForm::priceCategoryList() const
 {
     QList<PriceCategory> out;
-    if (!m_inventory)
-        return out;
-    for (const QVariant &v : m_inventory->priceCategories())
-        out.append(PriceCategory::fromJson(json::fromQml(v)));
+    if (m_s.priceCategories)
+        out = m_s.priceCategories->priceCategories();
     return out;
 }
 
-QVariantList ProductEditorForm::rows() const { return m_inventory ? m_inventory->variantRows() : QVariantList{}; }
+QVariantList ProductEditorForm::rows() const { return m_s.form ? m_s.form->variantRows() : QVariantList{}; }
 
 // ---- opening and closing --------------------------------------------------------------------------
 
 void ProductEditorForm::open(const QVariant &arguments)
 {
-    if (!m_inventory)
+    if (!m_s.form)
         return;
     QVariantMap args;
     if (arguments.typeId() == QMetaType::QVariantList) {
@@ -176,8 +176,10 @@ void ProductEditorForm::open(const QVariant &arguments)
     setProduct(edit ? json::toVariant(record).toMap() : QVariantMap{});
     Q_EMIT modeChanged();
 
-    m_inventory->loadUnits(false);
-    m_inventory->loadPriceCategories(false);
+    if (m_s.units)
+        kvsync::startDetached(m_s.units->reload(false), QStringLiteral("Unit list"));
+    if (m_s.priceCategories)
+        kvsync::startDetached(m_s.priceCategories->load(false), QStringLiteral("Price categories"));
     if (auto *hsn = Registry::instance().tryFind<HSNController>())
         hsn->getAllHSN(QString());
 
@@ -195,7 +197,7 @@ void ProductEditorForm::open(const QVariant &arguments)
         } catch (const std::exception &e) {
             // Never an editor bound to one product showing (and saving) another one's fields.
             qWarning().noquote() << "❌ Product editor: the product cannot be read: " + QString::fromUtf8(e.what());
-            m_inventory->clearProductControllers();
+            m_s.form->clearProductControllers();
             clearPriceCategoryPrices();
             setProduct({});
             ToastBus::show(QStringLiteral("The product cannot be opened"));
@@ -204,7 +206,7 @@ void ProductEditorForm::open(const QVariant &arguments)
         return;
     }
     if (correction) {
-        m_inventory->setFailedSyncOperationId(args.value(QStringLiteral("pendingOperationId")));
+        m_s.form->setFailedSyncOperationId(args.value(QStringLiteral("pendingOperationId")));
         QVariant payload = args.value(QStringLiteral("syncPayload"));
         Json p = payload.typeId() == QMetaType::QString ? json::parse(payload.toString()) : json::fromQml(payload);
         try {
@@ -222,18 +224,18 @@ void ProductEditorForm::open(const QVariant &arguments)
 void ProductEditorForm::resetNewProductDefaults()
 {
     // Whatever the caller prefilled (a catalogue item) stays; the stock and tracking options start fresh.
-    m_inventory->setWantToManageStock(false);
-    m_inventory->setRequiresSerialNumber(false);
-    m_inventory->setAllowBatchSelection(false);
-    m_inventory->setBatchTrackingEnabled(false);
-    m_inventory->setTrackIMEI(false);
-    m_inventory->setTrackMACAddress(false);
-    m_inventory->setSerialNumberFormat(QString());
-    m_inventory->setSerialNumberFormatController(QString());
-    m_inventory->setHasWarranty(true);
-    m_inventory->setWarrantyPeriodMonths(12);
-    m_inventory->setWarrantyType(QStringLiteral("MANUFACTURER"));
-    m_inventory->setWarrantyMonthsController(QStringLiteral("12"));
+    m_s.form->setWantToManageStock(false);
+    m_s.form->setRequiresSerialNumber(false);
+    m_s.form->setAllowBatchSelection(false);
+    m_s.form->setBatchTrackingEnabled(false);
+    m_s.form->setTrackIMEI(false);
+    m_s.form->setTrackMACAddress(false);
+    m_s.form->setSerialNumberFormat(QString());
+    m_s.form->setSerialNumberFormatController(QString());
+    m_s.form->setHasWarranty(true);
+    m_s.form->setWarrantyPeriodMonths(12);
+    m_s.form->setWarrantyType(QStringLiteral("MANUFACTURER"));
+    m_s.form->setWarrantyMonthsController(QStringLiteral("12"));
     const auto *home = Registry::instance().tryFind<HomeController>();
     const double rate = home ? home->defaultTaxRate() : 0;
     chooseGst({{QStringLiteral("gst_name"), QStringLiteral("GST ") + QString::number(rate)},
@@ -245,22 +247,22 @@ void ProductEditorForm::resetNewProductDefaults()
 
 void ProductEditorForm::fillFromProduct(const Product &p)
 {
-    m_inventory->setEditInitialValue(p);
-    m_inventory->setWantToManageStock(p.wantToManageStockValue());
+    m_s.form->setEditInitialValue(p);
+    m_s.form->setWantToManageStock(p.wantToManageStockValue());
     // The stock field of an edited product holds a change; the current figure is shown beside it.
     if (isEdit())
-        m_inventory->setCurrentStockController(QString());
+        m_s.form->setCurrentStockController(QString());
     const double rate = p.taxRate.value_or(0);
     chooseGst({{QStringLiteral("gst_name"), QStringLiteral("GST ") + QString::number(rate)},
                {QStringLiteral("gst_value"), rate},
                {QStringLiteral("id"), p.taxRateId.value_or(QString())}});
-    m_inventory->setGstRateController(QString::number(rate));
+    m_s.form->setGstRateController(QString::number(rate));
     if (p.productCategory && p.productCategory->name)
-        m_inventory->setCategoryNameController(*p.productCategory->name);
+        m_s.form->setCategoryNameController(*p.productCategory->name);
     else
-        for (const ProductCategory &c : m_inventory->categories())
+        for (const ProductCategory &c : m_s.categories ? m_s.categories->categories() : QList<ProductCategory>{})
             if (c.id && p.productCategoryId && *c.id == *p.productCategoryId)
-                m_inventory->setCategoryNameController(c.name.value_or(QString()));
+                m_s.form->setCategoryNameController(c.name.value_or(QString()));
     // The unit: the product's detail, else the store unit of its id or name.
     QVariantMap unit;
     if (p.unitModel)
@@ -274,13 +276,15 @@ void ProductEditorForm::fillFromProduct(const Product &p)
     QVariantList addOns;
     for (const AddOn &a : p.addons.value_or(QList<AddOn>{}))
         addOns.append(addOnEntry(a));
-    m_inventory->setSelectedAddOns(addOns);
-    m_inventory->setSelectedAddOnIds(idsOf(addOns));
+    if (m_s.addOns) {
+        m_s.addOns->setAddOns(addOns);
+        m_s.addOns->setIds(idsOf(addOns));
+    }
     // Price-category prices as the customer sees them (the stored ones are base prices).
     QVariantMap prices;
     auto shown = [&](const QString &key, const Json &v) {
         const std::optional<double> n = v.is_number() ? std::optional<double>(v.get<double>()) : number(priceText(v));
-        return n ? m_inventory->shownPrice(QStringLiteral("pc.") + key, n) : priceText(v);
+        return n ? m_s.form->shownPrice(QStringLiteral("pc.") + key, n) : priceText(v);
     };
     const QMap<QString, Json> own = p.additionalPrice();
     for (auto it = own.cbegin(); it != own.cend(); ++it)
@@ -311,31 +315,33 @@ void ProductEditorForm::fillFromProduct(const Product &p)
         }
         list[i] = row;
     }
-    m_inventory->setVariantRows(list);
+    m_s.form->setVariantRows(list);
     setPriceCategoryPrices(prices);
     if (p.isPerishable.value_or(false) && p.shelfLife)
-        m_inventory->setShelfLifeController(QString::number(*p.shelfLife));
+        m_s.form->setShelfLifeController(QString::number(*p.shelfLife));
 }
 
 void ProductEditorForm::clearPriceCategoryPrices() { setPriceCategoryPrices({}); }
 
 void ProductEditorForm::close()
 {
-    if (!m_inventory)
+    if (!m_s.form)
         return;
     if (isCorrection())
-        m_inventory->setFailedSyncOperationId(QVariant());
-    m_inventory->setProductImageFile(QString());
-    m_inventory->setProductImagePath(QString());
-    m_inventory->setSelectedAddOns({});
-    m_inventory->setSelectedAddOnIds({});
-    m_inventory->setAdditionalImageFiles({});
-    m_inventory->setEditAdditionalImageFiles({});
-    m_inventory->setShowAdditionalImages(false);
-    m_inventory->setHideFromMainMenu(false);
-    m_inventory->setCanOverallDiscountApply(true);
-    m_inventory->setIsIncludeTax(false);
-    m_inventory->setWantToManageStock(true);
+        m_s.form->setFailedSyncOperationId(QVariant());
+    m_s.form->setProductImageFile(QString());
+    m_s.form->setProductImagePath(QString());
+    if (m_s.addOns) {
+        m_s.addOns->setAddOns({});
+        m_s.addOns->setIds({});
+    }
+    m_s.form->setAdditionalImageFiles({});
+    m_s.form->setEditAdditionalImageFiles({});
+    m_s.form->setShowAdditionalImages(false);
+    m_s.form->setHideFromMainMenu(false);
+    m_s.form->setCanOverallDiscountApply(true);
+    m_s.form->setIsIncludeTax(false);
+    m_s.form->setWantToManageStock(true);
     clearPriceCategoryPrices();
     setProduct({});
 }
@@ -448,13 +454,13 @@ QString ProductEditorForm::validateQuickVariantPrice(const QString &price, const
 QVariantMap ProductEditorForm::formErrors() const
 {
     QVariantMap e;
-    if (!m_inventory)
+    if (!m_s.form)
         return e;
     auto put = [&](const QString &field, const QString &message) {
         if (!message.isEmpty())
             e.insert(field, message);
     };
-    const InventoryController &f = *m_inventory;
+    const ProductFormState &f = *m_s.form;
     put(QStringLiteral("name"), validateName(f.productNameController()));
     put(QStringLiteral("category"), validateCategory(f.categoryNameController()));
     const QVariantList list = rows();
@@ -521,13 +527,13 @@ QString ProductEditorForm::reexpressPrice(const QString &text, bool wasIncluded,
 
 void ProductEditorForm::setIncludeTax(bool included)
 {
-    if (!m_inventory)
+    if (!m_s.form)
         return;
-    const bool previous = m_inventory->isIncludeTax();
-    m_inventory->setIsIncludeTax(included);
+    const bool previous = m_s.form->isIncludeTax();
+    m_s.form->setIsIncludeTax(included);
     if (previous == included)
         return;
-    const double rate = m_inventory->selectedGst().value(QStringLiteral("gst_value")).toDouble();
+    const double rate = m_s.form->selectedGst().value(QStringLiteral("gst_value")).toDouble();
     QVariantMap prices = priceCategoryPrices();
     for (auto it = prices.begin(); it != prices.end(); ++it)
         it.value() = reexpressPrice(it.value().toString(), previous, included, rate);
@@ -556,11 +562,11 @@ void ProductEditorForm::setPriceCategoryPrice(const QString &key, const QString 
 QVariantList ProductEditorForm::activePriceCategories() const
 {
     QVariantList out;
-    if (!m_inventory)
-        return out;
-    for (const QVariant &v : m_inventory->priceCategories())
+    for (const PriceCategory &p : priceCategoryList()) {
+        const QVariant v = json::toVariant(p.toJson());
         if (v.toMap().value(QStringLiteral("status")).toString() == QLatin1String("ACTIVE"))
             out.append(v);
+    }
     return out;
 }
 
@@ -568,11 +574,11 @@ bool ProductEditorForm::hasActivePriceCategory() const { return !activePriceCate
 
 void ProductEditorForm::chooseCategory(const QVariantMap &category)
 {
-    if (!m_inventory)
+    if (!m_s.form)
         return;
-    m_inventory->setCategoryNameController(category.value(QStringLiteral("name")).toString());
-    m_inventory->setProductCategoryId(category.value(QStringLiteral("id")).toLongLong());
-    m_inventory->toggleBottomSheet(false);
+    m_s.form->setCategoryNameController(category.value(QStringLiteral("name")).toString());
+    m_s.form->setProductCategoryId(category.value(QStringLiteral("id")).toLongLong());
+    m_s.form->toggleBottomSheet(false);
 }
 
 bool ProductEditorForm::addCategory(const QString &name)
@@ -587,41 +593,42 @@ bool ProductEditorForm::addCategory(const QString &name)
 
 QCoro::Task<> ProductEditorForm::addCategoryDetached(QPointer<ProductEditorForm> form, QString name)
 {
-    if (!form || !form->m_inventory)
+    if (!form || !form->m_s.form || !form->m_s.categories)
         co_return;
-    QPointer<InventoryController> inv = form->m_inventory;
+    QPointer<ProductFormState> state = form->m_s.form;
+    QPointer<CatalogCategories> categories = form->m_s.categories;
     const QString shown = name.trimmed().isEmpty() ? QStringLiteral("Others") : name.trimmed();
-    const CatalogWriteResult r = co_await inv->categoryList().add(name);
-    if (!inv || !r.ok || !r.id)
+    const CatalogWriteResult r = co_await categories->add(name);
+    if (!state || !r.ok || !r.id)
         co_return;
-    inv->setProductCategoryId(*r.id);
-    inv->setCategoryNameController(shown);
+    state->setProductCategoryId(*r.id);
+    state->setCategoryNameController(shown);
 }
 
 void ProductEditorForm::setGstText(const QString &text)
 {
-    if (!m_inventory)
+    if (!m_s.form)
         return;
-    m_inventory->setGstRateController(text);
-    m_inventory->setSelectedGst({{QStringLiteral("gst_name"), QStringLiteral("GST ") + text},
+    m_s.form->setGstRateController(text);
+    m_s.form->setSelectedGst({{QStringLiteral("gst_name"), QStringLiteral("GST ") + text},
                                  {QStringLiteral("gst_value"), number(text).value_or(0)}});
 }
 
 void ProductEditorForm::chooseGst(const QVariantMap &gst)
 {
-    if (!m_inventory)
+    if (!m_s.form)
         return;
     QVariantMap chosen = gst;
     chosen.insert(QStringLiteral("gst_value"), gst.value(QStringLiteral("gst_value")).toString().toDouble());
-    m_inventory->setSelectedGst(chosen);
-    m_inventory->setGstRateController(QString::number(chosen.value(QStringLiteral("gst_value")).toDouble()));
+    m_s.form->setSelectedGst(chosen);
+    m_s.form->setGstRateController(QString::number(chosen.value(QStringLiteral("gst_value")).toDouble()));
 }
 
 bool ProductEditorForm::taxDiffersFromDefault() const
 {
     const auto *home = Registry::instance().tryFind<HomeController>();
     const double def = home ? home->defaultTaxRate() : 0;
-    const double rate = m_inventory ? m_inventory->selectedGst().value(QStringLiteral("gst_value")).toDouble() : 0;
+    const double rate = m_s.form ? m_s.form->selectedGst().value(QStringLiteral("gst_value")).toDouble() : 0;
     return def != 0 && rate != def;
 }
 
@@ -660,7 +667,7 @@ QString ProductEditorForm::baseUnitName(const QVariantMap &unit) const
 
 bool ProductEditorForm::isOwnUnit(const QVariantMap &unit) const
 {
-    const QString store = m_inventory ? m_inventory->unitListStoreId().trimmed() : QString();
+    const QString store = m_s.units ? m_s.units->storeId().trimmed() : QString();
     const QString unitStore = unit.value(QStringLiteral("storeId")).toString().trimmed();
     return !store.isEmpty() && !idText(unit.value(QStringLiteral("id"))).isEmpty() && unitStore == store;
 }
@@ -695,18 +702,16 @@ QString ProductEditorForm::createUnit(const QString &name, const QString &value,
                                       const QString &baseUnitId)
 {
     const QString refusal = !validateUnitName(name).isEmpty() ? validateUnitName(name) : validateUnitValue(value);
-    if (!refusal.isEmpty() || !m_inventory)
+    if (!refusal.isEmpty() || !m_s.form)
         return refusal;
-    auto add = [](QPointer<InventoryController> inv, QString n, QString v, QString b, QString c) -> QCoro::Task<> {
-        if (inv)
-            co_await inv->addNewUnit(n, v, b, c);
-    };
-    kvsync::startDetached(add(m_inventory, name.trimmed(), value.trimmed(), baseUnitId, category),
+    auto add = [](QPointer<CatalogWrites> w, QPointer<CatalogUnits> u, QString n, QString v, QString b,
+                  QString c) -> QCoro::Task<> { co_await producteditor::addUnit(w, u, n, v, b, c); };
+    kvsync::startDetached(add(m_s.writes, m_s.units, name.trimmed(), value.trimmed(), baseUnitId, category),
                           QStringLiteral("Unit add"));
     return {};
 }
 
-QCoro::Task<> ProductEditorForm::unitWrite(QPointer<InventoryController> inv, QString unitId, bool remove, QString name,
+QCoro::Task<> ProductEditorForm::unitWrite(ProductEditorServices s, QString unitId, bool remove, QString name,
                                            QString value, QString category, QString baseUnitId)
 {
     InventoryRepo repo;
@@ -725,10 +730,10 @@ QCoro::Task<> ProductEditorForm::unitWrite(QPointer<InventoryController> inv, QS
         qWarning().noquote() << "❌ Unit write: " + QString::fromUtf8(e.what());
     }
     ToastBus::show(r.message.value_or(r.ok() ? QStringLiteral("Unit saved") : QStringLiteral("Failed")));
-    if (r.ok() && inv) {
+    if (r.ok() && s.units) {
         if (DatabaseService::isDatabaseInitialized() && remove)
             UnitsDao(DatabaseService::database()).deleteByUnitId(unitId);
-        co_await inv->getUnitList(true);
+        co_await s.units->reload(true);
     }
 }
 
@@ -736,9 +741,9 @@ QString ProductEditorForm::updateUnit(const QVariantMap &unit, const QString &na
                                       const QString &category, const QString &baseUnitId)
 {
     const QString refusal = !validateUnitName(name).isEmpty() ? validateUnitName(name) : validateUnitValue(value);
-    if (!refusal.isEmpty() || !m_inventory)
+    if (!refusal.isEmpty() || !m_s.form)
         return refusal;
-    kvsync::startDetached(unitWrite(m_inventory, idText(unit.value(QStringLiteral("id"))), false, name.trimmed(),
+    kvsync::startDetached(unitWrite(m_s, idText(unit.value(QStringLiteral("id"))), false, name.trimmed(),
                                     value.trimmed(), category, baseUnitId),
                           QStringLiteral("Unit edit"));
     return {};
@@ -746,9 +751,9 @@ QString ProductEditorForm::updateUnit(const QVariantMap &unit, const QString &na
 
 void ProductEditorForm::deleteUnit(const QVariantMap &unit)
 {
-    if (!m_inventory || !isOwnUnit(unit))
+    if (!m_s.form || !isOwnUnit(unit))
         return;
-    kvsync::startDetached(unitWrite(m_inventory, idText(unit.value(QStringLiteral("id"))), true, {}, {}, {}, {}),
+    kvsync::startDetached(unitWrite(m_s, idText(unit.value(QStringLiteral("id"))), true, {}, {}, {}, {}),
                           QStringLiteral("Unit delete"));
 }
 
@@ -767,9 +772,9 @@ double ProductEditorForm::stockFigure(const QString &typed, bool enteredInBase, 
 
 double ProductEditorForm::productStockFigure() const
 {
-    if (!m_inventory)
+    if (!m_s.form)
         return 0;
-    return stockFigure(m_inventory->currentStockController(), m_inventory->stockEntryInBaseUnit(),
+    return stockFigure(m_s.form->currentStockController(), m_s.form->stockEntryInBaseUnit(),
                        unitName(stockUnit()), units(), isEdit(), isStockIn());
 }
 
@@ -784,7 +789,7 @@ double ProductEditorForm::currentStockValue() const
             return own;
         const Json *variants = json::optArray(p, "variants");
         if (json::lenient::toBool(p, "haveVariant") && variants && !variants->empty()) {
-            const QVariantMap stock = m_inventory ? m_inventory->stockMap() : QVariantMap{};
+            const QVariantMap stock = m_s.listing ? m_s.listing->stockMap() : QVariantMap{};
             const QString pid = QString::number(json::lenient::toInt(p, "id"));
             double sum = 0;
             for (const Json &v : *variants) {
@@ -804,24 +809,24 @@ double ProductEditorForm::currentStockValue() const
 
 void ProductEditorForm::addVariantRow()
 {
-    if (!m_inventory)
+    if (!m_s.form)
         return;
-    m_inventory->addVariantController();
+    m_s.form->addVariantController();
     QVariantList list = rows();
     QVariantMap row = list.last().toMap();
     row.insert(QStringLiteral("unitFactor"), 1.0);
     row.insert(QStringLiteral("addOns"), QVariantList{});
     row.insert(QStringLiteral("unit"), QVariantMap{});
     list.last() = row;
-    m_inventory->setVariantRows(list);
+    m_s.form->setVariantRows(list);
 }
 
 void ProductEditorForm::removeVariantRow(int index)
 {
-    if (!m_inventory || index < 0 || index >= rows().size())
+    if (!m_s.form || index < 0 || index >= rows().size())
         return;
     const int count = int(rows().size());
-    m_inventory->removeVariantController(index);
+    m_s.form->removeVariantController(index);
     // Prices keyed by row follow their rows: the removed row's go, later rows move up by one.
     const QString pid = variantPriceKey(0, QString()).section(QLatin1Char('_'), 0, 0);
     QVariantMap prices = priceCategoryPrices(), moved;
@@ -842,7 +847,7 @@ void ProductEditorForm::removeVariantRow(int index)
 
 void ProductEditorForm::setVariantField(int row, const QString &key, const QVariant &value)
 {
-    if (!m_inventory)
+    if (!m_s.form)
         return;
     QVariantList list = rows();
     if (row < 0 || row >= list.size())
@@ -852,9 +857,9 @@ void ProductEditorForm::setVariantField(int row, const QString &key, const QVari
         return;
     map.insert(key, value);
     list[row] = map;
-    m_inventory->setVariantRows(list);
+    m_s.form->setVariantRows(list);
     if (key == QLatin1String("price") || key == QLatin1String("mrp"))
-        m_inventory->calculateDiscountPercentage(row);
+        m_s.form->calculateDiscountPercentage(row);
 }
 
 void ProductEditorForm::chooseVariantUnit(int row, const QVariantMap &unit)
@@ -866,7 +871,7 @@ void ProductEditorForm::chooseVariantUnit(int row, const QVariantMap &unit)
 
 QString ProductEditorForm::setVariantDontManageStock(int row, bool dontManage)
 {
-    if (m_inventory && m_inventory->wantToManageStock() && !dontManage) {
+    if (m_s.form && m_s.form->wantToManageStock() && !dontManage) {
         const QString refusal = QStringLiteral("Enable \"Don't manage stock\" for the product first.");
         ToastBus::show(refusal);
         return refusal;
@@ -903,19 +908,21 @@ double ProductEditorForm::storedVariantStock(int row) const
 
 QVariantList ProductEditorForm::mappedAddOns(int row) const
 {
-    if (!m_inventory)
+    if (!m_s.form)
         return {};
     if (row < 0)
-        return m_inventory->selectedAddOns();
+        return m_s.addOns ? m_s.addOns->addOns() : QVariantList{};
     return rows().value(row).toMap().value(QStringLiteral("addOns")).toList();
 }
 
 namespace {
-void storeMapping(InventoryController &inv, ProductEditorForm &form, int row, const QVariantList &list)
+void storeMapping(AddOnSelection *addOns, ProductEditorForm &form, int row, const QVariantList &list)
 {
     if (row < 0) {
-        inv.setSelectedAddOns(list);
-        inv.setSelectedAddOnIds(idsOf(list));
+        if (addOns) {
+            addOns->setAddOns(list);
+            addOns->setIds(idsOf(list));
+        }
         return;
     }
     form.setVariantField(row, QStringLiteral("addOns"), list);
@@ -925,36 +932,36 @@ void storeMapping(InventoryController &inv, ProductEditorForm &form, int row, co
 
 void ProductEditorForm::toggleAddOn(int row, const QVariantMap &addOn)
 {
-    if (!m_inventory)
+    if (!m_s.form)
         return;
     QVariantList list = mappedAddOns(row);
     const qint64 id = addOn.value(QStringLiteral("id")).toLongLong();
     for (int i = 0; i < list.size(); ++i)
         if (addOnId(list[i]) == id) {
             list.removeAt(i);
-            storeMapping(*m_inventory, *this, row, list);
+            storeMapping(m_s.addOns, *this, row, list);
             return;
         }
     list.append(addOn);
-    storeMapping(*m_inventory, *this, row, list);
+    storeMapping(m_s.addOns, *this, row, list);
 }
 
 void ProductEditorForm::removeAddOn(int row, const QVariant &id)
 {
-    if (!m_inventory)
+    if (!m_s.form)
         return;
     QVariantList list = mappedAddOns(row);
     for (int i = 0; i < list.size(); ++i)
         if (addOnId(list[i]) == id.toLongLong()) {
             list.removeAt(i);
-            storeMapping(*m_inventory, *this, row, list);
+            storeMapping(m_s.addOns, *this, row, list);
             return;
         }
 }
 
 void ProductEditorForm::setAddOnPrice(int row, const QVariant &id, const QString &text)
 {
-    if (!m_inventory)
+    if (!m_s.form)
         return;
     QVariantList list = mappedAddOns(row);
     const QString key = row >= 0 ? QStringLiteral("variantPrice") : QStringLiteral("price");
@@ -967,30 +974,30 @@ void ProductEditorForm::setAddOnPrice(int row, const QVariant &id, const QString
                 m.remove(key);
             a = m;
         }
-    storeMapping(*m_inventory, *this, row, list);
+    storeMapping(m_s.addOns, *this, row, list);
 }
 
 void ProductEditorForm::setMappedAddOns(int row, const QVariantList &addOns)
 {
-    if (!m_inventory)
+    if (!m_s.form)
         return;
     QVariantList list;
     for (const QVariant &a : addOns)
         list.append(addOnEntry(AddOn::fromJson(json::fromQml(a))));
-    storeMapping(*m_inventory, *this, row, list);
+    storeMapping(m_s.addOns, *this, row, list);
 }
 
 // ---- tags, barcode --------------------------------------------------------------------------------
 
 void ProductEditorForm::setFoodTag(const QString &tag, bool on)
 {
-    if (!m_inventory)
+    if (!m_s.form)
         return;
-    QStringList tags = m_inventory->selectedTags();
+    QStringList tags = m_s.form->selectedTags();
     tags.removeAll(tag);
     if (on)
         tags.append(tag);
-    m_inventory->setSelectedTags(tags);
+    m_s.form->setSelectedTags(tags);
 }
 
 QString ProductEditorForm::addCustomTag(const QString &text)
@@ -998,48 +1005,48 @@ QString ProductEditorForm::addCustomTag(const QString &text)
     const QString tag = text.trimmed();
     if (tag.isEmpty())
         return QStringLiteral("Please enter a tag name");
-    if (!m_inventory)
+    if (!m_s.form)
         return {};
-    QStringList tags = m_inventory->selectedTags();
+    QStringList tags = m_s.form->selectedTags();
     if (tags.contains(tag))
         return QStringLiteral("Tag already exists");
     tags.append(tag);
-    m_inventory->setSelectedTags(tags);
+    m_s.form->setSelectedTags(tags);
     return {};
 }
 
 void ProductEditorForm::removeTag(const QString &tag)
 {
-    if (!m_inventory)
+    if (!m_s.form)
         return;
-    QStringList tags = m_inventory->selectedTags();
+    QStringList tags = m_s.form->selectedTags();
     tags.removeAll(tag);
-    m_inventory->setSelectedTags(tags);
+    m_s.form->setSelectedTags(tags);
 }
 
 void ProductEditorForm::setPerishable(bool on)
 {
-    if (!m_inventory)
+    if (!m_s.form)
         return;
-    m_inventory->setIsPerishable(on);
+    m_s.form->setIsPerishable(on);
     if (!on)
-        m_inventory->setShelfLifeController(QString());
+        m_s.form->setShelfLifeController(QString());
 }
 
 QString ProductEditorForm::generateBarcode(int row)
 {
-    if (!m_inventory)
+    if (!m_s.form)
         return {};
-    const QString name = row < 0 ? m_inventory->productNameController()
+    const QString name = row < 0 ? m_s.form->productNameController()
                                  : rows().value(row).toMap().value(QStringLiteral("name")).toString();
     if (name.trimmed().isEmpty()) {
         const QString refusal = QStringLiteral("Product Name is Required to Generate the Barcode");
         ToastBus::show(refusal);
         return refusal;
     }
-    const QString code = InventoryController::generateNumericCode();
+    const QString code = ProductFormState::generateNumericCode();
     if (row < 0)
-        m_inventory->setBarcodeController(code);
+        m_s.form->setBarcodeController(code);
     else
         setVariantField(row, QStringLiteral("barcode"), code);
     return {};
@@ -1047,20 +1054,20 @@ QString ProductEditorForm::generateBarcode(int row)
 
 bool ProductEditorForm::canGenerateImage() const
 {
-    return m_inventory && !m_inventory->productNameController().trimmed().isEmpty() &&
-           !m_inventory->categoryNameController().trimmed().isEmpty();
+    return m_s.form && !m_s.form->productNameController().trimmed().isEmpty() &&
+           !m_s.form->categoryNameController().trimmed().isEmpty();
 }
 
 void ProductEditorForm::generateImage(bool additional)
 {
-    if (!m_inventory)
+    if (!m_s.form)
         return;
-    kvsync::startDetached(generateDetached(this, m_inventory, additional,
-                                           isEdit() && !m_inventory->galleryUrls().isEmpty()),
+    kvsync::startDetached(generateDetached(this, m_s.form, additional,
+                                           isEdit() && !m_s.form->galleryUrls().isEmpty()),
                           QStringLiteral("Image generation"));
 }
 
-QCoro::Task<> ProductEditorForm::generateDetached(QPointer<ProductEditorForm> self, QPointer<InventoryController> inv,
+QCoro::Task<> ProductEditorForm::generateDetached(QPointer<ProductEditorForm> self, QPointer<ProductFormState> inv,
                                                   bool additional, bool isEdit)
 {
     if (!inv)
@@ -1082,38 +1089,38 @@ QCoro::Task<> ProductEditorForm::generateDetached(QPointer<ProductEditorForm> se
 
 void ProductEditorForm::removeAdditionalImage(int index, bool uploaded)
 {
-    if (!m_inventory)
+    if (!m_s.form)
         return;
     if (uploaded) {
-        QStringList urls = m_inventory->galleryUrls();
+        QStringList urls = m_s.form->galleryUrls();
         if (index >= 0 && index < urls.size())
             urls.removeAt(index);
-        m_inventory->setGalleryUrls(urls);
+        m_s.form->setGalleryUrls(urls);
         return;
     }
-    const bool edit = isEdit() && (!m_inventory->galleryUrls().isEmpty() || !m_inventory->editAdditionalImageFiles().isEmpty());
-    QStringList files = edit ? m_inventory->editAdditionalImageFiles() : m_inventory->additionalImageFiles();
+    const bool edit = isEdit() && (!m_s.form->galleryUrls().isEmpty() || !m_s.form->editAdditionalImageFiles().isEmpty());
+    QStringList files = edit ? m_s.form->editAdditionalImageFiles() : m_s.form->additionalImageFiles();
     if (index >= 0 && index < files.size())
         files.removeAt(index);
     if (edit)
-        m_inventory->setEditAdditionalImageFiles(files);
+        m_s.form->setEditAdditionalImageFiles(files);
     else
-        m_inventory->setAdditionalImageFiles(files);
+        m_s.form->setAdditionalImageFiles(files);
 }
 
 bool ProductEditorForm::printLabels(int row, const QString &mode, const QString &copies)
 {
     auto *printer = Registry::instance().tryFind<PaperSizePrintController>();
-    if (!m_inventory || copies.trimmed().isEmpty())
+    if (!m_s.form || copies.trimmed().isEmpty())
         return false;
     LabelProduct label;
-    label.name = m_inventory->productNameController();
-    label.barcode = m_inventory->barcodeController();
-    label.price = number(m_inventory->sellingPriceController()).value_or(number(m_inventory->mrpController()).value_or(0));
-    label.mrp = number(m_inventory->mrpController());
-    label.taxRate = m_inventory->selectedGst().value(QStringLiteral("gst_value")).toDouble();
+    label.name = m_s.form->productNameController();
+    label.barcode = m_s.form->barcodeController();
+    label.price = number(m_s.form->sellingPriceController()).value_or(number(m_s.form->mrpController()).value_or(0));
+    label.mrp = number(m_s.form->mrpController());
+    label.taxRate = m_s.form->selectedGst().value(QStringLiteral("gst_value")).toDouble();
     label.unitName = unitName(selectedUnit());
-    label.isIncludeTax = m_inventory->isIncludeTax();
+    label.isIncludeTax = m_s.form->isIncludeTax();
     std::optional<LabelVariant> variant;
     if (row >= 0) {
         const QVariantMap r = rows().value(row).toMap();

@@ -1,13 +1,16 @@
 #pragma once
-// The product editor's view model: opens the inventory controller's product form in add, edit or
-// correction mode, holds what the form keeps beside it (the product's unit, price-category prices, the
+// The product editor's view model: opens the product form (producteditor/ProductFormState) in add, edit
+// or correction mode, holds what the form keeps beside it (the product's unit, price-category prices, the
 // stock direction), checks every field, turns the typed stock into the figure to save and hands the
-// product to the inventory controller's offline-first writes. One instance per editor opening.
+// product to the catalogue's offline-first writes (catalog/CatalogWrites). One instance per editor opening.
 
 #include "core/Json.h"
 #include "core/Property.h"
 #include "catalog/UnitHelper.h"
-#include "inventory/InventoryController.h"
+#include "catalog/PriceCategory.h"
+#include "catalog/Product.h"
+#include "producteditor/ProductEditorServices.h"
+#include "producteditor/ProductFormState.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -20,7 +23,8 @@ class ProductEditorForm : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(InventoryController *inventory READ inventory CONSTANT)
+    // The object the screens read the form's fields through, under their old names (the inventory facade).
+    Q_PROPERTY(QObject *inventory READ inventory CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY modeChanged)
     KV_READONLY_PROPERTY(bool, isEdit, setIsEdit, false)
     KV_READONLY_PROPERTY(bool, isCorrection, setIsCorrection, false)
@@ -43,10 +47,20 @@ class ProductEditorForm : public QObject
     KV_READONLY_PROPERTY(QString, savedProductName, setSavedProductName, {})
 
 public:
+    // Over the registered form and services.
     explicit ProductEditorForm(QObject *parent = nullptr);
-    explicit ProductEditorForm(InventoryController *inventory, QObject *parent = nullptr);
+    explicit ProductEditorForm(ProductEditorServices services, QObject *parent = nullptr);
+#ifndef Q_MOC_RUN
+    // Over the form and services a facade owns (its `editorServices()`).
+    template <class Facade>
+        requires requires(const Facade &f) { f.editorServices(); }
+    explicit ProductEditorForm(Facade *facade, QObject *parent = nullptr)
+        : ProductEditorForm(facade ? facade->editorServices() : ProductEditorServices{}, parent)
+    {
+    }
+#endif
 
-    InventoryController *inventory() const { return m_inventory; }
+    QObject *inventory() const;
     QString title() const;
 
     // Arguments: {isEdit|edit, product, syncPayload, pendingOperationId, isFactorySynced}, or a list
@@ -190,17 +204,17 @@ Q_SIGNALS:
     void saved(bool ok, bool queued);
 
 private:
-    static QCoro::Task<> unitWrite(QPointer<InventoryController> inv, QString unitId, bool remove, QString name,
+    static QCoro::Task<> unitWrite(ProductEditorServices s, QString unitId, bool remove, QString name,
                                    QString value, QString category, QString baseUnitId);
     static QCoro::Task<> addCategoryDetached(QPointer<ProductEditorForm> form, QString name);
-    static QCoro::Task<> generateDetached(QPointer<ProductEditorForm> self, QPointer<InventoryController> inv,
+    static QCoro::Task<> generateDetached(QPointer<ProductEditorForm> self, QPointer<ProductFormState> inv,
                                           bool additional, bool isEdit);
     static QCoro::Task<> variantsDetached(QPointer<ProductEditorForm> form, bool withoutVariants);
     QCoro::Task<> clearSale();
     static QCoro::Task<> saveDetached(QPointer<ProductEditorForm> form, bool closeAfter);
     // After a save: an edit's stock change as a stock change (or, queued offline, in the queued edit);
     // a new product's opening stock as its first batch.
-    QCoro::Task<> keepStockEntry(QPointer<InventoryController> inv, bool edit, qint64 id, bool queued, Json body,
+    QCoro::Task<> keepStockEntry(ProductEditorServices s, bool edit, qint64 id, bool queued, Json body,
                                  double figure, std::optional<Json> batch);
     static QCoro::Task<> refreshStock(QPointer<ProductEditorForm> form, qint64 id);
     // The stock the edited product holds: the store database's copy, else the one the editor was given.
@@ -215,6 +229,6 @@ private:
     void fillFromProduct(const Product &product);
     void clearPriceCategoryPrices();
 
-    QPointer<InventoryController> m_inventory;
+    ProductEditorServices m_s;
     bool m_rowsFromProduct = false; // the quick editor's rows are the opened product's variants
 };

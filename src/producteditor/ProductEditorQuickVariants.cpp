@@ -3,6 +3,8 @@
 #include "producteditor/ProductEditorText.h"
 
 #include "cart/Sale.h"
+#include "catalog/CatalogListing.h"
+#include "catalog/CatalogUnits.h"
 #include "catalog/UnitHelper.h"
 #include "core/Navigator.h"
 #include "core/QmlJson.h"
@@ -23,7 +25,7 @@
 
 void ProductEditorForm::openVariants(const QVariant &arguments)
 {
-    if (!m_inventory)
+    if (!m_s.form)
         return;
     QVariantMap args;
     if (arguments.typeId() == QMetaType::QVariantList) {
@@ -38,10 +40,11 @@ void ProductEditorForm::openVariants(const QVariant &arguments)
     setProduct(productArg.isEmpty() ? QVariantMap{} : json::toVariant(record).toMap());
     setIsEdit(args.value(QStringLiteral("isEdit"), true).toBool() && !productArg.isEmpty());
     Q_EMIT modeChanged();
-    m_inventory->loadUnits(false);
+    if (m_s.units)
+        kvsync::startDetached(m_s.units->reload(false), QStringLiteral("Unit list"));
     m_rowsFromProduct = false;
     if (args.value(QStringLiteral("addRow")).toBool()) {
-        m_inventory->clearVariantControllerList();
+        m_s.form->clearVariantControllerList();
         addVariantRow();
         return;
     }
@@ -52,7 +55,7 @@ void ProductEditorForm::openVariants(const QVariant &arguments)
             m_rowsFromProduct = true;
         } catch (const std::exception &e) {
             qWarning().noquote() << "❌ Variant editor: the product cannot be read: " + QString::fromUtf8(e.what());
-            m_inventory->clearProductControllers();
+            m_s.form->clearProductControllers();
             setProduct({});
             setIsEdit(false);
         }
@@ -116,10 +119,12 @@ QCoro::Task<> ProductEditorForm::clearSale()
 
 QCoro::Task<bool> ProductEditorForm::saveVariants()
 {
-    if (saving() || !m_inventory || !quickErrors().isEmpty())
+    if (saving() || !m_s.form || !quickErrors().isEmpty())
         co_return false;
     QPointer<ProductEditorForm> self(this);
-    QPointer<InventoryController> inv = m_inventory;
+    const ProductEditorServices s = m_s;
+    if (!s.writes)
+        co_return {};
     const qint64 productId = json::lenient::toInt(json::fromQml(product()), "id");
     const Json body = buildBody();
     const QVariantList list = rows();
@@ -146,16 +151,16 @@ QCoro::Task<bool> ProductEditorForm::saveVariants()
         const qint64 variantId = list[i].toMap().value(QStringLiteral("id")).toLongLong();
         CatalogWriteResult r;
         if (variantId != 0 && isEdit())
-            r = co_await inv->writes().editVariant(variantId, bodies[size_t(i)]);
+            r = co_await s.writes->editVariant(variantId, bodies[size_t(i)]);
         else
-            r = co_await inv->writes().addVariant(bodies[size_t(i)]);
-        if (!self || !inv)
+            r = co_await s.writes->addVariant(bodies[size_t(i)]);
+        if (!self || !s.form)
             co_return false;
         allOk = allOk && r.ok;
     }
     for (qint64 id : std::as_const(removed)) {
-        const CatalogWriteResult r = co_await inv->writes().deleteVariant(id);
-        if (!self || !inv)
+        const CatalogWriteResult r = co_await s.writes->deleteVariant(id);
+        if (!self || !s.form)
             co_return false;
         allOk = allOk && r.ok;
     }
@@ -163,39 +168,43 @@ QCoro::Task<bool> ProductEditorForm::saveVariants()
     if (!allOk)
         co_return false;
     co_await clearSale();
-    if (!self || !inv)
+    if (!self || !s.form)
         co_return true;
-    inv->clearVariantControllerList();
+    s.form->clearVariantControllerList();
     clearPriceCategoryPrices();
-    inv->refreshProducts(false);
+    if (s.listing)
+        s.listing->refreshProducts(false);
     Q_EMIT closeRequested();
     co_return true;
 }
 
 QCoro::Task<bool> ProductEditorForm::saveWithoutVariants()
 {
-    if (saving() || !m_inventory)
+    if (saving() || !m_s.form)
         co_return false;
-    if (!validateVariantMrp(m_inventory->mrpController()).isEmpty() ||
-        !validateDiscountedPrice(m_inventory->sellingPriceController(), m_inventory->mrpController()).isEmpty())
+    if (!validateVariantMrp(m_s.form->mrpController()).isEmpty() ||
+        !validateDiscountedPrice(m_s.form->sellingPriceController(), m_s.form->mrpController()).isEmpty())
         co_return false;
     QPointer<ProductEditorForm> self(this);
-    QPointer<InventoryController> inv = m_inventory;
-    inv->clearVariantControllerList();
+    const ProductEditorServices s = m_s;
+    if (!s.writes)
+        co_return {};
+    s.form->clearVariantControllerList();
     const qint64 productId = json::lenient::toInt(json::fromQml(product()), "id");
     Json body = buildBody();
     body["currentStockCount"] = json::lenient::toDouble(json::fromQml(product()), "currentStockCount", 0);
     setSaving(true);
-    const CatalogWriteResult r = co_await inv->writes().editProduct(productId, body, QString());
-    if (!self || !inv)
+    const CatalogWriteResult r = co_await s.writes->editProduct(productId, body, QString());
+    if (!self || !s.form)
         co_return r.ok;
     setSaving(false);
     if (!r.ok)
         co_return false;
     co_await clearSale();
-    if (!self || !inv)
+    if (!self || !s.form)
         co_return true;
-    inv->refreshProducts(false);
+    if (s.listing)
+        s.listing->refreshProducts(false);
     Q_EMIT closeRequested();
     co_return true;
 }

@@ -3,6 +3,7 @@
 #include "producteditor/ProductEditorText.h"
 
 #include "cart/Sale.h"
+#include "catalog/CatalogListing.h"
 #include "stock/StockUpdates.h"
 #include "catalog/BatchRepo.h"
 #include "catalog/UnitHelper.h"
@@ -29,9 +30,9 @@ using namespace producteditortext;
 
 Json ProductEditorForm::buildBody() const
 {
-    if (!m_inventory)
+    if (!m_s.form)
         return Json::object();
-    Json body = m_inventory->createProduct();
+    Json body = m_s.form->createProduct();
     const UnitList storeUnits = units();
     const QVariantMap unit = selectedUnit();
     if (!idText(unit.value(QStringLiteral("id"))).isEmpty()) {
@@ -54,7 +55,7 @@ Json ProductEditorForm::buildBody() const
             const QString id = it.key().mid(prefix.size());
             if (id.isEmpty() || id.contains(QLatin1Char('_')))
                 continue;
-            const Json base = m_inventory->basePrice(QStringLiteral("pc.") + it.key(), it.value().toString());
+            const Json base = m_s.form->basePrice(QStringLiteral("pc.") + it.key(), it.value().toString());
             if (!base.is_number())
                 continue;
             const std::string k = json::ss(id);
@@ -66,8 +67,8 @@ Json ProductEditorForm::buildBody() const
     };
     body["additionalPrice"] = json::dumpText(pricesFor(QString(), isEdit() ? json::fromQml(product()) : Json())).toStdString();
     // Extra images: the uploaded ones kept, then the picked files (uploaded when the product is sent).
-    const QStringList images = m_inventory->galleryUrls() + m_inventory->editAdditionalImageFiles() +
-                               m_inventory->additionalImageFiles();
+    const QStringList images = m_s.form->galleryUrls() + m_s.form->editAdditionalImageFiles() +
+                               m_s.form->additionalImageFiles();
     if (!images.isEmpty() || isEdit()) {
         Json list = Json::array();
         for (const QString &i : images)
@@ -76,9 +77,9 @@ Json ProductEditorForm::buildBody() const
     }
     // An edit saves the stock the product holds; the typed change goes as a stock change after the save
     // (so the server writes its history and the chosen or new batch takes it).
-    if (m_inventory->wantToManageStock())
+    if (m_s.form->wantToManageStock())
         body["currentStockCount"] = isEdit() ? storedStock() : productStockFigure();
-    if (isEdit() && !m_inventory->wantToManageStock())
+    if (isEdit() && !m_s.form->wantToManageStock())
         body.erase("currentStockCount");
     if (!body.contains("variants") || !body["variants"].is_array())
         return body;
@@ -145,19 +146,20 @@ double ProductEditorForm::storedStock() const
     return json::lenient::toDouble(p, "currentStockCount", 0);
 }
 
-QCoro::Task<> ProductEditorForm::keepStockEntry(QPointer<InventoryController> inv, bool edit, qint64 id, bool queued,
+QCoro::Task<> ProductEditorForm::keepStockEntry(ProductEditorServices s, bool edit, qint64 id, bool queued,
                                                 Json body, double figure, std::optional<Json> batch)
 {
-    if (!inv)
+    if (!s.form || !s.writes)
         co_return;
     if (edit && queued) {
         // Saved offline: the queued edit carries the changed stock, as the push can send no stock change.
         body["currentStockCount"] = storedStock() + figure;
-        co_await inv->writes().editProduct(id, body, QString());
+        co_await s.writes->editProduct(id, body, QString());
         co_return;
     }
     if (edit) {
-        co_await inv->stockUpdates().updateStockCount(id, figure);
+        if (s.stock)
+            co_await s.stock->updateStockCount(id, figure);
         co_return;
     }
     // A new product's opening stock is its first batch when batches are tracked.
@@ -192,7 +194,7 @@ QCoro::Task<CatalogWriteResult> ProductEditorForm::save(bool closeAfter)
 {
     CatalogWriteResult refused;
     // A second tap while a save runs would create the product twice.
-    if (saving() || !m_inventory)
+    if (saving() || !m_s.form)
         co_return refused;
     const QVariantMap errors = formErrors();
     if (!errors.isEmpty()) {
@@ -201,7 +203,7 @@ QCoro::Task<CatalogWriteResult> ProductEditorForm::save(bool closeAfter)
         ToastBus::show(refused.message);
         co_return refused;
     }
-    if (!isEdit() && m_inventory->wantToManageStock() && m_inventory->currentStockController().trimmed().isEmpty()) {
+    if (!isEdit() && m_s.form->wantToManageStock() && m_s.form->currentStockController().trimmed().isEmpty()) {
         refused.message = QStringLiteral("Please enter stock value or mark don't want to manage stock");
         ToastBus::show(refused.message);
         co_return refused;
@@ -215,41 +217,44 @@ QCoro::Task<CatalogWriteResult> ProductEditorForm::save(bool closeAfter)
         co_return refused;
     }
     QPointer<ProductEditorForm> self(this);
-    QPointer<InventoryController> inv = m_inventory;
+    const ProductEditorServices s = m_s;
+    if (!s.writes)
+        co_return refused;
     setSaving(true);
     const Json body = buildBody();
-    const QString image = inv->productImageFile();
+    const QString image = s.form->productImageFile();
     const bool edit = isEdit();
     const qint64 id = json::lenient::toInt(json::fromQml(product()), "id");
     // Read before the save empties the form: the typed stock change and its batch.
-    const double figure = inv->wantToManageStock() ? productStockFigure() : 0;
-    const std::optional<Json> batch = inv->getBatchDataForStockUpdate();
+    const double figure = s.form->wantToManageStock() ? productStockFigure() : 0;
+    const std::optional<Json> batch = s.form->getBatchDataForStockUpdate();
     CatalogWriteResult result;
     if (edit)
-        result = co_await inv->writes().editProduct(id, body, image);
+        result = co_await s.writes->editProduct(id, body, image);
     else
-        result = co_await inv->writes().addProduct(body, image);
-    if (!self || !inv)
+        result = co_await s.writes->addProduct(body, image);
+    if (!self || !s.form)
         co_return result;
     if (result.ok && figure != 0 && result.id)
-        co_await keepStockEntry(inv, edit, *result.id, result.queued, body, figure, batch);
-    if (!self || !inv)
+        co_await keepStockEntry(s, edit, *result.id, result.queued, body, figure, batch);
+    if (!self || !s.form)
         co_return result;
     if (result.ok) {
         if (!edit) {
-            setSavedProductName(inv->productNameController().trimmed());
+            setSavedProductName(s.form->productNameController().trimmed());
             setSavedProductId(result.id.value_or(0));
         }
         // The sale in progress may hold the old product: emptied, but only once the edit is saved.
         if (edit)
             co_await Sale::clear();
-        if (!self || !inv)
+        if (!self || !s.form)
             co_return result;
-        inv->clearProductControllers();
+        s.form->clearProductControllers();
         clearPriceCategoryPrices();
         setIsStockIn(true);
         // The new or changed product shows in the listings (billing included) at once.
-        inv->refreshProducts(false);
+        if (s.listing)
+            s.listing->refreshProducts(false);
         setSaving(false);
         Q_EMIT saved(true, result.queued);
         if (edit || closeAfter)

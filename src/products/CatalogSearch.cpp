@@ -4,7 +4,7 @@
 #include "catalog/PagedResponses.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
-#include "inventory/InventoryController.h"
+#include "producteditor/ProductFormState.h"
 #include "products/ProductCardRules.h"
 #include "sync/SyncSupport.h"
 
@@ -108,7 +108,7 @@ QVariantMap CatalogSearch::cardView(const QVariantMap &item)
 
 void CatalogSearch::catalogAddProduct(const QVariantMap &item)
 {
-    InventoryController *inv = Registry::instance().tryFind<InventoryController>();
+    ProductFormState *inv = ProductFormState::find();
     if (!inv)
         return;
     CatalogProduct p;

@@ -8,10 +8,11 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
-#include "inventory/InventoryController.h"
+#include "producteditor/ProductFormState.h"
 #include "printing/LabelPrint.h"
 #include "printing/PaperSizePrintController.h"
 #include "products/ProductCardRules.h"
+#include "products/ProductSelection.h"
 #include "stock/LowStock.h"
 #include "stock/StockUpdates.h"
 #include "sync/SyncSupport.h"
@@ -48,8 +49,6 @@ QCoro::Task<> printLabels(QPointer<PaperSizePrintController> printer, QString mo
 } // namespace
 
 ProductActions::ProductActions(QObject *parent) : QObject(parent) {}
-
-InventoryController *ProductActions::inventory() const { return Registry::instance().tryFind<InventoryController>(); }
 
 Product ProductActions::productFrom(const QVariantMap &map) { return ProductCardRules::productFromMap(map); }
 
@@ -223,9 +222,8 @@ QCoro::Task<> ProductActions::saveManageStock(Product p, bool manage, bool close
     }
     ToastBus::show(r.ok() ? QStringLiteral("Product edited successfully")
                        : r.message.value_or(QStringLiteral("Failed to edit product")));
-    InventoryController *inv = inventory();
-    if (inv)
-        inv->clearProductControllers();
+    if (ProductFormState *form = ProductFormState::find())
+        form->clearProductControllers();
     if (QPointer<CatalogListing> listing = CatalogListing::find())
         co_await listing->getProductList(false, 1);
     if (self)
@@ -322,10 +320,10 @@ bool ProductActions::bulkStock(const QString &mode, const QString &text, bool do
 QCoro::Task<> ProductActions::runBulkStock(double value, QString type, bool doNotManage)
 {
     QPointer<ProductActions> self(this);
-    QPointer<InventoryController> inv = inventory();
-    if (!inv)
+    QPointer<ProductSelection> selection = ProductSelection::find();
+    if (!selection)
         co_return;
-    const bool ok = co_await inv->updateBulkStock(value, type, doNotManage);
+    const bool ok = co_await selection->bulkStock(value, type, doNotManage);
     if (QPointer<CatalogListing> listing = CatalogListing::find())
         co_await listing->getProductList(true);
     if (self)
@@ -338,11 +336,11 @@ void ProductActions::bulkDelete()
         ToastBus::show(QStringLiteral("Permission Denied"));
         return;
     }
-    if (InventoryController *inv = inventory())
-        kvsync::startDetached([](QPointer<InventoryController> c) -> QCoro::Task<> {
-            if (c)
-                co_await c->bulkDeleteProduct();
-        }(inv), QStringLiteral("Bulk delete"));
+    if (ProductSelection *selection = ProductSelection::find())
+        kvsync::startDetached([](QPointer<ProductSelection> s) -> QCoro::Task<> {
+            if (s)
+                co_await s->bulkDelete();
+        }(selection), QStringLiteral("Bulk delete"));
 }
 
 void ProductActions::addCategory(const QString &name)
@@ -382,8 +380,8 @@ void ProductActions::deleteCategory(qint64 id)
 
 void ProductActions::prepareEdit(const QVariantMap &product)
 {
-    if (InventoryController *inv = inventory())
-        inv->setEditInitialValue(productFrom(product));
+    if (ProductFormState *form = ProductFormState::find())
+        form->setEditInitialValue(productFrom(product));
 }
 
 bool ProductActions::printLabel(const QString &mode, const QVariantMap &product, const QString &copies,
@@ -445,20 +443,21 @@ void ProductActions::batchStockChange(qint64 productId, const QVariant &batchId,
 {
     bool ok = false;
     const double q = quantity.trimmed().toDouble(&ok);
-    InventoryController *inv = inventory();
-    if (!ok || q <= 0 || !inv)
+    ProductFormState *form = ProductFormState::find();
+    StockUpdates *stock = StockUpdates::find();
+    if (!ok || q <= 0 || !form || !stock)
         return;
     const double change = direction == QLatin1String("REMOVE") ? -q : q;
-    kvsync::startDetached([](QPointer<ProductActions> self, QPointer<InventoryController> c, qint64 pid, QVariant batch,
-                             double delta) -> QCoro::Task<> {
-        if (!c)
+    kvsync::startDetached([](QPointer<ProductActions> self, QPointer<ProductFormState> c, QPointer<StockUpdates> s,
+                             qint64 pid, QVariant batch, double delta) -> QCoro::Task<> {
+        if (!c || !s)
             co_return;
         // The stock request carries the batch of the product form; the form is given back afterwards.
         const bool tracking = c->batchTrackingEnabled();
         const QVariant selected = c->selectedBatchId();
         c->setBatchTrackingEnabled(true);
         c->setSelectedBatchId(batch);
-        const bool done = co_await c->updateStockCount(pid, delta);
+        const bool done = co_await s->updateStockCount(pid, delta);
         if (c) {
             c->setBatchTrackingEnabled(tracking);
             c->setSelectedBatchId(selected);
@@ -467,5 +466,5 @@ void ProductActions::batchStockChange(qint64 productId, const QVariant &batchId,
             ToastBus::show(delta > 0 ? QStringLiteral("Stock added successfully") : QStringLiteral("Stock removed successfully"));
         if (self)
             Q_EMIT self->finished(QStringLiteral("batchStock"), done);
-    }(this, inv, productId, batchId, change), QStringLiteral("Batch stock"));
+    }(this, form, stock, productId, batchId, change), QStringLiteral("Batch stock"));
 }

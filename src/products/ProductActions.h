@@ -1,7 +1,7 @@
 #pragma once
-// The product screens' actions on the app-wide inventory controller: the card's stock dialogs, the
-// mark in/out of stock and favourite toggles, deletes, the bulk stock change and delete of the
-// selection, and the category writes. Each QML entry point starts the controller's operation without
+// The product screens' actions on the catalogue's services: the card's stock dialogs, the mark in/out of
+// stock and favourite toggles, deletes, the bulk stock change and delete of the selection
+// (products/ProductSelection), and the category writes. Each QML entry point starts the operation without
 // waiting; `finished(tag, ok)` follows when it has ended, so a dialog can close on success.
 
 #include "catalog/Product.h"
@@ -12,8 +12,6 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
-
-class InventoryController;
 
 class ProductActions : public QObject
 {
@@ -65,8 +63,8 @@ public:
     // The label dialog's button: nothing with empty copies; otherwise the labels go to the label printers.
     Q_INVOKABLE bool printLabel(const QString &mode, const QVariantMap &product, const QString &copies,
                                 const QVariantMap &variant = {});
-    // A batch's stock change ("ADD" or "REMOVE" a quantity above 0) through the stock update of the
-    // inventory controller, carrying the batch; "batchStock" follows.
+    // A batch's stock change ("ADD" or "REMOVE" a quantity above 0) through stock/StockUpdates, carrying
+    // the batch in the product form; "batchStock" follows.
     Q_INVOKABLE void batchStockChange(qint64 productId, const QVariant &batchId, const QString &direction,
                                       const QString &quantity);
     // The listing's name search (store database first, then the server) and the low-stock list.
@@ -82,7 +80,6 @@ Q_SIGNALS:
     void requiredNotice(const QString &title, const QString &message);
 
 private:
-    InventoryController *inventory() const;
     QCoro::Task<> runProductStock(Product p, StockPlan plan);
     QCoro::Task<> saveManageStock(Product p, bool manage, bool closeAfter);
     QCoro::Task<> runVariantStock(QVariantMap record);

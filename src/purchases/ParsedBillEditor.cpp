@@ -5,7 +5,7 @@
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
-#include "inventory/InventoryController.h"
+#include "producteditor/ProductFormState.h"
 #include "net/NetworkErrors.h"
 #include "purchases/PurchaseAIController.h"
 #include "purchases/PurchaseController.h"
@@ -694,7 +694,7 @@ void ParsedBillEditor::mapToVariant(const QVariantMap &product, const QVariantMa
 
 bool ParsedBillEditor::prefillNewProduct(int index)
 {
-    auto *inv = Registry::instance().tryFind<InventoryController>();
+    ProductFormState *inv = ProductFormState::find();
     if (!m_bill.parsedData || index < 0 || index >= m_bill.parsedData->items.size() || !inv) {
         toast(localText("pai_no_item_data"));
         return false;

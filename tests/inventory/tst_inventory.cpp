@@ -29,6 +29,8 @@
 #include "db/daos/VariantDao.h"
 #include "catalog/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
+#include "producteditor/ProductFormState.h"
+#include "products/ProductSelection.h"
 #include "tables/TableService.h"
 #include "tables/TableWrites.h"
 #include "stock/StockCatalogue.h"
@@ -649,6 +651,55 @@ private slots:
         InventoryController::hooks().closeRoutes = {};
     }
 
+    // The bulk selection is one state in the facade and in products/ProductSelection: a change made
+    // through either reads the same from both and is told to QML once; a bulk request made through the
+    // service shows the facade's busy overlay and hides it again.
+    void selectionIsOneState_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("throughFacade");
+        QTest::addColumn<int>("count"); // -1: every listed product
+        for (bool facade : {true, false}) {
+            const char *via = facade ? "via facade" : "via service";
+            QTest::addRow("pick one %s", via) << "one" << facade << 1;
+            QTest::addRow("pick all %s", via) << "all" << facade << -1;
+            QTest::addRow("clear %s", via) << "clear" << facade << 0;
+            QTest::addRow("bulk delete %s", via) << "delete" << facade << 0;
+        }
+    }
+    void selectionIsOneState()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, throughFacade);
+        QFETCH(int, count);
+        auto c = make();
+        run(c->getProductList(false, 1));
+        ProductSelection &s = c->selection();
+        const qint64 a = *c->products()[0].id;
+        if (action == "clear" || action == "delete")
+            s.toggle(a);
+        QSignalSpy ids(c.get(), &InventoryController::selectedProductIdsChanged);
+        QSignalSpy overlay(c.get(), &InventoryController::isOverlayShownChanged);
+        if (action == "one")
+            throughFacade ? c->selectItem(a) : s.toggle(a);
+        else if (action == "all")
+            throughFacade ? c->selectAllItems() : s.selectAll();
+        else if (action == "clear")
+            throughFacade ? c->clearSelectedItems() : s.clear();
+        else
+            QVERIFY(run(throughFacade ? c->bulkDeleteProduct() : s.bulkDelete()));
+        const int expected = count < 0 ? int(c->products().size()) : count;
+        QCOMPARE(c->property("selectedProductIds").toList(), s.ids());
+        QCOMPARE(int(s.ids().size()), expected);
+        QCOMPARE(c->property("hasSelection").toBool(), expected > 0);
+        QCOMPARE(c->property("isAllSelected").toBool(), count < 0);
+        QCOMPARE(s.isAllSelected(), count < 0);
+        QCOMPARE(c->selectionCoversStore(), s.coversStore());
+        QCOMPARE(ids.count(), 1);
+        QCOMPARE(overlay.count(), action == "delete" ? 2 : 0);
+        QVERIFY(!c->isOverlayShown());
+    }
+
     void bulkActionsAndLowStock()
     {
         auto c = make();
@@ -1018,7 +1069,7 @@ private slots:
         Registry::instance().remove<InventoryController>(true);
         auto none = [] {
             return !CatalogWrites::find() && !CatalogCategories::find() && !CatalogPriceCategories::find() &&
-                   !StockUpdates::find() && !AddOnSelection::find() && !LowStock::find();
+                   !StockUpdates::find() && !AddOnSelection::find() && !LowStock::find() && !ProductFormState::find();
         };
         QVERIFY(none());
         InventoryRepo::setSelectedStoreIdProvider([] { return std::optional<QString>(QString()); });
@@ -1028,6 +1079,7 @@ private slots:
         QCOMPARE(CatalogCategories::find(), &c->categoryList());
         QCOMPARE(CatalogPriceCategories::find(), &c->priceCategoryList());
         QCOMPARE(StockUpdates::find(), &c->stockUpdates());
+        QCOMPARE(ProductFormState::find(), &c->productForm());
         QVERIFY(LowStock::find());
         // The units' reload is the controller's load (the placeholder unit gives way to the store's).
         QCOMPARE(c->unitModels().size(), 1);

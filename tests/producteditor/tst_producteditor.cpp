@@ -20,6 +20,7 @@
 #include "net/SessionManager.h"
 #include "producteditor/PriceCategoryEditor.h"
 #include "producteditor/ProductEditorForm.h"
+#include "producteditor/ProductFormState.h"
 #include "sync/SyncQueueService.h"
 
 #include <QSignalSpy>
@@ -196,6 +197,63 @@ private slots:
 
     void cleanup() { backend.pointClientHere(); }
     void cleanupTestCase() { run(DatabaseService::close()); }
+
+    // The facade and the form's state are one: every field written under its QML name on the inventory
+    // facade reads back from the service and the other way, and both change signals fire once.
+    void facadeAndFormStateAreOneState_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("throughFacade");
+        const QMetaObject &mo = ProductFormState::staticMetaObject;
+        for (int i = mo.propertyOffset(); i < mo.propertyCount(); ++i)
+            for (bool facade : {true, false}) {
+                const QString name = QString::fromLatin1(mo.property(i).name());
+                QTest::addRow("%s %s", qPrintable(name), facade ? "via facade" : "via service") << name << facade;
+            }
+        QVERIFY(mo.propertyCount() - mo.propertyOffset() > 40);
+    }
+    void facadeAndFormStateAreOneState()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, throughFacade);
+        auto c = fresh();
+        ProductFormState &form = c->productForm();
+        const QByteArray key = name.toLatin1();
+        const QMetaProperty onForm = form.metaObject()->property(form.metaObject()->indexOfProperty(key));
+        const int facadeIndex = c->metaObject()->indexOfProperty(key);
+        QVERIFY2(facadeIndex >= 0, "the facade lacks the property");
+        const QMetaProperty onFacade = c->metaObject()->property(facadeIndex);
+        QVERIFY(onFacade.isWritable() && onFacade.hasNotifySignal());
+        QCOMPARE(onFacade.metaType(), onForm.metaType());
+
+        // A value unlike the field's current one, by type.
+        const QVariant now = onForm.read(&form);
+        QVariant value;
+        switch (onForm.metaType().id()) {
+        case QMetaType::QString: value = name + QStringLiteral("-typed"); break;
+        case QMetaType::Bool: value = !now.toBool(); break;
+        case QMetaType::Double: value = now.toDouble() + 12.5; break;
+        case QMetaType::Int: value = now.toInt() + 7; break;
+        case QMetaType::LongLong: value = QVariant::fromValue<qint64>(now.toLongLong() + 42); break;
+        case QMetaType::QDate: value = QDate(2026, 3, 14); break;
+        case QMetaType::QStringList: value = QStringList{name}; break;
+        case QMetaType::QVariantList: value = QVariantList{QVariantMap{{"name", name}}}; break;
+        case QMetaType::QVariantMap: value = QVariantMap{{"gst_value", 18}, {"name", name}}; break;
+        case QMetaType::QVariant: value = QVariant(name); break;
+        default: QFAIL(qPrintable(QStringLiteral("no sample value for ") + onForm.metaType().name()));
+        }
+        QSignalSpy facadeSpy(c.get(), onFacade.notifySignal());
+        QSignalSpy formSpy(&form, onForm.notifySignal());
+        QObject *writer = throughFacade ? static_cast<QObject *>(c.get()) : &form;
+        QVERIFY(writer->setProperty(key, value));
+        QCOMPARE(onForm.read(&form), onFacade.read(c.get()));
+        QVERIFY(onForm.read(&form) != now);
+        QCOMPARE(formSpy.count(), 1);
+        QCOMPARE(facadeSpy.count(), 1);
+        // Cleared through the service, the facade shows the cleared form too.
+        form.clearProductControllers();
+        QCOMPARE(onFacade.read(c.get()), onForm.read(&form));
+    }
 
     // A quantity typed in the base unit is stored in main units; an edit's figure is a signed change.
     void stockFigure_data()

@@ -13,6 +13,8 @@
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
+#include "core/Registry.h"
+#include "producteditor/ProductFormState.h"
 #include "purchases/ParsedBill.h"
 #include "ui/MediaUtils.h"
 #include "purchases/ParsedBillEditor.h"
@@ -543,6 +545,42 @@ private slots:
         QCOMPARE(purchase->amountPaidController(), QStringLiteral("295.00"));
         QCOMPARE(purchase->totalAmountController(), QStringLiteral("236.00"));
         editor.finish();
+    }
+
+    // "New product" from a bill line fills the product form from the line (what the form held before is
+    // cleared); a line that is not there fills nothing.
+    void newProductPrefill_data()
+    {
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("filled");
+        QTest::addColumn<QStringList>("fields"); // name, price, MRP, HSN, GST rate, barcode
+        QTest::newRow("priced line") << QByteArray(R"({"name": "Basmati Rice", "quantity": 2, "unit_price": 99.5, "hsn_sac": "1006", "tax_rate": 5})")
+                                     << 0 << true << QStringList{"Basmati Rice", "99.50", "99.50", "1006", "5.0", ""};
+        QTest::newRow("no price, no tax") << QByteArray(R"({"name": "Loose Jaggery", "quantity": 1, "unit_price": 0, "tax_rate": 0})")
+                                          << 0 << true << QStringList{"Loose Jaggery", "", "", "", "", ""};
+        QTest::newRow("no such line") << QByteArray(R"({"name": "Basmati Rice", "quantity": 2, "unit_price": 100})")
+                                      << 3 << false << QStringList{"Kept", "7", "", "", "", "OLD-1"};
+    }
+    void newProductPrefill()
+    {
+        QFETCH(QByteArray, item);
+        QFETCH(int, index);
+        QFETCH(bool, filled);
+        QFETCH(QStringList, fields);
+        auto form = std::make_shared<ProductFormState>();
+        Registry::instance().remove<ProductFormState>(true);
+        Registry::instance().putShared(form, true);
+        const auto unregister = qScopeGuard([] { Registry::instance().remove<ProductFormState>(true); });
+        form->setProductNameController(QStringLiteral("Kept"));
+        form->setSellingPriceController(QStringLiteral("7"));
+        form->setBarcodeController(QStringLiteral("OLD-1"));
+        PurchaseAIController ai;
+        ParsedBillEditor editor(ParsedBill::fromJson(parsedBill(Json::array({json::parse(item)}))), &ai);
+        QCOMPARE(editor.prefillNewProduct(index), filled);
+        QCOMPARE((QStringList{form->productNameController(), form->sellingPriceController(), form->mrpController(),
+                              form->hsnCodeController(), form->gstRateController(), form->barcodeController()}),
+                 fields);
     }
 
     // The approval body: the purchase keys in order, an unmapped line as 0, the mapped name, dates kept.
