@@ -4,9 +4,11 @@
 #include "contacts/SupplierController.h"
 #include "core/Preferences.h"
 #include "core/QmlJson.h"
+#include "core/Detached.h"
 #include "core/Registry.h"
 #include "core/StoreFlags.h"
 #include "core/Toast.h"
+#include "catalog/CatalogListing.h"
 #include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "catalog/LocalProductRepository.h"
@@ -345,14 +347,14 @@ void PurchaseController::clearAllControllers()
 
 void PurchaseController::clearInventorySearch(bool reload)
 {
-    // The catalogue's list controller, reached by name: its search text and the local matches go.
-    QObject *inventory = Registry::instance().get(QStringLiteral("InventoryController"));
-    if (!inventory)
+    // The catalogue's listing: its search text and the local matches go.
+    CatalogListing *listing = CatalogListing::find();
+    if (!listing)
         return;
-    inventory->setProperty("searchQuery", QString());
-    QMetaObject::invokeMethod(inventory, "filterProductsLocally");
+    listing->setSearchQuery(QString());
+    listing->filterProductsLocally();
     if (reload)
-        QMetaObject::invokeMethod(inventory, "loadProducts", Q_ARG(bool, false), Q_ARG(int, 1));
+        detached::start(listing->getProductList(false, 1), QStringLiteral("Product list"));
 }
 
 void PurchaseController::clearSearch() { clearInventorySearch(true); }
