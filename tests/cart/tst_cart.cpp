@@ -679,6 +679,12 @@ private slots:
         QCOMPARE(cart->appliedLoyaltyDiscount().id, scheme.id);
         QCOMPARE(loyalty.count(), 1);
 
+        // An edit opened or left is the sale's change too.
+        QSignalSpy editing(cart->sale(), &Sale::editingChanged);
+        cart->setIsEditMode(true);
+        cart->setIsEditMode(false);
+        QCOMPARE(editing.count(), 2);
+
         cart->addExtraCharge(QStringLiteral("Packing"), false, QStringLiteral("fixed"), 10, 10, 0);
         QCOMPARE(cart->sale()->extraCharges().size(), 1);
         QVERIFY(cart->sale()->hasCharges());
