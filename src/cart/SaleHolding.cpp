@@ -26,6 +26,15 @@ std::optional<QString> blankToNone(const QString &text)
     const QString t = text.trimmed();
     return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
 }
+std::optional<QString> unlessEmpty(const QString &text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+template <typename T>
+std::optional<T> ifPositive(T value)
+{
+    return value > 0 ? std::optional<T>(value) : std::nullopt;
+}
 
 // What the customer of this mobile number owes now, as the server keeps it (0 for a number it does not know);
 // none when the server cannot be asked.
@@ -113,23 +122,22 @@ HoldCart SaleHolding::heldFormOfCart(std::optional<QString> name) const
     c.customerMobile = blankToNone(m_customer->mobile());
     c.customerGst = blankToNone(m_customer->gstNumber());
     c.customerAddress = blankToNone(m_customer->addressLine1());
-    c.customerType = m_payment->customerType().isEmpty() ? std::nullopt : std::optional<QString>(m_payment->customerType());
-    c.staffName = m_payment->assignedStaffName().isEmpty() ? std::nullopt : std::optional<QString>(m_payment->assignedStaffName());
-    c.staffId = m_payment->assignedStaffId() < 1 ? std::nullopt : std::optional<qint64>(m_payment->assignedStaffId());
+    c.customerType = unlessEmpty(m_payment->customerType());
+    c.staffName = unlessEmpty(m_payment->assignedStaffName());
+    c.staffId = ifPositive(m_payment->assignedStaffId());
     c.cartRemark = blankToNone(m_payment->remarkController());
-    c.paymentMethod = m_payment->paymentMethod().isEmpty() ? std::nullopt : std::optional<QString>(m_payment->paymentMethod());
+    c.paymentMethod = unlessEmpty(m_payment->paymentMethod());
     if (!m_payment->paymentSplit().isEmpty())
         c.splitPaymentMethods = m_payment->paymentSplit();
-    c.pax = m_payment->pax() < 1 ? std::nullopt : std::optional<qint64>(m_payment->pax());
-    c.billDiscount = m_sale->discount() > 0 ? std::optional<double>(m_sale->discount()) : std::nullopt;
-    c.billDiscountType = m_sale->discountType().isEmpty() ? std::nullopt : std::optional<QString>(m_sale->discountType());
-    c.billDiscountValue = m_sale->discountValue() > 0 ? std::optional<double>(m_sale->discountValue()) : std::nullopt;
-    c.productDiscount = m_sale->productDiscount() > 0 ? std::optional<double>(m_sale->productDiscount()) : std::nullopt;
+    c.pax = ifPositive(m_payment->pax());
+    c.billDiscount = ifPositive(m_sale->discount());
+    c.billDiscountType = unlessEmpty(m_sale->discountType());
+    c.billDiscountValue = ifPositive(m_sale->discountValue());
+    c.productDiscount = ifPositive(m_sale->productDiscount());
     if (!m_sale->charges().isEmpty())
         c.extraCharges = m_sale->charges().items();
-    c.previousDue = m_payment->dueAmount() > 0 ? std::optional<double>(m_payment->dueAmount()) : std::nullopt;
-    const QString store = selectedStoreId();
-    c.storeId = store.isEmpty() ? std::nullopt : std::optional<QString>(store);
+    c.previousDue = ifPositive(m_payment->dueAmount());
+    c.storeId = unlessEmpty(selectedStoreId());
     return c;
 }
 
@@ -338,6 +346,7 @@ QCoro::Task<> SaleHolding::restoreCart(HoldCart c)
         u.selectedVariantAddons = variant ? i.variantAddons : std::optional<QList<AddOn>>();
         u.batchSerial = selection;
         u.setItem = false;
+        const QString remark = i.remark.value_or(QString());
         try {
             const bool loose = i.unitValue && i.unitName && UnitHelper::isEditableUnit(i.unitName);
             if (loose) {
@@ -345,8 +354,7 @@ QCoro::Task<> SaleHolding::restoreCart(HoldCart c)
                 product->unitName = i.unitName;
                 if (variant)
                     variant->unit = i.unitValue;
-                co_await actions->updateQuantity(*product, variant, i.quantity, i.remark.value_or(QString()), i.unitValue,
-                                        i.unitName, u);
+                co_await actions->updateQuantity(*product, variant, i.quantity, remark, i.unitValue, i.unitName, u);
             } else {
                 CartAddOptions a;
                 a.batchId = i.batchId;
@@ -360,8 +368,7 @@ QCoro::Task<> SaleHolding::restoreCart(HoldCart c)
                 a.setItem = false;
                 co_await actions->addItem(*product, variant, i.quantity, a);
                 // The parked price, discount, remark and tax rate go onto the line just added.
-                co_await actions->updateQuantity(*product, variant, i.quantity, i.remark.value_or(QString()), std::nullopt,
-                                        std::nullopt, u);
+                co_await actions->updateQuantity(*product, variant, i.quantity, remark, std::nullopt, std::nullopt, u);
             }
             ++restored;
         } catch (const std::exception &e) {
