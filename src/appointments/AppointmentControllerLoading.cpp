@@ -4,6 +4,7 @@
 #include "appointments/AttachmentController.h"
 #include "cart/CartController.h"
 #include "cart/Sale.h"
+#include "cart/SaleHolding.h"
 #include "cart/SalePayment.h"
 #include "cart/SaleTable.h"
 #include "catalog/UnitHelper.h"
@@ -71,14 +72,14 @@ void AppointmentController::answerPark(bool yes)
     if (!yes)
         return;
     detach([](QPointer<AppointmentController> self, QString mode, QVariantMap a) -> QCoro::Task<> {
-        CartController *c = self ? self->cart() : nullptr;
-        if (!c)
+        QPointer<SaleHolding> holding = self ? SaleHolding::current() : nullptr;
+        if (!holding)
             co_return;
-        const int before = c->getHoldCartCount();
-        co_await c->holdCurrentCart(std::nullopt);
-        if (!self)
+        const int before = holding->getHoldCartCount();
+        co_await holding->holdCurrentCart(std::nullopt);
+        if (!self || !holding)
             co_return;
-        if (c->getHoldCartCount() <= before)
+        if (holding->getHoldCartCount() <= before)
             co_return; // nothing was parked: the sale stays
         ToastBus::show(localText("appt_parked"));
         co_await self->proceed(mode, a);

@@ -3,9 +3,10 @@
 #include "billingscreen/CartScreenModel.h"
 
 #include "billingscreen/BillingRules.h"
-#include "cart/CartController.h"
 #include "cart/CartStockState.h"
 #include "cart/Sale.h"
+#include "cart/SaleHolding.h"
+#include "checkout/CustomerForm.h"
 #include "catalog/PriceTaxUtils.h"
 #include "catalog/UnitHelper.h"
 #include "core/Navigator.h"
@@ -40,11 +41,11 @@ using namespace cartscreentasks;
 
 bool CartScreenModel::isCartAlreadyHeld() const
 {
-    if (!m_cart || !m_sale || m_sale->cartItems().isEmpty())
+    if (!m_holding || !m_sale || m_sale->cartItems().isEmpty())
         return false;
     try {
         const auto mine = billingrules::cartSignature(m_sale->cartItems());
-        for (const HoldCart &held : m_cart->heldCarts())
+        for (const HoldCart &held : m_holding->heldCarts())
             if (billingrules::sameSignature(mine, billingrules::heldCartSignature(held)))
                 return true;
     } catch (const std::exception &e) {
@@ -55,7 +56,7 @@ bool CartScreenModel::isCartAlreadyHeld() const
 
 QString CartScreenModel::holdTapped()
 {
-    if (!m_cart || !m_sale || m_sale->cartItems().isEmpty()) {
+    if (!m_holding || !m_sale || m_sale->cartItems().isEmpty()) {
         Utils::showToast(QStringLiteral("No Item Selected, Double Tap to See the List of Items"));
         return QStringLiteral("empty");
     }
@@ -66,40 +67,41 @@ QString CartScreenModel::holdTapped()
 
 QString CartScreenModel::holdAgain()
 {
-    if (!m_cart)
+    const CustomerForm *customer = CustomerForm::current();
+    if (!m_holding || !customer)
         return QStringLiteral("empty");
-    const QString name = m_cart->customerForm()->name().trimmed();
+    const QString name = customer->name().trimmed();
     if (name.isEmpty())
         return QStringLiteral("name");
-    detach(m_cart->holdCurrentCart(name), "Hold cart");
+    detach(m_holding->holdCurrentCart(name), "Hold cart");
     return QStringLiteral("held");
 }
 
 void CartScreenModel::holdWithName(const QString &name)
 {
-    if (!m_cart)
+    if (!m_holding)
         return;
     const QString trimmed = name.trimmed();
-    detach(m_cart->holdCurrentCart(trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed)), "Hold cart");
+    detach(m_holding->holdCurrentCart(trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed)), "Hold cart");
 }
 
 void CartScreenModel::clearCartConfirmed()
 {
-    if (!m_cart || !m_sale || !m_sale->actions())
+    if (!m_sale || !m_sale->actions())
         return;
     if (Sale::isEditing() || m_isOrderMode)
         detach(m_sale->actions()->clearCart(), "Clear cart");
     else
-        m_cart->clearCartItems();
+        m_sale->actions()->clearCartItems();
 }
 
 // ---- held carts ---------------------------------------------------------------------------------
 
 int CartScreenModel::cleanupExpiredCarts()
 {
-    if (!m_cart)
+    if (!m_holding)
         return 0;
-    const int removed = m_cart->cleanupExpiredCarts();
+    const int removed = m_holding->cleanupExpiredCarts();
     if (removed > 0)
         qInfo().noquote() << "Cleaned up " + QString::number(removed) + " expired cart(s) on dialog open";
     return removed;
@@ -130,15 +132,15 @@ QString code(const QString &c)
 QVariantList CartScreenModel::heldCartRows(const QString &search, const QString &sortKey, bool ascending) const
 {
     QVariantList out;
-    if (!m_cart)
+    if (!m_holding)
         return out;
     QList<HoldCart> carts;
-    for (const HoldCart &c : m_cart->heldCarts())
+    for (const HoldCart &c : m_holding->heldCarts())
         if (billingrules::holdCartMatches(c, search))
             carts << c;
     billingrules::sortHoldCarts(carts, sortKey, ascending);
     for (const HoldCart &c : carts) {
-        const int days = CartController::getCartDaysUntilExpiration(c.createdAt);
+        const int days = SaleHolding::getCartDaysUntilExpiration(c.createdAt);
         QVariantList chips;
         const auto chip = [&](const QString &colour, const QString &text) {
             chips << QVariantMap{{"colour", colour}, {"text", text}};
@@ -170,9 +172,9 @@ QVariantList CartScreenModel::heldCartRows(const QString &search, const QString 
 
 QVariantMap CartScreenModel::heldCartPreview(const QString &id) const
 {
-    if (!m_cart)
+    if (!m_holding)
         return {};
-    for (const HoldCart &c : m_cart->heldCarts()) {
+    for (const HoldCart &c : m_holding->heldCarts()) {
         if (c.id != id)
             continue;
         QVariantList sections;
@@ -241,26 +243,26 @@ void CartScreenModel::changeHeldCarts(QCoro::Task<> change, const char *label)
 
 void CartScreenModel::restoreHeldCart(const QString &id)
 {
-    if (m_cart)
-        changeHeldCarts(m_cart->restoreHeldCartById(id), "Restore held cart");
+    if (m_holding)
+        changeHeldCarts(m_holding->restoreHeldCartById(id), "Restore held cart");
 }
 
 void CartScreenModel::deleteHeldCart(const QString &id)
 {
-    if (m_cart)
-        changeHeldCarts(m_cart->deleteHeldCartById(id), "Delete held cart");
+    if (m_holding)
+        changeHeldCarts(m_holding->deleteHeldCartById(id), "Delete held cart");
 }
 
 void CartScreenModel::deleteHeldCarts(const QStringList &ids)
 {
-    if (m_cart)
-        changeHeldCarts(m_cart->deleteMultipleHeldCarts(ids), "Delete held carts");
+    if (m_holding)
+        changeHeldCarts(m_holding->deleteMultipleHeldCarts(ids), "Delete held carts");
 }
 
 void CartScreenModel::deleteAllHeldCarts()
 {
-    if (m_cart)
-        changeHeldCarts(m_cart->deleteAllHeldCarts(), "Delete all held carts");
+    if (m_holding)
+        changeHeldCarts(m_holding->deleteAllHeldCarts(), "Delete all held carts");
 }
 
 bool CartScreenModel::renameHeldCart(const QString &id, const QString &name)
@@ -269,9 +271,9 @@ bool CartScreenModel::renameHeldCart(const QString &id, const QString &name)
         Utils::showToast(QStringLiteral("Please enter a cart name"));
         return false;
     }
-    if (!m_cart)
+    if (!m_holding)
         return false;
-    m_cart->updateHeldCartName(id, name.trimmed());
+    m_holding->updateHeldCartName(id, name.trimmed());
     Q_EMIT heldCartsChanged();
     return true;
 }

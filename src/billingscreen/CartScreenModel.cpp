@@ -1,14 +1,17 @@
 #include "billingscreen/CartScreenModel.h"
 
 #include "billingscreen/BillingRules.h"
-#include "cart/CartController.h"
 #include "cart/Sale.h"
+#include "cart/SaleHolding.h"
+#include "cart/SalePayment.h"
+#include "cart/SaleTable.h"
 #include "cart/CartStockState.h"
 #include "addons/AddOnSelection.h"
 #include "catalog/CatalogCategories.h"
 #include "catalog/CatalogListing.h"
 #include "catalog/PriceTaxUtils.h"
 #include "catalog/UnitHelper.h"
+#include "core/Modules.h"
 #include "core/Navigator.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
@@ -233,8 +236,8 @@ void CartScreenModel::setIsOrderMode(bool v)
 {
     // Set while the screen is being built, before open(): the cart takes the mode at once, so the
     // checkout panel builds its sections once for it instead of again when open() switches the mode.
-    if (!m_cart) {
-        CartController::ensureRegistered();
+    if (!m_sale) {
+        modules::cart::registerControllers();
         if (auto *sale = Sale::current())
             sale->setIsOrderMode(v);
     }
@@ -268,12 +271,12 @@ std::optional<BulkTables> CartScreenModel::resolvedTable() const
 {
     if (m_table)
         return m_table;
-    if (m_cart && Sale::isEditing() && billingrules::hasTableContext(m_cart->selectedTable()))
-        return m_cart->selectedTable();
+    if (m_tableState && Sale::isEditing() && billingrules::hasTableContext(m_tableState->selectedTable()))
+        return m_tableState->selectedTable();
     return std::nullopt;
 }
 
-bool CartScreenModel::isEditMode() const { return m_cart && Sale::isEditing(); }
+bool CartScreenModel::isEditMode() const { return m_sale && Sale::isEditing(); }
 
 QString CartScreenModel::title() const
 {
@@ -342,9 +345,9 @@ bool CartScreenModel::useDineInTypes() const
         return true;
     if (!isEditMode())
         return false;
-    if (m_cart->customerType().toUpper().contains(QLatin1String("DINE")))
+    if (m_payment->customerType().toUpper().contains(QLatin1String("DINE")))
         return true;
-    return billingrules::hasTableContext(m_cart->selectedTable());
+    return billingrules::hasTableContext(m_tableState->selectedTable());
 }
 
 namespace {
@@ -365,12 +368,12 @@ QString customerTypeLabel(const QString &type)
 QVariantList CartScreenModel::customerTypeChips() const
 {
     QVariantList out;
-    if (!m_cart)
+    if (!m_payment)
         return out;
-    const QStringList types = m_cart->customerTypes().isEmpty() ? kMasterCustomerTypes : m_cart->customerTypes();
+    const QStringList types = m_payment->customerTypes().isEmpty() ? kMasterCustomerTypes : m_payment->customerTypes();
     for (const QString &t : billingrules::offeredCustomerTypes(types, useDineInTypes()))
         out << QVariantMap{{"type", t}, {"label", customerTypeLabel(t)},
-                           {"selected", t == m_cart->customerType()}};
+                           {"selected", t == m_payment->customerType()}};
     return out;
 }
 
@@ -385,9 +388,9 @@ int CartScreenModel::customerTypePosition() const
 
 void CartScreenModel::selectCustomerType(const QString &type)
 {
-    if (!m_cart)
+    if (!m_payment)
         return;
-    m_cart->setCustomerType(type);
+    m_payment->setCustomerType(type);
     Q_EMIT customerTypeScrollRequested(customerTypePosition());
 }
 
@@ -430,7 +433,7 @@ QVariantList CartScreenModel::categories() const
     return out;
 }
 
-int CartScreenModel::holdCartCount() const { return m_cart ? m_cart->holdCartCount() : 0; }
+int CartScreenModel::holdCartCount() const { return m_holding ? m_holding->holdCartCount() : 0; }
 bool CartScreenModel::isLoading() const { return m_listing && m_listing->isLoading(); }
 bool CartScreenModel::isLoadingMore() const { return m_listing && m_listing->isLoadingMore(); }
 int CartScreenModel::columnsFor(double w) const { return billingrules::gridColumns(w); }
@@ -441,9 +444,18 @@ void CartScreenModel::open()
 {
     startuptrace::mark("billing screen made");
     Registry &r = Registry::instance();
-    CartController::ensureRegistered();
-    m_cart = r.tryFind<CartController>();
-    m_sale = m_cart ? Sale::current() : nullptr;
+    modules::cart::registerControllers();
+    m_sale = Sale::current();
+    m_payment = SalePayment::current();
+    m_tableState = SaleTable::current();
+    m_holding = SaleHolding::current();
+    if (!m_sale || !m_payment || !m_tableState || !m_holding) {
+        // The sale's owners are registered together: the screen reads all of them or none.
+        m_sale = nullptr;
+        m_payment = nullptr;
+        m_tableState = nullptr;
+        m_holding = nullptr;
+    }
     m_listing = CatalogListing::find();
     m_categories = CatalogCategories::find();
     m_priceCategories = CatalogPriceCategories::find();
@@ -455,13 +467,13 @@ void CartScreenModel::open()
         m_priceCategories = nullptr;
         m_addOns = nullptr;
     }
-    if (!m_cart || !m_sale || !m_listing) {
+    if (!m_sale || !m_listing) {
         qWarning().noquote() << "❌ Billing screen: the cart or the catalogue is not registered";
         return;
     }
     m_sale->setIsOrderMode(m_isOrderMode);
-    if (m_cart->customerTypes().isEmpty())
-        m_cart->setCustomerTypes(kMasterCustomerTypes);
+    if (m_payment->customerTypes().isEmpty())
+        m_payment->setCustomerTypes(kMasterCustomerTypes);
 
     CatalogListing *listing = m_listing;
     connect(listing, &CatalogListing::productListChanged, this, &CartScreenModel::syncGrid);
@@ -470,8 +482,8 @@ void CartScreenModel::open()
         const int menu = m_listing->selectedMenu();
         qInfo().noquote() << "📊 Price category changed to: " + QString::number(menu);
         m_grid.setMenu(menu);
-        if (m_cart)
-            detach(m_cart->recalculateCartForPriceCategory(), "Cart re-pricing");
+        if (m_sale && m_sale->actions())
+            detach(m_sale->actions()->recalculateCartForPriceCategory(), "Cart re-pricing");
         Q_EMIT chipsChanged();
     });
     const auto categoryRecords = [this] {
@@ -495,12 +507,11 @@ void CartScreenModel::open()
     connect(listing, &CatalogListing::isLoadingMoreChanged, this, &CartScreenModel::listingStateChanged);
     connect(m_sale, &Sale::linesChanged, this, &CartScreenModel::syncCartKeys);
     connect(m_sale, &Sale::isOrderModeChanged, this, &CartScreenModel::toolbarChanged);
-    CartController *cart = m_cart;
-    for (auto sig : {&CartController::isEditModeChanged, &CartController::customerTypeChanged,
-                     &CartController::customerTypesChanged})
-        connect(cart, sig, this, &CartScreenModel::toolbarChanged);
-    connect(cart, &CartController::selectedTableChanged, this, &CartScreenModel::toolbarChanged);
-    connect(cart, &CartController::holdCartCountChanged, this, &CartScreenModel::holdCountChanged);
+    connect(m_sale, &Sale::editingChanged, this, &CartScreenModel::toolbarChanged);
+    for (auto sig : {&SalePayment::customerTypeChanged, &SalePayment::customerTypesChanged})
+        connect(m_payment, sig, this, &CartScreenModel::toolbarChanged);
+    connect(m_tableState, &SaleTable::selectedTableChanged, this, &CartScreenModel::toolbarChanged);
+    connect(m_holding, &SaleHolding::holdCartCountChanged, this, &CartScreenModel::holdCountChanged);
     // The count read before the cart was known (0) is read again: a cart parked elsewhere shows.
     Q_EMIT holdCountChanged();
 
@@ -547,20 +558,20 @@ void CartScreenModel::open()
 
 void CartScreenModel::afterFirstFrame()
 {
-    if (!m_listing || !m_cart)
+    if (!m_listing || !m_sale)
         return;
     m_listing->setSelectedCategoryId(0);
     m_listing->setSelectedMenu(0);
     detach(m_categories->load(false), "Categories");
     // An order being edited keeps its own rounding.
     if (!Sale::isEditing())
-        m_cart->setIsRoundOffEnabled(false);
+        m_sale->setIsRoundOffEnabled(false);
     Q_EMIT customerTypeScrollRequested(customerTypePosition());
     m_searchText.clear();
     m_typingRecords.clear();
     Q_EMIT searchTextChanged();
     m_listing->setSearchQuery(QString());
-    m_cart->getHoldCartCount();
+    m_holding->getHoldCartCount();
 }
 
 void CartScreenModel::closeReset()
@@ -571,14 +582,15 @@ void CartScreenModel::closeReset()
     Q_EMIT searchTextChanged();
     if (m_listing)
         m_listing->setSearchQuery(QString());
-    if (!m_cart)
+    if (!m_sale)
         return;
-    m_cart->setAssignedStaffId(0);
-    m_cart->setAssignedStaffName(QString());
-    m_cart->setStaffNameController(QString());
-    m_cart->setIsOrderButtonEnabled(true);
-    m_cart->setDiscount(0.0);
-    m_cart->setDiscountValue(0.0);
+    m_payment->setAssignedStaffId(0);
+    m_payment->setAssignedStaffName(QString());
+    m_payment->setStaffNameController(QString());
+    if (SaleActions *actions = m_sale->actions())
+        actions->enableOrdering();
+    m_sale->setDiscount(0.0);
+    m_sale->setDiscountValue(0.0);
 }
 
 void CartScreenModel::refreshAfterEditor()
@@ -669,9 +681,9 @@ bool CartScreenModel::menuSwitchNeedsQuestion(int id) const
 
 void CartScreenModel::switchMenuClearingCart(int id)
 {
-    if (!m_cart || !m_listing || id == m_listing->selectedMenu())
+    if (!m_sale || !m_sale->actions() || !m_listing || id == m_listing->selectedMenu())
         return;
-    m_cart->clearCartItems();
+    m_sale->actions()->clearCartItems();
     selectPriceCategory(id);
 }
 

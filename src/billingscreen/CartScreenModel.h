@@ -4,7 +4,7 @@
 // only on a miss and debounced), paging, the grid, the add flows of a card, the scanner, holding the
 // cart with its duplicate check, and the close reset. It reads the catalogue's services (listing,
 // categories, price categories, add-on selection) and the sale (`Sale`, its line changes through
-// `Sale::actions()`); the payment state and the held carts are still the cart engine's.
+// `Sale::actions()`), its payment (`SalePayment`), table (`SaleTable`) and held carts (`SaleHolding`).
 
 #include "billingscreen/BarcodeWedge.h"
 #include "billingscreen/ProductGridModel.h"
@@ -22,11 +22,13 @@
 #include <optional>
 
 class AddOnSelection;
-class CartController;
 class CatalogCategories;
 class CatalogListing;
 class CatalogPriceCategories;
 class Sale;
+class SaleHolding;
+class SalePayment;
+class SaleTable;
 
 class CartScreenModel : public QObject
 {
@@ -226,9 +228,12 @@ private:
     void playTap();
     QString trText(const QString &key) const;
 
-    // The engine: the payment state, the table of an edit, the held carts.
-    QPointer<CartController> m_cart;
+    // The sale and its owners, found together (the screen reads all of them or none): the payment state,
+    // the table of an edit, the held carts.
     QPointer<Sale> m_sale;
+    QPointer<SalePayment> m_payment;
+    QPointer<SaleTable> m_tableState;
+    QPointer<SaleHolding> m_holding;
     // The catalogue's services, found together (the screen reads all of them or none).
     QPointer<CatalogListing> m_listing;
     QPointer<CatalogCategories> m_categories;

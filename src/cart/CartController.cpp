@@ -59,6 +59,10 @@ CartController::CartController(QObject *parent)
 {
     m_sale->setActions(this);
     connect(this, &CartController::cartItemsChanged, m_sale.get(), &Sale::linesChanged);
+    connect(this, &CartController::isEditModeChanged, m_sale.get(), &Sale::editingChanged);
+    m_holding = std::make_shared<SaleHolding>(m_sale, m_payment, m_customer);
+    forwardChanges(m_holding.get(), this);
+    connect(m_holding.get(), &SaleHolding::restoreReportRequested, this, &CartController::restoreReportRequested);
     connect(m_sale.get(), &Sale::queueAdvanced, this, &CartController::queueAdvanced);
     // The owners' fields under the same names: each change signal is the engine's too.
     for (QObject *owner : std::initializer_list<QObject *>{m_sale.get(), m_payment.get(), m_table.get()})
@@ -90,8 +94,8 @@ CartController::CartController(QObject *parent)
 CartController::~CartController()
 {
     m_sale->setActions(nullptr);
-    for (QObject *owner :
-         std::initializer_list<QObject *>{m_sale.get(), m_payment.get(), m_table.get(), m_customer.get()})
+    for (QObject *owner : std::initializer_list<QObject *>{m_sale.get(), m_payment.get(), m_table.get(), m_customer.get(),
+                                                           m_holding.get()})
         disconnect(owner, nullptr, this, nullptr);
 }
 
@@ -102,6 +106,7 @@ void CartController::onInit()
     registry.putShared<SalePayment>(m_payment, true);
     registry.putShared<SaleTable>(m_table, true);
     registry.putShared<CustomerForm>(m_customer, true);
+    registry.putShared<SaleHolding>(m_holding, true);
 }
 
 void CartController::onClose()
@@ -115,6 +120,8 @@ void CartController::onClose()
         registry.remove<SaleTable>(true);
     if (registry.tryFind<CustomerForm>() == m_customer.get())
         registry.remove<CustomerForm>(true);
+    if (registry.tryFind<SaleHolding>() == m_holding.get())
+        registry.remove<SaleHolding>(true);
 }
 
 void CartController::ensureRegistered()

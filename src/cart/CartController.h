@@ -20,6 +20,7 @@
 #include "orders/OrderModel.h"
 #include "cart/PerformanceLog.h"
 #include "cart/SaleCharges.h"
+#include "cart/SaleHolding.h"
 #include "cart/SaleLoader.h"
 #include "cart/SalePayment.h"
 #include "cart/SaleTable.h"
@@ -115,8 +116,9 @@ class CartController : public QObject, public SaleActions
     Q_PROPERTY(bool isOrderMode READ isOrderMode WRITE setIsOrderMode NOTIFY isOrderModeChanged)
     Q_PROPERTY(int cartViewMode READ cartViewMode WRITE setCartViewMode NOTIFY cartViewModeChanged)
     KV_READONLY_PROPERTY(bool, isOrderButtonEnabled, setIsOrderButtonEnabled, true)
-    KV_READONLY_PROPERTY(QString, restoredHoldCartId, setRestoredHoldCartId, {})
-    KV_READONLY_PROPERTY(int, holdCartCount, setHoldCartCount, 0)
+    // held carts (cart/SaleHolding holds them)
+    KV_FORWARD_READONLY_PROPERTY(QString, restoredHoldCartId, setRestoredHoldCartId, m_holding)
+    KV_FORWARD_READONLY_PROPERTY(int, holdCartCount, setHoldCartCount, m_holding)
     KV_FORWARD_READONLY_PROPERTY(bool, hasCharges, setHasCharges, m_sale)
     // the question the order road waits on ("" when none is open)
     KV_READONLY_PROPERTY(QString, confirmationQuestion, setConfirmationQuestion, {})
@@ -355,27 +357,39 @@ public:
                                                qint64 tableNo) override;
     QCoro::Task<double> tablecharges(QString tableId, QString storeId, qint64 tableNo);
 
-    // ---- held carts ----------------------------------------------------------------------------
-    QCoro::Task<> holdCurrentCart(std::optional<QString> name = std::nullopt);
-    int getHoldCartCount();
-    // The parked carts the selected store may see (its own and those held without a store).
-    QList<HoldCart> heldCarts() const;
-    int cleanupExpiredCarts();
-    static int getCartDaysUntilExpiration(const QDateTime &createdAt);
-    // Restores; the report is "" for a full restore, else the dialog text ("Restore Failed" / "Partial Restore").
-    QCoro::Task<> restoreHeldCartById(QString id);
-    // The cart as a parked cart keeps it; a cart brought back from that form.
-    HoldCart heldFormOfCart(std::optional<QString> name = std::nullopt) const;
-    QCoro::Task<> restoreCart(HoldCart c);
+    // ---- held carts (cart/SaleHolding parks and restores; these forward to it) -------------------------
+    SaleHolding *holding() const { return m_holding.get(); }
+    QCoro::Task<> holdCurrentCart(std::optional<QString> name = std::nullopt) { return m_holding->holdCurrentCart(name); }
+    int getHoldCartCount() { return m_holding->getHoldCartCount(); }
+    QList<HoldCart> heldCarts() const { return m_holding->heldCarts(); }
+    int cleanupExpiredCarts() { return m_holding->cleanupExpiredCarts(); }
+    static int getCartDaysUntilExpiration(const QDateTime &createdAt)
+    {
+        return SaleHolding::getCartDaysUntilExpiration(createdAt);
+    }
+    QCoro::Task<> restoreHeldCartById(QString id) { return m_holding->restoreHeldCartById(std::move(id)); }
+    HoldCart heldFormOfCart(std::optional<QString> name = std::nullopt) const { return m_holding->heldFormOfCart(name); }
+    QCoro::Task<> restoreCart(HoldCart c) { return m_holding->restoreCart(std::move(c)); }
     // A sale the store file keeps in doubt (the app ended while it was sent, or before its look-up
     // decided it) is looked up: found, the order is kept locally and named; absent, its cart comes back
     // to be sent again; not decided, its cart comes back in doubt (looked up again before any resend).
     QCoro::Task<> resolveStoredDoubts();
-    QString lastRestoreReport() const { return m_lastRestoreReport; }
-    QCoro::Task<> deleteHeldCartById(QString id);
-    QCoro::Task<> deleteMultipleHeldCarts(QStringList ids);
-    QCoro::Task<> deleteAllHeldCarts();
-    void updateHeldCartName(const QString &id, const QString &name);
+    QString lastRestoreReport() const { return m_holding->lastRestoreReport(); }
+    QCoro::Task<> deleteHeldCartById(QString id) { return m_holding->deleteHeldCartById(std::move(id)); }
+    QCoro::Task<> deleteMultipleHeldCarts(QStringList ids) { return m_holding->deleteMultipleHeldCarts(std::move(ids)); }
+    QCoro::Task<> deleteAllHeldCarts() { return m_holding->deleteAllHeldCarts(); }
+    void updateHeldCartName(const QString &id, const QString &name) { m_holding->updateHeldCartName(id, name); }
+    // What the service asks of the engine.
+    QCoro::Task<> rebuildCartLines() override { return setCartItems(m_cartProducts); }
+    void replaceExtraCharges(const QList<ExtraCharge> &charges) override
+    {
+        m_charges.clear();
+        for (const ExtraCharge &e : charges)
+            m_charges.append(e);
+        setTotalOtherCharges(totalExtraCharges());
+        Q_EMIT extraChargesChanged();
+    }
+    void enableOrdering() override { setIsOrderButtonEnabled(true); }
 
     // ---- performance log ----------------------------------------------------------------------
     static QString performanceLogPath() { return PerformanceLog::path(); }
@@ -504,7 +518,7 @@ private:
     bool m_kotInFlight = false;
     int m_builtMenu = 0;
     bool m_builtGst = false;
-    QString m_lastRestoreReport;
+    std::shared_ptr<SaleHolding> m_holding;
     QByteArray m_orderKey, m_orderFingerprint; // one order per sale, also when a reply was lost
     Json m_orderInDoubtBody; // the body of the create in doubt (its "forDate" is kept for a resend)
     qint64 m_orderDoubtRow = 0; // its row in the store file (written before the create is sent)

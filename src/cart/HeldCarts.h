@@ -1,7 +1,7 @@
 #pragma once
 // Parked carts as the box keeps them (a service; no QML): one list under "hold_carts_list" in the
 // "hold_carts" box, each cart tagged with the store it was held in. A store sees its own carts and those held
-// before carts carried a store. Parking the sale and bringing one back are the engine's (`CartController`).
+// before carts carried a store. Parking the sale and bringing one back are `SaleHolding`'s.
 
 #include "cart/HoldCart.h"
 #include "core/Json.h"

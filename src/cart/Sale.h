@@ -115,6 +115,8 @@ Q_SIGNALS:
     void linesChanged();
     // A queued change finished; the next may run.
     void queueAdvanced();
+    // An order was opened for an edit or left (`isEditing()`).
+    void editingChanged();
 
 private:
     // The engine's line changes write these.

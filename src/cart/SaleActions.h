@@ -3,6 +3,7 @@
 // whole sale. The cart engine implements it and hands it to its `Sale` (`Sale::actions()`).
 
 #include "cart/SaleLine.h"
+#include "orders/OrderCharges.h"
 #include "orders/OrderModel.h"
 
 #include <QCoroTask>
@@ -46,4 +47,16 @@ public:
     virtual void loadCustomerTypesFromSettings() = 0;
     virtual QCoro::Task<bool> switchOrderToTableDineIn(bool needToMakeTablePending, qint64 orderId, qint64 tableId,
                                                        qint64 tableNo) = 0;
+
+    // ---- held carts ----
+    // The lines built again from the line maps (after a parked cart's lines were put back).
+    virtual QCoro::Task<> rebuildCartLines() = 0;
+    // The sale's other charges become `charges` (the totals' figure and the change signal follow).
+    virtual void replaceExtraCharges(const QList<ExtraCharge> &charges) = 0;
+    // The lines and the other charges emptied at once (the customer and the sale's modes stay).
+    virtual void clearCartItems() = 0;
+    // Every line priced again for the selected price category.
+    virtual QCoro::Task<> recalculateCartForPriceCategory() = 0;
+    // The order button can be tapped again (a screen left before its order was sent).
+    virtual void enableOrdering() = 0;
 };

@@ -14,6 +14,7 @@
 #include "billingscreen/BillingRules.h"
 #include "billingscreen/CartScreenModel.h"
 #include "cart/CartController.h"
+#include "cart/HeldCarts.h"
 #include "catalog/AddOn.h"
 #include "core/Navigator.h"
 #include "core/Preferences.h"
@@ -1294,6 +1295,50 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().toMap().value("title").toString(), QStringLiteral("Asha"));
         run(cart->deleteAllHeldCarts());
+    }
+
+    // The toolbar follows the sale's owners while it shows: an edit opened, a customer type picked, a cart
+    // parked elsewhere (each changed on its owner, not through the screen).
+    void toolbarFollowsTheSale_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("name");     // the item that shows it
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("edit opened") << "edit" << "cartTitle" << QByteArray("text") << "Edit Order";
+        QTest::newRow("customer type") << "type" << "customerType_DELIVERY" << QByteArray("color") << "#43a047";
+        QTest::newRow("parked elsewhere") << "parked" << "holdCount" << QByteArray("text") << "1 Hold Cart";
+    }
+    void toolbarFollowsTheSale()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, property);
+        QFETCH(QString, shown);
+        const auto reset = qScopeGuard([this] {
+            cart->setIsEditMode(false);
+            cart->payment()->setCustomerType(QStringLiteral("DINE_IN"));
+            run(cart->deleteAllHeldCarts());
+        });
+        QTRY_VERIFY(item(name));
+        const auto text = [&] {
+            const QVariant v = item(name) ? item(name)->property(property) : QVariant();
+            return v.metaType() == QMetaType::fromType<QColor>() ? v.value<QColor>().name() : v.toString();
+        };
+        QVERIFY(text() != shown);
+        if (change == QLatin1String("edit")) {
+            cart->setIsEditMode(true);
+        } else if (change == QLatin1String("type")) {
+            cart->payment()->setCustomerType(QStringLiteral("DELIVERY"));
+        } else {
+            HoldCart parked;
+            parked.id = QStringLiteral("1700000000000");
+            parked.createdAt = QDateTime::currentDateTime();
+            parked.storeId = kStore;
+            QVERIFY(HeldCarts::add(parked));
+            cart->holding()->getHoldCartCount();
+        }
+        QTRY_COMPARE(text(), shown);
     }
 
     // A restore from the held-carts list that skips lines says so: "Partial Restore" with the counts and

@@ -7,6 +7,7 @@
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "cart/CartController.h"
+#include "cart/HeldCarts.h"
 #include "core/BoxStore.h"
 #include "core/Clock.h"
 #include "core/Preferences.h"
@@ -590,13 +591,15 @@ private slots:
                          "showCustomerSection", "isLoyaltyDiscountApplied", "hasNextTimeDiscount"});
         rows("table", {"tableOrderId", "tableCharges", "tableChargesTaxRate", "tableChargesTax", "tableNoController",
                        "kotRemarkController", "kotEditQtyController", "isCreatingKot"});
+        rows("holding", {"holdCartCount", "restoredHoldCartId"});
     }
     void ownersUnderTheEnginesNames()
     {
         QFETCH(QByteArray, name);
         QFETCH(QByteArray, owner);
-        QObject *held = owner == "sale" ? static_cast<QObject *>(cart->sale())
+        QObject *held = owner == "sale"      ? static_cast<QObject *>(cart->sale())
                         : owner == "payment" ? static_cast<QObject *>(cart->payment())
+                        : owner == "holding" ? static_cast<QObject *>(cart->holding())
                                              : static_cast<QObject *>(cart->table());
         const QMetaObject *facade = cart->metaObject();
         const QMetaProperty engine = facade->property(facade->indexOfProperty(name));
@@ -610,6 +613,7 @@ private slots:
             case QMetaType::Bool: return !v.toBool();
             case QMetaType::Double: return v.toDouble() + 2.5;
             case QMetaType::LongLong: return v.toLongLong() + 3;
+            case QMetaType::Int: return v.toInt() + 3;
             case QMetaType::QString: return v.toString() + QStringLiteral("7");
             case QMetaType::QStringList: return v.toStringList() << QStringLiteral("TAKEAWAY");
             case QMetaType::QDateTime: {
@@ -644,10 +648,12 @@ private slots:
         QCOMPARE(SalePayment::current(), registered->payment());
         QCOMPARE(SaleTable::current(), registered->table());
         QCOMPARE(CustomerForm::current(), registered->customerForm());
+        QCOMPARE(SaleHolding::current(), registered->holding());
         registry.remove<CartController>(true);
         QVERIFY(!SalePayment::current());
         QVERIFY(!SaleTable::current());
         QVERIFY(!CustomerForm::current());
+        QVERIFY(!SaleHolding::current());
 
         SplitPaymentMethod cash;
         cash.paymentMethod = QStringLiteral("CASH");
@@ -672,6 +678,12 @@ private slots:
         cart->payment()->setLoyaltyDiscounts(scheme, {});
         QCOMPARE(cart->appliedLoyaltyDiscount().id, scheme.id);
         QCOMPARE(loyalty.count(), 1);
+
+        // An edit opened or left is the sale's change too.
+        QSignalSpy editing(cart->sale(), &Sale::editingChanged);
+        cart->setIsEditMode(true);
+        cart->setIsEditMode(false);
+        QCOMPARE(editing.count(), 2);
 
         cart->addExtraCharge(QStringLiteral("Packing"), false, QStringLiteral("fixed"), 10, 10, 0);
         QCOMPARE(cart->sale()->extraCharges().size(), 1);
@@ -1257,6 +1269,68 @@ private slots:
         run(cart->deleteAllHeldCarts()); // this store's and the store-less ones; not another store's
         QVERIFY(SessionManager().setSelectedStoreId(QStringLiteral("store-a")));
         QCOMPARE(cart->getHoldCartCount(), 0);
+    }
+
+    // The held carts' operations run on the service alone: what the engine's names read follows, and a
+    // restore's report reaches the engine's signal once. The stored cart has no lines (no product is
+    // looked up), so its restore fails and it stays held.
+    void holdingRunsOnTheService_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("count");     // holdCartCount after
+        QTest::addColumn<int>("lines");     // lines in the cart after
+        QTest::addColumn<QString>("name");  // the stored cart's name after ("-": gone)
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<int>("reports");
+        QTest::newRow("hold") << "hold" << 2 << 0 << "Asha's" << "" << 0;
+        QTest::newRow("rename") << "rename" << 1 << 1 << "Window" << "" << 0;
+        QTest::newRow("delete") << "delete" << 0 << 1 << "-" << "" << 0;
+        QTest::newRow("delete all") << "deleteAll" << 0 << 1 << "-" << "" << 0;
+        QTest::newRow("restore") << "restore" << 1 << 0 << "Asha's" << "Asha" << 1;
+    }
+    void holdingRunsOnTheService()
+    {
+        QFETCH(QString, op);
+        QFETCH(int, count);
+        QFETCH(int, lines);
+        QFETCH(QString, name);
+        QFETCH(QString, customer);
+        QFETCH(int, reports);
+        run(cart->deleteAllHeldCarts());
+        HoldCart stored;
+        stored.id = QStringLiteral("1700000000000");
+        stored.createdAt = QDateTime::currentDateTime();
+        stored.name = QStringLiteral("Asha's");
+        stored.customerName = QStringLiteral("Asha");
+        stored.storeId = QStringLiteral("store-a");
+        QVERIFY(HeldCarts::add(stored));
+        QCOMPARE(cart->getHoldCartCount(), 1);
+        QVERIFY(run(cart->addItem(product(1, 10, 0), std::nullopt, 2, {})));
+        QSignalSpy report(cart.get(), &CartController::restoreReportRequested);
+        SaleHolding *holding = cart->holding();
+        if (op == QLatin1String("hold"))
+            run(holding->holdCurrentCart(QStringLiteral("Door")));
+        else if (op == QLatin1String("rename"))
+            holding->updateHeldCartName(stored.id, QStringLiteral("Window"));
+        else if (op == QLatin1String("delete"))
+            run(holding->deleteHeldCartById(stored.id));
+        else if (op == QLatin1String("deleteAll"))
+            run(holding->deleteAllHeldCarts());
+        else
+            run(holding->restoreHeldCartById(stored.id));
+        QCOMPARE(cart->holdCartCount(), count);
+        QCOMPARE(cart->cartItems().size(), lines);
+        QString storedName = QStringLiteral("-");
+        for (const HoldCart &c : cart->heldCarts())
+            if (c.id == stored.id)
+                storedName = c.name.value_or(QString());
+        QCOMPARE(storedName, name);
+        QCOMPARE(cart->customerNameController(), customer);
+        QCOMPARE(report.count(), reports);
+        QCOMPARE(cart->lastRestoreReport().startsWith(QStringLiteral("Restore Failed")), reports > 0);
+        QCOMPARE(cart->restoredHoldCartId(), QString()); // a failed restore leaves no cart restored
+        if (op == QLatin1String("hold"))
+            QCOMPARE(cart->heldCarts().last().name, std::optional<QString>(QStringLiteral("Door")));
     }
 
     // The box keeps the last complete list when a write never finished, and a cart that cannot be parked

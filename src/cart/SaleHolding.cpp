@@ -1,7 +1,12 @@
 // Parking the sale and bringing a parked cart back; the stored list is cart/HeldCarts.
 
-#include "cart/CartController.h"
+#include "cart/SaleHolding.h"
 #include "cart/HeldCarts.h"
+#include "cart/Sale.h"
+#include "cart/SaleLoader.h"
+#include "cart/SalePayment.h"
+#include "checkout/CustomerForm.h"
+#include "net/SessionManager.h"
 
 #include "auth/CustomerRepo.h"
 #include "catalog/UnitHelper.h"
@@ -20,6 +25,15 @@ std::optional<QString> blankToNone(const QString &text)
 {
     const QString t = text.trimmed();
     return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
+}
+std::optional<QString> unlessEmpty(const QString &text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+template <typename T>
+std::optional<T> ifPositive(T value)
+{
+    return value > 0 ? std::optional<T>(value) : std::nullopt;
 }
 
 // What the customer of this mobile number owes now, as the server keeps it (0 for a number it does not know);
@@ -43,24 +57,34 @@ QCoro::Task<std::optional<double>> currentDueOf(QString mobile)
     }
 }
 
+QString selectedStoreId() { return SessionManager().getSelectedStoreId().value_or(QString()); }
+
 } // namespace
 
-QList<HoldCart> CartController::heldCarts() const
+SaleHolding::SaleHolding(std::shared_ptr<Sale> sale, std::shared_ptr<SalePayment> payment,
+                         std::shared_ptr<CustomerForm> customer, QObject *parent)
+    : QObject(parent), m_sale(std::move(sale)), m_payment(std::move(payment)), m_customer(std::move(customer))
+{
+}
+
+SaleHolding *SaleHolding::current() { return Registry::instance().tryFind<SaleHolding>(); }
+
+QList<HoldCart> SaleHolding::heldCarts() const
 {
     return HeldCarts::ofStore(selectedStoreId());
 }
 
-int CartController::getHoldCartCount()
+int SaleHolding::getHoldCartCount()
 {
     const int n = int(heldCarts().size());
     setHoldCartCount(n);
     return n;
 }
 
-HoldCart CartController::heldFormOfCart(std::optional<QString> name) const
+HoldCart SaleHolding::heldFormOfCart(std::optional<QString> name) const
 {
     QList<HoldCartItem> items;
-    for (const Cart &l : m_cartItems) {
+    for (const Cart &l : m_sale->cartItems()) {
         if (l.quantity < 1)
             continue;
         HoldCartItem i;
@@ -98,41 +122,43 @@ HoldCart CartController::heldFormOfCart(std::optional<QString> name) const
     c.customerMobile = blankToNone(m_customer->mobile());
     c.customerGst = blankToNone(m_customer->gstNumber());
     c.customerAddress = blankToNone(m_customer->addressLine1());
-    c.customerType = customerType().isEmpty() ? std::nullopt : std::optional<QString>(customerType());
-    c.staffName = assignedStaffName().isEmpty() ? std::nullopt : std::optional<QString>(assignedStaffName());
-    c.staffId = assignedStaffId() < 1 ? std::nullopt : std::optional<qint64>(assignedStaffId());
-    c.cartRemark = blankToNone(remarkController());
-    c.paymentMethod = paymentMethod().isEmpty() ? std::nullopt : std::optional<QString>(paymentMethod());
-    if (!m_paymentSplit.isEmpty())
-        c.splitPaymentMethods = m_paymentSplit;
-    c.pax = pax() < 1 ? std::nullopt : std::optional<qint64>(pax());
-    c.billDiscount = discount() > 0 ? std::optional<double>(discount()) : std::nullopt;
-    c.billDiscountType = discountType().isEmpty() ? std::nullopt : std::optional<QString>(discountType());
-    c.billDiscountValue = discountValue() > 0 ? std::optional<double>(discountValue()) : std::nullopt;
-    c.productDiscount = productDiscount() > 0 ? std::optional<double>(productDiscount()) : std::nullopt;
-    if (!m_charges.isEmpty())
-        c.extraCharges = m_charges.items();
-    c.previousDue = dueAmount() > 0 ? std::optional<double>(dueAmount()) : std::nullopt;
-    const QString store = selectedStoreId();
-    c.storeId = store.isEmpty() ? std::nullopt : std::optional<QString>(store);
+    c.customerType = unlessEmpty(m_payment->customerType());
+    c.staffName = unlessEmpty(m_payment->assignedStaffName());
+    c.staffId = ifPositive(m_payment->assignedStaffId());
+    c.cartRemark = blankToNone(m_payment->remarkController());
+    c.paymentMethod = unlessEmpty(m_payment->paymentMethod());
+    if (!m_payment->paymentSplit().isEmpty())
+        c.splitPaymentMethods = m_payment->paymentSplit();
+    c.pax = ifPositive(m_payment->pax());
+    c.billDiscount = ifPositive(m_sale->discount());
+    c.billDiscountType = unlessEmpty(m_sale->discountType());
+    c.billDiscountValue = ifPositive(m_sale->discountValue());
+    c.productDiscount = ifPositive(m_sale->productDiscount());
+    if (!m_sale->charges().isEmpty())
+        c.extraCharges = m_sale->charges().items();
+    c.previousDue = ifPositive(m_payment->dueAmount());
+    c.storeId = unlessEmpty(selectedStoreId());
     return c;
 }
 
-QCoro::Task<> CartController::holdCurrentCart(std::optional<QString> name)
+QCoro::Task<> SaleHolding::holdCurrentCart(std::optional<QString> name)
 {
     HoldCart c = heldFormOfCart(name);
     if (c.items.isEmpty()) {
         ToastBus::show(QStringLiteral("No items in cart to hold"));
         co_return;
     }
+    SaleActions *actions = m_sale->actions();
+    if (!actions)
+        co_return; // no engine to empty the cart: nothing is parked
     if (!HeldCarts::add(c))
         co_return; // the cart stays as it is: nothing was parked
-    co_await clearCart();
+    co_await actions->clearCart();
     getHoldCartCount();
     ToastBus::show(LocalString::instance().text(QStringLiteral("cart_held_ok")));
 }
 
-int CartController::cleanupExpiredCarts()
+int SaleHolding::cleanupExpiredCarts()
 {
     const int removed = HeldCarts::removeExpired();
     if (removed > 0) {
@@ -142,12 +168,12 @@ int CartController::cleanupExpiredCarts()
     return removed;
 }
 
-int CartController::getCartDaysUntilExpiration(const QDateTime &createdAt)
+int SaleHolding::getCartDaysUntilExpiration(const QDateTime &createdAt)
 {
     return HeldCarts::daysUntilExpiration(createdAt);
 }
 
-QCoro::Task<> CartController::deleteHeldCartById(QString id)
+QCoro::Task<> SaleHolding::deleteHeldCartById(QString id)
 {
     HeldCarts::remove({id});
     getHoldCartCount();
@@ -155,7 +181,7 @@ QCoro::Task<> CartController::deleteHeldCartById(QString id)
     co_return;
 }
 
-QCoro::Task<> CartController::deleteMultipleHeldCarts(QStringList ids)
+QCoro::Task<> SaleHolding::deleteMultipleHeldCarts(QStringList ids)
 {
     HeldCarts::remove(ids);
     getHoldCartCount();
@@ -163,7 +189,7 @@ QCoro::Task<> CartController::deleteMultipleHeldCarts(QStringList ids)
     co_return;
 }
 
-QCoro::Task<> CartController::deleteAllHeldCarts()
+QCoro::Task<> SaleHolding::deleteAllHeldCarts()
 {
     // Only this store's carts (and those without a store) go; other stores keep theirs.
     HeldCarts::removeAllOf(selectedStoreId());
@@ -172,13 +198,13 @@ QCoro::Task<> CartController::deleteAllHeldCarts()
     co_return;
 }
 
-void CartController::updateHeldCartName(const QString &id, const QString &name)
+void SaleHolding::updateHeldCartName(const QString &id, const QString &name)
 {
     HeldCarts::rename(id, name);
     ToastBus::show(QStringLiteral("Cart renamed successfully"));
 }
 
-QCoro::Task<> CartController::restoreHeldCartById(QString id)
+QCoro::Task<> SaleHolding::restoreHeldCartById(QString id)
 {
     m_lastRestoreReport.clear();
     std::optional<HoldCart> found;
@@ -191,12 +217,15 @@ QCoro::Task<> CartController::restoreHeldCartById(QString id)
         ToastBus::show(QStringLiteral("No hold cart found with id ") + id);
         co_return;
     }
-    co_await clearCart();
+    SaleActions *actions = m_sale->actions();
+    if (!actions)
+        co_return;
+    co_await actions->clearCart();
     setRestoredHoldCartId(id);
     co_await restoreCart(*found);
 }
 
-QCoro::Task<> CartController::restoreCart(HoldCart c)
+QCoro::Task<> SaleHolding::restoreCart(HoldCart c)
 {
     if (c.customerName)
         m_customer->setName(*c.customerName);
@@ -207,54 +236,52 @@ QCoro::Task<> CartController::restoreCart(HoldCart c)
     if (c.customerAddress)
         m_customer->setAddressLine1(*c.customerAddress);
     if (c.customerType)
-        setCustomerType(*c.customerType);
+        m_payment->setCustomerType(*c.customerType);
     if (c.staffName) {
-        setAssignedStaffName(*c.staffName);
-        setStaffNameController(*c.staffName);
+        m_payment->setAssignedStaffName(*c.staffName);
+        m_payment->setStaffNameController(*c.staffName);
     }
     if (c.staffId)
-        setAssignedStaffId(*c.staffId);
+        m_payment->setAssignedStaffId(*c.staffId);
     if (c.cartRemark)
-        setRemarkController(*c.cartRemark);
+        m_payment->setRemarkController(*c.cartRemark);
     if (c.paymentMethod) {
-        setPaymentMethod(*c.paymentMethod);
-        setIsAmountCollected(c.paymentMethod->toUpper() != QLatin1String("CREDIT"));
+        m_payment->setPaymentMethod(*c.paymentMethod);
+        m_payment->setIsAmountCollected(c.paymentMethod->toUpper() != QLatin1String("CREDIT"));
     }
     if (c.splitPaymentMethods && !c.splitPaymentMethods->isEmpty())
-        m_paymentSplit = *c.splitPaymentMethods;
+        m_payment->setPaymentSplit(*c.splitPaymentMethods);
     if (c.pax) {
-        setPax(*c.pax);
-        setPaxController(QString::number(*c.pax));
+        m_payment->setPax(*c.pax);
+        m_payment->setPaxController(QString::number(*c.pax));
     }
     if (c.billDiscountType)
-        setDiscountType(*c.billDiscountType);
+        m_sale->setDiscountType(*c.billDiscountType);
     if (c.billDiscountValue) {
-        setDiscountValue(*c.billDiscountValue);
-        setDiscountController(QString::number(*c.billDiscountValue, 'f', 2));
+        m_sale->setDiscountValue(*c.billDiscountValue);
+        m_sale->setDiscountController(QString::number(*c.billDiscountValue, 'f', 2));
     }
     if (c.billDiscount && *c.billDiscount > 0)
-        setDiscount(*c.billDiscount);
+        m_sale->setDiscount(*c.billDiscount);
     if (c.productDiscount)
-        setProductDiscount(*c.productDiscount);
+        m_sale->setProductDiscount(*c.productDiscount);
     if (c.previousDue && *c.previousDue > 0)
-        setDueAmount(*c.previousDue);
+        m_payment->setDueAmount(*c.previousDue);
     // The parked due is what the customer owed when the cart was held: what the server holds now counts, so a
     // due paid since is not charged again (and one run up since is).
     if (const QString mobile = m_customer->mobile().trimmed(); mobile.size() == 10) {
-        QPointer<CartController> self(this);
+        QPointer<SaleHolding> self(this);
         const std::optional<double> due = co_await currentDueOf(mobile);
         if (!self)
             co_return;
         if (due)
-            setDueAmount(*due);
+            m_payment->setDueAmount(*due);
     }
-    if (c.extraCharges && !c.extraCharges->isEmpty()) {
-        m_charges.clear();
-        for (const ExtraCharge &e : *c.extraCharges)
-            m_charges.append(e);
-        setTotalOtherCharges(totalExtraCharges());
-        Q_EMIT extraChargesChanged();
-    }
+    SaleActions *actions = m_sale->actions();
+    if (!actions)
+        co_return;
+    if (c.extraCharges && !c.extraCharges->isEmpty())
+        actions->replaceExtraCharges(*c.extraCharges);
 
     QList<qint64> ids;
     for (const HoldCartItem &i : c.items) {
@@ -268,13 +295,16 @@ QCoro::Task<> CartController::restoreCart(HoldCart c)
     for (qint64 pid : ids) {
         const bool have = std::any_of(products.begin(), products.end(), [&](const Product &p) { return p.id == pid; });
         if (!have)
-            if (auto p = co_await getProductFromApi(pid))
+            if (auto p = co_await SaleLoader::productById(pid))
                 products << *p;
     }
 
     QStringList issues;
     int restored = 0, skipped = 0;
     for (const HoldCartItem &i : c.items) {
+        actions = m_sale->actions(); // the engine may have gone while the products were read
+        if (!actions)
+            co_return;
         // A copy: the parked price never reaches the catalogue's own product record.
         std::optional<Product> product;
         for (const Product &p : products)
@@ -306,7 +336,7 @@ QCoro::Task<> CartController::restoreCart(HoldCart c)
         if (i.batchId || (i.batchNumber && !i.batchNumber->isEmpty()) || i.expiryDate || i.manufacturingDate ||
             (i.serialNumbers && !i.serialNumbers->isEmpty()))
             selection = BatchSelectionResult{i.batchId, i.batchNumber, i.expiryDate, i.manufacturingDate, i.serialNumbers};
-        UpdateOptions u;
+        CartUpdateOptions u;
         u.price = i.price;
         u.unitId = i.unitId;
         u.discountValue = i.discountValue;
@@ -316,6 +346,7 @@ QCoro::Task<> CartController::restoreCart(HoldCart c)
         u.selectedVariantAddons = variant ? i.variantAddons : std::optional<QList<AddOn>>();
         u.batchSerial = selection;
         u.setItem = false;
+        const QString remark = i.remark.value_or(QString());
         try {
             const bool loose = i.unitValue && i.unitName && UnitHelper::isEditableUnit(i.unitName);
             if (loose) {
@@ -323,10 +354,9 @@ QCoro::Task<> CartController::restoreCart(HoldCart c)
                 product->unitName = i.unitName;
                 if (variant)
                     variant->unit = i.unitValue;
-                co_await updateQuantity(*product, variant, i.quantity, i.remark.value_or(QString()), i.unitValue,
-                                        i.unitName, u);
+                co_await actions->updateQuantity(*product, variant, i.quantity, remark, i.unitValue, i.unitName, u);
             } else {
-                AddOptions a;
+                CartAddOptions a;
                 a.batchId = i.batchId;
                 a.batchNumber = i.batchNumber;
                 a.expiryDate = i.expiryDate;
@@ -336,10 +366,9 @@ QCoro::Task<> CartController::restoreCart(HoldCart c)
                 a.selectedVariantAddons = variant ? i.variantAddons : std::nullopt;
                 a.checkStock = false;
                 a.setItem = false;
-                co_await addItem(*product, variant, i.quantity, a);
+                co_await actions->addItem(*product, variant, i.quantity, a);
                 // The parked price, discount, remark and tax rate go onto the line just added.
-                co_await updateQuantity(*product, variant, i.quantity, i.remark.value_or(QString()), std::nullopt,
-                                        std::nullopt, u);
+                co_await actions->updateQuantity(*product, variant, i.quantity, remark, std::nullopt, std::nullopt, u);
             }
             ++restored;
         } catch (const std::exception &e) {
@@ -348,7 +377,10 @@ QCoro::Task<> CartController::restoreCart(HoldCart c)
             ++skipped;
         }
     }
-    co_await setCartItems(m_cartProducts);
+    actions = m_sale->actions();
+    if (!actions)
+        co_return;
+    co_await actions->rebuildCartLines();
     if (restored >= 1 && skipped == 0) {
         ToastBus::show(LocalString::instance().text(QStringLiteral("cart_restored_ok")));
         co_return;
