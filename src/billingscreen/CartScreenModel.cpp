@@ -2,6 +2,7 @@
 
 #include "billingscreen/BillingRules.h"
 #include "cart/CartController.h"
+#include "cart/OrderSubmission.h"
 #include "cart/Sale.h"
 #include "cart/CartStockState.h"
 #include "addons/AddOnSelection.h"
@@ -576,7 +577,8 @@ void CartScreenModel::closeReset()
     m_cart->setAssignedStaffId(0);
     m_cart->setAssignedStaffName(QString());
     m_cart->setStaffNameController(QString());
-    m_cart->setIsOrderButtonEnabled(true);
+    if (auto *submission = OrderSubmission::current())
+        submission->setIsOrderButtonEnabled(true);
     m_cart->setDiscount(0.0);
     m_cart->setDiscountValue(0.0);
 }
