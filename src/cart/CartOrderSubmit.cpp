@@ -40,7 +40,6 @@
 #include "shell/HomeController.h"
 #include "stock/StockManager.h"
 #include "tables/TableService.h"
-#include "cart/CartStockState.h"
 
 #include <algorithm>
 #include "store/StoreRepo.h"
