@@ -3,7 +3,9 @@
 
 #include "appointments/AttachmentController.h"
 #include "cart/CartController.h"
+#include "cart/OrderSubmission.h"
 #include "cart/Sale.h"
+#include "cart/SaleLoyalty.h"
 #include "cart/SalePayment.h"
 #include "cart/SaleTable.h"
 #include "catalog/CatalogListing.h"
@@ -736,7 +738,7 @@ QCoro::Task<> AppointmentController::saveRun(QString mode, QString appointmentId
             const QStringList urls = co_await attachmentsToSend();
             if (!self) co_return;
             const int before = sale()->lineCount();
-            co_await c->createAppointmentOrder(appointmentId, amountCollectedController(), urls);
+            co_await OrderSubmission::current()->createAppointmentOrder(appointmentId, amountCollectedController(), urls);
             if (!self) co_return;
             ok = before > 0 && sale()->lineCount() == 0;
             if (ok) {
@@ -868,13 +870,13 @@ QCoro::Task<> AppointmentController::openSummaryRun(QString mode)
     if (!c)
         co_return;
     if (mode == QLatin1String("bill")) {
-        co_await c->fetchdiscountlist();
+        co_await SaleLoyalty::current()->fetchdiscountlist();
     } else {
         sale()->setDiscount(0);
         sale()->setDiscountValue(0);
         sale()->setDiscountController(QString());
-        c->applyNextTimeDiscount(std::nullopt);
-        co_await c->applyDiscount(std::nullopt, 0);
+        SaleLoyalty::current()->applyNextTimeDiscount(std::nullopt);
+        co_await SaleLoyalty::current()->applyDiscount(std::nullopt, 0);
         if (!c)
             co_return;
         co_await setSummaryKot(true);

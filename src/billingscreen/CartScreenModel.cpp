@@ -1,6 +1,7 @@
 #include "billingscreen/CartScreenModel.h"
 
 #include "billingscreen/BillingRules.h"
+#include "cart/OrderSubmission.h"
 #include "cart/Sale.h"
 #include "cart/SaleHolding.h"
 #include "cart/SalePayment.h"
@@ -587,8 +588,8 @@ void CartScreenModel::closeReset()
     m_payment->setAssignedStaffId(0);
     m_payment->setAssignedStaffName(QString());
     m_payment->setStaffNameController(QString());
-    if (SaleActions *actions = m_sale->actions())
-        actions->enableOrdering();
+    if (auto *submission = OrderSubmission::current())
+        submission->setIsOrderButtonEnabled(true);
     m_sale->setDiscount(0.0);
     m_sale->setDiscountValue(0.0);
 }

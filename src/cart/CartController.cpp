@@ -1,4 +1,4 @@
-// The cart's core: construction, the line keys, the queue, resets, the selected table and KOTs, loyalty.
+// The cart's core: construction, the line keys, the queue, resets, the selected table and KOTs.
 #include "cart/CartController.h"
 #include "billing/BillingControllers.h"
 #include "contacts/CustomerController.h"
@@ -20,6 +20,7 @@
 
 #include <QCoroSignal>
 #include <QCoroTimer>
+#include <QMetaMethod>
 #include <QMetaProperty>
 #include <QTimer>
 #include <QVarLengthArray>
@@ -55,7 +56,9 @@ CartController::CartController(QObject *parent)
       m_table(std::make_shared<SaleTable>()), m_charges(m_sale->m_charges), m_paymentSplit(m_payment->m_paymentSplit),
       m_appliedLoyalty(m_payment->m_appliedLoyalty), m_nextTimeLoyalty(m_payment->m_nextTimeLoyalty),
       m_selectedTable(m_table->m_selectedTable), m_selectedOrderId(m_table->m_selectedOrderId),
-      m_selectedKotIds(m_table->m_selectedKotIds)
+      m_selectedKotIds(m_table->m_selectedKotIds),
+      m_submission(std::make_shared<OrderSubmission>(m_sale, m_payment, m_table, m_customer)),
+      m_loyalty(std::make_shared<SaleLoyalty>(m_sale, m_payment, m_customer))
 {
     m_sale->setActions(this);
     connect(this, &CartController::cartItemsChanged, m_sale.get(), &Sale::linesChanged);
@@ -65,8 +68,43 @@ CartController::CartController(QObject *parent)
     connect(m_holding.get(), &SaleHolding::restoreReportRequested, this, &CartController::restoreReportRequested);
     connect(m_sale.get(), &Sale::queueAdvanced, this, &CartController::queueAdvanced);
     // The owners' fields under the same names: each change signal is the engine's too.
-    for (QObject *owner : std::initializer_list<QObject *>{m_sale.get(), m_payment.get(), m_table.get()})
+    for (QObject *owner :
+         std::initializer_list<QObject *>{m_sale.get(), m_payment.get(), m_table.get(), m_submission.get()})
         forwardChanges(owner, this);
+    {
+        OrderSubmission *s = m_submission.get();
+        connect(s, &OrderSubmission::confirmationAnswered, this, &CartController::confirmationAnswered);
+        connect(s, &OrderSubmission::invoiceRequested, this, &CartController::invoiceRequested);
+        connect(s, &OrderSubmission::tablePageLeaveRequested, this, &CartController::tablePageLeaveRequested);
+        connect(s, &OrderSubmission::editBillingCloseRequested, this, &CartController::editBillingCloseRequested);
+        // A close said on either object reaches the other once.
+        const auto relay = [this](QObject *to, void (*emitClose)(QObject *)) {
+            return [this, to, emitClose] {
+                if (m_relayingClose)
+                    return;
+                m_relayingClose = true;
+                emitClose(to);
+                m_relayingClose = false;
+            };
+        };
+        connect(s, &OrderSubmission::invoiceClosed, this,
+                relay(this, [](QObject *o) { Q_EMIT static_cast<CartController *>(o)->invoiceClosed(); }));
+        connect(this, &CartController::invoiceClosed, s,
+                relay(s, [](QObject *o) { Q_EMIT static_cast<OrderSubmission *>(o)->invoiceClosed(); }));
+        s->setInvoiceWatch(
+            [this] { return isSignalConnected(QMetaMethod::fromSignal(&CartController::invoiceRequested)); });
+    }
+    // The loyalty schemes: the invoice settings' switch and the discount look-up.
+    m_loyalty->setSources({[] {
+                               auto *invoice = Registry::instance().tryFind<InvoiceController>();
+                               return invoice && invoice->enableLoyaltyDiscount();
+                           },
+                           [](QString mobile, double amount) -> QCoro::Task<std::optional<GetDiscount>> {
+                               auto *discounts = Registry::instance().tryFind<DiscountController>();
+                               if (!discounts)
+                                   discounts = DiscountController::ensureRegistered();
+                               co_return co_await discounts->getDiscount(std::move(mobile), amount);
+                           }});
     connect(m_sale.get(), &Sale::specialInstructionsChanged, this,
             &CartController::specialInstructionsControllerChanged);
     connect(m_payment.get(), &SalePayment::loyaltyChanged, this, &CartController::loyaltyChanged);
@@ -94,9 +132,11 @@ CartController::CartController(QObject *parent)
 CartController::~CartController()
 {
     m_sale->setActions(nullptr);
-    for (QObject *owner : std::initializer_list<QObject *>{m_sale.get(), m_payment.get(), m_table.get(), m_customer.get(),
-                                                           m_holding.get()})
+    for (QObject *owner : std::initializer_list<QObject *>{m_sale.get(), m_payment.get(), m_table.get(),
+                                                           m_customer.get(), m_holding.get(), m_submission.get()})
         disconnect(owner, nullptr, this, nullptr);
+    disconnect(this, nullptr, m_submission.get(), nullptr);
+    m_submission->setInvoiceWatch({});
 }
 
 void CartController::onInit()
@@ -107,6 +147,8 @@ void CartController::onInit()
     registry.putShared<SaleTable>(m_table, true);
     registry.putShared<CustomerForm>(m_customer, true);
     registry.putShared<SaleHolding>(m_holding, true);
+    registry.putShared<OrderSubmission>(m_submission, true);
+    registry.putShared<SaleLoyalty>(m_loyalty, true);
 }
 
 void CartController::onClose()
@@ -122,6 +164,10 @@ void CartController::onClose()
         registry.remove<CustomerForm>(true);
     if (registry.tryFind<SaleHolding>() == m_holding.get())
         registry.remove<SaleHolding>(true);
+    if (registry.tryFind<OrderSubmission>() == m_submission.get())
+        registry.remove<OrderSubmission>(true);
+    if (registry.tryFind<SaleLoyalty>() == m_loyalty.get())
+        registry.remove<SaleLoyalty>(true);
 }
 
 void CartController::ensureRegistered()
@@ -350,8 +396,7 @@ void CartController::clearLinesAndState(bool keepReservations)
     m_appliedLoyalty = {};
     m_nextTimeLoyalty = {};
     Q_EMIT m_payment->loyaltyChanged();
-    m_orderKey.clear();
-    m_orderFingerprint.clear();
+    m_submission->forgetOrderKey();
     Q_EMIT cartItemsChanged();
     Q_EMIT extraChargesChanged();
 }
@@ -411,54 +456,10 @@ void CartController::exitEditMode()
 
 // ---- loyalty and cart settings ---------------------------------------------------------------------------
 
-QCoro::Task<> CartController::fetchdiscountlist()
+QCoro::Task<> CartController::dropRestoredHeldCart(QString id)
 {
-    auto *invoice = Registry::instance().tryFind<InvoiceController>();
-    if (!invoice || !invoice->enableLoyaltyDiscount())
-        co_return;
-    auto *discounts = Registry::instance().tryFind<DiscountController>();
-    if (!discounts)
-        discounts = DiscountController::ensureRegistered();
-    try {
-        const std::optional<GetDiscount> found =
-            co_await discounts->getDiscount(m_customer->mobile().trimmed(), itemTotalWithoutTax());
-        if (!found)
-            co_return;
-        if (!found->data.isEmpty())
-            co_await applyDiscount(found->data.first(), found->calculatedDiscount);
-        if (!found->nextTimeDiscount.isEmpty())
-            applyNextTimeDiscount(found->nextTimeDiscount.first());
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "❌ Loyalty lookup failed: " << e.what();
-    }
-}
-
-QCoro::Task<> CartController::applyDiscount(std::optional<DiscountData> scheme, double amount)
-{
-    if (amount != 0) {
-        setDiscountType(QStringLiteral("amount"));
-        setDiscountValue(amount);
-        setDiscountController(numText(amount));
-        setDiscount(amount);
-        co_await calculateGrandTotal();
-        setIsLoyaltyDiscountApplied(true);
-        m_appliedLoyalty = scheme.value_or(DiscountData{});
-    } else {
-        setDiscountController({});
-        setDiscountValue(0);
-        setDiscount(0);
-        setIsLoyaltyDiscountApplied(false);
-        m_appliedLoyalty = {};
-        co_await calculateGrandTotal();
-    }
-    Q_EMIT m_payment->loyaltyChanged();
-}
-
-void CartController::applyNextTimeDiscount(std::optional<DiscountData> scheme)
-{
-    m_nextTimeLoyalty = scheme.value_or(DiscountData{});
-    setHasNextTimeDiscount(scheme.has_value());
-    Q_EMIT m_payment->loyaltyChanged();
+    co_await deleteHeldCartById(id);
+    setRestoredHoldCartId({});
 }
 
 void CartController::loadCustomerTypesFromSettings()

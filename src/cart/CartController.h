@@ -10,6 +10,8 @@
 #include "cart/OrderReconcile.h"
 #include "cart/HoldCart.h"
 #include "cart/OrderBodies.h"
+#include "cart/OrderSubmission.h"
+#include "cart/SaleLoyalty.h"
 #include "billing/DiscountModels.h"
 #include "orders/BulkTableResponse.h"
 #include "core/Json.h"
@@ -115,23 +117,19 @@ class CartController : public QObject, public SaleActions
     KV_READONLY_PROPERTY(bool, isEditMode, setIsEditMode, false)
     Q_PROPERTY(bool isOrderMode READ isOrderMode WRITE setIsOrderMode NOTIFY isOrderModeChanged)
     Q_PROPERTY(int cartViewMode READ cartViewMode WRITE setCartViewMode NOTIFY cartViewModeChanged)
-    KV_READONLY_PROPERTY(bool, isOrderButtonEnabled, setIsOrderButtonEnabled, true)
+    KV_FORWARD_READONLY_PROPERTY(bool, isOrderButtonEnabled, setIsOrderButtonEnabled, m_submission)
     // held carts (cart/SaleHolding holds them)
     KV_FORWARD_READONLY_PROPERTY(QString, restoredHoldCartId, setRestoredHoldCartId, m_holding)
     KV_FORWARD_READONLY_PROPERTY(int, holdCartCount, setHoldCartCount, m_holding)
     KV_FORWARD_READONLY_PROPERTY(bool, hasCharges, setHasCharges, m_sale)
-    // the question the order road waits on ("" when none is open)
-    KV_READONLY_PROPERTY(QString, confirmationQuestion, setConfirmationQuestion, {})
-    // the invoice shown after an order or an edit (the road waits until closeInvoice)
-    KV_READONLY_PROPERTY(bool, invoiceOpen, setInvoiceOpen, false)
-    // a create whose reply was lost: the sale may be on the server and is looked up before any resend
-    KV_READONLY_PROPERTY(bool, orderInDoubt, setOrderInDoubt, false)
+    // the order road's question, invoice and doubt (cart/OrderSubmission holds them)
+    KV_FORWARD_READONLY_PROPERTY(QString, confirmationQuestion, setConfirmationQuestion, m_submission)
+    KV_FORWARD_READONLY_PROPERTY(bool, invoiceOpen, setInvoiceOpen, m_submission)
+    KV_FORWARD_READONLY_PROPERTY(bool, orderInDoubt, setOrderInDoubt, m_submission)
     // A ticket whose reply was lost: the kitchen may have it (looked up before it is sent again).
     KV_READONLY_PROPERTY(bool, kotInDoubt, setKotInDoubt, false)
-    // What the look-up of a sale left in doubt by an earlier run found ("" until one ran).
-    KV_READONLY_PROPERTY(QString, storedDoubtNotice, setStoredDoubtNotice, {})
-    // the look-up of that sale is running
-    KV_READONLY_PROPERTY(bool, orderConfirming, setOrderConfirming, false)
+    KV_FORWARD_READONLY_PROPERTY(QString, storedDoubtNotice, setStoredDoubtNotice, m_submission)
+    KV_FORWARD_READONLY_PROPERTY(bool, orderConfirming, setOrderConfirming, m_submission)
     // checkout panel state kept with the sale, and the loyalty schemes of the customer
     KV_FORWARD_PROPERTY(bool, showItems, setShowItems, m_payment)
     KV_FORWARD_PROPERTY(bool, showCustomerSection, setShowCustomerSection, m_payment)
@@ -298,40 +296,68 @@ public:
     void setPaymentSplit(QList<SplitPaymentMethod> split) { m_payment->setPaymentSplit(std::move(split)); }
     const QList<SplitPaymentMethod> &paymentSplit() const { return m_payment->paymentSplit(); }
 
-    QCoro::Task<> createOrderButtonTap(bool isFromCartPage, int printMode);
-    QCoro::Task<BaseResponse> createOrder();
-    QCoro::Task<BaseResponse> editOrder();
-    QCoro::Task<bool> checkForAmountCollected();
-    Q_INVOKABLE void answerConfirmation(bool yes);
-    // The invoice view after an order was closed: the road goes on (reloads, leaving an edit).
-    Q_INVOKABLE void closeInvoice();
+    // The order road (cart/OrderSubmission).
+    OrderSubmission *submission() const { return m_submission.get(); }
+    QCoro::Task<> createOrderButtonTap(bool isFromCartPage, int printMode)
+    {
+        return m_submission->createOrderButtonTap(isFromCartPage, printMode);
+    }
+    QCoro::Task<BaseResponse> createOrder() { return m_submission->createOrder(); }
+    QCoro::Task<BaseResponse> editOrder() { return m_submission->editOrder(); }
+    QCoro::Task<bool> checkForAmountCollected() { return m_submission->checkForAmountCollected(); }
+    Q_INVOKABLE void answerConfirmation(bool yes) { m_submission->answerConfirmation(yes); }
+    Q_INVOKABLE void closeInvoice() { m_submission->closeInvoice(); }
     QCoro::Task<> createAppointmentOrder(QString appointmentId, QString amountCollectedText = {},
-                                         QStringList attachmentUrls = {});
-    QCoro::Task<> performAppointmentBackgroundTasks(Json data, bool hasCustomer);
+                                         QStringList attachmentUrls = {})
+    {
+        return m_submission->createAppointmentOrder(appointmentId, amountCollectedText, attachmentUrls);
+    }
     QCoro::Task<std::optional<OrderModel>> getOrderByOrderId(qint64 orderId) { return SaleLoader::orderById(orderId); }
     QCoro::Task<std::optional<Product>> getProductFromApi(qint64 productId) { return SaleLoader::productById(productId); }
 
     // The request bodies, as sent.
-    Json buildOrderBody() const;
-    Json buildEditBody() const;
+    Json buildOrderBody() const { return m_submission->buildOrderBody(); }
+    Json buildEditBody() const { return m_submission->buildEditBody(); }
     Json buildAppointmentBody(const QString &appointmentId, const QString &amountCollectedText,
-                              const QStringList &attachmentUrls) const;
-    Json buildKotBody(qint64 kotNo) const;
-    // The sale as those bodies read it (cart/OrderBodies).
-    OrderBodySale bodySale() const;
+                              const QStringList &attachmentUrls) const
+    {
+        return m_submission->buildAppointmentBody(appointmentId, amountCollectedText, attachmentUrls);
+    }
+    Json buildKotBody(qint64 kotNo) const { return m_submission->buildKotBody(kotNo); }
+    OrderBodySale bodySale() const { return m_submission->bodySale(); }
     static Json buildKotUpdateBody(const KOT &kot, const QString &storeId) { return KotBodies::update(kot, storeId); }
-    // The first of the seven order date formats that parses the date and time texts.
-    static std::optional<QDateTime> parseOrderDate(const QString &dateText, const QString &timeText);
-    static QString forDateText(const QDateTime &date);
-    // The permission module of the order's customer type.
-    QString orderPermissionModule() const;
+    static std::optional<QDateTime> parseOrderDate(const QString &dateText, const QString &timeText)
+    {
+        return OrderSubmission::parseOrderDate(dateText, timeText);
+    }
+    static QString forDateText(const QDateTime &date) { return OrderSubmission::forDateText(date); }
+    QString orderPermissionModule() const { return m_submission->orderPermissionModule(); }
+    // The order road's asks of the other sections (SaleActions).
+    QCoro::Task<> recomputeTotals(std::optional<double> collected) override { return calculateGrandTotal(collected); }
+    double preTaxItemTotal() const override { return itemTotalWithoutTax(); }
+    QString restoredHeldCart() const override { return restoredHoldCartId(); }
+    QCoro::Task<> dropRestoredHeldCart(QString id) override;
+    HoldCart heldFormOfSale() const override { return heldFormOfCart(); }
+    QCoro::Task<> restoreHeldForm(HoldCart cart) override { return restoreCart(std::move(cart)); }
+    void recountHeldCarts() override { getHoldCartCount(); }
+    qint64 ticketDoubtRow() const override { return m_kotDoubtRow; }
+    QCoro::Task<std::optional<orderreconcile::Result>> lookUpTicket(Json body, QDateTime sentAt,
+                                                                    QSet<qint64> known) override
+    {
+        return lookUpSentKot(std::move(body), std::move(sentAt), std::move(known));
+    }
+    QCoro::Task<> reloadTickets() override { return getKotList(); }
+    QCoro::Task<> applyAutoCharges() override { return applyAutoChargesOnInit(); }
 
     // ---- loyalty and cart settings -------------------------------------------------------------
-    // The customer's schemes for the typed mobile (store setting on); applies the one offered now.
-    QCoro::Task<> fetchdiscountlist();
-    // A scheme with a non-zero amount becomes the bill discount; amount 0 removes it.
-    QCoro::Task<> applyDiscount(std::optional<DiscountData> scheme, double amount);
-    void applyNextTimeDiscount(std::optional<DiscountData> scheme);
+    // The customer's loyalty schemes (cart/SaleLoyalty).
+    SaleLoyalty *loyalty() const { return m_loyalty.get(); }
+    QCoro::Task<> fetchdiscountlist() { return m_loyalty->fetchdiscountlist(); }
+    QCoro::Task<> applyDiscount(std::optional<DiscountData> scheme, double amount)
+    {
+        return m_loyalty->applyDiscount(std::move(scheme), amount);
+    }
+    void applyNextTimeDiscount(std::optional<DiscountData> scheme) { m_loyalty->applyNextTimeDiscount(std::move(scheme)); }
     const DiscountData &appliedLoyaltyDiscount() const { return m_payment->appliedLoyaltyDiscount(); }
     const DiscountData &nextTimeLoyaltyDiscount() const { return m_payment->nextTimeLoyaltyDiscount(); }
     // The customer types the cart offers: the saved cart settings' list, else the master list.
@@ -370,10 +396,8 @@ public:
     QCoro::Task<> restoreHeldCartById(QString id) { return m_holding->restoreHeldCartById(std::move(id)); }
     HoldCart heldFormOfCart(std::optional<QString> name = std::nullopt) const { return m_holding->heldFormOfCart(name); }
     QCoro::Task<> restoreCart(HoldCart c) { return m_holding->restoreCart(std::move(c)); }
-    // A sale the store file keeps in doubt (the app ended while it was sent, or before its look-up
-    // decided it) is looked up: found, the order is kept locally and named; absent, its cart comes back
-    // to be sent again; not decided, its cart comes back in doubt (looked up again before any resend).
-    QCoro::Task<> resolveStoredDoubts();
+    // The sales and tickets the store file keeps in doubt, looked up (cart/OrderSubmission).
+    QCoro::Task<> resolveStoredDoubts() { return m_submission->resolveStoredDoubts(); }
     QString lastRestoreReport() const { return m_holding->lastRestoreReport(); }
     QCoro::Task<> deleteHeldCartById(QString id) { return m_holding->deleteHeldCartById(std::move(id)); }
     QCoro::Task<> deleteMultipleHeldCarts(QStringList ids) { return m_holding->deleteMultipleHeldCarts(std::move(ids)); }
@@ -465,15 +489,8 @@ private:
     void putLoadedKotItem(const KotItem &item, const Product &product);
     QCoro::Task<> fillFromOrder(const OrderModel &order, bool forEdit);
     QCoro::Task<> populateReservedQtyMapFromOrder(const OrderModel &order);
-    QCoro::Task<> handleOrderSuccess(bool isFromCartPage, bool wasEditMode, bool hasCustomer, BaseResponse response,
-                                     int printMode);
-    QCoro::Task<> handlePrinting(OrderModel order, int printMode);
-    QCoro::Task<> refreshAppData(bool isFromCartPage, bool hasCustomer);
-    QCoro::Task<> updateStockAfterOrder(Json data);
-    QCoro::Task<> showInvoice(Json order, bool wasEditMode);
     void moveEditIds(const QString &oldKey, const QString &newKey);
-    QList<std::optional<struct StockCartLine>> stockLines() const;
-    QString selectedStoreId() const;
+    QString selectedStoreId() const { return OrderSubmission::storeId(); }
 
     std::shared_ptr<CustomerForm> m_customer;
     // The sale's state, held by the sale; the line changes below write it through these names.
@@ -513,16 +530,11 @@ private:
     // change, the amount collected follows the new grand total.
     QPair<qsizetype, double> m_pendingLines{-1, 0};
     QPair<qsizetype, double> linesSignature() const;
-    void nameEditedLines(Json &order) const;
     Timer *m_totalsTimer = nullptr;
     bool m_kotInFlight = false;
     int m_builtMenu = 0;
     bool m_builtGst = false;
     std::shared_ptr<SaleHolding> m_holding;
-    QByteArray m_orderKey, m_orderFingerprint; // one order per sale, also when a reply was lost
-    Json m_orderInDoubtBody; // the body of the create in doubt (its "forDate" is kept for a resend)
-    qint64 m_orderDoubtRow = 0; // its row in the store file (written before the create is sent)
-    bool m_resolvingStored = false;
     // The ticket in doubt: its body, its fingerprint (without its random number), when it was sent, the
     // tickets the list held before (never it), its row in the store file.
     Json m_kotInDoubtBody;
@@ -537,9 +549,8 @@ private:
     void endKotDoubt();
     // The ticket a create may have made; `known`: tickets listed before it was sent (never it).
     QCoro::Task<std::optional<orderreconcile::Result>> lookUpSentKot(Json body, QDateTime sentAt, QSet<qint64> known);
-    void keepDoubt(const Json &body);
-    void forgetDoubt();
-    // The order of the create in doubt on the server: Found with its record, NotFound, Undecided; nullopt
-    // when the list could not be read.
-    QCoro::Task<std::optional<orderreconcile::Result>> lookUpSentOrder(Json body);
+    // The order road and the loyalty schemes; the invoice's close relayed both ways (a guard stops the echo).
+    std::shared_ptr<OrderSubmission> m_submission;
+    std::shared_ptr<SaleLoyalty> m_loyalty;
+    bool m_relayingClose = false;
 };

@@ -1,6 +1,12 @@
 // The order road: CREATE and UPDATE of a sale and an appointment, the question it waits on, the
 // sale in doubt and its look-up, the invoice, printing and the reloads after.
-#include "cart/CartController.h"
+#include "cart/OrderSubmission.h"
+#include "cart/Sale.h"
+#include "cart/SaleActions.h"
+#include "cart/SalePayment.h"
+#include "cart/SaleTable.h"
+#include "checkout/CustomerForm.h"
+#include "cart/PerformanceLog.h"
 #include "cart/HeldCarts.h"
 #include "contacts/CustomerController.h"
 #include "catalog/CatalogListing.h"
@@ -34,7 +40,6 @@
 #include "shell/HomeController.h"
 #include "stock/StockManager.h"
 #include "tables/TableService.h"
-#include "cart/CartStockState.h"
 
 #include <algorithm>
 #include "store/StoreRepo.h"
@@ -58,32 +63,66 @@
 using namespace cartmath;
 using namespace cartrequests;
 
+OrderSubmission::OrderSubmission(std::shared_ptr<Sale> sale, std::shared_ptr<SalePayment> payment,
+                                 std::shared_ptr<SaleTable> table, std::shared_ptr<CustomerForm> customer,
+                                 QObject *parent)
+    : QObject(parent), m_sale(std::move(sale)), m_payment(std::move(payment)), m_table(std::move(table)),
+      m_customer(std::move(customer))
+{
+}
+
+OrderSubmission::~OrderSubmission() = default;
+
+OrderSubmission *OrderSubmission::current() { return Registry::instance().tryFind<OrderSubmission>(); }
+
+SaleActions &OrderSubmission::engine() const
+{
+    if (!m_sale->actions())
+        throw std::runtime_error("the sale's engine is gone");
+    return *m_sale->actions();
+}
+
+void OrderSubmission::forgetOrderKey()
+{
+    m_orderKey.clear();
+    m_orderFingerprint.clear();
+}
+
+// Listeners of the invoice other than the facade's relay, or the facade's own.
+bool OrderSubmission::invoiceWatched() const
+{
+    static const QMetaMethod requested = QMetaMethod::fromSignal(&OrderSubmission::invoiceRequested);
+    if (!m_invoiceWatched)
+        return isSignalConnected(requested);
+    return m_invoiceWatched() || receivers(SIGNAL(invoiceRequested(QVariantMap,bool))) > 1;
+}
+
 // ---- order road ----------------------------------------------------------------------------------------
 
-QCoro::Task<bool> CartController::checkForAmountCollected()
+QCoro::Task<bool> OrderSubmission::checkForAmountCollected()
 {
-    const bool hasText = !amountCollectedController().isEmpty();
-    if (hasText && amountCollected() != 0 && amountCollected() == grandTotal())
+    const bool hasText = !m_payment->amountCollectedController().isEmpty();
+    if (hasText && m_payment->amountCollected() != 0 && m_payment->amountCollected() == m_sale->grandTotal())
         co_return true;
-    if (amountCollected() > grandTotal())
+    if (m_payment->amountCollected() > m_sale->grandTotal())
         co_return true;
-    const QString question = amountCollected() != 0 && hasText
-                                 ? localText("udhaar_q_less").arg(numText(amountCollected()), numText(grandTotal()))
+    const QString question = m_payment->amountCollected() != 0 && hasText
+                                 ? localText("udhaar_q_less").arg(numText(m_payment->amountCollected()), numText(m_sale->grandTotal()))
                                  : localText("udhaar_q_zero");
     co_await Clock::sleep(400);
     setConfirmationQuestion(question);
-    const bool yes = co_await qCoro(this, &CartController::confirmationAnswered);
+    const bool yes = co_await qCoro(this, &OrderSubmission::confirmationAnswered);
     setConfirmationQuestion({});
     co_return yes;
 }
 
-void CartController::answerConfirmation(bool yes)
+void OrderSubmission::answerConfirmation(bool yes)
 {
     if (!confirmationQuestion().isEmpty())
         Q_EMIT confirmationAnswered(yes);
 }
 
-void CartController::closeInvoice()
+void OrderSubmission::closeInvoice()
 {
     if (invoiceOpen()) {
         setInvoiceOpen(false);
@@ -93,23 +132,22 @@ void CartController::closeInvoice()
 
 // The invoice view for the order; waits until it is closed when a screen shows it (nothing listens in a
 // test of the engine alone).
-QCoro::Task<> CartController::showInvoice(Json order, bool wasEditMode)
+QCoro::Task<> OrderSubmission::showInvoice(Json order, bool wasEditMode)
 {
-    static const QMetaMethod requested = QMetaMethod::fromSignal(&CartController::invoiceRequested);
-    const bool shown = isSignalConnected(requested);
-    QPointer<CartController> self(this);
+    const bool shown = invoiceWatched();
+    QPointer<OrderSubmission> self(this);
     setInvoiceOpen(shown);
     Q_EMIT invoiceRequested(OrderScreens::mapOf(OrderModel::fromJson(order, true)), wasEditMode);
     if (shown && invoiceOpen())
-        co_await qCoro(this, &CartController::invoiceClosed);
+        co_await qCoro(this, &OrderSubmission::invoiceClosed);
     if (self && wasEditMode)
         Q_EMIT self->editBillingCloseRequested();
 }
 
-QList<std::optional<StockCartLine>> CartController::stockLines() const
+QList<std::optional<StockCartLine>> OrderSubmission::stockLines() const
 {
     QList<std::optional<StockCartLine>> out;
-    for (const Cart &l : m_cartItems) {
+    for (const Cart &l : m_sale->cartItems()) {
         StockCartLine s;
         s.product = l.product;
         s.variant = l.variant;
@@ -123,38 +161,38 @@ QList<std::optional<StockCartLine>> CartController::stockLines() const
     return out;
 }
 
-QCoro::Task<> CartController::updateStockAfterOrder(Json data)
+QCoro::Task<> OrderSubmission::updateStockAfterOrder(Json data)
 {
     co_await StockManager::updateStockAfterOrder(stockLines(), data);
     co_await StockManager::updateAddonStockAfterOrder(stockLines(), data);
 }
 
-QCoro::Task<BaseResponse> CartController::createOrder()
+QCoro::Task<BaseResponse> OrderSubmission::createOrder()
 {
-    const QString heldId = restoredHoldCartId();
-    if (grandTotal() < 0 && dueAmount() >= 0)
+    const QString heldId = engine().restoredHeldCart();
+    if (m_sale->grandTotal() < 0 && m_payment->dueAmount() >= 0)
         co_return cartresp::failure(localText("gr_tot_neg"));
-    const double pending = std::max(0.0, grandTotal() - amountCollected());
-    const bool needCustomer = amountCollected() == 0 || dueAmount() > 0.01 || pending > 0.01;
+    const double pending = std::max(0.0, m_sale->grandTotal() - m_payment->amountCollected());
+    const bool needCustomer = m_payment->amountCollected() == 0 || m_payment->dueAmount() > 0.01 || pending > 0.01;
     const bool noCustomer = m_customer->isBlank();
     if (needCustomer && noCustomer)
-        co_return cartresp::failure(dueAmount() > 0.01 || pending > 0.01
+        co_return cartresp::failure(m_payment->dueAmount() > 0.01 || pending > 0.01
                                            ? QStringLiteral("Customer is required when there is a due amount")
                                            : LocalString::instance().text(QStringLiteral("Enter customer details")));
-    if (!noCustomer && amountCollected() < grandTotal()) {
+    if (!noCustomer && m_payment->amountCollected() < m_sale->grandTotal()) {
         if (!co_await checkForAmountCollected())
             co_return cartresp::failure(LocalString::instance().text(QStringLiteral("Amount Collected is invalid")));
     }
     // The date fields are read only when the cashier picked a date or time (the tap set the time otherwise).
-    if (orderDatePicked())
-        if (const auto d = parseOrderDate(orderDateController(), orderTimeController())) {
-            setSelectedDate(*d);
-            setOrderDate(*d);
+    if (m_payment->orderDatePicked())
+        if (const auto d = parseOrderDate(m_payment->orderDateController(), m_payment->orderTimeController())) {
+            m_payment->setSelectedDate(*d);
+            m_payment->setOrderDate(*d);
         }
     // Lines, charges and validations above read the totals as they stood; the body reads them recomputed.
     Json items = buildOrderBody()["items"];
-    Json charges = buildOtherChargesPayload();
-    co_await calculateGrandTotal(amountCollected());
+    Json charges = m_sale->charges().payload();
+    co_await engine().recomputeTotals(m_payment->amountCollected());
     Json body = buildOrderBody();
     body["items"] = items;
     body["otherCharges"] = charges;
@@ -164,7 +202,7 @@ QCoro::Task<BaseResponse> CartController::createOrder()
     const QByteArray fingerprint = QCryptographicHash::hash(QByteArray::fromStdString(body.dump()),
                                                             QCryptographicHash::Sha256);
     body["forDate"] = std::move(date);
-    QPointer<CartController> self(this);
+    QPointer<OrderSubmission> self(this);
     auto endDoubt = [this] {
         forgetDoubt();
         m_orderKey.clear();
@@ -192,7 +230,7 @@ QCoro::Task<BaseResponse> CartController::createOrder()
             known = true;
         } else if (found->match == orderreconcile::Match::Undecided) {
             setConfirmationQuestion(localText("order_check_confirm"));
-            const bool again = co_await qCoro(this, &CartController::confirmationAnswered);
+            const bool again = co_await qCoro(this, &OrderSubmission::confirmationAnswered);
             if (!self)
                 co_return cartresp::failure(QString());
             setConfirmationQuestion({});
@@ -242,9 +280,8 @@ QCoro::Task<BaseResponse> CartController::createOrder()
         co_await updateStockAfterOrder(r.data);
         if (!heldId.isEmpty()) {
             try {
-                co_await deleteHeldCartById(heldId);
+                co_await engine().dropRestoredHeldCart(heldId);
                 qDebug().noquote() << "[HoldCart] Hold cart " + heldId + " deleted after order creation";
-                setRestoredHoldCartId({});
             } catch (const std::exception &e) {
                 qWarning().noquote() << "[HoldCart] Error deleting hold cart after order creation: " << e.what();
             }
@@ -258,12 +295,12 @@ QCoro::Task<BaseResponse> CartController::createOrder()
     co_return cartresp::failure(cartresp::messageOf(r));
 }
 
-void CartController::keepDoubt(const Json &body)
+void OrderSubmission::keepDoubt(const Json &body)
 {
     forgetDoubt();
     try {
         Json extra = Json::object();
-        extra["cart"] = heldFormOfCart().toJson();
+        extra["cart"] = engine().heldFormOfSale().toJson();
         extra["fingerprint"] = m_orderFingerprint.toHex().toStdString();
         m_orderDoubtRow = InDoubtDao(DatabaseService::database()).put(QStringLiteral("order"), body, extra);
     } catch (const std::exception &e) {
@@ -271,7 +308,7 @@ void CartController::keepDoubt(const Json &body)
     }
 }
 
-void CartController::forgetDoubt()
+void OrderSubmission::forgetDoubt()
 {
     if (!m_orderDoubtRow)
         return;
@@ -282,7 +319,7 @@ void CartController::forgetDoubt()
     }
 }
 
-QCoro::Task<> CartController::resolveStoredDoubts()
+QCoro::Task<> OrderSubmission::resolveStoredDoubts()
 {
     if (m_resolvingStored || !DatabaseService::isDatabaseInitialized())
         co_return;
@@ -301,10 +338,10 @@ QCoro::Task<> CartController::resolveStoredDoubts()
     } catch (const std::exception &e) {
         qWarning().noquote() << "⚠️ [KOT] The tickets in doubt could not be read:" << e.what();
     }
-    std::erase_if(tickets, [this](const InDoubtCreate &r) { return r.id == m_kotDoubtRow; });
+    std::erase_if(tickets, [this](const InDoubtCreate &r) { return r.id == engine().ticketDoubtRow(); });
     if (rows.empty() && tickets.empty())
         co_return;
-    QPointer<CartController> self(this);
+    QPointer<OrderSubmission> self(this);
     m_resolvingStored = true;
     setStoredDoubtNotice({});
     try {
@@ -342,9 +379,9 @@ QCoro::Task<> CartController::resolveStoredDoubts()
             const bool absent = found && found->match == orderreconcile::Match::NotFound;
             // The cart comes back where the cashier sells, when that is free; else an absent sale is parked and
             // one not yet decided stays in the store file for the next look-up.
-            const bool intoCart = held && m_cartItems.isEmpty() && !orderInDoubt() && !isEditMode();
+            const bool intoCart = held && m_sale->cartItems().isEmpty() && !orderInDoubt() && !engine().editing();
             if (held && intoCart) {
-                co_await restoreCart(*held);
+                co_await engine().restoreHeldForm(*held);
                 if (!self)
                     co_return;
             }
@@ -352,7 +389,7 @@ QCoro::Task<> CartController::resolveStoredDoubts()
                 drop();
                 if (held && !intoCart) {
                     HeldCarts::add(*held);
-                    getHoldCartCount();
+                    engine().recountHeldCarts();
                 }
                 setStoredDoubtNotice(localText(intoCart ? "order_doubt_absent" : "order_doubt_absent_held"));
             } else if (intoCart) {
@@ -375,7 +412,7 @@ QCoro::Task<> CartController::resolveStoredDoubts()
     // is to be sent again); not decided, the row stays for the next look-up.
     for (const InDoubtCreate &row : tickets) {
         const QSet<qint64> none; // named: no braced temporary in a co_await expression (GCC 12)
-        const auto found = co_await lookUpSentKot(row.body, row.createdAt, none);
+        const auto found = co_await engine().lookUpTicket(row.body, row.createdAt, none);
         if (!self)
             co_return;
         const QString name = orderjson::safeString(row.body, "tableName");
@@ -395,9 +432,9 @@ QCoro::Task<> CartController::resolveStoredDoubts()
     m_resolvingStored = false;
 }
 
-QCoro::Task<std::optional<orderreconcile::Result>> CartController::lookUpSentOrder(Json body)
+QCoro::Task<std::optional<orderreconcile::Result>> OrderSubmission::lookUpSentOrder(Json body)
 {
-    QPointer<CartController> self(this);
+    QPointer<OrderSubmission> self(this);
     setOrderConfirming(true);
     ToastBus::show(localText("order_confirming"));
     std::optional<orderreconcile::Result> out;
@@ -409,7 +446,7 @@ QCoro::Task<std::optional<orderreconcile::Result>> CartController::lookUpSentOrd
     bool complete = false;
     try {
         for (int page = 1; page <= kMaxPages && self; ++page) {
-            QVariantMap query = orderreconcile::listQuery(body, selectedStoreId());
+            QVariantMap query = orderreconcile::listQuery(body, storeId());
             query.insert(QStringLiteral("page"), page);
             const HttpResponse reply = co_await BaseService().getData(ApiRoutes::getOrderDateWise, true, query);
             const Json answer = reply.body();
@@ -456,9 +493,9 @@ QCoro::Task<std::optional<orderreconcile::Result>> CartController::lookUpSentOrd
     co_return out;
 }
 
-QCoro::Task<> CartController::handlePrinting(OrderModel order, int printMode)
+QCoro::Task<> OrderSubmission::handlePrinting(OrderModel order, int printMode)
 {
-    logPerformance(QStringLiteral("Printing Started for Type: %1").arg(printMode));
+    PerformanceLog::line(QStringLiteral("Printing Started for Type: %1").arg(printMode));
     auto *printer = Registry::instance().tryFind<PrinterController>();
     if (!printer) {
         qWarning().noquote() << "❌ Print failed: no printer controller";
@@ -484,26 +521,26 @@ QCoro::Task<> CartController::handlePrinting(OrderModel order, int printMode)
         qWarning().noquote() << "⚠️ Unknown print mode";
         break;
     }
-    logPerformance(QStringLiteral("Printing Operation: %1ms").arg(timer.elapsed()));
+    PerformanceLog::line(QStringLiteral("Printing Operation: %1ms").arg(timer.elapsed()));
     co_return;
 }
 
-QCoro::Task<> CartController::refreshAppData(bool isFromCartPage, bool hasCustomer)
+QCoro::Task<> OrderSubmission::refreshAppData(bool isFromCartPage, bool hasCustomer)
 {
-    QPointer<CartController> self(this);
-    logPerformance(QStringLiteral("Refreshing App Data..."));
+    QPointer<OrderSubmission> self(this);
+    PerformanceLog::line(QStringLiteral("Refreshing App Data..."));
     QElapsedTimer timer;
     timer.start();
     auto *listing = CatalogListing::find();
     if (listing)
         listing->setSelectedCategoryId(0);
-    m_charges.clear();
-    m_cartProducts.clear();
-    m_selectedKotIds.clear();
-    setGrandTotal(0);
-    setAssignedStaffName({});
-    setAssignedStaffId(0);
-    setSelectedTable(BulkTables{});
+    m_sale->m_charges.clear();
+    m_sale->m_cartProducts.clear();
+    m_table->clearSelectedKots();
+    m_sale->setGrandTotal(0);
+    m_payment->setAssignedStaffName({});
+    m_payment->setAssignedStaffId(0);
+    m_table->setSelectedTable(BulkTables{});
     // The reloads start together; the step ends when all of them have ended.
     std::vector<QCoro::Task<>> reloads;
     if (auto *orders = Registry::instance().tryFind<OrderController>()) {
@@ -522,12 +559,12 @@ QCoro::Task<> CartController::refreshAppData(bool isFromCartPage, bool hasCustom
         reloads.push_back(tables->reloadStoreTables());
     if (auto *home = Registry::instance().tryFind<HomeController>())
         reloads.push_back(home->getHomeData());
-    reloads.push_back(getKotList());
+    reloads.push_back(engine().reloadTickets());
     if (hasCustomer)
         if (auto *customers = Registry::instance().tryFind<CustomerController>())
             customers->getCustomerList();
     if (isFromCartPage)
-        startDetached(applyAutoChargesOnInit(), this);
+        startDetached(engine().applyAutoCharges(), this);
     bool allSucceeded = true;
     for (QCoro::Task<> &reload : reloads) {
         try {
@@ -538,21 +575,21 @@ QCoro::Task<> CartController::refreshAppData(bool isFromCartPage, bool hasCustom
         }
     }
     if (self && allSucceeded)
-        logPerformance(QStringLiteral("App Data Refreshed Successfully - Time: %1ms").arg(timer.elapsed()));
+        PerformanceLog::line(QStringLiteral("App Data Refreshed Successfully - Time: %1ms").arg(timer.elapsed()));
 }
 
-QCoro::Task<> CartController::handleOrderSuccess(bool isFromCartPage, bool wasEditMode, bool hasCustomer,
+QCoro::Task<> OrderSubmission::handleOrderSuccess(bool isFromCartPage, bool wasEditMode, bool hasCustomer,
                                                  BaseResponse response, int printMode)
 {
-    QPointer<CartController> self(this);
+    QPointer<OrderSubmission> self(this);
     QElapsedTimer total;
     total.start();
-    logPerformance(QStringLiteral("_handleOrderSuccess STARTED"));
+    PerformanceLog::line(QStringLiteral("_handleOrderSuccess STARTED"));
     QElapsedTimer phase;
     phase.start();
     // Each phase's time since the last one.
     const auto phaseDone = [&](const char *name) {
-        logPerformance(QString::fromUtf8(name) + QStringLiteral(": %1ms").arg(phase.restart()));
+        PerformanceLog::line(QString::fromUtf8(name) + QStringLiteral(": %1ms").arg(phase.restart()));
     };
     ToastBus::show(cartresp::messageOf(response));
     playAudioSafely(QStringLiteral("sound/printer_sound.wav"), 1.0);
@@ -560,12 +597,13 @@ QCoro::Task<> CartController::handleOrderSuccess(bool isFromCartPage, bool wasEd
     phaseDone("UI Updates & Model Parsing");
     co_await handlePrinting(order, printMode);
     phaseDone("Parallel Operations Start");
-    co_await clearCart();
+    co_await engine().clearCart();
     phaseDone("Cart Clearing");
     Utils::hideLoading();
     if (!isFromCartPage && !wasEditMode)
         Q_EMIT tablePageLeaveRequested();
-    setIsEditMode(false);
+    // (the cleared cart left edit mode already)
+    engine().exitEditMode();
     setIsOrderButtonEnabled(true);
     // The reloads wait for the invoice to close (its view reads the order, not the lists).
     try {
@@ -582,40 +620,40 @@ QCoro::Task<> CartController::handleOrderSuccess(bool isFromCartPage, bool wasEd
         qWarning().noquote() << "Error refreshing app data: " << e.what();
     }
     phaseDone("Data Refresh");
-    logPerformance(QStringLiteral("_handleOrderSuccess COMPLETED - Total: %1ms").arg(total.elapsed()));
+    PerformanceLog::line(QStringLiteral("_handleOrderSuccess COMPLETED - Total: %1ms").arg(total.elapsed()));
 }
 
-QCoro::Task<> CartController::createOrderButtonTap(bool isFromCartPage, int printMode)
+QCoro::Task<> OrderSubmission::createOrderButtonTap(bool isFromCartPage, int printMode)
 {
     // A second tap while a request is out sends nothing.
     if (!isOrderButtonEnabled())
         co_return;
     QElapsedTimer total;
     total.start();
-    logSystemInfo();
-    logPerformance(QStringLiteral("createOrderButtonTap STARTED"));
+    PerformanceLog::systemInfo();
+    PerformanceLog::line(QStringLiteral("createOrderButtonTap STARTED"));
     if (!Utils::checkForPermission(orderPermissionModule(), QStringLiteral("add"))) {
         ToastBus::show(QStringLiteral("Permission Denied"));
-        logPerformance(QStringLiteral("createOrderButtonTap ENDED (Permission Denied) - Total: %1ms").arg(total.elapsed()));
+        PerformanceLog::line(QStringLiteral("createOrderButtonTap ENDED (Permission Denied) - Total: %1ms").arg(total.elapsed()));
         co_return;
     }
     if (auto *invoice = Registry::instance().tryFind<InvoiceController>())
         invoice->setIsPinVerified(false);
-    if (amountCollected() == 0 && m_customer->mobile().isEmpty() && m_customer->name().isEmpty()) {
+    if (m_payment->amountCollected() == 0 && m_customer->mobile().isEmpty() && m_customer->name().isEmpty()) {
         ToastBus::show(localText("enter_customer_details"));
-        logPerformance(QStringLiteral("createOrderButtonTap ENDED (Validation Failed) - Total: %1ms").arg(total.elapsed()));
+        PerformanceLog::line(QStringLiteral("createOrderButtonTap ENDED (Validation Failed) - Total: %1ms").arg(total.elapsed()));
         co_return;
     }
-    logPerformance(QStringLiteral("Validation & Permission Logic: %1ms").arg(total.elapsed()));
+    PerformanceLog::line(QStringLiteral("Validation & Permission Logic: %1ms").arg(total.elapsed()));
     setIsOrderButtonEnabled(false);
     Utils::showLoading();
-    const bool wasEditMode = isEditMode();
+    const bool wasEditMode = engine().editing();
     const bool hasCustomer = !m_customer->isBlank();
     // A new order takes the time of the tap unless the cashier picked a date or time.
-    if (!wasEditMode && !orderDatePicked()) {
+    if (!wasEditMode && !m_payment->orderDatePicked()) {
         const QDateTime now = Clock::get().now();
-        setSelectedDate(now);
-        setOrderDate(now);
+        m_payment->setSelectedDate(now);
+        m_payment->setOrderDate(now);
     }
     try {
         QElapsedTimer api;
@@ -626,12 +664,12 @@ QCoro::Task<> CartController::createOrderButtonTap(bool isFromCartPage, int prin
             r = co_await editOrder();
         else
             r = co_await createOrder();
-        logPerformance(QStringLiteral("API Call (%1): %2ms").arg(wasEditMode ? "Edit" : "Create").arg(api.elapsed()));
+        PerformanceLog::line(QStringLiteral("API Call (%1): %2ms").arg(wasEditMode ? "Edit" : "Create").arg(api.elapsed()));
         if (!r.ok()) {
             Utils::hideLoading();
             setIsOrderButtonEnabled(true);
             ToastBus::show(cartresp::messageOf(r));
-            logPerformance(QStringLiteral("createOrderButtonTap ENDED (API Failed) - Total: %1ms").arg(total.elapsed()));
+            PerformanceLog::line(QStringLiteral("createOrderButtonTap ENDED (API Failed) - Total: %1ms").arg(total.elapsed()));
             co_return;
         }
         QElapsedTimer success;
@@ -651,21 +689,21 @@ QCoro::Task<> CartController::createOrderButtonTap(bool isFromCartPage, int prin
             ErrorLogger::logError(QStringLiteral("Local order save failed: ") + QString::fromUtf8(e.what()), {},
                                   QStringLiteral("createOrderButtonTap"));
         }
-        logPerformance(QStringLiteral("_handleOrderSuccess: %1ms").arg(success.elapsed()));
-        logPerformance(QStringLiteral("createOrderButtonTap COMPLETED - Total: %1ms").arg(total.elapsed()));
+        PerformanceLog::line(QStringLiteral("_handleOrderSuccess: %1ms").arg(success.elapsed()));
+        PerformanceLog::line(QStringLiteral("createOrderButtonTap COMPLETED - Total: %1ms").arg(total.elapsed()));
     } catch (const std::exception &e) {
         Utils::hideLoading();
         setIsOrderButtonEnabled(true);
         ToastBus::show(QStringLiteral("Something went wrong!"));
         qWarning().noquote() << "❌ Order road failed:" << e.what();
-        logPerformance(QStringLiteral("createOrderButtonTap ENDED (Exception) - Total: %1ms").arg(total.elapsed()));
+        PerformanceLog::line(QStringLiteral("createOrderButtonTap ENDED (Exception) - Total: %1ms").arg(total.elapsed()));
     }
 }
 
 // The edit body carries no line names, and the reply's lines may come back as they were sent: a line
 // without a name takes it from the order being edited (the same order product), else from the cart's line
 // of the same product and variant, so the bill and the invoice name every line.
-void CartController::nameEditedLines(Json &order) const
+void OrderSubmission::nameEditedLines(Json &order) const
 {
     if (!order.is_object() || !order.contains("orderProducts") || !order["orderProducts"].is_array())
         return;
@@ -680,7 +718,7 @@ void CartController::nameEditedLines(Json &order) const
         return std::nullopt;
     };
     const QList<OrderProduct> before =
-        m_orderBeingEdited ? m_orderBeingEdited->orderProducts.value_or(QList<OrderProduct>{}) : QList<OrderProduct>{};
+        m_sale->m_orderBeingEdited ? m_sale->m_orderBeingEdited->orderProducts.value_or(QList<OrderProduct>{}) : QList<OrderProduct>{};
     for (Json &line : order["orderProducts"]) {
         if (!line.is_object())
             continue;
@@ -697,7 +735,7 @@ void CartController::nameEditedLines(Json &order) const
                 variantName = p.variantName.value_or(QString());
             }
         if (found.isEmpty())
-            for (const Cart &l : m_cartItems)
+            for (const Cart &l : m_sale->cartItems())
                 if (l.product.id == product && (l.variant ? l.variant->id : std::nullopt) == variant) {
                     found = l.product.name.value_or(QString());
                     variantName = l.variant ? l.variant->name.value_or(QString()) : QString();
@@ -711,25 +749,25 @@ void CartController::nameEditedLines(Json &order) const
     }
 }
 
-QCoro::Task<BaseResponse> CartController::editOrder()
+QCoro::Task<BaseResponse> OrderSubmission::editOrder()
 {
-    if (grandTotal() < 0)
+    if (m_sale->grandTotal() < 0)
         co_return cartresp::failure(localText("gr_tot_neg"));
     if (!co_await checkForAmountCollected())
         co_return cartresp::failure(LocalString::instance().text(QStringLiteral("Amount Collected is Invalid")));
     // An edit keeps the order's own date unless the cashier picked another.
-    if (orderDatePicked()) {
-        if (const auto d = parseOrderDate(orderDateController(), orderTimeController())) {
-            setSelectedDate(*d);
-            setOrderDate(*d);
+    if (m_payment->orderDatePicked()) {
+        if (const auto d = parseOrderDate(m_payment->orderDateController(), m_payment->orderTimeController())) {
+            m_payment->setSelectedDate(*d);
+            m_payment->setOrderDate(*d);
             qDebug().noquote() << "Formatted Date and Time: " + d->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
         } else {
-            qDebug().noquote() << "❌ Could not parse date: " + orderDateController() + QLatin1Char(' ') + orderTimeController();
+            qDebug().noquote() << "❌ Could not parse date: " + m_payment->orderDateController() + QLatin1Char(' ') + m_payment->orderTimeController();
         }
     }
     // A line's unit id is the store unit of its name: the units are read before the body (in the first
     // session nothing may have loaded them yet).
-    QPointer<CartController> self(this);
+    QPointer<OrderSubmission> self(this);
     if (UnitHelper::storeUnits().isEmpty())
         if (auto *units = CatalogUnits::find())
             co_await units->reload();
@@ -775,14 +813,14 @@ QCoro::Task<BaseResponse> CartController::editOrder()
         nameEditedLines(r.data);
     if (r.ok()) {
         try {
-            co_await StockManager::updateStockAfterOrderEdit(stockLines(), m_orderBeingEdited, tableOrderId());
-            co_await StockManager::updateAddonStockAfterOrderEdit(stockLines(), m_orderBeingEdited, tableOrderId());
+            co_await StockManager::updateStockAfterOrderEdit(stockLines(), m_sale->m_orderBeingEdited, m_table->tableOrderId());
+            co_await StockManager::updateAddonStockAfterOrderEdit(stockLines(), m_sale->m_orderBeingEdited, m_table->tableOrderId());
         } catch (const std::exception &e) {
             qWarning().noquote() << "⚠️ Stock after edit:" << e.what();
         }
-        m_orderBeingEdited.reset();
-        setAssignedStaffName({});
-        setAssignedStaffId(0);
+        m_sale->m_orderBeingEdited.reset();
+        m_payment->setAssignedStaffName({});
+        m_payment->setAssignedStaffId(0);
         // The edit's reply names the order "id": read without the creation flag.
         if (r.data.is_object()) {
             try {
@@ -795,12 +833,12 @@ QCoro::Task<BaseResponse> CartController::editOrder()
     co_return r;
 }
 
-QCoro::Task<> CartController::createAppointmentOrder(QString appointmentId, QString amountCollectedText,
+QCoro::Task<> OrderSubmission::createAppointmentOrder(QString appointmentId, QString amountCollectedText,
                                                      QStringList attachmentUrls)
 {
     qDebug().noquote() << "Creating booking order";
-    const QString heldId = restoredHoldCartId();
-    if (grandTotal() < 0 && dueAmount() >= 0) {
+    const QString heldId = engine().restoredHeldCart();
+    if (m_sale->grandTotal() < 0 && m_payment->dueAmount() >= 0) {
         ToastBus::show(localText("gr_tot_neg"));
         co_return;
     }
@@ -841,9 +879,8 @@ QCoro::Task<> CartController::createAppointmentOrder(QString appointmentId, QStr
         co_await updateStockAfterOrder(made);
         if (!heldId.isEmpty()) {
             try {
-                co_await deleteHeldCartById(heldId);
+                co_await engine().dropRestoredHeldCart(heldId);
                 qDebug().noquote() << "[HoldCart] ✅ Hold cart " + heldId + " deleted after appointment order creation";
-                setRestoredHoldCartId({});
             } catch (const std::exception &e) {
                 qWarning().noquote() << "[HoldCart] ⚠️ Error deleting hold cart after appointment order creation: "
                                         + QString::fromUtf8(e.what());
@@ -853,16 +890,16 @@ QCoro::Task<> CartController::createAppointmentOrder(QString appointmentId, QStr
         ToastBus::show(said.isEmpty() ? localText("appt_order_created") : said);
         const bool hasCustomer = !name.isEmpty() || !mobile.isEmpty();
         startDetached(performAppointmentBackgroundTasks(made, hasCustomer), this);
-        m_selectedKotIds.clear();
-        setGrandTotal(0);
-        m_charges.clear();
-        m_paymentSplit.clear();
-        setAssignedStaffName({});
-        setAssignedStaffId(0);
-        m_cartProducts.clear();
+        m_table->clearSelectedKots();
+        m_sale->setGrandTotal(0);
+        m_sale->m_charges.clear();
+        m_payment->setPaymentSplit({});
+        m_payment->setAssignedStaffName({});
+        m_payment->setAssignedStaffId(0);
+        m_sale->m_cartProducts.clear();
         // Cleared before the invoice shows: the booking screen reads an empty cart as the order made.
-        QPointer<CartController> self(this);
-        co_await clearCart();
+        QPointer<OrderSubmission> self(this);
+        co_await engine().clearCart();
         if (!self)
             co_return;
         co_await showInvoice(made, false);
@@ -880,7 +917,7 @@ QCoro::Task<> CartController::createAppointmentOrder(QString appointmentId, QStr
 
 // After an appointment order, without the caller waiting: the local copy, the bill when the store prints
 // automatically, and the screens' data read again.
-QCoro::Task<> CartController::performAppointmentBackgroundTasks(Json data, bool hasCustomer)
+QCoro::Task<> OrderSubmission::performAppointmentBackgroundTasks(Json data, bool hasCustomer)
 {
     qDebug().noquote() << "🔄 Starting Background Tasks...";
     try {

@@ -121,6 +121,7 @@ Q_SIGNALS:
 private:
     // The engine's line changes write these.
     friend class CartController;
+    friend class OrderSubmission;
     OrderedMap<CartLineState> m_productLines, m_variantLines;
     QHash<QString, QList<qint64>> m_editIds;
     QHash<QString, double> m_stockUsage, m_reservedQtyMap;

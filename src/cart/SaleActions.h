@@ -2,11 +2,15 @@
 // What a feature asks of the sale beyond reading it: the queued line changes and the operations on the
 // whole sale. The cart engine implements it and hands it to its `Sale` (`Sale::actions()`).
 
+#include "cart/HoldCart.h"
+#include "cart/OrderReconcile.h"
 #include "cart/SaleLine.h"
 #include "orders/OrderCharges.h"
 #include "orders/OrderModel.h"
 
 #include <QCoroTask>
+#include <QDateTime>
+#include <QSet>
 
 class SaleActions
 {
@@ -59,4 +63,25 @@ public:
     virtual QCoro::Task<> recalculateCartForPriceCategory() = 0;
     // The order button can be tapped again (a screen left before its order was sent).
     virtual void enableOrdering() = 0;
+
+    // ---- order submission: what the order road asks of the other sections ----
+    // The totals recomputed (the amount collected kept at `collected` when given).
+    virtual QCoro::Task<> recomputeTotals(std::optional<double> collected) = 0;
+    // The lines' total before tax (the loyalty look-up's bill amount).
+    virtual double preTaxItemTotal() const = 0;
+    // The parked cart the sale was restored from ("" when none); dropping it deletes it and forgets the id.
+    virtual QString restoredHeldCart() const = 0;
+    virtual QCoro::Task<> dropRestoredHeldCart(QString id) = 0;
+    // The sale as a parked cart keeps it; a parked cart brought back; the parked carts' count read again.
+    virtual HoldCart heldFormOfSale() const = 0;
+    virtual QCoro::Task<> restoreHeldForm(HoldCart cart) = 0;
+    virtual void recountHeldCarts() = 0;
+    // The ticket in doubt's row in the store file (0: none) and the look-up of a ticket a create may have
+    // made; the open tickets read again.
+    virtual qint64 ticketDoubtRow() const = 0;
+    virtual QCoro::Task<std::optional<orderreconcile::Result>> lookUpTicket(Json body, QDateTime sentAt,
+                                                                            QSet<qint64> known) = 0;
+    virtual QCoro::Task<> reloadTickets() = 0;
+    // The store's automatic charges applied to the new sale.
+    virtual QCoro::Task<> applyAutoCharges() = 0;
 };

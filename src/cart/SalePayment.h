@@ -76,6 +76,7 @@ Q_SIGNALS:
 
 private:
     friend class CartController;
+    friend class SaleLoyalty;
     QList<SplitPaymentMethod> m_paymentSplit;
     DiscountData m_appliedLoyalty, m_nextTimeLoyalty;
 };

@@ -5,6 +5,8 @@
 #include "billing/CartSettingModel.h"
 #include "billingscreen/BillingRules.h"
 #include "cart/CartController.h"
+#include "cart/OrderSubmission.h"
+#include "cart/SaleLoyalty.h"
 #include "cart/Sale.h"
 #include "cart/SalePayment.h"
 #include "cart/SaleTable.h"
@@ -201,7 +203,7 @@ void CheckoutPanel::connectSources()
         on(paid, signal, [this] { Q_EMIT quickActionsChanged(); });
     on(figures, &Sale::hasChargesChanged, [this] { Q_EMIT quickActionsChanged(); });
     on(paid, &SalePayment::loyaltyChanged, [this] { Q_EMIT loyaltyChanged(); });
-    on(c, &CartController::tablePageLeaveRequested, [this] {
+    on(OrderSubmission::current(), &OrderSubmission::tablePageLeaveRequested, [this] {
         if (hasTable())
             Q_EMIT leavePageRequested();
     });
@@ -531,11 +533,11 @@ void CheckoutPanel::validateCustomer() { setIsMobileValid(mobileError().isEmpty(
 
 void CheckoutPanel::removeLoyaltyDiscount()
 {
-    CartController *c = cart();
+    SaleLoyalty *loyalty = SaleLoyalty::current();
     // Only a discount that loyalty applied goes; a bill discount typed by the cashier stays.
     if (payment()->isLoyaltyDiscountApplied())
-        kvsync::startDetached(c->applyDiscount(std::nullopt, 0), QStringLiteral("Loyalty reset"));
-    c->applyNextTimeDiscount(std::nullopt);
+        kvsync::startDetached(loyalty->applyDiscount(std::nullopt, 0), QStringLiteral("Loyalty reset"));
+    loyalty->applyNextTimeDiscount(std::nullopt);
 }
 
 // Emptying the name or the mobile empties the whole customer, the previous due with it.
@@ -561,7 +563,7 @@ void CheckoutPanel::followCustomer(CartController *c, const QString &typed)
     if (CustomerForm::current()->hasFullMobile()) {
         c->scheduleGrandTotal(payment()->amountCollected());
         if (loyalty)
-            kvsync::startDetached(c->fetchdiscountlist(), QStringLiteral("Loyalty lookup"));
+            kvsync::startDetached(SaleLoyalty::current()->fetchdiscountlist(), QStringLiteral("Loyalty lookup"));
     } else if (loyalty) {
         removeLoyaltyDiscount();
     }
@@ -597,7 +599,7 @@ void CheckoutPanel::leaveCustomerField()
     CartController *c = cart();
     auto *invoice = find<InvoiceController>();
     if (c && invoice && invoice->enableLoyaltyDiscount() && CustomerForm::current()->hasFullMobile())
-        kvsync::startDetached(c->fetchdiscountlist(), QStringLiteral("Loyalty lookup"));
+        kvsync::startDetached(SaleLoyalty::current()->fetchdiscountlist(), QStringLiteral("Loyalty lookup"));
 }
 
 void CheckoutPanel::pickSuggestion(int index)
@@ -623,7 +625,7 @@ void CheckoutPanel::pickSuggestion(int index)
         c->scheduleGrandTotal();
     auto *invoice = find<InvoiceController>();
     if (invoice && invoice->enableLoyaltyDiscount() && orderMode())
-        kvsync::startDetached(c->fetchdiscountlist(), QStringLiteral("Loyalty lookup"));
+        kvsync::startDetached(SaleLoyalty::current()->fetchdiscountlist(), QStringLiteral("Loyalty lookup"));
     Q_EMIT customerChanged();
 }
 
@@ -844,7 +846,7 @@ void CheckoutPanel::closeSplit()
 void CheckoutPanel::tapOrderButton(int printIndex)
 {
     CartController *c = cart();
-    if (!c || !c->isOrderButtonEnabled() || printIndex < 0 || printIndex > 3 || busy())
+    if (!c || !OrderSubmission::current()->isOrderButtonEnabled() || printIndex < 0 || printIndex > 3 || busy())
         return;
     if (!payment()->orderDatePicked() && !c->isEditMode()) {
         const QDateTime now = Clock::get().now();
@@ -925,17 +927,17 @@ void CheckoutPanel::beginOrder(int printIndex)
 
 void CheckoutPanel::createOrderNow(int printIndex)
 {
-    CartController *c = cart();
+    QPointer<OrderSubmission> submission = OrderSubmission::current();
     QPointer<CheckoutPanel> self(this);
     const bool counterSale = !hasTable();
-    auto run = [](QPointer<CheckoutPanel> self, QPointer<CartController> cart, bool counter,
+    auto run = [](QPointer<CheckoutPanel> self, QPointer<OrderSubmission> submission, bool counter,
                   int index) -> QCoro::Task<> {
-        co_await cart->createOrderButtonTap(counter, index);
+        co_await submission->createOrderButtonTap(counter, index);
         // A table's page is left after its order; a counter sale stays on the billing screen.
-        if (self && !counter && cart && sale()->cartItems().isEmpty())
+        if (self && !counter && submission && sale()->cartItems().isEmpty())
             Q_EMIT self->leavePageRequested();
     };
-    kvsync::startDetached(run(self, c, counterSale, printIndex), QStringLiteral("Create order"));
+    kvsync::startDetached(run(self, submission, counterSale, printIndex), QStringLiteral("Create order"));
 }
 
 void CheckoutPanel::tapKotButton(bool print)
@@ -943,9 +945,9 @@ void CheckoutPanel::tapKotButton(bool print)
     CartController *c = cart();
     if (!c)
         return;
-    if (!c->isOrderButtonEnabled() || busy()) {
+    if (!OrderSubmission::current()->isOrderButtonEnabled() || busy()) {
         if (!print)
-            c->setIsOrderButtonEnabled(true);
+            OrderSubmission::current()->setIsOrderButtonEnabled(true);
         return;
     }
     if (!Utils::checkForPermission(QStringLiteral("kot"), QStringLiteral("add"))) {
@@ -990,7 +992,7 @@ QCoro::Task<> CheckoutPanel::runKot(bool print)
     }
     Utils::hideLoading();
     if (c)
-        c->setIsOrderButtonEnabled(true);
+        OrderSubmission::current()->setIsOrderButtonEnabled(true);
     if (self) {
         self->setBusy(false);
         Q_EMIT self->leavePageRequested();

@@ -8,6 +8,8 @@
 #include "TestMain.h"
 #include "cart/CartController.h"
 #include "cart/HeldCarts.h"
+#include "cart/OrderSubmission.h"
+#include "cart/SaleLoyalty.h"
 #include "core/BoxStore.h"
 #include "core/Clock.h"
 #include "core/Preferences.h"
@@ -21,6 +23,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QCoroSignal>
+#include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -592,6 +596,8 @@ private slots:
         rows("table", {"tableOrderId", "tableCharges", "tableChargesTaxRate", "tableChargesTax", "tableNoController",
                        "kotRemarkController", "kotEditQtyController", "isCreatingKot"});
         rows("holding", {"holdCartCount", "restoredHoldCartId"});
+        rows("submission", {"isOrderButtonEnabled", "confirmationQuestion", "invoiceOpen", "orderInDoubt",
+                            "storedDoubtNotice", "orderConfirming"});
     }
     void ownersUnderTheEnginesNames()
     {
@@ -600,7 +606,8 @@ private slots:
         QObject *held = owner == "sale"      ? static_cast<QObject *>(cart->sale())
                         : owner == "payment" ? static_cast<QObject *>(cart->payment())
                         : owner == "holding" ? static_cast<QObject *>(cart->holding())
-                                             : static_cast<QObject *>(cart->table());
+                        : owner == "submission" ? static_cast<QObject *>(cart->submission())
+                                                : static_cast<QObject *>(cart->table());
         const QMetaObject *facade = cart->metaObject();
         const QMetaProperty engine = facade->property(facade->indexOfProperty(name));
         const QMetaProperty source = held->metaObject()->property(held->metaObject()->indexOfProperty(name));
@@ -649,7 +656,11 @@ private slots:
         QCOMPARE(SaleTable::current(), registered->table());
         QCOMPARE(CustomerForm::current(), registered->customerForm());
         QCOMPARE(SaleHolding::current(), registered->holding());
+        QCOMPARE(OrderSubmission::current(), registered->submission());
+        QCOMPARE(SaleLoyalty::current(), registered->loyalty());
         registry.remove<CartController>(true);
+        QVERIFY(!OrderSubmission::current());
+        QVERIFY(!SaleLoyalty::current());
         QVERIFY(!SalePayment::current());
         QVERIFY(!SaleTable::current());
         QVERIFY(!CustomerForm::current());
@@ -690,6 +701,85 @@ private slots:
         QVERIFY(cart->sale()->hasCharges());
         cart->clearCartItems();
         QVERIFY(cart->sale()->extraCharges().isEmpty());
+    }
+
+    // The order road's signals said by the service are the engine's (QML listens there); a close said on the
+    // engine reaches the waiting service, each exactly once.
+    void submissionSignalsUnderTheEnginesNames_data()
+    {
+        QTest::addColumn<QByteArray>("signal");
+        QTest::addColumn<bool>("saidOnEngine");
+        for (const char *name : {"confirmationAnswered", "invoiceRequested", "invoiceClosed", "tablePageLeaveRequested",
+                                 "editBillingCloseRequested"})
+            QTest::newRow(name) << QByteArray(name) << false;
+        QTest::newRow("invoiceClosed on the engine") << QByteArray("invoiceClosed") << true;
+    }
+    void submissionSignalsUnderTheEnginesNames()
+    {
+        QFETCH(QByteArray, signal);
+        QFETCH(bool, saidOnEngine);
+        OrderSubmission *service = cart->submission();
+        const auto method = [&](QObject *o) {
+            const QMetaObject *m = o->metaObject();
+            for (int i = m->methodOffset(); i < m->methodCount(); ++i)
+                if (m->method(i).methodType() == QMetaMethod::Signal && m->method(i).name() == signal)
+                    return m->method(i);
+            return QMetaMethod();
+        };
+        const QMetaMethod onEngine = method(cart.get()), onService = method(service);
+        QVERIFY(onEngine.isValid() && onService.isValid());
+        QCOMPARE(onEngine.parameterTypes(), onService.parameterTypes());
+        QSignalSpy engineSpy(cart.get(), onEngine);
+        QSignalSpy serviceSpy(service, onService);
+        QObject *sayer = saidOnEngine ? static_cast<QObject *>(cart.get()) : static_cast<QObject *>(service);
+        const QMetaMethod said = saidOnEngine ? onEngine : onService;
+        // Each signal's arguments: none, a bool, or an order and a bool.
+        const QVariantMap order{{QStringLiteral("billNo"), QStringLiteral("B-7")}};
+        const bool emitted = said.parameterCount() == 0 ? said.invoke(sayer, Qt::DirectConnection)
+                             : said.parameterCount() == 1
+                                 ? said.invoke(sayer, Qt::DirectConnection, Q_ARG(bool, true))
+                                 : said.invoke(sayer, Qt::DirectConnection, Q_ARG(QVariantMap, order), Q_ARG(bool, false));
+        QVERIFY(emitted);
+        QCOMPARE(engineSpy.count(), 1);
+        QCOMPARE(serviceSpy.count(), 1);
+        if (signal == "invoiceRequested")
+            QCOMPARE(engineSpy.first().first().toMap(), order);
+    }
+
+    // Run on the service alone, the order road's question and the loyalty scheme change what the engine's
+    // names read.
+    void servicesRunWithoutTheFacade()
+    {
+        fresh();
+        OrderSubmission *service = cart->submission();
+        cart->setAmountCollectedController(QStringLiteral("10"));
+        cart->setAmountCollected(10);
+        cart->sale()->setGrandTotal(50);
+        bool answered = false, went = false;
+        QCoro::connect(service->checkForAmountCollected(), cart.get(), [&](bool yes) {
+            answered = true;
+            went = yes;
+        });
+        QTRY_VERIFY(!cart->confirmationQuestion().isEmpty());
+        service->answerConfirmation(true);
+        QTRY_VERIFY(answered);
+        QVERIFY(went);
+        QVERIFY(cart->confirmationQuestion().isEmpty());
+
+        QVERIFY(run(cart->addItem(product(1, 100, 0), std::nullopt, 1, {})));
+        DiscountData scheme;
+        scheme.id = 9;
+        QSignalSpy loyalty(cart.get(), &CartController::loyaltyChanged);
+        run(cart->loyalty()->applyDiscount(scheme, 15));
+        QVERIFY(cart->isLoyaltyDiscountApplied());
+        QCOMPARE(cart->discount(), 15.0);
+        QCOMPARE(cart->appliedLoyaltyDiscount().id, scheme.id);
+        cart->loyalty()->applyNextTimeDiscount(scheme);
+        QVERIFY(cart->hasNextTimeDiscount());
+        run(cart->loyalty()->applyDiscount(std::nullopt, 0));
+        QVERIFY(!cart->isLoyaltyDiscountApplied());
+        QCOMPARE(cart->discount(), 0.0);
+        QCOMPARE(loyalty.count(), 3);
     }
 
     void emptyCartTotals()

@@ -1,0 +1,134 @@
+#pragma once
+// The sale sent as an order (a service; no QML): CREATE and UPDATE of a sale and of an appointment's order,
+// the question the road waits on, the one idempotency key per sale, the create in doubt and its look-up
+// (also the doubts an earlier run left in the store file), the invoice, printing and the reloads after, and
+// the request bodies. The cart module registers it beside the sale; the engine (`CartController`) forwards
+// each field and signal to QML under the same name.
+
+#include "cart/OrderBodies.h"
+#include "cart/OrderReconcile.h"
+#include "core/Json.h"
+#include "core/Property.h"
+#include "net/BaseResponse.h"
+#include "orders/OrderModel.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CustomerForm;
+class Sale;
+class SaleActions;
+class SalePayment;
+class SaleTable;
+struct StockCartLine;
+
+class OrderSubmission : public QObject
+{
+    Q_OBJECT
+    // false while an order or an edit is out (a second tap sends nothing)
+    KV_PROPERTY(bool, isOrderButtonEnabled, setIsOrderButtonEnabled, true)
+    // the question the order road waits on ("" when none is open)
+    KV_PROPERTY(QString, confirmationQuestion, setConfirmationQuestion, {})
+    // the invoice shown after an order or an edit (the road waits until closeInvoice)
+    KV_PROPERTY(bool, invoiceOpen, setInvoiceOpen, false)
+    // a create whose reply was lost: the sale may be on the server and is looked up before any resend
+    KV_PROPERTY(bool, orderInDoubt, setOrderInDoubt, false)
+    // what the look-up of a sale left in doubt by an earlier run found ("" until one ran)
+    KV_PROPERTY(QString, storedDoubtNotice, setStoredDoubtNotice, {})
+    // the look-up of a sale in doubt is running
+    KV_PROPERTY(bool, orderConfirming, setOrderConfirming, false)
+
+public:
+    OrderSubmission(std::shared_ptr<Sale> sale, std::shared_ptr<SalePayment> payment, std::shared_ptr<SaleTable> table,
+                    std::shared_ptr<CustomerForm> customer, QObject *parent = nullptr);
+    ~OrderSubmission() override;
+
+    // The registered submission (nullptr before the cart module is up).
+    static OrderSubmission *current();
+
+    // ---- the order road ------------------------------------------------------------------------
+    // The order button: validates, sends the create (or the edit in edit mode), then prints, shows the
+    // invoice and reloads the screens' data (`printMode`: 0 bill, 1 bill and KOT, 2 KOT, 3 none).
+    QCoro::Task<> createOrderButtonTap(bool isFromCartPage, int printMode);
+    QCoro::Task<BaseResponse> createOrder();
+    QCoro::Task<BaseResponse> editOrder();
+    // Asks when less than the bill is collected; true to go on.
+    QCoro::Task<bool> checkForAmountCollected();
+    void answerConfirmation(bool yes);
+    // The invoice view after an order was closed: the road goes on (reloads, leaving an edit).
+    void closeInvoice();
+    QCoro::Task<> createAppointmentOrder(QString appointmentId, QString amountCollectedText = {},
+                                         QStringList attachmentUrls = {});
+    QCoro::Task<> performAppointmentBackgroundTasks(Json data, bool hasCustomer);
+    // A sale the store file keeps in doubt (the app ended while it was sent, or before its look-up decided
+    // it) is looked up: found, the order is kept locally and named; absent, its cart comes back to be sent
+    // again; not decided, its cart comes back in doubt (looked up again before any resend). Tickets left in
+    // doubt are looked up too.
+    QCoro::Task<> resolveStoredDoubts();
+    // The sale's key and fingerprint forgotten: the next create is a new sale.
+    void forgetOrderKey();
+    // A facade that relays invoiceRequested tells whether anyone listens to it (the road then waits for
+    // closeInvoice; nothing listens in a test of the engine alone).
+    void setInvoiceWatch(std::function<bool()> watched) { m_invoiceWatched = std::move(watched); }
+
+    // ---- the request bodies --------------------------------------------------------------------
+    Json buildOrderBody() const;
+    Json buildEditBody() const;
+    Json buildAppointmentBody(const QString &appointmentId, const QString &amountCollectedText,
+                              const QStringList &attachmentUrls) const;
+    Json buildKotBody(qint64 kotNo) const;
+    // The sale as those bodies read it (cart/OrderBodies).
+    OrderBodySale bodySale() const;
+    // The first of the seven order date formats that parses the date and time texts.
+    static std::optional<QDateTime> parseOrderDate(const QString &dateText, const QString &timeText);
+    static QString forDateText(const QDateTime &date);
+    // The permission module of the order's customer type.
+    QString orderPermissionModule() const;
+    static QString storeId();
+
+Q_SIGNALS:
+    void confirmationAnswered(bool yes);
+    // The invoice view for a created or edited order; `order` is the order as the invoice view reads it.
+    void invoiceRequested(const QVariantMap &order, bool wasEditMode);
+    void invoiceClosed();
+    // A table's bill is done: its billing page goes before the invoice shows (over the table board).
+    void tablePageLeaveRequested();
+    // An edit is saved and its invoice closed: the billing page the edit was opened in goes.
+    void editBillingCloseRequested();
+
+private:
+    // The engine's operations of the other sections (throws once the engine is gone).
+    SaleActions &engine() const;
+    QCoro::Task<> handleOrderSuccess(bool isFromCartPage, bool wasEditMode, bool hasCustomer, BaseResponse response,
+                                     int printMode);
+    QCoro::Task<> handlePrinting(OrderModel order, int printMode);
+    QCoro::Task<> refreshAppData(bool isFromCartPage, bool hasCustomer);
+    QCoro::Task<> updateStockAfterOrder(Json data);
+    QCoro::Task<> showInvoice(Json order, bool wasEditMode);
+    bool invoiceWatched() const;
+    QList<std::optional<StockCartLine>> stockLines() const;
+    void nameEditedLines(Json &order) const;
+    void keepDoubt(const Json &body);
+    void forgetDoubt();
+    // The order of the create in doubt on the server: Found with its record, NotFound, Undecided; nullopt
+    // when the list could not be read.
+    QCoro::Task<std::optional<orderreconcile::Result>> lookUpSentOrder(Json body);
+
+    std::shared_ptr<Sale> m_sale;
+    std::shared_ptr<SalePayment> m_payment;
+    std::shared_ptr<SaleTable> m_table;
+    std::shared_ptr<CustomerForm> m_customer;
+    std::function<bool()> m_invoiceWatched;
+    QByteArray m_orderKey, m_orderFingerprint; // one order per sale, also when a reply was lost
+    Json m_orderInDoubtBody; // the body of the create in doubt (its "forDate" is kept for a resend)
+    qint64 m_orderDoubtRow = 0; // its row in the store file (written before the create is sent)
+    bool m_resolvingStored = false;
+};
