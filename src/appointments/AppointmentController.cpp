@@ -13,6 +13,7 @@
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
 #include "catalog/ProductLookup.h"
+#include "tables/KotActions.h"
 #include "tables/TableService.h"
 #include "invoices/InvoiceController.h"
 #include "catalog/UnitHelper.h"
@@ -703,8 +704,7 @@ QCoro::Task<> AppointmentController::afterSuccess(bool edit)
             orders->reloadOrders();
         if (auto *tables = r.tryFind<TableService>())
             detach(tables->reloadStoreTables());
-        if (CartController *c = cart())
-            detach(c->getKotList());
+        detach(KotActions::instance()->loadKotList());
     }
 }
 

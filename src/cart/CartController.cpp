@@ -58,11 +58,14 @@ CartController::CartController(QObject *parent)
       m_selectedKotIds(m_table->m_selectedKotIds)
 {
     m_sale->setActions(this);
+    m_tableSale = std::make_shared<TableSale>(m_sale, m_payment, m_table);
     connect(this, &CartController::cartItemsChanged, m_sale.get(), &Sale::linesChanged);
     connect(m_sale.get(), &Sale::queueAdvanced, this, &CartController::queueAdvanced);
     // The owners' fields under the same names: each change signal is the engine's too.
-    for (QObject *owner : std::initializer_list<QObject *>{m_sale.get(), m_payment.get(), m_table.get()})
+    for (QObject *owner :
+         std::initializer_list<QObject *>{m_sale.get(), m_payment.get(), m_table.get(), m_tableSale.get()})
         forwardChanges(owner, this);
+    connect(m_tableSale.get(), &TableSale::kotListChanged, this, &CartController::kotListChanged);
     connect(m_sale.get(), &Sale::specialInstructionsChanged, this,
             &CartController::specialInstructionsControllerChanged);
     connect(m_payment.get(), &SalePayment::loyaltyChanged, this, &CartController::loyaltyChanged);
@@ -84,14 +87,14 @@ CartController::CartController(QObject *parent)
     setShowItems(SessionManager().getShowItemsState());
     connect(this, &CartController::showItemsChanged, this, [this] { SessionManager().saveShowItemsState(showItems()); });
     loadCustomerTypesFromSettings();
-    followKots();
 }
 
 CartController::~CartController()
 {
     m_sale->setActions(nullptr);
     for (QObject *owner :
-         std::initializer_list<QObject *>{m_sale.get(), m_payment.get(), m_table.get(), m_customer.get()})
+         std::initializer_list<QObject *>{m_sale.get(), m_payment.get(), m_table.get(), m_customer.get(),
+                                          m_tableSale.get()})
         disconnect(owner, nullptr, this, nullptr);
 }
 
@@ -102,6 +105,7 @@ void CartController::onInit()
     registry.putShared<SalePayment>(m_payment, true);
     registry.putShared<SaleTable>(m_table, true);
     registry.putShared<CustomerForm>(m_customer, true);
+    registry.putShared<TableSale>(m_tableSale, true);
 }
 
 void CartController::onClose()
@@ -115,6 +119,8 @@ void CartController::onClose()
         registry.remove<SaleTable>(true);
     if (registry.tryFind<CustomerForm>() == m_customer.get())
         registry.remove<CustomerForm>(true);
+    if (registry.tryFind<TableSale>() == m_tableSale.get())
+        registry.remove<TableSale>(true);
 }
 
 void CartController::ensureRegistered()
@@ -158,7 +164,9 @@ StockCheckCart stockCheckCartOfSale()
     return cart ? stockCheckCartOf(*cart) : StockCheckCart{};
 }
 
-StockCheckCart stockCheckCartOf(const CartController &cart)
+StockCheckCart stockCheckCartOf(const CartController &cart) { return stockCheckCartOf(*cart.sale(), cart.selectedTable()); }
+
+StockCheckCart stockCheckCartOf(const Sale &cart, const BulkTables &table)
 {
     StockCheckCart state;
     // One look-up per line: its quantity and its add-ons together.
@@ -174,7 +182,7 @@ StockCheckCart stockCheckCartOf(const CartController &cart)
     };
     read(cart.productLines(), state.cartProductItem, state.cartProductAddons);
     read(cart.variantLines(), state.cartVariantItem, state.cartVariantAddons);
-    const Json kots = cart.selectedTable().raw.value("pendingKots", Json());
+    const Json kots = table.raw.value("pendingKots", Json());
     if (kots.is_array() && !kots.empty()) {
         QList<KOT> list;
         for (const Json &k : kots)

@@ -24,8 +24,8 @@
 #include "cart/SalePayment.h"
 #include "cart/SaleTable.h"
 #include "cart/SaleTotals.h"
+#include "cart/TableSale.h"
 #include "checkout/CustomerForm.h"
-#include "tables/KotBodies.h"
 #include "tables/TableFields.h"
 
 #include <QCoroTask>
@@ -104,7 +104,7 @@ class CartController : public QObject, public SaleActions
     KV_FORWARD_PROPERTY(QString, kotRemarkController, setKotRemarkController, m_table)
     KV_FORWARD_PROPERTY(QString, kotEditQtyController, setKotEditQtyController, m_table)
     Q_PROPERTY(QString specialInstructionsController READ specialInstructionsController WRITE setSpecialInstructionsController NOTIFY specialInstructionsControllerChanged)
-    // The open tickets' loading flag, of tables/KotActions.
+    // The open tickets' loading flag (cart/TableSale, of tables/KotActions).
     Q_PROPERTY(bool isKotListLoading READ isKotListLoading NOTIFY isKotListLoadingChanged)
     KV_FORWARD_PROPERTY(bool, isCreatingKot, setIsCreatingKot, m_table)
     KV_FORWARD_PROPERTY(QString, pendingPaymentOption, setPendingPaymentOption, m_payment)
@@ -124,8 +124,8 @@ class CartController : public QObject, public SaleActions
     KV_READONLY_PROPERTY(bool, invoiceOpen, setInvoiceOpen, false)
     // a create whose reply was lost: the sale may be on the server and is looked up before any resend
     KV_READONLY_PROPERTY(bool, orderInDoubt, setOrderInDoubt, false)
-    // A ticket whose reply was lost: the kitchen may have it (looked up before it is sent again).
-    KV_READONLY_PROPERTY(bool, kotInDoubt, setKotInDoubt, false)
+    // A ticket whose reply was lost: the kitchen may have it (cart/TableSale looks it up before a resend).
+    KV_FORWARD_READONLY_PROPERTY(bool, kotInDoubt, setKotInDoubt, m_tableSale)
     // What the look-up of a sale left in doubt by an earlier run found ("" until one ran).
     KV_READONLY_PROPERTY(QString, storedDoubtNotice, setStoredDoubtNotice, {})
     // the look-up of that sale is running
@@ -239,7 +239,7 @@ public:
     QCoro::Task<> removeItemByKey(QString key) override;
     QCoro::Task<> deleteItem(Product product, std::optional<Variants> variant, Cart line);
     void deleteItemIgnoreUnit(const QString &key);
-    QCoro::Task<> setCartItems(QList<Product> products);
+    QCoro::Task<> setCartItems(QList<Product> products) override;
     QCoro::Task<> setCartItems() { return setCartItems(m_cartProducts); }
     QCoro::Task<> recalculateCartForPriceCategory();
     void getCartItem();
@@ -255,7 +255,7 @@ public:
     // ---- totals --------------------------------------------------------------------------------
     // Restarts the 120 ms debounce; only the last call within it counts.
     void scheduleGrandTotal(std::optional<double> collected = std::nullopt);
-    QCoro::Task<> calculateGrandTotal(std::optional<double> collected = std::nullopt);
+    QCoro::Task<> calculateGrandTotal(std::optional<double> collected = std::nullopt) override;
     Q_INVOKABLE void updateDiscount(double amount) override;
     // Re-applies the bill discount to the current item total.
     void reapplyBillDiscount();
@@ -290,9 +290,10 @@ public:
     QList<QPair<qint64, bool>> selectedKotIds() const { return m_table->selectedKotIds(); }
     void setSelectedKot(qint64 kotId, bool selected) { m_table->setSelectedKot(kotId, selected); }
     const std::optional<OrderModel> &orderBeingEdited() const { return m_sale->orderBeingEdited(); }
-    // The open tickets (tables/KotActions).
-    const QList<KOT> &kotList() const;
-    bool isKotListLoading() const;
+    // The table sale's operations (cart/TableSale); the open tickets are tables/KotActions'.
+    TableSale *tableSale() const { return m_tableSale.get(); }
+    const QList<KOT> &kotList() const { return m_tableSale->kotList(); }
+    bool isKotListLoading() const { return m_tableSale->isKotListLoading(); }
     void setPaymentSplit(QList<SplitPaymentMethod> split) { m_payment->setPaymentSplit(std::move(split)); }
     const QList<SplitPaymentMethod> &paymentSplit() const { return m_payment->paymentSplit(); }
 
@@ -314,10 +315,10 @@ public:
     Json buildEditBody() const;
     Json buildAppointmentBody(const QString &appointmentId, const QString &amountCollectedText,
                               const QStringList &attachmentUrls) const;
-    Json buildKotBody(qint64 kotNo) const;
+    Json buildKotBody(qint64 kotNo) const { return m_tableSale->buildKotBody(kotNo); }
     // The sale as those bodies read it (cart/OrderBodies).
-    OrderBodySale bodySale() const;
-    static Json buildKotUpdateBody(const KOT &kot, const QString &storeId) { return KotBodies::update(kot, storeId); }
+    OrderBodySale bodySale() const override;
+    static Json buildKotUpdateBody(const KOT &kot, const QString &storeId) { return TableSale::buildKotUpdateBody(kot, storeId); }
     // The first of the seven order date formats that parses the date and time texts.
     static std::optional<QDateTime> parseOrderDate(const QString &dateText, const QString &timeText);
     static QString forDateText(const QDateTime &date);
@@ -335,25 +336,37 @@ public:
     // The customer types the cart offers: the saved cart settings' list, else the master list.
     void loadCustomerTypesFromSettings() override;
 
-    QCoro::Task<BaseResponse> createKot();
+    QCoro::Task<BaseResponse> createKot() { return m_tableSale->createKot(); }
     QCoro::Task<BaseResponse> updateKot(KOT kot, int index, std::optional<QString> remark,
                                         std::optional<qint64> enteredQuantity = std::nullopt,
-                                        bool refreshTableList = true);
+                                        bool refreshTableList = true)
+    {
+        return m_tableSale->updateKot(std::move(kot), index, std::move(remark), enteredQuantity, refreshTableList);
+    }
     QCoro::Task<BaseResponse> deleteKotById(qint64 kotId, std::optional<qint64> variantId, qint64 productId,
-                                            qint64 quantity);
-    static double calculateTotalKot(const BulkTables &table) { return tablefields::runningTotal(table); }
+                                            qint64 quantity)
+    {
+        return m_tableSale->deleteKotById(kotId, variantId, productId, quantity);
+    }
+    static double calculateTotalKot(const BulkTables &table) { return TableSale::calculateTotalKot(table); }
     QCoro::Task<> addPendingKotItemsToCart(BulkTables table);
     QCoro::Task<> loadOrderOrTableDataIntoCart(bool editFlag, std::optional<OrderModel> order, BulkTables table);
     QCoro::Task<> setOrderEditData(OrderModel order) override;
-    QCoro::Task<> getKotList();
+    QCoro::Task<> getKotList() { return m_tableSale->getKotList(); }
 
-    QCoro::Task<bool> markTablePaid(BulkTables table);
-    Json buildMarkTablePaidBody(const BulkTables &table) const;
-    void toggleCheckbox(std::optional<bool> value) { setPrintBillOnPayment(value.value_or(false)); }
-    void toggleDelCheckbox(std::optional<bool> value) { setDeleteTempTableOnPayment(value.value_or(false)); }
+    QCoro::Task<bool> markTablePaid(BulkTables table) { return m_tableSale->markTablePaid(std::move(table)); }
+    Json buildMarkTablePaidBody(const BulkTables &table) const { return m_tableSale->buildMarkTablePaidBody(table); }
+    void toggleCheckbox(std::optional<bool> value) { m_tableSale->toggleCheckbox(value); }
+    void toggleDelCheckbox(std::optional<bool> value) { m_tableSale->toggleDelCheckbox(value); }
     QCoro::Task<bool> switchOrderToTableDineIn(bool needToMakeTablePending, qint64 orderId, qint64 tableId,
-                                               qint64 tableNo) override;
-    QCoro::Task<double> tablecharges(QString tableId, QString storeId, qint64 tableNo);
+                                               qint64 tableNo) override
+    {
+        return m_tableSale->switchOrderToTableDineIn(needToMakeTablePending, orderId, tableId, tableNo);
+    }
+    QCoro::Task<double> tablecharges(QString tableId, QString storeId, qint64 tableNo)
+    {
+        return m_tableSale->tablecharges(std::move(tableId), std::move(storeId), tableNo);
+    }
 
     // ---- held carts ----------------------------------------------------------------------------
     QCoro::Task<> holdCurrentCart(std::optional<QString> name = std::nullopt);
@@ -501,7 +514,6 @@ private:
     QPair<qsizetype, double> linesSignature() const;
     void nameEditedLines(Json &order) const;
     Timer *m_totalsTimer = nullptr;
-    bool m_kotInFlight = false;
     int m_builtMenu = 0;
     bool m_builtGst = false;
     QString m_lastRestoreReport;
@@ -509,20 +521,12 @@ private:
     Json m_orderInDoubtBody; // the body of the create in doubt (its "forDate" is kept for a resend)
     qint64 m_orderDoubtRow = 0; // its row in the store file (written before the create is sent)
     bool m_resolvingStored = false;
-    // The ticket in doubt: its body, its fingerprint (without its random number), when it was sent, the
-    // tickets the list held before (never it), its row in the store file.
-    Json m_kotInDoubtBody;
-    QByteArray m_kotFingerprint;
-    QDateTime m_kotSentAt;
-    QSet<qint64> m_kotKnownIds;
-    qint64 m_kotDoubtRow = 0;
-    // A ticket the server holds: the lists reloaded, the lines rebuilt, the envelope of the ticket.
-    QCoro::Task<BaseResponse> kotCreated(Json kot);
-    void followKots();
-    void keepKotDoubt(const Json &body);
-    void endKotDoubt();
-    // The ticket a create may have made; `known`: tickets listed before it was sent (never it).
-    QCoro::Task<std::optional<orderreconcile::Result>> lookUpSentKot(Json body, QDateTime sentAt, QSet<qint64> known);
+    // The table sale (its tickets, the ticket in doubt, the table's bill); made with the engine.
+    std::shared_ptr<TableSale> m_tableSale;
+    QCoro::Task<std::optional<orderreconcile::Result>> lookUpSentKot(Json body, QDateTime sentAt, QSet<qint64> known)
+    {
+        return m_tableSale->lookUpSentKot(std::move(body), std::move(sentAt), std::move(known));
+    }
     void keepDoubt(const Json &body);
     void forgetDoubt();
     // The order of the create in doubt on the server: Found with its record, NotFound, Undecided; nullopt

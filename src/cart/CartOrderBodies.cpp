@@ -105,4 +105,3 @@ Json CartController::buildAppointmentBody(const QString &appointmentId, const QS
     return orderbodies::appointment(bodySale(), appointmentId, amountCollectedText, attachmentUrls);
 }
 
-Json CartController::buildKotBody(qint64 kotNo) const { return orderbodies::kot(bodySale(), kotNo); }

@@ -301,7 +301,7 @@ QCoro::Task<> CartController::resolveStoredDoubts()
     } catch (const std::exception &e) {
         qWarning().noquote() << "⚠️ [KOT] The tickets in doubt could not be read:" << e.what();
     }
-    std::erase_if(tickets, [this](const InDoubtCreate &r) { return r.id == m_kotDoubtRow; });
+    std::erase_if(tickets, [this](const InDoubtCreate &r) { return r.id == m_tableSale->kotDoubtRow(); });
     if (rows.empty() && tickets.empty())
         co_return;
     QPointer<CartController> self(this);

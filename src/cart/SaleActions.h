@@ -2,6 +2,7 @@
 // What a feature asks of the sale beyond reading it: the queued line changes and the operations on the
 // whole sale. The cart engine implements it and hands it to its `Sale` (`Sale::actions()`).
 
+#include "cart/OrderBodies.h"
 #include "cart/SaleLine.h"
 #include "orders/OrderModel.h"
 
@@ -46,4 +47,10 @@ public:
     virtual void loadCustomerTypesFromSettings() = 0;
     virtual QCoro::Task<bool> switchOrderToTableDineIn(bool needToMakeTablePending, qint64 orderId, qint64 tableId,
                                                        qint64 tableNo) = 0;
+
+    // ---- tables and KOTs: what a ticket reads and rebuilds ----
+    // The totals worked out again; the lines rebuilt from `products`; the sale as the bodies read it.
+    virtual QCoro::Task<> calculateGrandTotal(std::optional<double> collected = std::nullopt) = 0;
+    virtual QCoro::Task<> setCartItems(QList<Product> products) = 0;
+    virtual OrderBodySale bodySale() const = 0;
 };
