@@ -2,7 +2,7 @@
 #include "reports/SalesSummaryFilters.h"
 
 #include "auth/AuthController.h"
-#include "cart/CartController.h"
+#include "tables/KotActions.h"
 #include "core/Registry.h"
 #include "help/HelpSupportController.h"
 #include "stock/StockManager.h"
@@ -113,8 +113,7 @@ QCoro::Task<> StoreOrderServices::restoreStockForOrderProducts(QList<OrderProduc
 
 QCoro::Task<> StoreOrderServices::refreshKotList()
 {
-    if (auto *cart = Registry::instance().tryFind<CartController>())
-        co_await cart->getKotList();
+    co_await KotActions::instance()->loadKotList();
 }
 
 QString StoreOrderServices::supportNumber()

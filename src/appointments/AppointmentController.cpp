@@ -15,6 +15,7 @@
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
 #include "catalog/ProductLookup.h"
+#include "tables/KotActions.h"
 #include "tables/TableService.h"
 #include "invoices/InvoiceController.h"
 #include "catalog/UnitHelper.h"
@@ -705,8 +706,7 @@ QCoro::Task<> AppointmentController::afterSuccess(bool edit)
             orders->reloadOrders();
         if (auto *tables = r.tryFind<TableService>())
             detach(tables->reloadStoreTables());
-        if (CartController *c = cart())
-            detach(c->getKotList());
+        detach(KotActions::instance()->loadKotList());
     }
 }
 

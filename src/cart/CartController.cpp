@@ -61,6 +61,7 @@ CartController::CartController(QObject *parent)
       m_loyalty(std::make_shared<SaleLoyalty>(m_sale, m_payment, m_customer))
 {
     m_sale->setActions(this);
+    m_tableSale = std::make_shared<TableSale>(m_sale, m_payment, m_table);
     connect(this, &CartController::cartItemsChanged, m_sale.get(), &Sale::linesChanged);
     connect(this, &CartController::isEditModeChanged, m_sale.get(), &Sale::editingChanged);
     m_holding = std::make_shared<SaleHolding>(m_sale, m_payment, m_customer);
@@ -69,8 +70,10 @@ CartController::CartController(QObject *parent)
     connect(m_sale.get(), &Sale::queueAdvanced, this, &CartController::queueAdvanced);
     // The owners' fields under the same names: each change signal is the engine's too.
     for (QObject *owner :
-         std::initializer_list<QObject *>{m_sale.get(), m_payment.get(), m_table.get(), m_submission.get()})
+         std::initializer_list<QObject *>{m_sale.get(), m_payment.get(), m_table.get(), m_submission.get(),
+                                          m_tableSale.get()})
         forwardChanges(owner, this);
+    connect(m_tableSale.get(), &TableSale::kotListChanged, this, &CartController::kotListChanged);
     {
         OrderSubmission *s = m_submission.get();
         connect(s, &OrderSubmission::confirmationAnswered, this, &CartController::confirmationAnswered);
@@ -126,14 +129,14 @@ CartController::CartController(QObject *parent)
     setShowItems(SessionManager().getShowItemsState());
     connect(this, &CartController::showItemsChanged, this, [this] { SessionManager().saveShowItemsState(showItems()); });
     loadCustomerTypesFromSettings();
-    followKots();
 }
 
 CartController::~CartController()
 {
     m_sale->setActions(nullptr);
     for (QObject *owner : std::initializer_list<QObject *>{m_sale.get(), m_payment.get(), m_table.get(),
-                                                           m_customer.get(), m_holding.get(), m_submission.get()})
+                                                           m_customer.get(), m_holding.get(), m_submission.get(),
+                                                           m_tableSale.get()})
         disconnect(owner, nullptr, this, nullptr);
     disconnect(this, nullptr, m_submission.get(), nullptr);
     m_submission->setInvoiceWatch({});
@@ -149,6 +152,7 @@ void CartController::onInit()
     registry.putShared<SaleHolding>(m_holding, true);
     registry.putShared<OrderSubmission>(m_submission, true);
     registry.putShared<SaleLoyalty>(m_loyalty, true);
+    registry.putShared<TableSale>(m_tableSale, true);
 }
 
 void CartController::onClose()
@@ -168,6 +172,8 @@ void CartController::onClose()
         registry.remove<OrderSubmission>(true);
     if (registry.tryFind<SaleLoyalty>() == m_loyalty.get())
         registry.remove<SaleLoyalty>(true);
+    if (registry.tryFind<TableSale>() == m_tableSale.get())
+        registry.remove<TableSale>(true);
 }
 
 void CartController::ensureRegistered()
@@ -211,7 +217,9 @@ StockCheckCart stockCheckCartOfSale()
     return cart ? stockCheckCartOf(*cart) : StockCheckCart{};
 }
 
-StockCheckCart stockCheckCartOf(const CartController &cart)
+StockCheckCart stockCheckCartOf(const CartController &cart) { return stockCheckCartOf(*cart.sale(), cart.selectedTable()); }
+
+StockCheckCart stockCheckCartOf(const Sale &cart, const BulkTables &table)
 {
     StockCheckCart state;
     // One look-up per line: its quantity and its add-ons together.
@@ -227,7 +235,7 @@ StockCheckCart stockCheckCartOf(const CartController &cart)
     };
     read(cart.productLines(), state.cartProductItem, state.cartProductAddons);
     read(cart.variantLines(), state.cartVariantItem, state.cartVariantAddons);
-    const Json kots = cart.selectedTable().raw.value("pendingKots", Json());
+    const Json kots = table.raw.value("pendingKots", Json());
     if (kots.is_array() && !kots.empty()) {
         QList<KOT> list;
         for (const Json &k : kots)

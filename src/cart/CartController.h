@@ -27,8 +27,8 @@
 #include "cart/SalePayment.h"
 #include "cart/SaleTable.h"
 #include "cart/SaleTotals.h"
+#include "cart/TableSale.h"
 #include "checkout/CustomerForm.h"
-#include "tables/KotBodies.h"
 #include "tables/TableFields.h"
 
 #include <QCoroTask>
@@ -107,7 +107,7 @@ class CartController : public QObject, public SaleActions
     KV_FORWARD_PROPERTY(QString, kotRemarkController, setKotRemarkController, m_table)
     KV_FORWARD_PROPERTY(QString, kotEditQtyController, setKotEditQtyController, m_table)
     Q_PROPERTY(QString specialInstructionsController READ specialInstructionsController WRITE setSpecialInstructionsController NOTIFY specialInstructionsControllerChanged)
-    // The open tickets' loading flag, of tables/KotActions.
+    // The open tickets' loading flag (cart/TableSale, of tables/KotActions).
     Q_PROPERTY(bool isKotListLoading READ isKotListLoading NOTIFY isKotListLoadingChanged)
     KV_FORWARD_PROPERTY(bool, isCreatingKot, setIsCreatingKot, m_table)
     KV_FORWARD_PROPERTY(QString, pendingPaymentOption, setPendingPaymentOption, m_payment)
@@ -126,8 +126,8 @@ class CartController : public QObject, public SaleActions
     KV_FORWARD_READONLY_PROPERTY(QString, confirmationQuestion, setConfirmationQuestion, m_submission)
     KV_FORWARD_READONLY_PROPERTY(bool, invoiceOpen, setInvoiceOpen, m_submission)
     KV_FORWARD_READONLY_PROPERTY(bool, orderInDoubt, setOrderInDoubt, m_submission)
-    // A ticket whose reply was lost: the kitchen may have it (looked up before it is sent again).
-    KV_READONLY_PROPERTY(bool, kotInDoubt, setKotInDoubt, false)
+    // A ticket whose reply was lost: the kitchen may have it (cart/TableSale looks it up before a resend).
+    KV_FORWARD_READONLY_PROPERTY(bool, kotInDoubt, setKotInDoubt, m_tableSale)
     KV_FORWARD_READONLY_PROPERTY(QString, storedDoubtNotice, setStoredDoubtNotice, m_submission)
     KV_FORWARD_READONLY_PROPERTY(bool, orderConfirming, setOrderConfirming, m_submission)
     // checkout panel state kept with the sale, and the loyalty schemes of the customer
@@ -239,7 +239,7 @@ public:
     QCoro::Task<> removeItemByKey(QString key) override;
     QCoro::Task<> deleteItem(Product product, std::optional<Variants> variant, Cart line);
     void deleteItemIgnoreUnit(const QString &key);
-    QCoro::Task<> setCartItems(QList<Product> products);
+    QCoro::Task<> setCartItems(QList<Product> products) override;
     QCoro::Task<> setCartItems() { return setCartItems(m_cartProducts); }
     QCoro::Task<> recalculateCartForPriceCategory();
     void getCartItem();
@@ -255,7 +255,7 @@ public:
     // ---- totals --------------------------------------------------------------------------------
     // Restarts the 120 ms debounce; only the last call within it counts.
     void scheduleGrandTotal(std::optional<double> collected = std::nullopt);
-    QCoro::Task<> calculateGrandTotal(std::optional<double> collected = std::nullopt);
+    QCoro::Task<> calculateGrandTotal(std::optional<double> collected = std::nullopt) override;
     Q_INVOKABLE void updateDiscount(double amount) override;
     // Re-applies the bill discount to the current item total.
     void reapplyBillDiscount();
@@ -290,9 +290,10 @@ public:
     QList<QPair<qint64, bool>> selectedKotIds() const { return m_table->selectedKotIds(); }
     void setSelectedKot(qint64 kotId, bool selected) { m_table->setSelectedKot(kotId, selected); }
     const std::optional<OrderModel> &orderBeingEdited() const { return m_sale->orderBeingEdited(); }
-    // The open tickets (tables/KotActions).
-    const QList<KOT> &kotList() const;
-    bool isKotListLoading() const;
+    // The table sale's operations (cart/TableSale); the open tickets are tables/KotActions'.
+    TableSale *tableSale() const { return m_tableSale.get(); }
+    const QList<KOT> &kotList() const { return m_tableSale->kotList(); }
+    bool isKotListLoading() const { return m_tableSale->isKotListLoading(); }
     void setPaymentSplit(QList<SplitPaymentMethod> split) { m_payment->setPaymentSplit(std::move(split)); }
     const QList<SplitPaymentMethod> &paymentSplit() const { return m_payment->paymentSplit(); }
 
@@ -323,9 +324,9 @@ public:
     {
         return m_submission->buildAppointmentBody(appointmentId, amountCollectedText, attachmentUrls);
     }
-    Json buildKotBody(qint64 kotNo) const { return m_submission->buildKotBody(kotNo); }
-    OrderBodySale bodySale() const { return m_submission->bodySale(); }
-    static Json buildKotUpdateBody(const KOT &kot, const QString &storeId) { return KotBodies::update(kot, storeId); }
+    Json buildKotBody(qint64 kotNo) const { return m_tableSale->buildKotBody(kotNo); }
+    OrderBodySale bodySale() const override { return m_submission->bodySale(); }
+    static Json buildKotUpdateBody(const KOT &kot, const QString &storeId) { return TableSale::buildKotUpdateBody(kot, storeId); }
     static std::optional<QDateTime> parseOrderDate(const QString &dateText, const QString &timeText)
     {
         return OrderSubmission::parseOrderDate(dateText, timeText);
@@ -340,11 +341,11 @@ public:
     HoldCart heldFormOfSale() const override { return heldFormOfCart(); }
     QCoro::Task<> restoreHeldForm(HoldCart cart) override { return restoreCart(std::move(cart)); }
     void recountHeldCarts() override { getHoldCartCount(); }
-    qint64 ticketDoubtRow() const override { return m_kotDoubtRow; }
+    qint64 ticketDoubtRow() const override { return m_tableSale->kotDoubtRow(); }
     QCoro::Task<std::optional<orderreconcile::Result>> lookUpTicket(Json body, QDateTime sentAt,
                                                                     QSet<qint64> known) override
     {
-        return lookUpSentKot(std::move(body), std::move(sentAt), std::move(known));
+        return m_tableSale->lookUpSentKot(std::move(body), std::move(sentAt), std::move(known));
     }
     QCoro::Task<> reloadTickets() override { return getKotList(); }
     QCoro::Task<> applyAutoCharges() override { return applyAutoChargesOnInit(); }
@@ -363,25 +364,37 @@ public:
     // The customer types the cart offers: the saved cart settings' list, else the master list.
     void loadCustomerTypesFromSettings() override;
 
-    QCoro::Task<BaseResponse> createKot();
+    QCoro::Task<BaseResponse> createKot() { return m_tableSale->createKot(); }
     QCoro::Task<BaseResponse> updateKot(KOT kot, int index, std::optional<QString> remark,
                                         std::optional<qint64> enteredQuantity = std::nullopt,
-                                        bool refreshTableList = true);
+                                        bool refreshTableList = true)
+    {
+        return m_tableSale->updateKot(std::move(kot), index, std::move(remark), enteredQuantity, refreshTableList);
+    }
     QCoro::Task<BaseResponse> deleteKotById(qint64 kotId, std::optional<qint64> variantId, qint64 productId,
-                                            qint64 quantity);
-    static double calculateTotalKot(const BulkTables &table) { return tablefields::runningTotal(table); }
+                                            qint64 quantity)
+    {
+        return m_tableSale->deleteKotById(kotId, variantId, productId, quantity);
+    }
+    static double calculateTotalKot(const BulkTables &table) { return TableSale::calculateTotalKot(table); }
     QCoro::Task<> addPendingKotItemsToCart(BulkTables table);
     QCoro::Task<> loadOrderOrTableDataIntoCart(bool editFlag, std::optional<OrderModel> order, BulkTables table);
     QCoro::Task<> setOrderEditData(OrderModel order) override;
-    QCoro::Task<> getKotList();
+    QCoro::Task<> getKotList() { return m_tableSale->getKotList(); }
 
-    QCoro::Task<bool> markTablePaid(BulkTables table);
-    Json buildMarkTablePaidBody(const BulkTables &table) const;
-    void toggleCheckbox(std::optional<bool> value) { setPrintBillOnPayment(value.value_or(false)); }
-    void toggleDelCheckbox(std::optional<bool> value) { setDeleteTempTableOnPayment(value.value_or(false)); }
+    QCoro::Task<bool> markTablePaid(BulkTables table) { return m_tableSale->markTablePaid(std::move(table)); }
+    Json buildMarkTablePaidBody(const BulkTables &table) const { return m_tableSale->buildMarkTablePaidBody(table); }
+    void toggleCheckbox(std::optional<bool> value) { m_tableSale->toggleCheckbox(value); }
+    void toggleDelCheckbox(std::optional<bool> value) { m_tableSale->toggleDelCheckbox(value); }
     QCoro::Task<bool> switchOrderToTableDineIn(bool needToMakeTablePending, qint64 orderId, qint64 tableId,
-                                               qint64 tableNo) override;
-    QCoro::Task<double> tablecharges(QString tableId, QString storeId, qint64 tableNo);
+                                               qint64 tableNo) override
+    {
+        return m_tableSale->switchOrderToTableDineIn(needToMakeTablePending, orderId, tableId, tableNo);
+    }
+    QCoro::Task<double> tablecharges(QString tableId, QString storeId, qint64 tableNo)
+    {
+        return m_tableSale->tablecharges(std::move(tableId), std::move(storeId), tableNo);
+    }
 
     // ---- held carts (cart/SaleHolding parks and restores; these forward to it) -------------------------
     SaleHolding *holding() const { return m_holding.get(); }
@@ -531,24 +544,11 @@ private:
     QPair<qsizetype, double> m_pendingLines{-1, 0};
     QPair<qsizetype, double> linesSignature() const;
     Timer *m_totalsTimer = nullptr;
-    bool m_kotInFlight = false;
     int m_builtMenu = 0;
     bool m_builtGst = false;
     std::shared_ptr<SaleHolding> m_holding;
-    // The ticket in doubt: its body, its fingerprint (without its random number), when it was sent, the
-    // tickets the list held before (never it), its row in the store file.
-    Json m_kotInDoubtBody;
-    QByteArray m_kotFingerprint;
-    QDateTime m_kotSentAt;
-    QSet<qint64> m_kotKnownIds;
-    qint64 m_kotDoubtRow = 0;
-    // A ticket the server holds: the lists reloaded, the lines rebuilt, the envelope of the ticket.
-    QCoro::Task<BaseResponse> kotCreated(Json kot);
-    void followKots();
-    void keepKotDoubt(const Json &body);
-    void endKotDoubt();
-    // The ticket a create may have made; `known`: tickets listed before it was sent (never it).
-    QCoro::Task<std::optional<orderreconcile::Result>> lookUpSentKot(Json body, QDateTime sentAt, QSet<qint64> known);
+    // The table sale (its tickets, the ticket in doubt, the table's bill); made with the engine.
+    std::shared_ptr<TableSale> m_tableSale;
     // The order road and the loyalty schemes; the invoice's close relayed both ways (a guard stops the echo).
     std::shared_ptr<OrderSubmission> m_submission;
     std::shared_ptr<SaleLoyalty> m_loyalty;

@@ -2,10 +2,12 @@
 // What the cart's order, KOT, table and loading files share: the table record's fields (from tables/), the
 // text and payment helpers, and the one road its requests are sent by.
 
-#include "cart/CartController.h"
+#include "cart/Cart.h"
+#include "core/Json.h"
 #include "i18n/LocalString.h"
 #include "net/BaseResponse.h"
 #include "net/HttpTypes.h"
+#include "orders/OrderCharges.h"
 #include "tables/TableFields.h"
 
 #include <QCoroTask>

@@ -2,10 +2,13 @@
 // The cart as the stock checks read it: its lines with their add-ons and the selected table's pending
 // KOTs (what an add-on's stock is already used by).
 
+#include "orders/BulkTableResponse.h"
 #include "stock/StockManager.h"
 
 class CartController;
+class Sale;
 
 StockCheckCart stockCheckCartOf(const CartController &cart);
+StockCheckCart stockCheckCartOf(const Sale &sale, const BulkTables &table);
 // The same of the sale in progress; empty before the cart engine is registered.
 StockCheckCart stockCheckCartOfSale();

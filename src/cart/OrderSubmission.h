@@ -84,7 +84,6 @@ public:
     Json buildEditBody() const;
     Json buildAppointmentBody(const QString &appointmentId, const QString &amountCollectedText,
                               const QStringList &attachmentUrls) const;
-    Json buildKotBody(qint64 kotNo) const;
     // The sale as those bodies read it (cart/OrderBodies).
     OrderBodySale bodySale() const;
     // The first of the seven order date formats that parses the date and time texts.

@@ -111,4 +111,3 @@ Json OrderSubmission::buildAppointmentBody(const QString &appointmentId, const Q
     return orderbodies::appointment(bodySale(), appointmentId, amountCollectedText, attachmentUrls);
 }
 
-Json OrderSubmission::buildKotBody(qint64 kotNo) const { return orderbodies::kot(bodySale(), kotNo); }

@@ -4,6 +4,7 @@
 
 #include "cart/HoldCart.h"
 #include "cart/OrderReconcile.h"
+#include "cart/OrderBodies.h"
 #include "cart/SaleLine.h"
 #include "orders/OrderCharges.h"
 #include "orders/OrderModel.h"
@@ -84,4 +85,10 @@ public:
     virtual QCoro::Task<> reloadTickets() = 0;
     // The store's automatic charges applied to the new sale.
     virtual QCoro::Task<> applyAutoCharges() = 0;
+
+    // ---- tables and KOTs: what a ticket reads and rebuilds ----
+    // The totals worked out again; the lines rebuilt from `products`; the sale as the bodies read it.
+    virtual QCoro::Task<> calculateGrandTotal(std::optional<double> collected = std::nullopt) = 0;
+    virtual QCoro::Task<> setCartItems(QList<Product> products) = 0;
+    virtual OrderBodySale bodySale() const = 0;
 };

@@ -10,6 +10,7 @@
 #include "cart/Sale.h"
 #include "cart/SalePayment.h"
 #include "cart/SaleTable.h"
+#include "cart/TableSale.h"
 #include "checkout/CustomerForm.h"
 #include "catalog/UnitHelper.h"
 #include "contacts/ContactsBook.h"
@@ -155,6 +156,7 @@ CartController *CheckoutPanel::cart() const { return m_cart.data(); }
 Sale *CheckoutPanel::sale() { return Sale::current(); }
 SalePayment *CheckoutPanel::payment() { return SalePayment::current(); }
 SaleTable *CheckoutPanel::saleTable() { return SaleTable::current(); }
+TableSale *CheckoutPanel::tableSale() { return TableSale::current(); }
 
 void CheckoutPanel::connectSources()
 {
@@ -304,10 +306,10 @@ QCoro::Task<> CheckoutPanel::loadTableCharge()
 {
     QPointer<CheckoutPanel> self(this);
     const std::optional<qint64> id = tableId();
-    if (!hasTable() || !id || !cart())
+    TableSale *table = tableSale();
+    if (!hasTable() || !id || !table)
         co_return;
-    QPointer<CartController> c = cart();
-    co_await c->tablecharges(QString::number(*id), storeIdText(), tableNo());
+    co_await table->tablecharges(QString::number(*id), storeIdText(), tableNo());
 }
 
 QCoro::Task<> CheckoutPanel::applyAutoChargesOnTypeChange()
@@ -968,7 +970,9 @@ QCoro::Task<> CheckoutPanel::runKot(bool print)
     setBusy(true);
     Utils::showLoading();
     try {
-        const BaseResponse r = co_await c->createKot();
+        BaseResponse r;
+        if (TableSale *kots = tableSale())
+            r = co_await kots->createKot();
         if (r.ok() && c) {
             const qint64 kotId = r.data.is_object() ? json::lenient::toInt(r.data, "id") : 0;
             saleTable()->setKotRemarkController({});

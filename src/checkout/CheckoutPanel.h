@@ -24,6 +24,7 @@ class CartController;
 class Sale;
 class SalePayment;
 class SaleTable;
+class TableSale;
 struct Cart;
 
 // Pure rules of the panel, kept apart so that they can be checked on their own.
@@ -219,6 +220,7 @@ private:
     static Sale *sale();
     static SalePayment *payment();
     static SaleTable *saleTable();
+    static TableSale *tableSale();
     void connectSources();
     void kotToOrderFlow();
     void beginOrder(int printIndex);

@@ -7,6 +7,7 @@
 #include "shell/CartSettingsSource.h"
 #include "shell/HomeRepo.h"
 #include "shell/MilkAccessSource.h"
+#include "tables/KotActions.h"
 #include "ui/Utils.h"
 
 #include <QDebug>
@@ -170,6 +171,12 @@ void HomeController::setStoreServiceProviderFlag(std::function<bool()> flag)
 HomeController::HomeController(std::shared_ptr<HomeRepo> repo, QObject *parent)
     : QObject(parent), m_repo(repo ? std::move(repo) : std::make_shared<RestHomeRepo>())
 {
+    // A loaded list of open tickets that is not empty shows the home screen as the grid.
+    KotActions *kots = KotActions::instance();
+    connect(kots, &KotActions::kotListLoaded, this, [this, kots] {
+        if (!kots->kotList().isEmpty())
+            setIsGridView(true);
+    });
 }
 
 HomeController::~HomeController() = default;

@@ -1,8 +1,7 @@
 #pragma once
 // The store's running kitchen tickets as the board and the cart act on them (a service; no QML
-// registration): the list of open KOTs with its loading flag, and the removal of a ticket's items. The
-// cart engine shows the list under its old names; creating and updating a ticket stay with the sale, whose
-// lines and totals they change.
+// registration): the list of open KOTs with its loading flag, and the removal of a ticket's items. Creating
+// and updating a ticket are cart/TableSale's (they read and rebuild the sale's lines and totals).
 
 #include "core/Property.h"
 #include "net/BaseResponse.h"

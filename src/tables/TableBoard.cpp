@@ -6,6 +6,7 @@
 #include "cart/Sale.h"
 #include "cart/SalePayment.h"
 #include "cart/SaleTable.h"
+#include "cart/TableSale.h"
 #include "catalog/UnitConverter.h"
 #include "catalog/UnitHelper.h"
 #include "core/Navigator.h"
@@ -82,7 +83,7 @@ bool hasCustomer(const OrderModel &o)
 QString textOf(const Json &v) { return v.is_string() ? json::qs(v.get<std::string>()) : QString(); }
 
 // The open bill as the settlement leaves it: collected, paid by the chosen method, less a discount given.
-OrderModel settledBill(const OrderModel &open, const CartController &c)
+OrderModel settledBill(const OrderModel &open, const SalePayment &c, double discount)
 {
     Json j = OrderScreens::recordOf(open);
     bool ok = false;
@@ -96,7 +97,7 @@ OrderModel settledBill(const OrderModel &open, const CartController &c)
         for (const SplitPaymentMethod &p : c.paymentSplit())
             split.push_back(p.toJson());
     j["paymentSplit"] = split;
-    if (const double off = c.discount(); off != 0) {
+    if (const double off = discount; off != 0) {
         const double bill = OrderPriceSummary::of(open).grandTotal - off;
         j["discount"] = open.discount.value_or(0) + off;
         j["grandTotal"] = bill;
@@ -146,6 +147,7 @@ CartController *TableBoard::cart() const { return Registry::instance().tryFind<C
 Sale *TableBoard::sale() { return Sale::current(); }
 SalePayment *TableBoard::payment() { return SalePayment::current(); }
 SaleTable *TableBoard::saleTable() { return SaleTable::current(); }
+TableSale *TableBoard::tableSale() { return TableSale::current(); }
 
 std::optional<QString> TableBoard::selectedCategory() const
 {
@@ -817,20 +819,20 @@ void TableBoard::settle(bool printBill) { detach(drop(settleTask(printBill)), "S
 QCoro::Task<bool> TableBoard::settleTask(bool printBill)
 {
     QPointer<TableBoard> self(this);
-    QPointer<CartController> c = cart();
-    if (!c || !m_paymentTable)
+    QPointer<TableSale> ts = tableSale();
+    if (!ts || !payment() || !sale() || !m_paymentTable)
         co_return false;
     const BulkTables table = *m_paymentTable;
     // The bill printed at settlement carries what was settled, so it shows no due once paid.
     std::optional<OrderModel> settled;
     if (printBill && table.lastOrder)
-        settled = settledBill(*table.lastOrder, *c);
-    const bool ok = co_await c->markTablePaid(table);
+        settled = settledBill(*table.lastOrder, *payment(), sale()->discount());
+    const bool ok = co_await ts->markTablePaid(table);
     if (ok && settled)
         if (auto *printer = Registry::instance().tryFind<PrinterController>())
             detach(printer->printOrder(*settled), "Print bill");
-    if (c)
-        payment()->setPendingPaymentOption(QStringLiteral("Complete Payment"));
+    if (SalePayment *paid = payment())
+        paid->setPendingPaymentOption(QStringLiteral("Complete Payment"));
     if (self)
         Q_EMIT closeDialogsRequested();
     co_return ok;
@@ -904,7 +906,7 @@ QCoro::Task<> TableBoard::stepTask(QString key, KOT kot, int lineIndex, std::opt
 {
     Q_UNUSED(key);
     QPointer<TableBoard> self(this);
-    QPointer<CartController> c = cart();
+    QPointer<TableSale> c = tableSale();
     if (!c)
         co_return;
     if (overlay)
@@ -943,7 +945,7 @@ bool TableBoard::submitLineEdit(int kotIndex, int lineIndex, const QString &quan
         ToastBus::show(QStringLiteral("Item Quantity can not be 0 or delete the item"));
         return false;
     }
-    CartController *c = cart();
+    TableSale *c = tableSale();
     if (!c)
         return true;
     saleTable()->setKotEditQtyController(quantityText);
@@ -952,7 +954,7 @@ bool TableBoard::submitLineEdit(int kotIndex, int lineIndex, const QString &quan
         return true;
     const std::optional<qint64> entered = q == current ? std::nullopt : std::optional<qint64>(q);
     QPointer<TableBoard> self(this);
-    auto task = [](QPointer<TableBoard> self, QPointer<CartController> c, KOT kot, int index, QString remark,
+    auto task = [](QPointer<TableBoard> self, QPointer<TableSale> c, KOT kot, int index, QString remark,
                    std::optional<qint64> entered) -> QCoro::Task<> {
         const BaseResponse r = co_await c->updateKot(kot, index, remark, entered, entered.has_value());
         if (!self || !self->m_kotTable || !r.ok())
@@ -979,7 +981,7 @@ void TableBoard::deleteLine(int kotIndex, int lineIndex) { detach(drop(deleteLin
 QCoro::Task<bool> TableBoard::deleteLineTask(int kotIndex, int lineIndex)
 {
     QPointer<TableBoard> self(this);
-    QPointer<CartController> c = cart();
+    QPointer<TableSale> c = tableSale();
     if (!c || !can("kot", "delete") || !m_kotTable || kotIndex < 0 || kotIndex >= m_kotTable->pendingKots.size())
         co_return false;
     const KOT kot = m_kotTable->pendingKots[kotIndex];

@@ -25,6 +25,7 @@ class CartController;
 class Sale;
 class SalePayment;
 class SaleTable;
+class TableSale;
 
 class TableBoard : public QObject
 {
@@ -188,6 +189,8 @@ private:
     static Sale *sale();
     static SalePayment *payment();
     static SaleTable *saleTable();
+    // The table sale's ticket and settlement operations.
+    static TableSale *tableSale();
     std::optional<QString> selectedCategory() const;
     QCoro::Task<> stepTask(QString key, KOT kot, int lineIndex, std::optional<QString> remark, qint64 quantity,
                            bool overlay, qint64 shownBefore);

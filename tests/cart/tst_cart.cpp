@@ -10,6 +10,7 @@
 #include "cart/HeldCarts.h"
 #include "cart/OrderSubmission.h"
 #include "cart/SaleLoyalty.h"
+#include "cart/TableSale.h"
 #include "core/BoxStore.h"
 #include "core/Clock.h"
 #include "core/Preferences.h"
@@ -18,6 +19,7 @@
 #include "i18n/LocalString.h"
 #include "catalog/UnitConverter.h"
 #include "net/SessionManager.h"
+#include "tables/KotActions.h"
 
 #include <QScopeGuard>
 #include <QCoreApplication>
@@ -780,6 +782,77 @@ private slots:
         QVERIFY(!cart->isLoyaltyDiscountApplied());
         QCOMPARE(cart->discount(), 0.0);
         QCOMPARE(loyalty.count(), 3);
+    }
+
+    // The table sale's state and operations under the engine's names for QML: what the service changes, the
+    // engine reads and signals (once), with no help from the engine.
+    void tableSaleUnderTheEnginesNames_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("ticket in doubt") << QByteArray("kotInDoubt") << QVariant(true);
+        QTest::newRow("tickets loading") << QByteArray("isKotListLoading") << QVariant(true);
+        QTest::newRow("bill printed on payment") << QByteArray("printBillOnPayment") << QVariant(true);
+        QTest::newRow("temporary table kept") << QByteArray("deleteTempTableOnPayment") << QVariant(false);
+    }
+    void tableSaleUnderTheEnginesNames()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QVariant, expected);
+        fresh();
+        TableSale *service = cart->tableSale();
+        const QHash<QByteArray, std::function<void()>> act{
+            {"kotInDoubt", [service] { service->setKotInDoubt(true); }},
+            {"isKotListLoading", [] { KotActions::instance()->setIsKotListLoading(true); }},
+            {"printBillOnPayment", [service] { service->toggleCheckbox(true); }},
+            {"deleteTempTableOnPayment", [service] { service->toggleDelCheckbox(false); }},
+        };
+        const auto reset = qScopeGuard([] { KotActions::instance()->setIsKotListLoading(false); });
+        const QMetaProperty engine = cart->metaObject()->property(cart->metaObject()->indexOfProperty(name));
+        QVERIFY(engine.isValid() && engine.hasNotifySignal());
+        QVERIFY(cart->property(name) != expected);
+        QSignalSpy changed(cart.get(), engine.notifySignal());
+        act.value(name)();
+        QCOMPARE(cart->property(name), expected);
+        QCOMPARE(changed.count(), 1);
+    }
+
+    // The table sale is registered and dropped with the engine; each engine's reads its own sale (the ticket
+    // and the settlement bodies), and the open tickets' changes reach the engine through it.
+    void tableSaleIsTheEnginesTableSale()
+    {
+        auto &registry = Registry::instance();
+        QVERIFY(!TableSale::current());
+        auto *registered = registry.put(std::make_unique<CartController>());
+        QCOMPARE(TableSale::current(), registered->tableSale());
+        registry.remove<CartController>(true);
+        QVERIFY(!TableSale::current());
+
+        fresh();
+        QVERIFY(run(cart->addItem(product(3, 50, 0), std::nullopt, 2, {})));
+        BulkTables t;
+        t.id = 7;
+        t.raw = parse(R"({"id":7,"tableNo":7,"tableName":"T7","lastOrderId":70,"lastOrder":{"grandTotal":100}})");
+        cart->setSelectedTable(t);
+        cart->setPaymentMethod(QStringLiteral("UPI"));
+        cart->setAmountCollectedController(QStringLiteral("120"));
+        CartController other;
+        TableSale *service = cart->tableSale();
+        QVERIFY(service != other.tableSale());
+        const Json kot = service->buildKotBody(9);
+        QCOMPARE(json::dumpText(kot["tableName"]), QStringLiteral("\"T7\""));
+        QCOMPARE(kot["kotItems"].size(), size_t(1));
+        QCOMPARE(json::dumpText(kot), json::dumpText(cart->buildKotBody(9)));
+        QVERIFY(other.tableSale()->buildKotBody(9)["kotItems"].empty());
+        const Json paid = service->buildMarkTablePaidBody(t);
+        QCOMPARE(json::dumpText(paid["paymentMethod"]), QStringLiteral("\"UPI\""));
+        QCOMPARE(paid["amountCollected"].get<double>(), 120.0);
+        QCOMPARE(paid["grandTotal"].get<double>(), 100.0);
+        QCOMPARE(json::dumpText(other.tableSale()->buildMarkTablePaidBody(t)["paymentMethod"]), QStringLiteral("\"CASH\""));
+
+        QSignalSpy kots(cart.get(), &CartController::kotListChanged);
+        KotActions::instance()->replaceKot(KOT{});
+        QCOMPARE(kots.count(), 1);
     }
 
     void emptyCartTotals()

@@ -22,6 +22,7 @@
 #include "net/SessionManager.h"
 #include "orders/OrderModel.h"
 #include "shell/AdminPinHelper.h"
+#include "shell/HomeController.h"
 #include "store/StoreController.h"
 #include "tables/KotActions.h"
 #include "tables/TableBoard.h"
@@ -742,6 +743,29 @@ private slots:
     // ---- KOT panel ---------------------------------------------------------------------------------
 
     // Each line has its own pending update; a raise beyond the stock is refused and the line goes back.
+    // A loaded list of open tickets turns the home screen to its grid; a list with none leaves it as it is.
+    void openTicketsShowTheHomeGrid_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("a ticket open") << true;
+        QTest::newRow("none open") << false;
+    }
+    void openTicketsShowTheHomeGrid()
+    {
+        QFETCH(bool, open);
+        if (open)
+            sendKot(6, 6, "Herbal Shampoo", 1, 165);
+        else
+            QVERIFY(backend.queueAnswer(QString("kot/getKotList/") + demo::kStoreId, 200,
+                                        json::parse(QByteArray(R"({"status":true,"data":{"data":[],"totalPages":1}})"))));
+        HomeController home;
+        home.setIsGridView(false);
+        KotActions *kots = KotActions::instance();
+        run(kots->loadKotList());
+        QCOMPARE(kots->kotList().isEmpty(), !open);
+        QCOMPARE(home.isGridView(), open);
+    }
+
     // A ticket's line removed from the KOT panel: the open tickets and the board's tables are loaded again
     // (the cart shows the same list under its old names); a refused removal changes nothing.
     void kotLineRemoval_data()

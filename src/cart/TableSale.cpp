@@ -1,19 +1,20 @@
-// KOT actions (create, update, delete, the running list, the ticket in doubt) and table settlement.
-#include "cart/CartController.h"
+// The table sale's operations: tickets (create, update, delete, the ticket in doubt), the open tickets, the
+// table's charge and its settlement.
+#include "cart/TableSale.h"
 
+#include "cart/CartRequests.h"
+#include "cart/CartStockState.h"
+#include "cart/OrderBodies.h"
+#include "cart/Sale.h"
+#include "cart/SaleLoader.h"
+#include "cart/SalePayment.h"
+#include "cart/SaleTable.h"
 #include "catalog/CatalogListing.h"
-#include "catalog/InventoryRepo.h"
-#include "tables/KotActions.h"
-#include "tables/TableRepo.h"
-#include "tables/TableService.h"
-#include "catalog/UnitHelper.h"
 #include "core/Clock.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "db/DatabaseService.h"
 #include "db/daos/InDoubtDao.h"
-#include "db/repositories/LocalOrderRepository.h"
-#include "db/repositories/OrderRecord.h"
 #include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
@@ -22,37 +23,34 @@
 #include "net/SessionManager.h"
 #include "notify/NotifySetup.h"
 #include "orders/OrderJson.h"
-#include "orders/OrderRepo.h"
-#include <QCryptographicHash>
-#include <QSet>
-#include <QUuid>
-#include "shell/HomeController.h"
 #include "stock/StockManager.h"
-#include "cart/CartStockState.h"
+#include "store/StoreRepo.h"
+#include "tables/KotActions.h"
+#include "tables/KotBodies.h"
+#include "tables/TableFields.h"
+#include "tables/TableRepo.h"
+#include "tables/TableService.h"
+#include "ui/Utils.h"
+
+#include <QCryptographicHash>
+#include <QPointer>
+#include <QRandomGenerator>
 
 #include <algorithm>
-#include "store/StoreRepo.h"
-#include "ui/Utils.h"
-#include "cart/CartRequests.h"
-
-#include <QCoreApplication>
-#include <QLocale>
-#include <QThread>
-#include <QCoroSignal>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QMetaMethod>
-#include <QPointer>
-#include <QFile>
-#include <QRandomGenerator>
-#include <QStandardPaths>
-#include <QSysInfo>
-#include <climits>
 
 using namespace cartmath;
 using namespace cartrequests;
 
 namespace {
+
+QString storeId() { return SessionManager().getSelectedStoreId().value_or(QString()); }
+
+// The sale's totals worked out again (nothing once the engine is gone).
+QCoro::Task<> grandTotal(Sale *sale)
+{
+    if (SaleActions *actions = sale->actions())
+        co_await actions->calculateGrandTotal();
+}
 
 QCoro::Task<> deleteTableThenReload(BulkTables table, QPointer<TableService> tables)
 {
@@ -68,17 +66,28 @@ TableService *storeTables() { return Registry::instance().tryFind<TableService>(
 
 } // namespace
 
+TableSale::TableSale(std::shared_ptr<Sale> sale, std::shared_ptr<SalePayment> payment,
+                     std::shared_ptr<SaleTable> table, QObject *parent)
+    : QObject(parent), m_sale(std::move(sale)), m_payment(std::move(payment)), m_table(std::move(table))
+{
+    KotActions *kots = KotActions::instance();
+    connect(kots, &KotActions::kotListChanged, this, &TableSale::kotListChanged);
+    connect(kots, &KotActions::isKotListLoadingChanged, this, &TableSale::isKotListLoadingChanged);
+}
+
+TableSale *TableSale::current() { return Registry::instance().tryFind<TableSale>(); }
+
 // ---- KOTs ----------------------------------------------------------------------------------------------
 
-QCoro::Task<BaseResponse> CartController::createKot()
+QCoro::Task<BaseResponse> TableSale::createKot()
 {
     // A second tap while a ticket is being sent sends nothing.
     if (m_kotInFlight)
         co_return cartresp::failure(QStringLiteral("KOT already being created"));
     m_kotInFlight = true;
-    setIsCreatingKot(true);
-    co_await calculateGrandTotal();
-    QPointer<CartController> self(this);
+    m_table->setIsCreatingKot(true);
+    co_await grandTotal(m_sale.get());
+    QPointer<TableSale> self(this);
     BaseResponse out;
     std::exception_ptr error;
     auto refuse = [&](const QString &text) {
@@ -87,9 +96,9 @@ QCoro::Task<BaseResponse> CartController::createKot()
     };
     try {
         ErrorLogger::logError(QStringLiteral("Create kot called"), {}, QStringLiteral("KOT"));
-        const Json number = tableField(m_selectedTable, "tableNo");
+        const Json number = tableField(m_table->selectedTable(), "tableNo");
         if (number.is_number_integer())
-            setTableNoController(QString::number(number.get<qint64>()));
+            m_table->setTableNoController(QString::number(number.get<qint64>()));
         Json body = buildKotBody(QRandomGenerator::global()->bounded(999999));
         // The ticket without its random number identifies it.
         Json same = body;
@@ -180,14 +189,14 @@ QCoro::Task<BaseResponse> CartController::createKot()
     if (!self)
         co_return out;
     m_kotInFlight = false;
-    setIsCreatingKot(false);
-    co_await calculateGrandTotal();
+    m_table->setIsCreatingKot(false);
+    co_await grandTotal(m_sale.get());
     if (error)
         std::rethrow_exception(error);
     co_return out;
 }
 
-QCoro::Task<BaseResponse> CartController::kotCreated(Json kot)
+QCoro::Task<BaseResponse> TableSale::kotCreated(Json kot)
 {
     playAudioSafely(QStringLiteral("sound/printer_sound.wav"), 100);
     ErrorLogger::logError(QStringLiteral("Create kot called and now created"), {}, QStringLiteral("KOT"));
@@ -197,12 +206,13 @@ QCoro::Task<BaseResponse> CartController::kotCreated(Json kot)
         startDetached(tables->reloadStoreTables(), this);
     if (auto *listing = CatalogListing::find())
         startDetached(listing->getProductList(false, 1), this);
-    co_await setCartItems(m_cartProducts);
+    if (SaleActions *actions = m_sale->actions())
+        co_await actions->setCartItems(m_sale->cartProducts());
     ToastBus::show(localText("kot_created"));
     co_return cartresp::success(localText("kot_created"), std::move(kot));
 }
 
-void CartController::keepKotDoubt(const Json &body)
+void TableSale::keepKotDoubt(const Json &body)
 {
     endKotDoubt();
     try {
@@ -213,7 +223,7 @@ void CartController::keepKotDoubt(const Json &body)
     }
 }
 
-void CartController::endKotDoubt()
+void TableSale::endKotDoubt()
 {
     setKotInDoubt(false);
     if (!m_kotDoubtRow)
@@ -225,10 +235,10 @@ void CartController::endKotDoubt()
     }
 }
 
-QCoro::Task<std::optional<orderreconcile::Result>> CartController::lookUpSentKot(Json body, QDateTime sentAt,
+QCoro::Task<std::optional<orderreconcile::Result>> TableSale::lookUpSentKot(Json body, QDateTime sentAt,
                                                                                 QSet<qint64> known)
 {
-    QPointer<CartController> self(this);
+    QPointer<TableSale> self(this);
     ToastBus::show(localText("kot_confirming"));
     constexpr int kMaxPages = 50, kPageSize = 100;
     orderreconcile::Result all;
@@ -239,7 +249,7 @@ QCoro::Task<std::optional<orderreconcile::Result>> CartController::lookUpSentKot
             q.insert(QStringLiteral("pageSize"), kPageSize);
             q.insert(QStringLiteral("page"), page);
             const HttpResponse reply = co_await BaseService().getData(
-                ApiRoutes::getKotList + ApiRoutes::encodeId(selectedStoreId()), true, q);
+                ApiRoutes::getKotList + ApiRoutes::encodeId(storeId()), true, q);
             if (!self)
                 co_return std::nullopt;
             const Json answer = reply.body();
@@ -280,7 +290,7 @@ QCoro::Task<std::optional<orderreconcile::Result>> CartController::lookUpSentKot
     co_return std::nullopt;
 }
 
-QCoro::Task<BaseResponse> CartController::updateKot(KOT kotIn, int index, std::optional<QString> remark,
+QCoro::Task<BaseResponse> TableSale::updateKot(KOT kotIn, int index, std::optional<QString> remark,
                                                     std::optional<qint64> enteredQuantity, bool refreshTableList)
 {
     // The ticket is edited as a copy; the caller's ticket changes only when the server took the change.
@@ -303,7 +313,7 @@ QCoro::Task<BaseResponse> CartController::updateKot(KOT kotIn, int index, std::o
             const qint64 pid = item.productId.toLongLong(&okId);
             std::optional<Product> product;
             if (okId)
-                product = co_await getProductFromApi(pid);
+                product = co_await SaleLoader::productById(pid);
             if (product) {
                 std::optional<Variants> variant;
                 if (item.variantId) {
@@ -336,7 +346,7 @@ QCoro::Task<BaseResponse> CartController::updateKot(KOT kotIn, int index, std::o
             }
             if (std::any_of(addOns.cbegin(), addOns.cend(), [](const AddOn &a) { return a.wantToManageStock; })) {
                 // What the cart and the table's KOTs use, less this item's own use.
-                AddonUsage usage = StockManager::calculateExistingAddonUsage(stockCheckCartOf(*this));
+                AddonUsage usage = StockManager::calculateExistingAddonUsage(stockCheckCartOf(*m_sale, m_table->selectedTable()));
                 AddonUsage others;
                 for (qint64 id : usage.ids()) {
                     double own = 0;
@@ -364,7 +374,7 @@ QCoro::Task<BaseResponse> CartController::updateKot(KOT kotIn, int index, std::o
         if (remark && *remark != item.remark)
             item.remark = *remark;
         bool ok = false;
-        const qint64 finalQty = enteredQuantity ? *enteredQuantity : kotEditQtyController().trimmed().toLongLong(&ok);
+        const qint64 finalQty = enteredQuantity ? *enteredQuantity : m_table->kotEditQtyController().trimmed().toLongLong(&ok);
         if (finalQty > 0) {
             item.quantity = QString::number(finalQty);
             item.price = numText(priceOf(item));
@@ -372,7 +382,7 @@ QCoro::Task<BaseResponse> CartController::updateKot(KOT kotIn, int index, std::o
         }
     }
     kot.kotItems = items;
-    const BaseResponse r = co_await cartSend(BaseService().putData(buildKotUpdateBody(kot, selectedStoreId()), ApiRoutes::appendId(ApiRoutes::updateKot, QString::number(kot.id.value_or(0)))));
+    const BaseResponse r = co_await cartSend(BaseService().putData(buildKotUpdateBody(kot, storeId()), ApiRoutes::appendId(ApiRoutes::updateKot, QString::number(kot.id.value_or(0)))));
     if (cartresp::accepted(r)) {
         if (refreshTableList)
             if (auto *tables = storeTables())
@@ -390,59 +400,55 @@ QCoro::Task<BaseResponse> CartController::updateKot(KOT kotIn, int index, std::o
                                                        : cartresp::messageOf(r));
 }
 
-QCoro::Task<BaseResponse> CartController::deleteKotById(qint64 kotId, std::optional<qint64> variantId,
+QCoro::Task<BaseResponse> TableSale::deleteKotById(qint64 kotId, std::optional<qint64> variantId,
                                                         qint64 productId, qint64 quantity)
 {
-    QPointer<CartController> self(this);
+    QPointer<TableSale> self(this);
     BaseResponse r = co_await KotActions::instance()->deleteKotItems(kotId, variantId, productId, quantity);
     if (self && r.ok()) {
         if (auto *listing = CatalogListing::find())
             startDetached(listing->getProductList(false, 1), this);
-        m_selectedKotIds.clear();
+        m_table->clearSelectedKots();
     }
     co_return r;
 }
 
-// The open tickets live in tables/KotActions; the cart shows them under its old names.
-void CartController::followKots()
+const QList<KOT> &TableSale::kotList() const { return KotActions::instance()->kotList(); }
+bool TableSale::isKotListLoading() const { return KotActions::instance()->isKotListLoading(); }
+
+QCoro::Task<> TableSale::getKotList() { co_await KotActions::instance()->loadKotList(); }
+
+Json TableSale::buildKotBody(qint64 kotNo) const
 {
-    KotActions *kots = KotActions::instance();
-    connect(kots, &KotActions::kotListChanged, this, &CartController::kotListChanged);
-    connect(kots, &KotActions::isKotListLoadingChanged, this, &CartController::isKotListLoadingChanged);
-    // A loaded list with open tickets shows the home screen as the grid.
-    connect(kots, &KotActions::kotListLoaded, this, [kots] {
-        if (!kots->kotList().isEmpty())
-            if (auto *home = Registry::instance().tryFind<HomeController>())
-                home->setIsGridView(true);
-    });
+    SaleActions *actions = m_sale->actions();
+    return actions ? orderbodies::kot(actions->bodySale(), kotNo) : Json::object();
 }
 
-const QList<KOT> &CartController::kotList() const { return KotActions::instance()->kotList(); }
-bool CartController::isKotListLoading() const { return KotActions::instance()->isKotListLoading(); }
+Json TableSale::buildKotUpdateBody(const KOT &kot, const QString &storeId) { return KotBodies::update(kot, storeId); }
 
-QCoro::Task<> CartController::getKotList() { co_await KotActions::instance()->loadKotList(); }
+double TableSale::calculateTotalKot(const BulkTables &table) { return tablefields::runningTotal(table); }
 
 // ---- tables --------------------------------------------------------------------------------------------
 
-Json CartController::buildMarkTablePaidBody(const BulkTables &table) const
+Json TableSale::buildMarkTablePaidBody(const BulkTables &table) const
 {
     bool ok = false;
-    const double collected = amountCollectedController().trimmed().toDouble(&ok);
+    const double collected = m_payment->amountCollectedController().trimmed().toDouble(&ok);
     const Json last = tableField(table, "lastOrder");
     Json b = Json::object();
     b["tableId"] = table.id ? Json(*table.id) : Json(nullptr);
     b["tableNo"] = tableField(table, "tableNo");
-    b["paymentMethod"] = json::ss(paymentMethod());
-    b["paymentSplit"] = splitList(paymentMethod(), m_paymentSplit);
+    b["paymentMethod"] = json::ss(m_payment->paymentMethod());
+    b["paymentSplit"] = splitList(m_payment->paymentMethod(), m_payment->paymentSplit());
     b["orderId"] = tableField(table, "lastOrderId");
-    b["storeId"] = json::ss(selectedStoreId());
+    b["storeId"] = json::ss(storeId());
     b["amountCollected"] = ok ? collected : 0.0;
-    b["discount"] = discount();
+    b["discount"] = m_sale->discount();
     b["grandTotal"] = last.is_object() ? numberOf(last.value("grandTotal", Json(0))) : 0.0;
     return b;
 }
 
-QCoro::Task<bool> CartController::markTablePaid(BulkTables table)
+QCoro::Task<bool> TableSale::markTablePaid(BulkTables table)
 {
     Utils::showLoading();
     const BaseResponse r = co_await cartSend(BaseService().postData(buildMarkTablePaidBody(table), ApiRoutes::markTablePaid, true));
@@ -465,14 +471,15 @@ QCoro::Task<bool> CartController::markTablePaid(BulkTables table)
             if (!cartresp::accepted(freed))
                 qWarning().noquote() << "❌ Merged table not freed:" << members[i].tableText() << cartresp::messageOf(freed);
         }
-        setPendingPaymentOption(QStringLiteral("Complete Payment"));
-        setDiscount(0);
-        startDetached(clearCart(), this);
+        m_payment->setPendingPaymentOption(QStringLiteral("Complete Payment"));
+        m_sale->setDiscount(0);
+        if (SaleActions *actions = m_sale->actions())
+            startDetached(actions->clearCart(), this);
         startDetached(getKotList(), this);
         if (auto *tables = storeTables()) {
             const Json type = tableField(table, "tableType");
             const bool temp = type.is_string() && json::qs(type.get<std::string>()).toUpper() == QLatin1String("TEMP");
-            if (deleteTempTableOnPayment() && temp) {
+            if (m_payment->deleteTempTableOnPayment() && temp) {
                 startDetached(deleteTableThenReload(table, tables), this);
             } else {
                 startDetached(tables->reloadStoreTables(), this);
@@ -488,7 +495,14 @@ QCoro::Task<bool> CartController::markTablePaid(BulkTables table)
     co_return ok;
 }
 
-QCoro::Task<bool> CartController::switchOrderToTableDineIn(bool needToMakeTablePending, qint64 orderId, qint64 tableId,
+void TableSale::toggleCheckbox(std::optional<bool> value) { m_payment->setPrintBillOnPayment(value.value_or(false)); }
+
+void TableSale::toggleDelCheckbox(std::optional<bool> value)
+{
+    m_payment->setDeleteTempTableOnPayment(value.value_or(false));
+}
+
+QCoro::Task<bool> TableSale::switchOrderToTableDineIn(bool needToMakeTablePending, qint64 orderId, qint64 tableId,
                                                            qint64 tableNo)
 {
     Utils::showLoading();
@@ -509,22 +523,22 @@ QCoro::Task<bool> CartController::switchOrderToTableDineIn(bool needToMakeTableP
     co_return cartresp::accepted(r);
 }
 
-QCoro::Task<double> CartController::tablecharges(QString tableId, QString storeId, qint64 tableNo)
+QCoro::Task<double> TableSale::tablecharges(QString tableId, QString storeId, qint64 tableNo)
 {
     // A table's charge belongs to the sale on that table: a page of another table (one still open behind the
     // board, or one whose answer comes after the sale moved on) does not charge this sale.
     const auto onThisTable = [this, tableId] {
-        return m_selectedTable.id && QString::number(*m_selectedTable.id) == tableId;
+        return m_table->selectedTable().id && QString::number(*m_table->selectedTable().id) == tableId;
     };
     if (!onThisTable())
         co_return 0.0;
-    QPointer<CartController> self(this);
+    QPointer<TableSale> self(this);
     // A merged group pays the charge of each of its tables, each at its own rate.
-    const QList<BulkTables> members = billedTablesOf(m_selectedTable);
+    const QList<BulkTables> members = billedTablesOf(m_table->selectedTable());
     double charge = 0, chargeTax = 0, ownRate = 0;
     for (const BulkTables &member : members) {
         // Named first: a temporary inside the awaited call's arguments is destroyed twice by GCC 12.
-        const bool selected = member.id == m_selectedTable.id;
+        const bool selected = member.id == m_table->selectedTable().id;
         const qint64 memberNo = selected ? tableNo : member.tableNo.value_or(0);
         const QString memberId = selected ? tableId : QString::number(member.id.value_or(0));
         StoreRepo repo;
@@ -545,9 +559,9 @@ QCoro::Task<double> CartController::tablecharges(QString tableId, QString storeI
     }
     // One table: its own rate; a group: the rate that gives the sum of the tables' taxes.
     const double rate = members.size() == 1 || charge <= 0 ? ownRate : chargeTax * 100.0 / charge;
-    setTableCharges(charge);
-    setTableChargesTaxRate(rate);
-    setTableChargesTax(round2(charge * rate / 100.0));
-    co_await calculateGrandTotal();
+    m_table->setTableCharges(charge);
+    m_table->setTableChargesTaxRate(rate);
+    m_table->setTableChargesTax(round2(charge * rate / 100.0));
+    co_await grandTotal(m_sale.get());
     co_return charge;
 }
