@@ -471,7 +471,7 @@ void CartScreenModel::open()
         qInfo().noquote() << "📊 Price category changed to: " + QString::number(menu);
         m_grid.setMenu(menu);
         if (m_cart)
-            detach(m_cart->recalculateCartForPriceCategory(), "Cart re-pricing");
+            detach(m_sale->recalculateCartForPriceCategory(), "Cart re-pricing");
         Q_EMIT chipsChanged();
     });
     const auto categoryRecords = [this] {
@@ -495,9 +495,9 @@ void CartScreenModel::open()
     connect(listing, &CatalogListing::isLoadingMoreChanged, this, &CartScreenModel::listingStateChanged);
     connect(m_sale, &Sale::linesChanged, this, &CartScreenModel::syncCartKeys);
     connect(m_sale, &Sale::isOrderModeChanged, this, &CartScreenModel::toolbarChanged);
+    connect(m_sale, &Sale::isEditModeChanged, this, &CartScreenModel::toolbarChanged);
     CartController *cart = m_cart;
-    for (auto sig : {&CartController::isEditModeChanged, &CartController::customerTypeChanged,
-                     &CartController::customerTypesChanged})
+    for (auto sig : {&CartController::customerTypeChanged, &CartController::customerTypesChanged})
         connect(cart, sig, this, &CartScreenModel::toolbarChanged);
     connect(cart, &CartController::selectedTableChanged, this, &CartScreenModel::toolbarChanged);
     connect(cart, &CartController::holdCartCountChanged, this, &CartScreenModel::holdCountChanged);
@@ -671,7 +671,7 @@ void CartScreenModel::switchMenuClearingCart(int id)
 {
     if (!m_cart || !m_listing || id == m_listing->selectedMenu())
         return;
-    m_cart->clearCartItems();
+    m_sale->clearCartItems();
     selectPriceCategory(id);
 }
 

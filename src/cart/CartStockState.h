@@ -5,7 +5,9 @@
 #include "stock/StockManager.h"
 
 class CartController;
+class Sale;
 
+StockCheckCart stockCheckCartOf(const Sale &sale);
 StockCheckCart stockCheckCartOf(const CartController &cart);
-// The same of the sale in progress; empty before the cart engine is registered.
+// The same of the sale in progress; empty before the cart module is up.
 StockCheckCart stockCheckCartOfSale();
