@@ -321,7 +321,6 @@ public:
     void clearCartItems() { m_sale->clearCartItems(); }
     Q_INVOKABLE void clearCustomerData() { m_sale->clearCustomerData(); }
     void exitEditMode() { m_sale->exitEditMode(); }
-    bool editing() const { return isEditMode(); }
 
     // ---- orders, tables, KOTs ------------------------------------------------------------------
     BulkTables selectedTable() const { return m_table->selectedTable(); }
@@ -467,7 +466,6 @@ Q_SIGNALS:
     void loyaltyChanged();
 
 private:
-    QCoro::Task<bool> runQueued(std::function<QCoro::Task<bool>()> work) { return m_sale->runQueued(std::move(work)); }
     QCoro::Task<> handleOrderSuccess(bool isFromCartPage, bool wasEditMode, bool hasCustomer, BaseResponse response,
                                      int printMode);
     QCoro::Task<> handlePrinting(OrderModel order, int printMode);

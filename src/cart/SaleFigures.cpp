@@ -1,8 +1,10 @@
 // The bill's totals: the debounce, the one calculation per change (its figures: cart/SaleTotals), the bill
 // discount; the other charges as the sale changes them (the list and its rules: cart/SaleCharges).
 #include "cart/Sale.h"
+#include "cart/HoldCart.h"
 #include "cart/SalePayment.h"
 #include "cart/SaleTable.h"
+#include "cart/SaleTotals.h"
 
 #include "core/Clock.h"
 #include "net/SessionManager.h"
