@@ -677,9 +677,9 @@ QCoro::Task<BaseResponse> AppointmentController::editBooking(QString identifier)
 QCoro::Task<> AppointmentController::afterSuccess(bool edit)
 {
     QPointer<AppointmentController> self(this);
-    if (CartController *c = cart()) {
+    if (cart()) {
         payment()->setPaymentSplit({});
-        co_await c->clearCart();
+        co_await sale()->clearCart();
         if (!self) co_return;
         payment()->setAssignedStaffName(QString());
         payment()->setAssignedStaffId(0);
@@ -889,8 +889,8 @@ QCoro::Task<> AppointmentController::openSummaryRun(QString mode)
         if (!c)
             co_return;
     }
-    if (c->isEditMode()) {
-        c->scheduleGrandTotal();
+    if (sale()->isEditMode()) {
+        sale()->scheduleGrandTotal();
     } else {
         const QString type = payment()->customerType().toUpper();
         if (type == QLatin1String("DINE_IN") && saleTable()->selectedTable().tableNo)
@@ -909,7 +909,7 @@ QCoro::Task<> AppointmentController::openSummaryRun(QString mode)
         payment()->setBillNoPrefixController(invoices->billNoPrefix());
         payment()->setBillSerialController(QString::number(invoices->storeBillSerial()));
     }
-    c->scheduleGrandTotal();
+    sale()->scheduleGrandTotal();
 }
 
 QCoro::Task<> AppointmentController::setSummaryKot(bool on)
@@ -919,7 +919,7 @@ QCoro::Task<> AppointmentController::setSummaryKot(bool on)
         co_return;
     m_summaryKot = on;
     saleTable()->setIsCreatingKot(on);
-    co_await c->calculateGrandTotal();
+    co_await sale()->calculateGrandTotal();
 }
 
 void AppointmentController::summaryClosed()
@@ -933,9 +933,9 @@ void AppointmentController::summaryClosed()
     if (!m_summaryKot)
         return;
     m_summaryKot = false;
-    if (CartController *c = cart()) {
+    if (cart()) {
         saleTable()->setIsCreatingKot(false);
-        c->scheduleGrandTotal();
+        sale()->scheduleGrandTotal();
     }
 }
 
@@ -957,7 +957,7 @@ void AppointmentController::choosePayment(const QString &method)
     // Leaving credit collects the balance again; an amount the cashier typed stands through other changes.
     if (fromCredit)
         m_amountTyped = false;
-    c->scheduleGrandTotal();
+    sale()->scheduleGrandTotal();
     followGrandTotal(sale()->grandTotal());
 }
 

@@ -95,7 +95,7 @@ QCoro::Task<> AppointmentController::proceed(QString mode, QVariantMap appointme
     if (mode == QLatin1String("create")) {
         clearData();
         clearAddress();
-        co_await c->clearCart();
+        co_await sale()->clearCart();
         if (!self) co_return;
         payment()->setCustomerType(QStringLiteral("APPOINTMENT"));
         Q_EMIT openPickerRequested(mode, QString());
@@ -174,7 +174,7 @@ QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
         co_return false;
     }
     AttachmentController *files = attachments();
-    co_await c->clearCart();
+    co_await sale()->clearCart();
     if (!self) co_return false;
     payment()->setCustomerType(QStringLiteral("APPOINTMENT"));
     CustomerForm::current()->setMobile(a.walkinCustomer.mobile);
@@ -242,7 +242,7 @@ QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
                 o.mrp = product.mrp;
                 o.selectedProductAddons = item.addons;
                 o.setItem = false;
-                co_await sale()->actions()->updateQuantity(product, std::nullopt, 1, item.remark.value_or(QString()),
+                co_await sale()->updateQuantity(product, std::nullopt, 1, item.remark.value_or(QString()),
                                                            existing + item.unit, item.unitName.toUpper(), o);
             } else {
                 product.price = item.price;
@@ -250,7 +250,7 @@ QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
                 o.checkStock = false;
                 o.setItem = false;
                 o.selectedProductAddons = item.addons;
-                co_await sale()->actions()->addItem(product, std::nullopt, qint64(item.quantity), o);
+                co_await sale()->addItem(product, std::nullopt, qint64(item.quantity), o);
             }
         } else {
             std::optional<Variants> variant;
@@ -284,7 +284,7 @@ QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
                 o.mrp = variant->mrp;
                 o.selectedVariantAddons = item.addons;
                 o.setItem = false;
-                co_await sale()->actions()->updateQuantity(product, variant, 1, item.remark.value_or(QString()),
+                co_await sale()->updateQuantity(product, variant, 1, item.remark.value_or(QString()),
                                                            existing + item.unit, item.unitName.toUpper(), o);
             } else {
                 variant->remark = item.remark;
@@ -292,16 +292,16 @@ QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
                 o.checkStock = false;
                 o.setItem = false;
                 o.selectedVariantAddons = item.addons;
-                co_await sale()->actions()->addItem(product, variant, qint64(item.quantity), o);
+                co_await sale()->addItem(product, variant, qint64(item.quantity), o);
             }
         }
         if (!self) co_return false;
     }
     setBookingAmount(decimalText(a.bookingAmount));
     setBookingAmountController(decimalText(a.bookingAmount));
-    co_await c->setCartItems();
+    co_await sale()->setCartItems();
     if (!self) co_return false;
     // The bill discount follows the lines now in the cart.
-    c->reapplyBillDiscount();
+    sale()->reapplyBillDiscount();
     co_return true;
 }

@@ -214,7 +214,7 @@ QVariantList AppointmentItemDialogs::addedEntries(const QVariant &variantId) con
 void AppointmentItemDialogs::takeOne(const QVariant &variantId)
 {
     const auto p = productAt(m_row);
-    if (!p || !m_sale || !m_sale->actions())
+    if (!p || !m_sale)
         return;
     std::optional<Variants> variant;
     for (const Variants &v : p->variantsValue())
@@ -228,7 +228,7 @@ void AppointmentItemDialogs::takeOne(const QVariant &variantId)
             match = line;
             break;
         }
-    kvsync::startDetached(m_sale->actions()->removeItem(*p, variant, match), QStringLiteral("Remove variant"));
+    kvsync::startDetached(m_sale->removeItem(*p, variant, match), QStringLiteral("Remove variant"));
 }
 
 void AppointmentItemDialogs::editVariant(const QVariant &variantId)
@@ -470,11 +470,11 @@ void AppointmentItemDialogs::submitEdit()
                              std::optional<QString> unitName, CartUpdateOptions o, bool choose,
                              bool batchSelection, bool serials) -> QCoro::Task<> {
         bool written = false;
-        if (sale && sale->actions() && choose) {
+        if (sale && choose) {
             const auto line = co_await BatchSelectionOrchestrator::instance().handleProductAddToCart(
                 listed.id.value_or(0), listed.name.value_or(QString()), qty, o.price.value_or(0.0), batchSelection,
                 serials, variant ? variant->id : std::nullopt);
-            if (line && sale && sale->actions()) {
+            if (line && sale) {
                 BatchSelectionResult picked;
                 picked.batchId = line->batchId;
                 picked.batchNumber = line->batchNumber;
@@ -482,11 +482,11 @@ void AppointmentItemDialogs::submitEdit()
                 picked.manufacturingDate = line->manufacturingDate;
                 picked.serialNumbers = line->serialNumbers;
                 o.batchSerial = picked;
-                written = co_await sale->actions()->updateQuantity(listed, variant, line->quantity > 0 ? line->quantity : qty,
+                written = co_await sale->updateQuantity(listed, variant, line->quantity > 0 ? line->quantity : qty,
                                                         remark, unitValue, unitName, o);
             }
-        } else if (sale && sale->actions()) {
-            written = co_await sale->actions()->updateQuantity(listed, variant, qty, remark, unitValue, unitName, o);
+        } else if (sale) {
+            written = co_await sale->updateQuantity(listed, variant, qty, remark, unitValue, unitName, o);
         }
         if (!*alive || !self)
             co_return;

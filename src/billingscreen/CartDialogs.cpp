@@ -108,12 +108,12 @@ QString BillDiscountModel::discountedText() const
 void BillDiscountModel::submit()
 {
     auto *c = cart();
-    if (!c || !c->actions())
+    if (!c)
         return;
     c->setDiscountType(discountType());
     const double discounted =
         num(Utils::calculateTotalPrice(cartmath::numText(c->itemTotal()), c->discountController(), discountType(), 1));
-    c->actions()->updateDiscount(c->itemTotal() - discounted);
+    c->updateDiscount(c->itemTotal() - discounted);
 }
 
 // ==== line edit ===================================================================================
@@ -298,7 +298,7 @@ QCoro::Task<bool> LineEditModel::apply()
 {
     QPointer<LineEditModel> self(this);
     Sale *sale = theSale();
-    SaleActions *cart = sale ? sale->actions() : nullptr;
+    Sale *cart = sale;
     if (!cart || !m_line)
         co_return false;
     const Cart line = *m_line;

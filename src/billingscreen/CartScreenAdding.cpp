@@ -120,7 +120,7 @@ void CartScreenModel::playTap()
 QCoro::Task<> CartScreenModel::addWithChoices(Product product, std::optional<Variants> variant, QList<AddOn> addons)
 {
     QPointer<Sale> sale = m_sale;
-    if (!sale || !sale->actions())
+    if (!sale)
         co_return;
     CartAddOptions options;
     if (!addons.isEmpty()) {
@@ -140,7 +140,7 @@ QCoro::Task<> CartScreenModel::addWithChoices(Product product, std::optional<Var
         const auto line = co_await BatchSelectionOrchestrator::instance().handleProductAddToCart(
             product.id.value_or(0), product.name.value_or(QString()), 1, price, batchSel,
             isTrue(product.requiresSerialNumber), variant ? variant->id : std::nullopt);
-        if (!line || !sale || !sale->actions())
+        if (!line || !sale)
             co_return;
         qty = line->quantity;
         options.batchId = line->batchId;
@@ -149,7 +149,7 @@ QCoro::Task<> CartScreenModel::addWithChoices(Product product, std::optional<Var
         options.manufacturingDate = line->manufacturingDate;
         options.serialNumbers = line->serialNumbers;
     }
-    co_await sale->actions()->addItem(std::move(product), std::move(variant), qty, options);
+    co_await sale->addItem(std::move(product), std::move(variant), qty, options);
 }
 
 QCoro::Task<> CartScreenModel::openLooseEditor(Product product, std::optional<Variants> variant)
@@ -305,11 +305,11 @@ void CartScreenModel::pencilProduct(int row)
 void CartScreenModel::decreaseProduct(int row)
 {
     const auto p = productAt(row);
-    if (!p || !m_sale || !m_sale->actions() || !p->id)
+    if (!p || !m_sale || !p->id)
         return;
     for (const Cart &line : m_sale->cartItems())
         if (line.product.id == p->id && !line.variant) {
-            detach(m_sale->actions()->removeItem(*p, std::nullopt, line), "Remove one");
+            detach(m_sale->removeItem(*p, std::nullopt, line), "Remove one");
             return;
         }
     Utils::showToast(trText(QStringLiteral("neg_qua_no")));
@@ -408,8 +408,8 @@ QVariantList CartScreenModel::variantLineEntries(int row, const QVariant &varian
 
 void CartScreenModel::removeLine(const QString &key)
 {
-    if (m_sale && m_sale->actions())
-        detach(m_sale->actions()->removeItemByKey(key), "Remove line");
+    if (m_sale)
+        detach(m_sale->removeItemByKey(key), "Remove line");
 }
 
 void CartScreenModel::handleAddItem(const Product &product, const Variants &variant)
@@ -475,7 +475,7 @@ void CartScreenModel::addVariant(int row, const QVariant &variantId)
 void CartScreenModel::removeVariant(int row, const QVariant &variantId)
 {
     const auto p = productAt(row);
-    if (!p || !m_sale || !m_sale->actions())
+    if (!p || !m_sale)
         return;
     const auto v = variantOf(*p, variantId);
     if (!v)
@@ -487,7 +487,7 @@ void CartScreenModel::removeVariant(int row, const QVariant &variantId)
             match = line;
             break;
         }
-    detach(m_sale->actions()->removeItem(*p, v, match), "Remove variant");
+    detach(m_sale->removeItem(*p, v, match), "Remove variant");
 }
 
 // ---- scanner ------------------------------------------------------------------------------------

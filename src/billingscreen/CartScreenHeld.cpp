@@ -87,12 +87,12 @@ void CartScreenModel::holdWithName(const QString &name)
 
 void CartScreenModel::clearCartConfirmed()
 {
-    if (!m_sale || !m_sale->actions())
+    if (!m_sale)
         return;
     if (Sale::isEditing() || m_isOrderMode)
-        detach(m_sale->actions()->clearCart(), "Clear cart");
+        detach(m_sale->clearCart(), "Clear cart");
     else
-        m_sale->actions()->clearCartItems();
+        m_sale->clearCartItems();
 }
 
 // ---- held carts ---------------------------------------------------------------------------------

@@ -483,8 +483,8 @@ void CartScreenModel::open()
         const int menu = m_listing->selectedMenu();
         qInfo().noquote() << "📊 Price category changed to: " + QString::number(menu);
         m_grid.setMenu(menu);
-        if (m_sale && m_sale->actions())
-            detach(m_sale->actions()->recalculateCartForPriceCategory(), "Cart re-pricing");
+        if (m_sale)
+            detach(m_sale->recalculateCartForPriceCategory(), "Cart re-pricing");
         Q_EMIT chipsChanged();
     });
     const auto categoryRecords = [this] {
@@ -508,7 +508,7 @@ void CartScreenModel::open()
     connect(listing, &CatalogListing::isLoadingMoreChanged, this, &CartScreenModel::listingStateChanged);
     connect(m_sale, &Sale::linesChanged, this, &CartScreenModel::syncCartKeys);
     connect(m_sale, &Sale::isOrderModeChanged, this, &CartScreenModel::toolbarChanged);
-    connect(m_sale, &Sale::editingChanged, this, &CartScreenModel::toolbarChanged);
+    connect(m_sale, &Sale::isEditModeChanged, this, &CartScreenModel::toolbarChanged);
     for (auto sig : {&SalePayment::customerTypeChanged, &SalePayment::customerTypesChanged})
         connect(m_payment, sig, this, &CartScreenModel::toolbarChanged);
     connect(m_tableState, &SaleTable::selectedTableChanged, this, &CartScreenModel::toolbarChanged);
@@ -684,7 +684,7 @@ void CartScreenModel::switchMenuClearingCart(int id)
 {
     if (!m_sale || !m_sale->actions() || !m_listing || id == m_listing->selectedMenu())
         return;
-    m_sale->actions()->clearCartItems();
+    m_sale->clearCartItems();
     selectPriceCategory(id);
 }
 

@@ -506,7 +506,7 @@ QCoro::Task<bool> WeightDialogModel::update(bool withAddons)
         co_return false;
     }
     Sale *sale = Sale::current();
-    SaleActions *cart = sale ? sale->actions() : nullptr;
+    Sale *cart = sale;
     if (!cart)
         co_return false;
     const QString unit = selectedUnit();
@@ -580,7 +580,7 @@ void WeightDialogModel::addOnsAccepted()
 QCoro::Task<bool> WeightDialogModel::writeLine(QList<AddOn> addons)
 {
     Sale *sale = Sale::current();
-    SaleActions *cart = sale ? sale->actions() : nullptr;
+    Sale *cart = sale;
     if (!cart)
         co_return false;
     const QString unit = selectedUnit();
@@ -1042,7 +1042,7 @@ QCoro::Task<bool> UnitDialogModel::writeLine(double qty, double total, std::opti
 {
     QPointer<UnitDialogModel> self(this);
     Sale *sale = Sale::current();
-    SaleActions *cart = sale ? sale->actions() : nullptr;
+    Sale *cart = sale;
     if (!cart)
         co_return false;
     if (!(qty > 0)) {

@@ -1,7 +1,7 @@
 #pragma once
-// The sale in progress: the line maps and the lines built from them, the one queue that runs every line
-// change in turn, the totals (bill and line discounts, charges, tax, table charge, previous due,
-// round-off), held carts, KOTs, table settlement and the order and edit requests.
+// The counter's QML facade: the sale's lines, totals, charges, loading and resets are cart/Sale's (forwarded
+// here under their old names), its payment and table state cart/SalePayment's and cart/SaleTable's; the
+// engine still does held carts, KOTs, table settlement and the order and edit requests.
 
 #include "cart/Cart.h"
 #include "cart/Sale.h"
@@ -114,7 +114,7 @@ class CartController : public QObject, public SaleActions
     KV_FORWARD_PROPERTY(bool, printBillOnPayment, setPrintBillOnPayment, m_payment)
     KV_FORWARD_PROPERTY(bool, deleteTempTableOnPayment, setDeleteTempTableOnPayment, m_payment)
     // modes
-    KV_READONLY_PROPERTY(bool, isEditMode, setIsEditMode, false)
+    KV_FORWARD_READONLY_PROPERTY(bool, isEditMode, setIsEditMode, m_sale)
     Q_PROPERTY(bool isOrderMode READ isOrderMode WRITE setIsOrderMode NOTIFY isOrderModeChanged)
     Q_PROPERTY(int cartViewMode READ cartViewMode WRITE setCartViewMode NOTIFY cartViewModeChanged)
     KV_FORWARD_READONLY_PROPERTY(bool, isOrderButtonEnabled, setIsOrderButtonEnabled, m_submission)
@@ -185,102 +185,142 @@ public:
     QString discountController() const { return m_sale->discountController(); }
     void setDiscountController(const QString &v) { m_sale->setDiscountController(v); }
 
-    // ---- lines ---------------------------------------------------------------------------------
-    const QList<Cart> &cartItems() const { return m_cartItems; }
-    int cartItemCount() const { return int(m_cartItems.size()); }
-    QVariantList cartItemsVariant() const;
-    const QList<Product> &cartProducts() const { return m_cartProducts; }
-    QStringList cartProductKeys() const { return m_cartProductKeys; }
-    const OrderedMap<CartLineState> &productLines() const { return m_productLines; }
-    const OrderedMap<CartLineState> &variantLines() const { return m_variantLines; }
+    // ---- lines (cart/Sale's; forwarded) ---------------------------------------------------------
+    const QList<Cart> &cartItems() const { return m_sale->cartItems(); }
+    int cartItemCount() const { return m_sale->lineCount(); }
+    QVariantList cartItemsVariant() const { return m_sale->cartItemsVariant(); }
+    const QList<Product> &cartProducts() const { return m_sale->cartProducts(); }
+    QStringList cartProductKeys() const { return m_sale->cartProductKeys(); }
+    const OrderedMap<CartLineState> &productLines() const { return m_sale->productLines(); }
+    const OrderedMap<CartLineState> &variantLines() const { return m_sale->variantLines(); }
     QList<QPair<QString, qint64>> cartProductItem() const { return m_sale->cartProductItem(); }
     QList<QPair<QString, qint64>> cartVariantItem() const { return m_sale->cartVariantItem(); }
-    const QHash<QString, double> &stockUsage() const { return m_stockUsage; }
-    const QHash<QString, double> &reservedQtyMap() const { return m_reservedQtyMap; }
-    QList<qint64> editModeOrderProductIds(const QString &key) const { return m_editIds.value(key); }
+    const QHash<QString, double> &stockUsage() const { return m_sale->stockUsage(); }
+    const QHash<QString, double> &reservedQtyMap() const { return m_sale->reservedQtyMap(); }
+    QList<qint64> editModeOrderProductIds(const QString &key) const { return m_sale->editModeOrderProductIds(key); }
     QStringList paymentMethods() const;
 
     using AddOptions = CartAddOptions;
     using UpdateOptions = CartUpdateOptions;
 
-    // Queued line changes: each runs after the ones before it; the task completes when its own change is
-    // done, with true when the line changed.
-    QCoro::Task<bool> addItem(Product product, std::optional<Variants> variant, qint64 qty,
-                              AddOptions options = {}) override;
+    QCoro::Task<bool> addItem(Product product, std::optional<Variants> variant, qint64 qty, AddOptions options = {})
+    {
+        return m_sale->addItem(std::move(product), std::move(variant), qty, options);
+    }
     QCoro::Task<bool> updateQuantity(Product product, std::optional<Variants> variant, qint64 qty, QString remark,
                                      std::optional<double> unitValue, std::optional<QString> unitName,
-                                     UpdateOptions options = {}) override;
+                                     UpdateOptions options = {})
+    {
+        return m_sale->updateQuantity(std::move(product), std::move(variant), qty, std::move(remark), unitValue,
+                                      std::move(unitName), std::move(options));
+    }
     QCoro::Task<bool> updateEditableUnit(Product product, QList<AddOn> addons, QList<AddOn> variantAddons,
                                          std::optional<QString> unitId, QString unitName, double oldUnitValue,
-                                         double newLinePrice, double newUnitValue, std::optional<Variants> variant);
-
+                                         double newLinePrice, double newUnitValue, std::optional<Variants> variant)
+    {
+        return m_sale->updateEditableUnit(std::move(product), std::move(addons), std::move(variantAddons),
+                                          std::move(unitId), std::move(unitName), oldUnitValue, newLinePrice,
+                                          newUnitValue, std::move(variant));
+    }
     QCoro::Task<> updateQuantity2(Product product, std::optional<Variants> variant, qint64 qty,
                                   std::optional<double> mrp, std::optional<double> price, QString remark,
                                   QList<AddOn> variantAddons, std::optional<double> unitValue,
-                                  std::optional<QString> unitId, std::optional<QString> unitName) override;
-    // A tracked product (batch choice or serial numbers) sold by measure: asks for its batch or serials and
-    // writes the line with them; nothing is written when none is chosen (false).
+                                  std::optional<QString> unitId, std::optional<QString> unitName)
+    {
+        return m_sale->updateQuantity2(std::move(product), std::move(variant), qty, mrp, price, std::move(remark),
+                                       std::move(variantAddons), unitValue, std::move(unitId), std::move(unitName));
+    }
     QCoro::Task<bool> updateQuantityWithBatchSerial(Product product, std::optional<Variants> variant, qint64 qty,
                                                     std::optional<double> mrp, std::optional<double> price,
                                                     QString remark, std::optional<double> unitValue,
                                                     std::optional<QString> unitId, std::optional<QString> unitName,
-                                                    QList<AddOn> addons) override;
+                                                    QList<AddOn> addons)
+    {
+        return m_sale->updateQuantityWithBatchSerial(std::move(product), std::move(variant), qty, mrp, price,
+                                                     std::move(remark), unitValue, std::move(unitId),
+                                                     std::move(unitName), std::move(addons));
+    }
     double getReservedQtyFromOriginalOrder(const Product &product, const std::optional<Variants> &variant) const
     {
         return m_sale->getReservedQtyFromOriginalOrder(product, variant);
     }
     QCoro::Task<> replaceCartLineUnit(Cart line, std::optional<double> mrp, std::optional<double> price, QString remark,
                                       double newUnitValue, std::optional<QString> unitId, QString unitName,
-                                      UpdateOptions options = {}) override;
-    QCoro::Task<> replaceCartItemAddons(Cart line, QList<AddOn> newAddons, QList<AddOn> oldAddons);
+                                      UpdateOptions options = {})
+    {
+        return m_sale->replaceCartLineUnit(std::move(line), mrp, price, std::move(remark), newUnitValue,
+                                           std::move(unitId), std::move(unitName), std::move(options));
+    }
+    QCoro::Task<> replaceCartItemAddons(Cart line, QList<AddOn> newAddons, QList<AddOn> oldAddons)
+    {
+        return m_sale->replaceCartItemAddons(std::move(line), std::move(newAddons), std::move(oldAddons));
+    }
     QCoro::Task<> replaceCartItemBatchSerial(Cart line, BatchSelectionResult newSelection,
-                                             std::optional<BatchSelectionResult> oldSelection);
-    QCoro::Task<> removeItem(Product product, std::optional<Variants> variant, std::optional<Cart> line) override;
-    QCoro::Task<> removeItemByKey(QString key) override;
-    QCoro::Task<> deleteItem(Product product, std::optional<Variants> variant, Cart line);
-    void deleteItemIgnoreUnit(const QString &key);
-    QCoro::Task<> setCartItems(QList<Product> products) override;
-    QCoro::Task<> setCartItems() { return setCartItems(m_cartProducts); }
-    QCoro::Task<> recalculateCartForPriceCategory();
-    void getCartItem();
+                                             std::optional<BatchSelectionResult> oldSelection)
+    {
+        return m_sale->replaceCartItemBatchSerial(std::move(line), std::move(newSelection), std::move(oldSelection));
+    }
+    QCoro::Task<> removeItem(Product product, std::optional<Variants> variant, std::optional<Cart> line)
+    {
+        return m_sale->removeItem(std::move(product), std::move(variant), std::move(line));
+    }
+    QCoro::Task<> removeItemByKey(QString key) { return m_sale->removeItemByKey(std::move(key)); }
+    QCoro::Task<> deleteItem(Product product, std::optional<Variants> variant, Cart line)
+    {
+        return m_sale->deleteItem(std::move(product), std::move(variant), std::move(line));
+    }
+    void deleteItemIgnoreUnit(const QString &key) { m_sale->deleteItemIgnoreUnit(key); }
+    QCoro::Task<> setCartItems(QList<Product> products) { return m_sale->setCartItems(std::move(products)); }
+    QCoro::Task<> setCartItems() { return m_sale->setCartItems(); }
+    QCoro::Task<> recalculateCartForPriceCategory() { return m_sale->recalculateCartForPriceCategory(); }
+    void getCartItem() { m_sale->getCartItem(); }
     double getDisplayQuantityInUnit(const Cart &line) const { return m_sale->getDisplayQuantityInUnit(line); }
-    double itemTotalWithoutTax() const;
-    double totalExtraCharges() const;
-    Q_INVOKABLE double pendingAmount() const;
-    double baseItemTax() const { return cartmath::round2(m_latestBaseItemTax); }
-    double totalAddonTax() const { return cartmath::round2(m_latestAddonTax); }
+    double itemTotalWithoutTax() const { return m_sale->itemTotalWithoutTax(); }
+    double totalExtraCharges() const { return m_sale->totalExtraCharges(); }
+    Q_INVOKABLE double pendingAmount() const { return m_sale->pendingAmount(); }
+    double baseItemTax() const { return m_sale->baseItemTax(); }
+    double totalAddonTax() const { return m_sale->totalAddonTax(); }
     QCoro::Task<> sendClearDataToDisplay() { co_return; }
-    void addOrderEditItem(const QString &key, qint64 orderProductId);
+    void addOrderEditItem(const QString &key, qint64 orderProductId) { m_sale->addOrderEditItem(key, orderProductId); }
 
-    // ---- totals --------------------------------------------------------------------------------
-    // Restarts the 120 ms debounce; only the last call within it counts.
-    void scheduleGrandTotal(std::optional<double> collected = std::nullopt);
-    QCoro::Task<> calculateGrandTotal(std::optional<double> collected = std::nullopt) override;
-    Q_INVOKABLE void updateDiscount(double amount) override;
-    // Re-applies the bill discount to the current item total.
-    void reapplyBillDiscount();
+    // ---- totals (cart/Sale's; forwarded) --------------------------------------------------------
+    void scheduleGrandTotal(std::optional<double> collected = std::nullopt) { m_sale->scheduleGrandTotal(collected); }
+    QCoro::Task<> calculateGrandTotal(std::optional<double> collected = std::nullopt)
+    {
+        return m_sale->calculateGrandTotal(collected);
+    }
+    Q_INVOKABLE void updateDiscount(double amount) { m_sale->updateDiscount(amount); }
+    void reapplyBillDiscount() { m_sale->reapplyBillDiscount(); }
 
-    // ---- charges -------------------------------------------------------------------------------
-    const QList<ExtraCharge> &extraCharges() const { return m_charges.items(); }
-    QList<ExtraCharge> availableOtherCharges() const { return m_charges.available(); }
+    // ---- charges (cart/Sale's; forwarded) -------------------------------------------------------
+    const QList<ExtraCharge> &extraCharges() const { return m_sale->extraCharges(); }
+    QList<ExtraCharge> availableOtherCharges() const { return m_sale->availableOtherCharges(); }
     void addExtraCharge(QString name, std::optional<bool> isTaxable, QString type, double amount, double value,
-                        double taxRate);
-    void updateExtraCharge(QString name, std::optional<bool> isTaxable, double amount, double taxRate);
-    void removeExtraChargeByName(QString name);
-    QCoro::Task<> getOtherCharges();
-    QCoro::Task<> applyAutoChargesOnInit();
-    QCoro::Task<> applyAutoChargesBasedOnCustomerType(Json definitions, QString customerType);
-    Json buildOtherChargesPayload() const;
+                        double taxRate)
+    {
+        m_sale->addExtraCharge(std::move(name), isTaxable, std::move(type), amount, value, taxRate);
+    }
+    void updateExtraCharge(QString name, std::optional<bool> isTaxable, double amount, double taxRate)
+    {
+        m_sale->updateExtraCharge(std::move(name), isTaxable, amount, taxRate);
+    }
+    void removeExtraChargeByName(QString name) { m_sale->removeExtraChargeByName(std::move(name)); }
+    QCoro::Task<> getOtherCharges() { return m_sale->getOtherCharges(); }
+    QCoro::Task<> applyAutoChargesOnInit() { return m_sale->applyAutoChargesOnInit(); }
+    QCoro::Task<> applyAutoChargesBasedOnCustomerType(Json definitions, QString customerType)
+    {
+        return m_sale->applyAutoChargesBasedOnCustomerType(std::move(definitions), std::move(customerType));
+    }
+    Json buildOtherChargesPayload() const { return m_sale->buildOtherChargesPayload(); }
     static double calculateChargeTax(const ExtraCharge &charge) { return SaleCharges::taxOf(charge); }
 
-    // ---- resets --------------------------------------------------------------------------------
-    QCoro::Task<> clearCart() override;
+    // ---- resets (cart/Sale's; forwarded) --------------------------------------------------------
+    QCoro::Task<> clearCart() { return m_sale->clearCart(); }
     // "Create Sale": an empty cart and no customer, at once.
-    Q_INVOKABLE void startNewSale();
-    void clearCartItems();
-    Q_INVOKABLE void clearCustomerData();
-    void exitEditMode() override;
-    bool editing() const override { return isEditMode(); }
+    Q_INVOKABLE void startNewSale() { m_sale->startNewSale(); }
+    void clearCartItems() { m_sale->clearCartItems(); }
+    Q_INVOKABLE void clearCustomerData() { m_sale->clearCustomerData(); }
+    void exitEditMode() { m_sale->exitEditMode(); }
 
     // ---- orders, tables, KOTs ------------------------------------------------------------------
     BulkTables selectedTable() const { return m_table->selectedTable(); }
@@ -377,9 +417,13 @@ public:
         return m_tableSale->deleteKotById(kotId, variantId, productId, quantity);
     }
     static double calculateTotalKot(const BulkTables &table) { return TableSale::calculateTotalKot(table); }
-    QCoro::Task<> addPendingKotItemsToCart(BulkTables table);
-    QCoro::Task<> loadOrderOrTableDataIntoCart(bool editFlag, std::optional<OrderModel> order, BulkTables table);
-    QCoro::Task<> setOrderEditData(OrderModel order) override;
+    // Loading a table or an order into the cart (cart/Sale's; forwarded).
+    QCoro::Task<> addPendingKotItemsToCart(BulkTables table) { return m_sale->addPendingKotItemsToCart(std::move(table)); }
+    QCoro::Task<> loadOrderOrTableDataIntoCart(bool editFlag, std::optional<OrderModel> order, BulkTables table)
+    {
+        return m_sale->loadOrderOrTableDataIntoCart(editFlag, std::move(order), std::move(table));
+    }
+    QCoro::Task<> setOrderEditData(OrderModel order) { return m_sale->setOrderEditData(std::move(order)); }
     QCoro::Task<> getKotList() { return m_tableSale->getKotList(); }
 
     QCoro::Task<bool> markTablePaid(BulkTables table) { return m_tableSale->markTablePaid(std::move(table)); }
@@ -417,15 +461,6 @@ public:
     QCoro::Task<> deleteAllHeldCarts() { return m_holding->deleteAllHeldCarts(); }
     void updateHeldCartName(const QString &id, const QString &name) { m_holding->updateHeldCartName(id, name); }
     // What the service asks of the engine.
-    QCoro::Task<> rebuildCartLines() override { return setCartItems(m_cartProducts); }
-    void replaceExtraCharges(const QList<ExtraCharge> &charges) override
-    {
-        m_charges.clear();
-        for (const ExtraCharge &e : charges)
-            m_charges.append(e);
-        setTotalOtherCharges(totalExtraCharges());
-        Q_EMIT extraChargesChanged();
-    }
     void enableOrdering() override { setIsOrderButtonEnabled(true); }
 
     // ---- performance log ----------------------------------------------------------------------
@@ -473,50 +508,14 @@ Q_SIGNALS:
     void loyaltyChanged();
 
 private:
-    QCoro::Task<bool> runQueued(std::function<QCoro::Task<bool>()> work) { return m_sale->runQueued(std::move(work)); }
-    QCoro::Task<bool> doAddItem(Product product, std::optional<Variants> variant, qint64 qty, AddOptions options);
-    QCoro::Task<bool> doUpdateQuantity(Product product, std::optional<Variants> variant, qint64 qty, QString remark,
-                                       std::optional<double> unitValue, std::optional<QString> unitName,
-                                       UpdateOptions options);
-    QCoro::Task<bool> doUpdateEditableUnit(Product product, QList<AddOn> addons, QList<AddOn> variantAddons,
-                                           std::optional<QString> unitId, QString unitName, double oldUnitValue,
-                                           double newLinePrice, double newUnitValue, std::optional<Variants> variant);
-    void computeTotals(std::optional<double> collected);
-    Cart buildLine(const QString &key, const CartLineState &s, bool variantLine) const;
-    static bool unchangedLine(const Cart &line, const CartLineState &s, bool variantLine);
-    void fillLineFigures(Cart &line) const;
-    double addOnPrice(const AddOn &a, bool variantLine) const;
-    double menuPrice(const Product &product, const std::optional<Variants> &variant, bool *fromMenu = nullptr) const;
-    int selectedMenu() const;
-    OrderedMap<CartLineState> &mapFor(bool variantLine) { return variantLine ? m_variantLines : m_productLines; }
-    QString keyFor(const Product &p, const std::optional<Variants> &v, const QList<AddOn> &addons,
-                   std::optional<double> unitValue, const QString &unitName,
-                   const std::optional<QString> &token) const;
-    std::optional<QString> resolveLineUnitId(const std::optional<QString> &unitId,
-                                             const std::optional<QString> &fallbackId, const QString &key,
-                                             const QString &unitName) const;
-    void dropProductIfUnused(qint64 productId);
-    void ensureCartProduct(const Product &product);
-    void clearLinesAndState(bool keepReservations);
-    void putLoadedOrderLine(const OrderProduct &line, const Product &product, bool forEdit);
-    void putLoadedKotItem(const KotItem &item, const Product &product);
-    QCoro::Task<> fillFromOrder(const OrderModel &order, bool forEdit);
-    QCoro::Task<> populateReservedQtyMapFromOrder(const OrderModel &order);
-    void moveEditIds(const QString &oldKey, const QString &newKey);
     QString selectedStoreId() const { return OrderSubmission::storeId(); }
 
     std::shared_ptr<CustomerForm> m_customer;
-    // The sale's state, held by the sale; the line changes below write it through these names.
+    // The sale's state, held by the sale; the engine's other sections read and write it through these names.
     std::shared_ptr<Sale> m_sale;
-    OrderedMap<CartLineState> &m_productLines, &m_variantLines;
     QHash<QString, QList<qint64>> &m_editIds;
-    QHash<QString, double> &m_stockUsage, &m_reservedQtyMap;
     QList<Cart> &m_cartItems;
-    // Bumped whenever m_cartItems is rebuilt or emptied: what is worked out from the lines alone is kept
-    // until it moves.
-    quint64 &m_linesGeneration;
     QList<Product> &m_cartProducts;
-    QStringList &m_cartProductKeys;
     std::optional<OrderModel> &m_orderBeingEdited;
     std::shared_ptr<SalePayment> m_payment;
     std::shared_ptr<SaleTable> m_table;
@@ -528,24 +527,6 @@ private:
     BulkTables &m_selectedTable;
     std::optional<qint64> &m_selectedOrderId;
     QList<QPair<qint64, bool>> &m_selectedKotIds;
-    struct PreTaxTotal
-    {
-        quint64 generation = ~quint64(0);
-        int menu = 0;
-        double value = 0;
-    };
-    mutable PreTaxTotal m_preTaxTotal; // itemTotalWithoutTax of a generation and menu
-    double sumItemTotalWithoutTax() const;
-    QList<bool> m_showMoreDetails;
-    double m_latestBaseItemTax = 0, m_latestAddonTax = 0, m_latestChargeTax = 0;
-    std::optional<double> m_pendingCollected;
-    // The lines the pending amount to keep was asked for (their count and running total): once they
-    // change, the amount collected follows the new grand total.
-    QPair<qsizetype, double> m_pendingLines{-1, 0};
-    QPair<qsizetype, double> linesSignature() const;
-    Timer *m_totalsTimer = nullptr;
-    int m_builtMenu = 0;
-    bool m_builtGst = false;
     std::shared_ptr<SaleHolding> m_holding;
     // The table sale (its tickets, the ticket in doubt, the table's bill); made with the engine.
     std::shared_ptr<TableSale> m_tableSale;

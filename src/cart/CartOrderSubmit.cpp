@@ -379,7 +379,7 @@ QCoro::Task<> OrderSubmission::resolveStoredDoubts()
             const bool absent = found && found->match == orderreconcile::Match::NotFound;
             // The cart comes back where the cashier sells, when that is free; else an absent sale is parked and
             // one not yet decided stays in the store file for the next look-up.
-            const bool intoCart = held && m_sale->cartItems().isEmpty() && !orderInDoubt() && !engine().editing();
+            const bool intoCart = held && m_sale->cartItems().isEmpty() && !orderInDoubt() && !m_sale->isEditMode();
             if (held && intoCart) {
                 co_await engine().restoreHeldForm(*held);
                 if (!self)
@@ -597,13 +597,13 @@ QCoro::Task<> OrderSubmission::handleOrderSuccess(bool isFromCartPage, bool wasE
     phaseDone("UI Updates & Model Parsing");
     co_await handlePrinting(order, printMode);
     phaseDone("Parallel Operations Start");
-    co_await engine().clearCart();
+    co_await m_sale->clearCart();
     phaseDone("Cart Clearing");
     Utils::hideLoading();
     if (!isFromCartPage && !wasEditMode)
         Q_EMIT tablePageLeaveRequested();
     // (the cleared cart left edit mode already)
-    engine().exitEditMode();
+    m_sale->exitEditMode();
     setIsOrderButtonEnabled(true);
     // The reloads wait for the invoice to close (its view reads the order, not the lists).
     try {
@@ -647,7 +647,7 @@ QCoro::Task<> OrderSubmission::createOrderButtonTap(bool isFromCartPage, int pri
     PerformanceLog::line(QStringLiteral("Validation & Permission Logic: %1ms").arg(total.elapsed()));
     setIsOrderButtonEnabled(false);
     Utils::showLoading();
-    const bool wasEditMode = engine().editing();
+    const bool wasEditMode = m_sale->isEditMode();
     const bool hasCustomer = !m_customer->isBlank();
     // A new order takes the time of the tap unless the cashier picked a date or time.
     if (!wasEditMode && !m_payment->orderDatePicked()) {
@@ -899,7 +899,7 @@ QCoro::Task<> OrderSubmission::createAppointmentOrder(QString appointmentId, QSt
         m_sale->m_cartProducts.clear();
         // Cleared before the invoice shows: the booking screen reads an empty cart as the order made.
         QPointer<OrderSubmission> self(this);
-        co_await engine().clearCart();
+        co_await m_sale->clearCart();
         if (!self)
             co_return;
         co_await showInvoice(made, false);

@@ -8,7 +8,7 @@
 class CartController;
 class Sale;
 
+StockCheckCart stockCheckCartOf(const Sale &sale);
 StockCheckCart stockCheckCartOf(const CartController &cart);
-StockCheckCart stockCheckCartOf(const Sale &sale, const BulkTables &table);
-// The same of the sale in progress; empty before the cart engine is registered.
+// The same of the sale in progress; empty before the cart module is up.
 StockCheckCart stockCheckCartOfSale();

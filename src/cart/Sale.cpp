@@ -1,4 +1,7 @@
 #include "cart/Sale.h"
+#include "cart/CartStockState.h"
+#include "cart/SalePayment.h"
+#include "cart/SaleTable.h"
 
 #include "catalog/UnitHelper.h"
 #include "core/Registry.h"
@@ -9,6 +12,24 @@
 #include <cmath>
 
 Sale::Sale(QObject *parent) : QObject(parent) {}
+
+Sale::~Sale() = default;
+
+void Sale::attach(SalePayment *payment, SaleTable *table, CustomerForm *customer)
+{
+    m_payment = payment;
+    m_table = table;
+    m_customer = customer;
+    // A delivery sale's charges follow its customer type.
+    connect(payment, &SalePayment::customerTypeChanged, this, [this] {
+        if (m_payment->customerType().toLower() == QLatin1String("delivery"))
+            scheduleGrandTotal();
+    });
+}
+
+double Sale::baseItemTax() const { return cartmath::round2(m_latestBaseItemTax); }
+
+double Sale::totalAddonTax() const { return cartmath::round2(m_latestAddonTax); }
 
 Sale *Sale::current() { return Registry::instance().tryFind<Sale>(); }
 
@@ -97,6 +118,38 @@ QCoro::Task<bool> Sale::runQueued(std::function<QCoro::Task<bool>()> work)
     co_return result;
 }
 
+StockCheckCart stockCheckCartOf(const Sale &sale)
+{
+    StockCheckCart state;
+    // One look-up per line: its quantity and its add-ons together.
+    const auto read = [](const auto &lines, QList<QPair<QString, qint64>> &quantities,
+                         QList<QPair<QString, QList<AddOn>>> &addons) {
+        quantities.reserve(lines.size());
+        addons.reserve(lines.size());
+        for (const QString &k : lines.keys()) {
+            const auto *line = lines.find(k);
+            quantities << qMakePair(k, line->quantity);
+            addons << qMakePair(k, line->addons.value_or(QList<AddOn>{}));
+        }
+    };
+    read(sale.productLines(), state.cartProductItem, state.cartProductAddons);
+    read(sale.variantLines(), state.cartVariantItem, state.cartVariantAddons);
+    const Json kots = sale.table() ? sale.table()->selectedTable().raw.value("pendingKots", Json()) : Json();
+    if (kots.is_array() && !kots.empty()) {
+        QList<KOT> list;
+        for (const Json &k : kots)
+            list << KOT::fromJson(k);
+        state.kotItems = list;
+    }
+    return state;
+}
+
+StockCheckCart stockCheckCartOfSale()
+{
+    auto *sale = Sale::current();
+    return sale ? stockCheckCartOf(*sale) : StockCheckCart{};
+}
+
 // ---- on the registered sale ---------------------------------------------------------------------------
 
 namespace {
@@ -112,30 +165,31 @@ bool Sale::available() { return engine() != nullptr; }
 QCoro::Task<> Sale::clear()
 {
     QPointer<Sale> sale = current();
-    if (sale && sale->actions())
-        co_await sale->actions()->clearCart();
+    if (sale && sale->m_payment)
+        co_await sale->clearCart();
 }
 
 bool Sale::isEditing()
 {
-    auto *cart = engine();
-    return cart && cart->editing();
+    auto *sale = current();
+    return sale && sale->isEditMode();
 }
 
 QCoro::Task<> Sale::beginEdit(OrderModel order)
 {
-    if (auto *cart = engine())
-        co_await cart->setOrderEditData(std::move(order));
+    QPointer<Sale> sale = current();
+    if (sale && sale->m_payment)
+        co_await sale->setOrderEditData(std::move(order));
 }
 
 QCoro::Task<> Sale::abandonEdit()
 {
     QPointer<Sale> sale = current();
-    if (!sale || !sale->actions() || !sale->actions()->editing())
+    if (!sale || !sale->m_payment || !sale->isEditMode())
         co_return;
-    co_await sale->actions()->clearCart();
-    if (sale && sale->actions())
-        sale->actions()->exitEditMode();
+    co_await sale->clearCart();
+    if (sale)
+        sale->exitEditMode();
 }
 
 void Sale::reloadCustomerTypes()

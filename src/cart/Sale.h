@@ -1,9 +1,10 @@
 #pragma once
 // The sale in progress (a service; no QML): its lines, the maps they are built from, the one queue every
-// line change runs through, the order being edited and what it holds, the modes the lines read (the
-// stock-check mode, the kitchen note), the bill's figures and its other charges. The cart module registers
-// it beside the engine (`CartController`, the counter's QML facade, which writes the lines and implements
-// `SaleActions`).
+// line change runs through and the changes themselves, the order being edited and what it holds (and its
+// loading: an order to edit, a table's running tickets), the modes the lines read (the stock-check mode,
+// the kitchen note), the bill's figures, their debounced calculation and its other charges, and the resets.
+// The cart module registers it beside the engine (`CartController`, the counter's QML facade, which forwards
+// these under its old names and implements the rest of the sale's operations, `SaleActions`).
 //
 // The static operations act on the registered sale and do nothing (false) before the cart module is up.
 
@@ -13,12 +14,18 @@
 #include "core/Property.h"
 #include "orders/OrderModel.h"
 
+#include "orders/BulkTableResponse.h"
+#include "orders/Kot.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <functional>
 
-class CartController;
+class CustomerForm;
+class SalePayment;
+class SaleTable;
+class Timer;
 
 class Sale : public QObject
 {
@@ -50,9 +57,18 @@ class Sale : public QObject
     KV_PROPERTY(bool, isUpdatingQuantity, setIsUpdatingQuantity, false)
     // The sale carries other charges.
     KV_PROPERTY(bool, hasCharges, setHasCharges, false)
+    // An order is open for an edit.
+    KV_PROPERTY(bool, isEditMode, setIsEditMode, false)
 
 public:
     explicit Sale(QObject *parent = nullptr);
+    ~Sale() override;
+
+    // The sale's payment, table and customer form (the totals and the resets write them; owned by the cart
+    // module, living as long as the sale).
+    void attach(SalePayment *payment, SaleTable *table, CustomerForm *customer);
+    SalePayment *payment() const { return m_payment; }
+    SaleTable *table() const { return m_table; }
 
     // The registered sale (nullptr before the cart module is up).
     static Sale *current();
@@ -87,13 +103,102 @@ public:
     const SaleCharges &charges() const { return m_charges; }
     const QList<ExtraCharge> &extraCharges() const { return m_charges.items(); }
 
+    QList<ExtraCharge> availableOtherCharges() const { return m_charges.available(); }
+
     // ---- the queue ----------------------------------------------------------------------------------
     // Runs `work` after every change queued before it; rethrows what it throws.
     QCoro::Task<bool> runQueued(std::function<QCoro::Task<bool>()> work);
 
-    // The line changes and the whole sale's operations (nullptr once the engine is gone).
+    // ---- line changes (cart/SaleLines.cpp) --------------------------------------------------------------
+    using AddOptions = CartAddOptions;
+    using UpdateOptions = CartUpdateOptions;
+    // Queued: each runs after the ones before it; the task completes when its own change is done, with true
+    // when the line changed.
+    QCoro::Task<bool> addItem(Product product, std::optional<Variants> variant, qint64 qty, AddOptions options = {});
+    QCoro::Task<bool> updateQuantity(Product product, std::optional<Variants> variant, qint64 qty, QString remark,
+                                     std::optional<double> unitValue, std::optional<QString> unitName,
+                                     UpdateOptions options = {});
+    QCoro::Task<bool> updateEditableUnit(Product product, QList<AddOn> addons, QList<AddOn> variantAddons,
+                                         std::optional<QString> unitId, QString unitName, double oldUnitValue,
+                                         double newLinePrice, double newUnitValue, std::optional<Variants> variant);
+    QCoro::Task<> updateQuantity2(Product product, std::optional<Variants> variant, qint64 qty,
+                                  std::optional<double> mrp, std::optional<double> price, QString remark,
+                                  QList<AddOn> variantAddons, std::optional<double> unitValue,
+                                  std::optional<QString> unitId, std::optional<QString> unitName);
+    // A tracked product sold by measure: asks for its batch or serials first (false when none is chosen).
+    QCoro::Task<bool> updateQuantityWithBatchSerial(Product product, std::optional<Variants> variant, qint64 qty,
+                                                    std::optional<double> mrp, std::optional<double> price,
+                                                    QString remark, std::optional<double> unitValue,
+                                                    std::optional<QString> unitId, std::optional<QString> unitName,
+                                                    QList<AddOn> addons);
+    QCoro::Task<> replaceCartLineUnit(Cart line, std::optional<double> mrp, std::optional<double> price, QString remark,
+                                      double newUnitValue, std::optional<QString> unitId, QString unitName,
+                                      UpdateOptions options = {});
+    QCoro::Task<> replaceCartItemAddons(Cart line, QList<AddOn> newAddons, QList<AddOn> oldAddons);
+    QCoro::Task<> replaceCartItemBatchSerial(Cart line, BatchSelectionResult newSelection,
+                                             std::optional<BatchSelectionResult> oldSelection);
+    QCoro::Task<> removeItem(Product product, std::optional<Variants> variant, std::optional<Cart> line);
+    QCoro::Task<> removeItemByKey(QString key);
+    QCoro::Task<> deleteItem(Product product, std::optional<Variants> variant, Cart line);
+    void deleteItemIgnoreUnit(const QString &key);
+    // Rebuilds the lines from the maps (in `products`' order), then the totals.
+    QCoro::Task<> setCartItems(QList<Product> products);
+    QCoro::Task<> setCartItems() { return setCartItems(m_cartProducts); }
+    QCoro::Task<> recalculateCartForPriceCategory();
+    void getCartItem();
+    QStringList cartProductKeys() const { return m_cartProductKeys; }
+    void addOrderEditItem(const QString &key, qint64 orderProductId);
+    // The lines as QML lists them.
+    QVariantList cartItemsVariant() const;
+    double itemTotalWithoutTax() const;
+    double totalExtraCharges() const { return m_charges.total(); }
+    double pendingAmount() const;
+    double baseItemTax() const;
+    double totalAddonTax() const;
+
+    // ---- totals and charges (cart/SaleFigures.cpp) ----------------------------------------------------
+    // Restarts the 120 ms debounce; only the last call within it counts.
+    void scheduleGrandTotal(std::optional<double> collected = std::nullopt);
+    QCoro::Task<> calculateGrandTotal(std::optional<double> collected = std::nullopt);
+    // The bill discount becomes `amount` (the totals follow).
+    void updateDiscount(double amount);
+    // Re-applies the bill discount to the current item total.
+    void reapplyBillDiscount();
+    void addExtraCharge(QString name, std::optional<bool> isTaxable, QString type, double amount, double value,
+                        double taxRate);
+    void updateExtraCharge(QString name, std::optional<bool> isTaxable, double amount, double taxRate);
+    void removeExtraChargeByName(QString name);
+    // The other charges become `charges` (a parked cart brought back); the totals' figure follows.
+    void replaceExtraCharges(const QList<ExtraCharge> &charges);
+    QCoro::Task<> getOtherCharges();
+    QCoro::Task<> applyAutoChargesOnInit();
+    QCoro::Task<> applyAutoChargesBasedOnCustomerType(Json definitions, QString customerType);
+    Json buildOtherChargesPayload() const { return m_charges.payload(); }
+    // The store's charge definitions as read from the server (a list; the cart module sets it).
+    using StoreCharges = std::function<QCoro::Task<Json>(QString storeId)>;
+    void setStoreCharges(StoreCharges read) { m_storeCharges = std::move(read); }
+
+    // ---- loading and resets (cart/SaleLoading.cpp) ----------------------------------------------------
+    QCoro::Task<> setOrderEditData(OrderModel order);
+    QCoro::Task<> addPendingKotItemsToCart(BulkTables table);
+    QCoro::Task<> loadOrderOrTableDataIntoCart(bool editFlag, std::optional<OrderModel> order, BulkTables table);
+    QCoro::Task<> clearCart();
+    // "Create Sale": an empty cart and no customer, at once.
+    void startNewSale();
+    void clearCartItems();
+    void clearCustomerData();
+    void exitEditMode();
+
+    // The engine's other operations (nullptr once the engine is gone).
     SaleActions *actions() const { return m_actions; }
     void setActions(SaleActions *actions) { m_actions = actions; }
+
+    // The state the engine's other sections still write under their old names.
+    QList<Cart> &linesState() { return m_cartItems; }
+    QList<Product> &productsState() { return m_cartProducts; }
+    QHash<QString, QList<qint64>> &editIdsState() { return m_editIds; }
+    std::optional<OrderModel> &orderBeingEditedState() { return m_orderBeingEdited; }
+    SaleCharges &chargesState() { return m_charges; }
 
     // ---- on the registered sale -------------------------------------------------------------------
     static bool available();
@@ -115,13 +220,52 @@ Q_SIGNALS:
     void linesChanged();
     // A queued change finished; the next may run.
     void queueAdvanced();
-    // An order was opened for an edit or left (`isEditing()`).
-    void editingChanged();
+    // The other charges changed.
+    void chargesChanged();
+    // A calculation of the totals finished.
+    void totalsCalculated();
+    // The sale is being emptied for the next one: what others keep per sale (the customer suggestions, the
+    // held cart it came from, its order's key) goes with it.
+    void cleared();
 
 private:
-    // The engine's line changes write these.
-    friend class CartController;
     friend class OrderSubmission;
+    QCoro::Task<bool> doAddItem(Product product, std::optional<Variants> variant, qint64 qty, AddOptions options);
+    QCoro::Task<bool> doUpdateQuantity(Product product, std::optional<Variants> variant, qint64 qty, QString remark,
+                                       std::optional<double> unitValue, std::optional<QString> unitName,
+                                       UpdateOptions options);
+    QCoro::Task<bool> doUpdateEditableUnit(Product product, QList<AddOn> addons, QList<AddOn> variantAddons,
+                                           std::optional<QString> unitId, QString unitName, double oldUnitValue,
+                                           double newLinePrice, double newUnitValue, std::optional<Variants> variant);
+    void computeTotals(std::optional<double> collected);
+    Cart buildLine(const QString &key, const CartLineState &s, bool variantLine) const;
+    static bool unchangedLine(const Cart &line, const CartLineState &s, bool variantLine);
+    void fillLineFigures(Cart &line) const;
+    double addOnPrice(const AddOn &a, bool variantLine) const;
+    double menuPrice(const Product &product, const std::optional<Variants> &variant, bool *fromMenu = nullptr) const;
+    int selectedMenu() const;
+    OrderedMap<CartLineState> &mapFor(bool variantLine) { return variantLine ? m_variantLines : m_productLines; }
+    QString keyFor(const Product &p, const std::optional<Variants> &v, const QList<AddOn> &addons,
+                   std::optional<double> unitValue, const QString &unitName,
+                   const std::optional<QString> &token) const;
+    std::optional<QString> resolveLineUnitId(const std::optional<QString> &unitId,
+                                             const std::optional<QString> &fallbackId, const QString &key,
+                                             const QString &unitName) const;
+    void dropProductIfUnused(qint64 productId);
+    void ensureCartProduct(const Product &product);
+    void clearLinesAndState(bool keepReservations);
+    void putLoadedOrderLine(const OrderProduct &line, const Product &product, bool forEdit);
+    void putLoadedKotItem(const KotItem &item, const Product &product);
+    QCoro::Task<> fillFromOrder(const OrderModel &order, bool forEdit);
+    QCoro::Task<> populateReservedQtyMapFromOrder(const OrderModel &order);
+    void moveEditIds(const QString &oldKey, const QString &newKey);
+    double sumItemTotalWithoutTax() const;
+    QPair<qsizetype, double> linesSignature() const;
+
+    SalePayment *m_payment = nullptr;
+    SaleTable *m_table = nullptr;
+    CustomerForm *m_customer = nullptr;
+    StoreCharges m_storeCharges;
     OrderedMap<CartLineState> m_productLines, m_variantLines;
     QHash<QString, QList<qint64>> m_editIds;
     QHash<QString, double> m_stockUsage, m_reservedQtyMap;
@@ -134,4 +278,20 @@ private:
     SaleCharges m_charges;
     quint64 m_queueHead = 0, m_queueTail = 0;
     SaleActions *m_actions = nullptr;
+    struct PreTaxTotal
+    {
+        quint64 generation = ~quint64(0);
+        int menu = 0;
+        double value = 0;
+    };
+    mutable PreTaxTotal m_preTaxTotal; // itemTotalWithoutTax of a generation and menu
+    QList<bool> m_showMoreDetails;
+    double m_latestBaseItemTax = 0, m_latestAddonTax = 0, m_latestChargeTax = 0;
+    std::optional<double> m_pendingCollected;
+    // The lines the pending amount to keep was asked for (their count and running total): once they
+    // change, the amount collected follows the new grand total.
+    QPair<qsizetype, double> m_pendingLines{-1, 0};
+    Timer *m_totalsTimer = nullptr;
+    int m_builtMenu = 0;
+    bool m_builtGst = false;
 };

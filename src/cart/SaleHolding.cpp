@@ -153,7 +153,7 @@ QCoro::Task<> SaleHolding::holdCurrentCart(std::optional<QString> name)
         co_return; // no engine to empty the cart: nothing is parked
     if (!HeldCarts::add(c))
         co_return; // the cart stays as it is: nothing was parked
-    co_await actions->clearCart();
+    co_await m_sale->clearCart();
     getHoldCartCount();
     ToastBus::show(LocalString::instance().text(QStringLiteral("cart_held_ok")));
 }
@@ -220,7 +220,7 @@ QCoro::Task<> SaleHolding::restoreHeldCartById(QString id)
     SaleActions *actions = m_sale->actions();
     if (!actions)
         co_return;
-    co_await actions->clearCart();
+    co_await m_sale->clearCart();
     setRestoredHoldCartId(id);
     co_await restoreCart(*found);
 }
@@ -281,7 +281,7 @@ QCoro::Task<> SaleHolding::restoreCart(HoldCart c)
     if (!actions)
         co_return;
     if (c.extraCharges && !c.extraCharges->isEmpty())
-        actions->replaceExtraCharges(*c.extraCharges);
+        m_sale->replaceExtraCharges(*c.extraCharges);
 
     QList<qint64> ids;
     for (const HoldCartItem &i : c.items) {
@@ -354,7 +354,7 @@ QCoro::Task<> SaleHolding::restoreCart(HoldCart c)
                 product->unitName = i.unitName;
                 if (variant)
                     variant->unit = i.unitValue;
-                co_await actions->updateQuantity(*product, variant, i.quantity, remark, i.unitValue, i.unitName, u);
+                co_await m_sale->updateQuantity(*product, variant, i.quantity, remark, i.unitValue, i.unitName, u);
             } else {
                 CartAddOptions a;
                 a.batchId = i.batchId;
@@ -366,9 +366,9 @@ QCoro::Task<> SaleHolding::restoreCart(HoldCart c)
                 a.selectedVariantAddons = variant ? i.variantAddons : std::nullopt;
                 a.checkStock = false;
                 a.setItem = false;
-                co_await actions->addItem(*product, variant, i.quantity, a);
+                co_await m_sale->addItem(*product, variant, i.quantity, a);
                 // The parked price, discount, remark and tax rate go onto the line just added.
-                co_await actions->updateQuantity(*product, variant, i.quantity, remark, std::nullopt, std::nullopt, u);
+                co_await m_sale->updateQuantity(*product, variant, i.quantity, remark, std::nullopt, std::nullopt, u);
             }
             ++restored;
         } catch (const std::exception &e) {
@@ -380,7 +380,7 @@ QCoro::Task<> SaleHolding::restoreCart(HoldCart c)
     actions = m_sale->actions();
     if (!actions)
         co_return;
-    co_await actions->rebuildCartLines();
+    co_await m_sale->setCartItems();
     if (restored >= 1 && skipped == 0) {
         ToastBus::show(LocalString::instance().text(QStringLiteral("cart_restored_ok")));
         co_return;

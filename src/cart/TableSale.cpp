@@ -346,7 +346,7 @@ QCoro::Task<BaseResponse> TableSale::updateKot(KOT kotIn, int index, std::option
             }
             if (std::any_of(addOns.cbegin(), addOns.cend(), [](const AddOn &a) { return a.wantToManageStock; })) {
                 // What the cart and the table's KOTs use, less this item's own use.
-                AddonUsage usage = StockManager::calculateExistingAddonUsage(stockCheckCartOf(*m_sale, m_table->selectedTable()));
+                AddonUsage usage = StockManager::calculateExistingAddonUsage(stockCheckCartOf(*m_sale));
                 AddonUsage others;
                 for (qint64 id : usage.ids()) {
                     double own = 0;
@@ -473,8 +473,7 @@ QCoro::Task<bool> TableSale::markTablePaid(BulkTables table)
         }
         m_payment->setPendingPaymentOption(QStringLiteral("Complete Payment"));
         m_sale->setDiscount(0);
-        if (SaleActions *actions = m_sale->actions())
-            startDetached(actions->clearCart(), this);
+        startDetached(m_sale->clearCart(), this);
         startDetached(getKotList(), this);
         if (auto *tables = storeTables()) {
             const Json type = tableField(table, "tableType");

@@ -4,7 +4,6 @@
 #include "billing/BillingControllers.h"
 #include "billing/CartSettingModel.h"
 #include "billingscreen/BillingRules.h"
-#include "cart/CartController.h"
 #include "cart/Sale.h"
 #include "cart/SalePayment.h"
 #include "cart/SaleTable.h"
@@ -36,7 +35,7 @@ using namespace checkoutfmt;
 QVariantList CheckoutPanel::appliedCharges() const
 {
     QVariantList out;
-    if (!cart() || !orderMode())
+    if (!sale() || !orderMode())
         return out;
     for (const ExtraCharge &c : sale()->extraCharges())
         out << QVariantMap{{QStringLiteral("name"), c.name},
@@ -48,22 +47,23 @@ QVariantList CheckoutPanel::appliedCharges() const
 
 void CheckoutPanel::editChargeAmount(const QString &name, const QString &text)
 {
-    CartController *c = cart();
+    if (!sale())
+        return;
     for (const ExtraCharge &e : sale()->extraCharges())
         if (e.name == name) {
             if (e.type == QLatin1String("percentage")) {
                 ToastBus::show(QStringLiteral("Percent Type Charges Can not be Edited"));
                 return;
             }
-            c->updateExtraCharge(e.name, e.isTaxable, readNumber(text), e.taxRate);
+            sale()->updateExtraCharge(e.name, e.isTaxable, readNumber(text), e.taxRate);
             return;
         }
 }
 
 void CheckoutPanel::removeCharge(const QString &name)
 {
-    cart()->removeExtraChargeByName(name);
-    cart()->scheduleGrandTotal();
+    sale()->removeExtraChargeByName(name);
+    sale()->scheduleGrandTotal();
 }
 
 void CheckoutPanel::openChargeDialog()
@@ -79,10 +79,10 @@ QCoro::Task<> CheckoutPanel::loadChargeDefinitions()
     QPointer<CheckoutPanel> self(this);
     OtherChargesController *charges = OtherChargesController::ensureRegistered();
     co_await charges->fetchAllOtherCharges(storeIdText());
-    if (!self || self->m_chargeDialogReady || !self->cart())
+    if (!self || self->m_chargeDialogReady || !sale())
         co_return;
     QStringList names;
-    for (const ExtraCharge &c : self->cart()->extraCharges())
+    for (const ExtraCharge &c : sale()->extraCharges())
         names << c.name.toLower().trimmed();
     self->m_selectedChargeIds.clear();
     for (const OtherCharge &d : charges->charges())
@@ -96,12 +96,12 @@ QVariantList CheckoutPanel::chargeCards() const
 {
     QVariantList out;
     auto *charges = find<OtherChargesController>();
-    if (!charges || !cart())
+    if (!charges || !sale())
         return out;
     QStringList inCart;
     for (const ExtraCharge &c : sale()->extraCharges())
         inCart << c.name.toLower().trimmed();
-    const double base = cart()->itemTotalWithoutTax();
+    const double base = sale()->itemTotalWithoutTax();
     for (const OtherCharge &d : charges->charges()) {
         if (!d.enabled)
             continue;
@@ -130,7 +130,7 @@ void CheckoutPanel::toggleChargeSelection(const QString &id)
         m_selectedChargeIds.removeAll(id);
         for (const OtherCharge &d : charges->charges())
             if (d.id == id)
-                cart()->removeExtraChargeByName(d.name);
+                sale()->removeExtraChargeByName(d.name);
     } else {
         m_selectedChargeIds << id;
     }
@@ -140,8 +140,7 @@ void CheckoutPanel::toggleChargeSelection(const QString &id)
 bool CheckoutPanel::addSelectedCharges()
 {
     auto *charges = find<OtherChargesController>();
-    CartController *c = cart();
-    if (m_selectedChargeIds.isEmpty() || !charges || !c)
+    if (m_selectedChargeIds.isEmpty() || !charges || !sale())
         return false;
     for (const OtherCharge &d : charges->charges()) {
         if (!d.enabled || !d.id || !m_selectedChargeIds.contains(*d.id))
@@ -151,9 +150,9 @@ bool CheckoutPanel::addSelectedCharges()
             present = present || e.name.toLower().trimmed() == d.name.toLower().trimmed();
         if (present)
             continue;
-        const double amount = d.isPercentage() ? d.value * c->itemTotalWithoutTax() / 100.0 : d.value;
-        c->addExtraCharge(d.name, d.isTaxable, d.type, amount, d.value, d.isTaxable ? d.taxRate : 0.0);
+        const double amount = d.isPercentage() ? d.value * sale()->itemTotalWithoutTax() / 100.0 : d.value;
+        sale()->addExtraCharge(d.name, d.isTaxable, d.type, amount, d.value, d.isTaxable ? d.taxRate : 0.0);
     }
-    c->scheduleGrandTotal();
+    sale()->scheduleGrandTotal();
     return true;
 }

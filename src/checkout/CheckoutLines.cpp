@@ -6,7 +6,6 @@
 #include "addons/AddOnSelection.h"
 #include "billing/CartSettingModel.h"
 #include "billingscreen/BillingRules.h"
-#include "cart/CartController.h"
 #include "cart/Sale.h"
 #include "cart/SalePayment.h"
 #include "cart/SaleTable.h"
@@ -38,8 +37,7 @@ using namespace checkoutfmt;
 
 const Cart *CheckoutPanel::lineAt(int index) const
 {
-    CartController *c = cart();
-    if (!c || index < 0 || index >= int(sale()->cartItems().size()))
+    if (!sale() || index < 0 || index >= int(sale()->cartItems().size()))
         return nullptr;
     return &sale()->cartItems()[index];
 }
@@ -166,7 +164,7 @@ void CheckoutPanel::notifyTotals()
 void CheckoutPanel::syncLines()
 {
     static const QList<Cart> none;
-    const QList<Cart> &lines = cart() ? sale()->cartItems() : none;
+    const QList<Cart> &lines = sale() ? sale()->cartItems() : none;
     const auto open = [&](qsizetype i) { return i < m_details.size() && m_details[i]; };
     // A row is its line's revision and its open detail box; a line of revision 0 was never stamped: rebuilt.
     m_lineModel.sync(
@@ -207,8 +205,8 @@ void CheckoutPanel::plus(int index)
     o.serialNumbers = l->serialNumbers;
     kvsync::startDetached(
         [](QPointer<Sale> s, Product p, std::optional<Variants> v, CartAddOptions o) -> QCoro::Task<> {
-            if (s && s->actions())
-                co_await s->actions()->addItem(p, v, 1, o);
+            if (s)
+                co_await s->addItem(p, v, 1, o);
         }(sale(), l->product, l->variant, o),
         QStringLiteral("Line plus"));
 }
@@ -220,9 +218,9 @@ void CheckoutPanel::minus(int index)
         return;
     const Cart line = *l;
     if (line.product.requiresSerialNumber.value_or(false) && line.serialNumbers && !line.serialNumbers->isEmpty())
-        kvsync::startDetached(cart()->deleteItem(line.product, line.variant, line), QStringLiteral("Line delete"));
+        kvsync::startDetached(sale()->deleteItem(line.product, line.variant, line), QStringLiteral("Line delete"));
     else
-        kvsync::startDetached(sale()->actions()->removeItem(line.product, line.variant, line),
+        kvsync::startDetached(sale()->removeItem(line.product, line.variant, line),
                               QStringLiteral("Line minus"));
 }
 
@@ -247,11 +245,12 @@ void CheckoutPanel::step(int index, bool decrease)
         return;
     }
     kvsync::startDetached(
-        [](QPointer<CartController> c, Cart l, double v, double n, double p) -> QCoro::Task<> {
-            co_await c->updateEditableUnit(l.product, l.addons.value_or(QList<AddOn>{}),
-                                           l.variantAddons.value_or(QList<AddOn>{}), l.unitId,
-                                           l.unitName.value_or(QString()), v, p * n, n, l.variant);
-        }(cart(), line, v, n, p),
+        [](QPointer<Sale> s, Cart l, double v, double n, double p) -> QCoro::Task<> {
+            if (s)
+                co_await s->updateEditableUnit(l.product, l.addons.value_or(QList<AddOn>{}),
+                                               l.variantAddons.value_or(QList<AddOn>{}), l.unitId,
+                                               l.unitName.value_or(QString()), v, p * n, n, l.variant);
+        }(sale(), line, v, n, p),
         QStringLiteral("Loose step"));
 }
 
@@ -261,7 +260,7 @@ void CheckoutPanel::deleteLine(int index)
     if (!l)
         return;
     const Cart line = *l;
-    kvsync::startDetached(cart()->deleteItem(line.product, line.variant, line), QStringLiteral("Line delete"));
+    kvsync::startDetached(sale()->deleteItem(line.product, line.variant, line), QStringLiteral("Line delete"));
 }
 
 void CheckoutPanel::setInstruction(int index, const QString &text)
@@ -280,8 +279,8 @@ void CheckoutPanel::setInstruction(int index, const QString &text)
     o.batchSerial = line.batchSelection();
     kvsync::startDetached(
         [](QPointer<Sale> s, Cart l, QString text, CartUpdateOptions o) -> QCoro::Task<> {
-            if (s && s->actions())
-                co_await s->actions()->updateQuantity(l.product, l.variant, l.quantity, text.trimmed(), l.unitValue,
+            if (s)
+                co_await s->updateQuantity(l.product, l.variant, l.quantity, text.trimmed(), l.unitValue,
                                                       l.unitName, o);
         }(sale(), line, text, o),
         QStringLiteral("Special instruction"));
@@ -292,7 +291,7 @@ void CheckoutPanel::changeBatchSerial(int index)
     const Cart *l = lineAt(index);
     if (!l)
         return;
-    auto change = [](QPointer<CartController> c, Cart line) -> QCoro::Task<> {
+    auto change = [](QPointer<Sale> s, Cart line) -> QCoro::Task<> {
         std::optional<BatchSelectionResult> old = line.batchSelection();
         BatchCartLine request;
         request.product = line.product;
@@ -307,15 +306,15 @@ void CheckoutPanel::changeBatchSerial(int index)
         const std::optional<BatchCartLine> picked = co_await BatchSelectionOrchestrator::instance().handleChangeBatchSerial(
             request, line.variant ? line.variant->id : std::nullopt, line.product.allowBatchSelection.value_or(false),
             line.product.requiresSerialNumber.value_or(false));
-        if (!picked || !c)
+        if (!picked || !s)
             co_return;
         BatchSelectionResult next{picked->batchId, picked->batchNumber, picked->expiryDate, picked->manufacturingDate,
                                   picked->serialNumbers};
         if (old && !old->hasBatch() && (!old->serialNumbers || old->serialNumbers->isEmpty()))
             old.reset();
-        co_await c->replaceCartItemBatchSerial(line, next, old);
+        co_await s->replaceCartItemBatchSerial(line, next, old);
     };
-    kvsync::startDetached(change(cart(), *l), QStringLiteral("Batch and serial change"));
+    kvsync::startDetached(change(sale(), *l), QStringLiteral("Batch and serial change"));
 }
 
 QObject *CheckoutPanel::addOnPickerFor(int index, bool editing)
@@ -350,7 +349,7 @@ void CheckoutPanel::closeAddOnPicker(bool accepted)
 {
     const Cart *l = lineAt(m_pickerLine);
     if (accepted && l && m_picker)
-        kvsync::startDetached(cart()->replaceCartItemAddons(*l, m_picker->selectedAddOns(), m_pickerOld),
+        kvsync::startDetached(sale()->replaceCartItemAddons(*l, m_picker->selectedAddOns(), m_pickerOld),
                               QStringLiteral("Line add-ons"));
     if (auto *selection = AddOnSelection::find())
         selection->setAddOns({});

@@ -170,7 +170,7 @@ void CheckoutPanel::connectSources()
     };
     Sale *figures = sale();
     SalePayment *paid = payment();
-    on(c, &CartController::totalsCalculated, totals);
+    on(figures, &Sale::totalsCalculated, totals);
     on(figures, &Sale::grandTotalChanged, totals);
     on(paid, &SalePayment::amountCollectedChanged, totals);
     on(paid, &SalePayment::dueAmountChanged, totals);
@@ -179,7 +179,7 @@ void CheckoutPanel::connectSources()
         notifyTotals();
         Q_EMIT quickActionsChanged();
     });
-    on(c, &CartController::cartItemsChanged, [this] {
+    on(figures, &Sale::linesChanged, [this] {
         const int n = int(sale()->cartItems().size());
         while (m_details.size() < n)
             m_details << false;
@@ -281,22 +281,22 @@ void CheckoutPanel::start()
     setOrderMode(m_startInOrderMode);
     // An edit shows the order's own date; a new sale the time it is opened (the tap takes its own time).
     const QDateTime shown =
-        c->isEditMode() && payment()->selectedDate().isValid() ? payment()->selectedDate() : Clock::get().now();
+        sale()->isEditMode() && payment()->selectedDate().isValid() ? payment()->selectedDate() : Clock::get().now();
     payment()->setOrderDateController(shown.toString(QStringLiteral("dd-MM-yyyy")));
     kvsync::startDetached(loadTableCharge(), QStringLiteral("Table charge"));
     payment()->setOrderTimeController(shown.toString(QStringLiteral("hh:mm AP")));
     if (auto *printer = find<PrinterController>())
         printer->getStoreSetting(true);
-    if (c->isEditMode()) {
+    if (sale()->isEditMode()) {
         // The order's own payment status and amount collected stay.
         m_initialAmountCollected = payment()->amountCollectedController();
-        c->scheduleGrandTotal(payment()->amountCollected());
+        sale()->scheduleGrandTotal(payment()->amountCollected());
     } else {
-        kvsync::startDetached(c->applyAutoChargesOnInit(), QStringLiteral("Auto-charges on start"));
+        kvsync::startDetached(sale()->applyAutoChargesOnInit(), QStringLiteral("Auto-charges on start"));
         payment()->setPaymentSplit({});
         const bool credit = payment()->paymentMethod().toUpper() == QLatin1String("CREDIT");
         payment()->setPaymentStatus(hasTable() || credit ? QStringLiteral("PENDING") : QStringLiteral("PAID"));
-        c->scheduleGrandTotal();
+        sale()->scheduleGrandTotal();
     }
     Q_EMIT sectionsChanged();
     Q_EMIT linesChanged();
@@ -324,7 +324,7 @@ QCoro::Task<> CheckoutPanel::applyAutoChargesOnTypeChange()
         Json definitions = Json::array();
         for (const OtherCharge &d : charges->charges())
             definitions.push_back(d.toJson());
-        co_await c->applyAutoChargesBasedOnCustomerType(definitions, payment()->customerType());
+        co_await sale()->applyAutoChargesBasedOnCustomerType(definitions, payment()->customerType());
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Error applying auto-charges on customer type change: " << e.what();
     }
@@ -338,7 +338,7 @@ void CheckoutPanel::setOrderMode(bool orderModeOn)
     // The KOT flag follows every switch, so the bill is never totalled as a ticket (or the reverse).
     sale()->setIsOrderMode(orderModeOn);
     saleTable()->setIsCreatingKot(!orderModeOn);
-    c->scheduleGrandTotal();
+    sale()->scheduleGrandTotal();
     Q_EMIT modeChanged();
     Q_EMIT sectionsChanged();
     Q_EMIT quickActionsChanged();
@@ -450,7 +450,7 @@ QCoro::Task<> CheckoutPanel::loadPendingKots()
     saleTable()->setSelectedTable(t);
     Utils::showLoading();
     try {
-        co_await c->addPendingKotItemsToCart(t);
+        co_await sale()->addPendingKotItemsToCart(t);
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Pending KOTs not loaded:" << e.what();
     }
@@ -462,8 +462,8 @@ QCoro::Task<> CheckoutPanel::loadPendingKots()
 // "G. Total" tapped: the lines are built again from the cart's products (their prices and stock read anew).
 void CheckoutPanel::tapGrandTotal()
 {
-    if (CartController *c = cart())
-        kvsync::startDetached(c->setCartItems(), QStringLiteral("Cart lines rebuilt"));
+    if (cart())
+        kvsync::startDetached(sale()->setCartItems(), QStringLiteral("Cart lines rebuilt"));
 }
 
 void CheckoutPanel::answerQuestion(bool yes)
@@ -481,7 +481,7 @@ void CheckoutPanel::answerQuestion(bool yes)
     if (kind == QLatin1String("clearForKot")) {
         if (!yes)
             return;
-        c->clearCartItems();
+        sale()->clearCartItems();
         setOrderMode(false);
         setModeSwitches(modeSwitches() + 1);
     } else if (kind == QLatin1String("discount")) {
@@ -493,12 +493,12 @@ void CheckoutPanel::answerQuestion(bool yes)
             sale()->setDiscountType(QStringLiteral("amount"));
             sale()->setDiscountValue(0);
             sale()->setDiscountController({});
-            c->updateDiscount(0);
+            sale()->updateDiscount(0);
             payment()->setIsLoyaltyDiscountApplied(false);
             QPointer<CheckoutPanel> self(this);
-            auto go = [](QPointer<CheckoutPanel> self, QPointer<CartController> cart, int index) -> QCoro::Task<> {
-                co_await cart->calculateGrandTotal();
-                if (!self || !cart)
+            auto go = [](QPointer<CheckoutPanel> self, QPointer<Sale> s, int index) -> QCoro::Task<> {
+                co_await s->calculateGrandTotal();
+                if (!self || !s)
                     co_return;
                 if (sale()->grandTotal() < 0) {
                     // Nothing is created and the question stays for another answer.
@@ -510,7 +510,7 @@ void CheckoutPanel::answerQuestion(bool yes)
                 self->setQuestionKind({});
                 self->createOrderNow(index);
             };
-            kvsync::startDetached(go(self, c, index), QStringLiteral("Order without discount"));
+            kvsync::startDetached(go(self, sale(), index), QStringLiteral("Order without discount"));
             return;
         }
         createOrderNow(index);
@@ -543,7 +543,7 @@ void CheckoutPanel::removeLoyaltyDiscount()
 }
 
 // Emptying the name or the mobile empties the whole customer, the previous due with it.
-void CheckoutPanel::clearCustomer(CartController *c)
+void CheckoutPanel::clearCustomer()
 {
     CustomerForm *form = CustomerForm::current();
     form->setName({});
@@ -552,7 +552,7 @@ void CheckoutPanel::clearCustomer(CartController *c)
     form->setGstNumber({});
     form->setAddressLine1({});
     payment()->setDueAmount(0);
-    c->scheduleGrandTotal(payment()->amountCollected());
+    sale()->scheduleGrandTotal(payment()->amountCollected());
 }
 
 // After a change of the customer: suggestions for what was typed; a full mobile number recomputes the
@@ -563,7 +563,7 @@ void CheckoutPanel::followCustomer(CartController *c, const QString &typed)
         customers->getCustomerSuggestions(typed);
     const bool loyalty = find<InvoiceController>() && find<InvoiceController>()->enableLoyaltyDiscount();
     if (CustomerForm::current()->hasFullMobile()) {
-        c->scheduleGrandTotal(payment()->amountCollected());
+        sale()->scheduleGrandTotal(payment()->amountCollected());
         if (loyalty)
             kvsync::startDetached(SaleLoyalty::current()->fetchdiscountlist(), QStringLiteral("Loyalty lookup"));
     } else if (loyalty) {
@@ -578,7 +578,7 @@ void CheckoutPanel::editCustomerName(const QString &text)
     if (!c)
         return;
     if (text.isEmpty())
-        clearCustomer(c);
+        clearCustomer();
     CustomerForm::current()->setName(text);
     followCustomer(c, text);
 }
@@ -589,7 +589,7 @@ void CheckoutPanel::editCustomerMobile(const QString &text)
     if (!c)
         return;
     if (text.isEmpty())
-        clearCustomer(c);
+        clearCustomer();
     CustomerForm::current()->setMobile(text);
     if (!isMobileValid())
         setIsMobileValid(true);
@@ -624,7 +624,7 @@ void CheckoutPanel::pickSuggestion(int index)
     customers->getCustomerSuggestions(QString());
     // A picked due (or one taken away) changes the grand total: the amount collected follows it.
     if (picked.due() != 0 || previous != 0)
-        c->scheduleGrandTotal();
+        sale()->scheduleGrandTotal();
     auto *invoice = find<InvoiceController>();
     if (invoice && invoice->enableLoyaltyDiscount() && orderMode())
         kvsync::startDetached(SaleLoyalty::current()->fetchdiscountlist(), QStringLiteral("Loyalty lookup"));
@@ -674,7 +674,7 @@ void CheckoutPanel::selectPaymentMethod(const QString &method)
         if (previous.toUpper() == QLatin1String("CREDIT")) {
             if (!hasTable())
                 payment()->setPaymentStatus(QStringLiteral("PAID"));
-            c->scheduleGrandTotal();
+            sale()->scheduleGrandTotal();
         }
     }
     Q_EMIT totalsChanged();
@@ -707,7 +707,7 @@ void CheckoutPanel::setRoundOff(bool on)
     if (!c)
         return;
     sale()->setIsRoundOffEnabled(on);
-    kvsync::startDetached(c->calculateGrandTotal(payment()->amountCollected()), QStringLiteral("Round off"));
+    kvsync::startDetached(sale()->calculateGrandTotal(payment()->amountCollected()), QStringLiteral("Round off"));
 }
 
 void CheckoutPanel::setGuests(const QString &text)
@@ -740,7 +740,7 @@ QString CheckoutPanel::collapsedBarText() const
     if (!c)
         return {};
     return QString::number(sale()->cartItems().size()) + QLatin1Char(' ') + LocalString::instance().text(QStringLiteral("items")) +
-           QStringLiteral(" / ") + rupees(c->itemTotalWithoutTax());
+           QStringLiteral(" / ") + rupees(sale()->itemTotalWithoutTax());
 }
 
 QString CheckoutPanel::money(double v) const { return rupees(v); }
@@ -756,7 +756,7 @@ QVariantList CheckoutPanel::summaryRows() const
         return {};
     const bool om = orderMode();
     QVariantList rows;
-    rows << row(QStringLiteral("row"), label("item_total_bt"), rupees(c->itemTotalWithoutTax()));
+    rows << row(QStringLiteral("row"), label("item_total_bt"), rupees(sale()->itemTotalWithoutTax()));
     if (sale()->productDiscount() > 0)
         rows << row(QStringLiteral("row"), label("prod_disc"), QStringLiteral("- ") + rupees(sale()->productDiscount()),
                     QStringLiteral("#D32F2F"));
@@ -772,13 +772,13 @@ QVariantList CheckoutPanel::summaryRows() const
         rows << row(QStringLiteral("discount"), discountLabel, QStringLiteral("- ") + rupees(sale()->discount()));
     }
     const double chargeTax =
-        std::max(0.0, round2(sale()->tax() - c->baseItemTax() - c->totalAddonTax() - saleTable()->tableChargesTax()));
+        std::max(0.0, round2(sale()->tax() - sale()->baseItemTax() - sale()->totalAddonTax() - saleTable()->tableChargesTax()));
     if (om && sale()->tax() > 0)
         rows << row(QStringLiteral("divider"), {}, {});
-    if (c->baseItemTax() > 0)
-        rows << row(QStringLiteral("row"), label("item_tax"), rupees(c->baseItemTax()));
-    if (c->totalAddonTax() > 0)
-        rows << row(QStringLiteral("row"), label("addon_tax"), rupees(c->totalAddonTax()));
+    if (sale()->baseItemTax() > 0)
+        rows << row(QStringLiteral("row"), label("item_tax"), rupees(sale()->baseItemTax()));
+    if (sale()->totalAddonTax() > 0)
+        rows << row(QStringLiteral("row"), label("addon_tax"), rupees(sale()->totalAddonTax()));
     if (chargeTax > 0)
         rows << row(QStringLiteral("row"), label("other_chg_tax"), rupees(chargeTax));
     if (saleTable()->tableChargesTaxRate() > 0)
@@ -850,7 +850,7 @@ void CheckoutPanel::tapOrderButton(int printIndex)
     CartController *c = cart();
     if (!c || !OrderSubmission::current()->isOrderButtonEnabled() || printIndex < 0 || printIndex > 3 || busy())
         return;
-    if (!payment()->orderDatePicked() && !c->isEditMode()) {
+    if (!payment()->orderDatePicked() && !sale()->isEditMode()) {
         const QDateTime now = Clock::get().now();
         payment()->setOrderDateController(now.toString(QStringLiteral("dd-MM-yyyy")));
         payment()->setOrderTimeController(now.toString(QStringLiteral("hh:mm AP")));
@@ -880,7 +880,7 @@ void CheckoutPanel::tapOrderButton(int printIndex)
     if (payment()->paymentMethod().toUpper() == QLatin1String("CASH + UPI")) {
         QString cash = payment()->amountCollectedController();
         QString upi = QStringLiteral("0");
-        if (c->isEditMode() && payment()->amountCollectedController() == m_initialAmountCollected) {
+        if (sale()->isEditMode() && payment()->amountCollectedController() == m_initialAmountCollected) {
             // The order's cash part as a cashier types it: "100", "99.5".
             const auto typed = [](double v) {
                 QString t = QString::number(round2(v), 'f', 2);
@@ -977,7 +977,7 @@ QCoro::Task<> CheckoutPanel::runKot(bool print)
             const qint64 kotId = r.data.is_object() ? json::lenient::toInt(r.data, "id") : 0;
             saleTable()->setKotRemarkController({});
             saleTable()->setTableNoController({});
-            co_await c->clearCart();
+            co_await sale()->clearCart();
             if (print) {
                 auto *manager = find<PrinterManagerController>();
                 auto *paper = find<PaperSizePrintController>();
@@ -987,7 +987,7 @@ QCoro::Task<> CheckoutPanel::runKot(bool print)
                         co_await paper->printKotToAssignedDevices(*items, false);
                 }
                 if (c)
-                    co_await c->clearCart();
+                    co_await sale()->clearCart();
             }
         }
     } catch (const std::exception &e) {
@@ -1027,7 +1027,7 @@ QVariantList CheckoutPanel::statusOptions() const
 {
     QStringList list{QStringLiteral("PENDING"),   QStringLiteral("ACCEPTED"),  QStringLiteral("OUT_FOR_DELIVERY"),
                      QStringLiteral("PREPARING"), QStringLiteral("DELIVERED"), QStringLiteral("COMPLETED")};
-    if (cart() && cart()->isEditMode())
+    if (cart() && sale()->isEditMode())
         list << QStringLiteral("REJECTED") << QStringLiteral("CANCELLED");
     QVariantList out;
     for (const QString &s : list)

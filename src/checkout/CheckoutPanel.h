@@ -231,7 +231,7 @@ private:
     QCoro::Task<> loadTableCharge();
     QCoro::Task<> loadChargeDefinitions();
     void removeLoyaltyDiscount();
-    void clearCustomer(CartController *c);
+    void clearCustomer();
     void followCustomer(CartController *c, const QString &typed);
     const Cart *lineAt(int index) const;
     QVariantMap lineMap(const Cart &line, int index) const;

@@ -513,7 +513,7 @@ QString TableBoard::handleTableAction(const BulkTables &t)
         CartController *c = cart();
         if (c) {
             // Cleared before the table is set: clearing forgets the sale's table.
-            detach(c->clearCart(), "Clear cart");
+            detach(sale()->clearCart(), "Clear cart");
             saleTable()->setSelectedTable(t);
         }
         if (auto *home = Registry::instance().tryFind<HomeController>())
@@ -561,14 +561,14 @@ QCoro::Task<> TableBoard::navigateToCartTask(BulkTables table)
     QPointer<CartController> c = cart();
     if (!c)
         co_return;
-    co_await c->clearCart();
+    co_await sale()->clearCart();
     if (!c)
         co_return;
     payment()->setCustomerType(QStringLiteral("DINE_IN"));
     saleTable()->setSelectedTable(table);
     Utils::showLoading();
     try {
-        co_await c->addPendingKotItemsToCart(table);
+        co_await sale()->addPendingKotItemsToCart(table);
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Table cart not loaded: " + QString::fromUtf8(e.what());
     }
@@ -584,9 +584,9 @@ bool TableBoard::startCounterSale(const QString &customerType)
         denied();
         return false;
     }
-    if (CartController *c = cart()) {
-        detach(c->clearCart(), "Clear cart");
-        c->clearCustomerData();
+    if (cart()) {
+        detach(sale()->clearCart(), "Clear cart");
+        sale()->clearCustomerData();
         payment()->setCustomerType(customerType);
         saleTable()->setSelectedTable(BulkTables{});
         payment()->setOrderStatus(QStringLiteral("COMPLETED"));
@@ -1029,7 +1029,7 @@ QString TableBoard::createKot()
         return {};
     }
     if (CartController *c = cart()) {
-        detach(c->clearCart(), "Clear cart");
+        detach(sale()->clearCart(), "Clear cart");
         c->setProperty("billingMode", 0);
         saleTable()->setSelectedTable(*m_kotTable);
     }

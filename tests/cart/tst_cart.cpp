@@ -501,7 +501,7 @@ private slots:
     }
 
     // The sale is registered and dropped with a registered engine; its lines are the engine's; a line change
-    // asked of the sale's actions runs in the engine's queue.
+    // asked of the sale runs in the one queue and reads back through the engine.
     void saleIsTheRegisteredEnginesSale()
     {
         auto &registry = Registry::instance();
@@ -522,12 +522,12 @@ private slots:
         QVERIFY(run(cart->addItem(p, std::nullopt, 2, {})));
         QCOMPARE(sale->lineCount(), 1);
         QCOMPARE(sale->cartProductItem(), (QList<QPair<QString, qint64>>{{cart->cartItems().first().lineKey, 2}}));
-        QVERIFY(run(sale->actions()->updateQuantity(p, std::nullopt, 5, {}, std::nullopt, std::nullopt)));
+        QVERIFY(run(sale->updateQuantity(p, std::nullopt, 5, {}, std::nullopt, std::nullopt)));
         QCOMPARE(cart->cartItems().first().quantity, 5);
         QCOMPARE(sale->cartItems().first().quantity, 5);
-        run(sale->actions()->removeItem(p, std::nullopt, cart->cartItems().first())); // one fewer
+        run(sale->removeItem(p, std::nullopt, cart->cartItems().first())); // one fewer
         QCOMPARE(sale->cartItems().first().quantity, 4);
-        run(sale->actions()->removeItemByKey(cart->cartItems().first().lineKey));
+        run(sale->removeItemByKey(cart->cartItems().first().lineKey));
         QCOMPARE(cart->cartItemCount(), 0);
         QVERIFY(sale->cartItems().isEmpty());
         QVERIFY(lines.count() >= 4);
@@ -693,7 +693,7 @@ private slots:
         QCOMPARE(loyalty.count(), 1);
 
         // An edit opened or left is the sale's change too.
-        QSignalSpy editing(cart->sale(), &Sale::editingChanged);
+        QSignalSpy editing(cart->sale(), &Sale::isEditModeChanged);
         cart->setIsEditMode(true);
         cart->setIsEditMode(false);
         QCOMPARE(editing.count(), 2);
@@ -853,6 +853,79 @@ private slots:
         QSignalSpy kots(cart.get(), &CartController::kotListChanged);
         KotActions::instance()->replaceKot(KOT{});
         QCOMPARE(kots.count(), 1);
+    }
+
+    // The sale's operations run on the sale alone (no engine call): the engine's QML names read what they
+    // did and its change signals fire. `steps` set the sale up, the last one is the operation under test.
+    void saleOperationsReadThroughTheEngine_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QByteArray>("signal"); // the engine's signal the operation must fire
+        QTest::addColumn<QByteArray>("name");   // the engine's QML property read after it
+        QTest::addColumn<QVariant>("value");
+        const QByteArray lines = SIGNAL(cartItemsChanged()), totals = SIGNAL(totalsCalculated());
+        QTest::newRow("a line") << QStringList{"line"} << lines << QByteArray("cartItemCount") << QVariant(1);
+        QTest::newRow("its total") << QStringList{"line"} << totals << QByteArray("grandTotal") << QVariant(200.0);
+        QTest::newRow("bill discount") << QStringList{"line", "discount"} << totals << QByteArray("grandTotal")
+                                       << QVariant(185.0);
+        QTest::newRow("a charge") << QStringList{"line", "charge"} << QByteArray(SIGNAL(extraChargesChanged()))
+                                  << QByteArray("totalOtherCharges") << QVariant(10.0);
+        QTest::newRow("charges flag") << QStringList{"line", "charge"} << QByteArray(SIGNAL(hasChargesChanged()))
+                                      << QByteArray("hasCharges") << QVariant(true);
+        QTest::newRow("a charge removed") << QStringList{"line", "charge", "uncharge"} << totals
+                                          << QByteArray("grandTotal") << QVariant(200.0);
+        QTest::newRow("cleared lines") << QStringList{"line", "clear"} << lines << QByteArray("cartItemCount")
+                                       << QVariant(0);
+        QTest::newRow("cleared held cart") << QStringList{"held", "line", "clear"}
+                                           << QByteArray(SIGNAL(restoredHoldCartIdChanged()))
+                                           << QByteArray("restoredHoldCartId") << QVariant(QString());
+        QTest::newRow("an edit opened") << QStringList{"edit"} << QByteArray(SIGNAL(isEditModeChanged()))
+                                        << QByteArray("isEditMode") << QVariant(true);
+        QTest::newRow("its order id") << QStringList{"edit"} << QByteArray(SIGNAL(tableOrderIdChanged()))
+                                      << QByteArray("tableOrderId") << QVariant(qint64(77));
+        QTest::newRow("an edit left") << QStringList{"edit", "leave"} << QByteArray(SIGNAL(isEditModeChanged()))
+                                      << QByteArray("isEditMode") << QVariant(false);
+        QTest::newRow("a new sale") << QStringList{"customer", "new"}
+                                    << QByteArray(SIGNAL(customerNameControllerChanged()))
+                                    << QByteArray("customerNameController") << QVariant(QString());
+    }
+    void saleOperationsReadThroughTheEngine()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QByteArray, signal);
+        QFETCH(QByteArray, name);
+        QFETCH(QVariant, value);
+        Sale *sale = cart->sale();
+        const Product p = product(1, 100, 0);
+        std::unique_ptr<QSignalSpy> spy;
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            if (i == steps.size() - 1)
+                spy = std::make_unique<QSignalSpy>(cart.get(), signal.constData());
+            const QString &step = steps[i];
+            if (step == QLatin1String("line"))
+                QVERIFY(run(sale->addItem(p, std::nullopt, 2, {})));
+            else if (step == QLatin1String("discount"))
+                sale->updateDiscount(15);
+            else if (step == QLatin1String("charge"))
+                sale->addExtraCharge(QStringLiteral("Packing"), false, QStringLiteral("fixed"), 10, 10, 0);
+            else if (step == QLatin1String("uncharge"))
+                sale->removeExtraChargeByName(QStringLiteral("Packing"));
+            else if (step == QLatin1String("clear"))
+                run(sale->clearCart());
+            else if (step == QLatin1String("held"))
+                cart->setRestoredHoldCartId(QStringLiteral("held-1"));
+            else if (step == QLatin1String("edit"))
+                run(sale->setOrderEditData(OrderModel::fromJson(parse(R"({"id": 77, "amountCollected": 0})"))));
+            else if (step == QLatin1String("leave"))
+                sale->exitEditMode();
+            else if (step == QLatin1String("customer"))
+                cart->setCustomerNameController(QStringLiteral("Asha"));
+            else if (step == QLatin1String("new"))
+                sale->startNewSale();
+            run(sale->calculateGrandTotal());
+        }
+        QVERIFY(spy->count() > 0);
+        QCOMPARE(cart->property(name.constData()), value);
     }
 
     void emptyCartTotals()

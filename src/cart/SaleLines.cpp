@@ -1,25 +1,20 @@
-// The sale's lines: every line change the queue runs, the lines rebuilt from the maps.
-#include "cart/CartController.h"
-#include "net/SessionManager.h"
+// The sale's lines: every line change the queue runs, the lines rebuilt from the maps, the line maps' upkeep.
+#include "cart/Sale.h"
+#include "cart/CartStockState.h"
+#include "cart/SalePayment.h"
+#include "cart/SaleTable.h"
 
-#include "catalog/UnitHelper.h"
-#include "core/Clock.h"
-#include "core/Modules.h"
-#include "core/Registry.h"
-#include "i18n/LocalString.h"
-#include "core/Toast.h"
-#include "catalog/CatalogUnits.h"
 #include "catalog/CatalogListing.h"
+#include "catalog/CatalogUnits.h"
+#include "catalog/UnitHelper.h"
+#include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "stock/BatchSelectionOrchestrator.h"
 #include "stock/StockManager.h"
-#include "cart/CartStockState.h"
-#include "ui/Utils.h"
 
-#include <QCoroSignal>
-#include <QCoroTimer>
-#include <QTimer>
-#include <QVarLengthArray>
 #include <QDebug>
+#include <QPointer>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 
@@ -64,14 +59,14 @@ UnitList storeUnits()
 
 } // namespace
 
-int CartController::selectedMenu() const
+int Sale::selectedMenu() const
 {
     if (auto *listing = CatalogListing::find())
         return listing->selectedMenu();
     return 0;
 }
 
-double CartController::menuPrice(const Product &product, const std::optional<Variants> &variant, bool *fromMenu) const
+double Sale::menuPrice(const Product &product, const std::optional<Variants> &variant, bool *fromMenu) const
 {
     if (fromMenu)
         *fromMenu = false;
@@ -101,7 +96,7 @@ double CartController::menuPrice(const Product &product, const std::optional<Var
     return recordPrice(product, variant);
 }
 
-double CartController::addOnPrice(const AddOn &a, bool variantLine) const
+double Sale::addOnPrice(const AddOn &a, bool variantLine) const
 {
     const int menu = selectedMenu();
     if (menu != 0 && a.additionalPriceCategory.is_object()) {
@@ -114,7 +109,7 @@ double CartController::addOnPrice(const AddOn &a, bool variantLine) const
     return a.price.value_or(0.0);
 }
 
-QString CartController::keyFor(const Product &p, const std::optional<Variants> &v, const QList<AddOn> &addons,
+QString Sale::keyFor(const Product &p, const std::optional<Variants> &v, const QList<AddOn> &addons,
                                std::optional<double> unitValue, const QString &unitName,
                                const std::optional<QString> &token) const
 {
@@ -122,7 +117,7 @@ QString CartController::keyFor(const Product &p, const std::optional<Variants> &
              : cartkeys::generateProductKey(p, addons, unitValue, unitName, token);
 }
 
-std::optional<QString> CartController::resolveLineUnitId(const std::optional<QString> &unitId,
+std::optional<QString> Sale::resolveLineUnitId(const std::optional<QString> &unitId,
                                                          const std::optional<QString> &fallbackId,
                                                          const QString &key, const QString &unitName) const
 {
@@ -143,7 +138,7 @@ std::optional<QString> CartController::resolveLineUnitId(const std::optional<QSt
 
 // ---- line operations --------------------------------------------------------------------------------
 
-QCoro::Task<bool> CartController::doAddItem(Product product, std::optional<Variants> variant, qint64 qty,
+QCoro::Task<bool> Sale::doAddItem(Product product, std::optional<Variants> variant, qint64 qty,
                                             AddOptions o)
 {
     const QString unitName = catalogueUnitName(product, variant);
@@ -235,14 +230,14 @@ QCoro::Task<bool> CartController::doAddItem(Product product, std::optional<Varia
     co_return true;
 }
 
-QCoro::Task<bool> CartController::doUpdateQuantity(Product product, std::optional<Variants> variant, qint64 qty,
+QCoro::Task<bool> Sale::doUpdateQuantity(Product product, std::optional<Variants> variant, qint64 qty,
                                                    QString remark, std::optional<double> unitValue,
                                                    std::optional<QString> unitName, UpdateOptions o)
 {
     setIsUpdatingQuantity(true);
     struct Release
     {
-        CartController *c;
+        Sale *c;
         ~Release() { c->setIsUpdatingQuantity(false); }
     } release{this};
 
@@ -361,7 +356,7 @@ QCoro::Task<bool> CartController::doUpdateQuantity(Product product, std::optiona
     co_return true;
 }
 
-QCoro::Task<bool> CartController::doUpdateEditableUnit(Product product, QList<AddOn> addons, QList<AddOn> variantAddons,
+QCoro::Task<bool> Sale::doUpdateEditableUnit(Product product, QList<AddOn> addons, QList<AddOn> variantAddons,
                                                        std::optional<QString> unitId, QString unitName,
                                                        double oldUnitValue, double newLinePrice, double newUnitValue,
                                                        std::optional<Variants> variant)
@@ -369,7 +364,7 @@ QCoro::Task<bool> CartController::doUpdateEditableUnit(Product product, QList<Ad
     setIsUpdatingQuantity(true);
     struct Release
     {
-        CartController *c;
+        Sale *c;
         ~Release() { c->setIsUpdatingQuantity(false); }
     } release{this};
 
@@ -455,14 +450,14 @@ QCoro::Task<bool> CartController::doUpdateEditableUnit(Product product, QList<Ad
     co_return true;
 }
 
-QCoro::Task<bool> CartController::updateQuantityWithBatchSerial(Product product, std::optional<Variants> variant,
+QCoro::Task<bool> Sale::updateQuantityWithBatchSerial(Product product, std::optional<Variants> variant,
                                                                 qint64 qty, std::optional<double> mrp,
                                                                 std::optional<double> price, QString remark,
                                                                 std::optional<double> unitValue,
                                                                 std::optional<QString> unitId,
                                                                 std::optional<QString> unitName, QList<AddOn> addons)
 {
-    QPointer<CartController> self(this);
+    QPointer<Sale> self(this);
     const auto chosen = co_await BatchSelectionOrchestrator::instance().handleProductAddToCart(
         product.id.value_or(0), product.name.value_or(QString()), qty, price.value_or(0),
         product.allowBatchSelection.value_or(false), product.requiresSerialNumber.value_or(false),
@@ -484,7 +479,7 @@ QCoro::Task<bool> CartController::updateQuantityWithBatchSerial(Product product,
     co_return co_await updateQuantity(std::move(product), std::move(variant), qty, remark, unitValue, unitName, o);
 }
 
-QCoro::Task<> CartController::updateQuantity2(Product product, std::optional<Variants> variant, qint64 qty,
+QCoro::Task<> Sale::updateQuantity2(Product product, std::optional<Variants> variant, qint64 qty,
                                               std::optional<double> mrp, std::optional<double> price, QString remark,
                                               QList<AddOn> variantAddons, std::optional<double> unitValue,
                                               std::optional<QString> unitId, std::optional<QString> unitName)
@@ -505,7 +500,7 @@ QCoro::Task<> CartController::updateQuantity2(Product product, std::optional<Var
     co_await updateQuantity(product, variant, qty, remark, unitValue, unitName, o);
 }
 
-void CartController::deleteItemIgnoreUnit(const QString &key)
+void Sale::deleteItemIgnoreUnit(const QString &key)
 {
     for (auto *map : {&m_productLines, &m_variantLines}) {
         if (const CartLineState *s = map->find(key)) {
@@ -515,7 +510,7 @@ void CartController::deleteItemIgnoreUnit(const QString &key)
     }
 }
 
-QCoro::Task<> CartController::replaceCartLineUnit(Cart line, std::optional<double> mrp, std::optional<double> price,
+QCoro::Task<> Sale::replaceCartLineUnit(Cart line, std::optional<double> mrp, std::optional<double> price,
                                                   QString remark, double newUnitValue, std::optional<QString> unitId,
                                                   QString unitName, UpdateOptions o)
 {
@@ -567,7 +562,7 @@ QCoro::Task<> CartController::replaceCartLineUnit(Cart line, std::optional<doubl
     }
 }
 
-QCoro::Task<> CartController::replaceCartItemAddons(Cart line, QList<AddOn> newAddons, QList<AddOn> oldAddons)
+QCoro::Task<> Sale::replaceCartItemAddons(Cart line, QList<AddOn> newAddons, QList<AddOn> oldAddons)
 {
     Q_UNUSED(oldAddons)
     const bool isVariant = line.variant.has_value();
@@ -595,7 +590,7 @@ QCoro::Task<> CartController::replaceCartItemAddons(Cart line, QList<AddOn> newA
     co_await setCartItems(m_cartProducts);
 }
 
-QCoro::Task<> CartController::replaceCartItemBatchSerial(Cart line, BatchSelectionResult newSelection,
+QCoro::Task<> Sale::replaceCartItemBatchSerial(Cart line, BatchSelectionResult newSelection,
                                                          std::optional<BatchSelectionResult> oldSelection)
 {
     Q_UNUSED(oldSelection)
@@ -625,7 +620,7 @@ QCoro::Task<> CartController::replaceCartItemBatchSerial(Cart line, BatchSelecti
     co_await setCartItems(m_cartProducts);
 }
 
-QCoro::Task<> CartController::removeItem(Product product, std::optional<Variants> variant, std::optional<Cart> line)
+QCoro::Task<> Sale::removeItem(Product product, std::optional<Variants> variant, std::optional<Cart> line)
 {
     QString key;
     bool isVariant = variant.has_value();
@@ -656,7 +651,7 @@ QCoro::Task<> CartController::removeItem(Product product, std::optional<Variants
     reapplyBillDiscount();
 }
 
-QCoro::Task<> CartController::removeItemByKey(QString key)
+QCoro::Task<> Sale::removeItemByKey(QString key)
 {
     const QString pid = cartkeys::productIdOf(key);
     if (m_variantLines.contains(key))
@@ -669,7 +664,7 @@ QCoro::Task<> CartController::removeItemByKey(QString key)
     scheduleGrandTotal();
 }
 
-QCoro::Task<> CartController::deleteItem(Product product, std::optional<Variants> variant, Cart line)
+QCoro::Task<> Sale::deleteItem(Product product, std::optional<Variants> variant, Cart line)
 {
     const bool isVariant = variant.has_value();
     auto &map = mapFor(isVariant);
@@ -698,7 +693,7 @@ QCoro::Task<> CartController::deleteItem(Product product, std::optional<Variants
 }
 
 // The entries a built line was made from, compared with the maps' entries now.
-bool CartController::unchangedLine(const Cart &l, const CartLineState &s, bool variantLine)
+bool Sale::unchangedLine(const Cart &l, const CartLineState &s, bool variantLine)
 {
     const QList<AddOn> now = s.addons.value_or(QList<AddOn>{});
     const QList<AddOn> built = l.lineAddons();
@@ -722,7 +717,7 @@ bool CartController::unchangedLine(const Cart &l, const CartLineState &s, bool v
            (!variantLine || (s.variant && l.variant->id == s.variant->id && l.variant->name == s.variant->name));
 }
 
-Cart CartController::buildLine(const QString &key, const CartLineState &s, bool variantLine) const
+Cart Sale::buildLine(const QString &key, const CartLineState &s, bool variantLine) const
 {
     Cart line;
     line.lineKey = key;
@@ -773,7 +768,7 @@ Cart CartController::buildLine(const QString &key, const CartLineState &s, bool 
     return line;
 }
 
-void CartController::fillLineFigures(Cart &line) const
+void Sale::fillLineFigures(Cart &line) const
 {
     const double p = line.priceWithOutTax;
     const double dUnit = isPercentage(line.discountType) ? p * line.discountValue / 100.0 : line.discountValue;
@@ -794,7 +789,7 @@ void CartController::fillLineFigures(Cart &line) const
     line.totalAmount = total;
 }
 
-QCoro::Task<> CartController::setCartItems(QList<Product> products)
+QCoro::Task<> Sale::setCartItems(QList<Product> products)
 {
     // Product order: the given list, then the products of keys it lacks (from their snapshots).
     QList<qint64> ordered;
@@ -915,11 +910,11 @@ QCoro::Task<> CartController::setCartItems(QList<Product> products)
         m_showMoreDetails.removeLast();
     setCartTotal(total);
     getCartItem();
-    Q_EMIT cartItemsChanged();
+    Q_EMIT linesChanged();
     co_await calculateGrandTotal();
 }
 
-QCoro::Task<> CartController::recalculateCartForPriceCategory()
+QCoro::Task<> Sale::recalculateCartForPriceCategory()
 {
     try {
         if (!m_cartProducts.isEmpty())
@@ -931,7 +926,7 @@ QCoro::Task<> CartController::recalculateCartForPriceCategory()
     }
 }
 
-double CartController::itemTotalWithoutTax() const
+double Sale::itemTotalWithoutTax() const
 {
     // Read by every summary row and charge: the lines are walked once per change of them (or of the menu
     // that prices their add-ons).
@@ -941,7 +936,7 @@ double CartController::itemTotalWithoutTax() const
     return m_preTaxTotal.value;
 }
 
-double CartController::sumItemTotalWithoutTax() const
+double Sale::sumItemTotalWithoutTax() const
 {
     double total = 0;
     for (const Cart &l : m_cartItems) {
@@ -956,12 +951,101 @@ double CartController::sumItemTotalWithoutTax() const
     return total;
 }
 
-double CartController::totalExtraCharges() const
+double Sale::pendingAmount() const
 {
-    return m_charges.total();
+    return std::max(0.0, grandTotal() - m_payment->amountCollected());
 }
 
-double CartController::pendingAmount() const
+// ---- the line maps' upkeep ------------------------------------------------------------------------------
+
+void Sale::ensureCartProduct(const Product &product)
 {
-    return std::max(0.0, grandTotal() - amountCollected());
+    for (const Product &p : m_cartProducts)
+        if (p.id == product.id)
+            return;
+    m_cartProducts << product;
 }
+
+void Sale::dropProductIfUnused(qint64 productId)
+{
+    const QString pid = QString::number(productId);
+    for (const auto *map : {&m_productLines, &m_variantLines})
+        for (const QString &k : map->keys())
+            if (cartkeys::productIdOf(k) == pid)
+                return;
+    m_cartProducts.erase(std::remove_if(m_cartProducts.begin(), m_cartProducts.end(),
+                                        [&](const Product &p) { return p.id.value_or(0) == productId; }),
+                         m_cartProducts.end());
+}
+
+void Sale::getCartItem()
+{
+    m_cartProductKeys = m_productLines.keys();
+}
+
+// A line of an order being edited that changes its key (add-ons, batch, unit) keeps its order-product id.
+void Sale::moveEditIds(const QString &oldKey, const QString &newKey)
+{
+    if (oldKey == newKey || !m_editIds.contains(oldKey))
+        return;
+    const QList<qint64> ids = m_editIds.take(oldKey);
+    QList<qint64> &target = m_editIds[newKey];
+    for (qint64 id : ids)
+        if (!target.contains(id))
+            target << id;
+}
+
+void Sale::addOrderEditItem(const QString &key, qint64 orderProductId)
+{
+    QList<qint64> &ids = m_editIds[key];
+    if (orderProductId > 0 && !ids.contains(orderProductId))
+        ids << orderProductId;
+}
+
+// ---- the queue --------------------------------------------------------------------------------------
+
+QCoro::Task<bool> Sale::addItem(Product product, std::optional<Variants> variant, qint64 qty,
+                                          AddOptions options)
+{
+    return runQueued([this, product, variant, qty, options]() { return doAddItem(product, variant, qty, options); });
+}
+
+QCoro::Task<bool> Sale::updateQuantity(Product product, std::optional<Variants> variant, qint64 qty,
+                                                 QString remark, std::optional<double> unitValue,
+                                                 std::optional<QString> unitName, UpdateOptions options)
+{
+    return runQueued([this, product, variant, qty, remark, unitValue, unitName, options]() {
+        return doUpdateQuantity(product, variant, qty, remark, unitValue, unitName, options);
+    });
+}
+
+QCoro::Task<bool> Sale::updateEditableUnit(Product product, QList<AddOn> addons, QList<AddOn> variantAddons,
+                                                     std::optional<QString> unitId, QString unitName,
+                                                     double oldUnitValue, double newLinePrice, double newUnitValue,
+                                                     std::optional<Variants> variant)
+{
+    return runQueued([=, this]() {
+        return doUpdateEditableUnit(product, addons, variantAddons, unitId, unitName, oldUnitValue, newLinePrice,
+                                    newUnitValue, variant);
+    });
+}
+
+QVariantList Sale::cartItemsVariant() const
+{
+    QVariantList out;
+    for (const Cart &l : m_cartItems) {
+        QVariantMap m;
+        m[QStringLiteral("name")] = l.productFullName();
+        m[QStringLiteral("quantity")] = l.quantity;
+        m[QStringLiteral("unitName")] = l.unitName.value_or(QString());
+        m[QStringLiteral("unitValue")] = l.unitValue;
+        m[QStringLiteral("price")] = l.priceWithOutTax;
+        m[QStringLiteral("taxAmount")] = l.taxAmount;
+        m[QStringLiteral("totalAmount")] = l.totalAmount;
+        m[QStringLiteral("remark")] = l.remark.value_or(QString());
+        m[QStringLiteral("lineKey")] = l.lineKey;
+        out << m;
+    }
+    return out;
+}
+

@@ -1,57 +1,30 @@
-// Loading a sale into the cart: an order to edit, a table's running tickets, the reservations.
-#include "cart/CartController.h"
-#include "catalog/CatalogListing.h"
+// Loading a sale into the cart (an order to edit, a table's running tickets, the reservations), the resets,
+// and the parts of a sale read from the server (cart/SaleLoader).
+#include "cart/Sale.h"
+#include "cart/CartRequests.h"
+#include "cart/SaleLoader.h"
+#include "cart/SalePayment.h"
+#include "cart/SaleTable.h"
 
+#include "catalog/CatalogListing.h"
 #include "catalog/InventoryRepo.h"
 #include "catalog/ProductLookup.h"
 #include "catalog/UnitHelper.h"
+#include "checkout/CustomerForm.h"
 #include "core/Clock.h"
 #include "core/Registry.h"
-#include "core/Toast.h"
-#include "db/DatabaseService.h"
-#include "db/daos/InDoubtDao.h"
-#include "db/repositories/LocalOrderRepository.h"
-#include "db/repositories/OrderRecord.h"
-#include "i18n/LocalString.h"
-#include "net/ApiRoutes.h"
-#include "net/BaseService.h"
-#include "net/ErrorLogger.h"
-#include "net/HttpTypes.h"
-#include "net/SessionManager.h"
-#include "notify/NotifySetup.h"
-#include "orders/OrderJson.h"
 #include "orders/OrderRepo.h"
-#include <QCryptographicHash>
-#include <QSet>
-#include <QUuid>
 #include "stock/StockManager.h"
-#include "cart/CartStockState.h"
-
-#include <algorithm>
-#include "store/StoreRepo.h"
 #include "ui/Utils.h"
-#include "cart/CartRequests.h"
 
-#include <QCoreApplication>
-#include <QLocale>
-#include <QThread>
-#include <QCoroSignal>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QMetaMethod>
-#include <QPointer>
-#include <QFile>
-#include <QRandomGenerator>
-#include <QStandardPaths>
-#include <QSysInfo>
-#include <climits>
+#include <QDebug>
 
 using namespace cartmath;
 using namespace cartrequests;
 
 // ---- loading orders and tables ----------------------------------------------------------------------------
 
-void CartController::putLoadedOrderLine(const OrderProduct &line, const Product &product, bool forEdit)
+void Sale::putLoadedOrderLine(const OrderProduct &line, const Product &product, bool forEdit)
 {
     std::optional<Variants> variant;
     if (line.variantId)
@@ -102,7 +75,7 @@ void CartController::putLoadedOrderLine(const OrderProduct &line, const Product 
         addOrderEditItem(key, *line.id);
 }
 
-void CartController::putLoadedKotItem(const KotItem &item, const Product &product)
+void Sale::putLoadedKotItem(const KotItem &item, const Product &product)
 {
     std::optional<Variants> variant;
     bool ok = false;
@@ -145,7 +118,7 @@ void CartController::putLoadedKotItem(const KotItem &item, const Product &produc
         UnitHelper::getStockValueForOrderProduct(unitName, stockUnit, qty, unitValue, units);
 }
 
-QCoro::Task<> CartController::populateReservedQtyMapFromOrder(const OrderModel &order)
+QCoro::Task<> Sale::populateReservedQtyMapFromOrder(const OrderModel &order)
 {
     m_reservedQtyMap.clear();
     const UnitList units = UnitHelper::storeUnits();
@@ -171,7 +144,7 @@ QCoro::Task<> CartController::populateReservedQtyMapFromOrder(const OrderModel &
     }
 }
 
-QCoro::Task<> CartController::fillFromOrder(const OrderModel &order, bool forEdit)
+QCoro::Task<> Sale::fillFromOrder(const OrderModel &order, bool forEdit)
 {
     for (const OrderProduct &l : order.orderProducts.value_or(QList<OrderProduct>{})) {
         if (!l.productId)
@@ -185,7 +158,7 @@ QCoro::Task<> CartController::fillFromOrder(const OrderModel &order, bool forEdi
                 product = co_await ProductLookup::fromStore(*l.productId);
         }
         if (!product)
-            product = co_await getProductFromApi(*l.productId);
+            product = co_await SaleLoader::productById(*l.productId);
         if (!product) {
             qWarning().noquote() << "⚠️ Order line skipped, product not found:" << *l.productId;
             continue;
@@ -197,14 +170,14 @@ QCoro::Task<> CartController::fillFromOrder(const OrderModel &order, bool forEdi
     m_customer->setGstNumber(order.customerGst.value_or(QString()));
     m_customer->setAddressLine1(order.addressLine1.value_or(QString()));
     if (order.customerType)
-        setCustomerType(*order.customerType);
+        m_payment->setCustomerType(*order.customerType);
     if (order.paymentMethod.is_string())
-        setPaymentMethod(json::qs(order.paymentMethod.get<std::string>()));
+        m_payment->setPaymentMethod(json::qs(order.paymentMethod.get<std::string>()));
     // The amount collected follows the order's own method, not the one the last sale left behind.
-    setIsAmountCollected(paymentMethod().toUpper() != QLatin1String("CREDIT"));
-    setAmountCollected(order.amountCollected.value_or(0));
-    setAmountCollectedController(QString::number(order.amountCollected.value_or(0), 'f', 2));
-    setDueAmount(order.previousDue.value_or(0));
+    m_payment->setIsAmountCollected(m_payment->paymentMethod().toUpper() != QLatin1String("CREDIT"));
+    m_payment->setAmountCollected(order.amountCollected.value_or(0));
+    m_payment->setAmountCollectedController(QString::number(order.amountCollected.value_or(0), 'f', 2));
+    m_payment->setDueAmount(order.previousDue.value_or(0));
     if (order.discountType)
         setDiscountType(*order.discountType);
     setDiscountValue(order.discountValue.value_or(order.discount.value_or(0)));
@@ -212,25 +185,25 @@ QCoro::Task<> CartController::fillFromOrder(const OrderModel &order, bool forEdi
     if (discountValue() > 0)
         setDiscountController(QString::number(discountValue(), 'f', 2));
     m_charges.assign(order.otherCharges.value_or(QList<ExtraCharge>{}));
-    setTableCharges(order.tableCharges());
-    setTableChargesTaxRate(order.tableChargesTaxRate());
-    setTableChargesTax(order.tableChargesTax());
+    m_table->setTableCharges(order.tableCharges());
+    m_table->setTableChargesTaxRate(order.tableChargesTaxRate());
+    m_table->setTableChargesTax(order.tableChargesTax());
     // The order's own staff field: the creator the order screens show when it is empty is no assignment.
     const QString storedStaff = order.m_assignedStaffName.value_or(QString());
-    setAssignedStaffId(order.assignedStaffId.value_or(0));
-    setAssignedStaffName(order.assignedStaffName() == storedStaff ? storedStaff : QString());
-    setStaffNameController(assignedStaffName());
-    setRemarkController(order.remarks());
-    setPaymentStatus(order.paymentStatus());
+    m_payment->setAssignedStaffId(order.assignedStaffId.value_or(0));
+    m_payment->setAssignedStaffName(order.assignedStaffName() == storedStaff ? storedStaff : QString());
+    m_payment->setStaffNameController(m_payment->assignedStaffName());
+    m_payment->setRemarkController(order.remarks());
+    m_payment->setPaymentStatus(order.paymentStatus());
     if (order.m_status)
-        setOrderStatus(*order.m_status);
-    m_paymentSplit = order.splitPaymentMethod();
+        m_payment->setOrderStatus(*order.m_status);
+    m_payment->setPaymentSplit(order.splitPaymentMethod());
     if (order.pax && *order.pax > 0) {
-        setPax(*order.pax);
-        setPaxController(QString::number(*order.pax));
+        m_payment->setPax(*order.pax);
+        m_payment->setPaxController(QString::number(*order.pax));
     }
     if (order.tableData && order.tableData->id)
-        setSelectedTable(*order.tableData);
+        m_table->setSelectedTable(*order.tableData);
     // An order billed with round-off carries its round-off.
     setIsRoundOffEnabled(order.roundOff() != 0);
     if (order.forDate) {
@@ -238,43 +211,43 @@ QCoro::Task<> CartController::fillFromOrder(const OrderModel &order, bool forEdi
         if (!d.isValid())
             d = QDateTime::fromString(*order.forDate, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
         if (d.isValid()) {
-            setSelectedDate(d);
-            setOrderDate(d);
+            m_payment->setSelectedDate(d);
+            m_payment->setOrderDate(d);
         }
     }
 }
 
-QCoro::Task<> CartController::setOrderEditData(OrderModel order)
+QCoro::Task<> Sale::setOrderEditData(OrderModel order)
 {
     clearLinesAndState(false);
     m_orderBeingEdited = OrderModel::fromJson(order.toJson());
     co_await populateReservedQtyMapFromOrder(*m_orderBeingEdited);
     co_await fillFromOrder(order, true);
-    setTableOrderId(order.id.value_or(0));
+    m_table->setTableOrderId(order.id.value_or(0));
     setIsEditMode(true);
     co_await setCartItems(m_cartProducts);
     // The order's own amount collected, not the recomputed grand total.
     co_await calculateGrandTotal(order.amountCollected.value_or(0));
 }
 
-QCoro::Task<> CartController::addPendingKotItemsToCart(BulkTables table)
+QCoro::Task<> Sale::addPendingKotItemsToCart(BulkTables table)
 {
     const auto last = lastOrderOf(table);
     if (last) {
         m_orderBeingEdited = OrderModel::fromJson(last->toJson());
         co_await populateReservedQtyMapFromOrder(*m_orderBeingEdited);
-        setTableOrderId(last->id.value_or(0));
+        m_table->setTableOrderId(last->id.value_or(0));
     }
     co_await loadOrderOrTableDataIntoCart(last.has_value(), last, table);
 }
 
-QCoro::Task<> CartController::loadOrderOrTableDataIntoCart(bool editFlag, std::optional<OrderModel> order,
+QCoro::Task<> Sale::loadOrderOrTableDataIntoCart(bool editFlag, std::optional<OrderModel> order,
                                                            BulkTables table)
 {
     m_customer->setName({});
-    setRemarkController({});
+    m_payment->setRemarkController({});
     setDiscountController({});
-    setAmountCollectedController({});
+    m_payment->setAmountCollectedController({});
     clearLinesAndState(true);
     setIsEditMode(editFlag);
     if (!order)
@@ -294,12 +267,12 @@ QCoro::Task<> CartController::loadOrderOrTableDataIntoCart(bool editFlag, std::o
             const qint64 pid = i.productId.toLongLong(&ok);
             if (!ok)
                 continue;
-            const auto product = co_await getProductFromApi(pid);
+            const auto product = co_await SaleLoader::productById(pid);
             if (product)
                 putLoadedKotItem(i, *product);
         }
     }
-    setSelectedTable(table);
+    m_table->setSelectedTable(table);
     // Every table of a merged group brings its own charge and its tax.
     double charges = 0, chargesTax = 0;
     for (const BulkTables &member : billedTablesOf(table)) {
@@ -308,11 +281,152 @@ QCoro::Task<> CartController::loadOrderOrTableDataIntoCart(bool editFlag, std::o
         chargesTax += round2(charge * numberOf(tableField(member, "tableChargesTaxRate")) / 100.0);
     }
     const bool group = billedTablesOf(table).size() > 1;
-    setTableCharges(charges);
-    setTableChargesTaxRate(group && charges > 0 ? chargesTax * 100.0 / charges
+    m_table->setTableCharges(charges);
+    m_table->setTableChargesTaxRate(group && charges > 0 ? chargesTax * 100.0 / charges
                                                 : numberOf(tableField(table, "tableChargesTaxRate")));
-    setTableChargesTax(round2(group ? chargesTax : charges * tableChargesTaxRate() / 100.0));
+    m_table->setTableChargesTax(round2(group ? chargesTax : charges * m_table->tableChargesTaxRate() / 100.0));
     co_await setCartItems(m_cartProducts);
+}
+
+// ---- resets ------------------------------------------------------------------------------------------
+
+void Sale::clearLinesAndState(bool keepReservations)
+{
+    if (auto *inv = CatalogListing::find()) {
+        // Undo what the loose-item dialogs wrote into the listing's products.
+        QList<Product> listed = inv->products();
+        bool changed = false;
+        for (const Cart &l : m_cartItems) {
+            if (!l.isMeasured())
+                continue;
+            for (Product &p : listed)
+                if (p.id == l.product.id && p.unitValue() != 1.0) {
+                    const double base = p.price ? *p.price : p.mrp.value_or(0.0);
+                    p.price = base / (p.unit.value_or(1.0) == 0 ? 1.0 : p.unit.value_or(1.0));
+                    p.unit = 1.0;
+                    changed = true;
+                }
+        }
+        if (changed)
+            inv->setProducts(listed);
+    }
+    setIsEditMode(false);
+    if (!keepReservations) {
+        m_orderBeingEdited.reset();
+        m_reservedQtyMap.clear();
+        m_table->setTableOrderId(0);
+    }
+    m_editIds.clear();
+    m_cartItems.clear();
+    ++m_linesGeneration;
+    m_cartProducts.clear();
+    m_cartProductKeys.clear();
+    m_productLines.clear();
+    m_variantLines.clear();
+    m_showMoreDetails.clear();
+    m_charges.clear();
+    m_latestBaseItemTax = m_latestAddonTax = m_latestChargeTax = 0;
+    setItemTotal(0);
+    setCartTotal(0);
+    setProductDiscount(0);
+    setDiscount(0);
+    setDiscountValue(0);
+    setTax(0);
+    setCgstAmount(0);
+    setSgstAmount(0);
+    setGrandTotal(0);
+    setNetItemTotal(0);
+    setTotalOtherCharges(0);
+    setRoundOffAmount(0);
+    m_table->setTableCharges(0);
+    m_table->setTableChargesTaxRate(0);
+    m_table->setTableChargesTax(0);
+    m_payment->setAmountCollected(0);
+    m_payment->setDueAmount(0);
+    setDiscountType(QStringLiteral("amount"));
+    setDiscountController({});
+    setIsRoundOffEnabled(false);
+    // What others keep of this sale goes (its customer suggestions among it); every customer field: the next
+    // sale is never billed to this one's party.
+    Q_EMIT cleared();
+    m_customer->setName({});
+    m_customer->setMobile({});
+    m_customer->setGstNumber({});
+    m_customer->setAddressLine1({});
+    m_payment->setRemarkController({});
+    m_payment->setAmountCollectedController({});
+    m_customer->setBirthday({});
+    m_payment->setOrderStatus(QStringLiteral("COMPLETED"));
+    // The method stays chosen for the next sale; a credit sale is never paid.
+    m_payment->setPaymentStatus(m_payment->paymentMethod().toUpper() == QLatin1String("CREDIT") ? QStringLiteral("PENDING") : QStringLiteral("PAID"));
+    m_payment->setOrderDatePicked(false);
+    m_table->setSelectedTable(BulkTables{});
+    m_payment->setAssignedStaffId(0);
+    m_payment->setAssignedStaffName({});
+    m_payment->setStaffNameController({});
+    m_payment->setPaymentSplit({});
+    m_payment->setPax(1);
+    m_payment->setPaxController(QStringLiteral("1"));
+    m_payment->setOrderDate(Clock::get().now());
+    setHasCharges(false);
+    m_payment->setIsLoyaltyDiscountApplied(false);
+    m_payment->setHasNextTimeDiscount(false);
+    m_payment->setLoyaltyDiscounts({}, {});
+    Q_EMIT linesChanged();
+    Q_EMIT chargesChanged();
+}
+
+QCoro::Task<> Sale::clearCart()
+{
+    clearLinesAndState(false);
+    scheduleGrandTotal();
+    co_return;
+}
+
+void Sale::clearCartItems()
+{
+    m_productLines.clear();
+    m_variantLines.clear();
+    m_cartProducts.clear();
+    m_cartItems.clear();
+    ++m_linesGeneration;
+    m_cartProductKeys.clear();
+    m_charges.clear();
+    setItemTotal(0);
+    setDiscount(0);
+    setTax(0);
+    setGrandTotal(0);
+    setCartTotal(0);
+    setNetItemTotal(0);
+    Q_EMIT linesChanged();
+    Q_EMIT chargesChanged();
+    scheduleGrandTotal();
+}
+
+void Sale::startNewSale()
+{
+    clearLinesAndState(false);
+    clearCustomerData();
+}
+
+void Sale::clearCustomerData()
+{
+    m_customer->clear();
+    m_payment->setRemarkController({});
+    m_payment->setAmountCollected(0);
+    m_payment->setAmountCollectedController(QStringLiteral("0"));
+    m_payment->setDueAmount(0);
+    m_table->setTableChargesTax(0);
+    m_payment->setOrderDate(Clock::get().now());
+    m_payment->setIsAmountCollected(true);
+    scheduleGrandTotal();
+}
+
+void Sale::exitEditMode()
+{
+    setIsEditMode(false);
+    m_orderBeingEdited.reset();
+    m_reservedQtyMap.clear();
 }
 
 // ---- SaleLoader: the parts of a sale read from the server ---------------------------------------------
