@@ -511,10 +511,12 @@ private Q_SLOTS:
     void aPartnerSeesOnlyItsOwnStops()
     {
         const QString staff = tokenOf(demo::kStaffMobile), partner2 = tokenOf("9876543212");
+        // Two days ahead: no shift's submission cut-off applies, whatever the hour the test runs at.
+        const QString later = QDate::currentDate().addDays(2).toString(QStringLiteral("yyyy-MM-dd"));
         QVERIFY(!partner2.isEmpty());
         for (const auto &[token, partner, litres] : {std::tuple{staff, 1, 10}, std::tuple{partner2, 2, 8}}) {
             const Json created = api("POST", QStringLiteral("distribution/demands"),
-                                     Json{{"partnerId", partner}, {"date", json::ss(tomorrow)}, {"shift", "EVENING"}, {"sourceType", "MANUAL"},
+                                     Json{{"partnerId", partner}, {"date", json::ss(later)}, {"shift", "EVENING"}, {"sourceType", "MANUAL"},
                                           {"notes", nullptr}, {"paymentMode", "CASH"},
                                           {"products", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"requestedQuantity", litres},
                                                                          {"unit", "L"}, {"unitPrice", 60}}})}},
@@ -525,7 +527,7 @@ private Q_SLOTS:
             QVERIFY(api("PUT", QStringLiteral("distribution/demands/%1/approve").arg(demand), Json{{"status", "APPROVED"}}, ownerToken).value("status", false));
         }
         const Json made = api("POST", QStringLiteral("distribution/dispatches"),
-                              Json{{"routeId", "R90"}, {"date", json::ss(tomorrow)}, {"shift", "EVENING"}, {"vehicleId", 1}, {"driverId", 1},
+                              Json{{"routeId", "R90"}, {"date", json::ss(later)}, {"shift", "EVENING"}, {"vehicleId", 1}, {"driverId", 1},
                                    {"deliveryMode", "FACTORY_DELIVERY"},
                                    {"items", Json::array({Json{{"partnerId", 1}, {"productId", 3}, {"variantId", 302}, {"quantity", 10}, {"crateQuantity", 0}, {"unit", "L"}},
                                                           Json{{"partnerId", 2}, {"productId", 3}, {"variantId", 302}, {"quantity", 8}, {"crateQuantity", 0}, {"unit", "L"}}})}},

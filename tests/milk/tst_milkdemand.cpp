@@ -517,7 +517,10 @@ private Q_SLOTS:
         accessOf(std::nullopt);
         DemandController c;
         QVERIFY(await(c.createDemand(createBody("MORNING", "PAY_AT_DISPATCH"))));
-        QVERIFY(await(c.createDemand(createBody("EVENING", "PAY_AT_DISPATCH"))));
+        // Two days ahead: the evening shift's cut-off (the day before at 15:00) never applies.
+        Json evening = createBody("EVENING", "PAY_AT_DISPATCH");
+        evening["date"] = json::ss(QDate::currentDate().addDays(2).toString(Qt::ISODate));
+        QVERIFY(await(c.createDemand(evening)));
         QVERIFY(await(c.getDemandById("D0002")));
         QVERIFY(await(c.submitDemand("D0002")));
         QSignalSpy loading(&c, SIGNAL(summaryLoadingChanged()));
