@@ -4,7 +4,6 @@
 #include "billing/BillingControllers.h"
 #include "billing/CartSettingModel.h"
 #include "billingscreen/BillingRules.h"
-#include "cart/CartController.h"
 #include "cart/OrderSubmission.h"
 #include "cart/SaleLoyalty.h"
 #include "cart/Sale.h"
@@ -138,9 +137,9 @@ CheckoutPanel::CheckoutPanel(QObject *parent) : QObject(parent)
     CartSettingController::ensureRegistered();
     if (!find<UserController>())
         Registry::instance().put(std::make_unique<UserController>(), true);
-    m_cart = find<CartController>();
+    m_sale = Sale::current();
     connectSources();
-    if (cart())
+    if (hasSale())
         m_details.resize(sale()->cartItems().size());
     syncLines();
 }
@@ -151,7 +150,7 @@ CheckoutPanel::~CheckoutPanel()
         QObject::disconnect(c);
 }
 
-CartController *CheckoutPanel::cart() const { return m_cart.data(); }
+bool CheckoutPanel::hasSale() const { return !m_sale.isNull(); }
 
 Sale *CheckoutPanel::sale() { return Sale::current(); }
 SalePayment *CheckoutPanel::payment() { return SalePayment::current(); }
@@ -160,8 +159,7 @@ TableSale *CheckoutPanel::tableSale() { return TableSale::current(); }
 
 void CheckoutPanel::connectSources()
 {
-    CartController *c = cart();
-    if (!c)
+    if (!hasSale())
         return;
     auto on = [this](auto *sender, auto signal, auto slot) { m_connections << connect(sender, signal, this, slot); };
     auto totals = [this] {
@@ -190,7 +188,7 @@ void CheckoutPanel::connectSources()
         notifyTotals();
         Q_EMIT chargesChanged();
     });
-    on(c, &CartController::extraChargesChanged, [this] {
+    on(figures, &Sale::chargesChanged, [this] {
         Q_EMIT chargesChanged();
         Q_EMIT quickActionsChanged();
     });
@@ -242,7 +240,7 @@ void CheckoutPanel::setStartInOrderMode(bool v)
     Q_EMIT startInOrderModeChanged();
 }
 
-bool CheckoutPanel::orderMode() const { return cart() && sale()->isOrderMode(); }
+bool CheckoutPanel::orderMode() const { return hasSale() && sale()->isOrderMode(); }
 
 bool CheckoutPanel::hasTable() const
 {
@@ -274,8 +272,7 @@ QStringList CheckoutPanel::sections() const
 
 void CheckoutPanel::start()
 {
-    CartController *c = cart();
-    if (!c || m_started)
+    if (!hasSale() || m_started)
         return;
     m_started = true;
     setOrderMode(m_startInOrderMode);
@@ -314,12 +311,12 @@ QCoro::Task<> CheckoutPanel::loadTableCharge()
 
 QCoro::Task<> CheckoutPanel::applyAutoChargesOnTypeChange()
 {
-    QPointer<CartController> c = cart();
+    QPointer<Sale> kept = m_sale;
     try {
         OtherChargesController *charges = OtherChargesController::ensureRegistered();
         if (charges->charges().isEmpty())
             co_await charges->fetchAllOtherCharges(storeIdText());
-        if (!c)
+        if (!kept)
             co_return;
         Json definitions = Json::array();
         for (const OtherCharge &d : charges->charges())
@@ -332,8 +329,7 @@ QCoro::Task<> CheckoutPanel::applyAutoChargesOnTypeChange()
 
 void CheckoutPanel::setOrderMode(bool orderModeOn)
 {
-    CartController *c = cart();
-    if (!c)
+    if (!hasSale())
         return;
     // The KOT flag follows every switch, so the bill is never totalled as a ticket (or the reverse).
     sale()->setIsOrderMode(orderModeOn);
@@ -346,8 +342,7 @@ void CheckoutPanel::setOrderMode(bool orderModeOn)
 
 QVariantList CheckoutPanel::quickActions() const
 {
-    CartController *c = cart();
-    if (!c)
+    if (!hasSale())
         return {};
     auto action = [](const QString &key, const QString &label, const QString &icon, bool on) {
         return QVariantMap{{QStringLiteral("key"), key},
@@ -375,8 +370,7 @@ QVariantList CheckoutPanel::quickActions() const
 
 void CheckoutPanel::tapQuickAction(const QString &key)
 {
-    CartController *c = cart();
-    if (!c)
+    if (!hasSale())
         return;
     if (key == QLatin1String("items")) {
         payment()->setShowItems(!payment()->showItems());
@@ -426,7 +420,7 @@ void CheckoutPanel::pinAccepted()
 
 void CheckoutPanel::kotToOrderFlow()
 {
-    if (!cart())
+    if (!hasSale())
         return;
     setOrderMode(true);
     setModeSwitches(modeSwitches() + 1);
@@ -439,7 +433,7 @@ void CheckoutPanel::kotToOrderFlow()
 
 QCoro::Task<> CheckoutPanel::loadPendingKots()
 {
-    QPointer<CartController> c = cart();
+    QPointer<Sale> kept = m_sale;
     BulkTables t;
     try {
         t = BulkTables::fromJson(json::fromQml(m_table));
@@ -454,7 +448,7 @@ QCoro::Task<> CheckoutPanel::loadPendingKots()
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Pending KOTs not loaded:" << e.what();
     }
-    if (c)
+    if (kept)
         payment()->setCustomerType(QStringLiteral("DINE_IN"));
     Utils::hideLoading();
 }
@@ -462,21 +456,20 @@ QCoro::Task<> CheckoutPanel::loadPendingKots()
 // "G. Total" tapped: the lines are built again from the cart's products (their prices and stock read anew).
 void CheckoutPanel::tapGrandTotal()
 {
-    if (cart())
+    if (hasSale())
         kvsync::startDetached(sale()->setCartItems(), QStringLiteral("Cart lines rebuilt"));
 }
 
 void CheckoutPanel::answerQuestion(bool yes)
 {
     const QString kind = questionKind();
-    CartController *c = cart();
     // "No" to the discount keeps the question open until the total without the discount is known.
-    const bool discountNo = kind == QLatin1String("discount") && !yes && c && m_pendingPrintIndex >= 0;
+    const bool discountNo = kind == QLatin1String("discount") && !yes && hasSale() && m_pendingPrintIndex >= 0;
     if (!discountNo) {
         setQuestion({});
         setQuestionKind({});
     }
-    if (!c)
+    if (!hasSale())
         return;
     if (kind == QLatin1String("clearForKot")) {
         if (!yes)
@@ -521,14 +514,12 @@ void CheckoutPanel::answerQuestion(bool yes)
 
 QString CheckoutPanel::nameError() const
 {
-    CartController *c = cart();
-    return c ? CustomerForm::current()->nameError(payment()->amountCollected(), sale()->grandTotal()) : QString();
+    return hasSale() ? CustomerForm::current()->nameError(payment()->amountCollected(), sale()->grandTotal()) : QString();
 }
 
 QString CheckoutPanel::mobileError() const
 {
-    CartController *c = cart();
-    return c ? CustomerForm::current()->mobileError(payment()->amountCollected(), sale()->grandTotal()) : QString();
+    return hasSale() ? CustomerForm::current()->mobileError(payment()->amountCollected(), sale()->grandTotal()) : QString();
 }
 
 void CheckoutPanel::validateCustomer() { setIsMobileValid(mobileError().isEmpty()); }
@@ -557,7 +548,7 @@ void CheckoutPanel::clearCustomer()
 
 // After a change of the customer: suggestions for what was typed; a full mobile number recomputes the
 // totals and looks up the loyalty discount, anything shorter drops a loyalty discount.
-void CheckoutPanel::followCustomer(CartController *c, const QString &typed)
+void CheckoutPanel::followCustomer(const QString &typed)
 {
     if (auto *customers = find<CustomerController>())
         customers->getCustomerSuggestions(typed);
@@ -574,41 +565,37 @@ void CheckoutPanel::followCustomer(CartController *c, const QString &typed)
 
 void CheckoutPanel::editCustomerName(const QString &text)
 {
-    CartController *c = cart();
-    if (!c)
+    if (!hasSale())
         return;
     if (text.isEmpty())
         clearCustomer();
     CustomerForm::current()->setName(text);
-    followCustomer(c, text);
+    followCustomer(text);
 }
 
 void CheckoutPanel::editCustomerMobile(const QString &text)
 {
-    CartController *c = cart();
-    if (!c)
+    if (!hasSale())
         return;
     if (text.isEmpty())
         clearCustomer();
     CustomerForm::current()->setMobile(text);
     if (!isMobileValid())
         setIsMobileValid(true);
-    followCustomer(c, text);
+    followCustomer(text);
 }
 
 void CheckoutPanel::leaveCustomerField()
 {
-    CartController *c = cart();
     auto *invoice = find<InvoiceController>();
-    if (c && invoice && invoice->enableLoyaltyDiscount() && CustomerForm::current()->hasFullMobile())
+    if (hasSale() && invoice && invoice->enableLoyaltyDiscount() && CustomerForm::current()->hasFullMobile())
         kvsync::startDetached(SaleLoyalty::current()->fetchdiscountlist(), QStringLiteral("Loyalty lookup"));
 }
 
 void CheckoutPanel::pickSuggestion(int index)
 {
-    CartController *c = cart();
     auto *customers = find<CustomerController>();
-    if (!c || !customers || index < 0 || index >= int(customers->suggestions().size()))
+    if (!hasSale() || !customers || index < 0 || index >= int(customers->suggestions().size()))
         return;
     const CustomerModel picked = customers->suggestions()[size_t(index)];
     const CustomerForm::Picked shown{picked.name.value_or(QString()), picked.mobile.value_or(QString()),
@@ -633,8 +620,7 @@ void CheckoutPanel::pickSuggestion(int index)
 
 QString CheckoutPanel::loyaltyAppliedText() const
 {
-    CartController *c = cart();
-    if (!c || !payment()->isLoyaltyDiscountApplied() || sale()->discount() <= 0)
+    if (!hasSale() || !payment()->isLoyaltyDiscountApplied() || sale()->discount() <= 0)
         return {};
     return payment()->appliedLoyaltyDiscount().name.value_or(QString()) + QStringLiteral(" Applied - ") +
            rupees(sale()->discount()) + QStringLiteral(" Off");
@@ -642,8 +628,7 @@ QString CheckoutPanel::loyaltyAppliedText() const
 
 QString CheckoutPanel::nextTimeText() const
 {
-    CartController *c = cart();
-    if (!c || !payment()->hasNextTimeDiscount())
+    if (!hasSale() || !payment()->hasNextTimeDiscount())
         return {};
     const DiscountData &d = payment()->nextTimeLoyaltyDiscount();
     QString t = d.name.value_or(QStringLiteral("Loyalty")) + QStringLiteral(" - ") + d.discountValueText();
@@ -658,8 +643,7 @@ QString CheckoutPanel::nextTimeText() const
 
 void CheckoutPanel::selectPaymentMethod(const QString &method)
 {
-    CartController *c = cart();
-    if (!c)
+    if (!hasSale())
         return;
     const QString previous = payment()->paymentMethod();
     payment()->setPaymentMethod(method);
@@ -682,8 +666,7 @@ void CheckoutPanel::selectPaymentMethod(const QString &method)
 
 void CheckoutPanel::editAmountCollected(const QString &text)
 {
-    CartController *c = cart();
-    if (!c)
+    if (!hasSale())
         return;
     payment()->setAmountCollectedController(text);
     payment()->setAmountCollected(readNumber(text));
@@ -693,8 +676,7 @@ void CheckoutPanel::editAmountCollected(const QString &text)
 
 void CheckoutPanel::setPaid(bool paid)
 {
-    CartController *c = cart();
-    if (!c)
+    if (!hasSale())
         return;
     // A credit sale is never marked paid.
     const bool credit = payment()->paymentMethod().toUpper() == QLatin1String("CREDIT");
@@ -703,8 +685,7 @@ void CheckoutPanel::setPaid(bool paid)
 
 void CheckoutPanel::setRoundOff(bool on)
 {
-    CartController *c = cart();
-    if (!c)
+    if (!hasSale())
         return;
     sale()->setIsRoundOffEnabled(on);
     kvsync::startDetached(sale()->calculateGrandTotal(payment()->amountCollected()), QStringLiteral("Round off"));
@@ -714,14 +695,13 @@ void CheckoutPanel::setGuests(const QString &text)
 {
     bool ok = false;
     const qint64 n = text.trimmed().toLongLong(&ok);
-    if (cart())
+    if (hasSale())
         payment()->setPax(ok ? n : 1);
 }
 
 QString CheckoutPanel::amountHint() const
 {
-    CartController *c = cart();
-    if (!c)
+    if (!hasSale())
         return {};
     // A total below zero is the customer's advance covering the sale: what is left of it stays with the
     // customer, so only money collected beyond a positive total is returned.
@@ -732,12 +712,11 @@ QString CheckoutPanel::amountHint() const
            two(std::abs(d));
 }
 
-QString CheckoutPanel::grandTotalText() const { return cart() ? two(sale()->grandTotal()) : QStringLiteral("0.00"); }
+QString CheckoutPanel::grandTotalText() const { return hasSale() ? two(sale()->grandTotal()) : QStringLiteral("0.00"); }
 
 QString CheckoutPanel::collapsedBarText() const
 {
-    CartController *c = cart();
-    if (!c)
+    if (!hasSale())
         return {};
     return QString::number(sale()->cartItems().size()) + QLatin1Char(' ') + LocalString::instance().text(QStringLiteral("items")) +
            QStringLiteral(" / ") + rupees(sale()->itemTotalWithoutTax());
@@ -751,8 +730,7 @@ QString label(const char *key) { return LocalString::instance().text(QLatin1Stri
 
 QVariantList CheckoutPanel::summaryRows() const
 {
-    CartController *c = cart();
-    if (!c)
+    if (!hasSale())
         return {};
     const bool om = orderMode();
     QVariantList rows;
@@ -805,7 +783,7 @@ QVariantList CheckoutPanel::summaryRows() const
 
 void CheckoutPanel::editSplitCash(const QString &text)
 {
-    if (!cart())
+    if (!hasSale())
         return;
     setSplitCash(text);
     const double amount = readNumber(payment()->amountCollectedController());
@@ -815,8 +793,7 @@ void CheckoutPanel::editSplitCash(const QString &text)
 
 bool CheckoutPanel::submitSplit()
 {
-    CartController *c = cart();
-    if (!splitOpen() || !c)
+    if (!splitOpen() || !hasSale())
         return false;
     const double amount = readNumber(payment()->amountCollectedController());
     const QString refusal = checkout::splitRefusal(splitCash(), amount);
@@ -847,8 +824,7 @@ void CheckoutPanel::closeSplit()
 
 void CheckoutPanel::tapOrderButton(int printIndex)
 {
-    CartController *c = cart();
-    if (!c || !OrderSubmission::current()->isOrderButtonEnabled() || printIndex < 0 || printIndex > 3 || busy())
+    if (!hasSale() || !OrderSubmission::current()->isOrderButtonEnabled() || printIndex < 0 || printIndex > 3 || busy())
         return;
     if (!payment()->orderDatePicked() && !sale()->isEditMode()) {
         const QDateTime now = Clock::get().now();
@@ -911,7 +887,7 @@ void CheckoutPanel::tapOrderButton(int printIndex)
 
 void CheckoutPanel::beginOrder(int printIndex)
 {
-    if (!cart())
+    if (!hasSale())
         return;
     bool ok = false;
     const double collected = payment()->amountCollectedController().trimmed().toDouble(&ok);
@@ -944,8 +920,7 @@ void CheckoutPanel::createOrderNow(int printIndex)
 
 void CheckoutPanel::tapKotButton(bool print)
 {
-    CartController *c = cart();
-    if (!c)
+    if (!hasSale())
         return;
     if (!OrderSubmission::current()->isOrderButtonEnabled() || busy()) {
         if (!print)
@@ -966,14 +941,14 @@ void CheckoutPanel::tapKotButton(bool print)
 QCoro::Task<> CheckoutPanel::runKot(bool print)
 {
     QPointer<CheckoutPanel> self(this);
-    QPointer<CartController> c = cart();
+    QPointer<Sale> kept = m_sale;
     setBusy(true);
     Utils::showLoading();
     try {
         BaseResponse r;
         if (TableSale *kots = tableSale())
             r = co_await kots->createKot();
-        if (r.ok() && c) {
+        if (r.ok() && kept) {
             const qint64 kotId = r.data.is_object() ? json::lenient::toInt(r.data, "id") : 0;
             saleTable()->setKotRemarkController({});
             saleTable()->setTableNoController({});
@@ -986,7 +961,7 @@ QCoro::Task<> CheckoutPanel::runKot(bool print)
                     if (items && !items->isEmpty())
                         co_await paper->printKotToAssignedDevices(*items, false);
                 }
-                if (c)
+                if (kept)
                     co_await sale()->clearCart();
             }
         }
@@ -995,7 +970,7 @@ QCoro::Task<> CheckoutPanel::runKot(bool print)
         qWarning().noquote() << "❌ KOT creation failed: " << e.what();
     }
     Utils::hideLoading();
-    if (c)
+    if (kept)
         OrderSubmission::current()->setIsOrderButtonEnabled(true);
     if (self) {
         self->setBusy(false);
@@ -1007,7 +982,7 @@ QCoro::Task<> CheckoutPanel::runKot(bool print)
 
 void CheckoutPanel::pickStaff(qint64 id, const QString &name, const QString &mobile)
 {
-    if (!cart())
+    if (!hasSale())
         return;
     payment()->setStaffNameController(name + QStringLiteral("(") + mobile + QStringLiteral(")"));
     payment()->setAssignedStaffId(id);
@@ -1016,7 +991,7 @@ void CheckoutPanel::pickStaff(qint64 id, const QString &name, const QString &mob
 
 void CheckoutPanel::removeStaff()
 {
-    if (!cart())
+    if (!hasSale())
         return;
     payment()->setStaffNameController({});
     payment()->setAssignedStaffId(0);
@@ -1027,7 +1002,7 @@ QVariantList CheckoutPanel::statusOptions() const
 {
     QStringList list{QStringLiteral("PENDING"),   QStringLiteral("ACCEPTED"),  QStringLiteral("OUT_FOR_DELIVERY"),
                      QStringLiteral("PREPARING"), QStringLiteral("DELIVERED"), QStringLiteral("COMPLETED")};
-    if (cart() && sale()->isEditMode())
+    if (hasSale() && sale()->isEditMode())
         list << QStringLiteral("REJECTED") << QStringLiteral("CANCELLED");
     QVariantList out;
     for (const QString &s : list)
@@ -1037,7 +1012,7 @@ QVariantList CheckoutPanel::statusOptions() const
 
 void CheckoutPanel::setOrderStatus(const QString &status)
 {
-    if (cart())
+    if (hasSale())
         payment()->setOrderStatus(status);
 }
 
@@ -1056,9 +1031,8 @@ bool CheckoutPanel::showDateTimeSection() const
 
 void CheckoutPanel::pickDate(const QDate &date)
 {
-    CartController *c = cart();
     setOrderDateEdited(true);
-    if (!date.isValid() || !c)
+    if (!date.isValid() || !hasSale())
         return;
     const QDateTime at(date, QTime(0, 0));
     payment()->setOrderDatePicked(true);
@@ -1069,9 +1043,8 @@ void CheckoutPanel::pickDate(const QDate &date)
 
 void CheckoutPanel::pickTime(int hour, int minute)
 {
-    CartController *c = cart();
     setOrderDateEdited(true);
-    if (!c || hour < 0 || hour > 23 || minute < 0 || minute > 59)
+    if (!hasSale() || hour < 0 || hour > 23 || minute < 0 || minute > 59)
         return;
     const QDateTime at(payment()->orderDate().date(), QTime(hour, minute));
     payment()->setOrderDatePicked(true);

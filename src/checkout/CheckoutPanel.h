@@ -3,7 +3,7 @@
 // the quick actions, the order/KOT mode switch, the customer block with its loyalty lookup, the payment
 // and amount collected with the cash/UPI split, the extra charges and their selection dialog, staff,
 // remark, status and date, the line list and the create/print/KOT actions. Every value it changes lives
-// in the cart engine or a shared controller; the panel keeps only what one shown panel owns.
+// in the sale's services or a shared controller; the panel keeps only what one shown panel owns.
 
 #include "catalog/AddOn.h"
 #include "core/KeyedRecordModel.h"
@@ -20,7 +20,6 @@
 #include <optional>
 
 class AddOnPicker;
-class CartController;
 class Sale;
 class SalePayment;
 class SaleTable;
@@ -215,8 +214,9 @@ Q_SIGNALS:
     void editLineRequested(int index);
 
 private:
-    CartController *cart() const;
-    // The registered sale's figures, payment and table (the cart module registers them with the engine).
+    // The sale the panel was made for is still there (its payment, table and forms are registered with it).
+    bool hasSale() const;
+    // The registered sale's figures, payment and table.
     static Sale *sale();
     static SalePayment *payment();
     static SaleTable *saleTable();
@@ -232,14 +232,14 @@ private:
     QCoro::Task<> loadChargeDefinitions();
     void removeLoyaltyDiscount();
     void clearCustomer();
-    void followCustomer(CartController *c, const QString &typed);
+    void followCustomer(const QString &typed);
     const Cart *lineAt(int index) const;
     QVariantMap lineMap(const Cart &line, int index) const;
     QString tableStatus() const;
     qint64 tableNo() const;
     std::optional<qint64> tableId() const;
 
-    QPointer<CartController> m_cart;
+    QPointer<Sale> m_sale;
     QVariant m_table;
     bool m_startInOrderMode = true;
     bool m_started = false;

@@ -12,6 +12,7 @@
 #include "app/Application.h"
 #include "billing/BillingControllers.h"
 #include "cart/CartController.h"
+#include "cart/Sale.h"
 #include "core/KeyedRecordModel.h"
 #include "checkout/CheckoutPanel.h"
 #include "core/BoxStore.h"
@@ -434,6 +435,32 @@ private slots:
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         panel.editChargeAmount(QStringLiteral("Service Charge"), QStringLiteral("99"));
         QCOMPARE(toasts.last().first().toString(), QStringLiteral("Percent Type Charges Can not be Edited"));
+    }
+
+    // The panel hears the sale itself: a charge added or removed on the sale (not through the engine)
+    // shows in the applied charges and lights or dims the charges action.
+    void followsTheSalesCharges()
+    {
+        CheckoutPanel panel;
+        panel.start();
+        Sale *sale = Sale::current();
+        QVERIFY(sale);
+        const auto chargesLit = [&panel] {
+            for (const QVariant &a : panel.quickActions())
+                if (a.toMap()["key"] == QStringLiteral("charges"))
+                    return a.toMap()["highlighted"].toBool();
+            return false;
+        };
+        QSignalSpy charges(&panel, &CheckoutPanel::chargesChanged), actions(&panel, &CheckoutPanel::quickActionsChanged);
+        sale->addExtraCharge(QStringLiteral("Packing"), false, QStringLiteral("fixed"), 20, 20, 0);
+        QVERIFY(!charges.isEmpty() && !actions.isEmpty());
+        QCOMPARE(panel.appliedCharges().size(), 1);
+        QVERIFY(chargesLit());
+        charges.clear();
+        sale->removeExtraChargeByName(QStringLiteral("Packing"));
+        QVERIFY(!charges.isEmpty());
+        QVERIFY(panel.appliedCharges().isEmpty());
+        QVERIFY(!chargesLit());
     }
 
     // The line list rebuilds only what changed: a line's new quantity its own row, a new line one row
