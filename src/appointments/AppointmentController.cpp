@@ -2,13 +2,14 @@
 #include "appointments/AppointmentControllerSupport.h"
 
 #include "appointments/AttachmentController.h"
-#include "cart/CartController.h"
 #include "cart/OrderSubmission.h"
 #include "cart/Sale.h"
 #include "cart/SaleLoyalty.h"
 #include "cart/SalePayment.h"
 #include "cart/SaleTable.h"
 #include "catalog/CatalogListing.h"
+#include "checkout/CustomerForm.h"
+#include "core/Modules.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Seam.h"
@@ -134,7 +135,7 @@ void AppointmentController::setProductLookup(std::function<QCoro::Task<std::opti
 
 AppointmentController::AppointmentController(QObject *parent) : QObject(parent)
 {
-    CartController::ensureRegistered();
+    modules::cart::registerControllers();
     m_searchDebounce.setSingleShot(true);
     m_searchDebounce.setInterval(500);
     connect(&m_searchDebounce, &QTimer::timeout, this, [this] { detach(fetchAllAppointments()); });
@@ -158,7 +159,16 @@ QStringList AppointmentController::appointmentTypes()
             QStringLiteral("HOME_VISIT"), QStringLiteral("CONSULTATION")};
 }
 
-CartController *AppointmentController::cart() const { return Registry::instance().tryFind<CartController>(); }
+std::optional<AppointmentController::SaleParts> AppointmentController::SaleParts::current()
+{
+    const Sale *s = Sale::current();
+    const SalePayment *p = SalePayment::current();
+    const SaleTable *t = SaleTable::current();
+    const CustomerForm *c = CustomerForm::current();
+    if (!s || !p || !t || !c)
+        return std::nullopt;
+    return SaleParts{*s, *p, *t, *c};
+}
 
 Sale *AppointmentController::sale() { return Sale::current(); }
 SalePayment *AppointmentController::payment() { return SalePayment::current(); }
@@ -363,11 +373,12 @@ QVariantMap totalsRow(const QString &kind, const QString &label, const QString &
 }
 } // namespace
 
-QVariantList AppointmentController::summaryRows(const CartController &c, bool billing, const QString &bookingAmount)
+QVariantList AppointmentController::summaryRows(const SaleParts &parts, bool billing, const QString &bookingAmount)
 {
     // A booking is priced without the bill discount and the extra charges; the bill shows both.
+    const Sale &c = parts.sale;
     const bool hasLines = !c.cartItems().isEmpty();
-    const bool ticket = c.isCreatingKot();
+    const bool ticket = parts.table.isCreatingKot();
     QVariantList rows;
     rows << totalsRow(QStringLiteral("row"), localText("item_total_bt"), rupeeText(c.itemTotalWithoutTax()));
     if (!ticket && c.productDiscount() > 0)
@@ -377,7 +388,7 @@ QVariantList AppointmentController::summaryRows(const CartController &c, bool bi
         rows << totalsRow(QStringLiteral("row"), localText("item_tax"), rupeeText(c.baseItemTax()));
     if (c.totalAddonTax() > 0)
         rows << totalsRow(QStringLiteral("row"), localText("appt_addon_tax"), rupeeText(c.totalAddonTax()));
-    const double chargeTax = std::max(0.0, c.tax() - c.baseItemTax() - c.totalAddonTax() - c.tableChargesTax());
+    const double chargeTax = std::max(0.0, c.tax() - c.baseItemTax() - c.totalAddonTax() - parts.table.tableChargesTax());
     if (!ticket && chargeTax >= 0.005)
         rows << totalsRow(QStringLiteral("row"), localText("other_chg_tax"), rupeeText(chargeTax));
     rows << totalsRow(QStringLiteral("row"), localText("total_tax"), rupeeText(c.tax()));
@@ -402,8 +413,8 @@ QVariantList AppointmentController::summaryRows(const CartController &c, bool bi
     if (billing)
         rows << totalsRow(QStringLiteral("booking"), localText("appt_booking_paid"),
                           QStringLiteral("-₹") + (bookingAmount.isEmpty() ? QStringLiteral("0") : bookingAmount), {}, true);
-    if (c.dueAmount() > 0)
-        rows << totalsRow(QStringLiteral("due"), localText("previous_due"), rupeeText(c.dueAmount()), QStringLiteral("#E65100"));
+    if (parts.payment.dueAmount() > 0)
+        rows << totalsRow(QStringLiteral("due"), localText("previous_due"), rupeeText(parts.payment.dueAmount()), QStringLiteral("#E65100"));
     if (c.isRoundOffEnabled()) {
         const double r = c.roundOffAmount();
         rows << totalsRow(QStringLiteral("row"), localText("round_off"),
@@ -440,16 +451,15 @@ QVariantList AppointmentController::lineDetails(const Cart &l, bool billing)
 
 QVariantList AppointmentController::lineDetailsAt(int index, bool billing) const
 {
-    const CartController *c = cart();
-    if (!c || index < 0 || index >= int(sale()->cartItems().size()))
+    if (!SaleParts::current() || index < 0 || index >= int(sale()->cartItems().size()))
         return {};
     return lineDetails(sale()->cartItems()[index], billing);
 }
 
 QVariantList AppointmentController::totalsRows(bool billing) const
 {
-    const CartController *c = cart();
-    return c ? summaryRows(*c, billing, bookingAmount()) : QVariantList{};
+    const std::optional<SaleParts> parts = SaleParts::current();
+    return parts ? summaryRows(*parts, billing, bookingAmount()) : QVariantList{};
 }
 
 QString AppointmentController::customerRefusal(const QString &nameText, const QString &mobileText)
@@ -458,10 +468,10 @@ QString AppointmentController::customerRefusal(const QString &nameText, const QS
     return why.isEmpty() ? mobileError(mobileText) : why;
 }
 
-Json AppointmentController::bookingItems(const CartController &cart, bool edit, bool gstEnabled)
+Json AppointmentController::bookingItems(const Sale &sale, bool edit, bool gstEnabled)
 {
     Json items = Json::array();
-    for (const Cart &l : cart.cartItems()) {
+    for (const Cart &l : sale.cartItems()) {
         const PayloadQuantity q = orderPayloadQuantityAndUnit(l);
         std::optional<QString> unitName = l.unitName;
         if (!unitName && l.product.unitModel)
@@ -500,18 +510,19 @@ Json AppointmentController::bookingItems(const CartController &cart, bool edit, 
     return items;
 }
 
-Json AppointmentController::commonBody(const CartController &cart, const QStringList &urls, bool edit,
+Json AppointmentController::commonBody(const SaleParts &sale, const QStringList &urls, bool edit,
                                        bool gstEnabled) const
 {
     Json split = Json::array();
-    if (cart.paymentMethod().toUpper() == QLatin1String("CASH + UPI"))
-        for (const SplitPaymentMethod &p : cart.paymentSplit())
+    const SalePayment &payment = sale.payment;
+    if (payment.paymentMethod().toUpper() == QLatin1String("CASH + UPI"))
+        for (const SplitPaymentMethod &p : payment.paymentSplit())
             split.push_back(p.toJson());
     Json attachmentsJson = Json::array();
     for (const QString &u : urls)
         attachmentsJson.push_back(ss(u));
     Json b = Json::object();
-    const CustomerForm &customer = *cart.customerForm();
+    const CustomerForm &customer = sale.customer;
     b["customerName"] = ss(edit ? customer.name() : customer.name().trimmed());
     b["customerMobile"] = ss(edit ? customer.mobile() : customer.mobile().trimmed());
     b["birthday"] = ss(customer.birthday());
@@ -520,7 +531,7 @@ Json AppointmentController::commonBody(const CartController &cart, const QString
         b["appointmentDate"] = ss(dateText());
         b["appointmentStartTime"] = ss(startTimeText());
         b["appointmentEndTime"] = ss(endTimeText());
-        b["productItems"] = bookingItems(cart, true, gstEnabled);
+        b["productItems"] = bookingItems(sale.sale, true, gstEnabled);
         b["discount"] = 0.0;
         b["otherCharges"] = Json::array();
     } else {
@@ -529,13 +540,13 @@ Json AppointmentController::commonBody(const CartController &cart, const QString
         b["appointmentDate"] = ss(dateText());
         b["appointmentStartTime"] = ss(startTimeText());
         b["appointmentEndTime"] = ss(endTimeText());
-        b["productItems"] = bookingItems(cart, false, gstEnabled);
+        b["productItems"] = bookingItems(sale.sale, false, gstEnabled);
     }
-    b["paymentMode"] = ss(cart.paymentMethod());
+    b["paymentMode"] = ss(payment.paymentMethod());
     b["paymentSplit"] = split;
     b["bookingAmount"] = ss(bookingAmount());
-    b["assignedStaffId"] = cart.assignedStaffId();
-    b["assignedStaffName"] = ss(cart.assignedStaffName());
+    b["assignedStaffId"] = payment.assignedStaffId();
+    b["assignedStaffName"] = ss(payment.assignedStaffName());
     b["attachmentUrls"] = attachmentsJson;
     b["description"] = ss(descriptionController());
     b["appointmentType"] = ss(selectedAppointmentType());
@@ -550,20 +561,20 @@ Json AppointmentController::commonBody(const CartController &cart, const QString
     return b;
 }
 
-Json AppointmentController::createBody(const CartController &cart, const QStringList &attachmentUrls,
+Json AppointmentController::createBody(const SaleParts &sale, const QStringList &attachmentUrls,
                                        const QString &storeId, bool gstEnabled) const
 {
     Json b = Json::object();
     b["storeId"] = ss(storeId);
-    const Json rest = commonBody(cart, attachmentUrls, false, gstEnabled);
+    const Json rest = commonBody(sale, attachmentUrls, false, gstEnabled);
     for (auto it = rest.begin(); it != rest.end(); ++it)
         b[it.key()] = it.value();
     return b;
 }
 
-Json AppointmentController::editBody(const CartController &cart, const QStringList &attachmentUrls, bool gstEnabled) const
+Json AppointmentController::editBody(const SaleParts &sale, const QStringList &attachmentUrls, bool gstEnabled) const
 {
-    return commonBody(cart, attachmentUrls, true, gstEnabled);
+    return commonBody(sale, attachmentUrls, true, gstEnabled);
 }
 
 QCoro::Task<QStringList> AppointmentController::attachmentsToSend()
@@ -587,8 +598,7 @@ static bool gstOn()
 QCoro::Task<BaseResponse> AppointmentController::createBooking()
 {
     QPointer<AppointmentController> self(this);
-    CartController *c = cart();
-    if (!c)
+    if (!SaleParts::current())
         co_return refusal(QStringLiteral("No sale"));
     if (sale()->grandTotal() < 0 && payment()->dueAmount() >= 0)
         co_return refusal(localText("gr_tot_neg"));
@@ -600,7 +610,10 @@ QCoro::Task<BaseResponse> AppointmentController::createBooking()
     const QStringList urls = co_await attachmentsToSend();
     if (!self)
         co_return refusal(QString());
-    const Json body = createBody(*c, urls, selectedStoreId(), gstOn());
+    const std::optional<SaleParts> parts = SaleParts::current();
+    if (!parts)
+        co_return refusal(QStringLiteral("No sale"));
+    const Json body = createBody(*parts, urls, selectedStoreId(), gstOn());
     qDebug().noquote() << "createBooking: " + json::dumpText(body);
     BaseResponse r;
     try {
@@ -631,8 +644,7 @@ QCoro::Task<BaseResponse> AppointmentController::createBooking()
 QCoro::Task<BaseResponse> AppointmentController::editBooking(QString identifier)
 {
     QPointer<AppointmentController> self(this);
-    CartController *c = cart();
-    if (!c)
+    if (!SaleParts::current())
         co_return refusal(QStringLiteral("No sale"));
     if (sale()->grandTotal() < 0)
         co_return refusal(localText("gr_tot_neg"));
@@ -644,7 +656,10 @@ QCoro::Task<BaseResponse> AppointmentController::editBooking(QString identifier)
     const QStringList urls = co_await attachmentsToSend();
     if (!self)
         co_return refusal(QString());
-    const Json body = editBody(*c, urls, gstOn());
+    const std::optional<SaleParts> parts = SaleParts::current();
+    if (!parts)
+        co_return refusal(QStringLiteral("No sale"));
+    const Json body = editBody(*parts, urls, gstOn());
     BaseResponse r;
     try {
         r = co_await m_repo.editBooking(body, identifier);
@@ -677,7 +692,7 @@ QCoro::Task<BaseResponse> AppointmentController::editBooking(QString identifier)
 QCoro::Task<> AppointmentController::afterSuccess(bool edit)
 {
     QPointer<AppointmentController> self(this);
-    if (cart()) {
+    if (SaleParts::current()) {
         payment()->setPaymentSplit({});
         co_await sale()->clearCart();
         if (!self) co_return;
@@ -729,8 +744,7 @@ QCoro::Task<> AppointmentController::saveRun(QString mode, QString appointmentId
     } guard{self};
     bool ok = false;
     if (mode == QLatin1String("bill")) {
-        CartController *c = cart();
-        if (c) {
+        if (SaleParts::current()) {
             if (amountCollectedController().trimmed().isEmpty()) {
                 setAmountCollectedController(QStringLiteral("0.0"));
                 setAmountCollected(0);
@@ -866,7 +880,7 @@ void AppointmentController::summaryOpened(const QString &mode)
 
 QCoro::Task<> AppointmentController::openSummaryRun(QString mode)
 {
-    QPointer<CartController> c = cart();
+    QPointer<Sale> c = SaleParts::current() ? sale() : nullptr;
     if (!c)
         co_return;
     if (mode == QLatin1String("bill")) {
@@ -914,8 +928,7 @@ QCoro::Task<> AppointmentController::openSummaryRun(QString mode)
 
 QCoro::Task<> AppointmentController::setSummaryKot(bool on)
 {
-    QPointer<CartController> c = cart();
-    if (!c)
+    if (!SaleParts::current())
         co_return;
     m_summaryKot = on;
     saleTable()->setIsCreatingKot(on);
@@ -933,7 +946,7 @@ void AppointmentController::summaryClosed()
     if (!m_summaryKot)
         return;
     m_summaryKot = false;
-    if (cart()) {
+    if (SaleParts::current()) {
         saleTable()->setIsCreatingKot(false);
         sale()->scheduleGrandTotal();
     }
@@ -941,8 +954,7 @@ void AppointmentController::summaryClosed()
 
 void AppointmentController::choosePayment(const QString &method)
 {
-    CartController *c = cart();
-    if (!c)
+    if (!SaleParts::current())
         return;
     const bool fromCredit = payment()->paymentMethod().toUpper() == QLatin1String("CREDIT");
     payment()->setPaymentMethod(method);
@@ -976,8 +988,7 @@ bool AppointmentController::submitSplit(const QString &cashText, const QString &
     bool okCash = false, okUpi = false;
     const double cash = cashText.trimmed().toDouble(&okCash);
     const double upi = upiText.trimmed().toDouble(&okUpi);
-    CartController *c = cart();
-    if (!okCash || !okUpi || !c)
+    if (!okCash || !okUpi || !SaleParts::current())
         return false;
     SplitPaymentMethod a, b;
     a.paymentMethod = QStringLiteral("CASH");

@@ -2,7 +2,8 @@
 // The appointment feature's state: the five status lists with their loading flags, the date range and
 // search of the appointments screen, and the booking form of the summary panel (type, date, times,
 // service address, booking amount, amount collected, remark, print switch). The booking's customer,
-// items, staff and payment live in the cart engine's sale; attachments in AttachmentController.
+// items, staff and payment live in the sale's services (cart/Sale, SalePayment, SaleTable,
+// checkout/CustomerForm); attachments in AttachmentController.
 
 #include "appointments/AppointmentModels.h"
 #include "appointments/AppointmentRepo.h"
@@ -22,7 +23,7 @@
 #include <functional>
 #include <optional>
 
-class CartController;
+class CustomerForm;
 class Sale;
 class SalePayment;
 class SaleTable;
@@ -85,6 +86,17 @@ class AppointmentController : public QObject
     Q_PROPERTY(QString dateRangeLabel READ dateRangeLabel NOTIFY endDateChanged)
 
 public:
+    // The sale services a booking's totals and bodies read.
+    struct SaleParts
+    {
+        const Sale &sale;
+        const SalePayment &payment;
+        const SaleTable &table;
+        const CustomerForm &customer;
+        // The registered ones; none while any of them is missing.
+        static std::optional<SaleParts> current();
+    };
+
     explicit AppointmentController(QObject *parent = nullptr);
     ~AppointmentController() override;
 
@@ -173,7 +185,7 @@ public:
     // "label", "value", "color", "bold" and, for "charge", "name". The grand total is the screen's own row.
     // While the cart is a ticket (its KOT mode) the discount and charge figures stay out.
     // The bill's "booking" row (the booking amount paid) follows the sub-total.
-    static QVariantList summaryRows(const CartController &cart, bool billing, const QString &bookingAmount = {});
+    static QVariantList summaryRows(const SaleParts &sale, bool billing, const QString &bookingAmount = {});
     Q_INVOKABLE QVariantList totalsRows(bool billing) const;
     // A line's details box: "Price" (the catalogue's price, else its MRP), "Tax" ("<rate>% = <tax on that
     // price>") when the product is taxed and, on the bill, "Discount"; maps of "label" and "value".
@@ -199,10 +211,10 @@ public:
     Q_INVOKABLE static QString nameError(const QString &text);
     Q_INVOKABLE static QString mobileError(const QString &text);
     // One booking item per cart line; `edit` puts "remark" after "tax".
-    static Json bookingItems(const CartController &cart, bool edit, bool gstEnabled);
-    Json createBody(const CartController &cart, const QStringList &attachmentUrls, const QString &storeId,
+    static Json bookingItems(const Sale &sale, bool edit, bool gstEnabled);
+    Json createBody(const SaleParts &sale, const QStringList &attachmentUrls, const QString &storeId,
                     bool gstEnabled) const;
-    Json editBody(const CartController &cart, const QStringList &attachmentUrls, bool gstEnabled) const;
+    Json editBody(const SaleParts &sale, const QStringList &attachmentUrls, bool gstEnabled) const;
     // The line values of one booked item (unit 0 when missing, 1 when not a number; quantity 1 likewise).
     struct BookedItem
     {
@@ -239,8 +251,7 @@ private:
     QList<appointment::Appointment> &listRef(const QString &status);
     void setLoading(const QString &status, bool on);
     QString selectedStoreId() const;
-    CartController *cart() const;
-    // The registered sale's figures, payment and table (the cart module registers them with the engine).
+    // The registered sale's figures, payment and table (the cart module registers them together).
     static Sale *sale();
     static SalePayment *payment();
     static SaleTable *saleTable();
@@ -253,7 +264,7 @@ private:
     QCoro::Task<> proceed(QString mode, QVariantMap appointment);
     QCoro::Task<> openSummaryRun(QString mode);
     QCoro::Task<> setSummaryKot(bool on);
-    Json commonBody(const CartController &cart, const QStringList &urls, bool edit, bool gstEnabled) const;
+    Json commonBody(const SaleParts &sale, const QStringList &urls, bool edit, bool gstEnabled) const;
 
     AppointmentRepo m_repo;
     QList<appointment::Appointment> m_pending, m_scheduled, m_completed, m_canceled, m_missed;

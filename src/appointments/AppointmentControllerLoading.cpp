@@ -2,12 +2,12 @@
 #include "appointments/AppointmentControllerSupport.h"
 
 #include "appointments/AttachmentController.h"
-#include "cart/CartController.h"
 #include "cart/Sale.h"
 #include "cart/SaleHolding.h"
 #include "cart/SalePayment.h"
 #include "cart/SaleTable.h"
 #include "catalog/UnitHelper.h"
+#include "checkout/CustomerForm.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
@@ -51,8 +51,7 @@ QCoro::Task<> AppointmentController::startRun(QString mode, QVariantMap appointm
             co_return;
         }
     }
-    CartController *c = cart();
-    if (c && sale()->lineCount() > 0) {
+    if (SaleParts::current() && sale()->lineCount() > 0) {
         m_parkMode = mode;
         m_parkAppointment = appointmentMap;
         setParkQuestion(localText("appt_park_q"));
@@ -89,8 +88,7 @@ void AppointmentController::answerPark(bool yes)
 QCoro::Task<> AppointmentController::proceed(QString mode, QVariantMap appointmentMap)
 {
     QPointer<AppointmentController> self(this);
-    CartController *c = cart();
-    if (!c)
+    if (!SaleParts::current())
         co_return;
     if (mode == QLatin1String("create")) {
         clearData();
@@ -167,9 +165,8 @@ QString AppointmentController::addOnKeyPart(const QList<AddOn> &addons)
 QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
 {
     QPointer<AppointmentController> self(this);
-    CartController *c = cart();
     const QDate day = appointmentDay(a.appointmentDate);
-    if (!c || !day.isValid()) {
+    if (!SaleParts::current() || !day.isValid()) {
         ToastBus::show(localText("appt_bad_date"));
         co_return false;
     }

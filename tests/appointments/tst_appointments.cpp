@@ -296,7 +296,7 @@ private Q_SLOTS:
         controller()->setLatitude("abc");
         controller()->setLongitude("77.6");
         controller()->setBookingAmount("500");
-        const Json create = controller()->createBody(*cart(), {"u/a.pdf"}, "S1", true);
+        const Json create = controller()->createBody(*AppointmentController::SaleParts::current(), {"u/a.pdf"}, "S1", true);
         QVERIFY(create.is_object());
         QCOMPARE(int(create.size()), 27);
         QCOMPARE(create.begin().key(), std::string("storeId"));
@@ -305,7 +305,7 @@ private Q_SLOTS:
         QCOMPARE(create["longitude"], Json(77.6));
         QCOMPARE(int(create["paymentSplit"].size()), 2);
         QCOMPARE(int(create["productItems"][0].size()), 19);
-        const Json edit = controller()->editBody(*cart(), {}, true);
+        const Json edit = controller()->editBody(*AppointmentController::SaleParts::current(), {}, true);
         QCOMPARE(int(edit.size()), 26);
         QVERIFY(!edit.contains("storeId"));
         QCOMPARE(edit["customerMobile"], Json(" 9876543210 "));
@@ -315,7 +315,7 @@ private Q_SLOTS:
             keys << QString::fromStdString(it.key());
         QCOMPARE(keys.indexOf("remark"), keys.indexOf("tax") + 1);
         cart()->setPaymentMethod("UPI");
-        QCOMPARE(int(controller()->createBody(*cart(), {}, "S1", true)["paymentSplit"].size()), 0);
+        QCOMPARE(int(controller()->createBody(*AppointmentController::SaleParts::current(), {}, "S1", true)["paymentSplit"].size()), 0);
     }
 
     // ---- loading a booking into the sale -------------------------------------------------------
@@ -645,7 +645,7 @@ private Q_SLOTS:
         const auto restored = qScopeGuard([gst] { Product::setStoreGstEnabled(gst); });
         addLine(7, "Hair Spa", 400);
         await(cart()->calculateGrandTotal());
-        QVERIFY(!labels(AppointmentController::summaryRows(*cart(), false)).join("|").contains("AddOn Tax"));
+        QVERIFY(!labels(AppointmentController::summaryRows(*AppointmentController::SaleParts::current(), false)).join("|").contains("AddOn Tax"));
         await(cart()->clearCart());
         AddOn oil;
         oil.id = 31;
@@ -660,8 +660,8 @@ private Q_SLOTS:
         await(cart()->calculateGrandTotal());
         QCOMPARE(cart()->totalAddonTax(), 18.0);
         for (bool bill : {false, true})
-            QVERIFY2(labels(AppointmentController::summaryRows(*cart(), bill)).contains(QString::fromUtf8("AddOn Tax=₹18.00")),
-                     qPrintable(labels(AppointmentController::summaryRows(*cart(), bill)).join(" | ")));
+            QVERIFY2(labels(AppointmentController::summaryRows(*AppointmentController::SaleParts::current(), bill)).contains(QString::fromUtf8("AddOn Tax=₹18.00")),
+                     qPrintable(labels(AppointmentController::summaryRows(*AppointmentController::SaleParts::current(), bill)).join(" | ")));
     }
 
     // The totals block: a booking is priced without the bill discount and the extra charges; the bill
@@ -676,7 +676,7 @@ private Q_SLOTS:
                 out << r.toMap().value("kind").toString() + ":" + r.toMap().value("label").toString();
             return out;
         };
-        const QStringList booking = kinds(AppointmentController::summaryRows(*cart(), false));
+        const QStringList booking = kinds(AppointmentController::summaryRows(*AppointmentController::SaleParts::current(), false));
         QCOMPARE(booking, (QStringList{"row:Item Total (Before Tax)", "row:Total Tax", "divider:", "row:Sub Total (Incl. Tax)"}));
 
         cart()->setDiscountType("percentage");
@@ -685,12 +685,12 @@ private Q_SLOTS:
         cart()->addExtraCharge("Visit Fee", false, "fixed", 50, 50, 0);
         await(cart()->calculateGrandTotal());
         // The booking modes still leave both out.
-        QCOMPARE(kinds(AppointmentController::summaryRows(*cart(), false)), booking);
+        QCOMPARE(kinds(AppointmentController::summaryRows(*AppointmentController::SaleParts::current(), false)), booking);
         // The bill: the booking amount paid after the sub-total, then the previous due and the round-off.
         cart()->setDueAmount(30);
         cart()->setIsRoundOffEnabled(true);
         await(cart()->calculateGrandTotal());
-        const QVariantList bill = AppointmentController::summaryRows(*cart(), true, "100");
+        const QVariantList bill = AppointmentController::summaryRows(*AppointmentController::SaleParts::current(), true, "100");
         QCOMPARE(kinds(bill), (QStringList{"row:Item Total (Before Tax)", "row:Total Tax", "divider:", "discount:Total Discount 10.0%",
                                             "charges:Other Charges", "charge:Visit Fee", "row:Sub Total (Incl. Tax)",
                                             "booking:Booking Amount Paid", "due:Previous Due", "row:Round Off"}));
@@ -703,15 +703,15 @@ private Q_SLOTS:
         cart()->setIsCreatingKot(true);
         await(cart()->calculateGrandTotal());
         QCOMPARE(cart()->grandTotal(), billTotal + 40 - 50);
-        QVERIFY(!kinds(AppointmentController::summaryRows(*cart(), true)).join(",").contains("discount:"));
+        QVERIFY(!kinds(AppointmentController::summaryRows(*AppointmentController::SaleParts::current(), true)).join(",").contains("discount:"));
         cart()->setIsCreatingKot(false);
         cart()->setDueAmount(0);
         cart()->setIsRoundOffEnabled(false);
         // An empty cart: the four rows without the divider.
         await(cart()->clearCart());
-        QCOMPARE(kinds(AppointmentController::summaryRows(*cart(), false)),
+        QCOMPARE(kinds(AppointmentController::summaryRows(*AppointmentController::SaleParts::current(), false)),
                  (QStringList{"row:Item Total (Before Tax)", "row:Total Tax", "row:Sub Total (Incl. Tax)"}));
-        QCOMPARE(kinds(AppointmentController::summaryRows(*cart(), true)).last(), QString("booking:Booking Amount Paid"));
+        QCOMPARE(kinds(AppointmentController::summaryRows(*AppointmentController::SaleParts::current(), true)).last(), QString("booking:Booking Amount Paid"));
     }
 
     // A line's details box: the catalogue's price (a variant's own, else its MRP), the tax on it in the
