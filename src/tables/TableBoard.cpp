@@ -2,7 +2,6 @@
 #include "tables/TableBoardHelpers.h"
 
 #include "auth/UserController.h"
-#include "cart/CartController.h"
 #include "cart/Sale.h"
 #include "cart/SalePayment.h"
 #include "cart/SaleTable.h"
@@ -142,11 +141,11 @@ TableBoard *TableBoard::instance()
 
 TableService &TableBoard::tables() const { return *TableService::instance(); }
 TableWrites &TableBoard::writes() const { return *TableWrites::instance(); }
-CartController *TableBoard::cart() const { return Registry::instance().tryFind<CartController>(); }
 
 Sale *TableBoard::sale() { return Sale::current(); }
 SalePayment *TableBoard::payment() { return SalePayment::current(); }
 SaleTable *TableBoard::saleTable() { return SaleTable::current(); }
+bool TableBoard::haveSale() { return sale() && payment() && saleTable(); }
 TableSale *TableBoard::tableSale() { return TableSale::current(); }
 
 std::optional<QString> TableBoard::selectedCategory() const
@@ -467,8 +466,8 @@ QString TableBoard::tapTable(const QVariant &value)
             ToastBus::show(refusal);
         return QStringLiteral("mergeToggled");
     }
-    if (cart())
-        saleTable()->setSelectedTable(*t);
+    if (SaleTable *st = saleTable())
+        st->setSelectedTable(*t);
     return handleTableAction(*t);
 }
 
@@ -510,8 +509,7 @@ QString TableBoard::handleTableAction(const BulkTables &t)
         return QStringLiteral("pendingPayment");
     }
     if (s == QLatin1String("available")) {
-        CartController *c = cart();
-        if (c) {
+        if (haveSale()) {
             // Cleared before the table is set: clearing forgets the sale's table.
             detach(sale()->clearCart(), "Clear cart");
             saleTable()->setSelectedTable(t);
@@ -533,8 +531,8 @@ QString TableBoard::showKotOrNavigateToCart(const QVariant &value)
     const auto t = tableFrom(value);
     if (!t)
         return {};
-    if (cart())
-        saleTable()->setSelectedTable(*t);
+    if (SaleTable *st = saleTable())
+        st->setSelectedTable(*t);
     if (can("kot", "view")) {
         setKotTable(*t);
         return QStringLiteral("kotView");
@@ -558,11 +556,10 @@ void TableBoard::navigateToCart(const QVariant &value)
 QCoro::Task<> TableBoard::navigateToCartTask(BulkTables table)
 {
     QPointer<TableBoard> self(this);
-    QPointer<CartController> c = cart();
-    if (!c)
+    if (!haveSale())
         co_return;
     co_await sale()->clearCart();
-    if (!c)
+    if (!haveSale())
         co_return;
     payment()->setCustomerType(QStringLiteral("DINE_IN"));
     saleTable()->setSelectedTable(table);
@@ -584,7 +581,7 @@ bool TableBoard::startCounterSale(const QString &customerType)
         denied();
         return false;
     }
-    if (cart()) {
+    if (haveSale()) {
         detach(sale()->clearCart(), "Clear cart");
         sale()->clearCustomerData();
         payment()->setCustomerType(customerType);
@@ -643,7 +640,7 @@ void TableBoard::printLastOrderKot(const QVariant &value)
 void TableBoard::preparePendingPayment(const BulkTables &table)
 {
     m_paymentTable = table;
-    if (cart()) {
+    if (haveSale()) {
         const OrderModel *o = table.lastOrder.get();
         const double collected = o ? o->amountCollected.value_or(0) : 0;
         payment()->setAmountCollected(collected);
@@ -682,8 +679,8 @@ double TableBoard::amountDue() const
 
 double TableBoard::amountCollected() const
 {
-    CartController *c = cart();
-    return c ? payment()->amountCollected() : 0;
+    const SalePayment *p = payment();
+    return p ? p->amountCollected() : 0;
 }
 
 // Collecting the due or more settles the bill; the difference above it is change to return.
@@ -715,8 +712,7 @@ QVariant TableBoard::paymentTableModel() const
 
 void TableBoard::syncTablePaidShortfallOption()
 {
-    CartController *c = cart();
-    if (!c)
+    if (!payment())
         return;
     const QString current = payment()->pendingPaymentOption();
     if (isSettled()) {
@@ -731,8 +727,7 @@ void TableBoard::syncTablePaidShortfallOption()
 
 void TableBoard::setAmountCollectedText(const QString &text)
 {
-    CartController *c = cart();
-    if (!c)
+    if (!payment())
         return;
     payment()->setAmountCollectedController(text);
     setCashField(text);
@@ -745,21 +740,20 @@ void TableBoard::setAmountCollectedText(const QString &text)
 void TableBoard::editCashField(const QString &text)
 {
     setCashField(text);
-    if (cart())
+    if (payment())
         setUpiField(money(numberOr0(payment()->amountCollectedController()) - numberOr0(text)));
 }
 
 void TableBoard::editUpiField(const QString &text)
 {
     setUpiField(text);
-    if (cart())
+    if (payment())
         setCashField(money(numberOr0(payment()->amountCollectedController()) - numberOr0(text)));
 }
 
 QString TableBoard::markAsPaid()
 {
-    CartController *c = cart();
-    if (!c || !m_paymentTable)
+    if (!haveSale() || !m_paymentTable)
         return {};
     if (!can("order", "add")) {
         denied();
@@ -1028,9 +1022,10 @@ QString TableBoard::createKot()
         denied();
         return {};
     }
-    if (CartController *c = cart()) {
+    if (haveSale()) {
         detach(sale()->clearCart(), "Clear cart");
-        c->setProperty("billingMode", 0);
+        // A ticket is a sale: back from invoice mode, so its lines are stock-checked again.
+        sale()->setCartViewMode(0);
         saleTable()->setSelectedTable(*m_kotTable);
     }
     if (auto *home = Registry::instance().tryFind<HomeController>())

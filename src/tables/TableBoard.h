@@ -2,7 +2,8 @@
 // The table board's state and rules: the tiles of the store's tables (colours, facts, merge marks), the
 // action a tap takes for each status, the pending-payment dialog, the KOT panel of a running table and
 // the table picker. The screens draw what it answers; the table list belongs to `TableService`, the merge
-// state and the table writes to `TableWrites`, the sale in progress to the cart controller.
+// state and the table writes to `TableWrites`, the sale in progress to the cart
+// services (`Sale`, `SalePayment`, `SaleTable`, `TableSale`).
 
 #include "orders/BulkTableResponse.h"
 #include "core/KeyedRecordModel.h"
@@ -21,7 +22,6 @@
 
 class TableService;
 class TableWrites;
-class CartController;
 class Sale;
 class SalePayment;
 class SaleTable;
@@ -184,13 +184,14 @@ Q_SIGNALS:
 private:
     TableService &tables() const;
     TableWrites &writes() const;
-    CartController *cart() const;
     // The registered sale's figures, payment and table (the cart module registers them with the engine).
     static Sale *sale();
     static SalePayment *payment();
     static SaleTable *saleTable();
     // The table sale's ticket and settlement operations.
     static TableSale *tableSale();
+    // The sale's figures, payment and table are all registered (the cart module registers them together).
+    static bool haveSale();
     std::optional<QString> selectedCategory() const;
     QCoro::Task<> stepTask(QString key, KOT kot, int lineIndex, std::optional<QString> remark, qint64 quantity,
                            bool overlay, qint64 shownBefore);

@@ -9,6 +9,8 @@
 #include "TestMain.h"
 #include "auth/UserController.h"
 #include "cart/CartController.h"
+#include "cart/Sale.h"
+#include "cart/SaleTable.h"
 #include "core/BoxStore.h"
 #include "core/Modules.h"
 #include "core/Preferences.h"
@@ -764,6 +766,32 @@ private slots:
         run(kots->loadKotList());
         QCOMPARE(kots->kotList().isEmpty(), !open);
         QCOMPARE(home.isGridView(), open);
+    }
+
+    // The panel's Create KOT starts a sale on its table: after an invoice the cart is back in sale mode (its
+    // lines stock-checked again), whichever name the mode is read under.
+    void createKotStartsASale_data()
+    {
+        QTest::addColumn<int>("modeBefore");
+        QTest::newRow("after an invoice") << 1;
+        QTest::newRow("after a sale") << 0;
+    }
+    void createKotStartsASale()
+    {
+        QFETCH(int, modeBefore);
+        reload();
+        Sale *sale = Sale::current();
+        QVERIFY(sale);
+        cart->setProperty("cartViewMode", modeBefore);
+        QCOMPARE(sale->cartViewMode(), modeBefore);
+        board->setKotTable(table(3));
+        QSignalSpy billing(board, &TableBoard::tableCartReady);
+        QCOMPARE(board->createKot(), QStringLiteral("billingKot"));
+        QCOMPARE(billing.size(), 1);
+        QCOMPARE(billing.first().at(1).toBool(), false);
+        QCOMPARE(sale->cartViewMode(), 0);
+        QCOMPARE(cart->property("cartViewMode").toInt(), 0);
+        QCOMPARE(SaleTable::current()->selectedTable().id, std::optional<qint64>(3));
     }
 
     // A ticket's line removed from the KOT panel: the open tickets and the board's tables are loaded again
