@@ -11,7 +11,7 @@
 #include "producteditor/ProductFormState.h"
 #include "stock/StockUpdates.h"
 
-#define KV_FORM_DEFINE(Type, name, setter) KV_FORWARD_DEFINE(InventoryController, (*m_form), Type, name, setter)
+#define KV_FORM_DEFINE(Type, name, setter) KV_FORWARD_OUTLINE_DEFINE(InventoryController, (*m_form), Type, name, setter)
 KV_PRODUCT_FORM_FIELDS(KV_FORM_DEFINE)
 #undef KV_FORM_DEFINE
 
