@@ -10,7 +10,7 @@
 
 #include <QObject>
 
-#define KV_FORWARD_OUTLINE_PROPERTY(Type, name, setter)                                                                        \
+#define KV_FORWARD_OUTLINE_PROPERTY(Type, name, setter)                                                                \
     Q_PROPERTY(Type name READ name WRITE setter NOTIFY name##Changed)                                                  \
 public:                                                                                                                \
     Type name() const;                                                                                                 \
@@ -19,7 +19,16 @@ public:                                                                         
                                                                                                                        \
 private:
 
-#define KV_FORWARD_OUTLINE_DEFINE(Class, target, Type, name, setter)                                                           \
+#define KV_FORWARD_OUTLINE_READONLY_PROPERTY(Type, name, setter)                                                       \
+    Q_PROPERTY(Type name READ name NOTIFY name##Changed)                                                               \
+public:                                                                                                                \
+    Type name() const;                                                                                                 \
+    void setter(const Type &value);                                                                                    \
+    Q_SIGNAL void name##Changed();                                                                                     \
+                                                                                                                       \
+private:
+
+#define KV_FORWARD_OUTLINE_DEFINE(Class, target, Type, name, setter)                                                   \
     Type Class::name() const { return target.name(); }                                                                 \
     void Class::setter(const Type &value) { target.setter(value); }
 

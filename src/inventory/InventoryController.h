@@ -46,24 +46,8 @@ class StockUpdates;
 class SyncQueueService;
 class TableService;
 
-// A property of the listing service (catalog/CatalogListing) under its old name: read and written there,
-// its change signal forwarded (InventoryController::forwardListing).
-#define KV_LISTING_PROPERTY(Type, name, setter)                                                                       \
-    Q_PROPERTY(Type name READ name WRITE setter NOTIFY name##Changed)                                                  \
-public:                                                                                                                \
-    Type name() const;                                                                                                 \
-    void setter(const Type &value);                                                                                    \
-    Q_SIGNAL void name##Changed();                                                                                     \
-                                                                                                                       \
-private:
-#define KV_LISTING_READONLY_PROPERTY(Type, name, setter)                                                              \
-    Q_PROPERTY(Type name READ name NOTIFY name##Changed)                                                               \
-public:                                                                                                                \
-    Type name() const;                                                                                                 \
-    void setter(const Type &value);                                                                                    \
-    Q_SIGNAL void name##Changed();                                                                                     \
-                                                                                                                       \
-private:
+// The listing service's properties (catalog/CatalogListing) keep their old names here: declared with the
+// out-of-line forwarders (core/ForwardProperty.h), their change signals forwarded (forwardListing).
 
 class InventoryController : public QObject
 {
@@ -80,22 +64,22 @@ class InventoryController : public QObject
     Q_PROPERTY(QVariantList priceCategories READ priceCategories NOTIFY priceCategoriesChanged)
     Q_PROPERTY(QVariantList tables READ tables NOTIFY tablesChanged)
     // The listing: catalog/CatalogListing under its old names.
-    KV_LISTING_READONLY_PROPERTY(int, currentPage, setCurrentPage)
-    KV_LISTING_READONLY_PROPERTY(int, totalPages, setTotalPages)
-    KV_LISTING_READONLY_PROPERTY(bool, isLoading, setIsLoading)
-    KV_LISTING_READONLY_PROPERTY(bool, isLoadingMore, setIsLoadingMore)
+    KV_FORWARD_OUTLINE_READONLY_PROPERTY(int, currentPage, setCurrentPage)
+    KV_FORWARD_OUTLINE_READONLY_PROPERTY(int, totalPages, setTotalPages)
+    KV_FORWARD_OUTLINE_READONLY_PROPERTY(bool, isLoading, setIsLoading)
+    KV_FORWARD_OUTLINE_READONLY_PROPERTY(bool, isLoadingMore, setIsLoadingMore)
     KV_READONLY_PROPERTY(bool, isCategoryLoading, setIsCategoryLoading, false)
     KV_READONLY_PROPERTY(bool, isPriceCategoryLoading, setIsPriceCategoryLoading, false)
     // The restaurant tables of tables/TableService, under their old names.
     Q_PROPERTY(bool isTablesLoading READ isTablesLoading NOTIFY isTablesLoadingChanged)
-    KV_LISTING_PROPERTY(qint64, selectedCategoryId, setSelectedCategoryId)
-    KV_LISTING_PROPERTY(int, selectedMenu, setSelectedMenu)
-    KV_LISTING_PROPERTY(QString, searchQuery, setSearchQuery)
-    KV_LISTING_PROPERTY(QString, barcodeQuery, setBarcodeQuery)
+    KV_FORWARD_OUTLINE_PROPERTY(qint64, selectedCategoryId, setSelectedCategoryId)
+    KV_FORWARD_OUTLINE_PROPERTY(int, selectedMenu, setSelectedMenu)
+    KV_FORWARD_OUTLINE_PROPERTY(QString, searchQuery, setSearchQuery)
+    KV_FORWARD_OUTLINE_PROPERTY(QString, barcodeQuery, setBarcodeQuery)
     KV_READONLY_PROPERTY(QVariantList, categoryPickerList, setCategoryPickerList, {})
     KV_READONLY_PROPERTY(QVariantList, categoryFilterList, setCategoryFilterList, {})
     KV_READONLY_PROPERTY(QVariantList, filteredCategoryList, setFilteredCategoryList, {})
-    KV_LISTING_READONLY_PROPERTY(QVariantMap, stockMap, setStockMap)
+    KV_FORWARD_OUTLINE_READONLY_PROPERTY(QVariantMap, stockMap, setStockMap)
     KV_READONLY_PROPERTY(QString, unitListStoreId, setUnitListStoreId, {})
     Q_PROPERTY(QVariant selectedTableCategoryId READ selectedTableCategoryId WRITE setSelectedTableCategoryId NOTIFY
                    selectedTableCategoryIdChanged)
