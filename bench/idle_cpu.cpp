@@ -1,7 +1,8 @@
 // The application at rest: started as main() starts it, against the stand-in backend, signed in by
 // typing; each main screen is opened, left alone for 10 s, and the process's CPU time over the next 5 s
-// is printed as a share of one core (every thread: the GUI thread and the render threads). A screen at
-// rest redraws nothing, so each figure should stay at or below 1 %. bench/idle-cpu builds and runs it.
+// is printed as a share of one core (every thread: the GUI thread and the render threads), with the frames
+// drawn meanwhile. A screen at rest redraws nothing, so each figure should stay at or below 1 % and one
+// frame. bench/idle-cpu builds and runs it.
 //
 //   idle_cpu [--idle SECONDS] [--sample SECONDS] [--limit PERCENT]
 
@@ -171,7 +172,10 @@ int main(int argc, char **argv)
                               QMetaObject::invokeMethod(state, "handleMenuTap", Q_RETURN_ARG(QString, ignored), Q_ARG(int, i));
                           }};
     }
-    screens << Screen{QStringLiteral("Create Sale"), [window] {
+    // The user's road: Create Sale opened over the Dashboard, which then lies beneath the sale's page.
+    screens << Screen{QStringLiteral("Create Sale over the Dashboard"), [window, home] {
+                          home->setProperty("selectedBottomIndex", 0);
+                          rest(3000);
                           if (QQuickItem *b = findVisible(window->contentItem(), QStringLiteral("createSaleButton")))
                               QTest::mouseClick(window, Qt::LeftButton, {}, b->mapToScene({b->width() / 2, b->height() / 2}).toPoint());
                       }};
@@ -185,8 +189,10 @@ int main(int argc, char **argv)
         const auto counting = QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++frames; });
         const double cpu = sampleCpu(sample);
         QObject::disconnect(counting);
-        printf("  %-28s %6.1f %%  %4d frames%s\n", qPrintable(s.name), cpu, frames, cpu > limit ? "  (over)" : "");
-        if (cpu > limit) {
+        // A screen at rest draws nothing; one frame is allowed for a status label's periodic change.
+        const bool overLimit = cpu > limit || frames > 1;
+        printf("  %-32s %6.1f %%  %4d frames%s\n", qPrintable(s.name), cpu, frames, overLimit ? "  (over)" : "");
+        if (overLimit) {
             QStringList running;
             runningAnimations(window, running);
             runningAnimations(window->contentItem(), running);
@@ -195,7 +201,7 @@ int main(int argc, char **argv)
                 printf("      running: %s\n", qPrintable(a));
         }
         fflush(stdout);
-        over += cpu > limit ? 1 : 0;
+        over += overLimit ? 1 : 0;
         if (Navigator::instance().currentRoute() != PageRoutes::kRootWeb)
             Navigator::instance().popUntil(PageRoutes::kRootWeb);
     }

@@ -33,6 +33,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWheelEvent>
+#include <functional>
 #include <memory>
 
 using kiravo::test::await;
@@ -433,6 +434,65 @@ private Q_SLOTS:
         back();
         QTRY_VERIFY(!find(*view, "salePage")->isVisible());
         QCOMPARE(home->selectedBottomIndex(), 1);
+    }
+
+    // Create Sale over the Dashboard: the covered page is hidden, so its tickers and every other animation
+    // beneath the sale's page stop (a covered page drew about 60 frames a second).
+    void coveredDashboardDrawsNothing()
+    {
+        HomeController *home = openStore(kiravo::test::demo::kOwnerMobile);
+        auto view = show("WebRootPage.qml", {1280, 800});
+        QVERIFY(view);
+        QTRY_COMPARE(home->selectedBottomIndex(), 0);
+        const auto tickers = [&] {
+            QList<QQuickItem *> out;
+            const std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+                if (i->objectName() == QLatin1String("paymentAmountTicker"))
+                    out << i;
+                for (QQuickItem *c : i->childItems())
+                    walk(c);
+            };
+            walk(view->rootObject());
+            return out;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!tickers().isEmpty() && tickers().first()->isVisible(), 15000);
+        QQuickItem *salePage = find(*view, "salePage");
+        QVERIFY(salePage);
+        // Every running animation of the window, with the item it moves or sits in.
+        const auto runningOutside = [&](QQuickItem *allowed) {
+            QStringList out;
+            for (QObject *o : view->rootObject()->findChildren<QObject *>()) {
+                bool animation = false;
+                for (const QMetaObject *m = o->metaObject(); m && !animation; m = m->superClass())
+                    animation = qstrcmp(m->className(), "QQuickAbstractAnimation") == 0;
+                if (!animation || !o->property("running").toBool())
+                    continue;
+                QObject *owner = o->parent();
+                while (owner && !qobject_cast<QQuickItem *>(owner))
+                    owner = owner->parent();
+                auto *item = qobject_cast<QQuickItem *>(owner);
+                bool inside = false;
+                for (QQuickItem *p = item; p && allowed; p = p->parentItem())
+                    inside = inside || p == allowed;
+                if (!inside)
+                    out << QString::fromLatin1(o->metaObject()->className()) + " in "
+                               + (item ? QString::fromLatin1(item->metaObject()->className()) + "#" + item->objectName() : QStringLiteral("?"));
+            }
+            return out;
+        };
+        QVERIFY(click(*view, "createSaleButton"));
+        QTRY_VERIFY(salePage->isVisible());
+        for (QQuickItem *t : tickers()) {
+            QTRY_VERIFY(!t->isVisible());
+            QVERIFY(!t->property("scrolling").toBool());
+        }
+        QTRY_COMPARE(runningOutside(salePage), QStringList());
+        // Back on the Dashboard its page is drawn again as it was.
+        QQuickItem *b = findItem(salePage, QStringLiteral("toolbarBack"));
+        QVERIFY(b && b->isVisible());
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, b->mapToScene({b->width() / 2, b->height() / 2}).toPoint());
+        QTRY_VERIFY(!salePage->isVisible());
+        QTRY_VERIFY(tickers().first()->isVisible());
     }
 
     // The page the menu puts together from the help sections loads them.

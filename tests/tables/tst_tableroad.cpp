@@ -191,11 +191,18 @@ class TableRoadTest : public QObject
         }
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     }
-    // The board, from wherever the window is.
+    // The board, from wherever the window is: a table's dialog left open is closed by a tap beside it, and
+    // Create Sale's page, once open, covers the shell's button (the board it shows is used).
     void openBoard()
     {
         closeBillingIfOpen();
-        QVERIFY(drive.click(QStringLiteral("createSaleButton")));
+        if (QQuickItem *panel = drive.find(QStringLiteral("kotPanel")); panel && drawn(panel)) {
+            QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(4, window->height() - 4));
+            QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("kotPanel")), 5000);
+        }
+        QQuickItem *sale = drive.find(QStringLiteral("salePage"));
+        if (!sale || !drawn(sale))
+            QVERIFY(drive.click(QStringLiteral("createSaleButton")));
         QVERIFY(drive.waitFor(QStringLiteral("cartTableScreen")));
         QTest::qWait(800);
     }

@@ -61,6 +61,20 @@ Item {
             tryVerify(() => ticker.offset > seen, 3000)
             ticker.visible = false
             compare(ticker.offset, 0)
+            verify(!ticker.scrolling)
+        }
+
+        // A line that fits stands still: no frame is drawn for it.
+        function test_scrollingTextThatFitsStandsStill() {
+            const ticker = createTemporaryObject(tickerComp, root, { width: 400 })
+            verify(ticker.implicitWidth < 400)
+            verify(!ticker.scrolling)
+            compare(ticker.offset, 0)
+            ticker.width = 30
+            verify(ticker.scrolling)
+            ticker.width = 400
+            verify(!ticker.scrolling)
+            compare(ticker.offset, 0)
         }
 
         function test_acceptsText_data() {

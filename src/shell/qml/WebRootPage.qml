@@ -137,8 +137,10 @@ Item {
     RowLayout {
         anchors.fill: parent
         spacing: 0
-        // Covered by Create Sale's page: no Tab stop and no key of it is behind that page.
+        // Covered by Create Sale's page: no Tab stop and no key of it is behind that page, and nothing of it
+        // (the Dashboard's tickers, a busy card) is drawn beneath it.
         enabled: !root.salePageOpen
+        visible: !root.salePageOpen
 
         // --- side menu ---------------------------------------------------------------------------
         Rectangle {

@@ -1,7 +1,8 @@
 import QtQuick
 
-// One line of text that scrolls to the left without end: `velocity` pixels a second, `blankSpace` pixels
-// between one copy and the next, a `pauseAfterRound` rest after each round.
+// One line of text that scrolls to the left without end when it does not fit its width: `velocity` pixels a
+// second, `blankSpace` pixels between one copy and the next, a `pauseAfterRound` rest after each round. Text
+// that fits stands still, and so does a hidden line (nothing is drawn that nobody sees).
 Item {
     id: root
     property string text
@@ -14,6 +15,7 @@ Item {
     readonly property real offset: -strip.x
     readonly property real roundLength: first.implicitWidth + blankSpace
     readonly property int roundMs: velocity > 0 ? Math.round(roundLength / velocity * 1000) : 0
+    readonly property bool scrolling: ticker.running
 
     implicitWidth: first.implicitWidth
     implicitHeight: first.implicitHeight
@@ -28,7 +30,8 @@ Item {
     }
 
     SequentialAnimation {
-        running: root.visible && root.width > 0 && root.text !== "" && root.roundMs > 0
+        id: ticker
+        running: root.visible && root.width > 0 && first.implicitWidth > root.width && root.text !== "" && root.roundMs > 0
         loops: Animation.Infinite
         onRunningChanged: if (!running) strip.x = 0
         NumberAnimation { target: strip; property: "x"; from: 0; to: -root.roundLength; duration: root.roundMs }
