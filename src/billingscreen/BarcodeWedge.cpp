@@ -41,9 +41,11 @@ void BarcodeWedge::setActive(bool active)
     m_last = -1;
 }
 
-bool BarcodeWedge::feedKey(int key, const QString &text, QObject *focus, qint64 at)
+bool BarcodeWedge::feedKey(int key, const QString &text, QObject *focus, qint64 at, bool autoRepeat)
 {
     const qint64 t = at >= 0 ? at : now();
+    if (autoRepeat && (m_buffer.isEmpty() || m_last < 0 || t - m_last > gapMs))
+        return false; // a held key, not a scan's digit
     if (m_last >= 0 && t - m_last > gapMs) {
         m_buffer.clear();
         m_focus = nullptr;
@@ -65,8 +67,12 @@ bool BarcodeWedge::feedKey(int key, const QString &text, QObject *focus, qint64 
         m_focus = nullptr;
         m_focusText = {};
         m_last = -1;
-        if (!scan)
+        m_lastGap = -1;
+        if (!scan) {
+            if (!code.isEmpty())
+                Q_EMIT runEnded();
             return false;
+        }
         Q_EMIT scanned(code);
         return true;
     }
@@ -76,6 +82,7 @@ bool BarcodeWedge::feedKey(int key, const QString &text, QObject *focus, qint64 
         m_focus = focus;
         m_focusText = focus ? focus->property("text") : QVariant();
     }
+    m_lastGap = m_buffer.isEmpty() ? -1 : t - m_last;
     m_buffer += text;
     m_last = t;
     return false;
@@ -107,7 +114,7 @@ bool BarcodeWedge::eventFilter(QObject *watched, QEvent *event)
             return QObject::eventFilter(watched, event);
         }
         const qint64 at = key->timestamp() ? qint64(key->timestamp()) : -1;
-        if (!key->isAutoRepeat() && feedKey(key->key(), key->text(), focus, at))
+        if (feedKey(key->key(), key->text(), focus, at, key->isAutoRepeat()))
             return true;
     }
     return QObject::eventFilter(watched, event);

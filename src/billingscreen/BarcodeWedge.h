@@ -39,15 +39,22 @@ public:
 
     // Feeds one key as the event filter does; true when the key ends a scan (and is swallowed). `at` is
     // the key's input time in ms (the event's timestamp, so a busy event loop does not stretch the
-    // gaps); below 0 the clock is read.
-    bool feedKey(int key, const QString &text, QObject *focus, qint64 at = -1);
+    // gaps); below 0 the clock is read. A key the window system marks auto-repeat (a scanner's second equal
+    // digit in quick succession is marked so) extends a run already going, but never starts one.
+    bool feedKey(int key, const QString &text, QObject *focus, qint64 at = -1, bool autoRepeat = false);
     // True while the field's text is put back as a scan ends (its `textEdited` is being heard).
     bool restoring() const { return m_restoring; }
+    // True while a run of three keys or more, the last at a scanner's pace, has not ended: what the keys
+    // type may still be a scan's digits (no typist keeps that pace).
+    static constexpr int kScannerPaceMs = 35;
+    bool inBurst() const { return m_buffer.size() >= 3 && m_lastGap >= 0 && m_lastGap <= kScannerPaceMs; }
     // A text input inside a popup (a dialog's field): never a scan target.
     static bool isDialogTextField(QObject *focus);
 
 Q_SIGNALS:
     void scanned(const QString &code);
+    // An Enter ended a run that was no scan; it is heard before the focused item gets the Enter.
+    void runEnded();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -55,6 +62,7 @@ protected:
 private:
     QString m_buffer;
     qint64 m_last = -1;
+    qint64 m_lastGap = -1; // between the run's last two keys
     QPointer<QObject> m_focus;
     QVariant m_focusText; // the focused field's text when the run began
     bool m_started = false;

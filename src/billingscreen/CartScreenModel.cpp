@@ -178,6 +178,12 @@ QCoro::Task<> CartScreenModel::rebuildIndex(bool force)
 CartScreenModel::CartScreenModel(QObject *parent) : QObject(parent)
 {
     m_serverSearch.setSingleShot(true);
+    m_burstSearch.setSingleShot(true);
+    m_burstSearch.setInterval(m_scanner.gapMs + 20);
+    connect(&m_burstSearch, &QTimer::timeout, this, [this] {
+        if (m_listing)
+            runSearch(m_burstText);
+    });
     connect(&m_serverSearch, &QTimer::timeout, this, [this] {
         if (!m_listing || m_searchText.trimmed().isEmpty())
             return;
@@ -198,6 +204,11 @@ CartScreenModel::CartScreenModel(QObject *parent) : QObject(parent)
         }
     };
     connect(&m_scanner, &BarcodeWedge::scanned, this, &CartScreenModel::handleScan);
+    // Enter after fast typing that was no scan: the search waiting for the run's end runs first.
+    connect(&m_scanner, &BarcodeWedge::runEnded, this, [this] {
+        if (m_burstSearch.isActive() && m_listing)
+            runSearch(m_burstText);
+    });
     // Records held for the search being typed leave with any write to them.
     connect(&CatalogueChanges::instance(), &CatalogueChanges::changed, this, [this](const QList<qint64> &ids) {
         for (qint64 id : ids)
@@ -692,6 +703,18 @@ void CartScreenModel::setSearch(const QString &text)
 {
     if (!m_listing)
         return;
+    if (!m_scanner.restoring() && m_scanner.inBurst() && !text.trimmed().isEmpty()) {
+        m_burstText = text;
+        m_burstSearch.start();
+        return;
+    }
+    runSearch(text);
+}
+
+void CartScreenModel::runSearch(const QString &text)
+{
+    m_burstSearch.stop();
+    ++m_searchesRun;
     if (m_searchText.isEmpty() && !text.isEmpty())
         keepListing();
     m_searchText = text;

@@ -126,6 +126,8 @@ public:
     Q_INVOKABLE void selectCustomerType(const QString &type);
     Q_INVOKABLE int customerTypePosition() const;
     Q_INVOKABLE void setSearch(const QString &text);
+    // Searches run so far (what a scan's digits must not add to).
+    int searchesRun() const { return m_searchesRun; }
     Q_INVOKABLE void clearSearch();
     Q_INVOKABLE void onScrolled(double position, double maxExtent);
     Q_INVOKABLE int columnsFor(double windowWidth) const;
@@ -244,12 +246,17 @@ private:
     ProductGridModel m_grid;
     BarcodeWedge m_scanner;
     QTimer m_serverSearch;
+    // A search typed during a fast run of keys waits for the run's end: a scanner's digits search nothing.
+    QTimer m_burstSearch;
+    QString m_burstText;
     QVariant m_tableArg;
     std::optional<BulkTables> m_table;
     bool m_isOrderMode = true;
     bool m_appointment = false;
     QString m_searchText;
     quint64 m_searchTicket = 0;
+    int m_searchesRun = 0;
+    void runSearch(const QString &text);
     bool m_localHits = false;
     bool m_catalogueComplete = false;
     // The search field emptied as a scan ended: its listing is read only if the scan shows no product.

@@ -117,6 +117,7 @@ const QSet<QString> kNotRequests{
     QStringLiteral("CartController::totalsCalculated"), QStringLiteral("CheckoutPanel::customerFocusRequested"),
     QStringLiteral("CheckoutPanel::leavePageRequested"), QStringLiteral("CartScreenModel::customerTypeScrollRequested"),
     QStringLiteral("CartScreenModel::serverSearchStarted"), QStringLiteral("BarcodeWedge::scanned"),
+    QStringLiteral("BarcodeWedge::runEnded"),
     QStringLiteral("BillDiscountModel::finished"), QStringLiteral("LineEditModel::finished"),
     QStringLiteral("WeightDialogModel::finished"), QStringLiteral("UnitDialogModel::finished"),
     QStringLiteral("TableBoard::tableCartReady"), QStringLiteral("TableBoard::closeDialogsRequested"),

@@ -940,23 +940,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<int>("gap");
         QTest::addColumn<QString>("scanned");
-        QTest::newRow("fast run") << "8901234" << 20 << "8901234";
-        QTest::newRow("slow typing") << "8901234" << 150 << "";
-        QTest::newRow("too short") << "123" << 10 << "";
+        QTest::addColumn<bool>("repeatsMarked"); // an equal digit right after another comes marked auto-repeat
+        QTest::newRow("fast run") << "8901234" << 20 << "8901234" << false;
+        QTest::newRow("slow typing") << "8901234" << 150 << "" << false;
+        QTest::newRow("too short") << "123" << 10 << "" << false;
+        QTest::newRow("repeated digits marked auto-repeat") << "8901122334455" << 8 << "8901122334455" << true;
+        QTest::newRow("a run of one digit marked auto-repeat") << "4000000000000" << 8 << "4000000000000" << true;
     }
     void scanner()
     {
         QFETCH(QString, keys);
         QFETCH(int, gap);
         QFETCH(QString, scanned);
+        QFETCH(bool, repeatsMarked);
         BarcodeWedge wedge;
         qint64 t = 1000;
         wedge.now = [&] { return t; };
         QSignalSpy spy(&wedge, &BarcodeWedge::scanned);
         QObject field;
         field.setProperty("text", QStringLiteral("milk"));
-        for (QChar c : keys) {
-            QVERIFY(!wedge.feedKey(0, QString(c), &field));
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const QChar c = keys.at(i);
+            const bool marked = repeatsMarked && i > 0 && keys.at(i - 1) == c;
+            QVERIFY(!wedge.feedKey(0, QString(c), &field, -1, marked));
             field.setProperty("text", field.property("text").toString() + c);
             t += gap;
         }
@@ -967,6 +973,22 @@ private Q_SLOTS:
             QCOMPARE(spy.first().first().toString(), scanned);
             QCOMPARE(field.property("text").toString(), QStringLiteral("milk")); // no digits left behind
         }
+    }
+
+    // A held key repeats, marked auto-repeat: it never starts a run, so the repeats are no scan.
+    void heldKeyIsNoScan()
+    {
+        BarcodeWedge wedge;
+        qint64 t = 1000;
+        wedge.now = [&] { return t; };
+        QSignalSpy spy(&wedge, &BarcodeWedge::scanned);
+        QObject field;
+        QVERIFY(!wedge.feedKey(0, QStringLiteral("7"), &field));
+        t += 500; // the repeat delay
+        for (int i = 0; i < 10; ++i, t += 30)
+            QVERIFY(!wedge.feedKey(0, QStringLiteral("7"), &field, -1, true));
+        QVERIFY(!wedge.feedKey(Qt::Key_Return, QStringLiteral("\r"), &field));
+        QCOMPARE(spy.size(), 0);
     }
 
     void scaleLabel_data()

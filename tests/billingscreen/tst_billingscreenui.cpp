@@ -247,6 +247,27 @@ private Q_SLOTS:
         run(cart->clearCart());
     }
 
+    // A scan into the focused search field runs no search for its digits after the first (each one read
+    // records while the scanner kept typing); fast typing that is no scan still finds its product.
+    void scanDigitsSearchNothing()
+    {
+        auto *model = view->rootObject()->findChild<CartScreenModel *>();
+        QVERIFY(model);
+        QTRY_VERIFY(item("cartSearchField")->hasActiveFocus());
+        const int before = model->searchesRun();
+        typeFast(QStringLiteral("89000000105"));
+        QTRY_COMPARE(quantityOf(105), 1);
+        // The first two digits (no run yet) and the emptied field as the scan ends; not the other nine.
+        QVERIFY2(model->searchesRun() - before <= 3, qPrintable(QString::number(model->searchesRun() - before)));
+        run(cart->clearCart());
+        for (char c : QByteArray("rice"))
+            QTest::keyClick(view.get(), c);
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QTRY_COMPARE(model->searchText(), QStringLiteral("rice"));
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 6);
+    }
+
     // A name typed at once after a scan keeps its hits: the listing the scan brings back comes after the
     // scan's line and gives way to a search begun before it.
     void typingRightAfterScan()
