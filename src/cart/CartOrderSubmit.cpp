@@ -13,6 +13,7 @@
 #include "catalog/CatalogUnits.h"
 
 #include "catalog/InventoryRepo.h"
+#include "catalog/ProductLookup.h"
 #include "catalog/UnitHelper.h"
 #include "core/Clock.h"
 #include "core/Registry.h"
@@ -319,6 +320,37 @@ void OrderSubmission::forgetDoubt()
     }
 }
 
+namespace {
+
+// The lines of a parked cart as the stock movements read them (products no longer stored are left out).
+QCoro::Task<StockCartLines> stockLinesOf(HoldCart cart)
+{
+    StockCartLines out;
+    for (const HoldCartItem &i : cart.items) {
+        const qint64 pid = i.productId.trimmed().toLongLong();
+        if (pid == 0)
+            continue;
+        const std::optional<Product> product = co_await ProductLookup::fromStore(pid);
+        if (!product)
+            continue;
+        StockCartLine line;
+        line.product = *product;
+        if (i.variantId)
+            for (const Variants &v : product->variantsValue())
+                if (v.id && *v.id == i.variantId->toLongLong())
+                    line.variant = v;
+        line.quantity = i.quantity;
+        line.unitName = i.unitName;
+        line.unitValue = i.unitValue;
+        line.addons = line.variant ? std::nullopt : i.addons;
+        line.variantAddons = line.variant ? i.variantAddons : std::nullopt;
+        out << line;
+    }
+    co_return out;
+}
+
+} // namespace
+
 QCoro::Task<> OrderSubmission::resolveStoredDoubts()
 {
     if (m_resolvingStored || !DatabaseService::isDatabaseInitialized())
@@ -370,6 +402,20 @@ QCoro::Task<> OrderSubmission::resolveStoredDoubts()
                     DatabaseService::localOrderRepository().saveOrder(mirror::OrderModel::fromJson(found->order, true));
                 } catch (const std::exception &e) {
                     qWarning().noquote() << "❌ Local order save failed for the order found on the server:" << e.what();
+                }
+                // The sale happened: the stock it sold moves as after any sale.
+                if (held) {
+                    try {
+                        const StockCartLines lines = co_await stockLinesOf(*held);
+                        if (!self)
+                            co_return;
+                        co_await StockManager::updateStockAfterOrder(lines, found->order);
+                        co_await StockManager::updateAddonStockAfterOrder(lines, found->order);
+                    } catch (const std::exception &e) {
+                        qWarning().noquote() << "⚠️ [Order] Stock after the sale found at start:" << e.what();
+                    }
+                    if (!self)
+                        co_return;
                 }
                 const QString bill = orderjson::safeString(found->order, "billNo");
                 setStoredDoubtNotice(localText("order_doubt_found").arg(bill));

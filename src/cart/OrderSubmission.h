@@ -73,6 +73,8 @@ public:
     // again; not decided, its cart comes back in doubt (looked up again before any resend). Tickets left in
     // doubt are looked up too.
     QCoro::Task<> resolveStoredDoubts();
+    // The cashier has read what the look-up at the start found.
+    Q_INVOKABLE void dismissStoredDoubtNotice() { setStoredDoubtNotice({}); }
     // The sale's key and fingerprint forgotten: the next create is a new sale.
     void forgetOrderKey();
     // A facade that relays invoiceRequested tells whether anyone listens to it (the road then waits for

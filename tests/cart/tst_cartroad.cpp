@@ -1214,6 +1214,7 @@ private slots:
         QFETCH(bool, saved);
         settleReloads();
         const size_t ordersBefore = backend.state()["orders"].size();
+        repo().saveProduct(managed(product(2, 40, 12, "PCS", "Salted Peanuts"), 60));
         // The run that ends: its own cart engine, a create out (the reply comes late, then never).
         auto *first = new CartController;
         CartController *shared = std::exchange(cart, first);
@@ -1252,6 +1253,8 @@ private slots:
             const Json order = backend.state()["orders"].back();
             QVERIFY(DatabaseService::localOrderRepository().getOrderByServerId(order["id"].get<qint64>()));
             QVERIFY(cart->cartItems().isEmpty());
+            // The sale found moved the stock it sold, once.
+            QCOMPARE(stockOf(2), 58.0);
         } else {
             QTRY_COMPARE(cart->cartItems().size(), 3);
             run(cart->calculateGrandTotal());

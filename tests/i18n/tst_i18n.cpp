@@ -435,7 +435,7 @@ const char *const kAllKeys[] = {
 
     // The counter: billing screen, checkout, table board, dashboard and settings.
     "order_confirming", "order_unconfirmed", "order_not_reached", "order_check_confirm", "order_not_sent_again",
-    "order_found_changed", "order_doubt_found", "order_doubt_absent", "order_doubt_absent_held",
+    "order_found_changed", "order_doubt_title", "order_doubt_found", "order_doubt_absent", "order_doubt_absent_held",
     "order_doubt_unchecked", "order_doubt_pending", "purchase_confirming", "purchase_found", "purchase_unconfirmed",
     "purchase_not_reached", "purchase_undecided", "kot_confirming", "kot_unconfirmed", "kot_not_reached",
     "kot_undecided", "kot_found_changed", "edit_unconfirmed", "edit_not_reached", "kot_doubt_found",
@@ -808,8 +808,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4799));
-        QCOMPARE(allKeys().size(), 4799);
+        QCOMPARE(std::size(kAllKeys), size_t(4800));
+        QCOMPARE(allKeys().size(), 4800);
     }
 
     void membership_data()
@@ -817,9 +817,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4798;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4793;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4046;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4799;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4794;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4047;
     }
     void membership()
     {
@@ -843,7 +843,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4042);
+        QCOMPARE(shared, 4043);
     }
 
     void fixedTexts_data()

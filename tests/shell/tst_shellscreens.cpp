@@ -7,6 +7,8 @@
 #include "app/Application.h"
 #include "auth/MetaDataController.h"
 #include "auth/UserController.h"
+#include "cart/CartController.h"
+#include "cart/OrderSubmission.h"
 #include "core/Navigator.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
@@ -496,6 +498,50 @@ private Q_SLOTS:
     }
 
     // The page the menu puts together from the help sections loads them.
+    // What the start's look-up found about a sale left in flight shows on the first screen, in the language in
+    // force, until the cashier presses OK (a toast posted before any screen existed was lost).
+    void storedDoubtNoticeOnTheFirstScreen_data()
+    {
+        QTest::addColumn<QByteArray>("mobile");
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("owner, desktop, English") << QByteArray(kiravo::test::demo::kOwnerMobile) << "WebRootPage.qml" << "en_US";
+        QTest::newRow("staff, desktop, Hindi") << QByteArray(kiravo::test::demo::kStaffMobile) << "WebRootPage.qml" << "hi_IN";
+        QTest::newRow("staff, compact, Hindi") << QByteArray(kiravo::test::demo::kStaffMobile) << "RootPage.qml" << "hi_IN";
+    }
+    void storedDoubtNoticeOnTheFirstScreen()
+    {
+        QFETCH(QByteArray, mobile);
+        QFETCH(QString, root);
+        QFETCH(QString, locale);
+        HomeController *home = openStore(mobile.constData());
+        QVERIFY(home);
+        LocalString::instance().setLocale(locale);
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        Registry::instance().put(std::make_unique<CartController>(), true);
+        auto *submission = Registry::instance().tryFind<OrderSubmission>();
+        QVERIFY(submission);
+        // Set before any screen exists, as the start's look-up does.
+        const QString notice = LocalString::instance().text(QStringLiteral("order_doubt_found")).arg(QStringLiteral("B-7"));
+        submission->setStoredDoubtNotice(notice);
+        const bool compact = root == QLatin1String("RootPage.qml");
+        if (compact)
+            Navigator::instance().offAllNamed(QStringLiteral("/rootScreen"));
+        auto view = show(root.toLatin1().constData(), compact ? QSize(420, 860) : QSize(1280, 800));
+        QVERIFY(view);
+        QTRY_VERIFY(find(*view, "storedDoubtNoticeText") && find(*view, "storedDoubtNoticeText")->isVisible());
+        QCOMPARE(find(*view, "storedDoubtNoticeText")->property("text").toString(), notice);
+        QCOMPARE(find(*view, "storedDoubtNoticeTitle")->property("text").toString(),
+                 LocalString::instance().text(QStringLiteral("order_doubt_title")));
+        if (locale != QLatin1String("en_US"))
+            QVERIFY(find(*view, "storedDoubtNoticeTitle")->property("text").toString() != QLatin1String("A sale from before the app closed"));
+        // Keyboard first: OK has the focus, Enter closes it.
+        QTRY_VERIFY(find(*view, "storedDoubtNoticeOk")->hasActiveFocus());
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(submission->storedDoubtNotice().isEmpty());
+        QTRY_VERIFY(!find(*view, "storedDoubtNoticeText") || !find(*view, "storedDoubtNoticeText")->isVisible());
+    }
+
     void menuPagesLoad_data()
     {
         QTest::addColumn<QByteArray>("file");

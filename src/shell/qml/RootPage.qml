@@ -236,4 +236,6 @@ Item {
             home: root.home
         }
     }
+
+    StoredDoubtNotice {}
 }

@@ -481,6 +481,8 @@ Item {
         }
     }
 
+    StoredDoubtNotice {}
+
     UpdateDialog {
         id: updateDialog
         announcement: root.updates
