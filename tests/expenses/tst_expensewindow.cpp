@@ -189,18 +189,59 @@ private slots:
         QTRY_COMPARE(shownText(QStringLiteral("expenseNameField")), QStringLiteral("Electricity"));
     }
 
-    // A saved expense's confirmation gives its amount in rupees.
+    // The category field takes no typing: keys typed into it change nothing, and a form saved with no category
+    // chosen shows "Enter Expense Category " under the field and sends nothing.
+    void categoryIsNeverTyped()
+    {
+        if (!drive.find(QStringLiteral("expenseNameField")))
+            QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
+        QQuickItem *field = drive.waitFor(QStringLiteral("expenseNameField"), 10000);
+        QVERIFY(field);
+        // The form of an earlier case may hold a category: start from none.
+        QObject *form = window->findChild<QObject *>(QStringLiteral("expenseFormDialog"));
+        QVERIFY(form);
+        QObject *expense = qvariant_cast<QObject *>(form->property("expense"));
+        QVERIFY(expense);
+        expense->setProperty("expenseNameController", QString());
+        expense->setProperty("selectedCategoryId", 0);
+        const qsizetype before = backend.requests(QStringLiteral("expense")).size();
+        QQuickItem *input = field->property("inputItem").value<QQuickItem *>();
+        QVERIFY(input);
+        input->forceActiveFocus();
+        QTest::keyClicks(window, QStringLiteral("Rent"));
+        QCOMPARE(shownText(QStringLiteral("expenseNameField")), QString());
+        QVERIFY(drive.typeInto(QStringLiteral("amountField"), QStringLiteral("1850"), false));
+        QVERIFY(drive.click(QStringLiteral("submitExpense")));
+        QTRY_COMPARE(field->property("errorText").toString(), QStringLiteral("Enter Expense Category "));
+        QCOMPARE(backend.requests(QStringLiteral("expense")).size(), before);
+    }
+
+    // A saved expense goes out with the chosen category's id and name; its confirmation gives its amount in
+    // rupees.
     void savedInRupees()
     {
         if (!drive.find(QStringLiteral("expenseNameField")))
             QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
         QVERIFY(drive.waitFor(QStringLiteral("expenseNameField"), 10000));
-        QVERIFY(drive.typeInto(QStringLiteral("expenseNameField"), QStringLiteral("Rent"), false));
+        QVERIFY(drive.click(QStringLiteral("expenseNameTap")));
+        QQuickItem *picker = drive.waitFor(QStringLiteral("expenseCategoryPicker"), 10000);
+        QVERIFY(picker);
+        QQuickItem *rent = nullptr;
+        QTRY_VERIFY((rent = itemWithText(picker, QStringLiteral("Rent"))) != nullptr);
+        QVERIFY(drive.click(rent));
+        QTRY_COMPARE(shownText(QStringLiteral("expenseNameField")), QStringLiteral("Rent"));
         QVERIFY(drive.typeInto(QStringLiteral("amountField"), QStringLiteral("1850"), false));
         QVERIFY(drive.typeInto(QStringLiteral("dateField"), QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")), false));
+        const qsizetype before = backend.requests(QStringLiteral("expense")).size();
         QVERIFY(drive.click(QStringLiteral("submitExpense")));
         QVERIFY(drive.waitForText(QStringLiteral("Expense Saved! 🎉"), false, 15000));
         QVERIFY(drive.waitForText(QStringLiteral(" of ₹1,850.00 has been successfully Created."), true, 5000));
+        const Json sent = backend.requests(QStringLiteral("expense"));
+        QCOMPARE(qsizetype(sent.size()), before + 1);
+        const Json body = sent.back()["body"];
+        QCOMPARE(body["expenseCategoryId"], Json(1));
+        QCOMPARE(body["name"], Json("Rent"));
+        QCOMPARE(body["amount"], Json(1850));
     }
 
     void cleanup() { renderFailure(window, QStringLiteral("expensewindow")); }
