@@ -173,7 +173,6 @@ private slots:
                                                        {"cart_settings_table", 12},
                                                        {"stock_history", 12},
                                                        {"creates_in_doubt", 5},
-                                                       {"sync_id_mappings", 3},
                                                        {"temporary_id_floor", 2}};
         for (const auto &[t, n] : counts)
             QTest::newRow(t) << QString::fromLatin1(t) << n;
@@ -358,7 +357,7 @@ private slots:
         QTest::newRow("path in id") << "../evil" << -1 << "cannot name a store file";
         QTest::newRow("empty id") << "" << -1 << "cannot name a store file";
         QTest::newRow("space in id") << "a b" << -1 << "cannot name a store file";
-        QTest::newRow("newer file") << "newer" << 31 << "newer version";
+        QTest::newRow("newer file") << "newer" << 32 << "newer version";
     }
     void refusedOpenings()
     {

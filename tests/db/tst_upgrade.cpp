@@ -151,7 +151,7 @@ private slots:
         // The same tables and columns as a fresh file; the indexes of a fresh file plus the upgrade's own.
         for (const auto &[table, columns] : m_freshColumns)
             QCOMPARE(columnNames(d, table), columns);
-        QCOMPARE(int(tables(d).size()), 21);
+        QCOMPARE(int(tables(d).size()), 23);
         std::set<QString> expectedIndexes = m_freshIndexes;
         expectedIndexes.insert(kUpgradeOnlyIndexes.begin(), kUpgradeOnlyIndexes.end());
         QCOMPARE(indexNames(d), expectedIndexes);

@@ -190,7 +190,7 @@ private slots:
     }
 
     // The category field takes no typing: keys typed into it change nothing, and a form saved with no category
-    // chosen shows "Enter Expense Category " under the field and sends nothing.
+    // chosen shows the empty-field message of the category ("exp_cat_ent") under the field and sends nothing.
     void categoryIsNeverTyped()
     {
         if (!drive.find(QStringLiteral("expenseNameField")))
@@ -198,9 +198,9 @@ private slots:
         QQuickItem *field = drive.waitFor(QStringLiteral("expenseNameField"), 10000);
         QVERIFY(field);
         // The form of an earlier case may hold a category: start from none.
-        QObject *form = window->findChild<QObject *>(QStringLiteral("expenseFormDialog"));
-        QVERIFY(form);
-        QObject *expense = qvariant_cast<QObject *>(form->property("expense"));
+        QQuickItem *home = drive.find(QStringLiteral("expenseHomeScreen"));
+        QVERIFY(home);
+        QObject *expense = qvariant_cast<QObject *>(home->property("expense"));
         QVERIFY(expense);
         expense->setProperty("expenseNameController", QString());
         expense->setProperty("selectedCategoryId", 0);
@@ -208,11 +208,11 @@ private slots:
         QQuickItem *input = field->property("inputItem").value<QQuickItem *>();
         QVERIFY(input);
         input->forceActiveFocus();
-        QTest::keyClicks(window, QStringLiteral("Rent"));
+        drive.type(QStringLiteral("Rent"));
         QCOMPARE(shownText(QStringLiteral("expenseNameField")), QString());
         QVERIFY(drive.typeInto(QStringLiteral("amountField"), QStringLiteral("1850"), false));
         QVERIFY(drive.click(QStringLiteral("submitExpense")));
-        QTRY_COMPARE(field->property("errorText").toString(), QStringLiteral("Enter Expense Category "));
+        QTRY_COMPARE(field->property("errorText").toString(), LocalString::instance().tr(QStringLiteral("exp_cat_ent")));
         QCOMPARE(backend.requests(QStringLiteral("expense")).size(), before);
     }
 
@@ -224,14 +224,26 @@ private slots:
             QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
         QVERIFY(drive.waitFor(QStringLiteral("expenseNameField"), 10000));
         QVERIFY(drive.click(QStringLiteral("expenseNameTap")));
-        QQuickItem *picker = drive.waitFor(QStringLiteral("expenseCategoryPicker"), 10000);
-        QVERIFY(picker);
+        // The chips of the open picker, in the window's overlay.
         QQuickItem *rent = nullptr;
-        QTRY_VERIFY((rent = itemWithText(picker, QStringLiteral("Rent"))) != nullptr);
+        const auto rentChip = [this] {
+            QQuickItem *found = nullptr;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (item->objectName() == QLatin1String("categoryChip") && item->isVisible() &&
+                    itemWithText(item, QStringLiteral("Rent")))
+                    found = item;
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            walk(window->contentItem());
+            return found;
+        };
+        QTRY_VERIFY((rent = rentChip()) != nullptr);
         QVERIFY(drive.click(rent));
         QTRY_COMPARE(shownText(QStringLiteral("expenseNameField")), QStringLiteral("Rent"));
-        QVERIFY(drive.typeInto(QStringLiteral("amountField"), QStringLiteral("1850"), false));
-        QVERIFY(drive.typeInto(QStringLiteral("dateField"), QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")), false));
+        QVERIFY(drive.typeInto(QStringLiteral("amountField"), QStringLiteral("1850"), {.enter = false, .clearFirst = true}));
+        QVERIFY(drive.typeInto(QStringLiteral("dateField"), QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")),
+                               {.enter = false, .clearFirst = true}));
         const qsizetype before = backend.requests(QStringLiteral("expense")).size();
         QVERIFY(drive.click(QStringLiteral("submitExpense")));
         QVERIFY(drive.waitForText(QStringLiteral("Expense Saved! 🎉"), false, 15000));

@@ -750,6 +750,10 @@ private Q_SLOTS:
             return QFile::exists(path);
         });
         const auto restore = qScopeGuard([] { InvoicePrintService::setPrintStep({}); });
+        InvoiceController *holder = Registry::instance().tryFind<InvoiceController>();
+        if (!holder)
+            holder = Registry::instance().put(std::make_unique<InvoiceController>());
+        holder->setDefaultInvoiceFormat("classic");
         QVERIFY(await(InvoicePrintService::instance().downloadAndPrint(
             InvoiceDocuments::a4PrintInvoiceUrl("FFFFFF", "INV9", "classic"), "B-12INV9")));
         QVERIFY(QFile::exists(printed));

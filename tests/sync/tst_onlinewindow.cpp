@@ -232,7 +232,7 @@ private slots:
     {
         QTest::addColumn<QString>("payload");
         QTest::addColumn<QString>("shown"); // the editor's name field, or the start of the notice
-        QTest::newRow("readable") << R"({"name":"Queued Jaggery","storeId":")" + store() + R"(","price":40})"
+        QTest::newRow("readable") << QStringLiteral("{\"name\":\"Queued Jaggery\",\"storeId\":\"%1\",\"price\":40}").arg(store())
                                   << "Queued Jaggery";
         QTest::newRow("not JSON") << "{broken" << "Could not open product for editing: ";
         QTest::newRow("a list") << "[1,2]" << "Could not open product for editing: ";
