@@ -76,6 +76,8 @@ Rectangle {
                 Layout.fillWidth: true
                 title: editorForm.title
                 showNetworkSpeed: false
+                // leave() closes the page or, embedded, the dialog: the arrow pops nothing itself.
+                popsOnBack: false
                 onBackRequested: root.leave()
             }
             Flickable {
