@@ -872,6 +872,18 @@ private Q_SLOTS:
         QCOMPARE(toasts.last(), QString("IFSC invalid"));
         QCOMPARE(bank.accountNumberController(), QString("1234"));
         QCOMPARE(Navigator::instance().depth(), depth);
+        // A refusal with an empty message: the tables' failure text, in the session's language, and the page stays.
+        {
+            LocalString &ls = LocalString::instance();
+            ls.setLocale(QStringLiteral("hi_IN"));
+            const auto english = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+            QVERIFY(backend.queueAnswer("banks/addBank", 400, Json{{"status", false}, {"message", ""}}));
+            await(bank.submitBankDetails());
+            QCOMPARE(toasts.last(), ls.tr(QStringLiteral("some_wrong")));
+            QVERIFY2(!toasts.last().contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(toasts.last()));
+            QCOMPARE(bank.accountNumberController(), QString("1234"));
+            QCOMPARE(Navigator::instance().depth(), depth);
+        }
 
         const qsizetype shownBefore = toasts.size();
         await(bank.submitBankDetails()); // without a chosen bank
