@@ -64,3 +64,39 @@ test('every REST route has a contract and every contract names a route', async (
     // Every REST route has its contract (the map tiles and geocoder stand-ins are no REST routes).
     assert.deepStrictEqual(uncovered.filter((key) => key.includes(' /api/')), []);
 });
+
+test('a store edit carries every field of the profile, or the map position alone', async () => {
+    const { body: login } = await call('POST', '/api/auth/validateOtp', { mobile: '9876543210', otp: '123456', deviceToken: '' });
+    const token = login.data.token;
+    const stores = await call('POST', '/api/auth/getRelatedStores', { mobile: '9876543210' });
+    const storeId = stores.body.data[0].id;
+    const send = async (fields) => {
+        const boundary = 'kiravoEdit';
+        const body = Object.entries(fields).map(([k, v]) =>
+            `--${boundary}\r\nContent-Disposition: form-data; name="${k}"\r\n\r\n${v}\r\n`).join('') + `--${boundary}--\r\n`;
+        const reply = await fetch(`${standIn.base}/api/store/${storeId}`, {
+            method: 'POST', body,
+            headers: { authorization: `Bearer ${token}`, 'content-type': `multipart/form-data; boundary=${boundary}` },
+        });
+        return { status: reply.status, body: await reply.json() };
+    };
+    const profile = {
+        name: 'Demo Store', address: '1 Main Road', addressLat: '0', addressLng: '0', email: 'demo@example.com',
+        storeWebsite: '', description: '', categoryId: '1', fssaiNumber: '', gstNumber: '27AAPFU0939F1ZV', tax: '0',
+        taxId: '', mapAddress: '', isServiceProvider: 'false', disableOrderSound: 'false', enableGST: 'true',
+    };
+    const map = { addressLat: '22.5', addressLng: '88.3', mapAddress: 'Park Street' };
+    const full = await send(profile);
+    assert.strictEqual(full.status, 200, JSON.stringify(full.body));
+    assert.strictEqual((await send(map)).status, 200);
+    await settings({ expectViolations: true });
+    const { enableGST, ...withoutFlag } = profile;
+    const { mapAddress, ...withoutAddress } = map;
+    for (const [fields, missing] of [[withoutFlag, 'enableGST'], [withoutAddress, 'mapAddress'], [{ name: 'X' }, 'addressLat']]) {
+        const refused = await send(fields);
+        assert.strictEqual(refused.status, 422, missing);
+        assert.match(refused.body.message, /^editOwnerAndStore: /);
+    }
+    await call('GET', '/__control/violations?take=1'); // the three refusals are expected
+    await settings({ expectViolations: false });
+});

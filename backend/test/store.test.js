@@ -147,6 +147,10 @@ test('uploaded files come back byte for byte, at the host root and under /api/',
 test('refusals answer as HTTP errors, or as 200 with "status": false on the routes whose client reads it', async () => {
     const cases = [
         ['POST', '/api/auth/validateOtp', { mobile: '9876543210', otp: '000000', deviceToken: '' }, 400],
+        // A password of the wrong length is a refusal like any wrong one, not a contract error.
+        ['POST', '/api/auth/validateOtp', { mobile: '9876543210', otp: '1234567', deviceToken: '' }, 400],
+        ['POST', '/api/auth/validateOtp', { mobile: '9876543210', otp: '12345', deviceToken: '' }, 400],
+        ['POST', '/api/auth/validateOtp', { mobile: '9876543210', otp: '', deviceToken: '' }, 400],
     ];
     for (const refusals of ['http', 'status']) {
         await call('POST', '/__control/settings', { refusals });

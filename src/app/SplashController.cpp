@@ -253,18 +253,20 @@ QCoro::Task<> SplashController::checkAndSyncProductsOnFirstLaunch()
         if (stopped(self))
             co_return;
         qInfo().noquote() << "📊 [SplashScreen] Local DB product count: " + QString::number(count);
-        // Products written by a list page do not make a catalogue: only a completed full pull does.
-        // No co_await inside ?: (GCC 12).
-        bool complete = count != 0;
-        if (s.fullPullCompleted)
-            complete = co_await s.fullPullCompleted(storeId);
-        if (stopped(self))
-            co_return;
-        if (complete) {
+        // Stored products open the counter at once, whether or not a full pull of them completed (a pull the
+        // app stopped in, a list page): the pull then runs behind the root page (`pullInBackground`). Only
+        // an empty store waits here for its first pull.
+        if (count != 0) {
+            // No co_await inside ?: (GCC 12).
+            bool whole = true;
+            if (s.fullPullCompleted)
+                whole = co_await s.fullPullCompleted(storeId);
+            if (stopped(self))
+                co_return;
             qInfo().noquote() << "✅ [SplashScreen] Products found in local DB (" + QString::number(count) +
-                                     " products)";
+                                     " products)" + (whole ? QString() : QStringLiteral(", the pull finishes in the background"));
         } else {
-            qInfo().noquote() << "🚀 [SplashScreen] No completed catalogue pull - triggering automatic first-time sync...";
+            qInfo().noquote() << "🚀 [SplashScreen] No products in local DB - triggering automatic first-time sync...";
             setLoading(true);
             if (!s.syncProducts)
                 throw std::runtime_error("ProductSyncService not initialized. Call DatabaseService.initialize() first.");

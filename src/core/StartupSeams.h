@@ -41,11 +41,12 @@ struct SplashServices
     Seam<QCoro::Task<>()> refreshPriceCategories{"Splash.refreshPriceCategories"};
     Seam<QCoro::Task<>()> refreshAddonCategories{"Splash.refreshAddonCategories"};
     Seam<QCoro::Task<int>(const QString &storeId)> productCount{"Splash.productCount"};
-    // True when the stored catalogue opens the counter: a full pull completed for the store, or one stopped
-    // after writing products (it runs again behind the counter); when set, it decides the first pull.
+    // True when the stored catalogue is whole: a full pull completed for the store and none stopped after it.
+    // Stored products open the counter either way; a catalogue not whole is pulled behind it.
     Seam<QCoro::Task<bool>(const QString &storeId)> fullPullCompleted{"Splash.fullPullCompleted"};
     Seam<QCoro::Task<ProductSyncResult>()> syncProducts{"Splash.syncProducts"};
-    // Starts, without waiting, the pull the last run left unfinished over a whole catalogue (nothing else).
+    // Starts, without waiting, the pull of a catalogue not whole: one the last run left unfinished, or one
+    // no full pull ever completed (nothing else).
     Seam<void()> pullInBackground{"Splash.pullInBackground"};
     Seam<QCoro::Task<>()> syncAddons{"Splash.syncAddons"};
     Seam<QCoro::Task<>()> syncAddonCategories{"Splash.syncAddonCategories"};

@@ -1,5 +1,6 @@
 #include "db/AppDatabase.h"
 #include "db/daos/InDoubtDao.h"
+#include "db/daos/SyncIdMappingDao.h"
 
 #include "core/OwnerOnly.h"
 
@@ -156,6 +157,8 @@ void AppDatabase::create()
     for (const QString &sql : db::creationIndexStatements())
         m_db.execute(sql);
     m_db.execute(QString::fromLatin1(InDoubtDao::schemaSql()));
+    m_db.execute(QString::fromLatin1(SyncIdMappingDao::schemaSql()));
+    m_db.execute(QString::fromLatin1(dao::temporaryFloorSchemaSql()));
 }
 
 AppDatabase::Use::~Use()

@@ -22,7 +22,7 @@ class AppDatabase : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kSchemaVersion = 30;
+    static constexpr int kSchemaVersion = 31;
 
     struct Options
     {

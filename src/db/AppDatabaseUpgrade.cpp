@@ -5,6 +5,7 @@
 
 #include "db/AppDatabase.h"
 #include "db/daos/InDoubtDao.h"
+#include "db/daos/SyncIdMappingDao.h"
 
 #include <QDebug>
 #include <optional>
@@ -391,6 +392,12 @@ void Upgrader::run(int from, int to)
     if (step(32, from < 30)) {
         exec(InDoubtDao::schemaSql());
         console(QStringLiteral("✅ Migration 30: creates_in_doubt table"));
+    }
+    if (step(33, from < 31)) {
+        // Made on first use before: a file may hold them already.
+        exec(SyncIdMappingDao::schemaSql());
+        exec(dao::temporaryFloorSchemaSql());
+        console(QStringLiteral("✅ Migration 31: sync_id_mappings and temporary_id_floor tables"));
     }
 
     // The indexes of a new file that no step makes (products, variants, images, add-on links,

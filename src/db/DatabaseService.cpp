@@ -113,12 +113,9 @@ void modules::database::compose(Assembly &)
     splash.fullPullCompleted = [](const QString &storeId) -> QCoro::Task<bool> {
         if (DatabaseService::storeId() != storeId)
             co_return false;
-        // A first pull the app stopped in also opens the counter on what it wrote; the pull runs again
-        // behind it (the splash's background pull).
+        // Whole: a full pull completed and none stopped after it.
         SyncMetadataDao meta(DatabaseService::database());
-        co_return meta.hasCompletedFullPull() ||
-            (meta.catalogueMayBePartial() &&
-             ProductDao(DatabaseService::database()).getProductCount(std::nullopt, std::nullopt, storeId) > 0);
+        co_return meta.hasCompletedFullPull() && !meta.catalogueMayBePartial();
     };
     SessionManager::signOutSteps().closeDatabase = []() -> QCoro::Task<> { co_await DatabaseService::close(); };
 }

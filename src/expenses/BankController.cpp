@@ -31,7 +31,13 @@ Seam<QString()> &storeIdProvider()
 
 void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
 
-const QString kTermsToast = QString::fromUtf8("Please check the required conditions before submitting");
+const char kTermsToast[] = "Please check the required conditions before submitting";
+
+// A toast's text in the session's language.
+QString shown(const char *key)
+{
+    return LocalString::instance().tr(QString::fromUtf8(key));
+}
 } // namespace
 
 BankController::BankController(QObject *parent) : QObject(parent) {}
@@ -72,7 +78,7 @@ QCoro::Task<> BankController::getOwnerBanks()
 {
     const QString id = storeId();
     if (id.isEmpty() || id == QLatin1String("null")) {
-        ToastBus::show(QString::fromUtf8("Invalid store ID"));
+        ToastBus::show(shown("Invalid store ID"));
         co_return;
     }
     QPointer<BankController> self(this);
@@ -85,7 +91,7 @@ QCoro::Task<> BankController::getOwnerBanks()
             co_return;
         }
         if (reply.data.empty()) {
-            ToastBus::show(QString::fromUtf8("No bank details found"));
+            ToastBus::show(shown("No bank details found"));
             co_return;
         }
         m_ownerBanks.clear();
@@ -120,11 +126,11 @@ QCoro::Task<bool> BankController::addBank()
     if (reply.ok()) {
         setAccountNumberController({});
         setIfscController({});
-        ToastBus::show(LocalString::instance().tr(QString::fromUtf8("bank_added")));
+        ToastBus::show(shown("bank_added"));
         Navigator::instance().pop();
         co_return true;
     }
-    ToastBus::show(reply.message.value_or(QString::fromUtf8("Something went wrong")));
+    ToastBus::show(reply.message.value_or(QString()).isEmpty() ? shown("some_wrong") : *reply.message);
     co_return false;
 }
 
@@ -143,11 +149,11 @@ QCoro::Task<bool> BankController::editBank(qint64 id)
     if (reply.ok()) {
         setAccountNumberController({});
         setIfscController({});
-        ToastBus::show(QString::fromUtf8("Bank Details Updated"));
+        ToastBus::show(shown("Bank Details Updated"));
         Navigator::instance().pop();
         co_return true;
     }
-    ToastBus::show(reply.message.value_or(QString::fromUtf8("Something went wrong")));
+    ToastBus::show(reply.message.value_or(QString()).isEmpty() ? shown("some_wrong") : *reply.message);
     co_return false;
 }
 
@@ -212,7 +218,7 @@ void BankController::refreshOwnerBanks() { detach(getOwnerBanks()); }
 QCoro::Task<> BankController::submitBankDetails()
 {
     if (!isTermsAccepted()) {
-        ToastBus::show(kTermsToast);
+        ToastBus::show(shown(kTermsToast));
         co_return;
     }
     const QString account = accountNumberController();
@@ -222,20 +228,20 @@ QCoro::Task<> BankController::submitBankDetails()
         co_return;
     try {
         if (co_await addBank())
-            ToastBus::show(QString::fromUtf8("Bank details submitted successfully"));
+            ToastBus::show(shown("Bank details submitted successfully"));
     } catch (const std::exception &e) {
-        ToastBus::show(QString::fromUtf8("Failed to submit bank details: ") + QString::fromUtf8(e.what()));
+        ToastBus::show(shown("Failed to submit bank details: ") + QString::fromUtf8(e.what()));
     }
 }
 
 QCoro::Task<> BankController::submitEditBankDetails(qint64 id, QString savedAccountNo)
 {
     if (selectedBankNameText().isEmpty()) {
-        ToastBus::show(QString::fromUtf8("Please select a bank"));
+        ToastBus::show(shown("Please select a bank"));
         co_return;
     }
     if (!isTermsAccepted()) {
-        ToastBus::show(kTermsToast);
+        ToastBus::show(shown(kTermsToast));
         co_return;
     }
     const QString account = accountNumberController();
@@ -244,7 +250,7 @@ QCoro::Task<> BankController::submitEditBankDetails(qint64 id, QString savedAcco
         !ifscError(ifscController()).isEmpty())
         co_return;
     if (co_await editBank(id))
-        ToastBus::show(QString::fromUtf8("Bank details edited successfully"));
+        ToastBus::show(shown("Bank details edited successfully"));
 }
 
 void BankController::submitAdd() { detach(submitBankDetails()); }

@@ -25,6 +25,8 @@
 #include <QTemporaryFile>
 #include <QtMath>
 
+#include <algorithm>
+
 #include "invoices/InvoiceDocuments.h"
 
 namespace {
@@ -91,7 +93,33 @@ QString newPrivateFile(const QString &prefix)
     file.setAutoRemove(false);
     if (!file.open())
         return {};
-    return file.fileName();
+    const QString made = file.fileName();
+    keepNewest(prefix, kKeptFiles, made);
+    return made;
+}
+
+int keepNewest(const QString &prefix, int keep, const QString &spare)
+{
+    QDir folder(privateFolder());
+    QFileInfoList files = folder.entryInfoList({prefix + QStringLiteral("*.pdf")}, QDir::Files);
+    std::sort(files.begin(), files.end(), [&spare](const QFileInfo &a, const QFileInfo &b) {
+        const bool aSpare = a.absoluteFilePath() == spare, bSpare = b.absoluteFilePath() == spare;
+        if (aSpare != bSpare)
+            return aSpare;
+        if (a.lastModified() != b.lastModified())
+            return a.lastModified() > b.lastModified();
+        return a.fileName() > b.fileName();
+    });
+    int deleted = 0;
+    for (qsizetype i = std::max(0, keep); i < files.size(); ++i) {
+        if (files[i].absoluteFilePath() == spare)
+            continue;
+        if (QFile::remove(files[i].absoluteFilePath()))
+            ++deleted;
+        else
+            qWarning().noquote() << "⚠️ Old invoice file not deleted: " + files[i].fileName();
+    }
+    return deleted;
 }
 
 std::optional<QString> checkPdf(const QString &path)
@@ -189,6 +217,7 @@ QCoro::Task<> InvoicePdfPreview::load()
         QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
     const QString path = QDir(invoicepdf::privateFolder()).filePath(QStringLiteral("invoice_preview_") + name + QStringLiteral(".pdf"));
     const auto error = co_await invoicepdf::download(url, path);
+    invoicepdf::keepNewest(QStringLiteral("invoice_preview_"), invoicepdf::kKeptFiles, path);
     if (!self || generation != m_generation)
         co_return; // a newer address took over
     m_loading = false;
@@ -219,7 +248,7 @@ InvoicePrintService *InvoicePrintService::create(QQmlEngine *, QJSEngine *)
     return &instance();
 }
 
-QString InvoicePrintService::targetPath() { return invoicepdf::newPrivateFile(QStringLiteral("invoice_")); }
+QString InvoicePrintService::targetPath() { return invoicepdf::newPrivateFile(QStringLiteral("invoice_print_")); }
 
 void InvoicePrintService::setPrintStep(std::function<bool(const QString &, const QString &)> step)
 {

@@ -27,8 +27,13 @@ QCoro::Task<std::optional<QString>> download(QString url, QString path,
 std::optional<QString> checkPdf(const QString &path);
 // The user's own folder for invoice files (created readable by the user only), in the per-user cache.
 QString privateFolder();
-// A new, unique, empty file "<prefix>XXXXXX.pdf" in privateFolder(); empty when it cannot be made.
+// A new, unique, empty file "<prefix>XXXXXX.pdf" in privateFolder(); empty when it cannot be made. The
+// files of that prefix are kept to the newest kKeptFiles (the new one among them).
 QString newPrivateFile(const QString &prefix);
+inline constexpr int kKeptFiles = 10;
+// Deletes the files "<prefix>*.pdf" of privateFolder() but the `keep` last changed (the newest first; `spare`
+// is never deleted). The number deleted.
+int keepNewest(const QString &prefix, int keep, const QString &spare = {});
 } // namespace invoicepdf
 
 class InvoicePdfPreview : public QObject

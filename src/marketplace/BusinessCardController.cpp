@@ -1,5 +1,7 @@
 #include "marketplace/BusinessCardController.h"
 
+#include "core/OwnerOnly.h"
+
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
@@ -197,7 +199,14 @@ QString BusinessCardController::buildShareText() const
 
 QString BusinessCardController::cardImagePath()
 {
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("business_card.png"));
+    // The user's own folder (0700) under the per-user cache, never a fixed name in the shared temporary
+    // folder (another user could place or read it there).
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString folder = QDir(base.isEmpty() ? QDir::homePath() + QStringLiteral("/.cache/kiravo") : base)
+                               .filePath(QStringLiteral("share"));
+    if (!ownerOnly::makeFolder(folder))
+        qWarning().noquote() << "⚠️ Could not make the private share folder: " + folder;
+    return QDir(folder).filePath(QStringLiteral("business_card.png"));
 }
 
 QString BusinessCardController::downloadPath()

@@ -62,7 +62,7 @@ public:
     Q_INVOKABLE void qrPicked(const QString &path);
     QCoro::Task<bool> updateBusinessCardSetting();
     Q_INVOKABLE QString buildShareText() const;
-    // "business_card.png" in the temporary folder.
+    // "business_card.png" in the user's own share folder (0700, in the per-user cache).
     Q_INVOKABLE static QString cardImagePath();
     // Where "Download" keeps the card: the user's downloads folder (else pictures, else home), under a name
     // no earlier card holds ("business_card.png", "business_card (2).png", ...).

@@ -669,20 +669,21 @@ QCoro::Task<> OrderController::deleteTicked(bool online)
     }
     if (!self)
         co_return;
-    selection.clear();
+    const BaseResponse r = co_await m_orderRepo.deleteBulkOrder(text);
+    if (!self)
+        co_return;
+    // A refusal keeps the ticks: nothing was deleted, the cashier may try again.
+    if (!r.ok()) {
+        Utils::showToast(r.message.value_or(QString()));
+        co_return;
+    }
+    selection.removeIf([&ids](const QPair<qint64, bool> &entry) { return ids.contains(entry.first); });
     if (online) {
         setIsAllOnlineOrdersSelected(false);
         Q_EMIT selectedOnlineOrdersChanged();
     } else {
         setIsAllOrdersSelected(false);
         Q_EMIT selectedOrdersChanged();
-    }
-    const BaseResponse r = co_await m_orderRepo.deleteBulkOrder(text);
-    if (!self)
-        co_return;
-    if (!r.ok()) {
-        Utils::showToast(r.message.value_or(QString()));
-        co_return;
     }
     if (!gathered.isEmpty()) {
         qInfo().noquote() << QStringLiteral("🔄 [%1] Restoring stock for %2%3").arg(tag).arg(gathered.size()).arg(noun);

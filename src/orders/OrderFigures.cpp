@@ -179,7 +179,9 @@ QCoro::Task<> OrderController::getSelectedPeriodData(std::optional<QString> star
             plain("last30Days", "last30DaysProfit");
             break;
         case 5:
-            series("monthWise", "month", c.toString(now().addDays(-30).date(), QStringLiteral("MMM")));
+            // The previous calendar month: 30 days back from the 31st (or from 1 March) names another one.
+            series("monthWise", "month", c.toString(QDate(now().date().year(), now().date().month(), 1).addMonths(-1),
+                                                    QStringLiteral("MMM")));
             break;
         case 6:
             series("yearWise", "year", QString::number(now().date().year()));

@@ -5,6 +5,7 @@
 #include "WebEngineConfig.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QtGlobal>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -46,9 +47,19 @@ void WebViewBackend::prepareProcess()
         return;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 #ifdef Q_OS_UNIX
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+    // Chromium refuses to start its sandbox as root: the pages then run without it, and the web view
+    // screen says so (runsWithoutSandbox).
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        qWarning().noquote() << "⚠️ Running as root: web pages open without Chromium's sandbox";
+    }
 #endif
+}
+
+bool WebViewBackend::runsWithoutSandbox()
+{
+    return inAppBuilt() && (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
+                            qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox")));
 }
 
 void WebViewBackend::useInAppWhenBuilt()

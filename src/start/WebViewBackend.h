@@ -35,6 +35,9 @@ public:
     // Before the application object: what the in-app view needs of the process (shared GL contexts; no
     // Chromium sandbox when running as root, which it refuses). Loads nothing of WebEngine.
     static void prepareProcess();
+    // Whether the in-app view runs without Chromium's sandbox (run as root, or QTWEBENGINE_DISABLE_SANDBOX
+    // set): the web view screen says so.
+    static bool runsWithoutSandbox();
     // Installs the in-app backend when built; the system browser stays otherwise.
     static void useInAppWhenBuilt();
 };

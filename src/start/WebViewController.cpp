@@ -47,6 +47,11 @@ bool WebViewController::inApp() const
     return WebViewBackend::current().showsPagesInApp();
 }
 
+bool WebViewController::withoutSandbox() const
+{
+    return inApp() && WebViewBackend::runsWithoutSandbox();
+}
+
 QUrl WebViewController::viewComponent() const
 {
     return WebViewBackend::current().viewComponent();

@@ -17,6 +17,8 @@ class WebViewController : public QObject
     Q_PROPERTY(QString title READ title CONSTANT)
     // Whether the page is shown inside the window (an in-app backend is installed).
     Q_PROPERTY(bool inApp READ inApp CONSTANT)
+    // The in-app view runs without Chromium's sandbox (see WebViewBackend::runsWithoutSandbox).
+    Q_PROPERTY(bool withoutSandbox READ withoutSandbox CONSTANT)
     Q_PROPERTY(QUrl viewComponent READ viewComponent CONSTANT)
     // The page was handed to the system browser (or mail/telephone handler).
     KV_READONLY_PROPERTY(bool, openedOutside, setOpenedOutside, false)
@@ -37,6 +39,7 @@ public:
     QString url() const { return m_url; }
     QString title() const { return m_title; }
     bool inApp() const;
+    bool withoutSandbox() const;
     QUrl viewComponent() const;
 
     // The decision for one navigation the page starts: false cancels it (the address went to the system).

@@ -111,15 +111,18 @@ void installSplashSteps()
         out.message = r.message.value_or(QString());
         co_return out;
     };
-    // The counter opens on the stored catalogue; the pull the last run left unfinished runs again behind it.
+    // The counter opens on the stored catalogue; a pull the last run left unfinished, or the first one when
+    // none ever completed (stopped before it wrote its record), runs behind it.
     s.pullInBackground = [] {
         try {
-            if (!DatabaseService::isDatabaseInitialized() || !pullLeftUnfinished())
+            if (!DatabaseService::isDatabaseInitialized())
+                return;
+            if (SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull() && !pullLeftUnfinished())
                 return;
             ProductSyncService &pull = DatabaseService::productSyncService();
             if (pull.isRunning())
                 return;
-            qInfo().noquote() << "🔄 The last catalogue pull stopped before its end - pulling again in the background";
+            qInfo().noquote() << "🔄 The catalogue pull did not complete - pulling again in the background";
             kvsync::startDetached(pull.syncProductsInBackground(), QStringLiteral("Background catalogue pull"));
         } catch (const std::exception &e) {
             qWarning().noquote() << "❌ Background catalogue pull not started: " + QString::fromUtf8(e.what());

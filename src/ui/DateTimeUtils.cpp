@@ -184,7 +184,7 @@ QString DateTimeUtils::getCurrentMonth()
 }
 QString DateTimeUtils::getLastMonth()
 {
-    return format(now().addSecs(-2'592'000), QStringLiteral("MMM"));
+    return format(QDateTime(getFirstDayOfLastMonth(), QTime(12, 0)), QStringLiteral("MMM"));
 }
 
 QDate DateTimeUtils::getFirstDayOfCurrentMonth()

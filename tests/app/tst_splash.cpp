@@ -229,6 +229,36 @@ private Q_SLOTS:
         QVERIFY(loading.count() >= 2);
     }
 
+    // A pull cut short (no full pull ever completed) over stored products opens the root page without
+    // waiting for a pull and pulls behind it; only an empty store waits for its first pull.
+    void storedProductsOpenTheRootPageAndPullBehind_data()
+    {
+        QTest::addColumn<int>("products");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<bool>("waits");
+        QTest::newRow("no pull completed, products stored") << 300 << false << false;
+        QTest::newRow("catalogue whole") << 300 << true << false;
+        QTest::newRow("empty store") << 0 << false << true;
+    }
+    void storedProductsOpenTheRootPageAndPullBehind()
+    {
+        QFETCH(int, products);
+        QFETCH(bool, whole);
+        QFETCH(bool, waits);
+        signIn(true);
+        productsInDb = products;
+        SplashController::services().fullPullCompleted = [this, whole](const QString &) -> QCoro::Task<bool> {
+            calls << "whole?";
+            co_return whole;
+        };
+        SplashController c;
+        await(c.decide());
+        QCOMPARE(calls.contains("pull"), waits);
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/rootWebScreen"));
+        QCOMPARE(calls.last(), QStringLiteral("background /rootWebScreen"));
+        QVERIFY(!c.loading());
+    }
+
     void firstLaunchPullsCatalogueEvenWhenMasterDataFails()
     {
         signIn(true);

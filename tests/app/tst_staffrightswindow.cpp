@@ -233,7 +233,9 @@ private Q_SLOTS:
         ExpenseController::setStoreProvider([] { return QVariantMap(); });
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         QQuickItem *root = nullptr;
+        // A category chosen from the list (its id with its name), an amount: the form itself lets it go.
         auto view = showScreen("ExpenseFormDialog", "s.expense.expenseNameController = \"Rent\";"
+                                                    " s.expense.selectedCategoryId = 1;"
                                                     " s.expense.amountController = \"500\"; s.open()",
                                &root, "expense: ExpenseScreens.expenseController()");
         QVERIFY(view && root);

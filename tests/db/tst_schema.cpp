@@ -1,4 +1,4 @@
-// The store file: creation at version 30, the opening rules, the narrowed wipe, the change signal.
+// The store file: creation at version 31, the opening rules, the narrowed wipe, the change signal.
 
 #include "TestEnv.h"
 #include "TestMain.h"
@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(d.path(), m_dir.filePath(QStringLiteral("store_42.db")));
         QVERIFY(capture.contains(QStringLiteral("Opening DB for storeId = 42")));
         QVERIFY(capture.contains(QStringLiteral("DB path = ") + d.path()));
-        QCOMPARE(d.userVersion(), 30);
+        QCOMPARE(d.userVersion(), 31);
 
         const QStringList tables = names(d, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
                                                            "name NOT LIKE 'sqlite_%' ORDER BY rowid"));
@@ -109,7 +109,9 @@ private slots:
                                             "batches",
                                             "cart_settings_table",
                                             "stock_history",
-                                            "creates_in_doubt"};
+                                            "creates_in_doubt",
+                                            "sync_id_mappings",
+                                            "temporary_id_floor"};
         QCOMPARE(tables, expectedTables);
 
         const QStringList expectedIndexes = {
@@ -170,7 +172,8 @@ private slots:
                                                        {"batches", 24},
                                                        {"cart_settings_table", 12},
                                                        {"stock_history", 12},
-                                                       {"creates_in_doubt", 5}};
+                                                       {"creates_in_doubt", 5},
+                                                       {"temporary_id_floor", 2}};
         for (const auto &[t, n] : counts)
             QTest::newRow(t) << QString::fromLatin1(t) << n;
     }
@@ -287,7 +290,7 @@ private slots:
 
     void openingRules()
     {
-        // A version-30 file opens without any schema statement.
+        // A version-31 file opens without any schema statement.
         {
             auto a = make(QStringLiteral("again"));
             a->connection();
@@ -296,7 +299,7 @@ private slots:
         auto b = make(QStringLiteral("again"));
         b->connection();
         QVERIFY(!capture.join('\n').contains(QStringLiteral("onUpgrade")));
-        QCOMPARE(b->connection().userVersion(), 30);
+        QCOMPARE(b->connection().userVersion(), 31);
 
         // A half-made version-0 file (creation ended early) is completed.
         {
@@ -306,7 +309,7 @@ private slots:
             raw.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_store ON products(store_id)"));
         }
         auto half = make(QStringLiteral("half"));
-        QCOMPARE(half->connection().userVersion(), 30);
+        QCOMPARE(half->connection().userVersion(), 31);
         QCOMPARE(userIndexes(half->connection()).size(), 34);
 
         // A file made at this version before an index was added gets it when opened.
@@ -354,7 +357,7 @@ private slots:
         QTest::newRow("path in id") << "../evil" << -1 << "cannot name a store file";
         QTest::newRow("empty id") << "" << -1 << "cannot name a store file";
         QTest::newRow("space in id") << "a b" << -1 << "cannot name a store file";
-        QTest::newRow("newer file") << "newer" << 31 << "newer version";
+        QTest::newRow("newer file") << "newer" << 32 << "newer version";
     }
     void refusedOpenings()
     {

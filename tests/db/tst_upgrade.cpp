@@ -1,10 +1,11 @@
-// Store files of older schema versions (tests/db/fixtures/store_v<N>.sql) upgrade to version 30
+// Store files of older schema versions (tests/db/fixtures/store_v<N>.sql) upgrade to version 31
 // with every row kept, in one transaction that a failure rolls back.
 
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "db/AppDatabase.h"
 #include "db/daos/InDoubtDao.h"
+#include "db/daos/SyncIdMappingDao.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -120,7 +121,7 @@ private slots:
         for (const QString &t : tables(d))
             m_freshColumns[t] = columnNames(d, t);
         m_freshIndexes = indexNames(d);
-        QCOMPARE(int(m_freshColumns.size()), 21);
+        QCOMPARE(int(m_freshColumns.size()), 23);
     }
 
     void upgradesKeepEveryRow_data()
@@ -144,13 +145,13 @@ private slots:
         capture.clear();
         auto app = make(storeId);
         Database &d = app->connection();
-        QCOMPARE(d.userVersion(), 30);
-        QVERIFY(capture.contains(QStringLiteral("onUpgrade From %1 to 30").arg(version)));
+        QCOMPARE(d.userVersion(), 31);
+        QVERIFY(capture.contains(QStringLiteral("onUpgrade From %1 to 31").arg(version)));
 
         // The same tables and columns as a fresh file; the indexes of a fresh file plus the upgrade's own.
         for (const auto &[table, columns] : m_freshColumns)
             QCOMPARE(columnNames(d, table), columns);
-        QCOMPARE(int(tables(d).size()), 21);
+        QCOMPARE(int(tables(d).size()), 23);
         std::set<QString> expectedIndexes = m_freshIndexes;
         expectedIndexes.insert(kUpgradeOnlyIndexes.begin(), kUpgradeOnlyIndexes.end());
         QCOMPARE(indexNames(d), expectedIndexes);
@@ -298,8 +299,8 @@ private slots:
         capture.clear();
         {
             auto app = make(storeId);
-            QCOMPARE(app->connection().userVersion(), 30);
-            QVERIFY(capture.contains(QStringLiteral("onUpgrade From 29 to 30")));
+            QCOMPARE(app->connection().userVersion(), 31);
+            QVERIFY(capture.contains(QStringLiteral("onUpgrade From 29 to 31")));
             QVERIFY(capture.contains(QStringLiteral("✅ Migration 30: creates_in_doubt table")));
             QCOMPARE(columnNames(app->connection(), QStringLiteral("creates_in_doubt")),
                      m_freshColumns.at(QStringLiteral("creates_in_doubt")));
@@ -314,18 +315,54 @@ private slots:
         QVERIFY(InDoubtDao(*again).ofKind(QStringLiteral("order")).empty());
     }
 
+    // A file of version 30 made the id mapping and the temporary-id floor on first use (or never): the
+    // upgrade makes both, keeping the mappings a file already holds, and the new ids read them.
+    void version30GainsTheIdTables_data()
+    {
+        QTest::addColumn<bool>("madeOnUse"); // the tables were there already, with a mapping
+        QTest::newRow("never used") << false;
+        QTest::newRow("made on first use") << true;
+    }
+    void version30GainsTheIdTables()
+    {
+        QFETCH(bool, madeOnUse);
+        const QString storeId = QStringLiteral("v30") + (madeOnUse ? QStringLiteral("used") : QString());
+        {
+            auto fresh = make(storeId);
+            Database &d = fresh->connection();
+            d.execute(QStringLiteral("DROP TABLE sync_id_mappings"));
+            d.execute(QStringLiteral("DROP TABLE temporary_id_floor"));
+            if (madeOnUse) {
+                d.execute(QString::fromLatin1(SyncIdMappingDao::schemaSql()));
+                d.execute(QStringLiteral("INSERT INTO sync_id_mappings (kind, temp_id, server_id) VALUES ('unit', -7, 70)"));
+            }
+            d.setUserVersion(30);
+        }
+        capture.clear();
+        auto app = make(storeId);
+        QCOMPARE(app->connection().userVersion(), 31);
+        QVERIFY(capture.contains(QStringLiteral("onUpgrade From 30 to 31")));
+        QVERIFY(capture.contains(QStringLiteral("✅ Migration 31: sync_id_mappings and temporary_id_floor tables")));
+        for (const char *table : {"sync_id_mappings", "temporary_id_floor"})
+            QCOMPARE(columnNames(app->connection(), QString::fromLatin1(table)), m_freshColumns.at(QString::fromLatin1(table)));
+        SyncIdMappingDao mappings(*app);
+        QCOMPARE(mappings.serverIdFor(QStringLiteral("unit"), -7), madeOnUse ? std::optional<qint64>(70) : std::nullopt);
+        QCOMPARE(dao::nextTemporaryId(*app, "units"), madeOnUse ? qint64(-8) : qint64(-1));
+    }
+
     void consoleLines_data()
     {
         QTest::addColumn<int>("version");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("from 28") << 28
-                                 << QStringList{"onUpgrade From 28 to 30",
+                                 << QStringList{"onUpgrade From 28 to 31",
                                                 "✅ pending_sync_operations times stored in seconds",
                                                 "✅ Migration 29: stock_history table",
-                                                "✅ Migration 30: creates_in_doubt table"};
+                                                "✅ Migration 30: creates_in_doubt table",
+                                                "✅ Migration 31: sync_id_mappings and temporary_id_floor tables"};
         QTest::newRow("from 12, a step column exists")
             << 12
-            << QStringList{"onUpgrade From 12 to 30",
+            << QStringList{"onUpgrade From 12 to 31",
                            "🔄 Starting migration 12→13: Adding serial number & batch tracking fields",
                            "⚠️ Migration 12→13: Some columns may already exist: duplicate column name: "
                            "requires_serial_number",
@@ -373,13 +410,13 @@ private slots:
             raw.execute(QStringLiteral("ALTER TABLE products DROP COLUMN barcode"));
         }
         auto upgraded = make(storeId);
-        QCOMPARE(upgraded->connection().userVersion(), 30);
+        QCOMPARE(upgraded->connection().userVersion(), 31);
         const std::set<QString> indexes = indexNames(upgraded->connection());
         QVERIFY(!indexes.count(QStringLiteral("idx_products_barcode")));
         QVERIFY(indexes.count(QStringLiteral("idx_products_name")));
         QVERIFY(indexes.count(QStringLiteral("idx_variants_product")));
         upgraded.reset();
-        QCOMPARE(make(storeId)->connection().userVersion(), 30); // and every later open
+        QCOMPARE(make(storeId)->connection().userVersion(), 31); // and every later open
     }
 
     void failedUpgradeRollsBackAndReruns_data()
@@ -427,7 +464,7 @@ private slots:
             QVERIFY(snapshot(raw) == rowsBefore);
         }
         auto rerun = make(storeId);
-        QCOMPARE(rerun->connection().userVersion(), 30);
+        QCOMPARE(rerun->connection().userVersion(), 31);
         QCOMPARE(int(rerun->select<Product>().size()), 2);
     }
 };

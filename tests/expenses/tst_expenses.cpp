@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <functional>
 #include <QDate>
@@ -871,12 +872,41 @@ private Q_SLOTS:
         QCOMPARE(toasts.last(), QString("IFSC invalid"));
         QCOMPARE(bank.accountNumberController(), QString("1234"));
         QCOMPARE(Navigator::instance().depth(), depth);
+        // A refusal with an empty message: the tables' failure text, in the session's language, and the page stays.
+        {
+            LocalString &ls = LocalString::instance();
+            ls.setLocale(QStringLiteral("hi_IN"));
+            const auto english = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+            QVERIFY(backend.queueAnswer("banks/addBank", 400, Json{{"status", false}, {"message", ""}}));
+            await(bank.submitBankDetails());
+            QCOMPARE(toasts.last(), ls.tr(QStringLiteral("some_wrong")));
+            QVERIFY2(!toasts.last().contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(toasts.last()));
+            QCOMPARE(bank.accountNumberController(), QString("1234"));
+            QCOMPARE(Navigator::instance().depth(), depth);
+        }
 
+        const qsizetype shownBefore = toasts.size();
         await(bank.submitBankDetails()); // without a chosen bank
+        // The added toast is a text of the tables, never its key.
+        QCOMPARE(toasts.value(shownBefore), QStringLiteral("Bank Added Successfully"));
+        QCOMPARE(toasts.value(shownBefore + 1), QStringLiteral("Bank details submitted successfully"));
+        Navigator::instance().toNamed("/bankDetailsPage");
+        {
+            LocalString &ls = LocalString::instance();
+            ls.setLocale(QStringLiteral("bn_IN"));
+            const auto english = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+            bank.setAccountNumberController("1234");
+            bank.setIfscController("HDFC0001");
+            const qsizetype before = toasts.size();
+            await(bank.submitBankDetails());
+            QCOMPARE(toasts.value(before), ls.tr(QStringLiteral("bank_added")));
+            QCOMPARE(toasts.value(before + 1), ls.tr(QStringLiteral("Bank details submitted successfully")));
+            for (const QString &shown : {toasts.value(before), toasts.value(before + 1)})
+                QVERIFY2(!shown.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(shown));
+        }
         const Json body = lastRequest("banks/addBank")["body"];
         QVERIFY(body["bankName"].is_null());
         QCOMPARE(body["storeId"], Json(json::ss(storeId)));
-        QCOMPARE(toasts.last(), QString("Bank details submitted successfully"));
         QCOMPARE(bank.accountNumberController(), QString());
         QCOMPARE(bank.confirmAccountNumberController(), QString("1234"));
         QCOMPARE(Navigator::instance().depth(), depth - 1);
@@ -889,6 +919,7 @@ private Q_SLOTS:
         bank.setConfirmAccountNumberController("");
         bank.setIfscController("HDFC0002");
         await(bank.submitEditBankDetails(1, "123456789012"));
+        QCOMPARE(toasts.value(toasts.size() - 2), QString("Bank Details Updated"));
         QCOMPARE(toasts.last(), QString("Bank details edited successfully"));
         const Json edit = lastRequest("banks/editBank")["body"];
         QCOMPARE(edit["id"], Json("1"));

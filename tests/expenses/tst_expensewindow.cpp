@@ -189,18 +189,71 @@ private slots:
         QTRY_COMPARE(shownText(QStringLiteral("expenseNameField")), QStringLiteral("Electricity"));
     }
 
-    // A saved expense's confirmation gives its amount in rupees.
+    // The category field takes no typing: keys typed into it change nothing, and a form saved with no category
+    // chosen shows the empty-field message of the category ("exp_cat_ent") under the field and sends nothing.
+    void categoryIsNeverTyped()
+    {
+        if (!drive.find(QStringLiteral("expenseNameField")))
+            QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
+        QQuickItem *field = drive.waitFor(QStringLiteral("expenseNameField"), 10000);
+        QVERIFY(field);
+        // The form of an earlier case may hold a category: start from none.
+        QQuickItem *home = drive.find(QStringLiteral("expenseHomeScreen"));
+        QVERIFY(home);
+        QObject *expense = qvariant_cast<QObject *>(home->property("expense"));
+        QVERIFY(expense);
+        expense->setProperty("expenseNameController", QString());
+        expense->setProperty("selectedCategoryId", 0);
+        const qsizetype before = backend.requests(QStringLiteral("expense")).size();
+        QQuickItem *input = field->property("inputItem").value<QQuickItem *>();
+        QVERIFY(input);
+        input->forceActiveFocus();
+        drive.type(QStringLiteral("Rent"));
+        QCOMPARE(shownText(QStringLiteral("expenseNameField")), QString());
+        QVERIFY(drive.typeInto(QStringLiteral("amountField"), QStringLiteral("1850"), false));
+        QVERIFY(drive.click(QStringLiteral("submitExpense")));
+        QTRY_COMPARE(field->property("errorText").toString(), LocalString::instance().tr(QStringLiteral("exp_cat_ent")));
+        QCOMPARE(backend.requests(QStringLiteral("expense")).size(), before);
+    }
+
+    // A saved expense goes out with the chosen category's id and name; its confirmation gives its amount in
+    // rupees.
     void savedInRupees()
     {
         if (!drive.find(QStringLiteral("expenseNameField")))
             QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
         QVERIFY(drive.waitFor(QStringLiteral("expenseNameField"), 10000));
-        QVERIFY(drive.typeInto(QStringLiteral("expenseNameField"), QStringLiteral("Rent"), false));
-        QVERIFY(drive.typeInto(QStringLiteral("amountField"), QStringLiteral("1850"), false));
-        QVERIFY(drive.typeInto(QStringLiteral("dateField"), QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")), false));
+        QVERIFY(drive.click(QStringLiteral("expenseNameTap")));
+        // The chips of the open picker, in the window's overlay.
+        QQuickItem *rent = nullptr;
+        const auto rentChip = [this] {
+            QQuickItem *found = nullptr;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (item->objectName() == QLatin1String("categoryChip") && item->isVisible() &&
+                    itemWithText(item, QStringLiteral("Rent")))
+                    found = item;
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            walk(window->contentItem());
+            return found;
+        };
+        QTRY_VERIFY((rent = rentChip()) != nullptr);
+        QVERIFY(drive.click(rent));
+        QTRY_COMPARE(shownText(QStringLiteral("expenseNameField")), QStringLiteral("Rent"));
+        QVERIFY(drive.typeInto(QStringLiteral("amountField"), QStringLiteral("1850"), {.enter = false, .clearFirst = true}));
+        QVERIFY(drive.typeInto(QStringLiteral("dateField"), QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")),
+                               {.enter = false, .clearFirst = true}));
+        const qsizetype before = backend.requests(QStringLiteral("expense")).size();
         QVERIFY(drive.click(QStringLiteral("submitExpense")));
         QVERIFY(drive.waitForText(QStringLiteral("Expense Saved! 🎉"), false, 15000));
         QVERIFY(drive.waitForText(QStringLiteral(" of ₹1,850.00 has been successfully Created."), true, 5000));
+        const Json sent = backend.requests(QStringLiteral("expense"));
+        QCOMPARE(qsizetype(sent.size()), before + 1);
+        const Json body = sent.back()["body"];
+        QCOMPARE(body["expenseCategoryId"], Json(1));
+        QCOMPARE(body["name"], Json("Rent"));
+        QCOMPARE(body["amount"], Json(1850));
     }
 
     void cleanup() { renderFailure(window, QStringLiteral("expensewindow")); }

@@ -731,6 +731,11 @@ const char *const kAllKeys[] = {
     "tblw_merge_failed", "tblw_merged", "tblw_merge_error", "tblw_no_group", "tblw_unmerge_failed", "tblw_unmerged",
     "tblw_unmerge_error", "tblw_deleted",
     "Store category not found", "Please enter a name and category to generate the product image", "Table Number Can't Be Negative", "Table is not available to edit", "KOT Updated Successfully", "Please enter category name", "pcs_refresh", "pcs_none", "pcs_none_hint", "pcs_no_description", "pcs_add_button", "pcs_edit_title", "pcs_add_title", "pcs_description", "pcs_delete_title", "pcs_delete_question",
+    // bank account toasts, the failed product's editor, the web view without its sandbox
+    "bank_added", "Bank Details Updated", "Bank details submitted successfully", "Failed to submit bank details: ",
+    "Please select a bank", "Bank details edited successfully", "Please check the required conditions before submitting",
+    "Invalid store ID", "No bank details found", "Error", "Could not open product for editing: ", "sync_payload_not_object",
+    "webview_no_sandbox",
 };
 // clang-format on
 
@@ -808,8 +813,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4800));
-        QCOMPARE(allKeys().size(), 4800);
+        QCOMPARE(std::size(kAllKeys), size_t(4812));
+        QCOMPARE(allKeys().size(), 4812);
     }
 
     void membership_data()
@@ -817,9 +822,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4799;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4794;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4047;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4811;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4806;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4059;
     }
     void membership()
     {
@@ -843,7 +848,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4043);
+        QCOMPARE(shared, 4055);
     }
 
     void fixedTexts_data()

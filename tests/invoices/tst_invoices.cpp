@@ -720,6 +720,52 @@ private Q_SLOTS:
             InvoiceDocuments::a4PrintInvoiceUrl("FFFFFF", "broken", "classic"), "x")));
         InvoicePrintService::setPrintStep({});
     }
+
+    // Printed invoices do not pile up in the private folder: a print keeps the newest few of its kind (the
+    // one printing among them) and leaves other files alone.
+    void printedFilesKeepTheNewestFew()
+    {
+        QDir folder(invoicepdf::privateFolder());
+        for (const QFileInfo &f : folder.entryInfoList({QStringLiteral("invoice_print_*.pdf")}, QDir::Files))
+            QFile::remove(f.absoluteFilePath());
+        const QDateTime base = QDateTime::currentDateTime().addDays(-2);
+        QStringList old;
+        for (int i = 0; i < invoicepdf::kKeptFiles + 5; ++i) {
+            const QString path = invoicepdf::newPrivateFile(QStringLiteral("invoice_print_"));
+            QVERIFY(!path.isEmpty());
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(base.addSecs(i * 60), QFileDevice::FileModificationTime));
+            old << path;
+        }
+        const QString other = folder.filePath(QStringLiteral("invoice_preview_keep.pdf"));
+        {
+            QFile f(other);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.setFileTime(base.addDays(-30), QFileDevice::FileModificationTime));
+        }
+        QString printed;
+        InvoicePrintService::setPrintStep([&](const QString &path, const QString &) {
+            printed = path;
+            return QFile::exists(path);
+        });
+        const auto restore = qScopeGuard([] { InvoicePrintService::setPrintStep({}); });
+        InvoiceController *holder = Registry::instance().tryFind<InvoiceController>();
+        if (!holder)
+            holder = Registry::instance().put(std::make_unique<InvoiceController>());
+        holder->setDefaultInvoiceFormat("classic");
+        QVERIFY(await(InvoicePrintService::instance().downloadAndPrint(
+            InvoiceDocuments::a4PrintInvoiceUrl("FFFFFF", "INV9", "classic"), "B-12INV9")));
+        QVERIFY(QFile::exists(printed));
+        QStringList left;
+        for (const QFileInfo &f : folder.entryInfoList({QStringLiteral("invoice_print_*.pdf")}, QDir::Files))
+            left << f.absoluteFilePath();
+        QCOMPARE(left.size(), invoicepdf::kKeptFiles);
+        QVERIFY(left.contains(printed));
+        for (int i = 0; i < old.size(); ++i) // the oldest go first
+            QCOMPARE(left.contains(old[i]), i >= old.size() - (invoicepdf::kKeptFiles - 1));
+        QVERIFY(QFile::exists(other));
+    }
 };
 
 KIRAVO_TEST_MAIN(QCoreApplication, InvoiceSettingsMapTest, InvoiceDocumentsTest, InvoiceBackendTest)

@@ -919,7 +919,15 @@ private Q_SLOTS:
         QVERIFY(!card.isQrImageUnchanged());
         QCOMPARE(card.qrImage(), QString("/tmp/none.png"));
         QVERIFY(card.buildShareText().startsWith("\nOrder online at https://shop.example.in/demo\n\n")); // the record read had no message
-        QVERIFY(BusinessCardController::cardImagePath().endsWith("/business_card.png"));
+        // The share image lives in a folder of the user's own, not under a fixed name in the shared temp.
+        const QString shared = BusinessCardController::cardImagePath();
+        QVERIFY(shared.endsWith("/business_card.png"));
+        const QFileInfo folder(QFileInfo(shared).absolutePath());
+        QVERIFY(folder.absoluteFilePath() != QFileInfo(QDir::tempPath()).absoluteFilePath());
+        QVERIFY(folder.isDir());
+        QCOMPARE(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                         QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther),
+                 QFileDevice::Permissions());
     }
 };
 

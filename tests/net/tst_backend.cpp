@@ -182,6 +182,8 @@ private Q_SLOTS:
                                     << "OWNER" << false << false;
         QTest::newRow("wrong otp") << demo::kOwnerMobile << (otp == "000000" ? "111111" : "000000") << 400
                                    << "Invalid OTP" << "" << false << false;
+        QTest::newRow("otp of five digits") << demo::kOwnerMobile << otp.left(5) << 400
+                                            << "Invalid OTP" << "" << false << false;
         // Outside the contract: refused before the sign-in runs.
         QTest::newRow("no mobile") << "" << otp << 422 << "validateOtp: /mobile must match pattern \"^\\d+$\""
                                    << "" << false << false;

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -310,22 +311,29 @@ private slots:
         run(c.deleteOrder(105));
         QCOMPARE(services->restored.size(), 1);
 
-        // Ticked ids, one not loaded; a refused bulk deletion still clears the selection.
+        // Ticked ids, one not loaded; a refused bulk deletion (an error, or a 2xx saying "status": false)
+        // keeps the ticks until the server answers yes: nothing was deleted.
         QVERIFY(waitFor([&] { return !c.isLoading(); }));
         c.setOrderSelection(101);
         c.setOrderSelection(999);
         backend.queueAnswer("order/deleteBulkOrders", 500, obj({{"message", "down"}}));
         run(c.deleteBulkOrder());
         QCOMPARE(last("order/deleteBulkOrders")["body"]["orders"], Json("101,999"));
-        QCOMPARE(c.getSelectedOrderCount(), 0);
+        QCOMPARE(c.getSelectedOrderCount(), 2);
+        QCOMPARE(services->restored.size(), 1);
+        backend.queueAnswer("order/deleteBulkOrders", 200, obj({{"status", false}, {"message", "Order is locked"}}));
+        run(c.deleteBulkOrder());
+        QCOMPARE(c.getSelectedOrderCount(), 2);
         QCOMPARE(services->restored.size(), 1);
 
-        c.setOrderSelection(101);
+        c.setOrderSelection(999); // untick: 101 stays
         services->failRestore = true;
         run(c.deleteBulkOrder());
+        QCOMPARE(last("order/deleteBulkOrders")["body"]["orders"], Json("101"));
+        QCOMPARE(c.getSelectedOrderCount(), 0);
         QCOMPARE(services->restored.size(), 2);
         run(c.deleteBulkOrder()); // nothing ticked: no request
-        QCOMPARE(int(backend.requests("order/deleteBulkOrders").size()), 2);
+        QCOMPARE(int(backend.requests("order/deleteBulkOrders").size()), 3);
 
         // An order listed under two dates: the bulk deletion restores its stock once.
         services->failRestore = false;
@@ -416,6 +424,54 @@ private slots:
         QCOMPARE(c.endDate(), end);
         QCOMPARE(c.selectedOrderReportPeriod(), indexAfter);
         QCOMPARE(c.selectedOrderReportPeriodLabel(), OrderController::reportPeriods().value(indexAfter));
+    }
+
+    // "Last Month" on the Dashboard reads the series entry of the previous calendar month, also on the 31st
+    // (30 days back is still the same month) and on 1 March (30 days back is January).
+    void lastMonthFiguresAreThePreviousCalendarMonth_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<double>("sale");
+        QTest::newRow("31 March") << QDate(2024, 3, 31) << 200.0;
+        QTest::newRow("1 March") << QDate(2023, 3, 1) << 200.0;
+        QTest::newRow("15 March") << QDate(2024, 3, 15) << 200.0;
+        QTest::newRow("31 January") << QDate(2025, 1, 31) << 1200.0;
+    }
+    void lastMonthFiguresAreThePreviousCalendarMonth()
+    {
+        QFETCH(QDate, today);
+        QFETCH(double, sale);
+        // The stand-in's own reply, its month series replaced by one entry per month around the date.
+        HttpResponse real = run(BaseService().getData(
+            "sales/getSalesData", true,
+            {{"storeId", demo::kStoreId}, {"type", "MONTH"}, {"startDate", "2024-01-01"}, {"endDate", "2024-01-31"}}));
+        Json reply = real.body();
+        QVERIFY2(reply["data"].is_object(), reply.dump().c_str());
+        const std::pair<const char *, double> months[] = {{"Dec", 1200}, {"Jan", 100}, {"Feb", 200}, {"Mar", 300}};
+        const std::pair<const char *, const char *> kinds[] = {{"monthWiseSaleData", "sale"}, {"monthWiseExpenseData", "expense"},
+                                                               {"monthWisePurchaseData", "purchase"}, {"monthWiseProfitData", "profit"}};
+        for (const auto &[series, key] : kinds) {
+            Json list = Json::array();
+            for (const auto &[month, value] : months) {
+                Json entry = obj({{"month", month}, {key, value}});
+                if (std::string(key) != "profit")
+                    entry["count"] = int(value / 100);
+                list.push_back(entry);
+            }
+            reply["data"][series] = list;
+        }
+        QVERIFY(backend.queueAnswer("sales/getSalesData", 200, reply));
+        OrderController::setNowProvider([today] { return QDateTime(today, QTime(10, 0)); });
+        auto restore = qScopeGuard([] { OrderController::setNowProvider({}); });
+        OrderController c;
+        c.setSelectedReportPeriod(5);
+        run(c.getSelectedPeriodData());
+        QCOMPARE(c.selectedReportPeriodLabel(), QString("Last Month"));
+        QCOMPARE(c.periodSale(), sale);
+        QCOMPARE(c.periodSaleCount(), sale / 100);
+        QCOMPARE(c.periodExpense(), sale);
+        QCOMPARE(c.periodPurchase(), sale);
+        QCOMPARE(c.periodProfit(), sale);
     }
 
     void onlineFiltersSent()

@@ -13,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QTest>
 #include <QVariantMap>
 
 namespace {
@@ -130,6 +132,48 @@ private Q_SLOTS:
         QCOMPARE(page.viewComponent(), QUrl(QStringLiteral("qrc:/test/InAppPage.qml")));
         page.showPage();
         QCOMPARE(log.opened, QList<QUrl>());
+    }
+
+    // The in-app view without Chromium's sandbox (as root the process turns it off) is said on the screen:
+    // the page's flag follows the process's setting, and a page shown outside has none.
+    void withoutSandboxIsTold_data()
+    {
+        QTest::addColumn<bool>("inApp");
+        QTest::addColumn<QByteArray>("disable");
+        QTest::addColumn<QByteArray>("flags");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("sandbox on") << true << QByteArray() << QByteArray() << false;
+        QTest::newRow("turned off (root)") << true << QByteArray("1") << QByteArray() << WebViewBackend::inAppBuilt();
+        QTest::newRow("Chromium flag") << true << QByteArray() << QByteArray("--no-sandbox") << WebViewBackend::inAppBuilt();
+        QTest::newRow("system browser") << false << QByteArray("1") << QByteArray() << false;
+    }
+    void withoutSandboxIsTold()
+    {
+        QFETCH(bool, inApp);
+        QFETCH(QByteArray, disable);
+        QFETCH(QByteArray, flags);
+        const QByteArray savedDisable = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        const bool hadDisable = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+        const QByteArray savedFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        const auto restore = qScopeGuard([&] {
+            if (hadDisable)
+                qputenv("QTWEBENGINE_DISABLE_SANDBOX", savedDisable);
+            else
+                qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", savedFlags);
+        });
+        if (disable.isEmpty())
+            qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        else
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", disable);
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+        OpenerLog log;
+        if (inApp)
+            WebViewBackend::install(std::make_unique<InAppBackend>());
+        else
+            WebViewBackend::install(nullptr);
+        WebViewController page(QStringLiteral("https://www.kiravo.in/"), {});
+        QTEST(page.property("withoutSandbox").toBool(), "told");
     }
 
     void routeBindingRegistersPageFromArgument_data()

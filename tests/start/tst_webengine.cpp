@@ -12,6 +12,7 @@
 #include "start/WebViewBackend.h"
 #include "start/WebViewController.h"
 #include "ui/Theme.h"
+#include "i18n/LocalString.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QVariantMap>
 #include <memory>
+#include <unistd.h>
 
 using kiravo::test::WindowDriver;
 
@@ -175,6 +177,15 @@ private Q_SLOTS:
         QVERIFY(!handoff || !handoff->isVisible());
         QCOMPARE(driver.textOf(QStringLiteral("toolbarTitle")), QStringLiteral("Terms of Service"));
         auto *controller = Registry::instance().find<WebViewController>();
+        // Without Chromium's sandbox (as root, prepareProcess turns it off) the page says so above the page.
+        QQuickItem *notice = driver.find(QStringLiteral("webViewSandboxNotice"));
+        QVERIFY(notice);
+        if (::geteuid() == 0)
+            QVERIFY(WebViewBackend::runsWithoutSandbox());
+        QCOMPARE(notice->isVisible(), WebViewBackend::runsWithoutSandbox());
+        if (notice->isVisible())
+            QCOMPARE(driver.textOf(QStringLiteral("webViewSandboxNoticeText")),
+                     LocalString::instance().tr(QStringLiteral("webview_no_sandbox")));
         QTRY_COMPARE_WITH_TIMEOUT(page->property("title").toString(), QStringLiteral("First page"), 60000);
         QTRY_COMPARE_WITH_TIMEOUT(controller->loadProgress(), 100, 30000);
         qInfo().noquote() << QStringLiteral("web view open: this process +%1 KiB resident, helpers %2 KiB")

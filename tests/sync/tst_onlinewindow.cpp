@@ -161,24 +161,29 @@ private slots:
     void startAfterAStoppedPullSellsAtOnce_data()
     {
         QTest::addColumn<bool>("firstPull");
-        QTest::newRow("a later pull") << false;
-        QTest::newRow("the first pull") << true; // no pull of this store ever completed
+        QTest::addColumn<bool>("recorded"); // the stopped pull wrote its sync_metadata row
+        QTest::newRow("a later pull") << false << true;
+        QTest::newRow("the first pull") << true << true; // no pull of this store ever completed
+        // Stopped before its record was written: products on disk, no pull known at all.
+        QTest::newRow("the first pull, unrecorded") << true << false;
     }
     void startAfterAStoppedPullSellsAtOnce()
     {
         QFETCH(bool, firstPull);
+        QFETCH(bool, recorded);
         waitForIdlePull();
         const qint64 stored =
             catalog::localProductRepository().getProductCount(std::nullopt, std::nullopt, store());
         QVERIFY(stored >= 300);
         if (firstPull)
             DatabaseService::database().connection().execute(QStringLiteral("DELETE FROM sync_metadata"));
-        SyncMetadataDao(DatabaseService::database())
-            .insertSyncMetadata(dao::Columns()
-                                    .set("sync_type", QStringLiteral("full"))
-                                    .set("last_sync_at", Clock::get().now().toSecsSinceEpoch())
-                                    .set("total_products_synced", 0)
-                                    .set("sync_status", QStringLiteral("in_progress")));
+        if (recorded)
+            SyncMetadataDao(DatabaseService::database())
+                .insertSyncMetadata(dao::Columns()
+                                        .set("sync_type", QStringLiteral("full"))
+                                        .set("last_sync_at", Clock::get().now().toSecsSinceEpoch())
+                                        .set("total_products_synced", 0)
+                                        .set("sync_status", QStringLiteral("in_progress")));
         // The pull's second page is slow to come: the first start of the counter happens during the pull.
         Json slow = Json::object();
         slow["path"] = "/api/product";
@@ -218,6 +223,61 @@ private slots:
         QVERIFY(!meta.isSyncNeeded());
         QTRY_VERIFY(!drive.find(QStringLiteral("pullProgressText")));
         QCOMPARE(catalog::localProductRepository().getProductCount(std::nullopt, std::nullopt, store()), stored);
+    }
+
+    // "Edit" of a failed product creation opens the product editor in a dialog over the sync page, filled
+    // from the queued payload (the page stays); closing it reads the lists again. A payload that is no
+    // JSON object opens nothing and says why.
+    void failedProductEditOpensTheEditorDialog_data()
+    {
+        QTest::addColumn<QString>("payload");
+        QTest::addColumn<QString>("shown"); // the editor's name field, or the start of the notice
+        QTest::newRow("readable") << QStringLiteral("{\"name\":\"Queued Jaggery\",\"storeId\":\"%1\",\"price\":40}").arg(store())
+                                  << "Queued Jaggery";
+        QTest::newRow("not JSON") << "{broken" << "Could not open product for editing: ";
+        QTest::newRow("a list") << "[1,2]" << "Could not open product for editing: ";
+    }
+    void failedProductEditOpensTheEditorDialog()
+    {
+        QFETCH(QString, payload);
+        QFETCH(QString, shown);
+        waitForIdlePull();
+        const qint64 id = PendingSyncOperationsDao(DatabaseService::database())
+                              .enqueue(dao::Columns()
+                                           .set("type", QStringLiteral("product_create"))
+                                           .set("entity_type", QStringLiteral("product"))
+                                           .set("payload_json", payload)
+                                           .set("status", QStringLiteral("failed"))
+                                           .set("error_message", QStringLiteral("Rejected: test")));
+        const auto drop = qScopeGuard([id] { PendingSyncOperationsDao(DatabaseService::database()).deleteById(id); });
+        // The editor and the notice are popups: searched in the whole scene.
+        WindowDriver scene{WindowDriver::Options{.wholeScene = true, .drawnOnly = true, .settleAfterClickMs = 150}};
+        scene.setWindow(window);
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/syncStatus")));
+        QVERIFY(drive.waitFor(QStringLiteral("syncStatusScreen"), 15000));
+        QQuickItem *edit = drive.waitFor(QStringLiteral("editButton"), 15000);
+        QVERIFY(edit);
+        QVERIFY(drive.click(edit));
+        const bool readable = !shown.startsWith(QStringLiteral("Could not"));
+        if (readable) {
+            QQuickItem *name = scene.waitFor(QStringLiteral("productName"), 15000);
+            QVERIFY(name);
+            QTRY_COMPARE(name->property("text").toString(), shown);
+            QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/syncStatus"));
+            QQuickItem *editor = scene.find(QStringLiteral("productEditorScreen"));
+            QVERIFY(editor);
+            QQuickItem *back = scene.findIn(editor, QStringLiteral("toolbarBack"));
+            QVERIFY(back);
+            QVERIFY(scene.click(back));
+            QTRY_VERIFY(!scene.find(QStringLiteral("productEditorScreen")));
+            QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/syncStatus"));
+        } else {
+            QVERIFY(scene.waitForText(shown, true, 10000));
+            QVERIFY(!scene.find(QStringLiteral("productEditorScreen")));
+            QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/syncStatus"));
+        }
+        Navigator::instance().pop();
+        QTRY_VERIFY(!scene.find(QStringLiteral("syncStatusScreen")));
     }
 
     // The link drops (the offline test fails too): a favourite set then is queued and the window shows

@@ -157,8 +157,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("lastMonthName");
         QTest::newRow("January") << at(2025, 1, 10) << QDate(2024, 12, 1) << QDate(2024, 12, 31) << "Dec";
         QTest::newRow("leap March") << at(2024, 3, 15) << QDate(2024, 2, 1) << QDate(2024, 2, 29) << "Feb";
-        QTest::newRow("31 March names March") << at(2024, 3, 31) << QDate(2024, 2, 1) << QDate(2024, 2, 29) << "Mar";
-        QTest::newRow("1 March names January") << at(2023, 3, 1) << QDate(2023, 2, 1) << QDate(2023, 2, 28) << "Jan";
+        QTest::newRow("31 March names February") << at(2024, 3, 31) << QDate(2024, 2, 1) << QDate(2024, 2, 29) << "Feb";
+        QTest::newRow("1 March names February") << at(2023, 3, 1) << QDate(2023, 2, 1) << QDate(2023, 2, 28) << "Feb";
     }
     void monthBoundaries()
     {

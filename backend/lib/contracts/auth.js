@@ -20,7 +20,8 @@ module.exports = {
     'POST /api/auth/validateOtp': {
         op: 'validateOtp',
         // The saved device token, the empty text when none is saved: always sent.
-        body: t.obj({ mobile, otp: t.text({ pattern: '^\\d{6}$' }), deviceToken: t.str },
+        // Any password text: a wrong one, of any length, is the server's refusal ("status": false), not a 422.
+        body: t.obj({ mobile, otp: t.str, deviceToken: t.str },
             { required: ['mobile', 'otp', 'deviceToken'], closed: true }),
         data: loginData,
     },

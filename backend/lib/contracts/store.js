@@ -33,12 +33,20 @@ const signUp = t.obj({
     isServiceProvider: flagText, logo: file, bannerImage: file,
 }, { required: ['name', 'categoryId', 'ownerId', 'isServiceProvider'], closed: true });
 
-const edit = t.obj({
+// Two forms share the route: the profile editor sends every field of the profile, the website's map
+// picker only the map position; either may add the two pictures.
+const editFields = {
     name: t.str, address: t.str, addressLat: numText, addressLng: numText, email: t.str, storeWebsite: t.str,
     description: t.str, categoryId: t.text({ pattern: '^[1-9]\\d*$' }), fssaiNumber: t.str, gstNumber: t.str,
     tax: numText, taxId: t.str, mapAddress: t.str, isServiceProvider: flagText, disableOrderSound: flagText,
-    enableGST: flagText, logo: file, bannerImage: file,
-}, { closed: true });
+    enableGST: flagText,
+};
+const pictures = { logo: file, bannerImage: file };
+const edit = t.anyOf(
+    t.obj({ ...editFields, ...pictures }, { required: Object.keys(editFields), closed: true }),
+    t.obj({ addressLat: numText, addressLng: numText, mapAddress: t.str, ...pictures },
+        { required: ['addressLat', 'addressLng', 'mapAddress'], closed: true }),
+);
 
 const promotional = t.obj({
     storeId: t.uuid, businessCardText: t.str, businessCardShareText: t.str, businessCardImage: t.anyOf(t.str, file),

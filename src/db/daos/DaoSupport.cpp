@@ -410,8 +410,6 @@ qint64 nextTemporaryId(AppDatabase &db, const char *table)
     // Below every temporary id ever given out: those in the table and the queue, those whose records
     // were pushed since (the id mappings: a screen may still show one) and those of records deleted
     // before they left (the floor the queue keeps), so an old temporary id never names a new record.
-    SyncIdMappingDao{db};
-    ensureTemporaryFloor(db);
     const QString sql =
         QStringLiteral("SELECT MIN(m) AS m FROM ("
                        "SELECT MIN(server_id) AS m FROM \"%1\" "
@@ -430,14 +428,13 @@ qint64 nextTemporaryId(AppDatabase &db, const char *table)
     return nextTempId(row ? row->optInt(QStringLiteral("m")) : std::nullopt);
 }
 
-void ensureTemporaryFloor(AppDatabase &db)
+const char *temporaryFloorSchemaSql()
 {
-    exec(db, "CREATE TABLE IF NOT EXISTS temporary_id_floor (id INTEGER PRIMARY KEY CHECK (id = 1), low INTEGER NOT NULL)");
+    return "CREATE TABLE IF NOT EXISTS temporary_id_floor (id INTEGER PRIMARY KEY CHECK (id = 1), low INTEGER NOT NULL)";
 }
 
 void lowerTemporaryFloor(AppDatabase &db, qint64 operationId)
 {
-    ensureTemporaryFloor(db);
     exec(db,
          "INSERT INTO temporary_id_floor (id, low) SELECT 1, m FROM (SELECT MIN(x) AS m FROM ("
          "SELECT temp_server_id AS x FROM pending_sync_operations WHERE id = ?1 "

@@ -153,8 +153,9 @@ qint64 nextTempId(std::optional<qint64> smallest);
 // (a low-water mark kept in the file), so no two offline creations ever share one. Asking twice
 // gives the same id until one is used.
 qint64 nextTemporaryId(AppDatabase &db, const char *table);
-// The low-water mark: created when missing; lowered to the temporary ids a queued operation names.
-void ensureTemporaryFloor(AppDatabase &db);
+// The low-water mark's table, made with the store file (AppDatabase's schema and its upgrade step); the mark
+// is lowered to the temporary ids a queued operation names.
+const char *temporaryFloorSchemaSql();
 void lowerTemporaryFloor(AppDatabase &db, qint64 operationId);
 
 // Before a row with a temporary id takes its server id: a copy of that server record that a pull wrote

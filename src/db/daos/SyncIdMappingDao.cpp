@@ -2,10 +2,12 @@
 
 using namespace dao;
 
-SyncIdMappingDao::SyncIdMappingDao(AppDatabase &db) : m_db(db)
+SyncIdMappingDao::SyncIdMappingDao(AppDatabase &db) : m_db(db) {}
+
+const char *SyncIdMappingDao::schemaSql()
 {
-    exec(m_db, "CREATE TABLE IF NOT EXISTS sync_id_mappings (kind TEXT NOT NULL, temp_id INTEGER NOT NULL, "
-               "server_id INTEGER NOT NULL, PRIMARY KEY (kind, temp_id))");
+    return "CREATE TABLE IF NOT EXISTS sync_id_mappings (kind TEXT NOT NULL, temp_id INTEGER NOT NULL, "
+           "server_id INTEGER NOT NULL, PRIMARY KEY (kind, temp_id))";
 }
 
 void SyncIdMappingDao::record(const QString &kind, qint64 tempId, qint64 serverId)

@@ -11,6 +11,8 @@ class SyncIdMappingDao
 {
 public:
     explicit SyncIdMappingDao(AppDatabase &db);
+    // The table, made with the store file (AppDatabase's schema and its upgrade step).
+    static const char *schemaSql();
 
     // `kind`: "product", "variant", "category", "unit", "price_category", "addon", "addon_category".
     void record(const QString &kind, qint64 tempId, qint64 serverId);

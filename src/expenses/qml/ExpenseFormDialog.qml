@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Kiravo
 
-// The expense form (add or edit): category picked or typed, amount, date and remark.
+// The expense form (add or edit): category picked from the list, amount, date and remark.
 Dialog {
     id: dialog
     objectName: "expenseFormDialog"
@@ -37,11 +37,14 @@ Dialog {
             spacing: 10
             Row {
                 width: parent.width; spacing: 8
+                // Chosen from the picker (or created there), never typed: the name and its id go together.
                 MyTextField { id: nameField; objectName: "expenseNameField"; width: parent.width - picker.width - 8
                     name: LocalString.tr("exp_cat", LocalString.revision); hintText: LocalString.tr("exp_cat_ent", LocalString.revision)
-                    isRequired: true; text: dialog.expense.expenseNameController
-                    onEdited: (t) => { dialog.expense.expenseNameController = t; dialog.expense.selectedCategoryId = 0 }
-                    validator: (t) => t.trim() === "" ? LocalString.tr("sel_cat", LocalString.revision) : "" }
+                    isRequired: true; readOnly: true; text: dialog.expense.expenseNameController
+                    validator: (t) => t.trim() === "" || !(dialog.expense.selectedCategoryId > 0)
+                                      ? LocalString.tr("exp_cat_ent", LocalString.revision) : ""
+                    MouseArea { objectName: "expenseNameTap"; anchors.fill: parent
+                        onClicked: categoryPicker.openOn(dialog.expense.selectedCategoryId) } }
                 Button { id: picker; objectName: "categoryPickerButton"; text: LocalString.tr("sel_cat", LocalString.revision)
                     onClicked: categoryPicker.openOn(dialog.expense.selectedCategoryId) }
             }
@@ -126,5 +129,7 @@ Dialog {
             CustomButtons { label: LocalString.tr("submit", LocalString.revision); anchors.horizontalCenter: parent.horizontalCenter
                 onTapped: if (newName.text.trim() !== "" && newName.validate()) { dialog.expense.submitCategory(newName.text.trim()); newCategory.close() } }
         }
+        // Back to the list, where the new category is chosen.
+        onClosed: categoryPicker.openOn(dialog.expense.selectedCategoryId)
     }
 }

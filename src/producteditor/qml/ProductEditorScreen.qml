@@ -14,6 +14,9 @@ Rectangle {
     property var args: null
     // Shown inside another dialog (the bill review): closing ends with `finished` instead of leaving the route.
     property bool embedded: false
+    // The arguments of an embedded editor (the route's arguments otherwise).
+    property var embeddedArgs: null
+    property real panelWidthShare: 0.44
     property bool wasSaved: false
     readonly property alias savedProductId: editorForm.savedProductId
     readonly property alias savedProductName: editorForm.savedProductName
@@ -36,7 +39,7 @@ Rectangle {
     StockSectionForm { id: stockForm; inv: editorForm.inventory }
 
     Component.onCompleted: {
-        args = embedded ? null : Navigator.arguments
+        args = embedded ? embeddedArgs : Navigator.arguments
         editorForm.open(args)
         nameField.focusField()
     }
@@ -59,7 +62,7 @@ Rectangle {
     Rectangle {
         id: panel
         objectName: "productEditorPanel"
-        width: root.width >= 600 ? root.width * 0.44 : root.width
+        width: root.width >= 600 ? root.width * root.panelWidthShare : root.width
         height: root.width >= 600 ? root.height * 0.95 : root.height
         anchors.centerIn: parent
         radius: root.width >= 600 ? 14 : 0
@@ -73,6 +76,8 @@ Rectangle {
                 Layout.fillWidth: true
                 title: editorForm.title
                 showNetworkSpeed: false
+                // leave() closes the page or, embedded, the dialog: the arrow pops nothing itself.
+                popsOnBack: false
                 onBackRequested: root.leave()
             }
             Flickable {

@@ -33,10 +33,33 @@ Rectangle {
         }
     }
 
+    // Run as root the in-app view has no Chromium sandbox: said on the screen, never silently.
+    Rectangle {
+        id: sandboxNotice
+        objectName: "webViewSandboxNotice"
+        visible: !!root.controller && root.controller.inApp && root.controller.withoutSandbox
+        anchors.top: toolbar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: visible ? noticeText.implicitHeight + 12 : 0
+        color: "#FFF3CD"
+        Text {
+            id: noticeText
+            objectName: "webViewSandboxNoticeText"
+            textFormat: Text.PlainText
+            anchors.verticalCenter: parent.verticalCenter
+            x: 12
+            width: parent.width - 24
+            wrapMode: Text.WordWrap
+            color: "#664D03"
+            text: LocalString.tr("webview_no_sandbox", LocalString.revision)
+        }
+    }
+
     Loader {
         id: inAppView
         objectName: "inAppWebView"
-        anchors.top: toolbar.bottom
+        anchors.top: sandboxNotice.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

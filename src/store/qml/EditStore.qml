@@ -133,11 +133,7 @@ Page {
                         CustomButtons {
                             objectName: "saveButton"
                             label: screen.t("submit")
-                            MouseArea {
-                                width: parent.width; height: parent.height
-                                onClicked: parent.tapped()
-                                onPressAndHold: screen.openBulkDelete()
-                            }
+                            onLongPressed: screen.openBulkDelete()
                             onTapped: {
                                 if (!Utils.checkForPermission("store", "edit")) { Utils.showToast(screen.t("perm_deny")); return }
                                 screen.errors = screen.store.validateEditForm()

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Kiravo
 
 // The body shared by the sync sheet and the sync screen: the three tiles, "Sync Pending" and "Retry
 // Failed", and the lists of pending and failed operations. The tiles follow the controller's live
@@ -12,8 +13,23 @@ ColumnLayout {
     property var controller: null
     property bool compact: true
     signal refreshRequested()
-    // A failed product creation to correct in the product editor (the operation map).
-    signal editRequested(var operation)
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
+    // "Edit" of a failed product creation: the product editor in a dialog over this view, on the queued
+    // payload (read as a JSON object, {} when none); a payload that cannot be read is reported instead.
+    function editFailedProduct(operation) {
+        let payload
+        try {
+            const raw = operation.payload
+            payload = raw === undefined || raw === null || raw === "" ? {} : (typeof raw === "string" ? JSON.parse(raw) : raw)
+            if (payload === null || typeof payload !== "object" || Array.isArray(payload))
+                throw new Error(t("sync_payload_not_object"))
+        } catch (e) {
+            banner.show(t("Error"), t("Could not open product for editing: ") + (e && e.message ? e.message : String(e)), false)
+            return
+        }
+        productEditorDialog.editorArgs = { syncPayload: JSON.stringify(payload), pendingOperationId: operation.id }
+        productEditorDialog.open()
+    }
     readonly property bool processing: controller ? controller.isProcessing : false
     spacing: compact ? 8 : 12
 
@@ -64,7 +80,7 @@ ColumnLayout {
         delegate: SyncOperationTile {
             Layout.fillWidth: true; compact: root.compact; operation: modelData; isFailed: true
             canEdit: modelData.canEdit; canDelete: true
-            onEditClicked: root.editRequested(modelData)
+            onEditClicked: root.editFailedProduct(modelData)
             onDeleteClicked: { confirm.operationId = modelData.id; confirm.open() }
             onSendAgainClicked: {
                 if (root.controller && root.controller.sendAgain(modelData.id)) {
@@ -106,6 +122,31 @@ ColumnLayout {
                 banner.show("Removed", "Failed operation removed from sync queue.", true)
             }
         }
+    }
+
+    // The product editor over the view, 40 % of the window wide and 95 % high; closing it reloads the lists.
+    Popup {
+        id: productEditorDialog
+        objectName: "failedProductEditorDialog"
+        property var editorArgs: null
+        parent: Overlay.overlay
+        x: 0; y: 0
+        width: parent ? parent.width : 1000
+        height: parent ? parent.height : 800
+        modal: true
+        padding: 0
+        closePolicy: Popup.NoAutoClose
+        background: Item {}
+        contentItem: Loader {
+            active: productEditorDialog.visible
+            sourceComponent: ProductEditorScreen {
+                embedded: true
+                embeddedArgs: productEditorDialog.editorArgs
+                panelWidthShare: 0.40
+                onFinished: productEditorDialog.close()
+            }
+        }
+        onClosed: root.refreshRequested()
     }
 
     Popup {

@@ -13,9 +13,6 @@ Rectangle {
     property var pendingOperations: []
     property var failedOperations: []
     property bool loading: true
-    signal editRequested(var operation)
-    // "Edit" of a failed product creation opens the product editor on its queued payload.
-    onEditRequested: (operation) => Navigator.toNamed("/addProduct", { syncPayload: operation.payload, pendingOperationId: operation.id })
 
     function loadData() {
         loading = true
@@ -55,7 +52,6 @@ Rectangle {
                 controller: root.controller
                 compact: false
                 onRefreshRequested: root.loadData()
-                onEditRequested: (operation) => root.editRequested(operation)
             }
         }
     }

@@ -12,12 +12,6 @@ Popup {
     property var pendingOperations: []
     property var failedOperations: []
     property bool loading: true
-    signal editRequested(var operation)
-    // "Edit" of a failed product creation opens the product editor on its queued payload.
-    onEditRequested: (operation) => {
-        close()
-        Navigator.toNamed("/addProduct", { syncPayload: operation.payload, pendingOperationId: operation.id })
-    }
     parent: Overlay.overlay
     modal: true
     width: 380
@@ -61,7 +55,6 @@ Popup {
                 controller: root.controller
                 compact: true
                 onRefreshRequested: root.loadLists()
-                onEditRequested: (operation) => root.editRequested(operation)
             }
         }
         Button { objectName: "closeSheet"; Layout.alignment: Qt.AlignRight; flat: true; text: LocalString.tr("close", LocalString.revision); onClicked: root.close() }

@@ -47,6 +47,9 @@ ToolBar {
         : ({ connecting: "Connecting...", connected: "Socket Connected",
              disconnected: "Socket Disconnected. Tap to retry.", failed: "Connection Failed. Tap to retry." })[socketStatus] || ""
 
+    // The back arrow leaves the page itself; false: only backRequested (the page decides, as an editor
+    // shown inside a dialog does).
+    property bool popsOnBack: true
     signal backRequested()
     signal speedCheckRequested()
     signal socketRetryRequested()
@@ -87,7 +90,8 @@ ToolBar {
     }
     function goBack() {
         backRequested()
-        Navigator.pop()
+        if (popsOnBack)
+            Navigator.pop()
     }
     function _measure() {
         speedCheckRequested()
