@@ -813,8 +813,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4812));
-        QCOMPARE(allKeys().size(), 4812);
+        QCOMPARE(std::size(kAllKeys), size_t(4813));
+        QCOMPARE(allKeys().size(), 4813);
     }
 
     void membership_data()
@@ -822,9 +822,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4811;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4806;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4059;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4812;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4807;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4060;
     }
     void membership()
     {
@@ -848,7 +848,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4055);
+        QCOMPARE(shared, 4056);
     }
 
     void fixedTexts_data()
