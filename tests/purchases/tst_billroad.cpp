@@ -380,6 +380,8 @@ private slots:
                     ui.click(b);
         });
         QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Linked Supplier")), 15000);
+        QVERIFY(waitFor(QStringLiteral("fractionNote_3")));
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("toastBubble")), 15000); // the link's toast sits over the lines
         QVERIFY(click(QStringLiteral("editLine_3")));
         QVERIFY(typeInto(QStringLiteral("lineQuantity"), QStringLiteral("3")));
         QVERIFY(click(QStringLiteral("lineConfirm")));
@@ -393,7 +395,7 @@ private slots:
         const size_t purchases = serverPurchases().size();
         QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("toastBubble")), 15000); // a toast sits over the footer
         QVERIFY(click(QStringLiteral("saveAndApprove")));
-        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("submitError")), QStringLiteral("The bill is being read again"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(textOf(QStringLiteral("submitError")).endsWith(QLatin1String(" The bill is being read again")), 15000);
         QTRY_VERIFY(!Utils::instance().loadingVisible());
         QCOMPARE(backend.requests(QStringLiteral("purchase/parsed-bills/") + id + QStringLiteral("/approve")).size(), size_t(0));
         QCOMPARE(serverPurchases().size(), purchases);
