@@ -171,7 +171,7 @@ private Q_SLOTS:
                                                       "Add Other Charge", "Attach Bills", "SAVE PURCHASE"};
         // The chosen supplier's card: what the store owes it.
         QTest::newRow("purchase supplier") << "purchaseSupplier" << QStringLiteral("purchaseCreateScreen")
-                                           << QStringList{"देना है"} << QStringList{"To Paid", "To Collect"};
+                                           << QStringList{"देना है", "फ़ोन: 9988776655"} << QStringList{"To Paid", "To Collect", "Phone: "};
         QTest::newRow("appointments") << "appointments" << QStringLiteral("myAppointmentsScreen") << QStringList{} << QStringList{};
         QTest::newRow("promotions") << "promotions" << QStringLiteral("promoHomeScreen") << QStringList{} << QStringList{};
         QTest::newRow("expenses") << "expenses" << QStringLiteral("expenseHomeScreen") << QStringList{} << QStringList{};

@@ -726,7 +726,7 @@ const char *const kAllKeys[] = {
     KIRAVO_BACKOFFICE_TEXTS
     // the purchase discount's range, the purchase popup, invoice remark and delete error, "Sync Required", a supplier's due
     "purchase_disc_range", "purchase_popup_message", "purchase_remark", "purchase_delete_error", "sync_required_title",
-    "sync_required_body", "sync_later", "sync_now", "sup_to_paid",
+    "sync_required_body", "sync_later", "sync_now", "sup_to_paid", "sup_phone",
     // the GRN list's mode filter
     "mcode_STRICT",
     // the table writes and the merge selection
@@ -811,8 +811,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4808));
-        QCOMPARE(allKeys().size(), 4808);
+        QCOMPARE(std::size(kAllKeys), size_t(4809));
+        QCOMPARE(allKeys().size(), 4809);
     }
 
     void membership_data()
@@ -820,9 +820,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4807;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4802;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4055;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4808;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4803;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4056;
     }
     void membership()
     {
@@ -846,7 +846,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4051);
+        QCOMPARE(shared, 4052);
     }
 
     void fixedTexts_data()

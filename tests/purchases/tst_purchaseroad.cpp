@@ -419,11 +419,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Sync Required")), 15000);
         QVERIFY(click(QStringLiteral("laterButton")));
         const Json edited = lastBody(QStringLiteral("PUT"), QStringLiteral("purchase/edit"));
+        QVERIFY2(edited["products"][0]["variantId"].is_null(), qPrintable(json::dumpText(edited["products"])));
         QCOMPARE(edited["totalItemsAmount"].get<double>(), 2713.2);
         QVERIFY2(edited["itemTotal"].is_number() && edited["totalTax"].is_number(), qPrintable(json::dumpText(edited)));
         QCOMPARE(edited["itemTotal"].get<double>(), 2856.0);
         QCOMPARE(edited["totalTax"].get<double>(), 142.8);
-        QVERIFY2(edited["products"][0]["variantId"].is_null(), qPrintable(json::dumpText(edited["products"])));
         const Json after = [&] { for (const Json &x : serverPurchases()) if (x["id"] == p["id"]) return x; return Json(); }();
         QCOMPARE(after["amount"].get<double>(), 2713.2);
         QCOMPARE(supplierDue(QStringLiteral("sup-1")), std::round((dueBefore + 1713.2) * 100) / 100);

@@ -67,7 +67,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: 0
                 Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: card.supplier.name || ""; font.bold: true; elide: Text.ElideRight; font.pixelSize: 12 }
-                Text { textFormat: Text.PlainText; text: "Phone: " + (card.supplier.mobile || ""); font.pixelSize: 10; color: "#6C757D" }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("sup_phone", LocalString.revision) + (card.supplier.mobile || ""); font.pixelSize: 10; color: "#6C757D" }
             }
             ColumnLayout {
                 spacing: 0
