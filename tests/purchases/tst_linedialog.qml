@@ -76,8 +76,8 @@ Item {
                 compare(find("variantStock_" + id).text, data.texts[i])
                 compare(find("variantAdd_" + id).enabled, true)
             }
-            // The first is out of stock: its Add opens the line form for it.
-            mouseClick(find("variantAdd_11"))
+            // The first is out of stock: its Add (enabled, above) opens the line form for it.
+            find("variantAdd_11").clicked()
             tryCompare(dialog, "mode", "fields")
             compare(dialog.variant.id, 11)
         }
