@@ -26,6 +26,7 @@
 #include <QLocale>
 #include <QMetaMethod>
 #include <QPainter>
+#include <QPdfDocument>
 #include <QPdfWriter>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -406,6 +407,19 @@ private slots:
         const QString id = QString::number(p["id"].get<qint64>());
         QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("purchaseAmount_") + id, 500), 15000);
         QTRY_COMPARE(textOf(QStringLiteral("purchaseAmount_") + id), QStringLiteral("₹2713.20"));
+
+        // Shared from its card, the invoice prints that amount as its grand total (the sub total is ₹2856.00).
+        const qsizetype shared = opened.size();
+        QVERIFY(click(QStringLiteral("purchaseCard_") + id));
+        QVERIFY(click(QStringLiteral("purchaseShare")));
+        QTRY_VERIFY(opened.size() > shared);
+        {
+            QPdfDocument doc;
+            QCOMPARE(doc.load(opened.last().toLocalFile()), QPdfDocument::Error::None);
+            const QString all = doc.getAllText(0).text();
+            QVERIFY2(all.contains(QLatin1String("GRAND TOTAL:")) && all.contains(QStringLiteral("₹2713.20")), qPrintable(all));
+        }
+        QTRY_VERIFY(!ui.find(QStringLiteral("purchaseShare"))); // the share closes the popup
 
         // Edited and saved unchanged: the same amount, the due stays.
         const size_t puts = sent(QStringLiteral("PUT"), QStringLiteral("purchase/edit"));
