@@ -806,8 +806,6 @@ Json ParsedBillEditor::approvalBody() const
     p.supplierId = supplierId();
     p.discountValue = std::nullopt;
     p.attachment = std::nullopt;
-    p.itemTotal = std::nullopt;
-    p.totalTax = std::nullopt;
     p.remark = m_purchase->remarkController();
     const QString original = m_purchase->originalInvoiceNumberController();
     const QString po = m_purchase->purchaseInvoiceNumberController();
@@ -876,9 +874,16 @@ QCoro::Task<> ParsedBillEditor::saveAndApprove()
     Utils::showLoading();
     bool ok = false;
     try {
-        co_await m_ai->updateParsedBill(m_bill.id, updateBody());
+        const bool updated = co_await m_ai->updateParsedBill(m_bill.id, updateBody());
         if (!self) {
             Utils::hideLoading();
+            co_return;
+        }
+        if (!updated) {
+            // The bill's edits were refused: nothing is approved from a bill the server did not take.
+            Utils::hideLoading();
+            setSubmitError(m_ai->updateError());
+            setIsSubmitting(false);
             co_return;
         }
         ok = co_await m_ai->approveAndCreatePurchase(m_bill.id, approvalBody());

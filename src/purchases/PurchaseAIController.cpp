@@ -41,6 +41,15 @@ std::optional<QString> PurchaseAIController::storeId() const
     return id;
 }
 
+namespace {
+// The server's message, or the fallback's text when it sent none or an empty one (never an empty toast).
+QString messageOr(const BaseResponse &r, const char *fallback)
+{
+    const QString m = r.message.value_or(QString()).trimmed();
+    return m.isEmpty() ? localText(fallback) : m;
+}
+} // namespace
+
 QString PurchaseAIController::friendlyError(const QString &error, const QString &fallback)
 {
     const QString e = error.toLower();
@@ -123,10 +132,10 @@ QCoro::Task<> PurchaseAIController::fetchParsedBills(bool isRefresh)
         } else if (!more) {
             m_bills.clear();
             Q_EMIT parsedBillsChanged();
-            toast(r.message.value_or(localText("pai_fetch_failed")));
+            toast(messageOr(r, "pai_fetch_failed"));
         } else {
             setCurrentPage(page - 1);
-            toast(r.message.value_or(localText("pai_fetch_failed")));
+            toast(messageOr(r, "pai_fetch_failed"));
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error fetching parsed bills:" << e.what();
@@ -210,9 +219,9 @@ void PurchaseAIController::deleteBill(const QString &id)
                 Q_EMIT self->parsedBillsChanged();
                 if (self->selectedBill().value(QStringLiteral("id")).toString() == id)
                     self->setSelectedBill({});
-                toast(r.message.value_or(localText("pai_bill_deleted")));
+                toast(messageOr(r, "pai_bill_deleted"));
             } else {
-                toast(r.message.value_or(localText("pai_delete_failed")));
+                toast(messageOr(r, "pai_delete_failed"));
             }
         } catch (const std::exception &e) {
             toast(friendlyError(QString::fromUtf8(e.what()), localText("pai_delete_unable")));
@@ -240,7 +249,7 @@ void PurchaseAIController::retryProcessing(const QString &id)
                 if (self)
                     self->detachFetch(true);
             } else {
-                toast(r.message.value_or(localText("pai_retry_failed")));
+                toast(messageOr(r, "pai_retry_failed"));
             }
         } catch (const std::exception &e) {
             toast(friendlyError(QString::fromUtf8(e.what()), localText("pai_retry_unable")));
@@ -276,11 +285,14 @@ void PurchaseAIController::replaceBill(const ParsedBill &bill)
 QCoro::Task<bool> PurchaseAIController::updateParsedBill(QString id, Json changes)
 {
     QPointer<PurchaseAIController> self(this);
+    m_updateError.clear();
     const auto store = storeId();
     if (!store) {
-        toast(localText("pai_store_id_not_found"));
+        m_updateError = localText("pai_store_id_not_found");
+        toast(m_updateError);
         co_return false;
     }
+    QString error;
     try {
         const BaseResponse r = co_await m_repo.updateParsedBill(id, *store, changes);
         if (!self)
@@ -289,10 +301,15 @@ QCoro::Task<bool> PurchaseAIController::updateParsedBill(QString id, Json change
             self->replaceBill(ParsedBill::fromJson(r.data));
             co_return true;
         }
-        toast(r.message.value_or(localText("pai_update_failed")));
+        const QString message = r.message.value_or(QString()).trimmed();
+        error = message.isEmpty() ? localText("pai_update_failed") : message;
     } catch (const std::exception &e) {
-        toast(friendlyError(QString::fromUtf8(e.what()), localText("pai_save_unable")));
+        error = friendlyError(QString::fromUtf8(e.what()), localText("pai_save_unable"));
     }
+    if (!self)
+        co_return false;
+    m_updateError = error;
+    toast(error);
     co_return false;
 }
 
@@ -388,7 +405,7 @@ QCoro::Task<> PurchaseAIController::uploadSelectedFiles()
                 co_return;
             self->detachFetch(true);
         } else {
-            toast(r.message.value_or(localText("pai_upload_failed")));
+            toast(messageOr(r, "pai_upload_failed"));
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error uploading files:" << e.what();

@@ -60,7 +60,9 @@ public:
     Q_INVOKABLE void deleteBill(const QString &id);
     Q_INVOKABLE void retryProcessing(const QString &id);
     void updateBillStatus(const QString &id, const QString &wire);
+    // False when the store is unknown, the server refuses or the request fails; updateError() then says why.
     QCoro::Task<bool> updateParsedBill(QString id, Json changes);
+    QString updateError() const { return m_updateError; }
     QCoro::Task<bool> approveAndCreatePurchase(QString id, Json purchase);
 
     // Picked files by their local paths or file URLs: PDFs by extension, every other file an image.
@@ -105,4 +107,5 @@ private:
     QTimer m_searchDebounce;
     quint64 m_generation = 0;
     ParsedBillEditor *m_editor = nullptr;
+    QString m_updateError;
 };

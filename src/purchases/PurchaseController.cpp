@@ -464,7 +464,8 @@ QCoro::Task<> PurchaseController::fetchPurchaseAndFillControllers(PurchaseData p
         PurchaseProduct l;
         l.productName = i.productName.value_or(QString());
         l.productId = i.productId;
-        l.variantId = i.variantId;
+        // A stored line without a variant reads 0: it goes back as null, as it came.
+        l.variantId = i.variantId > 0 ? std::optional<qint64>(i.variantId) : std::nullopt;
         l.purchasePrice = i.purchasePrice ? *i.purchasePrice : i.mrp.value_or(0);
         l.quantity = i.quantity;
         l.taxRate = rateText(i.taxRate);

@@ -175,6 +175,10 @@ public:
     const QList<purchase::request::OtherCharge> &charges() const { return m_otherCharges; }
     purchase::request::PurchasePayload createPayload(const QString &storeId) const;
     purchase::request::PurchasePayload editPayload(const QString &storeId) const;
+    // The grand total shown, sent by create, edit and bill approval alike as the purchase's amount.
+    double billTotal() const;
+    // "itemTotal" and "totalTax" of a body: the item total without tax and the tax as typed or computed.
+    void setItemAndTax(purchase::request::PurchasePayload &b) const;
     // Reads a whole-number quantity above 0; none otherwise.
     static std::optional<int> wholeQuantity(const QString &text);
     static double decimal(const QString &text);

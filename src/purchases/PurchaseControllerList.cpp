@@ -171,18 +171,22 @@ QCoro::Task<> PurchaseController::removePurchase(QString id)
     QPointer<PurchaseController> self(this);
     Utils::showLoading();
     BaseResponse r;
+    QString error;
     try {
         r = co_await m_repo.deletePurchase(id);
     } catch (const std::exception &e) {
-        // A refusal the client cannot read (its message is no text): refused all the same.
+        // A refusal the client cannot read (its message is no text): refused all the same, with its description.
         qWarning().noquote() << "[Purchase] The delete's answer cannot be read:" << e.what();
+        error = QString::fromUtf8(e.what()).trimmed();
         r = BaseResponse();
         r.status = false;
     }
     Utils::hideLoading();
     if (!self)
         co_return;
-    if (r.ok()) {
+    if (!error.isEmpty()) {
+        toast(LocalString::instance().text(QStringLiteral("purchase_delete_error")) + error);
+    } else if (r.ok()) {
         toast(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Purchase deleted successfully") : *r.message);
         detach(self->fetchPurchases(true));
     } else {
@@ -212,7 +216,8 @@ QString PurchaseController::popupMessage() const
     const QString name = s.value("name").toString().isEmpty() ? QStringLiteral("NA") : s.value("name").toString();
     const QString inv = p.value("purchaseInvoiceNumber").toString();
     const double amount = p.value("amount").toDouble();
-    return QStringLiteral("The purchase from \"%1\" (Inv: %2) of ₹%3 has been successfully Created.")
+    return LocalString::instance()
+        .text(QStringLiteral("purchase_popup_message"))
         .arg(name, inv, QLocale(QLocale::English, QLocale::UnitedStates).toString(amount, 'f', 2));
 }
 

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QUrl>
+#include <cmath>
 #include <utility>
 
 using namespace purchase;
@@ -28,7 +29,7 @@ PurchasePayload PurchaseController::createPayload(const QString &storeId) const
 {
     PurchasePayload b;
     b.supplierId = selectedSupplierId();
-    b.itemsAmount = decimal(itemTotalController());
+    b.itemsAmount = billTotal();
     b.totalTaxAmount = decimal(totalTaxController());
     b.amountPaid = decimal(amountPaidController());
     b.totalItems = int(m_products.size());
@@ -44,19 +45,30 @@ PurchasePayload PurchaseController::createPayload(const QString &storeId) const
     b.purchaseInvoiceNumber = purchaseInvoiceNumberController().trimmed();
     b.attachment = nonEmpty(attachmentUrl());
     b.storeId = storeId;
+    setItemAndTax(b);
+    return b;
+}
+
+double PurchaseController::billTotal() const
+{
+    // The grand total the form shows (two decimals): the one amount every sender books.
+    return std::round(decimal(totalAmountController()) * 100) / 100;
+}
+
+void PurchaseController::setItemAndTax(PurchasePayload &b) const
+{
     bool ok = false;
     const double it = itemTotalController().trimmed().toDouble(&ok);
     b.itemTotal = ok ? std::optional<double>(it) : std::nullopt;
     const double tt = totalTaxController().trimmed().toDouble(&ok);
     b.totalTax = ok ? std::optional<double>(tt) : std::nullopt;
-    return b;
 }
 
 PurchasePayload PurchaseController::editPayload(const QString &storeId) const
 {
     PurchasePayload b;
     b.supplierId = selectedSupplierId();
-    b.itemsAmount = decimal(totalAmountController());
+    b.itemsAmount = billTotal();
     b.totalTaxAmount = decimal(totalTaxController());
     b.amountPaid = decimal(amountPaidController());
     b.totalItems = int(m_products.size());
@@ -72,6 +84,7 @@ PurchasePayload PurchaseController::editPayload(const QString &storeId) const
     b.purchaseInvoiceNumber = nonEmpty(purchaseInvoiceNumberController());
     b.attachment = nonEmpty(attachmentUrl());
     b.storeId = storeId;
+    setItemAndTax(b);
     return b;
 }
 

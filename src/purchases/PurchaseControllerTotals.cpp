@@ -1,5 +1,6 @@
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseControllerSupport.h"
+#include "i18n/LocalString.h"
 
 #include "core/Preferences.h"
 
@@ -87,16 +88,17 @@ void PurchaseController::handleDiscount()
 QString PurchaseController::applyDiscount(const QString &text, const QString &type)
 {
     const QString t = text.trimmed();
+    auto refusal = [](const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); };
     if (t.isEmpty())
-        return QStringLiteral("Please enter discount");
+        return refusal("ent_disc");
     bool ok = false;
     const double v = t.toDouble(&ok);
     if (!ok || !std::isfinite(v))
-        return QStringLiteral("Please enter valid discount");
+        return refusal("ent_valid_disc");
     const double base = decimal(itemTotalController());
     const double money = type == QLatin1String("percentage") ? v / 100 * base : v;
     if (v < 0 || money > base + 1e-9 || (type == QLatin1String("percentage") && v > 100))
-        return QStringLiteral("Discount must be between 0 and the item total");
+        return refusal("purchase_disc_range");
     setDiscountController(t);
     setDiscountValue(v);
     setDiscountType(type);

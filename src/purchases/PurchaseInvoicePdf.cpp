@@ -262,7 +262,7 @@ QString PurchaseController::writeInvoicePdf(const PurchaseData &pd, const QStrin
     }
     y = top;
     if (pd.remark && !pd.remark->isEmpty())
-        y += text(QStringLiteral("Remark: ") + *pd.remark, face(10, false, true), left, leftW) + 8;
+        y += text(LocalString::instance().text(QStringLiteral("purchase_remark")) + *pd.remark, face(10, false, true), left, leftW) + 8;
     if (!pd.otherCharges.isEmpty()) {
         y += text(QStringLiteral("Other Charges:"), face(10, true), left, leftW);
         for (const auto &c : pd.otherCharges)

@@ -6,38 +6,17 @@
 #include "contacts/ContactsBook.h"
 #include "purchases/PurchaseAIController.h"
 #include "purchases/PurchaseController.h"
-#include "ui/Utils.h"
 
 #include <QQmlEngine>
 
 namespace {
 QUrl screen(const char *file) { return QUrl(QString::fromUtf8("qrc:/Kiravo/purchases/qml/") + QLatin1String(file)); }
-
-// The entry opens for a user who may add or edit purchases; anyone else sees the permission page.
-class PurchaseEntryGuard : public RouteGuard
-{
-public:
-    std::optional<QString> redirect(const QString &) override
-    {
-        if (Utils::checkForPermission(QStringLiteral("purchase"), QStringLiteral("add"))
-            || Utils::checkForPermission(QStringLiteral("purchase"), QStringLiteral("edit")))
-            return std::nullopt;
-        return Navigator::kPermissionDenied;
-    }
-};
 } // namespace
 
 void modules::purchases::compose(Assembly &a)
 {
-    a.addRoutes("purchases", PurchaseRoutes::routes());
     a.addShellPage("purchases", QStringLiteral("PurchaseHomeScreen"), screen("PurchaseHomeScreen.qml"));
     a.addShellPage("purchases", QStringLiteral("PurchaseAIScreen"), screen("PurchaseAIScreen.qml"));
-}
-
-std::vector<RouteEntry> PurchaseRoutes::routes()
-{
-    return {{kPurchaseCreate, screen("PurchaseCreatePage.qml"), [] { purchaseController(); },
-             {std::make_shared<PurchaseEntryGuard>()}}};
 }
 
 PurchaseController *PurchaseRoutes::purchaseController()

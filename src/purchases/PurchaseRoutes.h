@@ -1,11 +1,8 @@
 #pragma once
-// The purchase pages and the screens' access to the one purchase controller.
-
-#include "core/Navigator.h"
+// The purchase shell pages and the screens' access to the one purchase controller.
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
-#include <vector>
 
 class PurchaseController;
 class PurchaseAIController;
@@ -13,8 +10,6 @@ class PurchaseAIController;
 class PurchaseRoutes
 {
 public:
-    static inline const QString kPurchaseCreate = QStringLiteral("/purchaseCreateScreen");
-    static std::vector<RouteEntry> routes();
     // The one instance, registered (permanently) on first use; the registry keeps one already there.
     static PurchaseController *purchaseController();
     // The bill reader's one instance, registered (permanently) on first use with the supplier and purchase

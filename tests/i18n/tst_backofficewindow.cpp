@@ -2,7 +2,7 @@
 // signs in by typing, chooses Hindi on the Language page, and opens each screen as a user does (the side
 // menu, the tabs, the create buttons). Each screen shows its Hindi texts and none of its English ones:
 // the Discount Center's offers, coupons and simulator tabs and its offer and coupon forms, the purchase
-// list and the purchase form; and, as guards, the appointments, poster and expense pages. Besides the texts
+// list, the purchase form, its chosen supplier's card and "Sync Required" after the save; and, as guards, the appointments, poster and expense pages. Besides the texts
 // named per screen, no word of the English table shows that no Hindi text has (the store's names aside).
 
 #include "EnglishWords.h"
@@ -104,6 +104,25 @@ class BackOfficeWindowTest : public QObject
                    && drive.waitFor(QStringLiteral("createPurchaseButton"), 20000);
         if (step == QLatin1String("purchaseForm"))
             return drive.click(QStringLiteral("createPurchaseButton")) && drive.waitFor(QStringLiteral("purchaseCreateScreen"));
+        if (step == QLatin1String("purchaseSupplier"))
+            return drive.typeInto(QStringLiteral("supplierSearch"), QStringLiteral("Fresh"), false)
+                   && drive.click(QStringLiteral("suggestionCard")) && drive.waitFor(QStringLiteral("chosenSupplierCard"));
+        if (step == QLatin1String("purchaseSaved")) {
+            // a line of 2 × ₹100, nothing paid, saved: the list asks for a sync
+            const WindowDriver::Typing plain{.enter = false, .clearFirst = true};
+            return drive.typeInto(QStringLiteral("purchaseProductSearch"), QStringLiteral("Basmati"), plain)
+                   && drive.click(QStringLiteral("purchaseProductResult_4"))
+                   && drive.typeInto(QStringLiteral("lineQuantity"), QStringLiteral("2"), plain)
+                   && drive.typeInto(QStringLiteral("linePrice"), QStringLiteral("100"), plain)
+                   && drive.click(QStringLiteral("lineConfirm")) && drive.waitFor(QStringLiteral("purchaseLine_0"))
+                   && drive.typeInto(QStringLiteral("amountPaidField"), QStringLiteral("0"), plain)
+                   && QTest::qWaitFor([&] { return !drive.find(QStringLiteral("toastBubble")); }, 15000)
+                   && drive.click(QStringLiteral("savePurchase")) && drive.waitFor(QStringLiteral("laterButton"), 20000);
+        }
+        if (step == QLatin1String("appointments") && drive.find(QStringLiteral("laterButton"))
+            && (!drive.click(QStringLiteral("laterButton"))
+                || !QTest::qWaitFor([&] { return !drive.find(QStringLiteral("laterButton")); }, 10000)))
+            return false;
         if (step == QLatin1String("appointments") || step == QLatin1String("promotions") || step == QLatin1String("expenses")) {
             // the purchase form (a dialog over the menu) closed first
             if (drive.find(QStringLiteral("purchaseEntryClose"))
@@ -166,6 +185,13 @@ private Q_SLOTS:
                                        << QStringList{"खरीद बनाएं", "तिथि", "बिल नंबर", "अन्य शुल्क", "कुल योग:", "खरीद सहेजें"}
                                        << QStringList{"Create Purchase", "Invoice Number", "Other Charges", "Grand Total:",
                                                       "Add Other Charge", "Attach Bills", "SAVE PURCHASE"};
+        // The chosen supplier's card: what the store owes it.
+        QTest::newRow("purchase supplier") << "purchaseSupplier" << QStringLiteral("purchaseCreateScreen")
+                                           << QStringList{"देना है", "फ़ोन: 9988776655"} << QStringList{"To Paid", "To Collect", "Phone: "};
+        // Saved: "Sync Required" over the list.
+        QTest::newRow("purchase saved") << "purchaseSaved" << QStringLiteral("purchaseHomeScreen")
+                                        << QStringList{"सिंक ज़रूरी है", "बाद में", "अभी सिंक करें"}
+                                        << QStringList{"Sync Required", "Later", "Sync Now", "You need to sync"};
         QTest::newRow("appointments") << "appointments" << QStringLiteral("myAppointmentsScreen") << QStringList{} << QStringList{};
         QTest::newRow("promotions") << "promotions" << QStringLiteral("promoHomeScreen") << QStringList{} << QStringList{};
         QTest::newRow("expenses") << "expenses" << QStringLiteral("expenseHomeScreen") << QStringList{} << QStringList{};

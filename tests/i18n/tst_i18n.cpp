@@ -724,6 +724,9 @@ const char *const kAllKeys[] = {
     "SAVE PURCHASE", "EDIT PURCHASE", "NOT IN", "Error generating PDF: ", "Error generating PDF: the file could not be written", \
     "Invoice saved at: ", "Purchase Invoice saved and opened successfully",
     KIRAVO_BACKOFFICE_TEXTS
+    // the purchase discount's range, the purchase popup, invoice remark and delete error, "Sync Required", a supplier's due
+    "purchase_disc_range", "purchase_popup_message", "purchase_remark", "purchase_delete_error", "sync_required_title",
+    "sync_required_body", "sync_later", "sync_now", "sup_to_paid", "sup_phone",
     // the GRN list's mode filter
     "mcode_STRICT",
     // the table writes and the merge selection
@@ -813,8 +816,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4813));
-        QCOMPARE(allKeys().size(), 4813);
+        QCOMPARE(std::size(kAllKeys), size_t(4809));
+        QCOMPARE(allKeys().size(), 4809);
     }
 
     void membership_data()
@@ -822,9 +825,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4812;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4807;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4060;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4808;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4803;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4056;
     }
     void membership()
     {
@@ -848,7 +851,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4056);
+        QCOMPARE(shared, 4052);
     }
 
     void fixedTexts_data()

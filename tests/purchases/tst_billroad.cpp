@@ -10,10 +10,14 @@
 #include "WindowDriver.h"
 #include "app/Application.h"
 #include "catalog/CatalogListing.h"
+#include "catalog/LocalProductRepository.h"
+#include "catalog/LocalRepositories.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "net/BaseService.h"
+#include "ui/Utils.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -37,6 +41,16 @@ constexpr qint64 kRice = 4;      // "Basmati Rice" of the demo catalogue
 constexpr qint64 kCapsicum = 357; // "Green Leaf Capsicum"
 
 QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
+
+double variantStockOf(const Json &state, qint64 product, qint64 variant)
+{
+    for (const Json &p : state["products"])
+        if (p["id"] == product)
+            for (const Json &v : p["variants"])
+                if (v["id"] == variant)
+                    return v["currentStockCount"].get<double>();
+    return -1;
+}
 } // namespace
 
 class BillRoadTest : public QObject
@@ -267,6 +281,35 @@ private slots:
         QTRY_VERIFY(!waitFor(QStringLiteral("fractionNote_3"), 200));
         QCOMPARE(textOf(QStringLiteral("lineTotal_3")), QStringLiteral("₹157.50"));
 
+        // Masala Chai 250 g has run out: its tile says so and its Add still puts it on the bill.
+        {
+            const Json st = backend.state();
+            for (const Json &prod : st["products"])
+                if (prod["id"] == 1) {
+                    Json variants = prod["variants"];
+                    for (Json &v : variants)
+                        if (v["id"] == 101)
+                            v["currentStockCount"] = 0;
+                    Json record = Json::object();
+                    record["collection"] = "products";
+                    record["id"] = 1;
+                    record["fields"] = Json::object({{"variants", variants}});
+                    QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"), record).status, 200);
+                }
+            catalog::localProductRepository().updateVariantStock(101, 0);
+        }
+        QVERIFY(typeInto(QStringLiteral("billProductSearch"), QStringLiteral("Masala Chai")));
+        QVERIFY(click(QStringLiteral("billProductResult_1")));
+        QTRY_COMPARE(textOf(QStringLiteral("variantStock_101")), LocalString::instance().text(QStringLiteral("out_of_stock")));
+        QVERIFY(click(QStringLiteral("variantAdd_101")));
+        QVERIFY(typeInto(QStringLiteral("lineQuantity"), QStringLiteral("6")));
+        QVERIFY(typeInto(QStringLiteral("linePrice"), QStringLiteral("90")));
+        QVERIFY(click(QStringLiteral("lineConfirm")));
+        QVERIFY(waitFor(QStringLiteral("lineName_4")));
+        QVERIFY(click(QStringLiteral("lineDialogClose")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("lineConfirm")));
+        const QString shownTotal = textOf(QStringLiteral("billGrandTotal"));
+
         const double riceStock = [&] { const Json s = backend.state(); for (const Json &p : s["products"]) if (p["id"] == kRice) return p["currentStockCount"].get<double>(); return -1.0; }();
         const size_t purchasesBefore = [&] { const Json s = backend.state(); return s["purchases"].size(); }();
         QTest::qWait(2600);
@@ -286,8 +329,16 @@ private slots:
         QCOMPARE(state["purchases"].size(), purchasesBefore + 1);
         const Json p = state["purchases"][state["purchases"].size() - 1];
         QCOMPARE(text(p["supplierId"]), QStringLiteral("sup-1"));
-        QCOMPARE(p["items"].size(), size_t(4));
+        QCOMPARE(p["items"].size(), size_t(5));
         QCOMPARE(p["items"][3]["quantity"].get<int>(), 3);
+        QCOMPARE(p["items"][4]["variantId"].get<qint64>(), qint64(101));
+        QCOMPARE(variantStockOf(state, 1, 101), 6.0);
+        // One amount: the purchase is booked at the grand total the editor showed, and so was it sent.
+        const Json approval = backend.requests(QStringLiteral("purchase/parsed-bills/") + id + QStringLiteral("/approve"))[0]["body"];
+        QVERIFY2(shownTotal.endsWith(QString::number(approval["totalItemsAmount"].get<double>(), 'f', 2)),
+                 qPrintable(shownTotal + QLatin1Char(' ') + json::dumpText(approval["totalItemsAmount"])));
+        QCOMPARE(p["amount"].get<double>(), approval["totalItemsAmount"].get<double>());
+        QVERIFY(approval["itemTotal"].is_number() && approval["totalTax"].is_number());
         QCOMPARE(text(p["purchaseDate"]), QStringLiteral("2026-12-15"));
         for (const Json &prod : state["products"])
             if (prod["id"] == kRice)
@@ -306,6 +357,50 @@ private slots:
         // Dated by the bill, the purchase is under the period that holds that day.
         QVERIFY(click(QStringLiteral("purchasePeriodButton")) && click(QStringLiteral("purchasePeriod_overall")));
         QVERIFY(waitFor(QStringLiteral("purchaseCard_") + QString::number(p["id"].get<qint64>())));
+    }
+
+    // The bill's edits refused by the server: the editor says the server's words and nothing is approved
+    // (the purchase would be made from edits the bill does not hold).
+    void refusedEditsStopTheApproval()
+    {
+        QString id;
+        for (const Json &b : serverBills())
+            if (text(b["status"]) == QLatin1String("COMPLETED"))
+                id = QString::number(b["id"].get<qint64>());
+        QVERIFY2(!id.isEmpty(), "a bill read and not approved");
+        QVERIFY(openBills());
+        QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("parsedBillCard_") + id, 500), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("toastBubble")), 15000);
+        QVERIFY(click(QStringLiteral("parsedBillCard_") + id));
+        QVERIFY(click(QStringLiteral("editAndApprove")));
+        QVERIFY(waitFor(QStringLiteral("saveAndApprove")));
+        const auto close = qScopeGuard([&] {
+            for (const char *name : {"lineDialogClose", "editorClose", "viewerClose"})
+                if (QQuickItem *b = ui.find(QString::fromLatin1(name)))
+                    ui.click(b);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Linked Supplier")), 15000);
+        QVERIFY(waitFor(QStringLiteral("fractionNote_3")));
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("toastBubble")), 15000); // the link's toast sits over the lines
+        QVERIFY(click(QStringLiteral("editLine_3")));
+        QVERIFY(typeInto(QStringLiteral("lineQuantity"), QStringLiteral("3")));
+        QVERIFY(click(QStringLiteral("lineConfirm")));
+        QTRY_VERIFY(!waitFor(QStringLiteral("fractionNote_3"), 200));
+        Json refused = Json::object();
+        refused["path"] = ("/api/purchase/parsed-bills/" + id).toStdString();
+        refused["method"] = "PUT";
+        refused["status"] = 409;
+        refused["body"] = Json::object({{"status", false}, {"message", "The bill is being read again"}, {"data", nullptr}});
+        QVERIFY(backend.queue(refused));
+        const size_t purchases = serverPurchases().size();
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("toastBubble")), 15000); // a toast sits over the footer
+        QVERIFY(click(QStringLiteral("saveAndApprove")));
+        QTRY_VERIFY_WITH_TIMEOUT(textOf(QStringLiteral("submitError")).endsWith(QLatin1String(" The bill is being read again")), 15000);
+        QTRY_VERIFY(!Utils::instance().loadingVisible());
+        QCOMPARE(backend.requests(QStringLiteral("purchase/parsed-bills/") + id + QStringLiteral("/approve")).size(), size_t(0));
+        QCOMPARE(serverPurchases().size(), purchases);
+        QVERIFY(waitFor(QStringLiteral("saveAndApprove")));
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
     }
 
     // A PDF bill previews from its address on the stand-in's file host (the PDF viewer reads local files only,

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtTest
 import Kiravo
 
-// The purchase line dialog's variant tiles: a variant out of stock says so and cannot be added; the tax
+// The purchase line dialog's variant tiles: a variant out of stock says so and can still be added (a
+// purchase restocks it); the tax
 // set for the product stays when a variant is chosen. The serial panel follows the quantity and every
 // keystroke: its count, "Add Serial Number" and the missing numbers.
 Item {
@@ -58,12 +59,12 @@ Item {
                               { id: 13, name: "1 kg", price: 400, wantToManageStock: false, currentStockCount: 0 }]
             return [
                 { tag: "variant stock", product: { id: 1, name: "Tea", haveVariant: true, isProductWiseStock: false, variants: variants },
-                  texts: [LocalString.tr("out_of_stock", LocalString.revision), "Stock: 7.0", "In Stock"], enabled: [false, true, true] },
+                  texts: [LocalString.tr("out_of_stock", LocalString.revision), "Stock: 7.0", "In Stock"] },
                 // One stock for the product: every variant follows it.
                 { tag: "product-wise stock", product: { id: 2, name: "Milk", haveVariant: true, isProductWiseStock: true, wantToManageStock: true,
                                                         currentStockCount: 0, variants: variants },
                   texts: [LocalString.tr("out_of_stock", LocalString.revision), LocalString.tr("out_of_stock", LocalString.revision),
-                          LocalString.tr("out_of_stock", LocalString.revision)], enabled: [false, false, false] },
+                          LocalString.tr("out_of_stock", LocalString.revision)] },
             ]
         }
         function test_tiles(data) {
@@ -73,8 +74,12 @@ Item {
                 const id = data.product.variants[i].id
                 tryVerify(() => find("variantStock_" + id) !== null)
                 compare(find("variantStock_" + id).text, data.texts[i])
-                compare(find("variantAdd_" + id).enabled, data.enabled[i])
+                compare(find("variantAdd_" + id).enabled, true)
             }
+            // The first is out of stock: its Add (enabled, above) opens the line form for it.
+            find("variantAdd_11").clicked()
+            tryCompare(dialog, "mode", "fields")
+            compare(dialog.variant.id, 11)
         }
 
         function typeIn(name, text) {

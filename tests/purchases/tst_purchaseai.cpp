@@ -8,6 +8,7 @@
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "core/TavoConfig.h"
+#include "core/Toast.h"
 #include "i18n/LocalString.h"
 #include "TestMain.h"
 #include "net/BaseService.h"
@@ -24,7 +25,9 @@
 #include "purchases/PurchaseRoutes.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kiravo::test;
@@ -581,6 +584,27 @@ private slots:
         QCOMPARE((QStringList{form->productNameController(), form->sellingPriceController(), form->mrpController(),
                               form->hsnCodeController(), form->gstRateController(), form->barcodeController()}),
                  fields);
+    }
+
+    // An upload refused without a word (an empty message) is told as a failed upload, never an empty toast.
+    void uploadRefusedWithoutWords()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString photo = dir.filePath(QStringLiteral("bill.png"));
+        QImage img(20, 20, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QVERIFY(img.save(photo));
+        PurchaseAIController ai;
+        ai.addFiles({QUrl::fromLocalFile(photo).toString()});
+        QStringList toasts;
+        const auto seen = connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [&](const QString &t) { toasts << t; });
+        const auto disconnect = qScopeGuard([&] { QObject::disconnect(seen); });
+        QVERIFY(backend.queueAnswer(QStringLiteral("purchase/upload-purchase-ai"), 200,
+                                    Json::object({{"status", false}, {"message", ""}})));
+        await(ai.uploadSelectedFiles());
+        QCOMPARE(toasts.value(toasts.size() - 1), LocalString::instance().text(QStringLiteral("pai_upload_failed")));
+        QVERIFY(!toasts.contains(QString()));
     }
 
     // The approval body: the purchase keys in order, an unmapped line as 0, the mapped name, dates kept.

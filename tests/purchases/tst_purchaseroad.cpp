@@ -9,6 +9,8 @@
 #include "TestEnv.h"
 #include "WindowDriver.h"
 #include "app/Application.h"
+#include "catalog/LocalProductRepository.h"
+#include "catalog/LocalRepositories.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "core/StoreFlags.h"
@@ -24,6 +26,7 @@
 #include <QLocale>
 #include <QMetaMethod>
 #include <QPainter>
+#include <QPdfDocument>
 #include <QPdfWriter>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -42,6 +45,36 @@ constexpr qint64 kSerialProduct = 358; // serial-tracked in the demo catalogue
 constexpr qint64 kBatchProduct = 357;  // batch-tracked
 
 QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
+
+double variantStockOf(TestBackend &backend, qint64 product, qint64 variant)
+{
+    const Json state = backend.state();
+    for (const Json &p : state["products"])
+        if (p["id"] == product)
+            for (const Json &v : p["variants"])
+                if (v["id"] == variant)
+                    return v["currentStockCount"].get<double>();
+    return -1;
+}
+
+// A variant's stock set on the stand-in and in the store file the counter and the purchase search read.
+void setVariantStock(TestBackend &backend, qint64 product, qint64 variant, double stock)
+{
+    const Json state = backend.state();
+    for (const Json &p : state["products"])
+        if (p["id"] == product) {
+            Json variants = p["variants"];
+            for (Json &v : variants)
+                if (v["id"] == variant)
+                    v["currentStockCount"] = stock;
+            Json record = Json::object();
+            record["collection"] = "products";
+            record["id"] = product;
+            record["fields"] = Json::object({{"variants", variants}});
+            QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"), record).status, 200);
+        }
+    catalog::localProductRepository().updateVariantStock(variant, stock);
+}
 } // namespace
 
 class PurchaseRoadTest : public QObject
@@ -113,6 +146,24 @@ class PurchaseRoadTest : public QObject
         for (const Json &r : backend.requests(path))
             n += text(r["method"]) == method ? 1 : 0;
         return n;
+    }
+    // The supplier's due as the stand-in books it: the sum of its ledger entries.
+    double supplierDue(const QString &id)
+    {
+        double due = 0;
+        const Json state = backend.state();
+        for (const Json &d : state["supplierDues"])
+            if (text(d["supplierId"]) == id && d["deletedAt"].is_null())
+                due += d["amount"].get<double>();
+        return std::round(due * 100) / 100;
+    }
+    Json lastBody(const QString &method, const QString &path)
+    {
+        Json body;
+        for (const Json &r : backend.requests(path))
+            if (text(r["method"]) == method)
+                body = r["body"];
+        return body;
     }
     bool openPurchases()
     {
@@ -314,6 +365,129 @@ private slots:
         QVERIFY(f.read(4) == "%PDF");
     }
 
+    // One bill, one amount: 24 × ₹119 at 5 % with 10 % off is a bill of ₹2,713.20; paid ₹1,000, the supplier
+    // is owed ₹1,713.20. The save sends the total the form shows, the stand-in books and lists it, and an
+    // edit that changes nothing sends the same amount (the line's missing variant still null, the item total
+    // and tax as numbers) and leaves the due where it was.
+    void oneAmountPerPurchase()
+    {
+        QVERIFY(openPurchases());
+        const double dueBefore = supplierDue(QStringLiteral("sup-1"));
+        QVERIFY(click(QStringLiteral("createPurchaseButton")));
+        QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        QVERIFY(typeInto(QStringLiteral("supplierSearch"), QStringLiteral("Fresh")));
+        QVERIFY(click(QStringLiteral("suggestionCard")));
+        QVERIFY(waitFor(QStringLiteral("chosenSupplierCard")));
+        QVERIFY(typeInto(QStringLiteral("invoiceNumberField"), QStringLiteral("FF/2713")));
+        QVERIFY(addLine(QStringLiteral("Basmati Rice"), 4, QStringLiteral("24"), QStringLiteral("119"),
+                        [&] { QVERIFY(typeInto(QStringLiteral("lineTax"), QStringLiteral("5"))); }));
+        QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
+        QVERIFY(click(QStringLiteral("discountRow")));
+        QVERIFY(click(QStringLiteral("discountType_percentage")));
+        QVERIFY(typeInto(QStringLiteral("discountValueField"), QStringLiteral("10")));
+        QVERIFY(click(QStringLiteral("discountSubmit")));
+        QTRY_COMPARE(textOf(QStringLiteral("discountAmount")), QStringLiteral("₹285.60"));
+        QTRY_COMPARE(textOf(QStringLiteral("grandTotal")), QStringLiteral("₹ 2713.20"));
+        QVERIFY(typeInto(QStringLiteral("amountPaidField"), QStringLiteral("1000")));
+        const size_t posts = sent(QStringLiteral("POST"), QStringLiteral("purchase"));
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("toastBubble")), 15000); // a toast sits over the button
+        QVERIFY(click(QStringLiteral("savePurchase")));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Sync Required")), 15000);
+        QVERIFY(click(QStringLiteral("laterButton")));
+        QCOMPARE(sent(QStringLiteral("POST"), QStringLiteral("purchase")), posts + 1);
+        const Json created = lastBody(QStringLiteral("POST"), QStringLiteral("purchase"));
+        QCOMPARE(created["totalItemsAmount"].get<double>(), 2713.2);
+        QCOMPARE(created["itemsAmount"].get<double>(), 2713.2);
+        QCOMPARE(created["itemTotal"].get<double>(), 2856.0);
+        QCOMPARE(created["totalTax"].get<double>(), 142.8);
+        QVERIFY(created["products"][0]["variantId"].is_null());
+        const Json p = serverPurchases().back();
+        QCOMPARE(p["amount"].get<double>(), 2713.2);
+        QCOMPARE(supplierDue(QStringLiteral("sup-1")), std::round((dueBefore + 1713.2) * 100) / 100);
+        const QString id = QString::number(p["id"].get<qint64>());
+        QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("purchaseAmount_") + id, 500), 15000);
+        QTRY_COMPARE(textOf(QStringLiteral("purchaseAmount_") + id), QStringLiteral("₹2713.20"));
+
+        // Shared from its card, the invoice prints that amount as its grand total (the sub total is ₹2856.00).
+        const qsizetype shared = opened.size();
+        QVERIFY(click(QStringLiteral("purchaseCard_") + id));
+        QVERIFY(click(QStringLiteral("purchaseShare")));
+        QTRY_VERIFY(opened.size() > shared);
+        {
+            QPdfDocument doc;
+            QCOMPARE(doc.load(opened.last().toLocalFile()), QPdfDocument::Error::None);
+            const QString all = doc.getAllText(0).text();
+            QVERIFY2(all.contains(QLatin1String("GRAND TOTAL:")) && all.contains(QStringLiteral("₹2713.20")), qPrintable(all));
+        }
+        QTRY_VERIFY(!ui.find(QStringLiteral("purchaseShare"))); // the share closes the popup
+
+        // Edited and saved unchanged: the same amount, the due stays.
+        const size_t puts = sent(QStringLiteral("PUT"), QStringLiteral("purchase/edit"));
+        QVERIFY(click(QStringLiteral("purchaseMenu_") + id));
+        QVERIFY(click(QStringLiteral("purchaseEdit")));
+        QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
+        QTRY_COMPARE(textOf(QStringLiteral("grandTotal")), QStringLiteral("₹ 2713.20"));
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("toastBubble")), 15000);
+        QVERIFY(click(QStringLiteral("savePurchase")));
+        QTRY_VERIFY_WITH_TIMEOUT(sent(QStringLiteral("PUT"), QStringLiteral("purchase/edit")) == puts + 1, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Sync Required")), 15000);
+        QVERIFY(click(QStringLiteral("laterButton")));
+        const Json edited = lastBody(QStringLiteral("PUT"), QStringLiteral("purchase/edit"));
+        QVERIFY2(edited["products"][0]["variantId"].is_null(), qPrintable(json::dumpText(edited["products"])));
+        QCOMPARE(edited["totalItemsAmount"].get<double>(), 2713.2);
+        QVERIFY2(edited["itemTotal"].is_number() && edited["totalTax"].is_number(), qPrintable(json::dumpText(edited)));
+        QCOMPARE(edited["itemTotal"].get<double>(), 2856.0);
+        QCOMPARE(edited["totalTax"].get<double>(), 142.8);
+        const Json after = [&] { for (const Json &x : serverPurchases()) if (x["id"] == p["id"]) return x; return Json(); }();
+        QCOMPARE(after["amount"].get<double>(), 2713.2);
+        QCOMPARE(supplierDue(QStringLiteral("sup-1")), std::round((dueBefore + 1713.2) * 100) / 100);
+        QTRY_COMPARE(textOf(QStringLiteral("purchaseAmount_") + id), QStringLiteral("₹2713.20"));
+
+        // Edited with ₹500 more paid: the due follows, the amount stays.
+        QVERIFY(click(QStringLiteral("purchaseMenu_") + id));
+        QVERIFY(click(QStringLiteral("purchaseEdit")));
+        QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
+        QTRY_COMPARE(textOf(QStringLiteral("grandTotal")), QStringLiteral("₹ 2713.20"));
+        QVERIFY(typeInto(QStringLiteral("amountPaidField"), QStringLiteral("1500")));
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("toastBubble")), 15000);
+        QVERIFY(click(QStringLiteral("savePurchase")));
+        QTRY_VERIFY_WITH_TIMEOUT(sent(QStringLiteral("PUT"), QStringLiteral("purchase/edit")) == puts + 2, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Sync Required")), 15000);
+        QVERIFY(click(QStringLiteral("laterButton")));
+        QCOMPARE(supplierDue(QStringLiteral("sup-1")), std::round((dueBefore + 1213.2) * 100) / 100);
+    }
+
+    // A stock-managed variant run out (0 of Masala Chai 250 g) is what a purchase restocks: its tile says
+    // "Out of Stock" and still adds it; the saved purchase moves its stock up.
+    void outOfStockVariantPurchased()
+    {
+        setVariantStock(backend, 1, 101, 0);
+        QVERIFY(openPurchases());
+        QVERIFY(click(QStringLiteral("createPurchaseButton")));
+        QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        QVERIFY(typeInto(QStringLiteral("supplierSearch"), QStringLiteral("Fresh")));
+        QVERIFY(click(QStringLiteral("suggestionCard")));
+        QVERIFY(waitFor(QStringLiteral("chosenSupplierCard")));
+        QVERIFY(typeInto(QStringLiteral("purchaseProductSearch"), QStringLiteral("Masala Chai")));
+        QVERIFY(click(QStringLiteral("purchaseProductResult_1")));
+        QTRY_COMPARE(textOf(QStringLiteral("variantStock_101")), LocalString::instance().text(QStringLiteral("out_of_stock")));
+        QVERIFY(click(QStringLiteral("variantAdd_101")));
+        QVERIFY(typeInto(QStringLiteral("lineQuantity"), QStringLiteral("12")));
+        QVERIFY(typeInto(QStringLiteral("linePrice"), QStringLiteral("90")));
+        QVERIFY(click(QStringLiteral("lineConfirm")));
+        QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
+        QVERIFY(click(QStringLiteral("lineDialogClose")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("lineConfirm")));
+        QVERIFY(typeInto(QStringLiteral("amountPaidField"), QStringLiteral("0")));
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("toastBubble")), 15000);
+        QVERIFY(click(QStringLiteral("savePurchase")));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Sync Required")), 15000);
+        QVERIFY(click(QStringLiteral("laterButton")));
+        const Json line = serverPurchases().back()["items"][0];
+        QCOMPARE(line["variantId"].get<qint64>(), qint64(101));
+        QCOMPARE(variantStockOf(backend, 1, 101), 12.0);
+    }
+
     // "Add Product" beside the entry's search: the product editor opens over the entry, the product it saves
     // is found by the search and bought as a line.
     void addProductFromEntry()
@@ -451,7 +625,8 @@ private slots:
         QTRY_VERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
     }
 
-    // A delete refused with a message that is no text: the refusal is told, the loading overlay goes (it
+    // A delete refused with a message that is no text: "Error deleting purchase: " and the error's
+    // description is told, the loading overlay goes (it
     // stayed up for good) and so does the question; the purchase stays.
     void unreadableDeleteRefusal()
     {
@@ -467,7 +642,9 @@ private slots:
         QTest::qWait(3000); // the last toast sits over the dialog's buttons
         toasts.clear();
         QVERIFY(click(QStringLiteral("confirmYes")));
-        QTRY_VERIFY_WITH_TIMEOUT(toasts.contains(QStringLiteral("Failed to delete purchase")), 15000);
+        // Its description follows the words of the failure.
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.contains(LocalString::instance().text(QStringLiteral("purchase_delete_error"))
+                                                 + QStringLiteral("error message is not text")), 15000);
         QTRY_VERIFY(!Utils::instance().loadingVisible());
         QTRY_VERIFY(!ui.find(QStringLiteral("confirmYes"))); // the question went with the answer
         bool kept = false;
@@ -685,6 +862,9 @@ private slots:
             if (o->metaObject()->indexOfMethod("fileChosen(QVariant)") >= 0)
                 dialog = o;
         QVERIFY(dialog);
+        // The picker offers what a bill may be, no spreadsheet.
+        const QStringList kinds = dialog->property("nameFilters").toStringList();
+        QCOMPARE(kinds, QStringList{QStringLiteral("Bills (*.pdf *.jpg *.jpeg *.png)")});
         QMetaObject::invokeMethod(dialog, "fileChosen", Q_ARG(QVariant, QUrl::fromLocalFile(bill).toString()));
         QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("billBarText")), QStringLiteral("Open PDF"), 10000);
         const int launched = opened.size();

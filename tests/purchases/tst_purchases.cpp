@@ -6,6 +6,7 @@
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "core/Preferences.h"
+#include "i18n/LocalString.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
@@ -18,6 +19,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPdfDocument>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -228,6 +231,30 @@ private slots:
         QCOMPARE(c.totalAmountController(), total);
     }
 
+    // Create and edit send one amount, the grand total the form shows (24 × ₹119 at 5 %, 10 % off: ₹2,713.20),
+    // with the item total without tax and the tax beside it as numbers.
+    void oneAmountInEveryBody_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("create") << false;
+        QTest::newRow("edit") << true;
+    }
+    void oneAmountInEveryBody()
+    {
+        QFETCH(bool, edit);
+        PurchaseController c;
+        line(c, "24", "119", "5");
+        QCOMPARE(c.applyDiscount(QStringLiteral("10"), QStringLiteral("percentage")), QString());
+        QCOMPARE(c.totalAmountController(), QStringLiteral("2713.20"));
+        const Json j = (edit ? c.editPayload(QStringLiteral("store")) : c.createPayload(QStringLiteral("store"))).toJson();
+        QCOMPARE(j["totalItemsAmount"].get<double>(), 2713.2);
+        QCOMPARE(j["itemsAmount"].get<double>(), 2713.2);
+        QVERIFY2(j["itemTotal"].is_number() && j["totalTax"].is_number(), qPrintable(json::dumpText(j)));
+        QCOMPARE(j["itemTotal"].get<double>(), 2856.0);
+        QCOMPARE(j["totalTax"].get<double>(), 142.8);
+        QCOMPARE(j["discount"].get<double>(), 285.6);
+    }
+
     void noLines()
     {
         PurchaseController c;
@@ -262,26 +289,33 @@ private slots:
         QCOMPARE(c.lineError().isEmpty(), taken);
     }
 
+    // Each refusal in the session's language (Hindi here), through its key.
     void discountLimits_data()
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("type");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("negative") << "-5" << "amount" << false;
-        QTest::newRow("above total") << "501" << "amount" << false;
-        QTest::newRow("whole total") << "500" << "amount" << true;
-        QTest::newRow("110 %") << "110" << "percentage" << false;
-        QTest::newRow("text") << "abc" << "amount" << false;
-        QTest::newRow("empty") << "" << "amount" << false;
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("negative") << "-5" << "amount" << false << "छूट 0 और आइटम कुल के बीच होनी चाहिए";
+        QTest::newRow("above total") << "501" << "amount" << false << "छूट 0 और आइटम कुल के बीच होनी चाहिए";
+        QTest::newRow("whole total") << "500" << "amount" << true << "";
+        QTest::newRow("110 %") << "110" << "percentage" << false << "छूट 0 और आइटम कुल के बीच होनी चाहिए";
+        QTest::newRow("text") << "abc" << "amount" << false << "कृपया सही छूट डालें";
+        QTest::newRow("empty") << "" << "amount" << false << "कृपया छूट डालें";
     }
     void discountLimits()
     {
         QFETCH(QString, value);
         QFETCH(QString, type);
         QFETCH(bool, accepted);
+        QFETCH(QString, refusal);
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
         PurchaseController c;
         line(c, "5", "100", "18");
-        QCOMPARE(c.applyDiscount(value, type).isEmpty(), accepted);
+        const QString said = c.applyDiscount(value, type);
+        QCOMPARE(said.isEmpty(), accepted);
+        QCOMPARE(said, refusal);
         // The preview's base is the one the discount is applied to.
         if (accepted)
             QCOMPARE(c.discountPreview(value, type).value("base").toString(), QStringLiteral("500.00"));
@@ -530,6 +564,27 @@ private slots:
         // The logo's box: 80 × 80 at the top right margin; the signature's: 150 × 50 above the rule.
         QCOMPARE(colourAt(page, 595 - 30 - 40, 30 + 40, Qt::red), pictures);
         QCOMPARE(colourAt(page, 595 - 30 - 75, 842 - 30 - 75 + 25, Qt::green), pictures);
+    }
+
+    // In Hindi the invoice's remark and the stored purchase's popup sentence are Hindi too.
+    void remarkAndPopupInHindi()
+    {
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        PurchaseController c;
+        stored::PurchaseData p = purchaseOf(1, QStringLiteral("Tea "));
+        p.remark = QStringLiteral("Paid by cheque");
+        const QString path = c.writeInvoicePdf(p, dir.path());
+        QPdfDocument doc;
+        QCOMPARE(doc.load(path), QPdfDocument::Error::None);
+        const QString all = doc.getAllText(0).text();
+        // Read back from the page in Devanagari (the extraction may drop a vowel sign the font cannot shape).
+        static const QRegularExpression hindiRemark(QStringLiteral("[\\x{0900}-\\x{097F}]+: Paid by cheque"));
+        QVERIFY2(hindiRemark.match(all).hasMatch(), qPrintable(all));
+        QVERIFY(!all.contains(QLatin1String("Remark:")));
+        c.showPurchaseSuccessPopup(QVariantMap{{"amount", 2713.2}, {"purchaseInvoiceNumber", "PO-9"},
+                                               {"supplier", QVariantMap{{"name", "Fresh Farms Traders"}}}});
+        QCOMPARE(c.popupMessage(), QStringLiteral("\"Fresh Farms Traders\" से खरीद (इनवॉइस: PO-9) ₹2,713.20 की सफलतापूर्वक बनाई गई।"));
     }
 
     void fortyHindiLinesOnSeveralPages()

@@ -35,6 +35,17 @@ const bill = t.obj({
     parsedData: n(t.obj({ items: t.arr(t.obj()), totals: t.obj() })), purchaseId: n(t.int), errorMessage: r.text,
     createdAt: t.dateTime, userEdits: t.obj(),
 }, { required: ['id', 'fileName', 'filePath', 'status', 'createdAt'] });
+// The bill editor's edits: its lines (ids as digit texts, "0" for a line not mapped yet; no variant key for a
+// line without one) and its three totals.
+const digits = t.text({ pattern: '^\\d+$' });
+const billEdits = t.obj({
+    parsedData: t.obj({
+        items: t.arr(t.obj({ name: t.str, productId: digits, variantId: digits, quantity: t.int, unit_price: t.num, tax_rate: t.num },
+            { required: ['name', 'productId', 'quantity', 'unit_price', 'tax_rate'], closed: true })),
+        totals: t.obj({ total_taxable_amount: t.num, total_tax_amount: t.num, total_amount: t.num },
+            { required: ['total_taxable_amount', 'total_tax_amount', 'total_amount'], closed: true }),
+    }, { required: ['items', 'totals'], closed: true }),
+}, { required: ['parsedData'], closed: true });
 const similarProduct = t.obj({ productId: t.int, variantId: n(t.int), productName: t.str, variantName: r.text, confidence: t.num },
     { required: ['productId', 'productName'] });
 
@@ -75,7 +86,7 @@ module.exports = {
             { required: ['bills', 'pagination'] }),
     },
     'GET /api/purchase/parsed-bills/:id': { op: 'getParsedBillById', query: storeOnly, data: bill },
-    'PUT /api/purchase/parsed-bills/:id': { op: 'updateParsedBill', query: storeOnly, body: t.obj(), data: bill },
+    'PUT /api/purchase/parsed-bills/:id': { op: 'updateParsedBill', query: storeOnly, body: billEdits, data: bill },
     'DELETE /api/purchase/parsed-bills/:id': { op: 'deleteParsedBill', query: storeOnly, body: t.null },
     'POST /api/purchase/parsed-bills/:id/retry': {
         op: 'retryProcessing',

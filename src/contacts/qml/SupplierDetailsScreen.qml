@@ -229,7 +229,7 @@ Rectangle {
                                 font.pixelSize: 11; color: "#6C757D"
                                 text: parent.parent.modelData === "count" ? LocalString.tr("Count", LocalString.revision)
                                       : parent.parent.modelData === "purchase" ? LocalString.tr("Purchase", LocalString.revision)
-                                      : (root.controller.dueAmount < 0 ? "To Collect" : "To Paid")
+                                      : (root.controller.dueAmount < 0 ? LocalString.tr("to_coll", LocalString.revision) : LocalString.tr("sup_to_paid", LocalString.revision))
                             }
                             Text {
                                 textFormat: Text.PlainText

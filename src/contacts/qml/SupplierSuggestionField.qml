@@ -40,7 +40,7 @@ Item {
         purchase.selectedSupplierId = s && s.id !== undefined ? String(s.id) : null
         clearShared()
     }
-    function dueCaption(s) { return Number(s.dueAmount || 0) < 0 ? "To Collect" : "To Paid" }
+    function dueCaption(s) { return Number(s.dueAmount || 0) < 0 ? LocalString.tr("to_coll", LocalString.revision) : LocalString.tr("sup_to_paid", LocalString.revision) }
     function dueColor(s) { return Number(s.dueAmount || 0) > 0 ? "#D32F2F" : "#2E7D32" }
     function dueText(s) { return Utils.formatCurrency(Math.abs(Number(s.dueAmount || 0))) }
 
@@ -67,7 +67,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: 0
                 Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: card.supplier.name || ""; font.bold: true; elide: Text.ElideRight; font.pixelSize: 12 }
-                Text { textFormat: Text.PlainText; text: "Phone: " + (card.supplier.mobile || ""); font.pixelSize: 10; color: "#6C757D" }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("sup_phone", LocalString.revision) + (card.supplier.mobile || ""); font.pixelSize: 10; color: "#6C757D" }
             }
             ColumnLayout {
                 spacing: 0

@@ -63,7 +63,9 @@ Item {
         inventory.loadProducts(false, 1)
     }
     function pickBill() {
-        dialogs.pickFileDialog({}).then(function(path) { if (path) root.purchase.handleBillFilePicked(path) })
+        // A bill is a PDF or a picture: nothing else is offered (the upload takes no other kind).
+        dialogs.pickFileDialog({ nameFilters: ["Bills (*.pdf *.jpg *.jpeg *.png)"] })
+            .then(function(path) { if (path) root.purchase.handleBillFilePicked(path) })
     }
 
     ColumnLayout {

@@ -108,7 +108,8 @@ Popup {
                                 text: parent.out ? LocalString.tr("out_of_stock", LocalString.revision)
                                     : modelData.wantToManageStock ? LocalString.tr("Stock: ", LocalString.revision) + Utils.shortestNumber(Number(modelData.currentStockCount || 0)) : LocalString.tr("In Stock", LocalString.revision)
                                 color: parent.out ? "red" : "green" } }
-                        Button { objectName: "variantAdd_" + modelData.id; text: LocalString.tr("+ Add", LocalString.revision); enabled: !root.variantOutOfStock(modelData)
+                        Button { objectName: "variantAdd_" + modelData.id; text: LocalString.tr("+ Add", LocalString.revision)
+                            // Out of stock is when a purchase restocks it: the chip says so, Add stays.
                             onClicked: root.chooseVariant(modelData) } }
                 }
             }

@@ -18,12 +18,12 @@ Popup {
             Layout.alignment: Qt.AlignHCenter; width: 56; height: 56; radius: 28; color: "#E3F2FD"
             Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "\u2601"; color: "#1565C0"; font.pixelSize: 26 }
         }
-        Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: "Sync Required"; font.bold: true; font.pixelSize: 18 }
-        Text { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter; text: "You need to sync the inventory to see the changes related to recent purchases." }
+        Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: LocalString.tr("sync_required_title", LocalString.revision); font.bold: true; font.pixelSize: 18 }
+        Text { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter; text: LocalString.tr("sync_required_body", LocalString.revision) }
         RowLayout {
             Layout.fillWidth: true
-            Button { objectName: "laterButton"; Layout.fillWidth: true; text: "Later"; palette.buttonText: "red"; onClicked: root.close() }
-            ProductSyncButton { Layout.fillWidth: true; label: "Sync Now"; onOkPressed: root.close() }
+            Button { objectName: "laterButton"; Layout.fillWidth: true; text: LocalString.tr("sync_later", LocalString.revision); palette.buttonText: "red"; onClicked: root.close() }
+            ProductSyncButton { Layout.fillWidth: true; label: LocalString.tr("sync_now", LocalString.revision); onOkPressed: root.close() }
         }
     }
 }

@@ -11,6 +11,8 @@ import Kiravo
 ModalFrame {
     id: root
     property var media: null
+    // What "Select File" offers: documents unless the opener names its own kinds.
+    property var nameFilters: ["Documents (*.pdf *.xlsx)"]
     dismissable: true
     hidesKeyboard: false
     dimColor: "#52000000"
@@ -60,7 +62,7 @@ ModalFrame {
     FileDialog {
         id: fileDialog
         title: "Select File"
-        nameFilters: ["Documents (*.pdf *.xlsx)"]
+        nameFilters: root.nameFilters
         fileMode: FileDialog.OpenFile
         onAccepted: root.fileChosen(selectedFile)
         onRejected: root.fileChosen("")

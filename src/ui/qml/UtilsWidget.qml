@@ -102,7 +102,7 @@ Item {
     }
     // Camera, gallery or a document; the pictures come from the desktop's picker unless `opts.media` is given.
     function pickFileDialog(opts) {
-        const p = _pick(opts, ["media"])
+        const p = _pick(opts, ["media", "nameFilters"])
         if (!p.media)
             p.media = imagePicker
         return _open(filePick, p)
