@@ -816,8 +816,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4809));
-        QCOMPARE(allKeys().size(), 4809);
+        QCOMPARE(std::size(kAllKeys), size_t(4823));
+        QCOMPARE(allKeys().size(), 4823);
     }
 
     void membership_data()
@@ -825,9 +825,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4808;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4803;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4056;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4822;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4817;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4070;
     }
     void membership()
     {
@@ -851,7 +851,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4052);
+        QCOMPARE(shared, 4066);
     }
 
     void fixedTexts_data()
