@@ -9,6 +9,7 @@
 #include "auth/UserController.h"
 #include "core/Navigator.h"
 #include "core/Preferences.h"
+#include "cart/CartController.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
@@ -433,6 +434,48 @@ private Q_SLOTS:
         back();
         QTRY_VERIFY(!find(*view, "salePage")->isVisible());
         QCOMPARE(home->selectedBottomIndex(), 1);
+    }
+
+    // The home Invoice tile puts the cart in invoice mode (emptying a sale's cart on its first tap), and
+    // the add-sale tile puts it back in sale mode (emptying the invoice's cart).
+    void invoiceTileSetsInvoiceMode()
+    {
+        HomeController *home = openStore(kiravo::test::demo::kOwnerMobile);
+        CartController::ensureRegistered();
+        auto *cart = Registry::instance().find<CartController>();
+        Navigator::instance().offAllNamed(QStringLiteral("/rootScreen"));
+        auto view = show("RootPage.qml", {420, 860});
+        QVERIFY(view);
+        QTRY_COMPARE(home->selectedBottomIndex(), 0);
+        // A tile, then back home from the page it opened.
+        const auto tap = [&](const char *tile) {
+            QTRY_VERIFY(find(*view, tile) && find(*view, tile)->isVisible());
+            QVERIFY(click(*view, tile));
+        };
+        const auto backHome = [&] {
+            QQuickItem *page = find(*view, "pushedPage");
+            if (page && page->isVisible()) {
+                QTest::keyClick(view.get(), Qt::Key_Escape);
+                QTRY_VERIFY(!page->isVisible());
+            }
+            Navigator::instance().offAllNamed(QStringLiteral("/rootScreen"));
+        };
+        cart->setCartViewMode(0);
+        cart->setCustomerNameController(QStringLiteral("Left From The Sale"));
+        tap("quick_invoice");
+        QTRY_COMPARE(cart->cartViewMode(), 1);
+        QTRY_COMPARE(cart->customerNameController(), QString());
+        backHome();
+        // A second tap keeps the invoice being made.
+        cart->setCustomerNameController(QStringLiteral("Invoice Party"));
+        tap("quick_invoice");
+        QTRY_COMPARE(cart->cartViewMode(), 1);
+        QCOMPARE(cart->customerNameController(), QStringLiteral("Invoice Party"));
+        backHome();
+        tap("quick_add_sale");
+        QTRY_COMPARE(cart->cartViewMode(), 0);
+        QTRY_COMPARE(cart->customerNameController(), QString());
+        backHome();
     }
 
     // The page the menu puts together from the help sections loads them.
