@@ -307,6 +307,9 @@ test("a request touches only its user's stores: another store's records are not 
     const onDay = (o, n) => String(o.forDate ?? o.createdAt).slice(0, 10) === day(n);
     assert.ok(mine.some((o) => onDay(o, -1) && !sold(o)), 'the seed has a cancelled bill yesterday');
     assert.strictEqual(list.yesterdaySales, round2(mine.filter((o) => onDay(o, -1) && sold(o)).reduce((s, o) => s + o.grandTotal, 0)));
+    // The day cards count the day's sales: yesterday's cancelled bill is not one of them.
+    assert.strictEqual(list.yesterdayOrdersCount, mine.filter((o) => onDay(o, -1) && sold(o)).length);
+    assert.strictEqual(list.todayOrdersCount, mine.filter((o) => onDay(o, 0) && sold(o)).length);
 });
 
 test('the seeded orders sell catalogue products at catalogue prices, and their totals add up', async () => {

@@ -297,8 +297,7 @@ private slots:
     }
 
     // A customer whose advance exceeds the sale: CREATE on the screen bills it (a negative grand total
-    // with a negative previous due), nothing collected; the order the server holds says so. Without an
-    // advance a negative total stays refused.
+    // with a negative previous due), nothing collected; the order the server holds says so.
     void advanceCoversTheSale()
     {
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);

@@ -209,8 +209,8 @@ function soldAmount(state, line, product) {
 }
 
 function storeFigures(list, start, end) {
-    // What counts as a sale is the reports' rule: cancelled and rejected bills are in no sum (the counts
-    // are of the orders themselves).
+    // What counts as a sale is the reports' rule: cancelled and rejected bills are in no sum, nor in the
+    // day cards' bill counts (today's and yesterday's sales); the other counts are of the orders themselves.
     const { isCancelled } = require('./reports').sales;
     const sales = (orders) => sum(orders.filter((o) => !isCancelled(o)));
     const today = ymd(day(0));
@@ -226,8 +226,8 @@ function storeFigures(list, start, end) {
         billingOrders: sales(billing),
         onlineOrders: sales(online),
         onlineOrdersCount: online.length,
-        todayOrdersCount: list.filter((o) => dayOf(o) === today).length,
-        yesterdayOrdersCount: list.filter((o) => dayOf(o) === yesterday).length,
+        todayOrdersCount: list.filter((o) => dayOf(o) === today && !isCancelled(o)).length,
+        yesterdayOrdersCount: list.filter((o) => dayOf(o) === yesterday && !isCancelled(o)).length,
         allTimeOrdersCount: list.length,
         betweenDateOrdersCount: between.length,
         billingOrdersCount: billing.length,
