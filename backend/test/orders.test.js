@@ -171,6 +171,34 @@ test("an edit moves its customer's due by the change of what the bill leaves unp
     }
 });
 
+test("a payment update moves its customer's due; the edit reply names the order as a creation's does", async () => {
+    const peanuts = [line(2, 'Salted Peanuts 200 g', 2, 40, 12)]; // 89.60
+    // Rahul owes 250; the bill of 89.60 is left unpaid.
+    const made = await call('POST', '/api/order/createOrder/new', order(peanuts, {
+        customerName: 'Rahul Gupta', customerPhone: '9123456781', amountCollected: 0, paymentStatus: 'PENDING',
+        paymentMethod: 'CREDIT' }));
+    assert.strictEqual(made.status, 200, made.body.message);
+    assert.strictEqual(await dueOf(2), 339.6);
+    const id = made.body.data.id;
+    const paid = await call('POST', `/api/order/changeOrderStatus/${id}`, { status: 'COMPLETED', paymentStatus: 'PAID',
+        paymentMethod: 'CASH', amountCollected: '89.6', paymentSplit: [] });
+    assert.strictEqual(paid.status, 200, paid.body.message);
+    assert.strictEqual(await dueOf(2), 250);
+    const edited = await call('POST', '/api/order/editOrder', editOf(id, peanuts, {
+        customerName: 'Rahul Gupta', customerPhone: '9123456781', amountCollected: '89.60' }));
+    assert.strictEqual(edited.status, 200, edited.body.message);
+    assert.strictEqual(edited.body.data.orderId, id);
+    assert.strictEqual(edited.body.data.id, id);
+});
+
+test('a bill line naming a product the store does not have is refused, and nothing is made', async () => {
+    const before = (await state()).orders.length;
+    const r = await call('POST', '/api/order/createOrder/new', order([line(999999, 'No Such Thing', 1, 40, 0)]));
+    assert.strictEqual(r.status, 400);
+    assert.match(r.body.message, /999999/);
+    assert.strictEqual((await state()).orders.length, before);
+});
+
 test("a bill books what it leaves unpaid on its customer's due, found by mobile or added", async () => {
     const peanuts = () => [line(2, 'Salted Peanuts 200 g', 2, 40, 12)]; // 89.60
     // Rahul owes 250: a credit bill adds to it, a bill collected with the old due pays it off.
@@ -279,6 +307,9 @@ test("a request touches only its user's stores: another store's records are not 
     const onDay = (o, n) => String(o.forDate ?? o.createdAt).slice(0, 10) === day(n);
     assert.ok(mine.some((o) => onDay(o, -1) && !sold(o)), 'the seed has a cancelled bill yesterday');
     assert.strictEqual(list.yesterdaySales, round2(mine.filter((o) => onDay(o, -1) && sold(o)).reduce((s, o) => s + o.grandTotal, 0)));
+    // The day cards count the day's sales: yesterday's cancelled bill is not one of them.
+    assert.strictEqual(list.yesterdayOrdersCount, mine.filter((o) => onDay(o, -1) && sold(o)).length);
+    assert.strictEqual(list.todayOrdersCount, mine.filter((o) => onDay(o, 0) && sold(o)).length);
 });
 
 test('the seeded orders sell catalogue products at catalogue prices, and their totals add up', async () => {

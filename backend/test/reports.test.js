@@ -80,7 +80,9 @@ const sale = (extra = {}) => billOf(210.5, { paymentMethod: 'UPI', ...extra });
 test('a sale moves every figure of today by its bill, a cancelled one moves none', async () => {
     const token = await signIn('9876543210');
     const before = await todayFigures(token);
-    for (const key of ['payments', 'data', 'period', 'summary', 'z']) assert.strictEqual(before[key], before.home, key);
+    // The payment tiles count what was paid (the seeded part-paid bills less than their totals).
+    for (const key of ['data', 'period', 'summary', 'z']) assert.strictEqual(before[key], before.home, key);
+    assert.ok(before.payments <= before.home);
     for (const key of ['dataCount', 'summaryCount', 'zCount']) assert.strictEqual(before[key], before.homeCount, key);
 
     assert.strictEqual((await call('POST', '/api/order/createOrder/new', sale(), token)).status, 200);
@@ -103,6 +105,29 @@ test('a sale moves every figure of today by its bill, a cancelled one moves none
     const categories = await get(token, '/api/sales/getSalesByCategory', { startDate: today, endDate: today });
     assert.ok(categories.find((c) => c.categoryName === 'Snacks').products.some((p) => p.id === 2));
 });
+
+// [what the bill is, what it collects, the customer's due before, the payment tile's move, due collected, advance]
+const collections = [
+    ['paid in full', { amountCollected: 210.5 }, 0, 210.5, 0, 0],
+    ['part paid', { amountCollected: 100, customerName: 'Part Payer', customerPhone: '9123400001', paymentStatus: 'PENDING' }, 0, 100, 0, 0],
+    ['an old due collected', { amountCollected: 460.5, previousDue: 250, customerName: 'Old Due', customerPhone: '9123400002' }, 250, 210.5, 250, 0],
+    ['beyond the due: an advance', { amountCollected: 500, previousDue: 250, customerName: 'Advance', customerPhone: '9123400003' }, 250, 210.5, 250, 39.5],
+];
+for (const [what, extra, , tile, dueCollected, advance] of collections) {
+    test(`a bill ${what}: the payment tile counts what was paid, the Z-report the due and advance it collected`, async () => {
+        const token = await signIn('9876543210');
+        const day = { startDate: today, endDate: today };
+        const tiles = async () => (await get(token, '/api/sales/getPaymentCategory', { ...day, endDate: '' })).paymentsData
+            .find((p) => p.name === 'UPI')?.amount ?? 0;
+        const zBefore = (await get(token, '/api/sales/generateZReportJson', day)).billingSuccess;
+        const upi = await tiles();
+        assert.strictEqual((await call('POST', '/api/order/createOrder/new', sale(extra), token)).status, 200);
+        assert.strictEqual(await tiles(), Math.round((upi + tile) * 100) / 100);
+        const z = (await get(token, '/api/sales/generateZReportJson', day)).billingSuccess;
+        assert.strictEqual(z.previousDueCollected, Math.round((zBefore.previousDueCollected + dueCollected) * 100) / 100);
+        assert.strictEqual(z.advanceCollected, Math.round((zBefore.advanceCollected + advance) * 100) / 100);
+    });
+}
 
 test('each period of the sales data holds the bills of its own days', async () => {
     const token = await signIn('9876543210');

@@ -397,7 +397,7 @@ QCoro::Task<bool> OtherChargesController::updateOtherCharge(OtherCharge charge, 
         toast(QStringLiteral("Charge ID is required"));
         co_return false;
     }
-    const Json body = charge.toRequestBody();
+    const Json body = charge.toRequestBody(true);
     const QString id = *charge.id;
     co_return co_await write(
         &OtherChargesController::setIsUpdating, [&] { return m_repo->updateOtherCharge(storeId, id, body); },

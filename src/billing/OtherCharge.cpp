@@ -75,7 +75,7 @@ Json OtherCharge::toJson() const
     return j;
 }
 
-Json OtherCharge::toRequestBody() const
+Json OtherCharge::toRequestBody(bool update) const
 {
     Json j = Json::object();
     j["name"] = json::ss(name);
@@ -91,6 +91,10 @@ Json OtherCharge::toRequestBody() const
     if (isTaxable) {
         j["taxRate"] = taxRate;
         j["isTaxable"] = true;
+    } else if (update) {
+        // A stored charge switched off GST says so (left out, the server keeps its tax).
+        j["taxRate"] = 0;
+        j["isTaxable"] = false;
     }
     return j;
 }

@@ -34,5 +34,6 @@ struct OtherCharge
     static OtherCharge fromJson(const Json &json);
     Json toJson() const;
     // The create/update body: no id, store or timestamps; "taxRate"/"isTaxable" only when taxable.
-    Json toRequestBody() const;
+    // `update`: the body of a stored charge's edit, which names an untaxed charge as such.
+    Json toRequestBody(bool update = false) const;
 };

@@ -100,7 +100,7 @@ std::optional<Product> CartScreenModel::productAt(int row) const
 QString CartScreenModel::productName(int row) const
 {
     const auto p = productAt(row);
-    return p ? billingrules::titleCase(p->name.value_or(QString())) : QString();
+    return p ? p->name.value_or(QString()) : QString(); // as stored
 }
 
 std::optional<Variants> CartScreenModel::variantOf(const Product &p, const QVariant &variantId) const
@@ -359,7 +359,7 @@ QVariantList CartScreenModel::variantRows(int row) const
         }
         const bool loose = UnitHelper::isEditableUnit(unitDetailName(v)) || (v.addons && !v.addons->isEmpty());
         out << QVariantMap{{"id", v.id ? QVariant(*v.id) : QVariant()},
-                           {"name", v.name ? billingrules::titleCase(*v.name) : QStringLiteral("Variant")},
+                           {"name", v.name ? *v.name : QStringLiteral("Variant")},
                            {"priceText", billingrules::formatCurrency(shown)},
                            {"stock", stock},
                            {"stockColor", stockColor},

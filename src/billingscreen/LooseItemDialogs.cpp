@@ -365,7 +365,7 @@ QString WeightDialogModel::priceLabel() const
 
 QString WeightDialogModel::productName() const
 {
-    return billingrules::titleCase(itemName(m_product, m_variant));
+    return itemName(m_product, m_variant); // as stored
 }
 
 void WeightDialogModel::updatePriceAndWeight(std::optional<double> amount, std::optional<double> grams)
@@ -804,7 +804,7 @@ bool UnitDialogModel::showAddons() const
     return addons && !addons->isEmpty();
 }
 
-QString UnitDialogModel::productName() const { return billingrules::titleCase(itemName(m_product, m_variant)); }
+QString UnitDialogModel::productName() const { return itemName(m_product, m_variant); }
 
 QString UnitDialogModel::formatQtyForInput(double v)
 {

@@ -37,7 +37,7 @@ QVariant ProductGridModel::data(const QModelIndex &index, int role) const
     const Product &p = m_products.at(index.row());
     switch (role) {
     case ProductIdRole: return p.id ? QVariant(*p.id) : QVariant();
-    case NameRole: return billingrules::titleCase(p.name.value_or(QString()));
+    case NameRole: return p.name.value_or(QString()); // as stored
     case PriceTextRole: return priceText(p);
     case HasVariantRole: return p.haveVariantValue();
     case VariantsTextRole:

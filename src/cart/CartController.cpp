@@ -231,3 +231,8 @@ void modules::cart::compose(Assembly &)
             QCoro::connect(cart->clearCart(), cart, [] {});
     };
 }
+
+void CartController::emptySale()
+{
+    QCoro::connect(clearCart(), this, [] {});
+}

@@ -320,6 +320,8 @@ public:
     Q_INVOKABLE void startNewSale() { m_sale->startNewSale(); }
     void clearCartItems() { m_sale->clearCartItems(); }
     Q_INVOKABLE void clearCustomerData() { m_sale->clearCustomerData(); }
+    // The screens' empty-the-sale (clearCart, not waited for).
+    Q_INVOKABLE void emptySale();
     void exitEditMode() { m_sale->exitEditMode(); }
 
     // ---- orders, tables, KOTs ------------------------------------------------------------------

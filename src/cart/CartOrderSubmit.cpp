@@ -858,6 +858,19 @@ QCoro::Task<BaseResponse> OrderSubmission::editOrder()
     if (r.ok())
         nameEditedLines(r.data);
     if (r.ok()) {
+        // The edited order is the one the sale held: a reply that names no order id prints, shows and
+        // saves that one (never order 0).
+        const Json held = body.value("orderId", Json());
+        if (!r.data.is_object())
+            r.data = Json::object();
+        const Json named = r.data.value("orderId", Json());
+        if (!named.is_number_integer() || named.get<qint64>() <= 0)
+            r.data["orderId"] = held;
+        const Json own = r.data.value("id", Json());
+        if (!own.is_number_integer() || own.get<qint64>() <= 0)
+            r.data["id"] = held;
+    }
+    if (r.ok()) {
         try {
             co_await StockManager::updateStockAfterOrderEdit(stockLines(), m_sale->m_orderBeingEdited, m_table->tableOrderId());
             co_await StockManager::updateAddonStockAfterOrderEdit(stockLines(), m_sale->m_orderBeingEdited, m_table->tableOrderId());

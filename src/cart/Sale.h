@@ -257,6 +257,8 @@ private:
     void putLoadedOrderLine(const OrderProduct &line, const Product &product, bool forEdit);
     void putLoadedKotItem(const KotItem &item, const Product &product);
     QCoro::Task<> fillFromOrder(const OrderModel &order, bool forEdit);
+    // The name of the first line whose product cannot be found any more, or nothing.
+    QCoro::Task<std::optional<QString>> goneLineOf(const OrderModel &order);
     QCoro::Task<> populateReservedQtyMapFromOrder(const OrderModel &order);
     void moveEditIds(const QString &oldKey, const QString &newKey);
     double sumItemTotalWithoutTax() const;

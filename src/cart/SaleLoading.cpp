@@ -13,6 +13,8 @@
 #include "checkout/CustomerForm.h"
 #include "core/Clock.h"
 #include "core/Registry.h"
+#include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "orders/OrderRepo.h"
 #include "stock/StockManager.h"
 #include "ui/Utils.h"
@@ -144,21 +146,43 @@ QCoro::Task<> Sale::populateReservedQtyMapFromOrder(const OrderModel &order)
     }
 }
 
+namespace {
+// A line's product: the listing's, else the store file's, else the server's.
+QCoro::Task<std::optional<Product>> lineProduct(qint64 productId)
+{
+    std::optional<Product> product;
+    if (auto *listing = CatalogListing::find()) {
+        const auto it = listing->allProductMap().constFind(QString::number(productId));
+        if (it != listing->allProductMap().constEnd())
+            product = *it;
+        else
+            product = co_await ProductLookup::fromStore(productId);
+    }
+    if (!product)
+        product = co_await SaleLoader::productById(productId);
+    co_return product;
+}
+} // namespace
+
+QCoro::Task<std::optional<QString>> Sale::goneLineOf(const OrderModel &order)
+{
+    for (const OrderProduct &l : order.orderProducts.value_or(QList<OrderProduct>{})) {
+        if (!l.productId)
+            continue;
+        if (!co_await lineProduct(*l.productId)) {
+            const QString name = l.productName();
+            co_return name.isEmpty() ? QString::number(*l.productId) : name;
+        }
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<> Sale::fillFromOrder(const OrderModel &order, bool forEdit)
 {
     for (const OrderProduct &l : order.orderProducts.value_or(QList<OrderProduct>{})) {
         if (!l.productId)
             continue;
-        std::optional<Product> product;
-        if (auto *listing = CatalogListing::find()) {
-            const auto it = listing->allProductMap().constFind(QString::number(*l.productId));
-            if (it != listing->allProductMap().constEnd())
-                product = *it;
-            else
-                product = co_await ProductLookup::fromStore(*l.productId);
-        }
-        if (!product)
-            product = co_await SaleLoader::productById(*l.productId);
+        const std::optional<Product> product = co_await lineProduct(*l.productId);
         if (!product) {
             qWarning().noquote() << "⚠️ Order line skipped, product not found:" << *l.productId;
             continue;
@@ -219,6 +243,17 @@ QCoro::Task<> Sale::fillFromOrder(const OrderModel &order, bool forEdit)
 
 QCoro::Task<> Sale::setOrderEditData(OrderModel order)
 {
+    // A line whose product is gone from the catalogue would leave the edited bill: the edit is refused,
+    // naming the line, before the cart changes.
+    QPointer<Sale> self(this);
+    const std::optional<QString> gone = co_await goneLineOf(order);
+    if (!self)
+        co_return;
+    if (gone) {
+        const QString refusal = LocalString::fill(LocalString::instance().text(QStringLiteral("edit_line_gone")), *gone);
+        ToastBus::show(refusal);
+        throw std::runtime_error(refusal.toStdString());
+    }
     clearLinesAndState(false);
     m_orderBeingEdited = OrderModel::fromJson(order.toJson());
     co_await populateReservedQtyMapFromOrder(*m_orderBeingEdited);

@@ -138,6 +138,13 @@ QCoro::Task<CatalogWriteResult> CatalogWrites::editProduct(qint64 productId, Jso
     w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
         Json local = body;
         local.erase("_productImagePath");
+        // A variant sent without its count (its stock moves by a change) keeps the stored one here.
+        if (local.contains("variants") && local["variants"].is_array())
+            for (Json &v : local["variants"])
+                if (v.is_object() && !v.contains("currentStockCount"))
+                    if (auto vid = json::lenient::toOptInt(v, "id"))
+                        if (const auto row = VariantDao(db).getVariantByServerId(*vid))
+                            v["currentStockCount"] = row->currentStockCount.value_or(0);
         catalog::localProductRepository().saveProduct(Product::fromJson(local));
         ProductDao(db).updateSyncStatus(productId, QStringLiteral("pending"));
         // Still waiting to be created: the queued creation is brought up to date instead.

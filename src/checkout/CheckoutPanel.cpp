@@ -848,7 +848,8 @@ void CheckoutPanel::tapOrderButton(int printIndex)
     const QString bound = !collectedOk ? billingrules::amountBoundError(std::nan(""))
                           : !billingrules::amountBoundError(collected).isEmpty()
                               ? billingrules::amountBoundError(collected)
-                              : billingrules::amountBoundError(sale()->grandTotal());
+                              // A negative total (an advance beyond the sale) is the order road's to judge.
+                              : billingrules::amountBoundError(std::abs(sale()->grandTotal()));
     if (!bound.isEmpty()) {
         ToastBus::show(bound);
         return;

@@ -368,10 +368,12 @@ QCoro::Task<bool> PaymentUpdateForm::submitNow(qint64 orderId, QString status)
     }
     c->setAmountCollected(amount());
     c->setPaymentMethod(paymentMethod());
+    QPointer<OrderController> held(c);
     const bool ok = co_await c->updateOrderData(orderId, status, parts, grandTotal());
-    if (ok) {
-        c->setAmountCollected(0);
-        c->setPaymentMethod(QStringLiteral("CASH"));
+    // This order's figures never stay behind for another order's update, whatever the reply.
+    if (held) {
+        held->setAmountCollected(0);
+        held->setPaymentMethod(QStringLiteral("CASH"));
     }
     co_return ok;
 }

@@ -23,6 +23,16 @@ QCoro::Task<QByteArray> noBytes()
 {
     co_return QByteArray();
 }
+// The bill's bytes; an order that cannot be read back is a failed build (its reset and beep are no bill).
+QCoro::Task<QByteArray> billBytes(QPointer<PrinterController> p, OrderModel order, PaperSize paper)
+{
+    if (!p)
+        co_return QByteArray();
+    const std::optional<QByteArray> b = co_await p->orderReceiptBytes(std::move(order), paper);
+    if (!b)
+        throw std::runtime_error(localText("bill_not_read").toStdString());
+    co_return *b;
+}
 } // namespace
 
 PaperSizePrintController::PaperSizePrintController(QObject *parent) : QObject(parent)
@@ -74,8 +84,8 @@ QCoro::Task<> PaperSizePrintController::getOrderBytes(OrderModel order)
 QCoro::Task<> PaperSizePrintController::printerOrderMain(OrderModel order)
 {
     qDebug().noquote() << "🧾 Starting printerOrderMain() for order: " + order.billNo();
-    auto *p = printer();
-    Builder build = [p, order](PaperSize paper) { return p ? p->generateOrderBytes(order, paper) : noBytes(); };
+    QPointer<PrinterController> p = printer();
+    Builder build = [p, order](PaperSize paper) { return billBytes(p, order, paper); };
     const QString operation = QStringLiteral("ORDER");
     const QString label = order.billNo();
     co_await runFamilyJob(operation, label, build);

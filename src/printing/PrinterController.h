@@ -129,6 +129,9 @@ public:
 
     // --- receipt ------------------------------------------------------------------------------------
     QCoro::Task<QByteArray> generateOrderBytes(OrderModel order, PaperSize paper);
+    // The bill's bytes, or nothing when the order cannot be read back (a job of a reset and a beep
+    // prints no bill).
+    QCoro::Task<std::optional<QByteArray>> orderReceiptBytes(OrderModel order, PaperSize paper);
     QByteArray getGstPriceSummaryBytes(OrderModel &order, EscPosGenerator &gen, bool is80,
                                        const ReceiptSettings &settings) const;
     QCoro::Task<> setNextVisitDiscount(QString phone, double itemTotal = 0);
@@ -214,6 +217,7 @@ public:
     PrinterManagerController *printerManagerController() const;
 
 private:
+    QCoro::Task<QByteArray> buildOrderBytes(OrderModel order, PaperSize paper, bool *fetched);
     QCoro::Task<QByteArray> itemLines(EscPosGenerator &gen, OrderModel &order, PaperSize paper,
                                       const ReceiptSettings &settings, int pageIndex);
     QByteArray qrBlock(EscPosGenerator &gen, const OrderModel &order, const ReceiptSettings &settings) const;

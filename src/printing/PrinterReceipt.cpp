@@ -126,6 +126,22 @@ QCoro::Task<> PrinterController::setNextVisitDiscount(QString phone, double item
 
 QCoro::Task<QByteArray> PrinterController::generateOrderBytes(OrderModel passed, PaperSize paper)
 {
+    bool fetched = true;
+    co_return co_await buildOrderBytes(std::move(passed), paper, &fetched);
+}
+
+QCoro::Task<std::optional<QByteArray>> PrinterController::orderReceiptBytes(OrderModel passed, PaperSize paper)
+{
+    bool fetched = true;
+    QByteArray b = co_await buildOrderBytes(std::move(passed), paper, &fetched);
+    if (!fetched)
+        co_return std::nullopt;
+    co_return b;
+}
+
+// `fetched` (the caller's, alive until this returns) says whether the order could be read back.
+QCoro::Task<QByteArray> PrinterController::buildOrderBytes(OrderModel passed, PaperSize paper, bool *fetchedOut)
+{
     // The paper index as it stands when the build starts; a job started meanwhile cannot change it.
     const int pageIndex = selectedPageSize();
     const std::optional<OrderModel> fetched = co_await services().fetchOrder(passed.id.value_or(0));
@@ -138,6 +154,7 @@ QCoro::Task<QByteArray> PrinterController::generateOrderBytes(OrderModel passed,
     b += gen.setStyles(PosStyles{});
     b += gen.setCharSize(is58 ? 2 : 3, is58 ? 2 : 3);
     if (!fetched) {
+        *fetchedOut = false;
         ToastBus::show(someWrong());
         b += gen.beep(st.printerBeepNumber);
         co_return b;

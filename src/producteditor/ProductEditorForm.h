@@ -194,6 +194,8 @@ public:
     QCoro::Task<CatalogWriteResult> save(bool closeAfter = true);
     // The body handed to the inventory controller.
     Json buildBody() const;
+    // An edit's typed stock change of each stored variant: "productId-variantId" → {wantToManageStock, stockCount}.
+    QVariantMap variantStockChanges() const;
 
 Q_SIGNALS:
     // A generated picture, to be offered for cropping (the main image already holds it).

@@ -113,10 +113,45 @@ Json ProductEditorForm::buildBody() const
                             row.value(QStringLiteral("stockInBaseUnit")).toBool(),
                             unitName(stockIn.isEmpty() ? rowUnit : stockIn), storeUnits, isEdit(),
                             row.value(QStringLiteral("isStockIn"), true).toBool());
-            v["currentStockCount"] = isEdit() ? storedVariantStock(i) + figure : figure;
+            // A stored variant's count is the server's own (another counter may have sold since the last
+            // pull): the edit leaves it out and the typed change goes as a stock change after the save.
+            if (isEdit() && rowHasStoredVariant(i))
+                v.erase("currentStockCount");
+            else
+                v["currentStockCount"] = figure;
         }
     }
     return body;
+}
+
+QVariantMap ProductEditorForm::variantStockChanges() const
+{
+    QVariantMap changes;
+    if (!isEdit() || !m_s.form)
+        return changes;
+    const qint64 productId = json::lenient::toInt(json::fromQml(product()), "id");
+    const UnitList storeUnits = units();
+    const QVariantList list = rows();
+    for (int i = 0; i < list.size(); ++i) {
+        const QVariantMap row = list[i].toMap();
+        if (!rowHasStoredVariant(i) || !row.value(QStringLiteral("wantToManageStock")).toBool())
+            continue;
+        const Json stored = storedVariant(i);
+        const qint64 variantId = json::lenient::toInt(stored, "id");
+        if (variantId == 0)
+            continue;
+        const QVariantMap rowUnit = row.value(QStringLiteral("unit")).toMap();
+        const QVariantMap stockIn = json::toVariant(stored).toMap().value(QStringLiteral("unitDetails")).toMap();
+        const double figure = stockFigure(row.value(QStringLiteral("stock")).toString(),
+                                          row.value(QStringLiteral("stockInBaseUnit")).toBool(),
+                                          unitName(stockIn.isEmpty() ? rowUnit : stockIn), storeUnits, true,
+                                          row.value(QStringLiteral("isStockIn"), true).toBool());
+        if (figure == 0)
+            continue;
+        changes.insert(StockUpdates::stockKey(productId, variantId),
+                       QVariantMap{{QStringLiteral("wantToManageStock"), true}, {QStringLiteral("stockCount"), figure}});
+    }
+    return changes;
 }
 
 void ProductEditorForm::submit(bool closeAfter)
@@ -228,6 +263,7 @@ QCoro::Task<CatalogWriteResult> ProductEditorForm::save(bool closeAfter)
     // Read before the save empties the form: the typed stock change and its batch.
     const double figure = s.form->wantToManageStock() ? productStockFigure() : 0;
     const std::optional<Json> batch = s.form->getBatchDataForStockUpdate();
+    const QVariantMap variantChanges = edit ? variantStockChanges() : QVariantMap();
     CatalogWriteResult result;
     if (edit)
         result = co_await s.writes->editProduct(id, body, image);
@@ -237,6 +273,9 @@ QCoro::Task<CatalogWriteResult> ProductEditorForm::save(bool closeAfter)
         co_return result;
     if (result.ok && figure != 0 && result.id)
         co_await keepStockEntry(s, edit, *result.id, result.queued, body, figure, batch);
+    // Each stored variant's typed change, as a change (online, or queued with the edit offline).
+    if (result.ok && !variantChanges.isEmpty() && self && s.stock)
+        co_await s.stock->updateVariantStockCountById(variantChanges);
     if (!self || !s.form)
         co_return result;
     if (result.ok) {

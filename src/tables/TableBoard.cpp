@@ -606,6 +606,12 @@ QCoro::Task<bool> TableBoard::acceptOrderTask(BulkTables table)
     auto *orders = Registry::instance().tryFind<OrderController>();
     if (!orders || !table.lastOrderId || !table.lastOrder)
         co_return false;
+    // The update carries this order's own payment (the controller may hold another order's).
+    const OrderModel &order = *table.lastOrder;
+    orders->setAmountCollected(order.amountCollected.value_or(0));
+    orders->setPaymentMethod(order.paymentMethod.is_string() && !order.paymentMethod.get<std::string>().empty()
+                                 ? json::qs(order.paymentMethod.get<std::string>())
+                                 : QStringLiteral("CASH"));
     const bool ok = co_await orders->updateOrderData(*table.lastOrderId, QStringLiteral("ACCEPTED"), std::nullopt,
                                                      table.lastOrder->grandTotal.value_or(0));
     if (!self)

@@ -1352,6 +1352,26 @@ private Q_SLOTS:
         QCOMPARE(body["customerTypes"], Json::array({"DINE_IN"}));
         QCOMPARE(body["taxRate"].get<double>(), 12.0);
         QTRY_VERIFY(!name->isVisible());
+
+        // GST switched off on the stored charge: the edit says so, and the server holds it untaxed.
+        QTRY_VERIFY(in(kiravo::test::findItem(root, "chargeRow_1"), "editCharge"));
+        QVERIFY(clickItem(in(kiravo::test::findItem(root, "chargeRow_1"), "editCharge")));
+        QQuickItem *taxSwitch = nullptr;
+        QTRY_VERIFY((taxSwitch = in(view->contentItem(), "chargeTaxable")) && taxSwitch->isVisible()
+                    && taxSwitch->property("checked").toBool());
+        QVERIFY(clickItem(taxSwitch));
+        QTRY_VERIFY(!taxSwitch->property("checked").toBool());
+        const size_t puts = backend.requests(put).size();
+        QVERIFY(kiravo::test::click(*view, "chargeSave"));
+        QTRY_COMPARE_WITH_TIMEOUT(backend.requests(put).size(), puts + 1, 10000);
+        QCOMPARE(backend.requests(put).back()["body"]["isTaxable"], Json(false));
+        Json stored;
+        const Json allStoreothercharges = backend.state();
+        for (const Json &c : allStoreothercharges["storeOtherCharges"])
+            if (c["id"] == "oc-2")
+                stored = c;
+        QCOMPARE(stored["isTaxable"], Json(false));
+        QTRY_COMPARE(in(kiravo::test::findItem(root, "chargeRow_1"), "chargeTax")->property("text").toString(), QString("No Tax"));
         view->grabWindow().save(QDir(QString::fromLocal8Bit(qgetenv("KIRAVO_RENDER_DIR"))).filePath("chargestable.png"));
     }
 

@@ -20,6 +20,10 @@
 #include <QScopeGuard>
 #include "db/AppDatabase.h"
 #include "catalog/LocalProductRepository.h"
+#include "catalog/CatalogListing.h"
+#include "catalog/LocalRepositories.h"
+#include "db/DatabaseService.h"
+#include "net/SessionManager.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -590,6 +594,17 @@ private Q_SLOTS:
         sona.currentStockCount = 0.2; // kg left on the shelf
         rice.haveVariant = true;
         rice.variants = QList<Variants>{sona};
+        // The order's product is in the store's catalogue (an order naming a product that is gone cannot be
+        // edited), its stored copy without the variant: the order's reserve is filed under the product's key.
+        auto session = std::make_shared<SessionManager>();
+        session->setSelectedStoreId(QStringLiteral("store-41"));
+        Registry::instance().putShared(session, true);
+        Registry::instance().put(std::make_unique<CatalogListing>(), true);
+        run(DatabaseService::initialize());
+        const auto closed = qScopeGuard([] { run(DatabaseService::close()); });
+        Product stored = weighed(200);
+        stored.storeId = QStringLiteral("store-41");
+        catalog::localProductRepository().saveProduct(stored);
         const Json order = Json::parse(R"({"id":77,"orderProducts":[{"id":1,"orderId":77,"productId":41,"variantId":7,
             "quantity":1,"unit":1.0,"unitName":"kg","price":200}]})");
         run(cart->setOrderEditData(OrderModel::fromJson(order)));

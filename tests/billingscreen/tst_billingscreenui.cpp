@@ -10,6 +10,7 @@
 #include "Screens.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "WindowDriver.h"
 #include "app/Application.h"
 #include "billingscreen/BillingRules.h"
 #include "billingscreen/CartScreenModel.h"
@@ -733,6 +734,23 @@ private Q_SLOTS:
         QTRY_VERIFY2(!hint->isVisible(), qPrintable(hint->property("text").toString()));
         cart->setDueAmount(0);
         run(cart->clearCart());
+    }
+
+    // A product's name is shown on its tile as stored: "Parle-G Biscuit 100 g", never "Parle-g Biscuit 100 G".
+    void namesShownAsStored()
+    {
+        Product biscuit = cartfx::product(134, 10, 0, QStringLiteral("PCS"), QStringLiteral("Parle-G Biscuit 100 g"));
+        biscuit.storeId = kStore;
+        catalog::localProductRepository().saveProduct(biscuit);
+        const auto gone = qScopeGuard([] { catalog::localProductRepository().softDeleteProductByServerId(134); });
+        auto *model = view->rootObject()->findChild<CartScreenModel *>();
+        QVERIFY(model);
+        typeSlow(QStringLiteral("parle"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QTRY_VERIFY(kiravo::test::itemWithText(view->contentItem(), QStringLiteral("Parle-G Biscuit 100 g")));
+        QVERIFY(!kiravo::test::itemWithText(view->contentItem(), QStringLiteral("Parle-g Biscuit 100 G")));
+        QCOMPARE(model->productName(0), QStringLiteral("Parle-G Biscuit 100 g"));
+        QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
     }
 
     // A weight typed into the weight dialog replaces the "0.00" it opens with: 1.25 kg is 1.25 kg.

@@ -5,6 +5,7 @@
 #include "../printing/LoopbackPrinter.h"
 #include "Await.h"
 #include "CartFixtures.h"
+#include "OrderBodies.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
@@ -35,6 +36,7 @@
 #include "orders/OrderController.h"
 #include "orders/OrderModel.h"
 #include "orders/OrderRepo.h"
+#include "orders/OrderViewModels.h"
 #include "printing/PaperSizePrintController.h"
 #include "printing/PrinterController.h"
 #include "printing/PrinterManagerController.h"
@@ -555,6 +557,92 @@ private slots:
         QVERIFY(!shown.isEmpty());
         const QString invoice = json::dumpText(json::fromVariant(shown));
         QVERIFY2(invoice.contains(QStringLiteral("Salted Peanuts 200 g")), qPrintable(invoice.left(600)));
+    }
+
+    // An edit whose reply names no order id: PRINT BILL prints the order the sale held (never order 0),
+    // and the invoice and the store database take that id.
+    void editReplyWithoutTheOrderIdPrintsTheHeldOrder()
+    {
+        Json sent = orderbodies::order({orderbodies::line(2, QStringLiteral("Salted Peanuts 200 g"), 2, 40, 12)});
+        sent["customerName"] = "Asha";
+        sent["customerPhone"] = "9123456782";
+        const HttpResponse made = run(BaseService().postData(sent, "order/createOrder/new", true));
+        QCOMPARE(made.statusCode, 200);
+        const qint64 id = made.body()["data"]["orderId"].get<qint64>();
+        const BaseResponse fetched = run(OrderRepo().getOrderById(id));
+        QVERIFY(fetched.ok());
+        run(cart->setOrderEditData(OrderModel::fromJson(fetched.data)));
+        QVERIFY(cart->isEditMode());
+        run(cart->calculateGrandTotal(cart->amountCollected()));
+        Json reply = fetched.data;
+        reply.erase("orderId");
+        reply.erase("id");
+        QVERIFY(backend.queueAnswer(QStringLiteral("order/editOrder"), 200,
+                                    Json{{"status", true}, {"message", "Order edited successfully"}, {"data", reply}}));
+        QVariantMap shown;
+        const auto seen = connect(cart, &CartController::invoiceRequested, this, [&](const QVariantMap &o, bool) {
+            shown = o;
+            QTimer::singleShot(0, cart, [c = cart] { Q_EMIT c->invoiceClosed(); });
+        });
+        printer->setSelectedPageSize(0);
+        run(cart->createOrderButtonTap(true, 0));
+        disconnect(seen);
+        QTRY_COMPARE_WITH_TIMEOUT(billPrinter.jobs.size(), 1, 20000);
+        QVERIFY(requests(QStringLiteral("order/getOrderById/0")).empty());
+        QVERIFY(!requests(QStringLiteral("order/getOrderById/%1").arg(id)).empty());
+        QVERIFY2(billPrinter.jobs[0].contains("Salted Peanuts"), qPrintable(QString::number(billPrinter.jobs[0].size())));
+        QVERIFY(billPrinter.jobs[0].contains(QByteArray("B-") + QByteArray::number(id)));
+        QCOMPARE(shown.value(QStringLiteral("id")).toLongLong(), id);
+        QVERIFY(DatabaseService::localOrderRepository().getOrderByServerId(id));
+    }
+
+    // An order with a line whose product was deleted since: the edit is refused, naming the line, before
+    // the cart changes; nothing is sent and the bill on the server keeps both lines.
+    void editOfAnOrderWithAGoneProductIsRefused()
+    {
+        Json sent = orderbodies::order({orderbodies::line(2, QStringLiteral("Salted Peanuts 200 g"), 2, 40, 12),
+                                        orderbodies::line(5, QStringLiteral("Cola 750 ml"), 1, 40, 28)});
+        sent["customerName"] = "Asha";
+        sent["customerPhone"] = "9123456782";
+        const HttpResponse made = run(BaseService().postData(sent, "order/createOrder/new", true));
+        QVERIFY2(made.statusCode == 200, qPrintable(json::dumpText(made.body())));
+        const qint64 id = made.body()["data"]["orderId"].get<qint64>();
+        QCOMPARE(backend.control("DELETE", QStringLiteral("/api/product/5"), nullptr, TestBackend::signInToken()).status, 200);
+        QVERIFY(run(cart->addItem(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 1, {})));
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        QVERIFY(!run(OrderEditing::instance().loadNow(std::nullopt, id)));
+        const QString refusal = LocalString::fill(LocalString::instance().text(QStringLiteral("edit_line_gone")),
+                                                  QStringLiteral("Cola 750 ml"));
+        QStringList said;
+        for (const QList<QVariant> &t : toasts)
+            said << t.value(0).toString();
+        QVERIFY2(said.contains(refusal), qPrintable(said.join(" | ")));
+        QVERIFY(!cart->isEditMode());
+        QCOMPARE(cart->cartItems().size(), 1); // the sale in hand, as it was
+        QVERIFY(requests("order/editOrder").empty());
+        const Json allOrders = backend.state();
+        for (const Json &o : allOrders["orders"])
+            if (o["id"].get<qint64>() == id)
+                QCOMPARE(o["orderProducts"].size(), size_t(2));
+        run(cart->clearCart());
+    }
+
+    // A bill whose order cannot be read back prints nothing and says so: a reset and a beep are no bill.
+    void billThatCannotBeReadPrintsNothing()
+    {
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        OrderModel gone;
+        gone.id = 999999;
+        printer->setSelectedPageSize(0);
+        run(printer->printOrder(gone));
+        const QString failed = QStringLiteral("Printing failed: ") + LocalString::instance().text(QStringLiteral("bill_not_read"));
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            for (const QList<QVariant> &t : toasts)
+                if (t.value(0).toString() == failed)
+                    return true;
+            return false;
+        }(), 20000);
+        QVERIFY(billPrinter.jobs.isEmpty());
     }
 
     // Each press of an order action writes the system information to the performance log: the six

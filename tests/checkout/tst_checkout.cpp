@@ -296,6 +296,46 @@ private slots:
         QCOMPARE(requests("order/createOrder/new")[1]["body"]["discount"].get<double>(), 15.0);
     }
 
+    // A customer whose advance exceeds the sale: CREATE on the screen bills it (a negative grand total
+    // with a negative previous due), nothing collected; the order the server holds says so.
+    void advanceCoversTheSale()
+    {
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        QVERIFY(run(cart->addItem(product(2, 30, 0, "PCS", "salted peanuts"), std::nullopt, 1, {})));
+        cart->setCustomerNameController(QStringLiteral("Meera Iyer"));
+        cart->setCustomerMobileController(QStringLiteral("9123456790"));
+        cart->setDueAmount(-58.8);
+        run(cart->calculateGrandTotal(0));
+        cart->setAmountCollectedController(QStringLiteral("0"));
+        QCOMPARE(cart->grandTotal(), -28.8);
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/checkout/qml/CartSummaryScreen.qml")),
+                                             {430, 900});
+        QVERIFY(view);
+        QTRY_VERIFY(kiravo::test::findItem(view->rootObject(), "orderButton_3"));
+        QVERIFY(kiravo::test::click(*view, "orderButton_3"));
+        QTRY_COMPARE_WITH_TIMEOUT(requests("order/createOrder/new").size(), size_t(1), 20000);
+        QTRY_VERIFY(cart->cartItems().isEmpty());
+        QStringList said;
+        for (const QList<QVariant> &t : toasts)
+            said << t.value(0).toString();
+        QVERIFY2(!said.contains(LocalString::instance().text(QStringLiteral("amt_invalid"))), qPrintable(said.join(" | ")));
+        const Json sent = requests("order/createOrder/new")[0]["body"];
+        QCOMPARE(sent["previousDue"].get<double>(), -58.8);
+        Json stored;
+        const Json allOrders = backend.state();
+        for (const Json &o : allOrders["orders"])
+            if (text(o["customerPhone"]) == QStringLiteral("9123456790"))
+                stored = o;
+        QVERIFY2(stored.is_object(), "the order is on the server");
+        QCOMPARE(stored["previousDue"].get<double>(), -58.8);
+        QCOMPARE(json::lenient::toDouble(stored, "amountCollected"), 0.0);
+        QCOMPARE(stored["grandTotal"].get<double>(), 30.0); // the sale's own total; the advance pays it
+        view.reset();
+        cart->setDueAmount(0);
+        cart->setCustomerNameController(QString());
+        cart->setCustomerMobileController(QString());
+    }
+
     // A tap on "G. Total" builds the cart's lines again from its products.
     void grandTotalTapRebuildsTheLines()
     {

@@ -953,8 +953,9 @@ private slots:
         QCOMPARE(payment->property("text").toString(), LocalString::instance().text(QStringLiteral("cash")));
         QQuickItem *amount = findItem(card, QStringLiteral("orderCardAmount"));
         QVERIFY(amount);
-        static const QRegularExpression oneDecimal(QStringLiteral("^₹ \\d+\\.\\d$"));
-        QVERIFY2(oneDecimal.match(amount->property("text").toString()).hasMatch(), qPrintable(amount->property("text").toString()));
+        // Two decimals, as the cards and the day header: ₹201.25 is never "₹ 201.3".
+        static const QRegularExpression twoDecimals(QStringLiteral("^₹ \\d+\\.\\d\\d$"));
+        QVERIFY2(twoDecimals.match(amount->property("text").toString()).hasMatch(), qPrintable(amount->property("text").toString()));
     }
 
     // The filter chips of both order screens in a Hindi session: the language table's texts, not codes.

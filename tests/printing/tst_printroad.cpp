@@ -349,6 +349,88 @@ private slots:
         QVERIFY(desk.jobs[0].contains(QByteArray("\x1d(k", 3)));
     }
 
+    // An edited bill prints: a sale made in the window, ✎ EDIT on its invoice, a line added, PRINT BILL.
+    // The printer receives the edited bill as text (both lines, its bill number, a cut), the invoice
+    // shows that bill, and nothing of the start road (splash, sign-in, a second home) mounts inside it.
+    void editedBillPrints()
+    {
+        QVERIFY(!manager->savedPrinterList().isEmpty());
+        Registry::instance().tryFind<InvoiceController>()->setPrintInRegionalLanguage(false);
+        Registry::instance().tryFind<PrinterController>()->setSelectedPageSize(1);
+        WindowDriver top({.wholeScene = true, .lastFirst = true, .sizedOnly = true});
+        top.setWindow(window);
+        run(cart->clearCart());
+        Navigator::instance().offAllNamed(QStringLiteral("/splashScreen"));
+        QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().currentRoute().contains(QStringLiteral("root"), Qt::CaseInsensitive), 30000);
+        QVERIFY(top.click(QStringLiteral("createSaleButton")));
+        QVERIFY(top.waitFor(QStringLiteral("cartScreen")));
+        // Cola, paid in cash by a named customer, created without a print.
+        QVERIFY(run(cart->addItem(product(5), std::nullopt, 1, {})));
+        QTRY_COMPARE_WITH_TIMEOUT(cart->cartItems().size(), 1, 10000);
+        cart->setCustomerNameController(QStringLiteral("Edit Print"));
+        cart->setCustomerMobileController(QStringLiteral("9123400011"));
+        QVERIFY(top.click(QStringLiteral("payment_CASH")));
+        const size_t creates = backend.requests(QStringLiteral("order/createOrder/new")).size();
+        QQuickItem *create = top.waitFor(QStringLiteral("orderButton_3"));
+        QVERIFY(create && QTest::qWaitFor([&] { return create->isEnabled(); }, 20000));
+        QVERIFY(top.click(create));
+        QTRY_COMPARE_WITH_TIMEOUT(backend.requests(QStringLiteral("order/createOrder/new")).size(), creates + 1, 30000);
+        const qint64 id = backend.state()["orders"].back()["id"].get<qint64>();
+        QQuickItem *invoice = top.waitFor(QStringLiteral("saleInvoice"), 30000);
+        QVERIFY(invoice);
+        QQuickItem *edit = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (edit = visibleItem(invoice, QStringLiteral("editControl"))) != nullptr; }, 10000));
+        QTest::qWait(400); // the dialog's opening transition
+        QVERIFY(top.click(edit));
+        // The edit's billing page, with the order's line; a second line added.
+        QTRY_VERIFY_WITH_TIMEOUT(cart->isEditMode() && cart->cartItems().size() == 1, 20000);
+        QVERIFY(run(cart->addItem(product(2), std::nullopt, 2, {})));
+        QTRY_COMPARE_WITH_TIMEOUT(cart->cartItems().size(), 2, 10000);
+        desk.jobs.clear();
+        const size_t edits = backend.requests(QStringLiteral("order/editOrder")).size();
+        QQuickItem *print = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            print = top.find(QStringLiteral("orderButton_0"));
+            return print && print->isEnabled();
+        }, 20000));
+        QVERIFY(top.click(print));
+        // The amount collected stays the first bill's: the rest is the customer's due.
+        QVERIFY(QTest::qWaitFor([&] {
+            if (QQuickItem *yes = top.find(QStringLiteral("confirmYes")))
+                top.click(yes);
+            if (QQuickItem *yes = top.find(QStringLiteral("questionYes")))
+                top.click(yes);
+            return backend.requests(QStringLiteral("order/editOrder")).size() == edits + 1;
+        }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return desk.jobs.size() == 1; }, 20000));
+        const QList<QStringList> printed = printedRows(desk.jobs[0]);
+        QVERIFY2(printed.size() > 10, qPrintable(QString::number(desk.jobs[0].size())));
+        QVERIFY(!rowOf(printed, QStringLiteral("Cola 750 ml")).isEmpty());
+        QCOMPARE(rowOf(printed, QStringLiteral("Salted Peanuts")).value(1), QStringLiteral("2"));
+        bool billNo = false;
+        for (const QStringList &r : printed)
+            billNo |= r.join(QLatin1Char(' ')).contains(QStringLiteral("B-%1").arg(id));
+        QVERIFY(billNo);
+        QVERIFY(desk.jobs[0].contains(QByteArray("\x1d\x56", 2))); // the cut
+        QVERIFY(backend.requests(QStringLiteral("order/getOrderById/0")).empty());
+        // The edited bill's invoice: the bill itself (its bill number, the added line), nothing of the start
+        // road inside it or anywhere in the window.
+        QTRY_VERIFY_WITH_TIMEOUT(cart->invoiceOpen(), 20000);
+        QQuickItem *edited = top.waitFor(QStringLiteral("saleInvoice"));
+        QVERIFY(edited);
+        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(edited, QStringLiteral("B-%1").arg(id), true), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(edited, QStringLiteral("Salted Peanuts"), true), 20000);
+        for (const char *start : {"splashScreen", "phoneScreen", "otpScreen", "phoneField", "otpField"})
+            QVERIFY2(!top.find(QString::fromLatin1(start)), start);
+        for (const char *start : {"homeBody", "createSaleButton", "cartScreen"})
+            QVERIFY2(!visibleItem(edited, QString::fromLatin1(start)), start);
+        QVERIFY(top.closeInvoice());
+        QTRY_VERIFY_WITH_TIMEOUT(!cart->invoiceOpen(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cart->isEditMode(), 10000);
+        for (int i = 0; i < 3 && top.find(QStringLiteral("saleInvoice")); ++i)
+            QVERIFY(top.closeInvoice());
+    }
+
     void regionalBillPrintsItsImage()
     {
         // A kitchen printer beside the bill printer: KOT only. The image bill goes to the bill printer

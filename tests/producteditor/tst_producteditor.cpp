@@ -481,13 +481,18 @@ private slots:
         QVERIFY(r.ok && r.queued);
         QCOMPARE(r.message, QString("Product saved offline. Will sync when online."));
         const auto ops = PendingSyncOperationsDao(DatabaseService::database()).getPendingOperations();
-        QCOMPARE(ops.size(), 1);
+        // The edit, then the variant's stock change (its count is the server's, moved by the change).
+        QCOMPARE(ops.size(), 2);
         QCOMPARE(ops[0].type, QString("product_edit"));
+        QCOMPARE(ops[1].type, QString("stock_bulk_update"));
         Json expected = obj(R"({"name": "Masala Chai", "variants": [
-            {"name": "Small", "currentStockCount": 0.5},
-            {"name": "Large", "price": 90, "currentStockCount": 1, "additionalPrice": "?"}]})");
+            {"name": "Small"},
+            {"name": "Large", "price": 90, "additionalPrice": "?"}]})");
         expected["variants"][1]["additionalPrice"] = "{\"1\":85.0}";
-        QVERIFY(sameJson(pick(json::parse(*ops[0].payloadJson), expected), expected));
+        const Json queued = json::parse(*ops[0].payloadJson);
+        QVERIFY(sameJson(pick(queued, expected), expected));
+        for (const Json &v : queued["variants"])
+            QVERIFY2(!v.contains("currentStockCount"), qPrintable(json::dumpText(v)));
 
         run(DatabaseService::syncQueueService()->processQueue());
         QCOMPARE(DatabaseService::syncQueueService()->getPendingCount(), 0);
@@ -497,6 +502,62 @@ private slots:
         const Json after = backend.state()["products"].back();
         QCOMPARE(after["variants"][1]["price"].get<double>(), 90.0);
         QCOMPARE(after["variants"][1]["currentStockCount"].get<double>(), 1.0);
+    }
+
+    // A variant's stock edited while another counter sells it: the edit sends the typed change, so the
+    // other counter's sale since the last pull stays sold, online and queued offline.
+    void variantStockEditKeepsAnotherCountersSale_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("online") << false;
+        QTest::newRow("queued offline") << true;
+    }
+    void variantStockEditKeepsAnotherCountersSale()
+    {
+        QFETCH(bool, offline);
+        auto c = make();
+        ProductEditorForm form(c.get());
+        fillTwoVariantProduct(form, *c);
+        QVERIFY(run(form.save(true)).ok);
+        const Json created = backend.state()["products"].back();
+        const qint64 id = created["id"].get<qint64>();
+        const qint64 large = created["variants"][1]["id"].get<qint64>();
+        QCOMPARE(created["variants"][1]["currentStockCount"].get<double>(), 2.0);
+        // Opened from the card as it was pulled: 2 boxes.
+        Json product = created;
+        product["unitDetail"] = nullptr;
+        form.open(QVariantMap{{"isEdit", true}, {"product", json::toVariant(product)}});
+        // Another counter takes one box out meanwhile (its sale's stock change).
+        Json change = Json::object();
+        change["storeId"] = demo::kStoreId;
+        change["stockAddedOn"] = "2026-12-29T10:00:00";
+        change["type"] = "ADD";
+        change["stockDataMap"][QStringLiteral("%1-%2").arg(id).arg(large).toStdString()] =
+            Json{{"wantToManageStock", true}, {"stockCount", -1}};
+        const HttpResponse sale = run(BaseService().postData(change, "stock/update-bulk", true));
+        QVERIFY2(sale.statusCode == 200, qPrintable(json::dumpText(sale.body())));
+        QCOMPARE(backend.state()["products"].back()["variants"][1]["currentStockCount"].get<double>(), 1.0);
+        // Here: three boxes in.
+        form.setVariantField(1, "isStockIn", true);
+        form.setVariantField(1, "stockInBaseUnit", false);
+        form.setVariantField(1, "stock", "3");
+        if (offline)
+            ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:9/"));
+        const CatalogWriteResult r = run(form.save(true));
+        backend.pointClientHere();
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.queued, offline);
+        if (offline) {
+            run(DatabaseService::syncQueueService()->processQueue());
+            QCOMPARE(DatabaseService::syncQueueService()->getPendingCount(), 0);
+        }
+        const Json puts = bodies(QStringLiteral("product/%1").arg(id), "PUT");
+        QCOMPARE(puts.size(), size_t(1));
+        for (const Json &v : puts[0]["variants"])
+            QVERIFY2(!v.contains("currentStockCount"), qPrintable(json::dumpText(v)));
+        // 2 pulled, 1 sold elsewhere, 3 in: 4.
+        QTRY_COMPARE(backend.state()["products"].back()["variants"][1]["currentStockCount"].get<double>(), 4.0);
+        QCOMPARE(backend.state()["products"].back()["variants"][0]["currentStockCount"].get<double>(), 0.5);
     }
 
     // A refused save leaves the typed stock as typed: the retry sends the same converted figure.

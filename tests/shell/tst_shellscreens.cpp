@@ -497,7 +497,48 @@ private Q_SLOTS:
         QTRY_VERIFY(tickers().first()->isVisible());
     }
 
-    // The page the menu puts together from the help sections loads them.
+    // The home Invoice tile puts the cart in invoice mode (emptying a sale's cart on its first tap), and
+    // the add-sale tile puts it back in sale mode (emptying the invoice's cart).
+    void invoiceTileSetsInvoiceMode()
+    {
+        HomeController *home = openStore(kiravo::test::demo::kOwnerMobile);
+        CartController::ensureRegistered();
+        auto *cart = Registry::instance().find<CartController>();
+        Navigator::instance().offAllNamed(QStringLiteral("/rootScreen"));
+        auto view = show("RootPage.qml", {420, 860});
+        QVERIFY(view);
+        QTRY_COMPARE(home->selectedBottomIndex(), 0);
+        // A tile, then back home from the page it opened.
+        const auto tap = [&](const char *tile) {
+            QTRY_VERIFY(find(*view, tile) && find(*view, tile)->isVisible());
+            QVERIFY(click(*view, tile));
+        };
+        const auto backHome = [&] {
+            QQuickItem *page = find(*view, "pushedPage");
+            if (page && page->isVisible()) {
+                QTest::keyClick(view.get(), Qt::Key_Escape);
+                QTRY_VERIFY(!page->isVisible());
+            }
+            Navigator::instance().offAllNamed(QStringLiteral("/rootScreen"));
+        };
+        cart->setCartViewMode(0);
+        cart->setCustomerNameController(QStringLiteral("Left From The Sale"));
+        tap("quick_invoice");
+        QTRY_COMPARE(cart->cartViewMode(), 1);
+        QTRY_COMPARE(cart->customerNameController(), QString());
+        backHome();
+        // A second tap keeps the invoice being made.
+        cart->setCustomerNameController(QStringLiteral("Invoice Party"));
+        tap("quick_invoice");
+        QTRY_COMPARE(cart->cartViewMode(), 1);
+        QCOMPARE(cart->customerNameController(), QStringLiteral("Invoice Party"));
+        backHome();
+        tap("quick_add_sale");
+        QTRY_COMPARE(cart->cartViewMode(), 0);
+        QTRY_COMPARE(cart->customerNameController(), QString());
+        backHome();
+    }
+
     // What the start's look-up found about a sale left in flight shows on the first screen, in the language in
     // force, until the cashier presses OK (a toast posted before any screen existed was lost).
     void storedDoubtNoticeOnTheFirstScreen_data()
@@ -542,6 +583,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!find(*view, "storedDoubtNoticeText") || !find(*view, "storedDoubtNoticeText")->isVisible());
     }
 
+    // The page the menu puts together from the help sections loads them.
     void menuPagesLoad_data()
     {
         QTest::addColumn<QByteArray>("file");

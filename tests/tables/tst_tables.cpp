@@ -22,6 +22,7 @@
 #include "inventory/InventoryController.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
+#include "orders/OrderController.h"
 #include "orders/OrderModel.h"
 #include "shell/AdminPinHelper.h"
 #include "shell/HomeController.h"
@@ -407,6 +408,34 @@ private slots:
         QSignalSpy toast(&ToastBus::instance(), &ToastBus::toastRequested);
         QCOMPARE(board->tapTable(json::toVariant(table(7).toJson())), QString());
         QCOMPARE(toasts(toast).last(), QStringLiteral("Table is reserved"));
+    }
+
+    // An order accepted from the board: its update carries that order's own payment, never what the order
+    // controller holds from another order's payment screen.
+    void acceptedOrderCarriesItsOwnFigures()
+    {
+        reload();
+        const qint64 id = makeBill(1, 1, 80, QStringLiteral("Online Guest"));
+        reload();
+        QVERIFY(table(1).lastOrder && table(1).lastOrderId == id);
+        auto *orders = Registry::instance().tryFind<OrderController>();
+        if (!orders)
+            orders = Registry::instance().put(std::make_unique<OrderController>(), true);
+        // Left by another order's payment update that the server refused.
+        orders->setAmountCollected(500);
+        orders->setPaymentMethod(QStringLiteral("UPI"));
+        QVERIFY(run(board->acceptOrderTask(table(1))));
+        const Json sent = lastBody(QStringLiteral("order/changeOrderStatus/%1").arg(id), "POST");
+        QCOMPARE(text(sent["status"]), QStringLiteral("ACCEPTED"));
+        QCOMPARE(text(sent["paymentMethod"]), QStringLiteral("CASH"));
+        QCOMPARE(json::lenient::toDouble(sent, "amountCollected", -1), 0.0);
+        QCOMPARE(text(sent["paymentStatus"]), QStringLiteral("PENDING"));
+        const Json allOrders = backend.state();
+        for (const Json &o : allOrders["orders"])
+            if (o["id"].get<qint64>() == id) {
+                QCOMPARE(text(o["paymentMethod"]), QStringLiteral("CASH"));
+                QCOMPARE(json::lenient::toDouble(o, "amountCollected"), 0.0);
+            }
     }
 
     // A live KOT notification reloads the board of the chosen category, without the tables out of service.

@@ -21,7 +21,7 @@ const ADDON_KEYS = {
 
 const charge = t.obj({
     name: t.nonEmpty, value: t.num, type: t.enum('fixed', 'percentage'), enabled: t.bool, autoApply: t.bool,
-    applyAccordingToCustomerType: t.bool, customerTypes: t.arr(t.str), taxRate: t.num, isTaxable: t.enum(true),
+    applyAccordingToCustomerType: t.bool, customerTypes: t.arr(t.str), taxRate: t.num, isTaxable: t.bool,
 }, { required: ['name', 'value', 'type', 'enabled', 'autoApply', 'applyAccordingToCustomerType', 'customerTypes'], closed: true });
 
 const layout = t.obj(Object.fromEntries(SECTIONS.map((k) => [k, n(t.int)])), { required: SECTIONS, closed: true });

@@ -184,12 +184,13 @@ function register(router, { state }) {
     }, auth);
 
     // ---- other charges --------------------------------------------------------------------------
-    // A charge sent without "isTaxable" bears no tax.
+    // A new charge sent without "isTaxable" bears no tax; an edit keeps what it does not name (its tax too).
     const chargeOf = (storeId, b, base = {}) => {
         const out = { ...base, storeId };
         for (const k of ['name', 'value', 'type', 'enabled', 'autoApply', 'applyAccordingToCustomerType', 'customerTypes', 'taxRate', 'isTaxable'])
             if (k in b) out[k] = b[k];
-        if (!('isTaxable' in b)) { out.isTaxable = false; out.taxRate = 0; }
+        if (!('isTaxable' in out)) { out.isTaxable = false; out.taxRate = 0; }
+        if (out.isTaxable === false) out.taxRate = 0;
         out.updatedAt = now();
         return out;
     };
@@ -216,8 +217,7 @@ function register(router, { state }) {
     router.put('/api/cart-settings/:storeId/other-charges/:id', (ctx) => {
         const found = chargeIn(ctx);
         if (found.reply) return found.reply;
-        const { taxRate, isTaxable, ...kept } = state.storeOtherCharges[found.index];
-        state.storeOtherCharges[found.index] = chargeOf(ctx.params.storeId, ctx.body, kept);
+        state.storeOtherCharges[found.index] = chargeOf(ctx.params.storeId, ctx.body, state.storeOtherCharges[found.index]);
         return ok(state.storeOtherCharges[found.index], 'Other charge updated');
     }, auth);
     router.delete('/api/cart-settings/:storeId/other-charges/:id', (ctx) => {

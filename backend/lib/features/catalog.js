@@ -358,8 +358,12 @@ function saveVariants(state, product, list) {
     product.variants = list.filter((v) => v && typeof v === 'object').map((v) => {
         const id = Number.isInteger(v.id) && v.id > 0 ? v.id : next++;
         const saved = variantFields(state, v, product.id, id);
-        // A variant saved again keeps when it was made.
-        if (existing.has(id)) saved.createdAt = existing.get(id).createdAt;
+        // A variant saved again keeps when it was made, and its stock when the edit sends no count
+        // (the stock moves by stock changes, as the product's own).
+        if (existing.has(id)) {
+            saved.createdAt = existing.get(id).createdAt;
+            if (!('currentStockCount' in v)) saved.currentStockCount = existing.get(id).currentStockCount;
+        }
         return saved;
     });
 }

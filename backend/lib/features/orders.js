@@ -209,8 +209,8 @@ function soldAmount(state, line, product) {
 }
 
 function storeFigures(list, start, end) {
-    // What counts as a sale is the reports' rule: cancelled and rejected bills are in no sum (the counts
-    // are of the orders themselves).
+    // What counts as a sale is the reports' rule: cancelled and rejected bills are in no sum, nor in the
+    // day cards' bill counts (today's and yesterday's sales); the other counts are of the orders themselves.
     const { isCancelled } = require('./reports').sales;
     const sales = (orders) => sum(orders.filter((o) => !isCancelled(o)));
     const today = ymd(day(0));
@@ -226,8 +226,8 @@ function storeFigures(list, start, end) {
         billingOrders: sales(billing),
         onlineOrders: sales(online),
         onlineOrdersCount: online.length,
-        todayOrdersCount: list.filter((o) => dayOf(o) === today).length,
-        yesterdayOrdersCount: list.filter((o) => dayOf(o) === yesterday).length,
+        todayOrdersCount: list.filter((o) => dayOf(o) === today && !isCancelled(o)).length,
+        yesterdayOrdersCount: list.filter((o) => dayOf(o) === yesterday && !isCancelled(o)).length,
         allTimeOrdersCount: list.length,
         betweenDateOrdersCount: between.length,
         billingOrdersCount: billing.length,
@@ -316,7 +316,11 @@ function register(router, { state }) {
         o.status = b.status;
         o.updatedAt = new Date().toISOString();
         for (const k of ['paymentStatus', 'paymentMethod', 'paymentSplit']) if (k in b) o[k] = b[k];
-        if ('amountCollected' in b) o.amountCollected = Number(b.amountCollected);
+        // A payment update books what the bill now leaves the customer owing, as creation and edit do.
+        if ('amountCollected' in b) {
+            o.amountCollected = Number(b.amountCollected);
+            bookDue(o);
+        }
         o.orderStatusHistory.push({ id: o.orderStatusHistory.length + 1, orderId: o.id, status: b.status,
             comments: b.comments ?? null, reason: b.reason ?? null, createdAt: new Date().toISOString() });
         return ok(o, 'Order updated successfully');
@@ -438,6 +442,10 @@ function register(router, { state }) {
         const refused = scope.store(ctx, state, b.storeId);
         if (refused) return refused;
         if (!b.items.length) return fail(400, 'items are required');
+        // A line names a product of the store's catalogue.
+        const unknown = b.items.find((it) => it.productId != null && !(state.products ?? [])
+            .some((p) => p.id === Number(it.productId) && String(p.storeId) === String(b.storeId)));
+        if (unknown) return fail(400, `Product ${unknown.productId} not found`);
         const wrong = figuresRefusal(b);
         if (wrong) return wrong;
         const id = Math.max(0, ...state.orders.map((o) => o.id)) + 1;
@@ -485,7 +493,8 @@ function register(router, { state }) {
         const kotIds = kotIdsOf(b.kotIds);
         for (const k of state.kots) if (kotIds.includes(k.id) && k.storeId === o.storeId) { k.kotStatus = 'COMPLETED'; k.orderId = o.id; }
         bookDue(o);
-        return ok(o, 'Order edited successfully');
+        // The edited order, named as a created one is ("orderId"): the success road reads it so.
+        return ok({ ...o, orderId: o.id }, 'Order edited successfully');
     }, auth);
 
     router.post('/api/order/markTablePaid', (ctx) => {

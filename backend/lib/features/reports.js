@@ -115,6 +115,26 @@ function lineDiscount(line) {
 }
 
 // The payment methods of an order: the split's methods, else its own.
+// What a bill's payment brought in: the amount collected, up to the bill (a credit bill counts in full
+// under its own method: the Credit tile is what was sold on credit).
+function paidOf(o) {
+    if (lower(o.paymentMethod) === 'credit') return billOf(o);
+    const collected = num(o.amountCollected);
+    return collected == null ? billOf(o) : money(Math.min(Math.max(0, collected), billOf(o)));
+}
+// The part of the amount collected beyond the bill: first the customer's earlier due, then an advance.
+function beyondTheBill(o) {
+    const extra = Math.max(0, (num(o.amountCollected) ?? 0) - billOf(o));
+    const due = Math.min(extra, Math.max(0, num(o.previousDue) ?? 0));
+    return { due: money(due), advance: money(extra - due) };
+}
+
+// The methods of a bill with what each brought in (a part-paid bill counts what was paid).
+function paidMethodsOf(o) {
+    if (Array.isArray(o.paymentSplit) && o.paymentSplit.length) return methodsOf(o);
+    return [{ method: o.paymentMethod || 'OTHER', amount: paidOf(o) }];
+}
+
 function methodsOf(o) {
     if (Array.isArray(o.paymentSplit) && o.paymentSplit.length) {
         const split = o.paymentSplit.map((p) => ({ method: p.paymentMethod ?? p.method ?? p.name, amount: num(p.amount) ?? 0 }))
@@ -374,8 +394,9 @@ function zReport(state, all, startText, endText) {
             waivedOff: sumOf(bills, (o) => num(o.waivedOff)),
             grandTotal: grand,
             amountCollected: sumOf(bills, (o) => num(o.amountCollected)),
-            previousDueCollected: sumOf(bills, (o) => num(o.previousDueCollected)),
-            advanceCollected: sumOf(bills, (o) => num(o.advanceCollected)),
+            // From what the bill carries (the app sends no collected-due figure of its own).
+            previousDueCollected: sumOf(bills, (o) => num(o.previousDueCollected) ?? beyondTheBill(o).due),
+            advanceCollected: sumOf(bills, (o) => num(o.advanceCollected) ?? beyondTheBill(o).advance),
             taxableTurnover: taxable,
             totalTurnover: grand,
         },
@@ -447,7 +468,7 @@ function register(router, { state }) {
         const to = ctx.query.endDate || from;
         const methods = new Map();
         for (const o of book.orders.filter((x) => inRange(orderDay(x), from, to)))
-            for (const m of methodsOf(o)) methods.set(m.method, money((methods.get(m.method) ?? 0) + m.amount));
+            for (const m of paidMethodsOf(o)) methods.set(m.method, money((methods.get(m.method) ?? 0) + m.amount));
         const paymentsData = [...methods].map(([name, amount]) => ({ name, amount }));
         return ok({ from, to, totalAmountCollected: sumOf(paymentsData, (p) => p.amount), paymentsData }, 'Payment categories fetched');
     }), auth);

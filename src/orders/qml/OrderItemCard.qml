@@ -94,7 +94,7 @@ Rectangle {
         Column {
             width: 150
             spacing: 2
-            Text { textFormat: Text.PlainText; anchors.right: parent.right; objectName: "orderCardAmount"; text: "₹ " + (Number(root.view.grandTotal) || 0).toFixed(1); color: "#43A047"; font.bold: true }
+            Text { textFormat: Text.PlainText; anchors.right: parent.right; objectName: "orderCardAmount"; text: "₹ " + (Number(root.view.grandTotal) || 0).toFixed(2); color: "#43A047"; font.bold: true }
             Text { textFormat: Text.PlainText; anchors.right: parent.right; text: root.view.itemCount + " " + root.tr("items"); font.pixelSize: 11 }
             Row {
                 anchors.right: parent.right

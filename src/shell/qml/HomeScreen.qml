@@ -54,12 +54,13 @@ Rectangle {
         switch (key) {
         case "add_sale":
             if (!allowed("kot", "add") && !allowed("order", "add")) { Navigator.toNamed("/permissionDenied"); return }
-            if (store && store.enableTableOrdering === true) { openPage("CartTableScreenGridView"); return }
+            // A sale (at the counter or at a table) leaves the invoice mode, emptying the invoice's cart.
             if (cart) {
-                if (cart.billingMode === 1 && typeof cart.clearCart === "function") cart.clearCart()
-                cart.billingMode = 0
-                if (typeof cart.clearCustomerData === "function") cart.clearCustomerData()
+                if (cart.cartViewMode === 1 && typeof cart.emptySale === "function") cart.emptySale()
+                cart.cartViewMode = 0
             }
+            if (store && store.enableTableOrdering === true) { openPage("CartTableScreenGridView"); return }
+            if (cart && typeof cart.clearCustomerData === "function") cart.clearCustomerData()
             if (home && home.isGridView) {
                 if (cart) cart.orderStatus = "COMPLETED"
                 openPage("CartScreenGridView")
@@ -74,8 +75,8 @@ Rectangle {
         case "invoice":
             if (!allowed("invoice", "add")) { Navigator.toNamed("/permissionDenied"); return }
             if (cart) {
-                if (cart.billingMode === 0 && typeof cart.clearCart === "function") cart.clearCart()
-                cart.billingMode = 1
+                if (cart.cartViewMode === 0 && typeof cart.emptySale === "function") cart.emptySale()
+                cart.cartViewMode = 1
             }
             if (home && home.isGridView)
                 openPage("CartScreenGridView")
@@ -85,7 +86,7 @@ Rectangle {
         case "orders": guarded("order", "view", "OrderList"); return
         case "exp":
             if (!allowed("expense", "view")) { Navigator.toNamed("/permissionDenied"); return }
-            if (cart) cart.billingMode = 0
+            if (cart) cart.cartViewMode = 0
             open("/expenseHomeScreen")
             return
         case "contacts": guarded("contacts", "view", "/contacts"); return

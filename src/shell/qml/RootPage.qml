@@ -60,15 +60,18 @@ Item {
             return
         }
         const store = controller("StoreController")
+        const cart = controller("CartController")
+        // A sale (at the counter or at a table) leaves the invoice mode, emptying the invoice's cart.
+        if (cart) {
+            if (cart.cartViewMode === 1 && typeof cart.emptySale === "function")
+                cart.emptySale()
+            cart.cartViewMode = 0
+        }
         if (store && store.enableTableOrdering === true) {
             tablePage.open("CartTableScreenGridView")
             return
         }
-        const cart = controller("CartController")
         if (cart) {
-            if (cart.billingMode === 1 && typeof cart.clearCart === "function")
-                cart.clearCart()
-            cart.billingMode = 0
             const inventory = controller("InventoryController")
             if (inventory && typeof inventory.getProductList === "function")
                 inventory.getProductList()
