@@ -734,6 +734,11 @@ const char *const kAllKeys[] = {
     "tblw_merge_failed", "tblw_merged", "tblw_merge_error", "tblw_no_group", "tblw_unmerge_failed", "tblw_unmerged",
     "tblw_unmerge_error", "tblw_deleted",
     "Store category not found", "Please enter a name and category to generate the product image", "Table Number Can't Be Negative", "Table is not available to edit", "KOT Updated Successfully", "Please enter category name", "pcs_refresh", "pcs_none", "pcs_none_hint", "pcs_no_description", "pcs_add_button", "pcs_edit_title", "pcs_add_title", "pcs_description", "pcs_delete_title", "pcs_delete_question",
+    // bank account toasts, the failed product's editor, the web view without its sandbox
+    "bank_added", "Bank Details Updated", "Bank details submitted successfully", "Failed to submit bank details: ",
+    "Please select a bank", "Bank details edited successfully", "Please check the required conditions before submitting",
+    "Invalid store ID", "No bank details found", "Error", "Could not open product for editing: ", "sync_payload_not_object",
+    "webview_no_sandbox",
     // the counter: a bill that cannot be read back, an edit refused for a line whose product is gone
     "bill_not_read", "edit_line_gone",
 };
@@ -813,8 +818,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4801));
-        QCOMPARE(allKeys().size(), 4801);
+        QCOMPARE(std::size(kAllKeys), size_t(4825));
+        QCOMPARE(allKeys().size(), 4825);
     }
 
     void membership_data()
@@ -822,9 +827,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4800;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4795;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4048;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4824;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4819;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4072;
     }
     void membership()
     {
@@ -848,7 +853,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4044);
+        QCOMPARE(shared, 4068);
     }
 
     void fixedTexts_data()
