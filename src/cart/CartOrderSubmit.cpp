@@ -5,6 +5,7 @@
 #include "cart/SaleActions.h"
 #include "cart/SalePayment.h"
 #include "cart/SaleTable.h"
+#include "cart/TableSale.h"
 #include "checkout/CustomerForm.h"
 #include "cart/PerformanceLog.h"
 #include "cart/HeldCarts.h"
@@ -338,7 +339,8 @@ QCoro::Task<> OrderSubmission::resolveStoredDoubts()
     } catch (const std::exception &e) {
         qWarning().noquote() << "⚠️ [KOT] The tickets in doubt could not be read:" << e.what();
     }
-    std::erase_if(tickets, [this](const InDoubtCreate &r) { return r.id == engine().ticketDoubtRow(); });
+    const QSet<qint64> own = engine().ticketDoubtRows();
+    std::erase_if(tickets, [&own](const InDoubtCreate &r) { return own.contains(r.id); });
     if (rows.empty() && tickets.empty())
         co_return;
     QPointer<OrderSubmission> self(this);
@@ -411,8 +413,9 @@ QCoro::Task<> OrderSubmission::resolveStoredDoubts()
     // Tickets an earlier run left in doubt: found or absent, the cashier is told (the kitchen has it, or it
     // is to be sent again); not decided, the row stays for the next look-up.
     for (const InDoubtCreate &row : tickets) {
-        const QSet<qint64> none; // named: no braced temporary in a co_await expression (GCC 12)
-        const auto found = co_await engine().lookUpTicket(row.body, row.createdAt, none);
+        // The tickets the server held before it was sent are never taken for it.
+        const QSet<qint64> known = TableSale::knownKotIds(row.extra);
+        const auto found = co_await engine().lookUpTicket(row.body, row.createdAt, known);
         if (!self)
             co_return;
         const QString name = orderjson::safeString(row.body, "tableName");
