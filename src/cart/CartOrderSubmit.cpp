@@ -258,7 +258,9 @@ QCoro::Task<BaseResponse> OrderSubmission::createOrder()
         // A create is in doubt when the server may hold it: no answer (a drop, a time-out), a 5xx, or a
         // 2xx whose order cannot be read.
         const bool readable = r.ok() && r.data.is_object() && r.data.contains("id") && r.data["id"].is_number_integer();
-        const bool inDoubt = r.ok() ? !readable : (!r.httpStatus || *r.httpStatus >= 500);
+        // A 2xx that says "status": false without a readable order is in doubt too (the server may hold it).
+        const bool saidFalse = !r.ok() && r.httpStatus && *r.httpStatus >= 200 && *r.httpStatus < 300;
+        const bool inDoubt = r.ok() ? !readable : (!r.httpStatus || *r.httpStatus >= 500 || saidFalse);
         if (inDoubt) {
             qWarning().noquote() << "[Order] The create's reply was lost (" + cartresp::messageOf(r)
                                         + "): looking the sale up on the server";
@@ -272,7 +274,9 @@ QCoro::Task<BaseResponse> OrderSubmission::createOrder()
             } else {
                 if (!found || found->match == orderreconcile::Match::Undecided)
                     co_return cartresp::failure(localText("order_unconfirmed"));
-                co_return cartresp::failure(localText("order_not_reached"));
+                // Not on the server: a refusal in the 2xx body shows as the server wrote it.
+                const QString said = cartresp::messageOf(r);
+                co_return cartresp::failure(saidFalse && !said.isEmpty() ? said : localText("order_not_reached"));
             }
         }
     }
