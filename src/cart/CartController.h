@@ -383,7 +383,7 @@ public:
     HoldCart heldFormOfSale() const override { return heldFormOfCart(); }
     QCoro::Task<> restoreHeldForm(HoldCart cart) override { return restoreCart(std::move(cart)); }
     void recountHeldCarts() override { getHoldCartCount(); }
-    qint64 ticketDoubtRow() const override { return m_tableSale->kotDoubtRow(); }
+    QSet<qint64> ticketDoubtRows() const override { return m_tableSale->kotDoubtRows(); }
     QCoro::Task<std::optional<orderreconcile::Result>> lookUpTicket(Json body, QDateTime sentAt,
                                                                     QSet<qint64> known) override
     {

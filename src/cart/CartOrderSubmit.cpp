@@ -5,6 +5,7 @@
 #include "cart/SaleActions.h"
 #include "cart/SalePayment.h"
 #include "cart/SaleTable.h"
+#include "cart/TableSale.h"
 #include "checkout/CustomerForm.h"
 #include "cart/PerformanceLog.h"
 #include "cart/HeldCarts.h"
@@ -258,7 +259,9 @@ QCoro::Task<BaseResponse> OrderSubmission::createOrder()
         // A create is in doubt when the server may hold it: no answer (a drop, a time-out), a 5xx, or a
         // 2xx whose order cannot be read.
         const bool readable = r.ok() && r.data.is_object() && r.data.contains("id") && r.data["id"].is_number_integer();
-        const bool inDoubt = r.ok() ? !readable : (!r.httpStatus || *r.httpStatus >= 500);
+        // A 2xx that says "status": false without a readable order is in doubt too (the server may hold it).
+        const bool saidFalse = !r.ok() && r.httpStatus && *r.httpStatus >= 200 && *r.httpStatus < 300;
+        const bool inDoubt = r.ok() ? !readable : (!r.httpStatus || *r.httpStatus >= 500 || saidFalse);
         if (inDoubt) {
             qWarning().noquote() << "[Order] The create's reply was lost (" + cartresp::messageOf(r)
                                         + "): looking the sale up on the server";
@@ -272,7 +275,9 @@ QCoro::Task<BaseResponse> OrderSubmission::createOrder()
             } else {
                 if (!found || found->match == orderreconcile::Match::Undecided)
                     co_return cartresp::failure(localText("order_unconfirmed"));
-                co_return cartresp::failure(localText("order_not_reached"));
+                // Not on the server: a refusal in the 2xx body shows as the server wrote it.
+                const QString said = cartresp::messageOf(r);
+                co_return cartresp::failure(saidFalse && !said.isEmpty() ? said : localText("order_not_reached"));
             }
         }
     }
@@ -370,7 +375,8 @@ QCoro::Task<> OrderSubmission::resolveStoredDoubts()
     } catch (const std::exception &e) {
         qWarning().noquote() << "⚠️ [KOT] The tickets in doubt could not be read:" << e.what();
     }
-    std::erase_if(tickets, [this](const InDoubtCreate &r) { return r.id == engine().ticketDoubtRow(); });
+    const QSet<qint64> own = engine().ticketDoubtRows();
+    std::erase_if(tickets, [&own](const InDoubtCreate &r) { return own.contains(r.id); });
     if (rows.empty() && tickets.empty())
         co_return;
     QPointer<OrderSubmission> self(this);
@@ -457,8 +463,9 @@ QCoro::Task<> OrderSubmission::resolveStoredDoubts()
     // Tickets an earlier run left in doubt: found or absent, the cashier is told (the kitchen has it, or it
     // is to be sent again); not decided, the row stays for the next look-up.
     for (const InDoubtCreate &row : tickets) {
-        const QSet<qint64> none; // named: no braced temporary in a co_await expression (GCC 12)
-        const auto found = co_await engine().lookUpTicket(row.body, row.createdAt, none);
+        // The tickets the server held before it was sent are never taken for it.
+        const QSet<qint64> known = TableSale::knownKotIds(row.extra);
+        const auto found = co_await engine().lookUpTicket(row.body, row.createdAt, known);
         if (!self)
             co_return;
         const QString name = orderjson::safeString(row.body, "tableName");

@@ -45,9 +45,9 @@ public:
     virtual HoldCart heldFormOfSale() const = 0;
     virtual QCoro::Task<> restoreHeldForm(HoldCart cart) = 0;
     virtual void recountHeldCarts() = 0;
-    // The ticket in doubt's row in the store file (0: none) and the look-up of a ticket a create may have
-    // made; the open tickets read again.
-    virtual qint64 ticketDoubtRow() const = 0;
+    // The rows in the store file of this run's tickets in doubt and the look-up of a ticket a create may
+    // have made; the open tickets read again.
+    virtual QSet<qint64> ticketDoubtRows() const = 0;
     virtual QCoro::Task<std::optional<orderreconcile::Result>> lookUpTicket(Json body, QDateTime sentAt,
                                                                             QSet<qint64> known) = 0;
     virtual QCoro::Task<> reloadTickets() = 0;

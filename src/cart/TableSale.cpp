@@ -100,43 +100,53 @@ QCoro::Task<BaseResponse> TableSale::createKot()
         if (number.is_number_integer())
             m_table->setTableNoController(QString::number(number.get<qint64>()));
         Json body = buildKotBody(QRandomGenerator::global()->bounded(999999));
+        const QString table = kotTableKey(body);
         // The ticket without its random number identifies it.
         Json same = body;
         same.erase("kotNo");
         const QByteArray fingerprint = QCryptographicHash::hash(QByteArray::fromStdString(same.dump()), QCryptographicHash::Sha256);
         bool send = true;
-        if (kotInDoubt()) {
-            // The last ticket may be in the kitchen: it is looked up before anything is sent again.
-            const auto found = co_await lookUpSentKot(m_kotInDoubtBody, m_kotSentAt, m_kotKnownIds);
+        // Only this table's ticket in doubt is looked up first: another table's stays as it is.
+        if (m_kotDoubts.contains(table)) {
+            const KotDoubt doubt = m_kotDoubts.value(table);
+            const auto found = co_await lookUpSentKot(doubt.body, doubt.sentAt, doubt.known);
             if (!self)
                 co_return cartresp::failure(QString());
             send = false;
             if (!found) {
                 refuse(localText("kot_unconfirmed"));
             } else if (found->match == orderreconcile::Match::Found) {
-                const bool changed = fingerprint != m_kotFingerprint;
-                endKotDoubt();
-                if (changed)
+                endKotDoubt(table);
+                if (fingerprint != doubt.fingerprint)
                     refuse(localText("kot_found_changed"));
                 else
                     out = co_await kotCreated(found->order);
             } else if (found->match == orderreconcile::Match::Undecided) {
-                endKotDoubt();
+                endKotDoubt(table);
                 refuse(localText("kot_undecided"));
             } else {
-                endKotDoubt();
+                endKotDoubt(table);
                 send = true;
             }
         }
         if (send) {
-            m_kotInDoubtBody = body;
-            m_kotFingerprint = fingerprint;
-            m_kotSentAt = Clock::get().now();
-            m_kotKnownIds.clear();
-            for (const KOT &k : kotList())
-                if (k.id)
-                    m_kotKnownIds.insert(*k.id);
-            keepKotDoubt(body);
+            // The tickets the server holds before the send (made before a restart, by another device) are
+            // never taken for this one; the open tickets this run knows when the server's list is unread.
+            auto before = co_await kotIdsOnServer();
+            if (!self)
+                co_return cartresp::failure(QString());
+            if (!before) {
+                before.emplace();
+                for (const KOT &k : kotList())
+                    if (k.id)
+                        before->insert(*k.id);
+            }
+            KotDoubt doubt;
+            doubt.body = body;
+            doubt.fingerprint = fingerprint;
+            doubt.sentAt = Clock::get().now();
+            doubt.known = *before;
+            keepKotDoubt(table, doubt);
             std::optional<Json> reply;
             bool definite = false;
             try {
@@ -151,35 +161,38 @@ QCoro::Task<BaseResponse> TableSale::createKot()
             if (!self)
                 co_return cartresp::failure(QString());
             const bool readable = reply && reply->is_object();
-            const bool refused = readable && reply->contains("status") && (*reply)["status"] == false;
-            const bool made = readable && !refused && reply->contains("data") && (*reply)["data"].is_object()
-                              && (*reply)["data"].contains("id") && (*reply)["data"]["id"].is_number_integer();
+            const bool made = readable && reply->value("status", Json(true)) != Json(false) && reply->contains("data")
+                              && (*reply)["data"].is_object() && (*reply)["data"].contains("id")
+                              && (*reply)["data"]["id"].is_number_integer();
+            // The server's own text, when the reply carries one.
+            const QString said = readable && reply->contains("message") && (*reply)["message"].is_string()
+                                     ? json::qs((*reply)["message"].get<std::string>())
+                                     : QString();
             if (made) {
-                endKotDoubt();
+                endKotDoubt(table);
                 out = co_await kotCreated((*reply)["data"]);
-            } else if (refused || definite) {
-                endKotDoubt();
-                const QString text = readable && reply->contains("message") && (*reply)["message"].is_string()
-                                         ? json::qs((*reply)["message"].get<std::string>())
-                                         : QString();
-                refuse(text.isEmpty() ? localText("kot_not_created") : text);
+            } else if (definite) {
+                endKotDoubt(table);
+                refuse(said.isEmpty() ? localText("kot_not_created") : said);
             } else {
+                // No answer, a 5xx, or a 2xx without a readable ticket (a "status": false among them): the
+                // kitchen may have it.
                 qWarning().noquote() << "[KOT] The ticket's reply was lost: looking it up on the server";
-                setKotInDoubt(true);
-                const auto found = co_await lookUpSentKot(body, m_kotSentAt, m_kotKnownIds);
+                const auto found = co_await lookUpSentKot(body, doubt.sentAt, doubt.known);
                 if (!self)
                     co_return cartresp::failure(QString());
                 if (found && found->match == orderreconcile::Match::Found) {
-                    endKotDoubt();
+                    endKotDoubt(table);
                     out = co_await kotCreated(found->order);
                 } else if (!found) {
                     refuse(localText("kot_unconfirmed"));
                 } else if (found->match == orderreconcile::Match::Undecided) {
-                    endKotDoubt();
+                    endKotDoubt(table);
                     refuse(localText("kot_undecided"));
                 } else {
-                    endKotDoubt();
-                    refuse(localText("kot_not_reached"));
+                    endKotDoubt(table);
+                    const bool refusedInBody = readable && reply->value("status", Json(true)) == Json(false);
+                    refuse(refusedInBody && !said.isEmpty() ? said : localText("kot_not_reached"));
                 }
             }
         }
@@ -194,6 +207,23 @@ QCoro::Task<BaseResponse> TableSale::createKot()
     if (error)
         std::rethrow_exception(error);
     co_return out;
+}
+
+QString TableSale::kotTableKey(const Json &body)
+{
+    const Json *no = body.is_object() ? orderjson::find(body, "tableNo") : nullptr;
+    if (no && no->is_number())
+        return QStringLiteral("#") + QString::number(json::lenient::toInt(body, "tableNo"));
+    return QStringLiteral("@") + orderjson::safeString(body, "tableName");
+}
+
+QSet<qint64> TableSale::kotDoubtRows() const
+{
+    QSet<qint64> rows;
+    for (const KotDoubt &d : m_kotDoubts)
+        if (d.row)
+            rows.insert(d.row);
+    return rows;
 }
 
 QCoro::Task<BaseResponse> TableSale::kotCreated(Json kot)
@@ -212,36 +242,64 @@ QCoro::Task<BaseResponse> TableSale::kotCreated(Json kot)
     co_return cartresp::success(localText("kot_created"), std::move(kot));
 }
 
-void TableSale::keepKotDoubt(const Json &body)
+void TableSale::keepKotDoubt(const QString &table, KotDoubt doubt)
 {
-    endKotDoubt();
+    endKotDoubt(table);
     try {
-        if (DatabaseService::isDatabaseInitialized())
-            m_kotDoubtRow = InDoubtDao(DatabaseService::database()).put(QStringLiteral("kot"), body);
+        if (DatabaseService::isDatabaseInitialized()) {
+            Json known = Json::array();
+            for (qint64 id : std::as_const(doubt.known))
+                known.push_back(id);
+            doubt.row = InDoubtDao(DatabaseService::database()).put(QStringLiteral("kot"), doubt.body,
+                                                                    Json::object({{"knownIds", known}}));
+        }
     } catch (const std::exception &e) {
         qWarning().noquote() << "⚠️ [KOT] The ticket being sent could not be kept in the store file:" << e.what();
     }
+    m_kotDoubts.insert(table, std::move(doubt));
+    setKotInDoubt(true);
 }
 
-void TableSale::endKotDoubt()
+void TableSale::endKotDoubt(const QString &table)
 {
-    setKotInDoubt(false);
-    if (!m_kotDoubtRow)
+    const qint64 row = m_kotDoubts.value(table).row;
+    m_kotDoubts.remove(table);
+    setKotInDoubt(!m_kotDoubts.isEmpty());
+    if (!row)
         return;
     try {
-        InDoubtDao(DatabaseService::database()).remove(std::exchange(m_kotDoubtRow, 0));
+        InDoubtDao(DatabaseService::database()).remove(row);
     } catch (const std::exception &e) {
         qWarning().noquote() << "⚠️ [KOT] The ticket's doubt could not be cleared:" << e.what();
     }
 }
 
-QCoro::Task<std::optional<orderreconcile::Result>> TableSale::lookUpSentKot(Json body, QDateTime sentAt,
-                                                                                QSet<qint64> known)
+QSet<qint64> TableSale::knownKotIds(const Json &extra)
+{
+    QSet<qint64> known;
+    if (extra.is_object() && extra.contains("knownIds") && extra["knownIds"].is_array())
+        for (const Json &id : extra["knownIds"])
+            if (id.is_number_integer())
+                known.insert(id.get<qint64>());
+    return known;
+}
+
+QCoro::Task<std::optional<QSet<qint64>>> TableSale::kotIdsOnServer()
+{
+    const auto list = co_await readKotList();
+    if (!list)
+        co_return std::nullopt;
+    QSet<qint64> ids;
+    for (const Json &k : *list)
+        ids.insert(json::lenient::toInt(k, "id"));
+    co_return ids;
+}
+
+QCoro::Task<std::optional<std::vector<Json>>> TableSale::readKotList()
 {
     QPointer<TableSale> self(this);
-    ToastBus::show(localText("kot_confirming"));
     constexpr int kMaxPages = 50, kPageSize = 100;
-    orderreconcile::Result all;
+    std::vector<Json> all;
     QSet<qint64> seen;
     try {
         for (int page = 1; page <= kMaxPages; ++page) {
@@ -263,24 +321,16 @@ QCoro::Task<std::optional<orderreconcile::Result>> TableSale::lookUpSentKot(Json
             }
             for (const Json &k : *list) {
                 const qint64 id = json::lenient::toInt(k, "id");
-                if (seen.contains(id) || known.contains(id) || !orderreconcile::sameKot(body, k, sentAt))
+                if (seen.contains(id))
                     continue;
                 seen.insert(id);
-                if (++all.candidates == 1)
-                    all.order = k;
+                all.push_back(k);
             }
             const Json *total = orderjson::find(*data, "totalPages");
             const bool last = total && total->is_number_integer() ? page >= total->get<qint64>()
                                                                    : int(list->size()) < kPageSize;
-            if (last) {
-                all.match = all.candidates == 1 ? orderreconcile::Match::Found
-                            : all.candidates == 0 ? orderreconcile::Match::NotFound
-                                                  : orderreconcile::Match::Undecided;
-                if (all.match != orderreconcile::Match::Found)
-                    all.order = nullptr;
-                qDebug().noquote() << QStringLiteral("[KOT] Look-up of the ticket in doubt: %1 candidate(s)").arg(all.candidates);
+            if (last)
                 co_return all;
-            }
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "[KOT] The ticket list could not be read: " << e.what();
@@ -288,6 +338,30 @@ QCoro::Task<std::optional<orderreconcile::Result>> TableSale::lookUpSentKot(Json
     }
     qWarning().noquote() << "[KOT] The ticket list is longer than the look-up reads: not checked";
     co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<orderreconcile::Result>> TableSale::lookUpSentKot(Json body, QDateTime sentAt,
+                                                                                QSet<qint64> known)
+{
+    QPointer<TableSale> self(this);
+    ToastBus::show(localText("kot_confirming"));
+    const auto list = co_await readKotList();
+    if (!self || !list)
+        co_return std::nullopt;
+    orderreconcile::Result all;
+    for (const Json &k : *list) {
+        if (known.contains(json::lenient::toInt(k, "id")) || !orderreconcile::sameKot(body, k, sentAt))
+            continue;
+        if (++all.candidates == 1)
+            all.order = k;
+    }
+    all.match = all.candidates == 1   ? orderreconcile::Match::Found
+                : all.candidates == 0 ? orderreconcile::Match::NotFound
+                                      : orderreconcile::Match::Undecided;
+    if (all.match != orderreconcile::Match::Found)
+        all.order = nullptr;
+    qDebug().noquote() << QStringLiteral("[KOT] Look-up of the ticket in doubt: %1 candidate(s)").arg(all.candidates);
+    co_return all;
 }
 
 QCoro::Task<BaseResponse> TableSale::updateKot(KOT kotIn, int index, std::optional<QString> remark,

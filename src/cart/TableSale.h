@@ -15,12 +15,14 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Sale;
 class SalePayment;
@@ -57,8 +59,12 @@ public:
     // The ticket a create may have made; `known`: tickets listed before it was sent (never it). nullopt when
     // the list could not be read.
     QCoro::Task<std::optional<orderreconcile::Result>> lookUpSentKot(Json body, QDateTime sentAt, QSet<qint64> known);
-    // The store file's row of the ticket this run has in doubt (0: none).
-    qint64 kotDoubtRow() const { return m_kotDoubtRow; }
+    // The store file's rows of the tickets this run has in doubt (one at most per table).
+    QSet<qint64> kotDoubtRows() const;
+    // The tickets that existed before a ticket in doubt was sent, as its store file row keeps them.
+    static QSet<qint64> knownKotIds(const Json &extra);
+    // The key of the table a ticket's body names.
+    static QString kotTableKey(const Json &body);
     Json buildKotBody(qint64 kotNo) const;
     static Json buildKotUpdateBody(const KOT &kot, const QString &storeId);
     static double calculateTotalKot(const BulkTables &table);
@@ -81,18 +87,26 @@ Q_SIGNALS:
 private:
     // A ticket the server holds: the lists reloaded, the lines rebuilt, the envelope of the ticket.
     QCoro::Task<BaseResponse> kotCreated(Json kot);
-    void keepKotDoubt(const Json &body);
-    void endKotDoubt();
+    // A ticket whose reply was lost: its body, its fingerprint (without its random number), when it was
+    // sent, the tickets the server held before (never it), its row in the store file.
+    struct KotDoubt
+    {
+        Json body;
+        QByteArray fingerprint;
+        QDateTime sentAt;
+        QSet<qint64> known;
+        qint64 row = 0;
+    };
+    void keepKotDoubt(const QString &table, KotDoubt doubt);
+    void endKotDoubt(const QString &table);
+    // Every ticket of the server's list (nullopt when it could not be read whole).
+    QCoro::Task<std::optional<std::vector<Json>>> readKotList();
+    QCoro::Task<std::optional<QSet<qint64>>> kotIdsOnServer();
 
     std::shared_ptr<Sale> m_sale;
     std::shared_ptr<SalePayment> m_payment;
     std::shared_ptr<SaleTable> m_table;
     bool m_kotInFlight = false;
-    // The ticket in doubt: its body, its fingerprint (without its random number), when it was sent, the
-    // tickets the list held before (never it), its row in the store file.
-    Json m_kotInDoubtBody;
-    QByteArray m_kotFingerprint;
-    QDateTime m_kotSentAt;
-    QSet<qint64> m_kotKnownIds;
-    qint64 m_kotDoubtRow = 0;
+    // The tickets in doubt, by table.
+    QHash<QString, KotDoubt> m_kotDoubts;
 };

@@ -945,10 +945,12 @@ QCoro::Task<> CheckoutPanel::runKot(bool print)
     QPointer<Sale> kept = m_sale;
     setBusy(true);
     Utils::showLoading();
+    bool made = false;
     try {
         BaseResponse r;
         if (TableSale *kots = tableSale())
             r = co_await kots->createKot();
+        made = r.ok();
         if (r.ok() && kept) {
             const qint64 kotId = r.data.is_object() ? json::lenient::toInt(r.data, "id") : 0;
             saleTable()->setKotRemarkController({});
@@ -975,7 +977,9 @@ QCoro::Task<> CheckoutPanel::runKot(bool print)
         OrderSubmission::current()->setIsOrderButtonEnabled(true);
     if (self) {
         self->setBusy(false);
-        Q_EMIT self->leavePageRequested();
+        // A ticket that was not made keeps the table's lines on the screen.
+        if (made)
+            Q_EMIT self->leavePageRequested();
     }
 }
 

@@ -8,10 +8,12 @@
 #include "auth/CustomerRepo.h"
 #include "contacts/CustomerModel.h"
 #include "core/Property.h"
+#include "db/daos/InDoubtDao.h"
 #include "orders/OrderModel.h"
 
 #include <QCoroTask>
 #include <QObject>
+#include <QSet>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -199,7 +201,17 @@ private:
     std::vector<CustomerModel> m_customerList;
     std::vector<CustomerModel> m_customerSuggestions;
     quint64 m_suggestionRound = 0;
+    // Every entry of the customer's ledger (nullopt when it could not be read whole).
+    QCoro::Task<std::optional<std::vector<Json>>> readWholeLedger(qint64 customerId);
+    // The number of entries past `known` that are the payment `sent` (the first in `found`); nullopt when
+    // the ledger could not be read.
+    QCoro::Task<std::optional<int>> lookUpDue(Json sent, QSet<qint64> known, Json *found);
+    void keepDueDoubt(const Json &body, const QSet<qint64> &known);
+    void dropDueDoubt();
+
     CustomerRepo m_customerRepo;
+    // The payment whose reply was lost, as the store file keeps it (its row id 0 without a store file).
+    std::optional<InDoubtCreate> m_dueDoubt;
     QVariantList m_sortOptions;
     std::vector<OrderDay> m_customerOrdersByDate;
     std::vector<DueDay> m_duePaymentsByDate;

@@ -4,6 +4,8 @@
 #include "contacts/CustomerFields.h"
 
 #include "core/Toast.h"
+#include "db/DatabaseService.h"
+#include "db/daos/InDoubtDao.h"
 #include "i18n/LocalString.h"
 #include "net/SessionManager.h"
 #include "ui/DateTimeUtils.h"
@@ -12,6 +14,7 @@
 #include <QDate>
 #include <QDebug>
 #include <QPointer>
+#include <QSet>
 #include <cmath>
 #include <set>
 
@@ -295,36 +298,215 @@ QVariantList CustomerController::dueTransactionList() const
 
 // ---- due entries -------------------------------------------------------------------------------
 
+namespace {
+
+constexpr auto kDueKind = "customer_due";
+
+double amountOf(const Json &v)
+{
+    if (v.is_number())
+        return v.get<double>();
+    if (v.is_string())
+        return QString::fromStdString(v.get<std::string>()).toDouble();
+    return std::nan("");
+}
+
+QString noteOf(const Json &record)
+{
+    const Json *n = record.is_object() && record.contains("note") ? &record["note"] : nullptr;
+    return n && n->is_string() ? QString::fromStdString(n->get<std::string>()).trimmed() : QString();
+}
+
+// A ledger entry is the payment sent when customer, amount and note agree.
+bool sameDue(const Json &sent, const Json &entry)
+{
+    if (!entry.is_object() || json::lenient::toInt(entry, "customerId") != json::lenient::toInt(sent, "customerId"))
+        return false;
+    const double a = amountOf(sent.value("amount", Json())), b = amountOf(entry.value("amount", Json()));
+    return std::abs(a - b) < 0.005 && noteOf(sent) == noteOf(entry);
+}
+
+QSet<qint64> knownIdsOf(const Json &extra)
+{
+    QSet<qint64> known;
+    if (extra.is_object() && extra.contains("knownIds") && extra["knownIds"].is_array())
+        for (const Json &id : extra["knownIds"])
+            if (id.is_number_integer())
+                known.insert(id.get<qint64>());
+    return known;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<std::vector<Json>>> CustomerController::readWholeLedger(qint64 customerId)
+{
+    QPointer<CustomerController> self(this);
+    std::vector<Json> all;
+    try {
+        for (int page = 1; page <= 20; ++page) {
+            const BaseResponse r = co_await m_customerRepo.getCustomerDueTransaction(customerId, page);
+            if (!self || !r.ok() || !r.data.is_array())
+                co_return std::nullopt;
+            for (const Json &e : r.data)
+                all.push_back(e);
+            if (int(r.data.size()) < CustomerRepo::kLedgerPageSize)
+                co_return all;
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ The customer's ledger could not be read:" << e.what();
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<int>> CustomerController::lookUpDue(Json sent, QSet<qint64> known, Json *found)
+{
+    const auto ledger = co_await readWholeLedger(json::lenient::toInt(sent, "customerId"));
+    if (!ledger)
+        co_return std::nullopt;
+    int candidates = 0;
+    for (const Json &e : *ledger) {
+        if (known.contains(json::lenient::toInt(e, "id")) || !sameDue(sent, e))
+            continue;
+        if (++candidates == 1 && found)
+            *found = e;
+    }
+    co_return candidates;
+}
+
+void CustomerController::keepDueDoubt(const Json &body, const QSet<qint64> &known)
+{
+    dropDueDoubt();
+    Json ids = Json::array();
+    for (qint64 id : known)
+        ids.push_back(id);
+    InDoubtCreate d;
+    d.kind = QString::fromLatin1(kDueKind);
+    d.body = body;
+    d.extra = Json::object({{"knownIds", ids}});
+    try {
+        if (DatabaseService::isDatabaseInitialized())
+            d.id = InDoubtDao(DatabaseService::database()).put(d.kind, d.body, d.extra);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ The payment being sent could not be kept in the store file:" << e.what();
+    }
+    m_dueDoubt = std::move(d);
+}
+
+void CustomerController::dropDueDoubt()
+{
+    const qint64 row = m_dueDoubt ? m_dueDoubt->id : 0;
+    m_dueDoubt.reset();
+    if (!row)
+        return;
+    try {
+        InDoubtDao(DatabaseService::database()).remove(row);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ The payment's doubt could not be cleared:" << e.what();
+    }
+}
+
 QCoro::Task<> CustomerController::sendNewDue(qint64 customerId, double amount)
 {
     if (isDueUpdating())
         co_return;
     setIsDueUpdating(true);
+    QPointer<CustomerController> self(this);
     Json body = Json::object();
     body["amount"] = amount;
     body["storeId"] = textOrNull(SessionManager().getSelectedStoreId());
     body["customerId"] = customerId;
     body["note"] = json::ss(dueNoteController());
     body["forDate"] = textOrNull(serverDate(dueDateController()));
+    // Saved: the form is emptied and the lists read again; not saved: the form keeps what was typed.
+    auto saved = [this](qint64 customer, const QString &text) {
+        setDueAmountController({});
+        setDueNoteController({});
+        QCoro::connect(getCustomerDuePayments(customer), this, [] {});
+        getCustomerList();
+        ToastBus::show(text);
+        Q_EMIT dueDialogCloseRequested();
+        setIsDueUpdating(false);
+    };
+    auto notSaved = [this](const QString &text) {
+        ToastBus::show(text);
+        setIsDueUpdating(false);
+    };
+    // A payment whose reply was lost (this run or an earlier one) is looked up before anything is sent.
+    if (!m_dueDoubt && DatabaseService::isDatabaseInitialized()) {
+        try {
+            const auto rows = InDoubtDao(DatabaseService::database()).ofKind(QString::fromLatin1(kDueKind));
+            if (!rows.empty())
+                m_dueDoubt = rows.front();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ The payments in doubt could not be read:" << e.what();
+        }
+    }
+    if (m_dueDoubt) {
+        const InDoubtCreate doubt = *m_dueDoubt;
+        const auto found = co_await lookUpDue(doubt.body, knownIdsOf(doubt.extra), nullptr);
+        if (!self)
+            co_return;
+        if (!found)
+            co_return notSaved(localText("due_unconfirmed"));
+        dropDueDoubt();
+        if (*found > 1)
+            co_return notSaved(localText("due_undecided"));
+        Json again = body, first = doubt.body;
+        again.erase("forDate");
+        first.erase("forDate");
+        if (*found == 1 && again == first)
+            co_return saved(json::lenient::toInt(doubt.body, "customerId"), localText("due_doubt_found"));
+        if (*found == 1)
+            ToastBus::show(localText("due_doubt_found"));
+    }
+    // The customer's entries before the send are never taken for this one.
+    std::optional<std::vector<Json>> before = co_await readWholeLedger(customerId);
+    if (!self)
+        co_return;
+    QSet<qint64> known;
+    if (before) {
+        for (const Json &e : *before)
+            known.insert(json::lenient::toInt(e, "id"));
+    } else if (m_dueTransactionsOf == customerId) {
+        for (const DueTransactions &e : m_dueTransactions)
+            if (e.id)
+                known.insert(*e.id);
+    }
+    keepDueDoubt(body, known);
     BaseResponse r;
+    bool unreadable = false;
     try {
         r = co_await m_customerRepo.updateDue(body);
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ due answer unreadable:" << e.what();
-        r.status = false;
-        r.message = localText("some_wrong");
+        unreadable = true;
     }
-    if (r.ok()) {
-        setDueAmountController({});
-        setDueNoteController({});
-        QCoro::connect(getCustomerDuePayments(customerId), this, [] {});
-        getCustomerList();
-        ToastBus::show(localText("due_upd"));
-    } else {
-        ToastBus::show(r.message.value_or(QString()));
+    if (!self)
+        co_return;
+    const bool made = !unreadable && r.ok() && r.data.is_object() && r.data.contains("id") && r.data["id"].is_number_integer();
+    if (made) {
+        dropDueDoubt();
+        co_return saved(customerId, localText("due_upd"));
     }
-    Q_EMIT dueDialogCloseRequested();
-    setIsDueUpdating(false);
+    if (!unreadable && !r.ok() && r.httpStatus && *r.httpStatus < 500) {
+        // A refusal: nothing was saved.
+        dropDueDoubt();
+        co_return notSaved(r.message.value_or(localText("some_wrong")));
+    }
+    // No answer, a 5xx or a 2xx without a readable entry: the server may hold the payment.
+    qWarning().noquote() << "[Due] The payment's reply was lost: looking it up on the server";
+    const auto found = co_await lookUpDue(body, known, nullptr);
+    if (!self)
+        co_return;
+    if (!found)
+        co_return notSaved(localText("due_unconfirmed"));
+    dropDueDoubt();
+    if (*found == 1)
+        co_return saved(customerId, localText("due_upd"));
+    if (*found > 1)
+        co_return notSaved(localText("due_undecided"));
+    const bool refusedInBody = !unreadable && !r.serverMessage.value_or(QString()).isEmpty();
+    notSaved(refusedInBody ? *r.serverMessage : localText("due_not_reached"));
 }
 
 QCoro::Task<> CustomerController::sendEditedDue(qint64 entryId, qint64 customerId, double amount)

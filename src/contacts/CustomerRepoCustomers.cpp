@@ -34,10 +34,18 @@ BaseResponse answerOf(const HttpResponse &reply)
     r.status = json::optBool(body, "status").value_or(true);
     r.message = json::optString(body, "message");
     r.data = body.contains("data") ? body["data"] : Json();
+    if (!r.ok())
+        r.serverMessage = r.message; // a refusal in a 2xx body: the server's own text
     return r;
 }
 
-BaseResponse failedOf(const HttpError &e) { return BaseResponse::fromRequestError(e.failure()); }
+BaseResponse failedOf(const HttpError &e)
+{
+    BaseResponse r = BaseResponse::fromRequestError(e.failure());
+    if (e.failure().hasResponse)
+        r.httpStatus = e.failure().statusCode;
+    return r;
+}
 QString idText(qint64 id) { return QString::number(id); }
 
 // `send` starts the request; everything it refers to must live in the caller's frame (the service's

@@ -5,6 +5,7 @@
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "db/DatabaseService.h"
 #include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
 #include "store/CurrentStore.h"
@@ -424,25 +425,205 @@ void ExpenseController::afterSave(const Json &data)
     }
 }
 
+namespace {
+
+constexpr auto kExpenseKind = "expense";
+
+QString textIn(const Json &record, const char *key)
+{
+    const Json *v = record.is_object() && record.contains(key) ? &record[key] : nullptr;
+    return v && v->is_string() ? QString::fromStdString(v->get<std::string>()).trimmed() : QString();
+}
+
+double numberIn(const Json &record, const char *key)
+{
+    const Json *v = record.is_object() && record.contains(key) ? &record[key] : nullptr;
+    if (v && v->is_number())
+        return v->get<double>();
+    return v && v->is_string() ? QString::fromStdString(v->get<std::string>()).toDouble() : std::nan("");
+}
+
+// An expense on the server is the one sent when name, note, category, amount (the server keeps whole
+// rupees) and the moment it was added on agree.
+bool sameExpense(const Json &sent, const Json &record)
+{
+    if (!record.is_object() || textIn(sent, "name") != textIn(record, "name") || textIn(sent, "note") != textIn(record, "note"))
+        return false;
+    if (numberIn(sent, "expenseCategoryId") != numberIn(record, "expenseCategoryId"))
+        return false;
+    const double a = numberIn(sent, "amount"), b = numberIn(record, "amount");
+    if (!(std::abs(a - b) < 0.005 || std::abs(std::round(a) - b) < 0.005))
+        return false;
+    return textIn(sent, "expenseAddedOn").left(19) == textIn(record, "expenseAddedOn").left(19).replace(QLatin1Char('T'), QLatin1Char(' '));
+}
+
+} // namespace
+
+QCoro::Task<std::optional<std::vector<Json>>> ExpenseController::expensesOfDay(QString day)
+{
+    QPointer<ExpenseController> self(this);
+    std::vector<Json> all;
+    try {
+        for (int page = 1; page <= 50; ++page) {
+            const BaseResponse r = co_await m_repository.getExpense(storeId(), page, day, std::nullopt, {}, {}, 100,
+                                                                    {}, {}, QStringLiteral("1"), day);
+            if (!self || !r.ok() || !r.data.is_object() || !r.data.contains("data") || !r.data["data"].is_object())
+                co_return std::nullopt;
+            for (const auto &[date, list] : r.data["data"].items()) {
+                if (!list.is_array())
+                    co_return std::nullopt;
+                for (const Json &e : list)
+                    all.push_back(e);
+            }
+            const Json *total = r.data.contains("totalPages") ? &r.data["totalPages"] : nullptr;
+            if (!total || !total->is_number_integer() || page >= total->get<qint64>())
+                co_return all;
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ The day's expenses could not be read:" << e.what();
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<int>> ExpenseController::lookUpExpense(Json sent, QSet<qint64> known, Json *found)
+{
+    const auto list = co_await expensesOfDay(textIn(sent, "expenseAddedOn").left(10));
+    if (!list)
+        co_return std::nullopt;
+    int candidates = 0;
+    for (const Json &e : *list)
+        if (!known.contains(qint64(numberIn(e, "id"))) && sameExpense(sent, e) && ++candidates == 1 && found)
+            *found = e;
+    co_return candidates;
+}
+
+void ExpenseController::keepExpenseDoubt(const Json &body, const QSet<qint64> &known)
+{
+    dropExpenseDoubt();
+    Json ids = Json::array();
+    for (qint64 id : known)
+        ids.push_back(id);
+    InDoubtCreate d;
+    d.kind = QString::fromLatin1(kExpenseKind);
+    d.body = body;
+    d.extra = Json::object({{"knownIds", ids}});
+    try {
+        if (DatabaseService::isDatabaseInitialized())
+            d.id = InDoubtDao(DatabaseService::database()).put(d.kind, d.body, d.extra);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ The expense being sent could not be kept in the store file:" << e.what();
+    }
+    m_expenseDoubt = std::move(d);
+}
+
+void ExpenseController::dropExpenseDoubt()
+{
+    const qint64 row = m_expenseDoubt ? m_expenseDoubt->id : 0;
+    m_expenseDoubt.reset();
+    if (!row)
+        return;
+    try {
+        InDoubtDao(DatabaseService::database()).remove(row);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ The expense's doubt could not be cleared:" << e.what();
+    }
+}
+
 QCoro::Task<> ExpenseController::addExpenseItem()
 {
     if (m_isSubmitting)
         co_return;
     m_isSubmitting = true;
     QPointer<ExpenseController> self(this);
+    auto saved = [this](const QString &text, const Json &data) {
+        setSelectedCategoryId(0);
+        Q_EMIT closeDialogRequested();
+        ToastBus::show(text);
+        afterSave(data);
+    };
     try {
-        const BaseResponse reply =
-            co_await m_repository.addExpense(selectedCategoryId(), amountController(), remarkController(),
-                                             expenseNameController(), selectedDate(), storeId());
-        if (!self)
-            co_return;
-        if (reply.ok()) {
-            setSelectedCategoryId(0);
-            Q_EMIT closeDialogRequested();
-            ToastBus::show(reply.message.value_or(QString()));
-            afterSave(reply.data);
-        } else {
-            ToastBus::show(reply.message.value_or(QString()));
+        const Json body = ExpenseRepository::expenseBody(selectedCategoryId(), amountController(), remarkController(),
+                                                         expenseNameController(), selectedDate(), storeId());
+        auto knownOf = [](const Json &extra) {
+            QSet<qint64> known;
+            if (extra.is_object() && extra.contains("knownIds") && extra["knownIds"].is_array())
+                for (const Json &id : extra["knownIds"])
+                    if (id.is_number_integer())
+                        known.insert(id.get<qint64>());
+            return known;
+        };
+        bool send = true;
+        // An expense whose reply was lost (this run or an earlier one) is looked up before anything is sent.
+        if (!m_expenseDoubt && DatabaseService::isDatabaseInitialized()) {
+            const auto rows = InDoubtDao(DatabaseService::database()).ofKind(QString::fromLatin1(kExpenseKind));
+            if (!rows.empty())
+                m_expenseDoubt = rows.front();
+        }
+        if (m_expenseDoubt) {
+            const InDoubtCreate doubt = *m_expenseDoubt;
+            Json record;
+            const auto found = co_await lookUpExpense(doubt.body, knownOf(doubt.extra), &record);
+            if (!self)
+                co_return;
+            if (!found) {
+                send = false;
+                ToastBus::show(localText("expense_unconfirmed"));
+            } else {
+                dropExpenseDoubt();
+                if (*found > 1) {
+                    send = false;
+                    ToastBus::show(localText("expense_undecided"));
+                } else if (*found == 1 && sameExpense(body, doubt.body)) {
+                    send = false;
+                    saved(localText("expense_doubt_found"), record);
+                } else if (*found == 1) {
+                    ToastBus::show(localText("expense_doubt_found"));
+                }
+            }
+        }
+        if (send) {
+            // The day's expenses before the send are never taken for this one.
+            const auto before = co_await expensesOfDay(textIn(body, "expenseAddedOn").left(10));
+            if (!self)
+                co_return;
+            QSet<qint64> known;
+            for (const Json &e : before.value_or(std::vector<Json>{}))
+                known.insert(qint64(numberIn(e, "id")));
+            keepExpenseDoubt(body, known);
+            const BaseResponse reply =
+                co_await m_repository.addExpense(selectedCategoryId(), amountController(), remarkController(),
+                                                 expenseNameController(), selectedDate(), storeId());
+            if (!self)
+                co_return;
+            const bool made = reply.ok() && reply.data.is_object() && reply.data.contains("id")
+                              && reply.data["id"].is_number_integer();
+            if (made) {
+                dropExpenseDoubt();
+                saved(reply.message.value_or(QString()), reply.data);
+            } else if (!reply.ok() && reply.httpStatus && *reply.httpStatus < 500) {
+                // A refusal: nothing was saved.
+                dropExpenseDoubt();
+                ToastBus::show(reply.message.value_or(QString()));
+            } else {
+                // No answer, a 5xx or a 2xx without a readable expense: the server may hold it.
+                qWarning().noquote() << "[Expense] The reply was lost: looking the expense up on the server";
+                Json record;
+                const auto found = co_await lookUpExpense(body, known, &record);
+                if (!self)
+                    co_return;
+                if (!found) {
+                    ToastBus::show(localText("expense_unconfirmed"));
+                } else {
+                    dropExpenseDoubt();
+                    if (*found == 1)
+                        saved(localText("exp_added"), record);
+                    else if (*found > 1)
+                        ToastBus::show(localText("expense_undecided"));
+                    else
+                        ToastBus::show(reply.serverMessage.value_or(QString()).isEmpty() ? localText("expense_not_reached")
+                                                                                          : *reply.serverMessage);
+                }
+            }
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "🛑 Add expense failed: " + QString::fromUtf8(e.what());

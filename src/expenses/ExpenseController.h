@@ -6,10 +6,12 @@
 #include "core/Property.h"
 #include "expenses/ExpenseModels.h"
 #include "expenses/ExpenseRepository.h"
+#include "db/daos/InDoubtDao.h"
 
 #include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
+#include <QSet>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -184,7 +186,17 @@ private:
     void handleListReply(const BaseResponse &reply);
     void afterSave(const Json &data);
 
+    // Every expense of the day `day` ("yyyy-MM-dd"; nullopt when the list could not be read whole).
+    QCoro::Task<std::optional<std::vector<Json>>> expensesOfDay(QString day);
+    // The number of expenses past `known` that are the one sent; nullopt when the list could not be read.
+    // `found`: the first of them.
+    QCoro::Task<std::optional<int>> lookUpExpense(Json sent, QSet<qint64> known, Json *found);
+    void keepExpenseDoubt(const Json &body, const QSet<qint64> &known);
+    void dropExpenseDoubt();
+
     ExpenseRepository m_repository;
+    // The expense whose reply was lost, as the store file keeps it (its row id 0 without a store file).
+    std::optional<InDoubtCreate> m_expenseDoubt;
     std::vector<DateGroup> m_dateWiseExpenses;
     std::vector<std::pair<QString, double>> m_dateWiseTotals;
     QList<ExpenseCategory> m_expenseCategories;

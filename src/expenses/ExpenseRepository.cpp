@@ -97,15 +97,22 @@ QCoro::Task<BaseResponse> ExpenseRepository::addExpense(qint64 expenseCategoryId
         HttpResponse reply = co_await BaseService().postData(body, ApiRoutes::expense, true);
         const Json r = reply.body();
         json::requireObject(r, "expense answer");
-        co_return envelope(optBool(r, "status").value_or(true),
-                           optString(r, "message").value_or(QString::fromUtf8("Expense Added Successfully")),
-                           r.is_object() && r.contains("data") ? r["data"] : Json());
+        BaseResponse out = envelope(optBool(r, "status").value_or(true),
+                                    optString(r, "message").value_or(QString::fromUtf8("Expense Added Successfully")),
+                                    r.is_object() && r.contains("data") ? r["data"] : Json());
+        // A 2xx that says "status": false keeps the server's own text apart.
+        if (!out.ok())
+            out.serverMessage = optString(r, "message");
+        co_return out;
     } catch (const HttpError &e) {
         const Json &b = e.failure().jsonBody;
         bool status = false;
         if (b.is_object() && b.contains("status") && b["status"].is_boolean())
             status = b["status"].get<bool>();
-        co_return envelope(status, failureMessage(e.failure()).value_or(QString::fromUtf8("Expense Error")), Json());
+        BaseResponse out = envelope(status, failureMessage(e.failure()).value_or(QString::fromUtf8("Expense Error")), Json());
+        if (e.failure().hasResponse)
+            out.httpStatus = e.failure().statusCode;
+        co_return out;
     } catch (const JsonTypeError &) {
         // An answer that cannot be read does not say the expense was saved.
         co_return envelope(false, QString::fromUtf8("Expense Error"), Json());

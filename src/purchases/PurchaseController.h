@@ -11,6 +11,7 @@
 #include <QCoroTask>
 #include <QJSValue>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <QVariantList>
@@ -208,12 +209,14 @@ private:
     std::optional<QString> periodKey() const;
     QString storeIdNow() const;
     // The purchase a create may have made, looked up in the list to its end; empty when it cannot be read.
-    QCoro::Task<std::optional<purchasereconcile::Result>> lookUpSentPurchase(Json body);
+    // `known`: the equal purchases the server held before it was sent (never it); `quiet`: no toast.
+    QCoro::Task<std::optional<purchasereconcile::Result>> lookUpSentPurchase(Json body, QSet<qint64> known,
+                                                                             bool quiet = false);
     // A purchase the server holds: told, the list read again, the entry closed.
     QCoro::Task<> purchaseSaved(QString message);
     // The delete with its loading overlay; the overlay goes however the answer reads.
     QCoro::Task<> removePurchase(QString id);
-    void keepDoubt(const Json &body);
+    void keepDoubt(const Json &body, const QSet<qint64> &known);
     void endDoubt();
 
     PurchaseRepo m_repo;
@@ -226,6 +229,7 @@ private:
     int m_busy = 0;
     Json m_doubtBody;     // the body of the create in doubt
     qint64 m_doubtRow = 0; // its row in the store file
+    QSet<qint64> m_doubtKnown; // the equal purchases on the server before it was sent
     void clearInventorySearch(bool reload);
     void saveChargeToPrefs(const QString &name);
 };

@@ -132,7 +132,8 @@ QCoro::Task<bool> PurchaseController::createPurchase()
     try {
         if (purchaseInDoubt()) {
             // The last create may have reached the server: it is looked up before anything is sent again.
-            const auto found = co_await lookUpSentPurchase(m_doubtBody);
+            const Json doubtBody = m_doubtBody;
+            const auto found = co_await lookUpSentPurchase(doubtBody, m_doubtKnown);
             if (!self)
                 co_return false;
             if (!found) {
@@ -141,7 +142,11 @@ QCoro::Task<bool> PurchaseController::createPurchase()
                 co_return false;
             }
             endDoubt();
-            if (found->match == purchasereconcile::Match::Found) {
+            // Another purchase in the form is sent whatever became of the one in doubt.
+            const bool sameForm = purchasereconcile::sameBody(body, doubtBody);
+            if (found->match == purchasereconcile::Match::Found && !sameForm) {
+                toast(text("purchase_earlier_found").arg(json::lenient::toInt(found->record, "id")));
+            } else if (found->match == purchasereconcile::Match::Found) {
                 // Named first: GCC 12 destroys a temporary of a co_await expression twice (a QString's data
                 // then freed while the toast still shows it).
                 QString message = text("purchase_found").arg(json::lenient::toInt(found->record, "id"));
@@ -150,13 +155,25 @@ QCoro::Task<bool> PurchaseController::createPurchase()
                     setIsSaving(false);
                 co_return true;
             }
-            if (found->match == purchasereconcile::Match::Undecided) {
+            if (found->match == purchasereconcile::Match::Undecided && sameForm) {
                 toast(text("purchase_undecided"));
                 setIsSaving(false);
                 co_return false;
             }
         }
-        keepDoubt(body);
+        // The equal purchases the server holds before the send (an earlier delivery alike) are never taken
+        // for this one (none known when the list cannot be read now).
+        const QSet<qint64> none; // named: no braced temporary in a co_await expression (GCC 12)
+        const auto before = co_await lookUpSentPurchase(body, none, true);
+        if (!self)
+            co_return false;
+        QSet<qint64> known;
+        if (before && before->match == purchasereconcile::Match::Found)
+            known.insert(json::lenient::toInt(before->record, "id"));
+        if (before)
+            for (const Json &m : before->others)
+                known.insert(json::lenient::toInt(m, "id"));
+        keepDoubt(body, known);
         const BaseResponse r = co_await m_repo.createPurchase(body);
         if (!self)
             co_return false;
@@ -167,7 +184,7 @@ QCoro::Task<bool> PurchaseController::createPurchase()
             qWarning().noquote() << "[Purchase] The create's reply was lost (" + r.message.value_or(QString())
                                         + "): looking the purchase up";
             setPurchaseInDoubt(true);
-            const auto found = co_await lookUpSentPurchase(body);
+            const auto found = co_await lookUpSentPurchase(body, known);
             if (!self)
                 co_return false;
             if (found && found->match == purchasereconcile::Match::Found) {
@@ -213,10 +230,12 @@ QCoro::Task<> PurchaseController::purchaseSaved(QString message)
     setSyncRequired(true);
 }
 
-QCoro::Task<std::optional<purchasereconcile::Result>> PurchaseController::lookUpSentPurchase(Json body)
+QCoro::Task<std::optional<purchasereconcile::Result>> PurchaseController::lookUpSentPurchase(Json body, QSet<qint64> known,
+                                                                                           bool quiet)
 {
     QPointer<PurchaseController> self(this);
-    toast(LocalString::instance().text(QStringLiteral("purchase_confirming")));
+    if (!quiet)
+        toast(LocalString::instance().text(QStringLiteral("purchase_confirming")));
     constexpr int kMaxPages = 100, kPageSize = 20;
     const std::optional<QString> keyword = purchasereconcile::keywordOf(body);
     purchasereconcile::Result all;
@@ -232,18 +251,20 @@ QCoro::Task<std::optional<purchasereconcile::Result>> PurchaseController::lookUp
         }
         for (const Json &m : read->matches) {
             const qint64 id = json::lenient::toInt(m, "id");
-            if (seen.contains(id))
+            if (seen.contains(id) || known.contains(id))
                 continue;
             seen.insert(id);
             if (++all.candidates == 1)
                 all.record = m;
+            else
+                all.others << m;
         }
         if (read->last) {
             all.match = all.candidates == 1 ? purchasereconcile::Match::Found
                         : all.candidates == 0 ? purchasereconcile::Match::NotFound
                                               : purchasereconcile::Match::Undecided;
-            if (all.match != purchasereconcile::Match::Found)
-                all.record = nullptr;
+            if (all.match != purchasereconcile::Match::Found && !all.record.is_null())
+                all.others.prepend(std::exchange(all.record, nullptr));
             qDebug().noquote() << QStringLiteral("[Purchase] Look-up of the purchase in doubt: %1 candidate(s)").arg(all.candidates);
             co_return all;
         }
@@ -268,7 +289,12 @@ QCoro::Task<> PurchaseController::resolveStoredDoubts()
     for (const InDoubtCreate &row : rows) {
         if (row.id == m_doubtRow)
             continue;
-        const auto found = co_await lookUpSentPurchase(row.body);
+        QSet<qint64> known;
+        if (row.extra.is_object() && row.extra.contains("knownIds") && row.extra["knownIds"].is_array())
+            for (const Json &id : row.extra["knownIds"])
+                if (id.is_number_integer())
+                    known.insert(id.get<qint64>());
+        const auto found = co_await lookUpSentPurchase(row.body, known);
         if (!self)
             co_return;
         if (!found || found->match == purchasereconcile::Match::Undecided) {
@@ -287,13 +313,18 @@ QCoro::Task<> PurchaseController::resolveStoredDoubts()
     }
 }
 
-void PurchaseController::keepDoubt(const Json &body)
+void PurchaseController::keepDoubt(const Json &body, const QSet<qint64> &known)
 {
     endDoubt();
     m_doubtBody = body;
+    m_doubtKnown = known;
+    Json ids = Json::array();
+    for (qint64 id : known)
+        ids.push_back(id);
     try {
         if (DatabaseService::isDatabaseInitialized())
-            m_doubtRow = InDoubtDao(DatabaseService::database()).put(QStringLiteral("purchase"), body);
+            m_doubtRow = InDoubtDao(DatabaseService::database()).put(QStringLiteral("purchase"), body,
+                                                                     Json::object({{"knownIds", ids}}));
     } catch (const std::exception &e) {
         qWarning().noquote() << "⚠️ [Purchase] The purchase being sent could not be kept in the store file:" << e.what();
     }
@@ -302,6 +333,7 @@ void PurchaseController::keepDoubt(const Json &body)
 void PurchaseController::endDoubt()
 {
     m_doubtBody = nullptr;
+    m_doubtKnown.clear();
     setPurchaseInDoubt(false);
     if (!m_doubtRow)
         return;

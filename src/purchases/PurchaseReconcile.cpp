@@ -86,6 +86,16 @@ bool samePurchase(const Json &sent, const Json &record)
     return recordLines && sentLines == recordLines;
 }
 
+bool sameBody(const Json &a, const Json &b)
+{
+    if (!b.is_object())
+        return false;
+    Json record = b;
+    record["amount"] = b.value("totalItemsAmount", Json());
+    record.erase("items");
+    return samePurchase(a, record);
+}
+
 std::optional<Page> readPage(const Json &sent, const Json &data, int page, int pageSize)
 {
     Page out;

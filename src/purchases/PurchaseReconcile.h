@@ -20,11 +20,14 @@ enum class Match { Found, NotFound, Undecided };
 struct Result
 {
     Match match = Match::NotFound;
-    Json record; // when Found
+    Json record; // when Found, else the first candidate
+    QList<Json> others; // the other candidates
     int candidates = 0;
 };
 
 bool samePurchase(const Json &sent, const Json &record);
+// Two bodies of the create that make the same purchase (the same fields as above).
+bool sameBody(const Json &a, const Json &b);
 
 // One page of the list's "data": the matching records and whether it is the last page ("totalPages"
 // reached; a flat list shorter than `pageSize`). Empty when the data has neither shape.

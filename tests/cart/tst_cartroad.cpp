@@ -1119,6 +1119,10 @@ private slots:
         QTest::newRow("unreadable 2xx after commit: the listed order")
             << "[{" + create + R"(,"status":200,"commit":true,"body":{"status":true,"message":"ok","data":{"id":"abc"}}}])"
             << 1 << 1 << "Order created successfully";
+        // A 2xx that says "status": false without an order, after the server saved it: in doubt, not refused.
+        QTest::newRow("200 with status false after commit: the listed order")
+            << "[{" + create + R"(,"status":200,"commit":true,"body":{"status":false,"message":"Something went wrong"}}])"
+            << 1 << 1 << "Order created successfully";
         // 2xx replies that are no JSON after the server saved the order.
         const QByteArray unreadable[][2] = {{"a proxy page", "<html><body>OK</body></html>"},
                                             {"an empty reply after a delay", ""},
@@ -1418,6 +1422,9 @@ private slots:
         QTest::newRow("502 after commit: found at once")
             << "[{" + create + R"(,"status":502,"commit":true,"body":{"status":false,"message":"Bad gateway"}}])" << 1
             << 1 << "kot_created";
+        QTest::newRow("200 with status false after commit: found at once")
+            << "[{" + create + R"(,"status":200,"commit":true,"body":{"status":false,"message":"Something went wrong"}}])"
+            << 1 << 1 << "kot_created";
         QTest::newRow("drop after commit, list down: found at the next tap")
             << "[{" + create + R"(,"drop":true,"commit":true},{)" + list + R"(,"drop":true,"times":10}])" << 1 << 2
             << "kot_unconfirmed";

@@ -760,6 +760,95 @@ private Q_SLOTS:
         QCOMPARE(m_backend.requests(QStringLiteral("customer/getDueTransactions")).size(), ledgerReads);
     }
 
+    // A payment whose reply is lost or unreadable (a drop, a 503, a proxy's page, "status": false after the
+    // server saved it) is in doubt: the next save looks it up first (the customer's entries before the send
+    // left out) and never books it twice; a different payment while one is in doubt is booked too. The
+    // stand-in holds exactly the payments made.
+    void lostDueReplyBooksOnce_data()
+    {
+        QTest::addColumn<QByteArray>("faults");  // queued answers, in order
+        QTest::addColumn<bool>("equalBefore");   // an equal payment is in the ledger before the send
+        QTest::addColumn<QString>("firstToast"); // the key of the first save's last toast
+        QTest::addColumn<double>("retry");       // the amount of the user's retry
+        QTest::addColumn<QString>("retryToast"); // the key of the retry's last toast
+        QTest::addColumn<int>("posts");          // payments sent in all
+        QTest::addColumn<int>("booked");         // payments the ledger gained
+        const QByteArray create = R"("path":"/api/customer/updateCustomerDue")";
+        const QByteArray ledger = R"("path":"/api/customer/dueTransactionsByCustomerId")";
+        QTest::newRow("drop after commit") << "[{" + create + R"(,"drop":true,"commit":true}])" << false << "due_upd" << -40.0 << QStringLiteral("due_upd") << 1 << 1;
+        QTest::newRow("503 after commit")
+            << "[{" + create + R"(,"status":503,"commit":true,"body":{"status":false,"message":"Unavailable"}}])" << false
+            << "due_upd" << -40.0 << QStringLiteral("due_upd") << 1 << 1;
+        QTest::newRow("HTML 200 after commit")
+            << "[{" + create + R"(,"status":200,"commit":true,"bodyText":"<html><body>OK</body></html>"}])" << false
+            << "due_upd" << -40.0 << QStringLiteral("due_upd") << 1 << 1;
+        QTest::newRow("truncated 200 after commit")
+            << "[{" + create + ",\"status\":200,\"commit\":true,\"bodyText\":\"{\\\"status\\\":true,\\\"data\\\":{\\\"id\\\":\"}]" << false
+            << "due_upd" << -40.0 << QStringLiteral("due_upd") << 1 << 1;
+        QTest::newRow("200 with status false after commit")
+            << "[{" + create + R"(,"status":200,"commit":true,"body":{"status":false,"message":"Something went wrong"}}])"
+            << false << "due_upd" << -40.0 << QStringLiteral("due_upd") << 1 << 1;
+        QTest::newRow("drop after commit, ledger unread: found at the retry")
+            << "[{" + create + R"(,"drop":true,"commit":true},{)" + ledger + R"(,"pass":true},{)" + ledger + R"(,"drop":true,"times":10}])"
+            << false << "due_unconfirmed" << -40.0 << QStringLiteral("due_doubt_found") << 1 << 1;
+        QTest::newRow("drop after commit, ledger unread, then a different payment")
+            << "[{" + create + R"(,"drop":true,"commit":true},{)" + ledger + R"(,"pass":true},{)" + ledger + R"(,"drop":true,"times":10}])"
+            << false << "due_unconfirmed" << -55.0 << QStringLiteral("due_upd") << 2 << 2;
+        QTest::newRow("drop before commit: sent again")
+            << "[{" + create + R"(,"drop":true}])" << false << "due_not_reached" << -40.0 << QStringLiteral("due_upd") << 2 << 1;
+        QTest::newRow("an equal payment made before, this one dropped before commit")
+            << "[{" + create + R"(,"drop":true}])" << true << "due_not_reached" << -40.0 << QStringLiteral("due_upd") << 2 << 1;
+    }
+    void lostDueReplyBooksOnce()
+    {
+        QFETCH(QByteArray, faults);
+        QFETCH(bool, equalBefore);
+        QFETCH(QString, firstToast);
+        QFETCH(double, retry);
+        QFETCH(QString, retryToast);
+        QFETCH(int, posts);
+        QFETCH(int, booked);
+        const QString note = QString::fromLatin1(QTest::currentDataTag());
+        auto entries = [this] {
+            int n = 0;
+            const Json st = m_backend.state();
+            for (const Json &d : st["customerDues"])
+                n += d["customerId"] == Json(2);
+            return n;
+        };
+        auto form = [&](double amount) {
+            m_c->setDueAmountController(QString::number(-amount));
+            m_c->setDueNoteController(note);
+            m_c->setDueDateController(QStringLiteral("02-05-2024"));
+        };
+        if (equalBefore) {
+            form(-40);
+            await(m_c->sendNewDue(2, -40));
+            QCOMPARE(m_toasts.back(), LocalString::instance().text(QStringLiteral("due_upd")));
+        }
+        const int before = entries();
+        const size_t sentBefore = m_backend.requests(QStringLiteral("customer/updateCustomerDue")).size();
+        for (const Json &f : json::parse(faults))
+            QVERIFY(m_backend.queue(f));
+        form(-40);
+        m_toasts.clear();
+        await(m_c->sendNewDue(2, -40));
+        QVERIFY(!m_toasts.isEmpty());
+        QCOMPARE(m_toasts.back(), LocalString::instance().text(firstToast));
+        QCOMPARE(m_c->dueAmountController().isEmpty(), firstToast == QLatin1String("due_upd")); // kept unless saved
+        QVERIFY(!m_c->isDueUpdating());
+        QVERIFY(m_backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
+        if (firstToast != QLatin1String("due_upd")) {
+            form(retry);
+            m_toasts.clear();
+            await(m_c->sendNewDue(2, retry));
+            QCOMPARE(m_toasts.back(), LocalString::instance().text(retryToast));
+            QVERIFY(m_c->dueAmountController().isEmpty());
+        }
+        QCOMPARE(int(m_backend.requests(QStringLiteral("customer/updateCustomerDue")).size() - sentBefore), posts);
+        QCOMPARE(entries() - before, booked);
+    }
+
     void unreadableListEndsClean()
     {
         QVERIFY(m_backend.queueAnswer("customer", 200, Json{{"status", true}, {"data", {{"data", {customer({{"id", "x"}})}}}}}));

@@ -662,6 +662,107 @@ private Q_SLOTS:
         ExpenseController::setShareHandler({});
     }
 
+    // An expense whose reply is lost or unreadable (a drop, a 503, a proxy's page, "status": false after the
+    // server saved it) is in doubt: the next ADD EXPENSE looks it up first (the day's expenses before the send
+    // left out) and never saves it twice; a different expense while one is in doubt is saved too. The
+    // stand-in holds exactly the expenses made.
+    void lostExpenseReplySavesOnce_data()
+    {
+        QTest::addColumn<QByteArray>("faults");  // queued answers, in order
+        QTest::addColumn<bool>("equalBefore");   // an equal expense is on the server before the send
+        QTest::addColumn<QString>("firstToast"); // the key of the first tap's last toast
+        QTest::addColumn<QString>("retryName");  // the name of the user's retry
+        QTest::addColumn<QString>("retryToast"); // the key of the retry's last toast
+        QTest::addColumn<int>("posts");          // expenses sent in all
+        QTest::addColumn<int>("saved");          // expenses the server gained
+        const QByteArray create = R"("path":"/api/expense","method":"POST")";
+        const QByteArray list = R"("path":"/api/expense/getExpenseDateWise")";
+        const QByteArray listDown = "{" + list + R"(,"pass":true},{)" + list + R"(,"drop":true,"times":10})";
+        QTest::newRow("drop after commit")
+            << "[{" + create + R"(,"drop":true,"commit":true}])" << false << "exp_added" << "Tea" << "exp_added" << 1 << 1;
+        QTest::newRow("503 after commit")
+            << "[{" + create + R"(,"status":503,"commit":true,"body":{"status":false,"message":"Unavailable"}}])" << false
+            << "exp_added" << "Tea" << "exp_added" << 1 << 1;
+        QTest::newRow("HTML 200 after commit")
+            << "[{" + create + R"(,"status":200,"commit":true,"bodyText":"<html><body>OK</body></html>"}])" << false
+            << "exp_added" << "Tea" << "exp_added" << 1 << 1;
+        QTest::newRow("200 with status false after commit")
+            << "[{" + create + R"(,"status":200,"commit":true,"body":{"status":false,"message":"Something went wrong"}}])"
+            << false << "exp_added" << "Tea" << "exp_added" << 1 << 1;
+        QTest::newRow("drop after commit, list unread: found at the retry")
+            << "[{" + create + R"(,"drop":true,"commit":true},)" + listDown + "]" << false << "expense_unconfirmed" << "Tea"
+            << "expense_doubt_found" << 1 << 1;
+        QTest::newRow("drop after commit, list unread, then a different expense")
+            << "[{" + create + R"(,"drop":true,"commit":true},)" + listDown + "]" << false << "expense_unconfirmed" << "Milk"
+            << "exp_added" << 2 << 2;
+        QTest::newRow("drop before commit: sent again")
+            << "[{" + create + R"(,"drop":true}])" << false << "expense_not_reached" << "Tea" << "exp_added" << 2 << 1;
+        QTest::newRow("an equal expense made before, this one dropped before commit")
+            << "[{" + create + R"(,"drop":true}])" << true << "expense_not_reached" << "Tea" << "exp_added" << 2 << 1;
+    }
+    void lostExpenseReplySavesOnce()
+    {
+        QFETCH(QByteArray, faults);
+        QFETCH(bool, equalBefore);
+        QFETCH(QString, firstToast);
+        QFETCH(QString, retryName);
+        QFETCH(QString, retryToast);
+        QFETCH(int, posts);
+        QFETCH(int, saved);
+        ExpenseController::setShareHandler([](const QString &, const QString &) {});
+        auto guard = qScopeGuard([] { ExpenseController::setShareHandler({}); });
+        ExpenseController c;
+        auto form = [&](const QString &name) {
+            c.setAmountController("120");
+            c.setExpenseNameController(name);
+            c.setRemarkController("Counter");
+            c.setSelectedCategoryId(3);
+            c.setSelectedDate(QDateTime(QDate(2026, 3, 14), QTime(10, 20, 30)));
+        };
+        auto expenses = [this] {
+            const Json st = backend.state();
+            return int(st["expenses"].size());
+        };
+        auto tr = [](const QString &key) { return LocalString::instance().text(key); };
+        if (equalBefore) {
+            form("Tea");
+            await(c.addExpenseItem());
+            QCOMPARE(toasts.last(), tr("exp_added"));
+            settle(c);
+        }
+        const int before = expenses();
+        const int sentBefore = int(backend.requests("expense").size());
+        for (const Json &f : json::parse(faults))
+            QVERIFY(backend.queue(f));
+        form("Tea");
+        toasts.clear();
+        await(c.addExpenseItem());
+        QVERIFY(!toasts.isEmpty());
+        QCOMPARE(toasts.last(), tr(firstToast));
+        QCOMPARE(c.amountController().isEmpty(), firstToast == QLatin1String("exp_added")); // kept unless saved
+        QVERIFY(!c.isSubmitting());
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
+        settle(c);
+        if (firstToast != QLatin1String("exp_added")) {
+            form(retryName);
+            toasts.clear();
+            await(c.addExpenseItem());
+            QCOMPARE(toasts.last(), tr(retryToast));
+            QVERIFY(c.amountController().isEmpty());
+            settle(c);
+        }
+        int made = 0;
+        for (const Json &r : backend.requests("expense"))
+            made += r["method"] == "POST";
+        int madeBefore = 0;
+        (void)sentBefore;
+        QCOMPARE(expenses() - before, saved);
+        Json all = backend.requests("expense");
+        for (size_t i = 0; i < size_t(sentBefore) && i < all.size(); ++i)
+            madeBefore += all[i]["method"] == "POST";
+        QCOMPARE(made - madeBefore, posts);
+    }
+
     void insightsRequests()
     {
         ExpenseController c;

@@ -439,7 +439,7 @@ const char *const kAllKeys[] = {
     "order_doubt_unchecked", "order_doubt_pending", "purchase_confirming", "purchase_found", "purchase_unconfirmed",
     "purchase_not_reached", "purchase_undecided", "kot_confirming", "kot_unconfirmed", "kot_not_reached",
     "kot_undecided", "kot_found_changed", "edit_unconfirmed", "edit_not_reached", "kot_doubt_found",
-    "kot_doubt_absent", "kot_doubt_pending", "purchase_doubt_found", "purchase_doubt_absent", "purchase_doubt_pending",
+    "kot_doubt_absent", "kot_doubt_pending", "due_unconfirmed", "due_not_reached", "due_undecided", "due_doubt_found", "expense_unconfirmed", "expense_not_reached", "expense_undecided", "expense_doubt_found", "purchase_doubt_found", "purchase_doubt_absent", "purchase_doubt_pending", "purchase_earlier_found",
     "add_item_to_cart", "add_temp_table", "add_temp_table_q", "addon_tax",
     "all_categories", "amt_invalid", "amt_too_large", "as_on",
     "birthday", "cancel_lbl", "cart_already_held", "cart_in_hold_q",
@@ -818,8 +818,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4825));
-        QCOMPARE(allKeys().size(), 4825);
+        QCOMPARE(std::size(kAllKeys), size_t(4808));
+        QCOMPARE(allKeys().size(), 4808);
     }
 
     void membership_data()
@@ -827,9 +827,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4824;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4819;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4072;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4807;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4802;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4055;
     }
     void membership()
     {
@@ -853,7 +853,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4068);
+        QCOMPARE(shared, 4051);
     }
 
     void fixedTexts_data()

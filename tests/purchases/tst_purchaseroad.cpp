@@ -575,6 +575,93 @@ private slots:
         QVERIFY(click(QStringLiteral("laterButton")));
     }
 
+    // No message shows over the window (the save button lies under them).
+    bool toastsGone()
+    {
+        QQuickItem *stack = ui.find(QStringLiteral("toastStack"));
+        if (!stack)
+            return true;
+        for (QQuickItem *c : stack->childItems())
+            if (c->objectName() == QLatin1String("toastBubble") && c->isVisible())
+                return false;
+        return true;
+    }
+    bool saveOnceClear()
+    {
+        return QTest::qWaitFor([&] { return toastsGone(); }, 20000) && click(QStringLiteral("savePurchase"));
+    }
+    // A new entry from Fresh without a bill number: `qty` capsicums (batch B-90) at ₹20.
+    bool enterDelivery(const QString &qty)
+    {
+        if (!click(QStringLiteral("createPurchaseButton")) || !waitFor(QStringLiteral("purchaseCreateScreen")))
+            return false;
+        if (!typeInto(QStringLiteral("supplierSearch"), QStringLiteral("Fresh")) || !click(QStringLiteral("suggestionCard"))
+            || !waitFor(QStringLiteral("chosenSupplierCard")))
+            return false;
+        bool batch = false;
+        const bool line = addLine(QStringLiteral("Green Leaf Capsicum"), kBatchProduct, qty, QStringLiteral("20"), [&] {
+            batch = typeInto(QStringLiteral("lineBatch"), QStringLiteral("B-90"));
+        });
+        return line && batch && waitFor(QStringLiteral("purchaseLine_0"))
+               && typeInto(QStringLiteral("amountPaidField"), QStringLiteral("10"));
+    }
+    // Closed as it closes after a save: "Sync Required" answered later.
+    bool savedAndClosed()
+    {
+        const bool asked = QTest::qWaitFor([&] { return visibleText(QStringLiteral("Sync Required")) != nullptr; }, 20000);
+        return asked && click(QStringLiteral("laterButton"));
+    }
+
+    // A second delivery equal to the first (same supplier, day, lines, no bill number) whose POST never reaches
+    // the server is not taken for the first: the window says it did not reach the server and the next Save
+    // sends it. A purchase left in doubt never swallows the next, different one: the new entry is sent.
+    void equalDeliveriesAndADoubtAreEachSaved()
+    {
+        QVERIFY(openPurchases());
+        const size_t before = serverPurchases().size();
+        const size_t posts = sent(QStringLiteral("POST"), QStringLiteral("purchase"));
+        auto tr = [](const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); };
+        QVERIFY(enterDelivery(QStringLiteral("3")));
+        QVERIFY(saveOnceClear());
+        QVERIFY(savedAndClosed());
+        QCOMPARE(serverPurchases().size(), before + 1);
+
+        // The same delivery again, its POST lost before the server.
+        QVERIFY(enterDelivery(QStringLiteral("3")));
+        QVERIFY(backend.queue(Json{{"path", "/api/purchase"}, {"method", "POST"}, {"drop", true}}));
+        toasts.clear();
+        QVERIFY(saveOnceClear());
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.contains(tr("purchase_not_reached")), 20000);
+        QVERIFY2(!toasts.join(QLatin1Char('\n')).contains(QStringLiteral("on the server (purchase")), qPrintable(toasts.join(" | ")));
+        QCOMPARE(serverPurchases().size(), before + 1);
+        QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        QVERIFY(saveOnceClear());
+        QVERIFY(savedAndClosed());
+        QCOMPARE(serverPurchases().size(), before + 2);
+        QCOMPARE(sent(QStringLiteral("POST"), QStringLiteral("purchase")), posts + 3);
+
+        // A third, different delivery left in doubt (saved, its reply lost, the list unread) ...
+        QVERIFY(enterDelivery(QStringLiteral("7")));
+        QVERIFY(backend.queue(Json{{"path", "/api/purchase"}, {"method", "POST"}, {"drop", true}, {"commit", true}}));
+        QVERIFY(backend.queue(Json{{"path", "/api/purchase"}, {"method", "GET"}, {"pass", true}}));
+        QVERIFY(backend.queue(Json{{"path", "/api/purchase"}, {"method", "GET"}, {"drop", true}, {"times", 10}}));
+        toasts.clear();
+        QVERIFY(saveOnceClear());
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.contains(tr("purchase_unconfirmed")), 20000);
+        QCOMPARE(serverPurchases().size(), before + 3);
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
+        QVERIFY(click(QStringLiteral("purchaseEntryClose")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
+        // ... then another delivery: it is sent, and the one in doubt is reported found.
+        QVERIFY(enterDelivery(QStringLiteral("9")));
+        toasts.clear();
+        QVERIFY(saveOnceClear());
+        QVERIFY(savedAndClosed());
+        QCOMPARE(serverPurchases().size(), before + 4);
+        QCOMPARE(sent(QStringLiteral("POST"), QStringLiteral("purchase")), posts + 5);
+        QVERIFY(toasts.contains(tr("purchase_earlier_found").arg(serverPurchases()[before + 2]["id"].get<qint64>())));
+    }
+
     // A percentage purchase stored without "discountValue" (its "discount" is the amount): the edit shows the
     // amount, not that many per cent of the item total, and sends the amount back.
     void percentageWithoutItsValue()

@@ -26,6 +26,7 @@
 #include "tables/TableBoard.h"
 #include "tables/TableForms.h"
 #include "ui/ExternalLauncher.h"
+#include "ui/Utils.h"
 #include "net/BaseService.h"
 
 #include <QApplication>
@@ -205,6 +206,54 @@ class TableRoadTest : public QObject
             QVERIFY(drive.click(QStringLiteral("createSaleButton")));
         QVERIFY(drive.waitFor(QStringLiteral("cartTableScreen")));
         QTest::qWait(800);
+    }
+
+    // A free table the stand-in holds, shown on the board.
+    void addTable(qint64 no)
+    {
+        Json t{{"storeId", demo::kStoreId}, {"tableNo", no}, {"tableCharges", 0}, {"tableType", "NORMAL"},
+               {"tableChargesType", "FIXED"}, {"tableChargesTaxRate", "0"}, {"tableCapacity", 4},
+               {"tableName", nullptr}, {"tableCategoryId", "1"}};
+        QCOMPARE(run(BaseService().postData(t, "tables/create", true)).statusCode, 200);
+    }
+    // The table's billing page with one cola in its cart, from the board.
+    void colaOnTable(qint64 no, bool running = false)
+    {
+        const QString tile = QString::number(no);
+        openBoard();
+        QVERIFY(drive.click(QStringLiteral("tableRefresh")));
+        QVERIFY(drive.waitFor(QStringLiteral("tableTile_") + tile));
+        if (running) {
+            QTRY_VERIFY_WITH_TIMEOUT(tileTexts(tile).contains(QStringLiteral("OCCUPIED")), 20000);
+            QVERIFY(tapTile(tile, QStringLiteral("kotPanel")));
+            QVERIFY(drive.click(QStringLiteral("createKotButton")));
+            QVERIFY(drive.waitFor(QStringLiteral("tableBillingHost")));
+        } else {
+            QVERIFY(tapTile(tile, QStringLiteral("tableBillingHost")));
+        }
+        QQuickItem *cola = productCard(QStringLiteral("Cola 750 ml"));
+        QVERIFY(cola);
+        QVERIFY(drive.click(cola));
+        QVERIFY(line(QStringLiteral("lineName_0")));
+    }
+    // CREATE KOT tapped; back once the screen has taken the answer up (the button is free again).
+    void tapCreateKot()
+    {
+        QVERIFY(drive.click(QStringLiteral("orderButton_0")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QQuickItem *button = drive.find(QStringLiteral("orderButton_0"));
+                return !button || (button->isEnabled() && !Utils::instance().loadingVisible());
+            }(),
+            30000);
+    }
+    bool told(const QString &key) { return toasts.contains(LocalString::instance().text(key)); }
+    // The cart's first line still on the billing page, showing the cola.
+    bool colaStillShown()
+    {
+        QQuickItem *host = drive.find(QStringLiteral("tableBillingHost"));
+        QQuickItem *name = drive.find(QStringLiteral("lineName_0"));
+        return host && drawn(host) && name && textsOf(name).contains(QStringLiteral("cola"), Qt::CaseInsensitive);
     }
 
 private slots:
@@ -507,6 +556,131 @@ private slots:
         QVERIFY(kitchenPrinter.jobs.first().toLower().contains("cola"));
         closeBillingIfOpen();
         QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("31")).contains(QStringLiteral("OCCUPIED")), 20000);
+    }
+
+    // A ticket that is not made (refused, lost before the server, a server that is down) keeps the
+    // table's lines on the screen; the next tap sends them and makes one ticket.
+    void failedKotKeepsLines_data()
+    {
+        QTest::addColumn<qint64>("table");
+        QTest::addColumn<QByteArray>("fault");
+        QTest::addColumn<QString>("toldText");
+        QTest::newRow("400 refusal")
+            << qint64(81) << QByteArray(R"({"path":"/api/kot/create","status":400,"body":{"status":false,"message":"Table is closed"}})")
+            << QStringLiteral("Table is closed");
+        QTest::newRow("drop before the server")
+            << qint64(82) << QByteArray(R"({"path":"/api/kot/create","drop":true})")
+            << LocalString::instance().text(QStringLiteral("kot_not_reached"));
+        QTest::newRow("503")
+            << qint64(83) << QByteArray(R"({"path":"/api/kot/create","status":503,"body":{"status":false,"message":"Unavailable"}})")
+            << LocalString::instance().text(QStringLiteral("kot_not_reached"));
+    }
+    void failedKotKeepsLines()
+    {
+        QFETCH(qint64, table);
+        QFETCH(QByteArray, fault);
+        QFETCH(QString, toldText);
+        addTable(table);
+        colaOnTable(table);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(backend.queue(json::parse(fault)));
+        toasts.clear();
+        const size_t sent = backend.requests("kot/create").size();
+        tapCreateKot();
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.contains(toldText), 20000);
+        QVERIFY2(!told(QStringLiteral("kot_created")), qPrintable(toasts.join(" | ")));
+        QCOMPARE(kotsOf(table).size(), size_t(0));
+        QVERIFY2(colaStillShown(), "the failed ticket's lines are gone");
+        // The next tap sends the lines kept.
+        toasts.clear();
+        tapCreateKot();
+        QTRY_VERIFY_WITH_TIMEOUT(told(QStringLiteral("kot_created")), 20000);
+        QCOMPARE(backend.requests("kot/create").size(), sent + 2);
+        QCOMPARE(kotsOf(table).size(), size_t(1));
+        closeBillingIfOpen();
+    }
+
+    // A ticket in doubt on one table (its reply lost after the server saved it, the list unread) leaves
+    // the next table alone: its ticket is sent, with no word about the other table's. Back at the first
+    // table, the same ticket is found in the kitchen and not sent again.
+    void kotDoubtStaysOnItsTable()
+    {
+        addTable(84);
+        addTable(85);
+        colaOnTable(84);
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray list = "/api/kot/getKotList/" + QByteArray(demo::kStoreId);
+        QVERIFY(backend.queue(json::parse(QByteArray(R"({"path":"/api/kot/create","drop":true,"commit":true})"))));
+        // The list read before the send answers; the look-up after it does not.
+        QVERIFY(backend.queue(Json{{"path", list.toStdString()}, {"query", {{"page", 1}}}, {"pass", true}}));
+        QVERIFY(backend.queue(Json{{"path", list.toStdString()}, {"query", {{"page", 1}}}, {"drop", true}, {"times", 20}}));
+        toasts.clear();
+        const size_t sent = backend.requests("kot/create").size();
+        tapCreateKot();
+        QTRY_VERIFY_WITH_TIMEOUT(told(QStringLiteral("kot_unconfirmed")), 20000);
+        QVERIFY(colaStillShown());
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
+        QCOMPARE(kotsOf(84).size(), size_t(1));
+
+        closeBillingIfOpen();
+        colaOnTable(85);
+        if (QTest::currentTestFailed())
+            return;
+        toasts.clear();
+        tapCreateKot();
+        QTRY_VERIFY_WITH_TIMEOUT(told(QStringLiteral("kot_created")), 20000);
+        for (const char *other : {"kot_found_changed", "kot_confirming", "kot_unconfirmed", "kot_undecided"})
+            QVERIFY2(!told(QString::fromLatin1(other)), qPrintable(toasts.join(" | ")));
+        QCOMPARE(kotsOf(85).size(), size_t(1));
+        QCOMPARE(backend.requests("kot/create").size(), sent + 2);
+
+        closeBillingIfOpen();
+        colaOnTable(84, true);
+        if (QTest::currentTestFailed())
+            return;
+        toasts.clear();
+        tapCreateKot();
+        QTRY_VERIFY_WITH_TIMEOUT(told(QStringLiteral("kot_created")), 20000);
+        QCOMPARE(backend.requests("kot/create").size(), sent + 2);
+        QCOMPARE(kotsOf(84).size(), size_t(1));
+        closeBillingIfOpen();
+    }
+
+    // An equal ticket for the table made before the send (by another device) is never taken for the one
+    // whose POST never reached the server: that one is reported as not sent, its lines kept, and sent.
+    void kotMadeBeforeTheSendIsNotTheLostOne()
+    {
+        addTable(86);
+        colaOnTable(86);
+        if (QTest::currentTestFailed())
+            return;
+        toasts.clear();
+        tapCreateKot();
+        QTRY_VERIFY_WITH_TIMEOUT(told(QStringLiteral("kot_created")), 20000);
+        Json first = backend.requests("kot/create").back()["body"];
+        QVERIFY(first.is_object());
+        closeBillingIfOpen();
+        colaOnTable(86, true);
+        if (QTest::currentTestFailed())
+            return;
+        // Another device sends the same ticket for the table meanwhile.
+        first["kotNo"] = "424242";
+        QCOMPARE(run(BaseService().postData(first, "kot/create", true)).statusCode, 200);
+        QCOMPARE(kotsOf(86).size(), size_t(2));
+        QVERIFY(backend.queue(json::parse(QByteArray(R"({"path":"/api/kot/create","drop":true})"))));
+        toasts.clear();
+        tapCreateKot();
+        QTRY_VERIFY_WITH_TIMEOUT(told(QStringLiteral("kot_not_reached")), 20000);
+        QVERIFY2(!told(QStringLiteral("kot_created")), qPrintable(toasts.join(" | ")));
+        QCOMPARE(kotsOf(86).size(), size_t(2));
+        QVERIFY(colaStillShown());
+        toasts.clear();
+        tapCreateKot();
+        QTRY_VERIFY_WITH_TIMEOUT(told(QStringLiteral("kot_created")), 20000);
+        QCOMPARE(kotsOf(86).size(), size_t(3));
+        closeBillingIfOpen();
     }
 
     // A table's charge is billed as its record says: a fixed ₹50 taxed at its 5 %, and ₹100 an hour for
