@@ -130,6 +130,32 @@ test('an edit may move a created demand to another partner, within the user\'s r
     assert.strictEqual((await call('GET', `/api/distribution/demands/${id}`, undefined, distributor)).body.data.partnerId, 1);
 });
 
+test('an edit keeps the stored payment mode unless it names one, and on credit is held to the limit', async () => {
+    await call('POST', '/__control/reset');
+    const owner = await signIn('9876543210');
+    const line = { productId: 3, variantId: 302, requestedQuantity: 2, quantity: 2, unit: 'L', unitPrice: 1, lineTotal: null };
+    const body = (extra) => ({ partnerId: 1, date: '2030-02-01', shift: 'MORNING', sourceType: 'MANUAL', notes: null,
+                               products: [line], ...extra });
+    const made = await call('POST', '/api/distribution/demands', body({ paymentMode: 'PAY_AT_CREATION' }), owner);
+    assert.strictEqual(made.body.status, true, made.body.message);
+    const id = made.body.data.id;
+    const put = (b) => call('PUT', `/api/distribution/demands/${id}`, b, owner);
+    const mode = async () => ((await call('GET', `/api/distribution/demands/${id}`, undefined, owner)).body.data.metadata || {}).paymentMode;
+    assert.strictEqual((await put(body({}))).body.status, true);
+    assert.strictEqual(await mode(), 'PAY_AT_CREATION');
+    assert.strictEqual((await put(body({ paymentMode: 'pay_at_dispatch' }))).body.status, true);
+    assert.strictEqual(await mode(), 'PAY_AT_DISPATCH');
+    // Used-up limit: a move to credit is refused and the demand keeps its mode; null on room puts it on credit.
+    await call('POST', '/__control/record', { collection: 'milkPartners', id: 1, fields: { currentBalance: 1000 } });
+    const refused = await put(body({ paymentMode: null }));
+    assert.strictEqual(refused.status, 400);
+    assert.strictEqual(refused.body.message, 'Credit limit exceeded');
+    assert.strictEqual(await mode(), 'PAY_AT_DISPATCH');
+    await call('POST', '/__control/record', { collection: 'milkPartners', id: 1, fields: { currentBalance: 0 } });
+    assert.strictEqual((await put(body({ paymentMode: null }))).body.status, true);
+    assert.strictEqual(await mode(), undefined);
+});
+
 test('a subscription\'s demand generation is a control route of the tests, not under /api', async () => {
     await call('POST', '/__control/reset');
     const owner = await signIn('9876543210');
