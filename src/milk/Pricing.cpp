@@ -555,13 +555,23 @@ QCoro::Task<> PricingController::findRule(QString planId, QString ruleId)
         toast(localText("mpr_msg_invalid_rule"));
         co_return;
     }
-    const auto &plan = m_selected->record();
-    if (plan && plan->contains("rules"))
-        for (const Json &r : plan->at("rules"))
-            if (const Json *id = field(r, "id"); id && id->is_number_integer() && id->get<qint64>() == wanted) {
-                Q_EMIT ruleLoaded(planId, ruleId, json::toVariant(r).toMap());
-                co_return;
-            }
+    try {
+        const auto &plan = m_selected->record();
+        if (plan && plan->contains("rules")) {
+            const Json &rules = plan->at("rules");
+            if (!rules.is_array())
+                throw JsonTypeError("\"rules\" is not a list");
+            for (const Json &r : rules)
+                if (const Json *id = field(r, "id"); id && id->is_number_integer() && id->get<qint64>() == wanted) {
+                    Q_EMIT ruleLoaded(planId, ruleId, json::toVariant(r).toMap());
+                    co_return;
+                }
+        }
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "Pricing rule:" << e.what();
+        toast(localText("mpr_msg_rule_load_failed"));
+        co_return;
+    }
     toast(localText("mpr_msg_rule_missing"));
 }
 

@@ -728,14 +728,11 @@ private Q_SLOTS:
         QVERIFY(drive.waitFor(QStringLiteral("tripCloseScreen")));
         QTRY_COMPARE_WITH_TIMEOUT(drive.textOf(QStringLiteral("closeDiscrepancy")), QStringLiteral("-₹5.00"), 10000);
         QCOMPARE(drive.find(QStringLiteral("closeDiscrepancy"))->property("color").value<QColor>(), QColor(QStringLiteral("#F44336")));
-        // An end odometer equal to the start is refused before anything is sent.
+        // The completion took the end odometer: shown, not asked again.
         const size_t closes = backend.requests(QStringLiteral("/api/distribution/trips/%1/close").arg(dispatchId)).size();
-        QVERIFY(typeInto(QStringLiteral("closeEndOdometer"), QStringLiteral("1000")));
+        QTRY_COMPARE_WITH_TIMEOUT(drive.textOf(QStringLiteral("closeEndOdometerKnown")), QStringLiteral("1040"), 10000);
+        QVERIFY(!drive.find(QStringLiteral("closeEndOdometer")));
         QVERIFY(typeInto(QStringLiteral("discrepancyReason"), QStringLiteral("Short change at Sharma Dairy")));
-        QVERIFY(press(QStringLiteral("confirmCloseTrip")));
-        QTest::qWait(500);
-        QCOMPARE(backend.requests(QStringLiteral("/api/distribution/trips/%1/close").arg(dispatchId)).size(), closes);
-        QVERIFY(typeInto(QStringLiteral("closeEndOdometer"), QStringLiteral("1040")));
         snap(QStringLiteral("close"));
         toastGone();
         QVERIFY(press(QStringLiteral("confirmCloseTrip")));
