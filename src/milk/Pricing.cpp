@@ -10,6 +10,7 @@
 #include "milk/UserAccess.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDebug>
 #include <QHash>
 #include <algorithm>
@@ -528,6 +529,9 @@ QCoro::Task<std::optional<Json>> PricingController::fetchPlan(QString id)
         toast(message);
         co_return std::nullopt;
     }
+    const Json *rules = field(answer->data, "rules");
+    m_rulesUnreadable = rules && !rules->is_null()
+        && (!rules->is_array() || std::any_of(rules->begin(), rules->end(), [](const Json &r) { return !r.is_object(); }));
     co_return readPlan(answer->data);
 }
 
@@ -556,6 +560,8 @@ QCoro::Task<> PricingController::findRule(QString planId, QString ruleId)
         co_return;
     }
     try {
+        if (m_rulesUnreadable)
+            throw JsonTypeError("the plan's rules are no list of records");
         const auto &plan = m_selected->record();
         if (plan && plan->contains("rules")) {
             const Json &rules = plan->at("rules");

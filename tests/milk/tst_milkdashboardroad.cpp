@@ -573,6 +573,10 @@ private Q_SLOTS:
         QVERIFY(driver.choose(QStringLiteral("partnerDashPicker"), QStringLiteral("dayPartnerOption_21")));
         QTRY_COMPARE_WITH_TIMEOUT(lastQuery(QStringLiteral("distribution/reports/partner")).queryItemValue(QStringLiteral("partnerId")),
                                   QStringLiteral("21"), 10000);
+        // Back to partner 2, whom the later steps expect (far above in the now long list: chosen directly).
+        QObject *day = waitFor(QStringLiteral("partnerDashboardScreen"))->property("controller").value<QObject *>();
+        QVERIFY(day && QMetaObject::invokeMethod(day, "setSelectedPartner", Q_ARG(QString, QStringLiteral("2"))));
+        QVERIFY(shownText(QStringLiteral("40.0 L\n1 orders")));
     }
 
     // The partner selector reaches past the first page of partners ("Load more partners"); below 700 px the

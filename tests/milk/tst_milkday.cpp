@@ -603,8 +603,10 @@ private Q_SLOTS:
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), id}}));
         QVERIFY(waitFor(QStringLiteral("deliveriesSection"), 15000));
         QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("stopPartner_1")), QStringLiteral("Sharma Dairy Distributors"), 10000);
-        // More crates back than the partner holds: refused in the dialog, nothing sent.
+        // More crates back than the partner holds: refused in the dialog, nothing sent. The held crates are
+        // read slowly: a confirm meanwhile waits for them and is judged once they are read.
         const QString deliverPath = QStringLiteral("/api/distribution/dispatches/%1/stops/deliver").arg(id);
+        QVERIFY(backend.queue(Json{{"path", "/api/distribution/crates/pending"}, {"method", "GET"}, {"delayMs", 3000}, {"pass", true}}));
         QVERIFY(clickName(QStringLiteral("stopDeliver_1")));
         QVERIFY(waitFor(QStringLiteral("stopCrates")));
         QVERIFY(typeInto(QStringLiteral("stopCrates"), QString::number(holds + 4), true));
@@ -612,12 +614,12 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("confirmDeliverStop")));
         QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("stopCratesRefusal")),
                                   QStringLiteral("This partner holds %1 crates: %2 cannot be returned.").arg(holds).arg(holds + 4), 10000);
-        QVERIFY(requestsOf("PUT", deliverPath).empty());
+        QVERIFY(requestsOf("POST", deliverPath).empty());
         // What it holds goes back; 7 of the 10 litres are delivered.
         QVERIFY(typeInto(QStringLiteral("stopCrates"), QString::number(holds), true));
         QVERIFY(clickName(QStringLiteral("confirmDeliverStop")));
-        QTRY_COMPARE_WITH_TIMEOUT(requestsOf("PUT", deliverPath).size(), size_t(1), 10000);
-        QCOMPARE(requestsOf("PUT", deliverPath)[0]["body"]["cratesReturned"], Json(holds));
+        QTRY_COMPARE_WITH_TIMEOUT(requestsOf("POST", deliverPath).size(), size_t(1), 10000);
+        QCOMPARE(requestsOf("POST", deliverPath)[0]["body"]["cratesReturned"], Json(holds));
         QTRY_COMPARE_WITH_TIMEOUT(api("GET", QStringLiteral("distribution/crates/pending?partnerIds=1"), nullptr, ownerToken)["data"].value("1", Json(-1)), Json(0), 10000);
         // The stop line reads the delivered litres; the items card follows the deliveries.
         QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("delivery_") + first), QStringLiteral("Toned Milk • 1 l • 7 L • PARTIAL"), 10000);
@@ -649,6 +651,52 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("confirmCloseTrip")));
         QTRY_COMPARE_WITH_TIMEOUT(requestsOf("PUT", closePath).size(), size_t(1), 10000);
         QCOMPARE(requestsOf("PUT", closePath)[0]["body"]["endOdometer"], Json(1052));
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+    }
+
+    // A stop paid by two methods reads each method's sum, not the whole under the first method.
+    void aStopsCashSumsEachMethod()
+    {
+        const QString later = QDate::currentDate().addDays(4).toString(QStringLiteral("yyyy-MM-dd"));
+        const auto line = [](int variant, int litres) {
+            return Json{{"productId", 3}, {"variantId", variant}, {"requestedQuantity", litres}, {"unit", "L"}, {"unitPrice", 60}};
+        };
+        const Json created = api("POST", QStringLiteral("distribution/demands"),
+                                 Json{{"partnerId", 1}, {"date", json::ss(later)}, {"shift", "EVENING"}, {"sourceType", "MANUAL"}, {"notes", nullptr},
+                                      {"paymentMode", "CASH"}, {"products", Json::array({line(302, 10), line(301, 6)})}},
+                                 tokenOf(demo::kStaffMobile));
+        QVERIFY2(created.value("status", false), created.dump().c_str());
+        const QString demand = text(created["data"]["id"]);
+        api("PUT", QStringLiteral("distribution/demands/%1/submit").arg(demand), Json::object(), tokenOf(demo::kStaffMobile));
+        QVERIFY(api("PUT", QStringLiteral("distribution/demands/%1/approve").arg(demand), Json{{"status", "APPROVED"}}, ownerToken).value("status", false));
+        const auto item = [](int variant, int litres) {
+            return Json{{"partnerId", 1}, {"productId", 3}, {"variantId", variant}, {"quantity", litres}, {"crateQuantity", 0}, {"unit", "L"}};
+        };
+        const Json made = api("POST", QStringLiteral("distribution/dispatches"),
+                              Json{{"routeId", "R90"}, {"date", json::ss(later)}, {"shift", "EVENING"}, {"vehicleId", 1}, {"driverId", 1},
+                                   {"deliveryMode", "FACTORY_DELIVERY"}, {"items", Json::array({item(302, 10), item(301, 6)})}},
+                              ownerToken);
+        QVERIFY2(made.value("status", false), made.dump().c_str());
+        const QString id = text(made["data"]["id"]);
+        QVERIFY(api("PUT", QStringLiteral("distribution/dispatches/%1/start").arg(id), Json{{"startOdometer", 2000}}, ownerToken).value("status", false));
+        Json items = Json::array();
+        QStringList deliveries;
+        for (const Json &d : records("milkDeliveries"))
+            if (d["dispatchId"] == Json(id.toStdString())) {
+                deliveries << text(d["id"]);
+                items.push_back(Json{{"deliveryId", d["id"]}, {"quantityDelivered", d["quantityDispatched"]}});
+            }
+        QCOMPARE(deliveries.size(), 2);
+        const Json delivered = api("POST", QStringLiteral("distribution/dispatches/%1/stops/deliver").arg(id), Json{{"partnerId", 1}, {"items", items}}, ownerToken);
+        QVERIFY2(delivered.value("status", false), delivered.dump().c_str());
+        for (const auto &[n, amount, method] : {std::tuple{0, 600, "UPI"}, std::tuple{1, 275, "CASH"}}) {
+            const Json paid = api("POST", QStringLiteral("distribution/deliveries/%1/cash").arg(deliveries[n]),
+                                  Json{{"amountCollected", amount}, {"paymentMethod", method}}, ownerToken);
+            QVERIFY2(paid.value("status", false), paid.dump().c_str());
+        }
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), id}}));
+        QVERIFY(waitFor(QStringLiteral("deliveriesSection"), 15000));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("stopCash_1")), QStringLiteral("Cash: ₹600 (UPI) + ₹275 (CASH)"), 10000);
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
     }
 
@@ -700,8 +748,7 @@ private Q_SLOTS:
                                  Json{{"collection", "milkDispatches"}, {"id", json::ss(id)}, {"fields", {{"totalQuantity", before}}}}).status, 200);
 
         // A notification stored meanwhile shows once the screen reads its list again.
-        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/notifications"), QVariantMap{}));
-        QVERIFY(waitFor(QStringLiteral("milkNotificationsScreen")));
+        QVERIFY(openDaily(QStringLiteral("Notifications"), QStringLiteral("milkNotificationsScreen")));
         const QString key = MilkNotificationController::storageKey();
         const std::optional<QString> kept = Preferences::shared().getString(key);
         Json list = kept ? json::parse(*kept) : Json::array();

@@ -444,6 +444,20 @@ private Q_SLOTS:
         QVERIFY(drive.waitFor(QStringLiteral("stopCrates")));
         QVERIFY(itemWithText(drive.top(), QStringLiteral("Deliver at Sharma Dairy Distributors"), true));
         QVERIFY(itemWithText(drive.top(), QStringLiteral("Toned Milk • 1 l"), true));
+        // Partner 1 holds no crate yet: a crate back is refused in the dialog, nothing sent.
+        QVERIFY(typeInto(QStringLiteral("stopCrates"), QStringLiteral("1")));
+        QVERIFY(press(QStringLiteral("confirmDeliverStop")));
+        QTRY_COMPARE_WITH_TIMEOUT(drive.textOf(QStringLiteral("stopCratesRefusal")),
+                                  QStringLiteral("This partner holds 0 crates: 1 cannot be returned."), 10000);
+        QCOMPARE(text(delivery(1)["status"]), QStringLiteral("ARRIVED"));
+        // The factory records a crate issued to it; the dialog opened again takes that crate back.
+        const Json issued = api("POST", QStringLiteral("distribution/crates/transactions"),
+                                Json{{"partnerId", 1}, {"transactionType", "ISSUE"}, {"quantity", 1}}, tokenOf(demo::kOwnerMobile));
+        QVERIFY2(issued.value("status", false), issued.dump().c_str());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("stopCrates")) || !drawn(drive.find(QStringLiteral("stopCrates"))), 5000);
+        QVERIFY(press(drive.waitFor(QStringLiteral("stopDeliver_") + stop)));
+        QVERIFY(drive.waitFor(QStringLiteral("stopCrates")));
         QVERIFY(typeInto(QStringLiteral("stopCrates"), QStringLiteral("1")));
         QVERIFY(press(QStringLiteral("confirmDeliverStop")));
         QTRY_COMPARE_WITH_TIMEOUT(text(delivery(1)["status"]), QStringLiteral("DELIVERED"), 10000);

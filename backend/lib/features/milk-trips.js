@@ -114,8 +114,10 @@ function register(router, { state, control = {} }) {
             }
             stop.items.push(deliveryOut(d));
             if (d.cash) {
+                // The stop's total; its method only while every delivery was paid by the same one.
                 const c = stop.cash || { amountCollected: 0, paymentMethod: d.cash.paymentMethod };
                 c.amountCollected = round2(c.amountCollected + number(d.cash.amountCollected));
+                if (c.paymentMethod !== d.cash.paymentMethod) delete c.paymentMethod;
                 stop.cash = c;
             }
         }

@@ -101,30 +101,51 @@ Page {
         controller.loadPendingCrates(ids)
     }
     // The crates a stop's partner holds, read as its deliver dialog opens: a return above it is refused.
-    property var heldFor: null
-    property int held: -1
-    property bool heldReading: false
+    property var cratesFor: null
+    property int cratesHeld: -1
+    property bool cratesReading: false
+    // A deliver confirmed while the crates are read: run once they are.
+    property var afterRead: null
     function readHeld(partnerId) {
-        heldFor = partnerId
-        held = -1
+        cratesFor = partnerId
+        cratesHeld = -1
+        afterRead = null
         if (partnerId === null) return
-        heldReading = true
+        cratesReading = true
         controller.loadPendingCrates([partnerId])
+    }
+    // A stop's cash: the sum of each payment method its deliveries were paid by ("" when none was collected).
+    function stopCashText(stop) {
+        const sums = {}, methods = []
+        for (const d of (stop.items || [])) {
+            if (!d.cash || d.cash.amountCollected === undefined || d.cash.amountCollected === null) continue
+            const m = d.cash.paymentMethod || "CASH"
+            if (!(m in sums)) { sums[m] = 0; methods.push(m) }
+            sums[m] += Number(d.cash.amountCollected) || 0
+        }
+        if (methods.length === 0) {
+            if (!stop.cash || stop.cash.amountCollected === undefined || stop.cash.amountCollected === null) return ""
+            return t("mt_cash") + ": ₹" + stop.cash.amountCollected + " (" + (stop.cash.paymentMethod || "CASH") + ")"
+        }
+        return t("mt_cash") + ": " + methods.map((m) => "₹" + Math.round(sums[m] * 100) / 100 + " (" + m + ")").join(" + ")
     }
     // The refusal of a crate return above what the partner holds ("" when it may go).
     function cratesRefusal(n) {
         if (n <= 0) return ""
-        if (heldReading) return t("mt_crates_reading")
-        const h = Math.max(0, held)
+        if (cratesReading) return t("mt_crates_reading")
+        const h = Math.max(0, cratesHeld)
         return n > h ? LocalString.tr("mt_crates_over_held", LocalString.revision).arg(n).arg(h) : ""
     }
     Connections {
         target: page.controller
         function onPendingCratesLoaded(pending) {
-            if (page.heldReading) {
-                page.heldReading = false
-                const v = pending[String(page.heldFor)]
-                page.held = v === undefined ? 0 : Number(v)
+            if (page.cratesReading) {
+                page.cratesReading = false
+                const v = pending[String(page.cratesFor)]
+                page.cratesHeld = v === undefined ? 0 : Number(v)
+                const next = page.afterRead
+                page.afterRead = null
+                if (next) next()
                 return
             }
             if (!page.completing) return
@@ -295,7 +316,6 @@ Page {
                                 Text { textFormat: Text.PlainText; text: "🯅 " + (item.partnerName || "N/A") + (item.partnerType ? " (" + item.partnerType + ")" : ""); width: 260; elide: Text.ElideRight }
                                 Text { textFormat: Text.PlainText; text: Number(item.quantity || 0).toFixed(2) + " " + (item.unit || "") }
                                 Text { textFormat: Text.PlainText; visible: (item.crateQuantity || 0) > 0; text: "📦 " + item.crateQuantity }
-                                // The line's own status: pending orange, delivered green, any other grey.
                                 // The line's status as its delivery stands: pending orange, delivered green, partial teal, failed red.
                                 MilkChip { readonly property string st: page.lineStatus(item)
                                            objectName: "dispatchItemStatus_" + index; visible: st !== ""; text: st
@@ -356,8 +376,8 @@ Page {
                                         width: parent.width - actions.width - 8
                                         Text { textFormat: Text.PlainText; text: stop.sequence ? LocalString.tr("mt_stop_n", LocalString.revision).arg(stop.sequence) : page.t("mt_stop_na"); color: "grey"; font.pixelSize: 11 }
                                         Text { textFormat: Text.PlainText; objectName: "stopPartner_" + (stop.sequence || index); text: stop.partner && stop.partner.name ? stop.partner.name : page.t("mt_partner"); font.bold: true }
-                                        Text { textFormat: Text.PlainText; visible: !!stop.cash && stop.cash.amountCollected !== undefined; color: "grey"; font.pixelSize: 12
-                                               text: stop.cash ? page.t("mt_cash") + ": ₹" + stop.cash.amountCollected + " (" + (stop.cash.paymentMethod || "CASH") + ")" : "" }
+                                        Text { textFormat: Text.PlainText; objectName: "stopCash_" + (stop.sequence || index); visible: text !== ""; color: "grey"; font.pixelSize: 12
+                                               text: page.stopCashText(stop) }
                                     }
                                     Row {
                                         id: actions
@@ -608,12 +628,13 @@ Page {
         title: LocalString.tr("mt_deliver_at", LocalString.revision).arg(stop.partner && stop.partner.name ? stop.partner.name : page.t("mt_partner"))
         property string refusal: ""
         onAboutToShow: { entered = ({}); stopCrates.text = "0"; refusal = "" }
+        onClosed: page.afterRead = null
         Column {
             spacing: 8
             width: 400
             Text { textFormat: Text.PlainText; text: page.t("mt_crates_returned_stop") }
             MyTextField { id: stopCrates; objectName: "stopCrates"; width: parent.width; name: page.t("mt_crates_returned"); hintText: "0"; keyboardType: "number"
-                          onTextChanged: deliverDialog.refusal = "" }
+                          onTextChanged: { deliverDialog.refusal = ""; page.afterRead = null } }
             Text { textFormat: Text.PlainText; objectName: "stopCratesRefusal"; visible: deliverDialog.refusal !== ""; text: deliverDialog.refusal
                    color: "#E53935"; width: parent.width; wrapMode: Text.Wrap }
             Text { textFormat: Text.PlainText; text: page.t("mt_quantity_per_item") }
@@ -639,7 +660,10 @@ Page {
         function submit() {
             const n = parseInt(stopCrates.text.trim(), 10)
             refusal = page.cratesRefusal(isNaN(n) ? 0 : n)
-            if (refusal !== "") return
+            if (refusal !== "") {
+                if (page.cratesReading) page.afterRead = () => { if (deliverDialog.visible) deliverDialog.submit() }
+                return
+            }
             close()
             const p = page.partnerOf(eligible)
             if (p === null) return
@@ -715,25 +739,30 @@ Page {
         property real expected: -1
         property string refusal: ""
         onAboutToShow: { deliverOneCrates.text = "0"; refusal = "" }
+        onClosed: page.afterRead = null
+        function submit() {
+            const n = parseInt(deliverOneCrates.text.trim(), 10)
+            refusal = page.cratesRefusal(isNaN(n) || n < 0 ? 0 : n)
+            if (refusal !== "") {
+                if (page.cratesReading) page.afterRead = () => { if (deliverOne.visible) deliverOne.submit() }
+                return
+            }
+            close()
+            page.act("deliverDelivery", { deliveryId: deliveryId, cratesReturned: isNaN(n) || n < 0 ? 0 : n })
+        }
         Column {
             spacing: 8
             width: 360
             Text { textFormat: Text.PlainText; visible: deliverOne.expected >= 0; text: page.t("mt_expected_cash_delivery") + deliverOne.expected.toFixed(2) }
             Text { textFormat: Text.PlainText; text: page.t("mt_crates_returned_partner") }
             MyTextField { id: deliverOneCrates; objectName: "deliverOneCrates"; width: parent.width; name: page.t("mt_crates_returned"); hintText: "0"; keyboardType: "number"
-                          onTextChanged: deliverOne.refusal = "" }
+                          onTextChanged: { deliverOne.refusal = ""; page.afterRead = null } }
             Text { textFormat: Text.PlainText; objectName: "deliverOneCratesRefusal"; visible: deliverOne.refusal !== ""; text: deliverOne.refusal
                    color: "#E53935"; width: parent.width; wrapMode: Text.Wrap }
         }
         footer: DialogButtonBox {
             Button { text: page.t("mt_cancel"); onClicked: deliverOne.close() }
-            Button { objectName: "confirmDeliverOne"; text: page.t("mt_deliver"); onClicked: {
-                    const n = parseInt(deliverOneCrates.text.trim(), 10)
-                    deliverOne.refusal = page.cratesRefusal(isNaN(n) || n < 0 ? 0 : n)
-                    if (deliverOne.refusal !== "") return
-                    deliverOne.close()
-                    page.act("deliverDelivery", { deliveryId: deliverOne.deliveryId, cratesReturned: isNaN(n) || n < 0 ? 0 : n })
-                } }
+            Button { objectName: "confirmDeliverOne"; text: page.t("mt_deliver"); onClicked: deliverOne.submit() }
         }
     }
 

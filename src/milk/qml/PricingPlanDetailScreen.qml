@@ -52,7 +52,7 @@ Page {
 
     header: MilkAppBar {
         title: page.t("mpr_detail_title")
-        ToolButton { objectName: "pricingPlanEdit"; text: "✎"; font.pixelSize: 18; ToolTip.visible: hovered; ToolTip.text: page.t("mpr_edit_plan_tip")
+        ToolButton { objectName: "pricingPlanEdit"; text: "✎"; font.pixelSize: 18; readonly property string tip: page.t("mpr_edit_plan_tip"); ToolTip.visible: hovered; ToolTip.text: tip
                      onClicked: Navigator.toNamed("/milkDistribution/pricing/plans/create", page.planId, false) }
         ToolButton { objectName: "pricingPlanAddRule"; text: "+"; font.pixelSize: 20; ToolTip.visible: hovered; ToolTip.text: page.t("mpr_add_rule")
                      onClicked: page.addRule() }
