@@ -130,6 +130,32 @@ test('an edit may move a created demand to another partner, within the user\'s r
     assert.strictEqual((await call('GET', `/api/distribution/demands/${id}`, undefined, distributor)).body.data.partnerId, 1);
 });
 
+test('an edit keeps the stored payment mode unless it names one, and on credit is held to the limit', async () => {
+    await call('POST', '/__control/reset');
+    const owner = await signIn('9876543210');
+    const line = { productId: 3, variantId: 302, requestedQuantity: 2, quantity: 2, unit: 'L', unitPrice: 1, lineTotal: null };
+    const body = (extra) => ({ partnerId: 1, date: '2030-02-01', shift: 'MORNING', sourceType: 'MANUAL', notes: null,
+                               products: [line], ...extra });
+    const made = await call('POST', '/api/distribution/demands', body({ paymentMode: 'PAY_AT_CREATION' }), owner);
+    assert.strictEqual(made.body.status, true, made.body.message);
+    const id = made.body.data.id;
+    const put = (b) => call('PUT', `/api/distribution/demands/${id}`, b, owner);
+    const mode = async () => ((await call('GET', `/api/distribution/demands/${id}`, undefined, owner)).body.data.metadata || {}).paymentMode;
+    assert.strictEqual((await put(body({}))).body.status, true);
+    assert.strictEqual(await mode(), 'PAY_AT_CREATION');
+    assert.strictEqual((await put(body({ paymentMode: 'pay_at_dispatch' }))).body.status, true);
+    assert.strictEqual(await mode(), 'PAY_AT_DISPATCH');
+    // Used-up limit: a move to credit is refused and the demand keeps its mode; null on room puts it on credit.
+    await call('POST', '/__control/record', { collection: 'milkPartners', id: 1, fields: { currentBalance: 1000 } });
+    const refused = await put(body({ paymentMode: null }));
+    assert.strictEqual(refused.status, 400);
+    assert.strictEqual(refused.body.message, 'Credit limit exceeded');
+    assert.strictEqual(await mode(), 'PAY_AT_DISPATCH');
+    await call('POST', '/__control/record', { collection: 'milkPartners', id: 1, fields: { currentBalance: 0 } });
+    assert.strictEqual((await put(body({ paymentMode: null }))).body.status, true);
+    assert.strictEqual(await mode(), undefined);
+});
+
 test('a subscription\'s demand generation is a control route of the tests, not under /api', async () => {
     await call('POST', '/__control/reset');
     const owner = await signIn('9876543210');
@@ -146,4 +172,55 @@ test('a subscription\'s demand generation is a control route of the tests, not u
     assert.strictEqual((await call('POST', '/__control/generateSubscriptionDemand', { subscriptionId: 999 })).status, 404);
     const history = await call('GET', `/api/distribution/subscriptions/${id}/history?limit=50`, undefined, owner);
     assert.strictEqual(history.body.data.history.length, 1);
+});
+
+test('a partner\'s figures: ten-digit phones, the available credit after a limit change, its own share of a trip', async () => {
+    await call('POST', '/__control/reset');
+    const owner = await signIn('9876543210');
+    const rows = [];
+    for (let page = 1; page <= 3; page++) {
+        const listed = await call('GET', `/api/distribution/partners?page=${page}&limit=20&includeBalance=true`, undefined, owner);
+        assert.strictEqual(listed.status, 200, JSON.stringify(listed.body));
+        rows.push(...listed.body.data.data);
+    }
+    assert.ok(rows.length > 20);
+    for (const p of rows) assert.match(p.phone, /^\d{10}$/, `${p.id}: ${p.phone}`);
+    const two = rows.find((p) => p.id === 2);
+    const body = Object.fromEntries(['name', 'phone', 'email', 'address', 'gstNumber', 'partnerType', 'status', 'crateLimit', 'code']
+        .map((k) => [k, two[k]]));
+    const changed = await call('PUT', '/api/distribution/partners/2', { ...body, creditLimit: 500 }, owner);
+    assert.strictEqual(changed.body.status, true, changed.body.message);
+    assert.strictEqual(changed.body.data.availableCredit, 500 - two.currentBalance);
+    assert.strictEqual((await call('GET', '/api/distribution/partners/2', undefined, owner)).body.data.availableCredit, 500 - two.currentBalance);
+
+    // A trip shared by partners 1 and 2, delivered with cash from both: each distributor's summary holds its own.
+    await call('POST', '/__control/seedTrips');
+    const day = '2030-03-01';
+    for (const [partnerId, litres] of [[1, 10], [2, 8]]) {
+        const demand = await call('POST', '/api/distribution/demands', { partnerId, date: day, shift: 'MORNING', sourceType: 'MANUAL', notes: null,
+            paymentMode: 'CASH', products: [{ productId: 3, variantId: 302, requestedQuantity: litres, quantity: litres, unit: 'L', unitPrice: 60 }] }, owner);
+        assert.strictEqual(demand.body.status, true, demand.body.message);
+        await call('PUT', `/api/distribution/demands/${demand.body.data.id}/submit`, {}, owner);
+        const approved = await call('PUT', `/api/distribution/demands/${demand.body.data.id}/approve`, { status: 'APPROVED' }, owner);
+        assert.strictEqual(approved.body.status, true, approved.body.message);
+    }
+    const made = await call('POST', '/api/distribution/dispatches', { routeId: 'R90', date: day, shift: 'MORNING', vehicleId: 1, driverId: 1,
+        deliveryMode: 'FACTORY_DELIVERY', items: [{ partnerId: 1, productId: 3, variantId: 302, quantity: 10, crateQuantity: 0, unit: 'L' },
+            { partnerId: 2, productId: 3, variantId: 302, quantity: 8, crateQuantity: 0, unit: 'L' }] }, owner);
+    assert.strictEqual(made.body.status, true, made.body.message);
+    const id = made.body.data.id;
+    assert.strictEqual((await call('PUT', `/api/distribution/dispatches/${id}/start`, { startOdometer: 1 }, owner)).status, 200);
+    const state = (await call('GET', '/__control/state')).body;
+    for (const d of state.milkDeliveries.filter((x) => x.dispatchId === id)) {
+        const r = await call('POST', `/api/distribution/dispatches/${id}/stops/deliver`, { partnerId: d.partnerId, items: [{ deliveryId: d.id, quantityDelivered: d.quantityDispatched }] }, owner);
+        assert.strictEqual(r.status, 200, r.body.message);
+        const c = await call('POST', `/api/distribution/deliveries/${d.id}/cash`, { amountCollected: d.partnerId === 1 ? 100 : 50, paymentMethod: 'CASH' }, owner);
+        assert.strictEqual(c.status, 200, c.body.message);
+    }
+    const summary = async (token) => (await call('GET', `/api/distribution/dispatches/summary?dateFrom=${day}&dateTo=${day}`, undefined, token)).body.data;
+    assert.strictEqual((await summary(owner)).totalCollected, 150);
+    const first = await summary(await signIn('9876543211'));
+    assert.deepStrictEqual([first.totalCollected, first.totalLiters], [100, 10]);
+    const second = await summary(await signIn('9876543212'));
+    assert.deepStrictEqual([second.totalCollected, second.totalLiters], [50, 8]);
 });

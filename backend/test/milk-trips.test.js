@@ -167,6 +167,26 @@ test('a delivery, a trip\'s cash, the figures and a gate pickup owe the price on
     assert.strictEqual(gate.expectedGateAmount, 1200);
 });
 
+test('a stop\'s cash sums its deliveries and names a method only while they share one', async () => {
+    const items = [...plan().items, { partnerId: 2, productId: 3, variantId: 301, quantity: 10, crateQuantity: 0, unit: 'L' }];
+    const id = (await call('POST', '/api/distribution/dispatches', plan(0, { items }), owner)).body.data.id;
+    assert.strictEqual((await call('PUT', `/api/distribution/dispatches/${id}/start`, { startOdometer: 100 }, owner)).status, 200);
+    assert.strictEqual((await call('POST', `/api/distribution/dispatches/${id}/stops/deliver`, { partnerId: 2, items: [] }, owner)).status, 200);
+    const deliveries = (await state()).milkDeliveries.filter((d) => d.dispatchId === id);
+    assert.strictEqual(deliveries.length, 2);
+    const stopCash = async () => (await call('GET', `/api/distribution/dispatches/${id}`, undefined, owner)).body.data.deliveryStops[0].cash;
+    for (const [methods, expected] of [
+        [['UPI', 'UPI'], { amountCollected: 875, paymentMethod: 'UPI' }],
+        [['UPI', 'CASH'], { amountCollected: 875 }],
+    ]) {
+        for (const [n, amount] of [[0, 600], [1, 275]]) {
+            const r = await call('POST', `/api/distribution/deliveries/${deliveries[n].id}/cash`, { amountCollected: amount, paymentMethod: methods[n] }, owner);
+            assert.strictEqual(r.status, 200, r.body.message);
+        }
+        assert.deepStrictEqual(await stopCash(), expected, methods.join(' + '));
+    }
+});
+
 test('a partner lists the transfers it sends or receives, not the whole store\'s', async () => {
     const q = `storeId=${require('../lib/demo').STORE_ID}&page=1&limit=20`;
     const whole = await call('GET', `/api/distribution/transfers?${q}`, undefined, staff);

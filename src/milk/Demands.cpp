@@ -981,11 +981,24 @@ QCoro::Task<bool> DemandController::createFromForm(Json body)
 
 QCoro::Task<bool> DemandController::updateFromForm(QString id, Json body)
 {
+    // An edit on credit is held to the partner's limit as a new demand is.
     QPointer<DemandController> self(this);
-    if (const Json *pid = field(body, "partnerId"); pid && pid->is_number())
-        co_await loadPartnerCreditInfo(pid->get<qint64>());
-    if (!self)
+    const CreditRead read = co_await readCreditFor(body);
+    if (!self || read == CreditRead::Failed)
         co_return false;
+    if (read == CreditRead::Read) {
+        if (num(*m_credit, "creditLimit") == 0 || m_credit->value("isCreditLimitExceeded", false)) {
+            Q_EMIT paymentRequired();
+            co_return false;
+        }
+        const QString refusal = creditRefusal(num(*m_credit, "currentBalance"), num(*m_credit, "creditLimit"), body);
+        if (!refusal.isEmpty()) {
+            (*m_credit)["isCreditLimitExceeded"] = true;
+            Q_EMIT creditChanged();
+            toast(refusal);
+            co_return false;
+        }
+    }
     co_return co_await updateDemand(std::move(id), std::move(body));
 }
 

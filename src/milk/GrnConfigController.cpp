@@ -62,7 +62,7 @@ QCoro::Task<bool> GrnConfigController::save(Json changes)
     const Json callArgs7 = Json{{"body", body}};
     const bool ok = co_await write(QStringLiteral("updateGrnConfig"), callArgs7,
                                    {"Only the factory owner can change the GRN configuration",
-                                    "GRN configuration updated successfully", "Failed to update GRN config"},
+                                    "GRN config updated successfully", "Failed to update GRN config"},
                                    factory, [this] { return load(); });
     co_return self && ok;
 }
@@ -96,15 +96,15 @@ QCoro::Task<bool> GrnConfigController::setPosSync(bool enabled)
     }
     QPointer<GrnConfigController> self(this);
     try {
-        // The other settings of the metadata (cut-offs and the like) must go back as they are.
+        // The server replaces the metadata whole: it is read again just before, so the other settings
+        // (cut-offs saved on another screen meanwhile and the like) go back as they stand now.
+        m_metadata.reset();
+        co_await loadPosSync();
+        if (!self)
+            co_return false;
         if (m_metadataStore != store || !m_metadata) {
-            co_await loadPosSync();
-            if (!self)
-                co_return false;
-            if (m_metadataStore != store || !m_metadata) {
-                toast(QStringLiteral("Failed to update"));
-                co_return false;
-            }
+            toast(QStringLiteral("Failed to update"));
+            co_return false;
         }
         Json metadata = *m_metadata;
         metadata["posInventorySyncEnabled"] = enabled;

@@ -30,7 +30,7 @@ public:
     QCoro::Task<bool> save(Json changes);
 
     // The POS stock sync: its flag in the distribution configuration's metadata (a change is merged over
-    // the metadata last read), the backfill and the reconciliation.
+    // the metadata read just before it), the backfill and the reconciliation.
     QCoro::Task<> loadPosSync();
     QCoro::Task<bool> setPosSync(bool enabled);
     QCoro::Task<std::optional<Json>> posSyncTool(bool reconcile, Json options);

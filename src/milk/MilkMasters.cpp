@@ -192,7 +192,7 @@ QString milk::masters::masterText(const QString &english)
         {QStringLiteral("Failed to update GRN config"), "mtg_update_config_failed"},
         {QStringLiteral("Failed to upload photo"), "mst_photo_upload_failed"},
         {QStringLiteral("GRN auto-received successfully"), "mtg_grn_auto_received"},
-        {QStringLiteral("GRN configuration updated successfully"), "mtg_config_updated"},
+        {QStringLiteral("GRN configuration updated successfully"), "mtg_configuration_updated"},
         {QStringLiteral("GRN config updated successfully"), "mtg_config_updated"},
         {QStringLiteral("GRN forced successfully"), "mtg_grn_forced"},
         {QStringLiteral("GRN received successfully"), "mtg_grn_received"},

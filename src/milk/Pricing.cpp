@@ -10,6 +10,7 @@
 #include "milk/UserAccess.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDebug>
 #include <QHash>
 #include <algorithm>
@@ -528,6 +529,9 @@ QCoro::Task<std::optional<Json>> PricingController::fetchPlan(QString id)
         toast(message);
         co_return std::nullopt;
     }
+    const Json *rules = field(answer->data, "rules");
+    m_rulesUnreadable = rules && !rules->is_null()
+        && (!rules->is_array() || std::any_of(rules->begin(), rules->end(), [](const Json &r) { return !r.is_object(); }));
     co_return readPlan(answer->data);
 }
 
@@ -555,13 +559,25 @@ QCoro::Task<> PricingController::findRule(QString planId, QString ruleId)
         toast(localText("mpr_msg_invalid_rule"));
         co_return;
     }
-    const auto &plan = m_selected->record();
-    if (plan && plan->contains("rules"))
-        for (const Json &r : plan->at("rules"))
-            if (const Json *id = field(r, "id"); id && id->is_number_integer() && id->get<qint64>() == wanted) {
-                Q_EMIT ruleLoaded(planId, ruleId, json::toVariant(r).toMap());
-                co_return;
-            }
+    try {
+        if (m_rulesUnreadable)
+            throw JsonTypeError("the plan's rules are no list of records");
+        const auto &plan = m_selected->record();
+        if (plan && plan->contains("rules")) {
+            const Json &rules = plan->at("rules");
+            if (!rules.is_array())
+                throw JsonTypeError("\"rules\" is not a list");
+            for (const Json &r : rules)
+                if (const Json *id = field(r, "id"); id && id->is_number_integer() && id->get<qint64>() == wanted) {
+                    Q_EMIT ruleLoaded(planId, ruleId, json::toVariant(r).toMap());
+                    co_return;
+                }
+        }
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "Pricing rule:" << e.what();
+        toast(localText("mpr_msg_rule_load_failed"));
+        co_return;
+    }
     toast(localText("mpr_msg_rule_missing"));
 }
 

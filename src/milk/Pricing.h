@@ -156,6 +156,8 @@ private:
     Json m_plans = Json::array();
     quint64 m_plansGeneration = 0;
     MilkRecordSlot *m_selected;
+    // The last plan read had a "rules" field that is no list of records (its rules could not be read).
+    bool m_rulesUnreadable = false;
     double m_price = 0;
     Json m_metadata = Json::object();
     bool m_calculating = false;

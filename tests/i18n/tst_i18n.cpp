@@ -143,7 +143,8 @@ const char *const kAllKeys[] = {
     "mt_auto_force_reached", "mt_auto_mode_note", "mt_auto_receive", "mt_cancel", "mt_cancel_confirm", "mt_cancel_dispatch",
     "mt_capacity_high", "mt_capacity_usage", "mt_cash", "mt_cash_trip", "mt_clear", "mt_close_trip",
     "mt_collected", "mt_collected_cash", "mt_complete", "mt_complete_dispatch", "mt_continue", "mt_crate_quantity",
-    "mt_crates", "mt_crates_returned", "mt_crates_returned_stop", "mt_create_dispatch", "mt_created", "mt_date",
+    "mt_crates", "mt_crates_returned", "mt_crates_returned_stop", "mt_crates_over_held", "mt_crates_reading", "mt_create_dispatch", "mt_created", "mt_date",
+    "mtg_configuration_updated", "chn_start_date", "chn_end_date", "mpr_edit_plan_tip", "mpr_msg_rule_load_failed", "msub_card_subscription", "msub_card_schedule", "mdm_approved_quantities", "mdm_approved_qty_label",
     "mt_default_mode", "mt_delete_confirm", "mt_delete_dispatch", "mt_deliver", "mt_deliver_all", "mt_deliver_at",
     "mt_delivered_l", "mt_deliveries", "mt_deliveries_open", "mt_delivery_breakdown", "mt_delivery_mode", "mt_description",
     "mt_discrepancy", "mt_discrepancy_reason", "mt_dispatch", "mt_dispatch_details", "mt_dispatch_information", "mt_dispatch_items",
@@ -818,8 +819,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4808));
-        QCOMPARE(allKeys().size(), 4808);
+        QCOMPARE(std::size(kAllKeys), size_t(4810));
+        QCOMPARE(allKeys().size(), 4810);
     }
 
     void membership_data()
@@ -827,9 +828,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4807;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4802;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4055;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4809;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4804;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4057;
     }
     void membership()
     {
@@ -853,7 +854,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4051);
+        QCOMPARE(shared, 4053);
     }
 
     void fixedTexts_data()

@@ -441,6 +441,12 @@ private Q_SLOTS:
                 best = i;
         QCOMPARE(waitFor(QStringLiteral("chainTrendBar_%1").arg(best))->height(), 150.0);
         snap(QStringLiteral("performance"));
+        // The range dialog names its ends "Start Date: " and "End Date: ".
+        QVERIFY(clickName(QStringLiteral("chainRangeButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("chainRangeStartLabel")), QStringLiteral("Start Date: "), 10000);
+        QCOMPARE(textOf(QStringLiteral("chainRangeEndLabel")), QStringLiteral("End Date: "));
+        QCOMPARE(textOf(QStringLiteral("chainRangeStart")), QDate(today.year(), today.month(), 1).toString(Qt::ISODate));
+        driver.key(Qt::Key_Escape);
     }
 
     void aProfitPoolThatIsNoNumberIsRefusedAndAPreviewRuns()

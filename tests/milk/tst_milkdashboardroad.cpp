@@ -565,6 +565,18 @@ private Q_SLOTS:
         QVERIFY(drawn(waitFor(QStringLiteral("partnerDashPicker"))));
         QVERIFY(driver.choose(QStringLiteral("partnerDashPicker"), QStringLiteral("dayPartnerOption_2")));
         QVERIFY(shownText(QStringLiteral("40.0 L\n1 orders")));
+        // The selector reaches past the first page of partners ("Load more partners").
+        QQuickItem *dayPicker = waitFor(QStringLiteral("partnerDashPicker"));
+        const int firstPage = dayPicker->property("count").toInt();
+        QVERIFY(driver.choose(QStringLiteral("partnerDashPicker"), QStringLiteral("dayPartnerOption___more")));
+        QTRY_VERIFY_WITH_TIMEOUT(dayPicker->property("count").toInt() > firstPage, 15000);
+        QVERIFY(driver.choose(QStringLiteral("partnerDashPicker"), QStringLiteral("dayPartnerOption_21")));
+        QTRY_COMPARE_WITH_TIMEOUT(lastQuery(QStringLiteral("distribution/reports/partner")).queryItemValue(QStringLiteral("partnerId")),
+                                  QStringLiteral("21"), 10000);
+        // Back to partner 2, whom the later steps expect (far above in the now long list: chosen directly).
+        QObject *day = waitFor(QStringLiteral("partnerDashboardScreen"))->property("controller").value<QObject *>();
+        QVERIFY(day && QMetaObject::invokeMethod(day, "setSelectedPartner", Q_ARG(QString, QStringLiteral("2"))));
+        QVERIFY(shownText(QStringLiteral("40.0 L\n1 orders")));
     }
 
     // The partner selector reaches past the first page of partners ("Load more partners"); below 700 px the

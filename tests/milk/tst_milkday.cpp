@@ -12,6 +12,8 @@
 #include "milk/Dispatch.h"
 #include "milk/MilkStock.h"
 #include "milk/MilkBatchController.h"
+#include "milk/MilkNotifications.h"
+#include "core/Preferences.h"
 
 #include <QApplication>
 #include <QColor>
@@ -358,7 +360,15 @@ private Q_SLOTS:
         QVERIFY(!demand.isEmpty());
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/demands/detail"), QVariantMap{{QStringLiteral("demandId"), demand}}));
         QVERIFY(clickName(QStringLiteral("demandTab_approval")));
-        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("demandApprovedLine_0")), QStringLiteral("Toned Milk • 1 l  Approved Quantity: 15.00 L"), 10000);
+        // Under "Approved Quantities", one bordered box per entry: the product, its variant and the quantity.
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("demandApprovedLine_0")), QStringLiteral("15.00 L"), 10000);
+        QCOMPARE(textOf(QStringLiteral("demandApprovedHeading")), QStringLiteral("📦 Approved Quantities"));
+        QCOMPARE(textOf(QStringLiteral("demandApprovedName_0")), QStringLiteral("Toned Milk"));
+        QCOMPARE(textOf(QStringLiteral("demandApprovedVariant_0")), QStringLiteral("Variant: 1 l"));
+        QVERIFY(itemWithText(driver.top(), QStringLiteral("Approved Quantity:"), true));
+        QQuickItem *box = waitFor(QStringLiteral("demandApprovedBox_0"));
+        QVERIFY(box && box->property("border").value<QObject *>());
+        QCOMPARE(box->property("border").value<QObject *>()->property("color").value<QColor>(), QColor(QStringLiteral("#E0E0E0")));
         snap(QStringLiteral("approval-variant"));
         Navigator::instance().pop();
         const Json rule = api("POST", QStringLiteral("distribution/pricing/rules"),
@@ -547,6 +557,254 @@ private Q_SLOTS:
         snap(QStringLiteral("partner-own-stops"));
         signOut();
         signIn(demo::kOwnerMobile);
+    }
+
+    // A trip worked through its detail: a stop's crate return above what the partner holds is refused with
+    // nothing sent; after the deliveries the lines read their deliveries' statuses and the stop its delivered
+    // litres; once completed with an end odometer the distance is the odometers', and Close Trip shows that
+    // odometer instead of asking for it again.
+    void aDeliveredTripReadsItsDeliveriesAndOdometers()
+    {
+        // Three days ahead: no shift's submission cut-off applies, whatever the hour the test runs at.
+        const QString later = QDate::currentDate().addDays(3).toString(QStringLiteral("yyyy-MM-dd"));
+        const QString staff = tokenOf(demo::kStaffMobile), partner2 = tokenOf("9876543212");
+        QVERIFY(!partner2.isEmpty());
+        for (const auto &[token, partner, litres] : {std::tuple{staff, 1, 10}, std::tuple{partner2, 2, 8}}) {
+            const Json created = api("POST", QStringLiteral("distribution/demands"),
+                                     Json{{"partnerId", partner}, {"date", json::ss(later)}, {"shift", "MORNING"}, {"sourceType", "MANUAL"},
+                                          {"notes", nullptr}, {"paymentMode", "CASH"},
+                                          {"products", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"requestedQuantity", litres},
+                                                                         {"unit", "L"}, {"unitPrice", 60}}})}},
+                                     token);
+            QVERIFY2(created.value("status", false), created.dump().c_str());
+            const QString demand = text(created["data"]["id"]);
+            api("PUT", QStringLiteral("distribution/demands/%1/submit").arg(demand), Json::object(), token);
+            QVERIFY(api("PUT", QStringLiteral("distribution/demands/%1/approve").arg(demand), Json{{"status", "APPROVED"}}, ownerToken).value("status", false));
+        }
+        const Json made = api("POST", QStringLiteral("distribution/dispatches"),
+                              Json{{"routeId", "R90"}, {"date", json::ss(later)}, {"shift", "MORNING"}, {"vehicleId", 1}, {"driverId", 1},
+                                   {"deliveryMode", "FACTORY_DELIVERY"},
+                                   {"items", Json::array({Json{{"partnerId", 1}, {"productId", 3}, {"variantId", 302}, {"quantity", 10}, {"crateQuantity", 1}, {"unit", "L"}},
+                                                          Json{{"partnerId", 2}, {"productId", 3}, {"variantId", 302}, {"quantity", 8}, {"crateQuantity", 0}, {"unit", "L"}}})}},
+                              ownerToken);
+        QVERIFY2(made.value("status", false), made.dump().c_str());
+        const QString id = text(made["data"]["id"]);
+        QVERIFY(api("PUT", QStringLiteral("distribution/dispatches/%1/start").arg(id), Json{{"startOdometer", 1000}}, ownerToken).value("status", false));
+        const Json held = api("GET", QStringLiteral("distribution/crates/pending?partnerIds=1"), nullptr, ownerToken);
+        QVERIFY2(held["data"].contains("1"), held.dump().c_str());
+        const int holds = held["data"]["1"].get<int>();
+        QVERIFY(holds >= 1);
+        QString first, second;
+        for (const Json &d : records("milkDeliveries"))
+            if (d["dispatchId"] == Json(id.toStdString()))
+                (d["partnerId"] == Json(1) ? first : second) = text(d["id"]);
+        QVERIFY(!first.isEmpty() && !second.isEmpty());
+
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), id}}));
+        QVERIFY(waitFor(QStringLiteral("deliveriesSection"), 15000));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("stopPartner_1")), QStringLiteral("Sharma Dairy Distributors"), 10000);
+        // More crates back than the partner holds: refused in the dialog, nothing sent. The held crates are
+        // read slowly: a confirm meanwhile waits for them and is judged once they are read.
+        const QString deliverPath = QStringLiteral("/api/distribution/dispatches/%1/stops/deliver").arg(id);
+        QVERIFY(backend.queue(Json{{"path", "/api/distribution/crates/pending"}, {"method", "GET"}, {"delayMs", 3000}, {"pass", true}}));
+        QVERIFY(clickName(QStringLiteral("stopDeliver_1")));
+        QVERIFY(waitFor(QStringLiteral("stopCrates")));
+        QVERIFY(typeInto(QStringLiteral("stopCrates"), QString::number(holds + 4), true));
+        QVERIFY(typeInto(QStringLiteral("deliverQty_") + first, QStringLiteral("7"), true));
+        QVERIFY(clickName(QStringLiteral("confirmDeliverStop")));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("stopCratesRefusal")),
+                                  QStringLiteral("This partner holds %1 crates: %2 cannot be returned.").arg(holds).arg(holds + 4), 10000);
+        QVERIFY(requestsOf("POST", deliverPath).empty());
+        // What it holds goes back; 7 of the 10 litres are delivered.
+        QVERIFY(typeInto(QStringLiteral("stopCrates"), QString::number(holds), true));
+        QVERIFY(clickName(QStringLiteral("confirmDeliverStop")));
+        QTRY_COMPARE_WITH_TIMEOUT(requestsOf("POST", deliverPath).size(), size_t(1), 10000);
+        QCOMPARE(requestsOf("POST", deliverPath)[0]["body"]["cratesReturned"], Json(holds));
+        QTRY_COMPARE_WITH_TIMEOUT(api("GET", QStringLiteral("distribution/crates/pending?partnerIds=1"), nullptr, ownerToken)["data"].value("1", Json(-1)), Json(0), 10000);
+        // The stop line reads the delivered litres; the items card follows the deliveries.
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("delivery_") + first), QStringLiteral("Toned Milk • 1 l • 7 L • PARTIAL"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("dispatchItemStatus_0")), QStringLiteral("PARTIAL"), 10000);
+        QCOMPARE(textOf(QStringLiteral("dispatchItemStatus_1")), QStringLiteral("PENDING"));
+        toastGone();
+        QVERIFY(clickName(QStringLiteral("stopDeliver_2")));
+        QVERIFY(waitFor(QStringLiteral("stopCrates")));
+        QVERIFY(clickName(QStringLiteral("confirmDeliverStop")));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("dispatchItemStatus_1")), QStringLiteral("DELIVERED"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("delivery_") + second), QStringLiteral("Toned Milk • 1 l • 8 L • DELIVERED"), 10000);
+
+        // Completed at 1052 km: 52 km driven, not the route's distance; Close Trip shows the end odometer.
+        toastGone();
+        QVERIFY(clickName(QStringLiteral("completeDispatch")));
+        QVERIFY(typeInto(QStringLiteral("endOdometer"), QStringLiteral("1052")));
+        QVERIFY(clickName(QStringLiteral("confirmComplete")));
+        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(driver.top(), QStringLiteral("52.00 km"), true), 10000);
+        QVERIFY(!itemWithText(driver.top(), QStringLiteral("18.50 km"), true));
+        QCOMPARE(textOf(QStringLiteral("dispatchItemStatus_0")), QStringLiteral("PARTIAL"));
+        toastGone();
+        QVERIFY(clickName(QStringLiteral("closeTrip")));
+        QVERIFY(waitFor(QStringLiteral("tripCloseScreen")));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("closeEndOdometerKnown")), QStringLiteral("1052"), 10000);
+        QVERIFY(!drawn(driver.find(QStringLiteral("closeEndOdometer"))));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("closeDistance")), QStringLiteral("52.00 km"), 10000);
+        QVERIFY(typeInto(QStringLiteral("discrepancyReason"), QStringLiteral("Cash comes with the next trip")));
+        const QString closePath = QStringLiteral("/api/distribution/trips/%1/close").arg(id);
+        QVERIFY(clickName(QStringLiteral("confirmCloseTrip")));
+        QTRY_COMPARE_WITH_TIMEOUT(requestsOf("PUT", closePath).size(), size_t(1), 10000);
+        QCOMPARE(requestsOf("PUT", closePath)[0]["body"]["endOdometer"], Json(1052));
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+    }
+
+    // A stop paid by two methods reads each method's sum, not the whole under the first method.
+    void aStopsCashSumsEachMethod()
+    {
+        const QString later = QDate::currentDate().addDays(4).toString(QStringLiteral("yyyy-MM-dd"));
+        const auto line = [](int variant, int litres) {
+            return Json{{"productId", 3}, {"variantId", variant}, {"requestedQuantity", litres}, {"unit", "L"}, {"unitPrice", 60}};
+        };
+        const Json created = api("POST", QStringLiteral("distribution/demands"),
+                                 Json{{"partnerId", 1}, {"date", json::ss(later)}, {"shift", "EVENING"}, {"sourceType", "MANUAL"}, {"notes", nullptr},
+                                      {"paymentMode", "CASH"}, {"products", Json::array({line(302, 10), line(301, 6)})}},
+                                 tokenOf(demo::kStaffMobile));
+        QVERIFY2(created.value("status", false), created.dump().c_str());
+        const QString demand = text(created["data"]["id"]);
+        api("PUT", QStringLiteral("distribution/demands/%1/submit").arg(demand), Json::object(), tokenOf(demo::kStaffMobile));
+        QVERIFY(api("PUT", QStringLiteral("distribution/demands/%1/approve").arg(demand), Json{{"status", "APPROVED"}}, ownerToken).value("status", false));
+        const auto item = [](int variant, int litres) {
+            return Json{{"partnerId", 1}, {"productId", 3}, {"variantId", variant}, {"quantity", litres}, {"crateQuantity", 0}, {"unit", "L"}};
+        };
+        const Json made = api("POST", QStringLiteral("distribution/dispatches"),
+                              Json{{"routeId", "R90"}, {"date", json::ss(later)}, {"shift", "EVENING"}, {"vehicleId", 1}, {"driverId", 1},
+                                   {"deliveryMode", "FACTORY_DELIVERY"}, {"items", Json::array({item(302, 10), item(301, 6)})}},
+                              ownerToken);
+        QVERIFY2(made.value("status", false), made.dump().c_str());
+        const QString id = text(made["data"]["id"]);
+        QVERIFY(api("PUT", QStringLiteral("distribution/dispatches/%1/start").arg(id), Json{{"startOdometer", 2000}}, ownerToken).value("status", false));
+        Json items = Json::array();
+        QStringList deliveries;
+        for (const Json &d : records("milkDeliveries"))
+            if (d["dispatchId"] == Json(id.toStdString())) {
+                deliveries << text(d["id"]);
+                items.push_back(Json{{"deliveryId", d["id"]}, {"quantityDelivered", d["quantityDispatched"]}});
+            }
+        QCOMPARE(deliveries.size(), 2);
+        const Json delivered = api("POST", QStringLiteral("distribution/dispatches/%1/stops/deliver").arg(id), Json{{"partnerId", 1}, {"items", items}}, ownerToken);
+        QVERIFY2(delivered.value("status", false), delivered.dump().c_str());
+        for (const auto &[n, amount, method] : {std::tuple{0, 600, "UPI"}, std::tuple{1, 275, "CASH"}}) {
+            const Json paid = api("POST", QStringLiteral("distribution/deliveries/%1/cash").arg(deliveries[n]),
+                                  Json{{"amountCollected", amount}, {"paymentMethod", method}}, ownerToken);
+            QVERIFY2(paid.value("status", false), paid.dump().c_str());
+        }
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), id}}));
+        QVERIFY(waitFor(QStringLiteral("deliveriesSection"), 15000));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("stopCash_1")), QStringLiteral("Cash: ₹600 (UPI) + ₹275 (CASH)"), 10000);
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+    }
+
+    // The dispatch list reads again by its bar's refresh, by F5 and by a pull past its top, each time showing
+    // what changed on the server meanwhile; Milk Notifications reads its stored list again by its refresh.
+    void theDispatchListAndNotificationsRefresh()
+    {
+        QVERIFY(openDaily(QStringLiteral("Dispatches"), QStringLiteral("dispatchesListScreen")));
+        QVERIFY(clickName(QStringLiteral("dispatchClearDates")));
+        QString id;
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            for (const Json &d : records("milkDispatches"))
+                if (QQuickItem *total = driver.find(QStringLiteral("dispatchTotal_") + text(d["id"])); total && drawn(total)) {
+                    id = text(d["id"]);
+                    return true;
+                }
+            return false;
+        }(), 15000);
+        Json before;
+        for (const Json &d : records("milkDispatches"))
+            if (text(d["id"]) == id)
+                before = d["totalQuantity"];
+        const auto changeTotal = [&](int litres) {
+            QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                     Json{{"collection", "milkDispatches"}, {"id", json::ss(id)}, {"fields", {{"totalQuantity", litres}}}}).status, 200);
+        };
+        const QString total = QStringLiteral("dispatchTotal_") + id;
+        changeTotal(901);
+        QVERIFY(clickName(QStringLiteral("milkRefresh")));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(total), QStringLiteral("Total: 901 L"), 10000);
+        changeTotal(902);
+        QTRY_VERIFY_WITH_TIMEOUT(driver.find(QStringLiteral("milkRefresh")) && driver.find(QStringLiteral("milkRefresh"))->isEnabled(), 10000);
+        driver.key(Qt::Key_F5);
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(total), QStringLiteral("Total: 902 L"), 10000);
+        // A pull: pressed on the first card and dragged down well past the list's top.
+        changeTotal(903);
+        QTRY_VERIFY_WITH_TIMEOUT(driver.find(QStringLiteral("milkRefresh"))->isEnabled(), 10000);
+        QQuickItem *grid = waitFor(QStringLiteral("dispatchList"));
+        QVERIFY(grid);
+        const QPoint from = grid->mapToScene(QPointF(grid->width() / 2, 20)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 20; ++step) {
+            QTest::mouseMove(window, from + QPoint(0, step * 15));
+            QTest::qWait(16);
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, 300));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(total), QStringLiteral("Total: 903 L"), 10000);
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                 Json{{"collection", "milkDispatches"}, {"id", json::ss(id)}, {"fields", {{"totalQuantity", before}}}}).status, 200);
+
+        // A notification stored meanwhile shows once the screen reads its list again.
+        QVERIFY(openDaily(QStringLiteral("Notifications"), QStringLiteral("milkNotificationsScreen")));
+        const QString key = MilkNotificationController::storageKey();
+        const std::optional<QString> kept = Preferences::shared().getString(key);
+        Json list = kept ? json::parse(*kept) : Json::array();
+        if (!list.is_array())
+            list = Json::array();
+        list.push_back(Json{{"id", "refresh-note"}, {"eventType", "demand_created"}, {"title", "Demand created"}, {"message", "A new demand"},
+                            {"timestamp", QDateTime::currentMSecsSinceEpoch()}, {"metadata", {{"demandId", "D0001"}}}});
+        QVERIFY(Preferences::shared().setString(key, QString::fromStdString(list.dump())));
+        QVERIFY(!driver.find(QStringLiteral("milkNotification_refresh-note")));
+        QVERIFY(clickName(QStringLiteral("milkRefresh")));
+        QVERIFY(waitFor(QStringLiteral("milkNotification_refresh-note"), 10000));
+        if (kept)
+            Preferences::shared().setString(key, *kept);
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+    }
+
+    // GRN Config's POS switch puts back none of the metadata the page read when it opened: shift cut-offs
+    // saved meanwhile (another screen, another user) stay. A settings save toasts the server's message, and
+    // "GRN config updated successfully" when the answer has none.
+    void thePosSwitchKeepsCutoffsSavedMeanwhile()
+    {
+        const auto config = [&] { return api("GET", QStringLiteral("distribution/config?storeId=%1").arg(QString::fromLatin1(demo::kStoreId)), nullptr, ownerToken)["data"]; };
+        const Json original = config().value("metadata", Json::object());
+        Json off = original.is_object() ? original : Json::object();
+        off["posInventorySyncEnabled"] = false;
+        QVERIFY(api("PUT", QStringLiteral("distribution/config"), Json{{"storeId", demo::kStoreId}, {"metadata", off}}, ownerToken).value("status", false));
+        QVERIFY(openMilkScreen(QStringLiteral("Setup & configuration"), QStringLiteral("GRN Config"), QStringLiteral("grnConfigScreen")));
+        QQuickItem *pos = waitFor(QStringLiteral("grnPosSync"));
+        QVERIFY(pos);
+        QTRY_VERIFY_WITH_TIMEOUT(pos->isEnabled() && drawn(shown(QStringLiteral("saveGrnConfig"))), 10000);
+        QVERIFY(!pos->property("checked").toBool());
+        // Cut-offs saved after the page opened (times of no consequence: the other tests' demands lie days ahead).
+        Json withCutoffs = off;
+        withCutoffs["shiftCutoffs"] = Json{{"MORNING", {{"cutoffTime", "05:45"}, {"appliesFor", "SAME_DAY"}}},
+                                           {"EVENING", {{"cutoffTime", "16:15"}, {"appliesFor", "NEXT_DAY"}}}};
+        QVERIFY(api("PUT", QStringLiteral("distribution/config"), Json{{"storeId", demo::kStoreId}, {"metadata", withCutoffs}}, ownerToken).value("status", false));
+        QVERIFY(clickName(QStringLiteral("grnPosSync")));
+        QTRY_COMPARE_WITH_TIMEOUT(config()["metadata"].value("posInventorySyncEnabled", Json(false)), Json(true), 10000);
+        const Json after = config()["metadata"];
+        QVERIFY2(after.contains("shiftCutoffs"), after.dump().c_str());
+        QCOMPARE(after["shiftCutoffs"]["MORNING"]["cutoffTime"], Json("05:45"));
+        QCOMPARE(after["shiftCutoffs"]["EVENING"]["cutoffTime"], Json("16:15"));
+        toastGone();
+
+        // The server's message, then the form's own when the answer carries none.
+        QVERIFY(clickName(QStringLiteral("saveGrnConfig")));
+        QVERIFY(toastShown(QStringLiteral("GRN configuration updated successfully")));
+        toastGone();
+        const Json held = api("GET", QStringLiteral("distribution/grn-config"), nullptr, ownerToken)["data"];
+        QVERIFY(backend.queueAnswer(QStringLiteral("/api/distribution/grn-config"), 200, Json{{"status", true}, {"data", held}}, 0, QStringLiteral("PUT")));
+        QVERIFY(clickName(QStringLiteral("saveGrnConfig")));
+        QVERIFY(toastShown(QStringLiteral("GRN config updated successfully")));
+        toastGone();
+        QVERIFY(api("PUT", QStringLiteral("distribution/config"), Json{{"storeId", demo::kStoreId}, {"metadata", original.is_object() ? original : Json::object()}},
+                    ownerToken).value("status", false));
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
     }
 
     // At the counter the factory acknowledges one partner's pickup: the dialog says so, a gate payment
@@ -773,7 +1031,7 @@ private Q_SLOTS:
         Navigator::instance().pop();
         // The trip close of the settled trip, and its dispatch with the lines and their deliveries.
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/trips/close"), QVariantMap{{QStringLiteral("dispatchId"), settled}}));
-        QVERIFY(waitFor(QStringLiteral("closeEndOdometer")));
+        QVERIFY(waitFor(QStringLiteral("closeEndOdometerKnown")));
         QVERIFY(toastShown(QStringLiteral("नकद मिलान")));
         QVERIFY2(english().isEmpty(), qPrintable(english().join(QStringLiteral("; "))));
         snap(QStringLiteral("hindi-close"));

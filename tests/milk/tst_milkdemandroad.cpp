@@ -254,10 +254,11 @@ private Q_SLOTS:
     }
 
     // The partner edits its created demand: the form waits for the partner's catalogue, the partner drop-down
-    // is there with its own partner, the payment choice starts at credit (the demand's mode is not taken
-    // over), and the save reads the credit again and is not refused for it although the limit is used up
-    // meanwhile. A new demand on credit over that limit is
-    // refused with the amber "Credit limit exceeded or zero" snackbar and nothing is sent.
+    // is there with its own partner, and the payment choice starts at the demand's own mode ("Pay at
+    // dispatch"). With the limit used up meanwhile, the edit put on credit is refused as a new demand is (the
+    // amber snackbar, nothing sent); kept at "Pay at dispatch" it saves and the demand stays paid at dispatch.
+    // A new demand on credit over that limit is refused with the amber "Credit limit exceeded or zero"
+    // snackbar and nothing is sent.
     void partnerEditsAndIsRefusedOverAUsedUpLimit()
     {
         const auto balance = [&](int amount) {
@@ -289,18 +290,41 @@ private Q_SLOTS:
                  qPrintable(partnerShown));
         QVERIFY(demands()[0]["metadata"]["paymentMode"] == Json("PAY_AT_DISPATCH"));
 
+        const auto chipOn = [&](const QString &mode) {
+            QQuickItem *chip = driver.find(QStringLiteral("demandPay_") + mode);
+            return chip && chip->property("on").toBool();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(chipOn(QStringLiteral("PAY_AT_DISPATCH")), 5000);
+        QVERIFY(!chipOn(QStringLiteral("CREDIT")));
+        const auto puts = [&] {
+            std::vector<Json> out;
+            for (const Json &r : backend.requests(QStringLiteral("distribution/demands/D0001")))
+                if (r["method"] == Json("PUT"))
+                    out.push_back(r);
+            return out;
+        };
+
+        // On credit over the used-up limit: refused on amber, nothing sent, the demand keeps its mode.
         QCOMPARE(balance(1000), 200);
         backend.control("POST", "/__control/clearRequests");
+        QVERIFY(clickName(QStringLiteral("demandPay_CREDIT")));
+        QTRY_VERIFY_WITH_TIMEOUT(chipOn(QStringLiteral("CREDIT")), 5000);
+        QVERIFY(clickName(QStringLiteral("saveDemand")));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("milkFormSnackbarTitle")), QStringLiteral("Credit limit exceeded or zero"), 10000);
+        QVERIFY(!backend.requests(QStringLiteral("distribution/partners/1/credit")).empty());
+        QVERIFY(shown(QStringLiteral("demandCreateScreen")));
+        QVERIFY(puts().empty());
+        QCOMPARE(demands()[0]["metadata"]["paymentMode"], Json("PAY_AT_DISPATCH"));
+
+        // Back at "Pay at dispatch": saved, the body names the mode and the stand-in keeps it.
+        QVERIFY(clickName(QStringLiteral("demandPay_PAY_AT_DISPATCH")));
+        QTRY_VERIFY_WITH_TIMEOUT(chipOn(QStringLiteral("PAY_AT_DISPATCH")), 5000);
         QVERIFY(clickName(QStringLiteral("saveDemand")));
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("demandCreateScreen")), 10000);
-        QVERIFY(!backend.requests(QStringLiteral("distribution/partners/1/credit")).empty());
-        Json update;
-        for (const Json &r : backend.requests(QStringLiteral("distribution/demands/D0001")))
-            if (r["method"] == Json("PUT"))
-                update = r;
-        QVERIFY(update.is_object());
-        QVERIFY2(!update["body"].contains("paymentMode"), update["body"].dump().c_str());
-        QVERIFY(demands()[0]["metadata"].is_null() || !demands()[0]["metadata"].contains("paymentMode"));
+        const std::vector<Json> sent = puts();
+        QCOMPARE(sent.size(), size_t(1));
+        QVERIFY2(sent[0]["body"]["paymentMode"] == Json("PAY_AT_DISPATCH"), sent[0]["body"].dump().c_str());
+        QCOMPARE(demands()[0]["metadata"]["paymentMode"], Json("PAY_AT_DISPATCH"));
 
         // A new demand for tomorrow evening, on credit over the used-up limit.
         const size_t before = demands().size();

@@ -22,6 +22,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <utility>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -360,6 +361,40 @@ private Q_SLOTS:
         QQuickItem *shown = driver.find(QStringLiteral("pricingPlanField_Plan Name"));
         QVERIFY(!shown || shown->property("text").toString() != QStringLiteral("Winter Plan"));
         QVERIFY(!driver.find(QStringLiteral("pricingRuleEdit_0")));
+        // Its Retry reads the plan again; the edit button's tip is "Edit Plan".
+        QVERIFY(press(QStringLiteral("pricingPlanRetry")));
+        QTRY_COMPARE_WITH_TIMEOUT(now(QStringLiteral("pricingPlanField_Plan Name")), QStringLiteral("Standard Plan"), 10000);
+        QQuickItem *edit = driver.find(QStringLiteral("pricingPlanEdit"));
+        QVERIFY(edit);
+        QCOMPARE(edit->property("tip").toString(), QStringLiteral("Edit Plan"));
+    }
+
+    // A plan whose rules cannot be read: the rule form says "Failed to load pricing rule" and stays open at
+    // its defaults; a readable plan without the rule says "Pricing rule not found".
+    void aRuleThatCannotBeReadIsSaidSo()
+    {
+        const Json plan = backend.state()["milkPricingPlans"][0];
+        QCOMPARE(plan["id"], Json(1));
+        const std::pair<Json, QString> cases[] = {
+            {Json("broken"), QStringLiteral("Failed to load pricing rule")},
+            {Json::array({1, 2}), QStringLiteral("Failed to load pricing rule")},
+            {Json::array(), QStringLiteral("Pricing rule not found")},
+        };
+        for (const auto &[rules, message] : cases) {
+            Json answer = plan;
+            answer["rules"] = rules;
+            QVERIFY(backend.queueAnswer(QStringLiteral("distribution/pricing/plans/1"), 200, Json{{"status", true}, {"data", answer}}, 0,
+                                        QStringLiteral("GET")));
+            QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/pricing/rules/edit"),
+                                                  QVariantMap{{QStringLiteral("planId"), QStringLiteral("1")}, {QStringLiteral("ruleId"), QStringLiteral("2")}}));
+            QVERIFY(waitFor(QStringLiteral("pricingRuleCreateScreen")));
+            QVERIFY2(toastShown(message), qPrintable(message));
+            QCOMPARE(now(QStringLiteral("pricingRulePriority")), QStringLiteral("5"));
+            QCOMPARE(now(QStringLiteral("pricingRulePrice")), QString());
+            toastGone();
+            Navigator::instance().pop();
+            QVERIFY(waitFor(QStringLiteral("pricingPlanDetailScreen")));
+        }
     }
 
     void cleanupTestCase() { engine.reset(); }

@@ -356,7 +356,7 @@ class MilkStockRoadTest : public QObject
             Json{{"assignedProducts", Json::array({Json{{"productId", 3}}})}}, QStringLiteral("distribution/partners/1/assigned-products")));
         QCOMPARE(assigned.statusCode, 200);
         const auto limit = kiravo::test::await(BaseService().putData(
-            Json{{"name", "Partner 02 Distributors"}, {"phone", "981000002"}, {"email", nullptr}, {"address", "Sector 2"},
+            Json{{"name", "Partner 02 Distributors"}, {"phone", "9810000002"}, {"email", nullptr}, {"address", "Sector 2"},
                  {"gstNumber", nullptr}, {"partnerType", "DISTRIBUTOR"}, {"status", "ACTIVE"}, {"creditLimit", 500},
                  {"crateLimit", 100}, {"code", "P002"}},
             QStringLiteral("distribution/partners/2")));
@@ -653,11 +653,16 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("transferCreateScreen")));
         QVERIFY(choose(QStringLiteral("transferRecipient"), QStringLiteral("Partner 02 Distributors (DISTRIBUTOR)")));
         double balance = -1;
+        double limit = -1;
         for (const Json &p : records(backend, "milkPartners"))
-            if (p["id"] == Json(2))
+            if (p["id"] == Json(2)) {
                 balance = p["currentBalance"].get<double>();
+                limit = p["creditLimit"].get<double>();
+            }
         QVERIFY(balance > 0);
         QTRY_COMPARE_WITH_TIMEOUT(shownText("creditUsed"), QStringLiteral("Credit Used: ₹") + QString::number(balance, 'f', 2), 10000);
+        // The available credit follows the used figure at once, before any pricing mode is chosen.
+        QTRY_COMPARE_WITH_TIMEOUT(shownText("creditAvailable"), QStringLiteral("Credit Available: ₹") + QString::number(limit - balance, 'f', 2), 5000);
         QVERIFY(clickName(QStringLiteral("pricingMode_FACTORY_PRICE")));
         QVERIFY(clickName(QStringLiteral("addTransferItem")));
         QVERIFY(waitFor(QStringLiteral("addTransferItemDialog")));

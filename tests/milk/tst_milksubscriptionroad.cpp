@@ -22,6 +22,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QWheelEvent>
+#include <utility>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -116,6 +117,14 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("subscriptionDetailScreen")));
         QTRY_COMPARE(textOf(QStringLiteral("subscriptionField_Customer")),
                      QStringLiteral("Sharma Dairy Distributors"));
+        // Two cards: the subscription's own rows, then its schedule's.
+        QCOMPARE(textOf(QStringLiteral("subscriptionCardTitle_0")), QStringLiteral("Subscription Information"));
+        QCOMPARE(textOf(QStringLiteral("subscriptionCardTitle_1")), QStringLiteral("Schedule Information"));
+        for (const auto &[field, card] : {std::pair{"Customer", 0}, std::pair{"Status", 0}, std::pair{"Start Date", 1}, std::pair{"End Date", 1}}) {
+            QQuickItem *row = waitFor(QStringLiteral("subscriptionField_") + QString::fromLatin1(field));
+            QQuickItem *box = waitFor(QStringLiteral("subscriptionCard_%1").arg(card));
+            QVERIFY2(row && box && box->isAncestorOf(row), field);
+        }
         QVERIFY(clickName(QStringLiteral("subscriptionSuspend")));
         QVERIFY(toastShown(QStringLiteral("Subscription suspended successfully")));
         QTRY_COMPARE(textOf(QStringLiteral("subscriptionField_Status")), QStringLiteral("SUSPENDED"));

@@ -444,6 +444,20 @@ private Q_SLOTS:
         QVERIFY(drive.waitFor(QStringLiteral("stopCrates")));
         QVERIFY(itemWithText(drive.top(), QStringLiteral("Deliver at Sharma Dairy Distributors"), true));
         QVERIFY(itemWithText(drive.top(), QStringLiteral("Toned Milk • 1 l"), true));
+        // Partner 1 holds no crate yet: a crate back is refused in the dialog, nothing sent.
+        QVERIFY(typeInto(QStringLiteral("stopCrates"), QStringLiteral("1")));
+        QVERIFY(press(QStringLiteral("confirmDeliverStop")));
+        QTRY_COMPARE_WITH_TIMEOUT(drive.textOf(QStringLiteral("stopCratesRefusal")),
+                                  QStringLiteral("This partner holds 0 crates: 1 cannot be returned."), 10000);
+        QCOMPARE(text(delivery(1)["status"]), QStringLiteral("ARRIVED"));
+        // The factory records a crate issued to it; the dialog opened again takes that crate back.
+        const Json issued = api("POST", QStringLiteral("distribution/crates/transactions"),
+                                Json{{"partnerId", 1}, {"transactionType", "ISSUE"}, {"quantity", 1}}, tokenOf(demo::kOwnerMobile));
+        QVERIFY2(issued.value("status", false), issued.dump().c_str());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("stopCrates")) || !drawn(drive.find(QStringLiteral("stopCrates"))), 5000);
+        QVERIFY(press(drive.waitFor(QStringLiteral("stopDeliver_") + stop)));
+        QVERIFY(drive.waitFor(QStringLiteral("stopCrates")));
         QVERIFY(typeInto(QStringLiteral("stopCrates"), QStringLiteral("1")));
         QVERIFY(press(QStringLiteral("confirmDeliverStop")));
         QTRY_COMPARE_WITH_TIMEOUT(text(delivery(1)["status"]), QStringLiteral("DELIVERED"), 10000);
@@ -728,14 +742,11 @@ private Q_SLOTS:
         QVERIFY(drive.waitFor(QStringLiteral("tripCloseScreen")));
         QTRY_COMPARE_WITH_TIMEOUT(drive.textOf(QStringLiteral("closeDiscrepancy")), QStringLiteral("-₹5.00"), 10000);
         QCOMPARE(drive.find(QStringLiteral("closeDiscrepancy"))->property("color").value<QColor>(), QColor(QStringLiteral("#F44336")));
-        // An end odometer equal to the start is refused before anything is sent.
+        // The completion took the end odometer: shown, not asked again.
         const size_t closes = backend.requests(QStringLiteral("/api/distribution/trips/%1/close").arg(dispatchId)).size();
-        QVERIFY(typeInto(QStringLiteral("closeEndOdometer"), QStringLiteral("1000")));
+        QTRY_COMPARE_WITH_TIMEOUT(drive.textOf(QStringLiteral("closeEndOdometerKnown")), QStringLiteral("1040"), 10000);
+        QVERIFY(!drive.find(QStringLiteral("closeEndOdometer")));
         QVERIFY(typeInto(QStringLiteral("discrepancyReason"), QStringLiteral("Short change at Sharma Dairy")));
-        QVERIFY(press(QStringLiteral("confirmCloseTrip")));
-        QTest::qWait(500);
-        QCOMPARE(backend.requests(QStringLiteral("/api/distribution/trips/%1/close").arg(dispatchId)).size(), closes);
-        QVERIFY(typeInto(QStringLiteral("closeEndOdometer"), QStringLiteral("1040")));
         snap(QStringLiteral("close"));
         toastGone();
         QVERIFY(press(QStringLiteral("confirmCloseTrip")));

@@ -33,6 +33,10 @@ const paymentMode = t.text({ pattern: '^\\s*([Cc][Aa][Ss][Hh]|[Pp][Aa][Yy]_[Aa][
 const demandBody = t.obj({ partnerId: t.int, date: day, shift: SHIFT, sourceType: t.nonEmpty, notes: text,
     products: t.arr(lineBody, { minItems: 1 }), paymentMode },
 { required: ['partnerId', 'date', 'shift', 'sourceType', 'notes', 'products'], closed: true });
+// An edit names its payment mode: null puts the demand on credit; left out, the stored mode stays.
+const demandEditBody = t.obj({ partnerId: t.int, date: day, shift: SHIFT, sourceType: t.nonEmpty, notes: text,
+    products: t.arr(lineBody, { minItems: 1 }), paymentMode: nullable(paymentMode) },
+{ required: ['partnerId', 'date', 'shift', 'sourceType', 'notes', 'products'], closed: true });
 
 const approveBody = {
     oneOf: [
@@ -92,7 +96,7 @@ module.exports = {
         data: t.obj({ data: t.arr(demand), currentPage: t.int, totalPages: t.int, total: t.int }, { required: ['data', 'currentPage', 'totalPages'] }) },
     'GET /api/distribution/demands/:id': { op: 'getDemandById', query: none, data: demand },
     'POST /api/distribution/demands': { op: 'createDemand', body: demandBody, data: demand },
-    'PUT /api/distribution/demands/:id': { op: 'updateDemand', body: demandBody, data: demand },
+    'PUT /api/distribution/demands/:id': { op: 'updateDemand', body: demandEditBody, data: demand },
     'PUT /api/distribution/demands/:id/submit': { op: 'submitDemand', body: empty, data: demand },
     'PUT /api/distribution/demands/:id/approve': { op: 'approveDemand', body: approveBody, data: demand },
     'PUT /api/distribution/demands/:id/cancel': { op: 'cancelDemand', body: empty, data: demand },

@@ -46,7 +46,7 @@ function partnerSeed() {
         const word = type === 'DISTRIBUTOR' ? 'Distributors' : type === 'BOOTH' ? 'Milk Booth' : 'Agent';
         out.push({
             id, name: `${id === 1 ? 'Sharma Dairy' : `Partner ${String(id).padStart(2, '0')}`} ${word}`,
-            phone: `98100${String(10000 + id).slice(1)}`, email: null, address: `Sector ${id}`, gstNumber: null,
+            phone: `98100${String(100000 + id).slice(1)}`, email: null, address: `Sector ${id}`, gstNumber: null,
             partnerType: type, creditLimit: type === 'AGENT' ? 5000 : 50000, crateLimit: type === 'AGENT' ? 0 : 100,
             status: id % 15 === 0 ? 'INACTIVE' : 'ACTIVE', ownershipModel: 'OWNED', parentPartnerId: null,
             code: `P${String(id).padStart(3, '0')}`, currentBalance: id * 100, availableCredit: (type === 'AGENT' ? 5000 : 50000) - id * 100,
@@ -57,7 +57,7 @@ function partnerSeed() {
     Object.assign(out[0], { creditLimit: 1000, currentBalance: 900, availableCredit: 100 });
     // A corporate buyer and a retailer under agent 21, past the agents.
     const extra = (id, name, partnerType, parentPartnerId) => ({
-        ...out[20], id, name, partnerType, parentPartnerId, phone: `98100${String(10000 + id).slice(1)}`, address: `Sector ${id}`,
+        ...out[20], id, name, partnerType, parentPartnerId, phone: `98100${String(100000 + id).slice(1)}`, address: `Sector ${id}`,
         code: `P${String(id).padStart(3, '0')}`, creditLimit: 20000, crateLimit: 0, currentBalance: 0, availableCredit: 20000,
         status: 'ACTIVE' });
     out.push(extra(46, 'Infotech Park Canteen', 'CORPORATE', null), extra(47, 'Kapoor General Store', 'RETAILER', 21));
@@ -382,6 +382,8 @@ function register(router, { state }) {
         if (!p) return fail(404, 'Partner not found');
         const body = objectBody(ctx);
         for (const key of partnerFields) if (key in body) p[key] = body[key];
+        // The available credit follows a changed limit.
+        p.availableCredit = (Number(p.creditLimit) || 0) - (Number(p.currentBalance) || 0);
         p.updatedAt = now();
         return ok(p, 'Partner updated successfully');
     }, auth);

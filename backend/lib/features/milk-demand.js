@@ -210,12 +210,19 @@ function register(router, { state, control = {} }) {
             return fail(409, 'A demand already exists for this partner, date and shift',
                 { errorCode: 'DUPLICATE_DEMAND', existingDemandId: existing.id });
         }
+        // A body without "paymentMode" keeps the stored mode; null or empty puts the demand on credit.
+        const { paymentMode: stored, ...rest } = d.metadata || {};
+        const mode = 'paymentMode' in body ? modeOf(body) : (stored || null);
+        const products = linesOf(partnerId, body.products);
+        const next = { ...d, products };
+        totals(next);
+        const partner = partnerOf(partnerId);
+        if (!mode && Number(partner.creditLimit) > 0 && number(partner.currentBalance) + next.estimatedTotal > Number(partner.creditLimit)) {
+            return fail(400, 'Credit limit exceeded');
+        }
         d.partnerId = partnerId;
-        d.products = linesOf(partnerId, body.products);
+        d.products = products;
         for (const key of ['date', 'shift', 'notes', 'sourceType']) if (key in body) d[key] = body[key];
-        const { paymentMode, ...rest } = d.metadata || {};
-        void paymentMode;
-        const mode = modeOf(body);
         d.metadata = mode ? { ...rest, paymentMode: mode } : (Object.keys(rest).length ? rest : null);
         totals(d);
         d.updatedAt = now();

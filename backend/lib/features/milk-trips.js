@@ -114,16 +114,18 @@ function register(router, { state, control = {} }) {
             }
             stop.items.push(deliveryOut(d));
             if (d.cash) {
+                // The stop's total; its method only while every delivery was paid by the same one.
                 const c = stop.cash || { amountCollected: 0, paymentMethod: d.cash.paymentMethod };
                 c.amountCollected = round2(c.amountCollected + number(d.cash.amountCollected));
+                if (c.paymentMethod !== d.cash.paymentMethod) delete c.paymentMethod;
                 stop.cash = c;
             }
         }
         return [...byPartner.values()];
     };
-    const cashOf = (dispatch) => {
-        // Only what was handed over is owed.
-        const rows = state.milkDeliveries.filter((x) => x.dispatchId === dispatch.id);
+    const cashOf = (dispatch, partnerId = null) => {
+        // Only what was handed over is owed; a partner's share when a partner is named.
+        const rows = state.milkDeliveries.filter((x) => x.dispatchId === dispatch.id && (partnerId === null || x.partnerId === partnerId));
         const owed = rows.filter((d) => d.status === 'DELIVERED' || d.status === 'PARTIAL');
         const expected = round2(owed.reduce((s, d) => s + number(d.expectedAmount), 0));
         const collected = round2(rows.reduce((s, d) => s + (d.cash ? number(d.cash.amountCollected) : 0), 0));
@@ -180,20 +182,24 @@ function register(router, { state, control = {} }) {
 
     router.get('/api/distribution/dispatches/summary', (ctx) => {
         const rows = scoped(ctx);
+        // A partner's user sees its own litres and cash of each shared trip, never the other partners'.
+        const bound = boundPartner(ctx);
+        const litresOf = (x) => (bound === null ? number(x.totalQuantity)
+            : x.items.filter((i) => i.partnerId === bound).reduce((s, i) => s + number(i.quantity), 0));
         const byStatus = new Map();
         const byShift = new Map();
         for (const x of rows) {
             const s = byStatus.get(x.status) || { status: x.status, count: 0, liters: 0 };
-            s.count += 1; s.liters += number(x.totalQuantity);
+            s.count += 1; s.liters += litresOf(x);
             byStatus.set(x.status, s);
             const h = byShift.get(x.shift) || { shift: x.shift, count: 0, liters: 0 };
-            h.count += 1; h.liters += number(x.totalQuantity);
+            h.count += 1; h.liters += litresOf(x);
             byShift.set(x.shift, h);
         }
         const count = (status) => rows.filter((x) => x.status === status).length;
-        const cash = rows.map(cashOf);
+        const cash = rows.map((x) => cashOf(x, bound));
         return ok({
-            totalCount: rows.length, totalLiters: rows.reduce((s, x) => s + number(x.totalQuantity), 0),
+            totalCount: rows.length, totalLiters: rows.reduce((s, x) => s + litresOf(x), 0),
             totalExpectedToCollect: round2(cash.reduce((s, c) => s + c.expected, 0)),
             totalCollected: round2(cash.reduce((s, c) => s + c.collected, 0)),
             plannedCount: count('PLANNED'), inProgressCount: count('IN_PROGRESS'), completedCount: count('COMPLETED'),

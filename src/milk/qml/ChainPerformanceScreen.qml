@@ -131,6 +131,7 @@ Page {
         MilkDateRange {
             id: range
             namePrefix: "chainRange"
+            labelled: true
             startDate: { const d = new Date(); return new Date(d.getFullYear(), d.getMonth(), 1) }
             endDate: new Date()
         }

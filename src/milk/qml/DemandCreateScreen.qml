@@ -71,8 +71,8 @@ MilkFormShell {
         if (d.date) date = d.date
         if (d.shift) shift = d.shift
         notes.text = d.notes || ""
-        // The payment choice starts at credit and the source stays manual: the body carries a payment
-        // mode only when one is chosen here.
+        // The payment choice starts at the demand's own mode; the source stays manual.
+        paymentMode = d.paymentMode ? String(d.paymentMode) : ""
         lines = d.products ? d.products.slice() : []
         filled = true
         if (partnerId !== null) {
@@ -150,7 +150,9 @@ MilkFormShell {
     onSubmit: {
         const body = { partnerId: Number(page.partnerId), date: page.date, shift: page.shift, sourceType: page.sourceType,
                        notes: notes.text.trim() === "" ? null : notes.text.trim(), products: page.controller.lineBodies(page.lines) }
+        // An edit always names its mode (null: credit), so a paid demand stays paid.
         if (page.paymentMode !== "") body.paymentMode = page.paymentMode
+        else if (page.editing) body.paymentMode = null
         console.log("Demand body: " + JSON.stringify(body))
         page.controller.run(page.editing ? "update" : "create", page.editing ? page.demandId : "", body)
     }

@@ -63,12 +63,14 @@ Page {
     }
 
     // An approved entry's product with its variant, named from the demand's own line when the entry has no names.
-    function approvedName(e) {
+    readonly property var approvedEntries: approval && Array.isArray(approval.approvedQuantities) ? approval.approvedQuantities : []
+    // An approved entry's line of the demand (its names when the entry has none).
+    function approvedLine(e) {
         const same = (a, b) => (a === null || a === undefined ? null : String(a)) === (b === null || b === undefined ? null : String(b))
-        const l = (d.products || []).find((x) => same(x.productId, e.productId) && same(x.variantId, e.variantId)) || {}
-        const p = e.productName || l.productName || t("mdm_na"), v = e.variantName || l.variantName || ""
-        return v !== "" ? p + " • " + v : p
+        return (d.products || []).find((x) => same(x.productId, e.productId) && same(x.variantId, e.variantId)) || {}
     }
+    function approvedProduct(e) { return e.productName || approvedLine(e).productName || t("mdm_na") }
+    function approvedVariant(e) { const v = e.variantName || approvedLine(e).variantName || ""; return String(v).trim() === "" ? "" : String(v) }
     function fixed(v) { const n = Number(v); return (v === null || v === undefined || !isFinite(n) ? 0 : n).toFixed(2) }
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     function code(c) { return MilkScreens.codeText(c, LocalString.revision) }
@@ -199,12 +201,35 @@ Page {
                            text: page.t("mdm_name_n").arg(page.approval && page.approval.approver ? page.approval.approver.name || page.t("mdm_na") : "") }
                     Text { textFormat: Text.PlainText; visible: !!(page.approval && !page.approval.approver && page.approval.approvedBy); font.pixelSize: 13
                            text: page.t("mdm_approved_by_field_n").arg(page.approval ? page.approval.approvedBy || "" : "") }
+                    // The approved quantities: a heading and one bordered box per entry.
+                    Text { textFormat: Text.PlainText; objectName: "demandApprovedHeading"; visible: page.approvedEntries.length > 0
+                           text: "📦 " + page.t("mdm_approved_quantities"); font.bold: true; topPadding: 6 }
                     Repeater {
-                        model: page.approval && page.approval.approvedQuantities ? page.approval.approvedQuantities : []
-                        Text { textFormat: Text.PlainText; font.pixelSize: 13; color: "#43A047"
-                               objectName: "demandApprovedLine_" + index
-                               text: page.approvedName(modelData) + page.t("mdm_approved_qty_n").arg(page.fixed(modelData.approvedQuantity !== null && modelData.approvedQuantity !== undefined ? modelData.approvedQuantity : modelData.quantity))
-                                                                   .arg(modelData.unit || "") }
+                        model: page.approvedEntries
+                        delegate: Rectangle {
+                            objectName: "demandApprovedBox_" + index
+                            width: parent.width
+                            height: boxColumn.height + 16
+                            radius: 6
+                            color: "transparent"
+                            border.color: "#E0E0E0"
+                            Column {
+                                id: boxColumn
+                                x: 8; y: 8
+                                width: parent.width - 16
+                                spacing: 2
+                                Text { textFormat: Text.PlainText; objectName: "demandApprovedName_" + index; text: page.approvedProduct(modelData); font.bold: true; font.pixelSize: 13 }
+                                Text { textFormat: Text.PlainText; objectName: "demandApprovedVariant_" + index; visible: page.approvedVariant(modelData) !== ""
+                                       text: page.t("mdm_variant_n").arg(page.approvedVariant(modelData)); font.pixelSize: 12; color: "#616161" }
+                                Row {
+                                    spacing: 6
+                                    Text { textFormat: Text.PlainText; text: page.t("mdm_approved_qty_label"); font.pixelSize: 13 }
+                                    Text { textFormat: Text.PlainText; objectName: "demandApprovedLine_" + index; font.pixelSize: 13; color: "#43A047"
+                                           text: page.fixed(modelData.approvedQuantity !== null && modelData.approvedQuantity !== undefined ? modelData.approvedQuantity : modelData.quantity)
+                                                 + " " + (modelData.unit || "") }
+                                }
+                            }
+                        }
                     }
                 }
                 // Timeline

@@ -34,6 +34,23 @@ Page {
     function t(k) { return LocalString.tr(k, LocalString.revision) }
     function money(v) { return MilkScreens.money(v) }
     function has(v) { return v !== undefined && v !== null && v !== "" }
+    // A line's status as its delivery stands (the line record keeps "PENDING" after the delivery).
+    function lineStatus(item) {
+        if (has(item.id)) {
+            for (const dl of deliveries)
+                if (has(dl.dispatchItemId) && String(dl.dispatchItemId) === String(item.id) && has(dl.status)) return String(dl.status)
+            for (const st of stops)
+                for (const dl of (st.items || []))
+                    if (has(dl.dispatchItemId) && String(dl.dispatchItemId) === String(item.id) && has(dl.status)) return String(dl.status)
+        }
+        return has(item.status) ? String(item.status) : ""
+    }
+    // The trip's distance: the odometers' when both are read (end above start), else the route's.
+    readonly property var distanceKm: {
+        const a = Number(d.startOdometer), b = Number(d.endOdometer)
+        if (has(d.startOdometer) && has(d.endOdometer) && isFinite(a) && isFinite(b) && b > a) return b - a
+        return has(d.routeDistance) ? Number(d.routeDistance) : null
+    }
     function cashOf(deliveryId) { return cashLines.find((c) => c.deliveryId === deliveryId) || null }
     function partnerOf(items) {
         if (!items || items.length === 0) return null
@@ -83,9 +100,54 @@ Page {
         completing = true
         controller.loadPendingCrates(ids)
     }
+    // The crates a stop's partner holds, read as its deliver dialog opens: a return above it is refused.
+    property var cratesFor: null
+    property int cratesHeld: -1
+    property bool cratesReading: false
+    // A deliver confirmed while the crates are read: run once they are.
+    property var afterRead: null
+    function readHeld(partnerId) {
+        cratesFor = partnerId
+        cratesHeld = -1
+        afterRead = null
+        if (partnerId === null) return
+        cratesReading = true
+        controller.loadPendingCrates([partnerId])
+    }
+    // A stop's cash: the sum of each payment method its deliveries were paid by ("" when none was collected).
+    function stopCashText(stop) {
+        const sums = {}, methods = []
+        for (const d of (stop.items || [])) {
+            if (!d.cash || d.cash.amountCollected === undefined || d.cash.amountCollected === null) continue
+            const m = d.cash.paymentMethod || "CASH"
+            if (!(m in sums)) { sums[m] = 0; methods.push(m) }
+            sums[m] += Number(d.cash.amountCollected) || 0
+        }
+        if (methods.length === 0) {
+            if (!stop.cash || stop.cash.amountCollected === undefined || stop.cash.amountCollected === null) return ""
+            return t("mt_cash") + ": ₹" + stop.cash.amountCollected + " (" + (stop.cash.paymentMethod || "CASH") + ")"
+        }
+        return t("mt_cash") + ": " + methods.map((m) => "₹" + Math.round(sums[m] * 100) / 100 + " (" + m + ")").join(" + ")
+    }
+    // The refusal of a crate return above what the partner holds ("" when it may go).
+    function cratesRefusal(n) {
+        if (n <= 0) return ""
+        if (cratesReading) return t("mt_crates_reading")
+        const h = Math.max(0, cratesHeld)
+        return n > h ? LocalString.tr("mt_crates_over_held", LocalString.revision).arg(n).arg(h) : ""
+    }
     Connections {
         target: page.controller
         function onPendingCratesLoaded(pending) {
+            if (page.cratesReading) {
+                page.cratesReading = false
+                const v = pending[String(page.cratesFor)]
+                page.cratesHeld = v === undefined ? 0 : Number(v)
+                const next = page.afterRead
+                page.afterRead = null
+                if (next) next()
+                return
+            }
             if (!page.completing) return
             page.completing = false
             completeDialog.pending = pending
@@ -200,7 +262,7 @@ Page {
                                 [page.t("mt_actual_end"), page.d.actualEndTime, page.has(page.d.actualEndTime)],
                                 [page.t("mt_start_odometer"), String(page.d.startOdometer), page.has(page.d.startOdometer)],
                                 [page.t("mt_end_odometer"), String(page.d.endOdometer), page.has(page.d.endOdometer)],
-                                [page.t("mt_distance"), LocalString.tr("mtc_km_n", LocalString.revision).arg(Number(page.d.routeDistance || 0).toFixed(2)), page.has(page.d.routeDistance)]] },
+                                [page.t("mt_distance"), LocalString.tr("mtc_km_n", LocalString.revision).arg(Number(page.distanceKm || 0).toFixed(2)), page.distanceKm !== null]] },
                             { title: page.t("mtg_system_information"), rows: [
                                 [page.t("mtg_store_id"), page.d.storeId, page.has(page.d.storeId)],
                                 [page.t("mtg_created_at"), page.d.createdAt, page.has(page.d.createdAt)],
@@ -254,9 +316,11 @@ Page {
                                 Text { textFormat: Text.PlainText; text: "🯅 " + (item.partnerName || "N/A") + (item.partnerType ? " (" + item.partnerType + ")" : ""); width: 260; elide: Text.ElideRight }
                                 Text { textFormat: Text.PlainText; text: Number(item.quantity || 0).toFixed(2) + " " + (item.unit || "") }
                                 Text { textFormat: Text.PlainText; visible: (item.crateQuantity || 0) > 0; text: "📦 " + item.crateQuantity }
-                                // The line's own status: pending orange, delivered green, any other grey.
-                                MilkChip { objectName: "dispatchItemStatus_" + index; visible: page.has(item.status); text: item.status || ""
-                                           tone: item.status === "PENDING" ? "#FF9800" : item.status === "DELIVERED" ? "#4CAF50" : "#9E9E9E" }
+                                // The line's status as its delivery stands: pending orange, delivered green, partial teal, failed red.
+                                MilkChip { readonly property string st: page.lineStatus(item)
+                                           objectName: "dispatchItemStatus_" + index; visible: st !== ""; text: st
+                                           tone: st === "PENDING" ? "#FF9800" : st === "DELIVERED" ? "#4CAF50" : st === "PARTIAL" ? "#00897B"
+                                               : st === "FAILED" ? "#E53935" : "#9E9E9E" }
                             }
                             Text { textFormat: Text.PlainText; objectName: "dispatchItemBatch_" + index; visible: parent.hasBatch; leftPadding: 38; color: "#616161"; font.pixelSize: 12
                                    width: itemsColumn.width; wrapMode: Text.Wrap
@@ -312,8 +376,8 @@ Page {
                                         width: parent.width - actions.width - 8
                                         Text { textFormat: Text.PlainText; text: stop.sequence ? LocalString.tr("mt_stop_n", LocalString.revision).arg(stop.sequence) : page.t("mt_stop_na"); color: "grey"; font.pixelSize: 11 }
                                         Text { textFormat: Text.PlainText; objectName: "stopPartner_" + (stop.sequence || index); text: stop.partner && stop.partner.name ? stop.partner.name : page.t("mt_partner"); font.bold: true }
-                                        Text { textFormat: Text.PlainText; visible: !!stop.cash && stop.cash.amountCollected !== undefined; color: "grey"; font.pixelSize: 12
-                                               text: stop.cash ? page.t("mt_cash") + ": ₹" + stop.cash.amountCollected + " (" + (stop.cash.paymentMethod || "CASH") + ")" : "" }
+                                        Text { textFormat: Text.PlainText; objectName: "stopCash_" + (stop.sequence || index); visible: text !== ""; color: "grey"; font.pixelSize: 12
+                                               text: page.stopCashText(stop) }
                                     }
                                     Row {
                                         id: actions
@@ -321,7 +385,7 @@ Page {
                                         Button { objectName: "stopArrive_" + (stop.sequence || index); visible: page.factory && open && page.controller.stopCanArrive(items); enabled: !page.busy
                                                  text: "⌖ " + page.t("mt_arrive"); onClicked: page.arriveStop(items) }
                                         Button { objectName: "stopDeliver_" + (stop.sequence || index); visible: page.factory && open && page.controller.stopCanDeliver(items); enabled: !page.busy
-                                                 text: "✔ " + page.t("mt_deliver"); onClicked: { deliverDialog.stop = stop; deliverDialog.open() } }
+                                                 text: "✔ " + page.t("mt_deliver"); onClicked: { deliverDialog.stop = stop; page.readHeld(page.partnerOf(stop.items || [])); deliverDialog.open() } }
                                         Button { objectName: "stopOtp_" + (stop.sequence || index); visible: !page.factory && open; enabled: !page.busy
                                                  text: "🗝 " + page.t("mt_show_otp"); onClicked: page.act("stopOtp", { partnerId: partnerId }) }
                                         Button { objectName: "stopFailed_" + (stop.sequence || index); visible: page.factory && open; enabled: !page.busy
@@ -336,7 +400,8 @@ Page {
                                         spacing: 8
                                         Text { textFormat: Text.PlainText; objectName: "delivery_" + modelData.id
                                                text: page.lineName(modelData)
-                                                     + " • " + (modelData.quantityDispatched !== undefined ? modelData.quantityDispatched : "—") + " L • " + (modelData.status || "—")
+                                                     + " • " + (page.has(modelData.quantityDelivered) ? modelData.quantityDelivered
+                                                                : modelData.quantityDispatched !== undefined ? modelData.quantityDispatched : "—") + " L • " + (modelData.status || "—")
                                                width: parent.width - (cashButton.visible ? cashButton.width + 8 : 0) - 280 }
                                         Text { textFormat: Text.PlainText; width: 272; color: "grey"; font.pixelSize: 12; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignRight
                                                text: (cash && page.has(cash.expectedAmount) ? page.t("mt_expected") + ": " + page.money(cash.expectedAmount) + "  " : "")
@@ -390,7 +455,7 @@ Page {
                                          text: "⌖ " + page.t("mt_arrive"); onClicked: page.act("arriveDelivery", { deliveryId: String(dl.id) }) }
                                 Button { objectName: "deliveryDeliver_" + dl.id; visible: acts && (st === "PENDING" || st === "ARRIVED"); enabled: !page.busy
                                          text: "✔ " + page.t("mt_deliver")
-                                         onClicked: { deliverOne.deliveryId = String(dl.id); deliverOne.expected = cash && page.has(cash.expectedAmount) ? Number(cash.expectedAmount) : -1; deliverOne.open() } }
+                                         onClicked: { deliverOne.deliveryId = String(dl.id); page.readHeld(page.partnerOf([dl])); deliverOne.expected = cash && page.has(cash.expectedAmount) ? Number(cash.expectedAmount) : -1; deliverOne.open() } }
                                 Button { objectName: "deliveryOtp_" + dl.id; visible: acts && !closed; enabled: !page.busy
                                          text: "🗝 " + page.t("mt_show_otp"); onClicked: page.act("deliveryOtp", { deliveryId: String(dl.id) }) }
                                 Button { objectName: "recordCash_" + dl.id; visible: acts && (st === "DELIVERED" || st === "PARTIAL") && !(cash && page.has(cash.cashCollected))
@@ -561,12 +626,17 @@ Page {
         readonly property var eligible: (stop.items || []).filter((i) => (i.status === "PENDING" || i.status === "ARRIVED") && i.id)
         property var entered: ({})
         title: LocalString.tr("mt_deliver_at", LocalString.revision).arg(stop.partner && stop.partner.name ? stop.partner.name : page.t("mt_partner"))
-        onAboutToShow: { entered = ({}); stopCrates.text = "0" }
+        property string refusal: ""
+        onAboutToShow: { entered = ({}); stopCrates.text = "0"; refusal = "" }
+        onClosed: page.afterRead = null
         Column {
             spacing: 8
             width: 400
             Text { textFormat: Text.PlainText; text: page.t("mt_crates_returned_stop") }
-            MyTextField { id: stopCrates; objectName: "stopCrates"; width: parent.width; name: page.t("mt_crates_returned"); hintText: "0"; keyboardType: "number" }
+            MyTextField { id: stopCrates; objectName: "stopCrates"; width: parent.width; name: page.t("mt_crates_returned"); hintText: "0"; keyboardType: "number"
+                          onTextChanged: { deliverDialog.refusal = ""; page.afterRead = null } }
+            Text { textFormat: Text.PlainText; objectName: "stopCratesRefusal"; visible: deliverDialog.refusal !== ""; text: deliverDialog.refusal
+                   color: "#E53935"; width: parent.width; wrapMode: Text.Wrap }
             Text { textFormat: Text.PlainText; text: page.t("mt_quantity_per_item") }
             Repeater {
                 model: deliverDialog.eligible
@@ -585,9 +655,16 @@ Page {
         }
         footer: DialogButtonBox {
             Button { text: page.t("mt_cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { objectName: "confirmDeliverStop"; text: page.t("mt_deliver_all"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            Button { objectName: "confirmDeliverStop"; text: page.t("mt_deliver_all"); onClicked: deliverDialog.submit() }
         }
-        onAccepted: {
+        function submit() {
+            const n = parseInt(stopCrates.text.trim(), 10)
+            refusal = page.cratesRefusal(isNaN(n) ? 0 : n)
+            if (refusal !== "") {
+                if (page.cratesReading) page.afterRead = () => { if (deliverDialog.visible) deliverDialog.submit() }
+                return
+            }
+            close()
             const p = page.partnerOf(eligible)
             if (p === null) return
             const items = eligible.map((i) => {
@@ -660,21 +737,32 @@ Page {
         title: page.t("mt_mark_as_delivered")
         property string deliveryId: ""
         property real expected: -1
-        onAboutToShow: deliverOneCrates.text = "0"
+        property string refusal: ""
+        onAboutToShow: { deliverOneCrates.text = "0"; refusal = "" }
+        onClosed: page.afterRead = null
+        function submit() {
+            const n = parseInt(deliverOneCrates.text.trim(), 10)
+            refusal = page.cratesRefusal(isNaN(n) || n < 0 ? 0 : n)
+            if (refusal !== "") {
+                if (page.cratesReading) page.afterRead = () => { if (deliverOne.visible) deliverOne.submit() }
+                return
+            }
+            close()
+            page.act("deliverDelivery", { deliveryId: deliveryId, cratesReturned: isNaN(n) || n < 0 ? 0 : n })
+        }
         Column {
             spacing: 8
             width: 360
             Text { textFormat: Text.PlainText; visible: deliverOne.expected >= 0; text: page.t("mt_expected_cash_delivery") + deliverOne.expected.toFixed(2) }
             Text { textFormat: Text.PlainText; text: page.t("mt_crates_returned_partner") }
-            MyTextField { id: deliverOneCrates; objectName: "deliverOneCrates"; width: parent.width; name: page.t("mt_crates_returned"); hintText: "0"; keyboardType: "number" }
+            MyTextField { id: deliverOneCrates; objectName: "deliverOneCrates"; width: parent.width; name: page.t("mt_crates_returned"); hintText: "0"; keyboardType: "number"
+                          onTextChanged: { deliverOne.refusal = ""; page.afterRead = null } }
+            Text { textFormat: Text.PlainText; objectName: "deliverOneCratesRefusal"; visible: deliverOne.refusal !== ""; text: deliverOne.refusal
+                   color: "#E53935"; width: parent.width; wrapMode: Text.Wrap }
         }
         footer: DialogButtonBox {
             Button { text: page.t("mt_cancel"); onClicked: deliverOne.close() }
-            Button { objectName: "confirmDeliverOne"; text: page.t("mt_deliver"); onClicked: {
-                    const n = parseInt(deliverOneCrates.text.trim(), 10)
-                    deliverOne.close()
-                    page.act("deliverDelivery", { deliveryId: deliverOne.deliveryId, cratesReturned: isNaN(n) || n < 0 ? 0 : n })
-                } }
+            Button { objectName: "confirmDeliverOne"; text: page.t("mt_deliver"); onClicked: deliverOne.submit() }
         }
     }
 

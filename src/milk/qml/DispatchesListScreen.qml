@@ -49,6 +49,7 @@ Page {
     header: MilkAppBar {
         title: page.factory ? page.t("mt_dispatches") : page.t("mt_my_trips")
         showBack: false
+        MilkRefreshButton { busy: !!page.list && page.list.isLoading; onRefresh: page.controller.applyFilters() }
         RoundButton { objectName: "addDispatchButton"; visible: page.factory; text: "+"; font.pixelSize: 18; onClicked: page.openCreate() }
         Item { width: 15; height: 1 }
     }
@@ -177,6 +178,8 @@ Page {
         cellWidth: width / columns
         cellHeight: 112
         model: shown
+        // Pulled down past its top: the list is read again.
+        onDragEnded: if (contentY < originY - 80 && page.controller) page.controller.applyFilters()
         delegate: Item {
             width: grid.cellWidth
             height: grid.cellHeight
@@ -206,7 +209,7 @@ Page {
                     anchors.right: parent.right; anchors.top: parent.top
                     spacing: 4
                     MilkChip { anchors.right: parent.right; text: d.status || "N/A"; tone: page.tones[d.status] || "#828282" }
-                    Text { textFormat: Text.PlainText; anchors.right: parent.right; visible: d.totalQuantity !== null && d.totalQuantity !== undefined
+                    Text { textFormat: Text.PlainText; objectName: "dispatchTotal_" + d.id; anchors.right: parent.right; visible: d.totalQuantity !== null && d.totalQuantity !== undefined
                            text: page.t("mt_total") + ": " + Number(d.totalQuantity || 0).toFixed(0) + " L"; font.pixelSize: 12 }
                 }
             }

@@ -22,8 +22,14 @@ Row {
         calendar.showMonth(calendar.selectedDate.getFullYear(), calendar.selectedDate.getMonth())
         dialog.open()
     }
+    // Labelled: "Start Date: " and "End Date: " before their buttons instead of "to" between them.
+    property bool labelled: false
+    Text { textFormat: Text.PlainText; objectName: range.namePrefix + "StartLabel"; visible: range.labelled; anchors.verticalCenter: parent.verticalCenter
+           text: range.t("chn_start_date") }
     Button { objectName: range.namePrefix + "Start"; text: range.iso(range.startDate); onClicked: range.open("start") }
-    Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: range.t("lkg_to"); color: "grey" }
+    Text { textFormat: Text.PlainText; visible: !range.labelled; anchors.verticalCenter: parent.verticalCenter; text: range.t("lkg_to"); color: "grey" }
+    Text { textFormat: Text.PlainText; objectName: range.namePrefix + "EndLabel"; visible: range.labelled; anchors.verticalCenter: parent.verticalCenter
+           text: range.t("chn_end_date") }
     Button { objectName: range.namePrefix + "End"; text: range.iso(range.endDate); onClicked: range.open("end") }
     Dialog {
         id: dialog

@@ -19,6 +19,7 @@ Page {
         toolbarHeight: 60
         showBackButton: Navigator.depth > 1 && Navigator.currentRoute === "/milkDistribution/notifications"
         onBackRequested: Navigator.pop()
+        MilkRefreshButton { onRefresh: if (page.controller) page.controller.loadNotifications() }
         ToolButton {
             objectName: "milkNotificationsMenu"
             visible: page.anyRecord
@@ -56,6 +57,8 @@ Page {
         clip: true
         spacing: 8
         model: page.groups
+        // Pulled down past its top: read again.
+        onDragEnded: if (contentY < originY - 80 && page.controller) page.controller.loadNotifications()
         delegate: Column {
             width: list.width
             spacing: 6

@@ -61,13 +61,26 @@ Page {
                     Text { textFormat: Text.PlainText; text: page.tt("md_select_partner_title"); font.bold: true }
                     BusyIndicator { visible: page.candidates.length === 0 && !!page.partnerCtl && page.partnerCtl.list.isLoading; running: visible }
                     ComboBox {
+                        id: dayPicker
                         objectName: "partnerDashPicker"
                         width: parent.width
                         textRole: "label"
-                        delegate: ItemDelegate { required property var modelData; objectName: "dayPartnerOption_" + modelData.id; text: modelData.label; width: ListView.view ? ListView.view.width : 300 }
+                        // The partners read so far, and an entry that reads the next page while there is one.
+                        readonly property bool more: !!page.partnerCtl && !!page.partnerCtl.list && page.partnerCtl.list.hasMore
+                        delegate: ItemDelegate { required property var modelData; objectName: "dayPartnerOption_" + modelData.id; text: modelData.label; width: ListView.view ? ListView.view.width : 300
+                                                 font.italic: modelData.id === "__more" }
                         model: [{ id: "", label: page.tt("md_select_partner_none") }].concat(page.candidates.map(p => ({ id: String(p.id), label: (p.name || "N/A") + " (" + (p.partnerType || "") + ")" })))
-                        currentIndex: { const id = page.c ? page.c.selectedPartnerId : ""; if (id === "") return 0; const i = page.candidates.findIndex(p => String(p.id) === id); return i < 0 ? 0 : i + 1 }
-                        onActivated: i => page.c.setSelectedPartner(i <= 0 ? "" : String(page.candidates[i - 1].id))
+                                   .concat(more ? [{ id: "__more", label: page.tt("md_load_more_partners") }] : [])
+                        function held() { const id = page.c ? page.c.selectedPartnerId : ""; if (id === "") return 0; const i = page.candidates.findIndex(p => String(p.id) === id); return i < 0 ? 0 : i + 1 }
+                        currentIndex: held()
+                        onActivated: i => {
+                            if (i > page.candidates.length) {
+                                page.partnerCtl.list.fetchMore()
+                                currentIndex = Qt.binding(() => held())
+                                return
+                            }
+                            page.c.setSelectedPartner(i <= 0 ? "" : String(page.candidates[i - 1].id))
+                        }
                     }
                 }
             }

@@ -52,7 +52,7 @@ Page {
 
     header: MilkAppBar {
         title: page.t("mpr_detail_title")
-        ToolButton { objectName: "pricingPlanEdit"; text: "✎"; font.pixelSize: 18; ToolTip.visible: hovered; ToolTip.text: page.t("mpr_edit_plan")
+        ToolButton { objectName: "pricingPlanEdit"; text: "✎"; font.pixelSize: 18; readonly property string tip: page.t("mpr_edit_plan_tip"); ToolTip.visible: hovered; ToolTip.text: tip
                      onClicked: Navigator.toNamed("/milkDistribution/pricing/plans/create", page.planId, false) }
         ToolButton { objectName: "pricingPlanAddRule"; text: "+"; font.pixelSize: 20; ToolTip.visible: hovered; ToolTip.text: page.t("mpr_add_rule")
                      onClicked: page.addRule() }
@@ -60,8 +60,16 @@ Page {
     }
 
     BusyIndicator { anchors.centerIn: parent; running: page.loading && !page.holds; visible: running }
-    Text { textFormat: Text.PlainText; objectName: "pricingPlanMissing"; anchors.centerIn: parent; visible: !page.loading && !page.holds
-           text: page.t("mpr_plan_not_found"); color: "grey"; font.pixelSize: 15 }
+    // A read that brought no plan says so, with a Retry that reads it again.
+    Column {
+        anchors.centerIn: parent
+        spacing: 12
+        visible: !page.loading && !page.holds
+        Text { textFormat: Text.PlainText; objectName: "pricingPlanMissing"; anchors.horizontalCenter: parent.horizontalCenter
+               text: page.t("mpr_plan_not_found"); color: "grey"; font.pixelSize: 15 }
+        Button { objectName: "pricingPlanRetry"; anchors.horizontalCenter: parent.horizontalCenter; visible: page.planId !== ""
+                 text: page.t("retry"); onClicked: if (page.controller) page.controller.openPlan(page.planId) }
+    }
 
     Flickable {
         anchors.fill: parent

@@ -116,15 +116,36 @@ Page {
                 id: tabColumn
                 width: parent.width
                 spacing: 8
+                // Two cards: the subscription, then its schedule.
                 Repeater {
-                    model: page.rows
-                    Row {
-                        visible: page.tab === 0 && page.shows(modelData)
-                        spacing: 10
-                        Text { textFormat: Text.PlainText; text: page.t(page.rowKeys[modelData]) + ":"; width: 140; color: "grey"; font.pixelSize: 13 }
-                        Text { textFormat: Text.PlainText; objectName: "subscriptionField_" + modelData; text: page.value(modelData); font.pixelSize: 13
-                               color: modelData === "Status" ? (page.s.status === "ACTIVE" ? "#43A047" : "#E53935") : "#212529"
-                               font.bold: modelData === "Status" }
+                    model: [{ title: "msub_card_subscription", rows: page.rows.slice(0, 6) },
+                            { title: "msub_card_schedule", rows: page.rows.slice(6) }]
+                    delegate: Rectangle {
+                        readonly property var card: modelData
+                        objectName: "subscriptionCard_" + index
+                        visible: page.tab === 0
+                        width: tabColumn.width
+                        height: cardColumn.height + 24
+                        radius: 10
+                        border.color: "#E0E0E0"
+                        Column {
+                            id: cardColumn
+                            x: 12; y: 12
+                            width: parent.width - 24
+                            spacing: 8
+                            Text { textFormat: Text.PlainText; objectName: "subscriptionCardTitle_" + index; text: page.t(card.title); font.bold: true; font.pixelSize: 15 }
+                            Repeater {
+                                model: card.rows
+                                Row {
+                                    visible: page.shows(modelData)
+                                    spacing: 10
+                                    Text { textFormat: Text.PlainText; text: page.t(page.rowKeys[modelData]) + ":"; width: 140; color: "grey"; font.pixelSize: 13 }
+                                    Text { textFormat: Text.PlainText; objectName: "subscriptionField_" + modelData; text: page.value(modelData); font.pixelSize: 13
+                                           color: modelData === "Status" ? (page.s.status === "ACTIVE" ? "#43A047" : "#E53935") : "#212529"
+                                           font.bold: modelData === "Status" }
+                                }
+                            }
+                        }
                     }
                 }
                 Row {

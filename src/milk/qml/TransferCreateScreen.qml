@@ -36,7 +36,8 @@ MilkFormShell {
     }
     function label(p) { return (p.name || "N/A") + " (" + (p.partnerType || "N/A") + ")" }
     readonly property real total: items.reduce((s, i) => s + (Number(i.quantity) || 0) * (Number(i.unitPrice) || 0), 0)
-    readonly property var credit: controller ? ctl().credit(recipient ? recipient.creditLimit : null, total, pricingMode, recipient !== null) : ({})
+    // Read again as the used credit arrives (the call alone does not follow it).
+    readonly property var credit: controller ? (ctl().creditUsed, ctl().credit(recipient ? recipient.creditLimit : null, total, pricingMode, recipient !== null)) : ({})
 
     Component.onCompleted: {
         if (controller) ctl().loadPartners()
@@ -117,7 +118,7 @@ MilkFormShell {
             }
             Text { textFormat: Text.PlainText; text: tt("mst_total_credit_limit") + Number(page.credit.limit || 0).toFixed(2) }
             Text { textFormat: Text.PlainText; objectName: "creditUsed"; text: tt("mst_credit_used") + Number(page.controller ? page.ctl().creditUsed : 0).toFixed(2) }
-            Text { textFormat: Text.PlainText; text: tt("mst_credit_available") + Number(page.credit.available || 0).toFixed(2) }
+            Text { textFormat: Text.PlainText; objectName: "creditAvailable"; text: tt("mst_credit_available") + Number(page.credit.available || 0).toFixed(2) }
             Text { textFormat: Text.PlainText; visible: page.pricingMode !== "FREE"; text: tt("mst_transfer_amount") + page.total.toFixed(2); font.bold: true }
             Text { textFormat: Text.PlainText; visible: !!page.credit.exceeds; color: "#E53935"
                    text: tt("mst_this_transfer_will_exceed_the_credit_limit_b") + Number(page.credit.over || 0).toFixed(2) }

@@ -18,6 +18,9 @@ Page {
     readonly property real discrepancy: Number(trip.discrepancy || 0)
     readonly property bool needsReason: !!controller && controller.needsReason(discrepancy)
     readonly property bool hasStart: d.startOdometer !== null && d.startOdometer !== undefined
+    // The completion took the end odometer: shown, never asked again.
+    readonly property bool hasEnd: d.endOdometer !== null && d.endOdometer !== undefined && String(d.endOdometer) !== ""
+    readonly property string endText: hasEnd ? String(d.endOdometer) : endOdometer.text
     // Read again with every new load of the details (the call alone is no binding dependency).
     readonly property var distance: own && controller ? (controller.tripDetails, controller.calculateDistance()) : null
     readonly property bool busy: !!controller && controller.isProcessing
@@ -103,7 +106,8 @@ Page {
                 objectName: "closeOdometerCard"
                 title: page.t("mtc_odometer_distance")
                 InfoRow { valueName: "closeStartOdometer"; label: page.t("mt_start_odometer"); value: page.hasStart ? String(page.d.startOdometer) : page.t("mtc_not_set") }
-                MyTextField { id: endOdometer; objectName: "closeEndOdometer"; width: 260; name: page.t("mt_end_odometer") + " *"; keyboardType: "number"
+                InfoRow { valueName: "closeEndOdometerKnown"; visible: page.hasEnd; label: page.t("mt_end_odometer"); value: page.hasEnd ? String(page.d.endOdometer) : "" }
+                MyTextField { id: endOdometer; objectName: "closeEndOdometer"; visible: !page.hasEnd; width: 260; name: page.t("mt_end_odometer") + " *"; keyboardType: "number"
                               validator: (v) => {
                                   const s = v.trim()
                                   if (s === "") return page.t("mtc_end_required")
@@ -112,7 +116,7 @@ Page {
                                       return LocalString.tr("mtc_greater_than_n", LocalString.revision).arg(page.d.startOdometer)
                                   return ""
                               } }
-                Text { textFormat: Text.PlainText; text: page.t("mtc_greater_than_start"); color: "grey"; font.pixelSize: 12 }
+                Text { textFormat: Text.PlainText; visible: !page.hasEnd; text: page.t("mtc_greater_than_start"); color: "grey"; font.pixelSize: 12 }
                 InfoRow { objectName: "closeDistanceRow"; valueName: "closeDistance"; visible: page.distance !== null && page.distance !== undefined; label: page.t("mt_distance")
                           value: LocalString.tr("mtc_km_n", LocalString.revision).arg(Number(page.distance || 0).toFixed(2)) }
             }
@@ -160,13 +164,13 @@ Page {
                 BusyIndicator { anchors.centerIn: parent; height: parent.height * 0.6; width: height; running: page.busy; visible: running }
                 onTapped: {
                     if (page.busy) return
-                    const odometerOk = endOdometer.validate()
+                    const odometerOk = page.hasEnd || endOdometer.validate()
                     const reasonOk = reason.validate()
                     if (!odometerOk || !reasonOk) return
                     if (page.dispatchId === "") { Toasts.toastRequested(page.t("mtc_dispatch_id_missing")); return }
-                    const refusal = page.controller.closeRefusal(page.discrepancy, page.needsReason ? reason.text : "", page.d.startOdometer, endOdometer.text)
+                    const refusal = page.controller.closeRefusal(page.discrepancy, page.needsReason ? reason.text : "", page.d.startOdometer, page.endText)
                     if (refusal !== "") { Toasts.toastRequested(refusal); return }
-                    const input = { endOdometer: parseInt(endOdometer.text.trim(), 10) }
+                    const input = { endOdometer: parseInt(page.endText.trim(), 10) }
                     if (page.needsReason && reason.text !== "") input.cashDiscrepancyReason = reason.text
                     page.controller.run("closeTrip", page.dispatchId, input)
                 }
