@@ -173,6 +173,21 @@ test('printers and bookings of another store are out of reach; the dashboard cou
     await reset();
 });
 
+test('an offer body holds every one of the keys the form always sends', async () => {
+    const keys = Object.keys(offer());
+    assert.strictEqual(keys.length, 21);
+    await expectingViolations(async () => {
+        for (const key of ['max_discount', 'priority', 'start_date', 'usage_limit', 'rules', 'coupons']) {
+            const partial = offer({ name: `Without ${key}` });
+            delete partial[key];
+            const refused = await call('POST', '/api/discount-offers', partial);
+            assert.strictEqual(refused.status, 422, `${key}: ${JSON.stringify(refused.body)}`);
+        }
+    });
+    assert.strictEqual((await call('POST', '/api/discount-offers', offer())).status, 201);
+    await reset();
+});
+
 test('a booking counts at its bill; the bill owes what neither the booking nor the amount collected paid', async () => {
     // 69 before tax at 18 %: a bill of 81.42; 20 paid at the booking, the balance 61.42 collected at the bill.
     const line = { name: 'Hair Spa', productId: 4, variantId: null, quantity: 1, price: 69, discount: 0, discountType: 'amount',
