@@ -118,7 +118,7 @@ Rectangle {
                     }
                     MyTextField {
                         objectName: "productDescriptionField"
-                        Layout.fillWidth: true; name: "Description"; maxLines: 2; minLines: 2
+                        Layout.fillWidth: true; name: LocalString.tr("Description", LocalString.revision); maxLines: 2; minLines: 2
                         text: root.inv ? root.inv.descriptionController : ""
                         onEdited: (t) => root.inv.descriptionController = t
                     }
@@ -192,6 +192,16 @@ Rectangle {
                                 }
                             }
                         }
+                        Label {
+                            objectName: "priceAboveMrpWarning"
+                            Layout.fillWidth: true
+                            readonly property string warning: root.inv
+                                ? (LocalString.revision, editorForm.mrpWarning(root.inv.sellingPriceController, root.inv.mrpController,
+                                                                               root.inv.isIncludeTax, root.inv.gstRateController)) : ""
+                            visible: warning !== ""
+                            textFormat: Text.PlainText; wrapMode: Text.Wrap; color: "#E65100"
+                            text: "⚠ " + warning
+                        }
                         Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
                         Repeater {
                             model: root.inv ? (root.inv.priceCategories, editorForm.activePriceCategories()) : []
@@ -220,7 +230,7 @@ Rectangle {
                     // Switches
                     SettingsSwitchTile {
                         objectName: "applyDiscount"
-                        Layout.fillWidth: true; label: "Apply Discount While Creating Order?"
+                        Layout.fillWidth: true; label: LocalString.tr("Apply Discount While Creating Order?", LocalString.revision)
                         value: root.inv ? root.inv.canOverallDiscountApply : true
                         onToggled: (v) => root.inv.canOverallDiscountApply = v
                     }
@@ -228,20 +238,20 @@ Rectangle {
                     SettingsSwitchTile {
                         objectName: "hideFromMenu"
                         visible: root.inv ? (root.inv.priceCategories, editorForm.hasActivePriceCategory()) : false
-                        Layout.fillWidth: true; label: "Hide From Main Menu ?"
+                        Layout.fillWidth: true; label: LocalString.tr("Hide From Main Menu ?", LocalString.revision)
                         value: root.inv ? root.inv.hideFromMainMenu : false
                         onToggled: (v) => root.inv.hideFromMainMenu = v
                     }
                     SettingsSwitchTile {
                         objectName: "dontManageStock"
-                        Layout.fillWidth: true; label: "Don't want to manage stock?"
+                        Layout.fillWidth: true; label: LocalString.tr("Don't want to manage stock?", LocalString.revision)
                         value: root.inv ? !root.inv.wantToManageStock : false
                         onToggled: (v) => root.inv.wantToManageStock = !v
                     }
                     Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
                     SettingsSwitchTile {
                         objectName: "includeTax"
-                        Layout.fillWidth: true; label: "Price includes Tax?"
+                        Layout.fillWidth: true; label: LocalString.tr("Price includes Tax?", LocalString.revision)
                         value: root.inv ? root.inv.isIncludeTax : false
                         onToggled: (v) => editorForm.setIncludeTax(v)
                     }
@@ -273,7 +283,7 @@ Rectangle {
                         }
                         MyTextField {
                             objectName: "lowStockAlert"
-                            Layout.fillWidth: true; name: "Low Stock Alert Quantity"; hintText: "0.0"
+                            Layout.fillWidth: true; name: LocalString.tr("Low Stock Alert Quantity", LocalString.revision); hintText: "0.0"
                             keyboardType: "decimal"; inputFilter: "decimal"
                             text: root.inv ? root.inv.lowStockAlertController : ""
                             validator: (t) => editorForm.validateLowStock(t)
@@ -301,7 +311,7 @@ Rectangle {
                         Layout.fillWidth: true
                         MyTextField {
                             objectName: "productBarcode"
-                            Layout.fillWidth: true; name: "Barcode"
+                            Layout.fillWidth: true; name: LocalString.tr("Barcode", LocalString.revision)
                             text: root.inv ? root.inv.barcodeController : ""
                             onEdited: (t) => root.inv.barcodeController = t
                         }
@@ -323,7 +333,7 @@ Rectangle {
                             Layout.fillWidth: true
                             MyTextField {
                                 objectName: "gstRate"
-                                Layout.fillWidth: true; name: "GST Tax Rate"
+                                Layout.fillWidth: true; name: LocalString.tr("GST Tax Rate", LocalString.revision)
                                 hintText: LocalString.tr("ent_gst_sel", LocalString.revision)
                                 keyboardType: "decimal"; inputFilter: "decimal"
                                 text: root.inv ? root.inv.gstRateController : ""
@@ -341,12 +351,12 @@ Rectangle {
                                 textFormat: Text.PlainText
                                 objectName: "taxDiffers"
                                 visible: root.inv ? (root.inv.selectedGst, editorForm.taxDiffersFromDefault()) : false
-                                text: "Tax Different from Default"; color: "red"; font.bold: true; font.pixelSize: 11
+                                text: LocalString.tr("Tax Different from Default", LocalString.revision); color: "red"; font.bold: true; font.pixelSize: 11
                             }
                         }
                         MyTextField {
                             objectName: "hsnCode"
-                            Layout.fillWidth: true; Layout.alignment: Qt.AlignTop; name: "HSN Code"
+                            Layout.fillWidth: true; Layout.alignment: Qt.AlignTop; name: LocalString.tr("HSN Code", LocalString.revision)
                             hintText: LocalString.tr("ent_hsn_code", LocalString.revision)
                             text: root.inv ? root.inv.hsnCodeController : ""
                             onEdited: (t) => root.inv.hsnCodeController = t
@@ -382,10 +392,10 @@ Rectangle {
                             Layout.fillWidth: true
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                Text { textFormat: Text.PlainText; text: "Tags"; font.bold: true; font.pixelSize: 16 }
-                                Text { textFormat: Text.PlainText; text: "Select applicable tags or add custom ones"; font.pixelSize: 11; color: "#757575" }
+                                Text { textFormat: Text.PlainText; text: LocalString.tr("Tags", LocalString.revision); font.bold: true; font.pixelSize: 16 }
+                                Text { textFormat: Text.PlainText; text: LocalString.tr("Select applicable tags or add custom ones", LocalString.revision); font.pixelSize: 11; color: "#757575" }
                             }
-                            Button { objectName: "addTag"; text: "+ Add New"; onClicked: tagDialog.openDialog() }
+                            Button { objectName: "addTag"; text: LocalString.tr("+ Add New", LocalString.revision); onClicked: tagDialog.openDialog() }
                         }
                         Flow {
                             Layout.fillWidth: true; spacing: 8
@@ -421,15 +431,15 @@ Rectangle {
                     // Perishable
                     SettingsSwitchTile {
                         objectName: "perishable"
-                        Layout.fillWidth: true; label: "Perishable (Milk)"
+                        Layout.fillWidth: true; label: LocalString.tr("Perishable (Milk)", LocalString.revision)
                         value: root.inv ? root.inv.isPerishable : false
                         onToggled: (v) => editorForm.setPerishable(v)
                     }
-                    Text { textFormat: Text.PlainText; text: "Enable if this product expires (shelf life hours)"; font.pixelSize: 11; color: "#757575" }
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("Enable if this product expires (shelf life hours)", LocalString.revision); font.pixelSize: 11; color: "#757575" }
                     MyTextField {
                         objectName: "shelfLife"
                         visible: root.inv ? root.inv.isPerishable : false
-                        Layout.fillWidth: true; name: "Shelf life (hours)"; isRequired: true
+                        Layout.fillWidth: true; name: LocalString.tr("Shelf life (hours)", LocalString.revision); isRequired: true
                         keyboardType: "number"; inputFilter: "digits"
                         text: root.inv ? root.inv.shelfLifeController : ""
                         validator: (t) => editorForm.validateShelfLife(t)
@@ -460,7 +470,7 @@ Rectangle {
                         objectName: "saveAndContinue"
                         visible: !editorForm.isEdit
                         Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter
-                        text: "Save & Continue"; color: "#0E7CF4"; font.bold: true
+                        text: LocalString.tr("Save & Continue", LocalString.revision); color: "#0E7CF4"; font.bold: true
                         MouseArea { anchors.fill: parent; enabled: !editorForm.saving; onClicked: root.submit(false) }
                     }
                     CustomButtons {
@@ -529,7 +539,7 @@ Rectangle {
                 close()
         }
         contentItem: ColumnLayout {
-            Text { textFormat: Text.PlainText; text: "Add Custom Tag"; font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Add Custom Tag", LocalString.revision); font.bold: true; font.pixelSize: 16 }
             MyTextField { id: tagName; objectName: "tagName"; Layout.fillWidth: true; name: "Tag Name"; hintText: "Enter tag name"
                           isRequired: true; onSubmitted: tagDialog.add() }
             Text { textFormat: Text.PlainText; id: tagError; objectName: "tagError"; visible: text !== ""; color: "red"; font.pixelSize: 11 }
