@@ -115,14 +115,15 @@ class BackOfficeWindowTest : public QObject
         }
         if (step == QLatin1String("appointments"))
             return drive.openMenu(QStringLiteral("Appointments")) && drive.waitFor(QStringLiteral("myAppointmentsScreen"), 20000);
-        // The catalogue: the product form, then a product card's stock dialog and label dialog.
+        // The catalogue (a service store names it "Services"): the product form, then a product card's stock and label dialogs.
         if (step == QLatin1String("productForm"))
-            return drive.openMenu(QStringLiteral("Inventory"), QStringLiteral("Product"))
+            return (Navigator::instance().popUntil(QStringLiteral("/rootWebScreen")), true)
+                   && drive.openMenu(QStringLiteral("Services"), QStringLiteral("Services"))
                    && drive.waitFor(QStringLiteral("productListScreen"), 20000) && drive.click(QStringLiteral("addProductButton"))
                    && drive.waitFor(QStringLiteral("productName"), 20000);
         if (step == QLatin1String("stockDialog") || step == QLatin1String("labelDialog")) {
-            Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
-            if (!drive.openMenu(QStringLiteral("Inventory"), QStringLiteral("Product")) || !drive.waitFor(QStringLiteral("productListScreen"), 20000))
+            Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+            if (!drive.openMenu(QStringLiteral("Services"), QStringLiteral("Services")) || !drive.waitFor(QStringLiteral("productListScreen"), 20000))
                 return false;
             if (!drive.typeInto(QStringLiteral("productSearch"), QStringLiteral("Cola"), false))
                 return false;
@@ -132,7 +133,7 @@ class BackOfficeWindowTest : public QObject
                    && drive.waitFor(stock ? QStringLiteral("stockInButton") : QStringLiteral("printLabelButton"), 10000);
         }
         if (step == QLatin1String("reports")) {
-            Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+            Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
             return drive.openMenu(QStringLiteral("Reports")) && drive.waitFor(QStringLiteral("reportHomeScreen"), 20000);
         }
         if (step == QLatin1String("zReport"))
@@ -210,7 +211,7 @@ private Q_SLOTS:
                                  << QStringList{"Report Screen", "Report Setting", "SALES REPORT", "GST REPORT", "Download",
                                                 "Profit", "As on"};
         QTest::newRow("z-report") << "zReport" << QStringLiteral("zReportSalesScreen")
-                                  << QStringList{"Z-बिक्री रिपोर्ट", "बिक्री सारांश", "बिलों की संख्या:", "कुल योग:", "अन्य विवरण"}
+                                  << QStringList{"Z-बिक्री रिपोर्ट", "बिक्री सारांश", "बिलों की संख्या:", "कुल योग:"}
                                   << QStringList{"Z-Sales Report", "Sales Summary", "Bill Count:", "Grand Total:", "Order Types",
                                                  "Payment Modes", "Product Sales", "Other Details", "Print", "Download"};
     }

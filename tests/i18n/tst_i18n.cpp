@@ -563,6 +563,7 @@ const char *const kAllKeys[] = {
     "Tax Different from Default", "Taxable", "Taxable Turnover:", "Taxable Value:", "Total Tax", "Total Turnover:",
     "Waived Off:", "Z-Report Generated", "Z-Sales Report", "as_on_year", "date_to_date", "n_items_sold",
     "print_n_barcodes",
+    "Sales", "Expenses", "Purchases",
     // the booking's split payment refused
     "appt_split_negative", "appt_split_total",
     // the product form's warning of a price with tax above the MRP
@@ -829,8 +830,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4882));
-        QCOMPARE(allKeys().size(), 4882);
+        QCOMPARE(std::size(kAllKeys), size_t(4885));
+        QCOMPARE(allKeys().size(), 4885);
     }
 
     void membership_data()
@@ -838,9 +839,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4881;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4876;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4130;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4884;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4879;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4133;
     }
     void membership()
     {
@@ -864,7 +865,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4126);
+        QCOMPARE(shared, 4129);
     }
 
     void fixedTexts_data()

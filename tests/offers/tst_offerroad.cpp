@@ -579,7 +579,8 @@ private Q_SLOTS:
         // The form's offer is stored; another device makes its namesake before the answer comes.
         qint64 ours = 0;
         QTRY_VERIFY_WITH_TIMEOUT([&] {
-            for (const Json &o : backend.state()["discountOffers"])
+            const Json state = backend.state();
+            for (const Json &o : state["discountOffers"])
                 if (o["name"] == Json("Diwali Saver") && o["value"] == Json(5.0))
                     ours = o["id"].get<qint64>();
             return ours > 0;

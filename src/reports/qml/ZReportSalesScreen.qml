@@ -168,7 +168,10 @@ Rectangle {
                 required property var modelData
                 width: parent.width
                 sourceComponent: dataRow
-                property var rowData: ({ label: modelData.label, value: modelData.value, bold: false, large: false, tip: "" })
+                // The server's code ("CASH:") under its shown name.
+                readonly property string code: String(modelData.label || "").replace(/:$/, "")
+                property var rowData: ({ label: LocalString.codeText(code, code, LocalString.revision) + ":", value: modelData.value,
+                                         bold: false, large: false, tip: "" })
             }
         }
     }
