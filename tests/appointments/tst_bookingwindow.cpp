@@ -1102,7 +1102,10 @@ private slots:
             return;
         QQuickItem *print = drive.find(QStringLiteral("apptPrintCheck"));
         QVERIFY(print);
-        if (!print->property("checked").toBool())
+        // The tick stays for the next booking: the tests after this one find it as it was.
+        const bool ticked = print->property("checked").toBool();
+        const auto untick = qScopeGuard([ticked] { appointments::controller()->setPrintBookingConfirmation(ticked); });
+        if (!ticked)
             QVERIFY(drive.click(print));
         QTRY_VERIFY(print->property("checked").toBool());
         printer.jobs.clear();
@@ -1132,6 +1135,10 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QVERIFY(drive.typeInto(QStringLiteral("apptBookingAmount"), QStringLiteral("500"), false));
+        // The method chosen stays for the next booking: the tests after this one find it as it was.
+        auto *cart = Registry::instance().tryFind<CartController>();
+        QVERIFY(cart);
+        const auto method = qScopeGuard([cart, was = cart->paymentMethod()] { cart->setPaymentMethod(was); });
         QVERIFY(drive.click(QStringLiteral("apptPay_CASH + UPI")));
         const QString booked = QStringLiteral("/api/appointment/book");
         const size_t sentBefore = backend.requests(booked).size();

@@ -563,7 +563,8 @@ const char *const kAllKeys[] = {
     "Tax Different from Default", "Taxable", "Taxable Turnover:", "Taxable Value:", "Total Tax", "Total Turnover:",
     "Waived Off:", "Z-Report Generated", "Z-Sales Report", "as_on_year", "date_to_date", "n_items_sold",
     "print_n_barcodes",
-    "Sales", "Expenses", "Purchases",
+    "Sales", "Expenses", "Purchases", "No unit selected", "Select Unit", "food_tag_veg", "food_tag_non-veg", "food_tag_egg",
+    "food_tag_special",
     // the booking's split payment refused
     "appt_split_negative", "appt_split_total",
     // the product form's warning of a price with tax above the MRP
@@ -830,8 +831,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4885));
-        QCOMPARE(allKeys().size(), 4885);
+        QCOMPARE(std::size(kAllKeys), size_t(4891));
+        QCOMPARE(allKeys().size(), 4891);
     }
 
     void membership_data()
@@ -839,9 +840,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4884;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4879;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4133;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4890;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4885;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4139;
     }
     void membership()
     {
@@ -865,7 +866,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4129);
+        QCOMPARE(shared, 4135);
     }
 
     void fixedTexts_data()

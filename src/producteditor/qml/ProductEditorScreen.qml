@@ -318,7 +318,7 @@ Rectangle {
                         RowLayout {
                             Layout.alignment: Qt.AlignRight
                             Button {
-                                objectName: "printBarcode"; text: "Print"
+                                objectName: "printBarcode"; text: LocalString.tr("Print", LocalString.revision)
                                 onClicked: root.inv.barcodeController === "" ? Utils.showToast("Barcode is required") : labelDialog.openFor(-1)
                             }
                             Button { objectName: "generateBarcode"; text: "Generate"; flat: true; onClicked: editorForm.generateBarcode(-1) }
@@ -403,7 +403,8 @@ Rectangle {
                                 model: root.inv ? root.inv.foodTypeTags : []
                                 delegate: Button {
                                     objectName: "foodTag_" + modelData
-                                    text: String(modelData).toUpperCase()
+                                    readonly property string tagKey: "food_tag_" + String(modelData)
+                                    text: LocalString.tr(tagKey, LocalString.revision).toUpperCase()
                                     checkable: true
                                     checked: root.inv.selectedTags.indexOf(modelData) >= 0
                                     onClicked: { editorForm.setFoodTag(modelData, checked); checked = Qt.binding(() => root.inv.selectedTags.indexOf(modelData) >= 0) }
