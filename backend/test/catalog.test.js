@@ -154,3 +154,40 @@ test('product and variant bodies carry what the server takes: no id on a creatio
     }
     await call('POST', '/__control/settings', { expectViolations: false });
 });
+
+test('the sample is a workbook the upload reads; an upload with a bad row makes no product', async () => {
+    const { readSheet, workbook } = require('../lib/xlsx');
+    const sample = await fetch(standIn.base + '/api/bulkupload/download', { headers: { authorization: `Bearer ${owner}` } });
+    assert.strictEqual(sample.status, 200);
+    assert.match(sample.headers.get('content-type'), /spreadsheetml\.sheet/);
+    const sheet = readSheet(Buffer.from(await sample.arrayBuffer()));
+    assert.strictEqual(sheet.rows[0][0], 'item name');
+    assert.ok(sheet.rows[0].includes('MRP') && sheet.rows[0].includes('Price'));
+
+    const upload = async (rows) => {
+        const form = new FormData();
+        form.append('storeId', STORE);
+        form.append('file', new Blob([workbook(rows)]), 'products.xlsx');
+        const reply = await fetch(standIn.base + '/api/bulkupload', { method: 'POST', headers: { authorization: `Bearer ${owner}` }, body: form });
+        return { status: reply.status, body: await reply.json() };
+    };
+    const count = async () => (await call('GET', '/__control/state')).body.products.length;
+    const before = await count();
+    const header = ['item name', 'MRP', 'Price', 'taxRate (%)'];
+    for (const [bad, message] of [
+        [['Sugar', 50, -5, 5], /Row 3: price -5 is not valid/],
+        [['Sugar', 'fifty', 45, 5], /Row 3: MRP fifty is not valid/],
+        [['Sugar', '', 45, 5], /Row 3: MRP is required/],
+        [['Sugar', 50, 45, 140], /Row 3: tax rate 140 is not valid/],
+        [['', 50, 45, 5], /Row 3: item name is required/],
+    ]) {
+        const refused = await upload([header, ['Salt', 30, 28, 0], bad]);
+        assert.strictEqual(refused.status, 400, JSON.stringify(refused.body));
+        assert.match(refused.body.message, message);
+        assert.strictEqual(await count(), before);
+    }
+    const taken = await upload([header, ['Salt', 30, 28, 0], [], ['Sugar', 50, 45, 5]]);
+    assert.strictEqual(taken.status, 200, JSON.stringify(taken.body));
+    assert.deepStrictEqual(taken.body.data.map((p) => p.name), ['Salt', 'Sugar']);
+    assert.strictEqual(await count(), before + 2);
+});

@@ -173,6 +173,64 @@ test('printers and bookings of another store are out of reach; the dashboard cou
     await reset();
 });
 
+test('an offer body holds every one of the keys the form always sends', async () => {
+    const keys = Object.keys(offer());
+    assert.strictEqual(keys.length, 21);
+    await expectingViolations(async () => {
+        for (const key of ['max_discount', 'priority', 'start_date', 'usage_limit', 'rules', 'coupons']) {
+            const partial = offer({ name: `Without ${key}` });
+            delete partial[key];
+            const refused = await call('POST', '/api/discount-offers', partial);
+            assert.strictEqual(refused.status, 422, `${key}: ${JSON.stringify(refused.body)}`);
+        }
+    });
+    assert.strictEqual((await call('POST', '/api/discount-offers', offer())).status, 201);
+    await reset();
+});
+
+test('a booking counts at its bill; the bill owes what neither the booking nor the amount collected paid', async () => {
+    // 69 before tax at 18 %: a bill of 81.42; 20 paid at the booking, the balance 61.42 collected at the bill.
+    const line = { name: 'Hair Spa', productId: 4, variantId: null, quantity: 1, price: 69, discount: 0, discountType: 'amount',
+        tax: 12.42, taxId: '3', taxRate: 18, hsn: null, unitName: null, unit: 1, unitId: null, remark: null, addons: [],
+        batchId: null, batchNumber: null, serialNumbers: null };
+    const bookingBody = { storeId: STORE, customerName: 'Nisha Rao', customerMobile: '9811122233',
+        birthday: '', gstNumber: '', discount: 0, otherCharges: [], appointmentDate: '2031-02-10', appointmentStartTime: '10:00',
+        appointmentEndTime: '11:00', productItems: [line], paymentMode: 'CASH', paymentSplit: [], bookingAmount: '20',
+        assignedStaffId: 0, assignedStaffName: '', attachmentUrls: [], description: '', appointmentType: 'IN_STORE',
+        addressLine1: '', addressLine2: '', city: '', state: '', pincode: '', country: '', latitude: null, longitude: null };
+    const booked = await call('POST', '/api/appointment/book', bookingBody);
+    assert.strictEqual(booked.status, 200, JSON.stringify(booked.body));
+    assert.strictEqual(booked.body.data.grandTotal, 81.42);
+    assert.strictEqual(booked.body.data.totalTax, 12.42);
+    const stats = async () => (await call('GET', `/api/appointment/dashboard/stats?storeId=${STORE}&startDate=2031-02-10&endDate=2031-02-10`)).body.data;
+    assert.deepStrictEqual(await stats(), { gbv: '81.42', collected: '20.00', outstanding: '61.42', tax: '12.42', discounts: '0.00' });
+
+    const bill = (amountCollected, id = booked.body.data.id) => call('POST', '/api/order/createOrderFromAppointment', { appointmentId: String(id),
+        items: [{ name: 'Hair Spa', productId: 4, variantId: null, quantity: 1, price: 69, pricePerUnit: 69, discount: 0,
+            discountType: 'amount', tax: 12.42, taxId: '3', taxRate: 18, hsn: null, unitName: null, unit: 1, unitId: null,
+            addons: [], lineTotal: 81.42, remark: null }],
+        discount: 0, discountValue: 0, discountType: 'amount', tax: 12.42, storeId: STORE, paymentMode: 'CASH', paymentSplit: [],
+        customerType: 'appointment', amountCollected, previousDue: 0, otherCharges: [], customerName: 'Nisha Rao',
+        customerPhone: '9811122233', assignedStaffName: '', birthday: '', assignedStaffId: 0 });
+    const billed = await bill('61.42');
+    assert.strictEqual(billed.status, 200, JSON.stringify(billed.body));
+    assert.strictEqual(billed.body.data.grandTotal, 81.42);
+    const state = async () => (await call('GET', '/__control/state')).body;
+    const dues = (s) => (s.customerDues ?? []).filter((d) => d.orderId === billed.body.data.id);
+    assert.deepStrictEqual(dues(await state()), []);
+    assert.deepStrictEqual(await stats(), { gbv: '81.42', collected: '81.42', outstanding: '0.00', tax: '12.42', discounts: '0.00' });
+    const booking = (await state()).appointments.find((a) => a.id === booked.body.data.id);
+    assert.strictEqual(booking.status, 'completed');
+    assert.strictEqual(booking.paymentStatus, 'PAID');
+
+    // Collected short of the balance: only the shortfall is owed.
+    const second = await call('POST', '/api/appointment/book', bookingBody);
+    const short = await bill('40', second.body.data.id);
+    const owed = ((await state()).customerDues ?? []).filter((d) => d.orderId === short.body.data.id);
+    assert.deepStrictEqual(owed.map((d) => d.amount), [21.42]);
+    await reset();
+});
+
 test('invoice formats answer as a bare list; a settings save keeps stored images and stores numbers as numbers', async () => {
     const formats = await call('GET', `/api/getAllInvoiceFormats?storeId=${STORE}`);
     assert.ok(Array.isArray(formats.body) && formats.body.length > 0);

@@ -34,8 +34,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QLocale>
-#include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 using namespace json;
@@ -344,24 +344,9 @@ QCoro::Task<> AppointmentController::printAfterSave(QString referenceId)
 
 // ---- the booking form ----------------------------------------------------------------------------
 
-QString AppointmentController::nameError(const QString &text)
-{
-    const QString name = text.trimmed();
-    if (name.isEmpty()) return localText("appt_name_required");
-    if (name.size() < 2) return localText("appt_name_short");
-    return {};
-}
+QString AppointmentController::nameError(const QString &text) { return CustomerForm::bookingNameError(text); }
 
-QString AppointmentController::mobileError(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    const QString mobile = text.trimmed();
-    if (mobile.isEmpty()) return localText("appt_mobile_required");
-    if (mobile.size() != 10) return localText("appt_mobile_ten");
-    if (!digits.match(mobile).hasMatch()) return localText("appt_mobile_digits");
-    if (mobile.startsWith(QLatin1Char('0'))) return localText("appt_mobile_zero");
-    return {};
-}
+QString AppointmentController::mobileError(const QString &text) { return CustomerForm::bookingMobileError(text); }
 
 namespace {
 QString rupeeText(double v) { return QStringLiteral("₹") + QString::number(v, 'f', 2); }
@@ -464,8 +449,7 @@ QVariantList AppointmentController::totalsRows(bool billing) const
 
 QString AppointmentController::customerRefusal(const QString &nameText, const QString &mobileText)
 {
-    const QString why = nameError(nameText);
-    return why.isEmpty() ? mobileError(mobileText) : why;
+    return CustomerForm::bookingRefusal(nameText, mobileText);
 }
 
 Json AppointmentController::bookingItems(const Sale &sale, bool edit, bool gstEnabled)
@@ -983,13 +967,35 @@ QString AppointmentController::splitUpi(const QString &source, const QString &ca
     return QString::number(s - c, 'f', 2);
 }
 
-bool AppointmentController::submitSplit(const QString &cashText, const QString &upiText)
+QString AppointmentController::splitRefusal(const QString &cashText, const QString &upiText, const QString &sourceText)
+{
+    bool okCash = false, okUpi = false, okSource = false;
+    const double cash = cashText.trimmed().toDouble(&okCash);
+    const double upi = upiText.trimmed().toDouble(&okUpi);
+    double source = sourceText.trimmed().toDouble(&okSource);
+    if (!okCash || !okUpi)
+        return {};
+    if (!okSource)
+        source = 0;
+    const auto paise = [](double v) { return std::llround(v * 100); };
+    if (paise(cash) < 0 || paise(upi) < 0)
+        return localText("appt_split_negative");
+    if (paise(cash) + paise(upi) != paise(source))
+        return localText("appt_split_total");
+    return {};
+}
+
+bool AppointmentController::submitSplit(const QString &cashText, const QString &upiText, const QString &sourceText)
 {
     bool okCash = false, okUpi = false;
     const double cash = cashText.trimmed().toDouble(&okCash);
     const double upi = upiText.trimmed().toDouble(&okUpi);
     if (!okCash || !okUpi || !SaleParts::current())
         return false;
+    if (const QString why = splitRefusal(cashText, upiText, sourceText); !why.isEmpty()) {
+        ToastBus::show(why);
+        return false;
+    }
     SplitPaymentMethod a, b;
     a.paymentMethod = QStringLiteral("CASH");
     a.amount = cash;

@@ -164,9 +164,12 @@ public:
     Q_INVOKABLE void summaryClosed();
     // The payment strip: CREDIT collects nothing; any other method follows the balance again.
     Q_INVOKABLE void choosePayment(const QString &method);
-    // The split dialog: UPI = source − cash (2 decimals); SUBMIT stores {CASH, UPI} (false for text that is no number).
+    // The split dialog: UPI = source − cash (2 decimals); SUBMIT stores {CASH, UPI}. False for text that is no
+    // number, and, with a toast, for a negative part or parts that do not add up to the source amount.
     Q_INVOKABLE static QString splitUpi(const QString &source, const QString &cash);
-    Q_INVOKABLE bool submitSplit(const QString &cash, const QString &upi);
+    // Why the split cannot be taken (empty when it can, or while a part is no number yet).
+    Q_INVOKABLE static QString splitRefusal(const QString &cash, const QString &upi, const QString &source);
+    Q_INVOKABLE bool submitSplit(const QString &cash, const QString &upi, const QString &source);
     Q_INVOKABLE void setStartTime(int hour, int minute) { setSelectedStartTimeOfAppointment(QTime(hour, minute)); }
     Q_INVOKABLE void setEndTime(int hour, int minute) { setSelectedEndTimeOfAppointment(QTime(hour, minute)); }
     QString dateText() const { return selectedAppointmentDate().toString(QStringLiteral("yyyy-MM-dd")); }

@@ -214,6 +214,13 @@ QString BarcodeController::formattedPrice(const QVariant &price, bool includesTa
     return labels::formattedPrice(price.toString(), includesTax, taxRate);
 }
 
+QString BarcodeController::shelfPrice(const QVariant &price, bool includesTax, double taxRate, const QVariant &mrp) const
+{
+    bool ok = false;
+    const double m = mrp.toString().toDouble(&ok);
+    return labels::shelfPrice(price.toString(), includesTax, taxRate, ok ? m : 0);
+}
+
 QString BarcodeController::taxText(bool includesTax, double taxRate) const
 {
     return (includesTax ? QStringLiteral("incl. (") : QStringLiteral(" + (")) + decimalText(taxRate) + QStringLiteral("%)");

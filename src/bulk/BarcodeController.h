@@ -69,6 +69,8 @@ public:
 
     // Preview texts, the same the printed label carries.
     Q_INVOKABLE QString formattedPrice(const QVariant &price, bool includesTax, double taxRate) const;
+    // The label's price: with its tax, never above the MRP.
+    Q_INVOKABLE QString shelfPrice(const QVariant &price, bool includesTax, double taxRate, const QVariant &mrp) const;
     Q_INVOKABLE QString taxText(bool includesTax, double taxRate) const;
     Q_INVOKABLE QVariantMap store() const;
 

@@ -910,20 +910,7 @@ QCoro::Task<> OrderSubmission::createAppointmentOrder(QString appointmentId, QSt
     }
     const QString name = m_customer->name().trimmed();
     const QString mobile = m_customer->mobile().trimmed();
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    QString refusal;
-    if (name.isEmpty())
-        refusal = QStringLiteral("Customer name is required");
-    else if (name.size() < 2)
-        refusal = QStringLiteral("Customer name must be at least 2 characters");
-    else if (mobile.isEmpty())
-        refusal = QStringLiteral("Customer mobile is required");
-    else if (mobile.size() != 10)
-        refusal = QStringLiteral("Please enter a valid 10-digit mobile number");
-    else if (!digits.match(mobile).hasMatch())
-        refusal = QStringLiteral("Mobile number must contain only digits");
-    else if (mobile.startsWith(QLatin1Char('0')))
-        refusal = QStringLiteral("Mobile number cannot start with 0");
+    const QString refusal = CustomerForm::bookingRefusal(name, mobile);
     if (!refusal.isEmpty()) {
         ToastBus::show(refusal);
         co_return;

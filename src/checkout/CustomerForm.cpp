@@ -1,6 +1,7 @@
 #include "checkout/CustomerForm.h"
 
 #include "core/Registry.h"
+#include "i18n/LocalString.h"
 
 #include <QRegularExpression>
 
@@ -43,4 +44,39 @@ QString CustomerForm::mobileError(const QString &name, const QString &mobile, do
     if (!mobile.isEmpty() && !tenDigits.match(mobile).hasMatch())
         return QStringLiteral("Invalid mobile number");
     return {};
+}
+
+namespace {
+QString tableText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
+} // namespace
+
+QString CustomerForm::bookingNameError(const QString &text)
+{
+    const QString name = text.trimmed();
+    if (name.isEmpty())
+        return tableText("appt_name_required");
+    if (name.size() < 2)
+        return tableText("appt_name_short");
+    return {};
+}
+
+QString CustomerForm::bookingMobileError(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    const QString mobile = text.trimmed();
+    if (mobile.isEmpty())
+        return tableText("appt_mobile_required");
+    if (mobile.size() != 10)
+        return tableText("appt_mobile_ten");
+    if (!digits.match(mobile).hasMatch())
+        return tableText("appt_mobile_digits");
+    if (mobile.startsWith(QLatin1Char('0')))
+        return tableText("appt_mobile_zero");
+    return {};
+}
+
+QString CustomerForm::bookingRefusal(const QString &name, const QString &mobile)
+{
+    const QString why = bookingNameError(name);
+    return why.isEmpty() ? bookingMobileError(mobile) : why;
 }

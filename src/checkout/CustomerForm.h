@@ -45,4 +45,10 @@ public:
     static QString mobileError(const QString &name, const QString &mobile, double collected, double grandTotal);
     QString nameError(double collected, double grandTotal) const { return nameError(m_name, m_mobile, collected, grandTotal); }
     QString mobileError(double collected, double grandTotal) const { return mobileError(m_name, m_mobile, collected, grandTotal); }
+
+    // A booking's customer (its booking and its bill): a name of two letters or more, a ten-digit mobile not
+    // starting with 0; each refusal in the language in force, "" when the value passes.
+    static QString bookingNameError(const QString &name);
+    static QString bookingMobileError(const QString &mobile);
+    static QString bookingRefusal(const QString &name, const QString &mobile);
 };

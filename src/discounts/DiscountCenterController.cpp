@@ -291,9 +291,9 @@ QCoro::Task<bool> DiscountCenterController::createOffer()
         id = readId(keyOf(offer.is_object() ? offer : reply.data, "id"));
     }
     if (!id) {
-        // The reply named no offer: the stored one is looked up by its name, so that a second Save
-        // updates it rather than creating another.
-        id = co_await findStoredOffer(textOf(keyOf(record, "name")));
+        // The reply named no offer: the stored one is looked up by every field sent (a namesake, older or
+        // made meanwhile, is not it), so that a second Save updates it rather than creating another.
+        id = co_await findStoredOffer(record);
         if (!self)
             co_return false;
     }
@@ -336,23 +336,73 @@ QCoro::Task<bool> DiscountCenterController::createOffer()
     co_return true;
 }
 
-QCoro::Task<std::optional<qint64>> DiscountCenterController::findStoredOffer(QString name)
+namespace {
+// A stored offer's field against the value sent: numbers by value, dates by their day, times by hour and
+// minute, an absent field as null.
+bool sameField(const std::string &key, const Json &sent, const Json &stored)
 {
-    const QString wanted = name.trimmed();
+    if (sent.is_null() || stored.is_null())
+        return sent.is_null() && stored.is_null();
+    if (sent.is_boolean() || stored.is_boolean())
+        return sent.is_boolean() && stored.is_boolean() && sent.get<bool>() == stored.get<bool>();
+    if (sent.is_number()) {
+        bool ok = false;
+        const double s = sent.get<double>();
+        const double v = stored.is_number() ? stored.get<double>() : textOf(stored).trimmed().toDouble(&ok);
+        if (!stored.is_number() && !ok)
+            return false;
+        return std::llround(s * 100) == std::llround(v * 100);
+    }
+    const QString a = textOf(sent).trimmed(), b = textOf(stored).trimmed();
+    if (key == "start_date" || key == "end_date")
+        return a.left(10) == b.left(10);
+    if (key == "start_time" || key == "end_time")
+        return a.left(5) == b.left(5);
+    return a == b;
+}
+
+bool holdsEveryField(const Json &row, const Json &record)
+{
+    for (auto it = record.begin(); it != record.end(); ++it) {
+        const std::string &key = it.key();
+        if (key == "store_id" || key == "conditions" || key == "rules" || key == "coupons")
+            continue;
+        if (!sameField(key, it.value(), keyOf(row, key.c_str())))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+QCoro::Task<std::optional<qint64>> DiscountCenterController::findStoredOffer(Json record)
+{
+    const QString wanted = textOf(keyOf(record, "name")).trimmed();
     if (wanted.isEmpty())
         co_return std::nullopt;
-    const BaseResponse reply = co_await m_repo.getOffers(storeId(), 1, 100, wanted, std::nullopt, std::nullopt);
-    if (!reply.ok())
-        co_return std::nullopt;
-    std::optional<qint64> newest;
-    for (const Json &row : listOf(keyOf(reply.data, "rows"))) {
-        if (textOf(keyOf(row, "name")).trimmed() != wanted)
-            continue;
-        const std::optional<qint64> rowId = readId(keyOf(row, "id"));
-        if (rowId && *rowId > 0 && (!newest || *rowId > *newest))
-            newest = rowId;
+    QPointer<DiscountCenterController> self(this);
+    constexpr int kLimit = 100, kMostPages = 20;
+    std::optional<qint64> best;
+    QString bestCreated;
+    for (int page = 1; page <= kMostPages; ++page) {
+        const BaseResponse reply = co_await m_repo.getOffers(storeId(), page, kLimit, wanted, std::nullopt, std::nullopt);
+        if (!self || !reply.ok())
+            co_return std::nullopt;
+        const Json rows = listOf(keyOf(reply.data, "rows"));
+        for (const Json &row : rows) {
+            const std::optional<qint64> rowId = readId(keyOf(row, "id"));
+            if (!rowId || *rowId <= 0 || !holdsEveryField(row, record))
+                continue;
+            // The newest creation: by its creation time, then by id.
+            const QString created = textOf(keyOf(row, "created_at"));
+            if (!best || created > bestCreated || (created == bestCreated && *rowId > *best)) {
+                best = rowId;
+                bestCreated = created;
+            }
+        }
+        if (int(rows.size()) < kLimit)
+            break;
     }
-    co_return newest;
+    co_return best;
 }
 
 void DiscountCenterController::loadOfferForEdit(const Json &o)

@@ -159,8 +159,9 @@ Q_SIGNALS:
     void couponSaveFinished(bool saved);
 
 private:
-    // The id of the newest offer of the store with exactly this name, none when the list has none.
-    QCoro::Task<std::optional<qint64>> findStoredOffer(QString name);
+    // The id of the stored offer that holds every field of `record` as sent, the newest creation when
+    // several do; none when no stored offer holds them all (the caller then refuses to guess).
+    QCoro::Task<std::optional<qint64>> findStoredOffer(Json record);
     QString storeId() const;
 
     DiscountCenterRepo m_repo;

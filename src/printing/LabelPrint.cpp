@@ -49,7 +49,7 @@ Values valuesOf(const LabelProduct &p, const std::optional<LabelVariant> &v)
     const double rate = p.taxRate.value_or(0);
     const double price = v ? v->price.value_or(0) : p.price.value_or(0);
     const double mrp = v ? v->mrp.value_or(0) : p.mrp.value_or(0);
-    out.price = labels::formattedPrice(QString::number(price, 'g', QLocale::FloatingPointShortest), incl, rate);
+    out.price = labels::shelfPrice(QString::number(price, 'g', QLocale::FloatingPointShortest), incl, rate, mrp);
     // The MRP is printed as stored: it already holds its tax.
     out.mrp = QString::number(mrp, 'f', 2);
     out.tax = (incl ? QStringLiteral("incl. (") : QStringLiteral("+ (")) + shortest(rate) + QStringLiteral("%)");
@@ -88,6 +88,14 @@ QString formattedPrice(const QString &price, bool includesTax, double taxRate)
     if (!includesTax)
         n = n + taxRate * n / 100;
     return QString::number(n, 'f', 2);
+}
+
+QString shelfPrice(const QString &price, bool includesTax, double taxRate, double mrp)
+{
+    const QString withTax = formattedPrice(price, includesTax, taxRate);
+    if (mrp > 0 && std::isfinite(mrp) && std::llround(withTax.toDouble() * 100) > std::llround(mrp * 100))
+        return QString::number(mrp, 'f', 2);
+    return withTax;
 }
 
 } // namespace labels

@@ -38,6 +38,8 @@ struct LabelStore
 namespace labels {
 int itemPriority(const QString &field);
 QString formattedPrice(const QString &price, bool includesTax, double taxRate);
+// The price a label shows: the price with its tax, never above a set MRP (the MRP holds every tax).
+QString shelfPrice(const QString &price, bool includesTax, double taxRate, double mrp);
 QByteArray tspl(const LabelSettings &s, const LabelProduct &p, const std::optional<LabelVariant> &v, int copies,
                 const LabelStore &store);
 QByteArray cpcl(const LabelSettings &s, const LabelProduct &p, const std::optional<LabelVariant> &v, int copies,

@@ -385,6 +385,21 @@ QString ProductEditorForm::validateDiscountedPrice(const QString &price, const Q
     return {};
 }
 
+QString ProductEditorForm::mrpWarning(const QString &price, const QString &mrp, bool includesTax, const QString &gstRate)
+{
+    const auto p = number(price);
+    const auto m = number(mrp);
+    if (!p || !m || *m <= 0)
+        return {};
+    QString rateText = gstRate.trimmed();
+    rateText.remove(QLatin1Char('%'));
+    const double rate = includesTax ? 0 : number(rateText).value_or(0);
+    const double withTax = *p + *p * rate / 100;
+    if (std::llround(withTax * 100) <= std::llround(*m * 100))
+        return {};
+    return trKey("price_tax_above_mrp").arg(QString::number(withTax, 'f', 2), QString::number(*m, 'f', 2));
+}
+
 QString ProductEditorForm::validateStock(const QString &text)
 {
     if (text.trimmed().isEmpty())

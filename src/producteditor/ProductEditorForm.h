@@ -76,6 +76,8 @@ public:
     Q_INVOKABLE static QString validateAmount(const QString &text);
     Q_INVOKABLE static QString validateMrp(const QString &text);
     Q_INVOKABLE static QString validateDiscountedPrice(const QString &price, const QString &mrp);
+    // A warning (not a refusal) when the price with its tax comes above the MRP: labels then show the MRP.
+    Q_INVOKABLE static QString mrpWarning(const QString &price, const QString &mrp, bool includesTax, const QString &gstRate);
     Q_INVOKABLE static QString validateStock(const QString &text);
     Q_INVOKABLE static QString validateLowStock(const QString &text);
     Q_INVOKABLE static QString validateShelfLife(const QString &text);

@@ -24,6 +24,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <algorithm>
@@ -76,7 +77,12 @@ PromoBuilder::PromoBuilder(QObject *parent) : QObject(parent), m_promo(PromoCont
         connect(categories, &CatalogCategories::changed, this, &PromoBuilder::derivedChanged);
 }
 
-PromoBuilder::~PromoBuilder() { m_closed = true; }
+PromoBuilder::~PromoBuilder()
+{
+    m_closed = true;
+    if (!m_sharedPoster.isEmpty())
+        QFile::remove(m_sharedPoster);
+}
 
 QString PromoBuilder::storeId() const
 {
@@ -777,6 +783,11 @@ QCoro::Task<> PromoBuilder::runSave(QString capturePath)
     QString source;
     if (m_promo && m_promo->isNetworkImage() && !m_promo->posterUrl().trimmed().isEmpty())
         source = co_await downloadToTempFile(m_promo->posterUrl());
+    // The downloaded copy is read once into the saved file; it goes whatever the outcome.
+    const auto dropDownload = qScopeGuard([download = source] {
+        if (!download.isEmpty())
+            QFile::remove(download);
+    });
     if (!self)
         co_return;
     if (source.isEmpty())
@@ -816,8 +827,18 @@ QCoro::Task<> PromoBuilder::runShare(QString capturePath, bool whatsApp)
     QString file;
     if (m_promo && m_promo->isNetworkImage() && !m_promo->posterUrl().trimmed().isEmpty())
         file = co_await downloadToTempFile(m_promo->posterUrl());
-    if (!self)
+    if (!self) {
+        if (!file.isEmpty())
+            QFile::remove(file);
         co_return;
+    }
+    // The shared copy stays while the clipboard and the viewer may read it: until the next share, or the
+    // builder's end.
+    if (!file.isEmpty()) {
+        if (!m_sharedPoster.isEmpty() && m_sharedPoster != file)
+            QFile::remove(m_sharedPoster);
+        m_sharedPoster = file;
+    }
     if (file.isEmpty() && QFileInfo(capturePath).size() > 0)
         file = capturePath;
     setIsSaving(false);

@@ -166,4 +166,5 @@ private:
     quint64 m_opening = 0;    // counts the closings: an answer of an earlier opening changes nothing
     bool m_pollInFlight = false;
     bool m_closed = false;
+    QString m_sharedPoster; // the downloaded copy the last share handed out
 };

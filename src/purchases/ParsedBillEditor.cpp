@@ -1,4 +1,5 @@
 #include "purchases/ParsedBillEditor.h"
+#include "purchases/PurchaseControllerSupport.h"
 
 #include "catalog/CatalogListing.h"
 #include "contacts/ContactsBook.h"
@@ -30,7 +31,7 @@ using purchase::request::PurchaseProduct;
 namespace {
 QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 void toast(const QString &t) { ToastBus::show(t); }
-void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
+using purchase::controller_detail::detach;
 QString two(double v) { return QString::number(v, 'f', 2); }
 std::optional<qint64> wholeId(const QVariant &v)
 {

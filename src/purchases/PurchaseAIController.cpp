@@ -1,4 +1,5 @@
 #include "purchases/PurchaseAIController.h"
+#include "purchases/PurchaseControllerSupport.h"
 
 #include "core/Toast.h"
 #include "net/SessionManager.h"
@@ -20,7 +21,7 @@ using namespace purchaseai;
 namespace {
 QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 void toast(const QString &t) { ToastBus::show(t); }
-void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
+using purchase::controller_detail::detach;
 QCoro::Task<> pause(int ms) { co_await QCoro::sleepFor(std::chrono::milliseconds(ms)); }
 } // namespace
 

@@ -69,13 +69,12 @@ QCoro::Task<BaseResponse> run(QCoro::Task<HttpResponse> request, Test test, QStr
 
 QString withId(QString path, const QString &id)
 {
-    return path.replace(QStringLiteral("{id}"), PurchaseAIRepo::segment(id))
-        .replace(QStringLiteral("{billId}"), PurchaseAIRepo::segment(id));
+    return path.replace(QStringLiteral("{id}"), ApiRoutes::encodeId(id))
+        .replace(QStringLiteral("{billId}"), ApiRoutes::encodeId(id));
 }
 } // namespace
 
-QString PurchaseAIRepo::segment(const QString &id) { return QString::fromLatin1(QUrl::toPercentEncoding(id)); }
-QString PurchaseAIRepo::storeQuery(const QString &storeId) { return QStringLiteral("?storeId=") + segment(storeId); }
+QString PurchaseAIRepo::storeQuery(const QString &storeId) { return QStringLiteral("?storeId=") + ApiRoutes::encodeId(storeId); }
 
 QString PurchaseAIRepo::extractApiErrorMessage(const RequestFailure &failure, const QString &fallback)
 {
@@ -156,7 +155,7 @@ QCoro::Task<BaseResponse> PurchaseAIRepo::updateParsedBill(QString id, QString s
 
 QCoro::Task<BaseResponse> PurchaseAIRepo::deleteParsedBill(QString id, QString storeId)
 {
-    const QString path = ApiRoutes::purchaseById + QStringLiteral("/parsed-bills/") + segment(id) + storeQuery(storeId);
+    const QString path = ApiRoutes::purchaseById + QStringLiteral("/parsed-bills/") + ApiRoutes::encodeId(id) + storeQuery(storeId);
     co_return co_await run(BaseService().deleteData(path), Test::StrictNoData, QStringLiteral("Bill deleted successfully"),
                            QStringLiteral("Failed to delete bill"), QStringLiteral("Unable to delete this bill right now."));
 }

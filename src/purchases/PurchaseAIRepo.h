@@ -37,8 +37,6 @@ public:
     // The text of a failed request: the body's message, its error's message, the invalid-field text, the
     // client's own description, else the fallback.
     static QString extractApiErrorMessage(const RequestFailure &failure, const QString &fallback);
-    // A path segment: every character outside the unreserved set percent-encoded.
-    static QString segment(const QString &id);
     // A query value appended to a path ("?storeId=" + value), encoded.
     static QString storeQuery(const QString &storeId);
 };

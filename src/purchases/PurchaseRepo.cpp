@@ -63,7 +63,6 @@ BaseResponse failed(const HttpError &e)
 }
 } // namespace
 
-QString PurchaseRepo::segment(const QString &id) { return QString::fromLatin1(QUrl::toPercentEncoding(id)); }
 
 QCoro::Task<BaseResponse> PurchaseRepo::createPurchase(Json body)
 {
@@ -99,7 +98,7 @@ QCoro::Task<BaseResponse> PurchaseRepo::editPurchase(QString purchaseId, Json bo
 
 QCoro::Task<BaseResponse> PurchaseRepo::deletePurchase(QString purchaseId)
 {
-    const QString path = ApiRoutes::purchaseById + "/" + segment(purchaseId);
+    const QString path = ApiRoutes::purchaseById + "/" + ApiRoutes::encodeId(purchaseId);
     try {
         const HttpResponse reply = co_await BaseService().deleteData(path);
         co_return envelopeOf(reply);

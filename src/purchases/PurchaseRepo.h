@@ -19,6 +19,4 @@ public:
     QCoro::Task<BaseResponse> getPurchaseById(qint64 purchaseId);
     QCoro::Task<BaseResponse> getAllPurchaseByStoreId(std::optional<QString> keyword, int page,
                                                       std::optional<QString> period);
-    // A path segment as sent: every character outside the unreserved set percent-encoded.
-    static QString segment(const QString &id);
 };

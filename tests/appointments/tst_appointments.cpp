@@ -19,6 +19,7 @@
 #include "appointments/AttachmentController.h"
 #include "appointments/TileMap.h"
 #include "cart/CartController.h"
+#include "cart/OrderSubmission.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
@@ -284,6 +285,42 @@ private Q_SLOTS:
         QCOMPARE(nameWhy.isEmpty() ? AppointmentController::mobileError(mobile) : nameWhy, refusal);
     }
 
+    // The bill of a booking refuses its customer with the booking's own messages, in the language in
+    // force, and sends nothing.
+    void billRefusalsInTheLanguage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("mobile");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("no name") << " " << "9876543210" << "appt_name_required";
+        QTest::newRow("one letter") << "A" << "9876543210" << "appt_name_short";
+        QTest::newRow("five digits") << "Asha" << "98765" << "appt_mobile_ten";
+        QTest::newRow("leading 0") << "Asha" << "0876543210" << "appt_mobile_zero";
+    }
+    void billRefusalsInTheLanguage()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, mobile);
+        QFETCH(QString, key);
+        addLine(4, "Haircut", 300);
+        cart()->setCustomerNameController(name);
+        cart()->setCustomerMobileController(mobile);
+        const QString before = LocalString::instance().locale();
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        const auto back = qScopeGuard([&] { LocalString::instance().setLocale(before); });
+        const QString hindi = LocalString::instance().tr(key);
+        QVERIFY(!hindi.isEmpty() && hindi != key);
+        QVERIFY(!hindi.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}"))));
+        QCOMPARE(AppointmentController::customerRefusal(name, mobile), hindi);
+        const size_t sent = backend.requests(QStringLiteral("order/createOrderFromAppointment")).size();
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        await(OrderSubmission::current()->createAppointmentOrder(QStringLiteral("1"), QStringLiteral("0"), {}));
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.first().first().toString(), hindi);
+        QCOMPARE(backend.requests(QStringLiteral("order/createOrderFromAppointment")).size(), sent);
+        await(cart()->clearCart());
+    }
+
     // ---- bodies --------------------------------------------------------------------------------
 
     void bookingBodies()
@@ -292,7 +329,7 @@ private Q_SLOTS:
         cart()->setCustomerNameController("D'Cruz");
         cart()->setCustomerMobileController(" 9876543210 ");
         cart()->setPaymentMethod("cash + upi");
-        QVERIFY(controller()->submitSplit("300", "200"));
+        QVERIFY(controller()->submitSplit("300", "200", "500"));
         controller()->setLatitude("abc");
         controller()->setLongitude("77.6");
         controller()->setBookingAmount("500");
@@ -516,7 +553,7 @@ private Q_SLOTS:
         QCOMPARE(controller()->amountCollectedController(), QString("450"));
         QCOMPARE(AppointmentController::splitUpi("500", "300"), QString("200.00"));
         QCOMPARE(AppointmentController::splitUpi("500", "abc"), QString("500.00"));
-        QVERIFY(!controller()->submitSplit("abc", "500.00"));
+        QVERIFY(!controller()->submitSplit("abc", "500.00", "500"));
     }
 
     // Opening the summary starts the order's date and time fields from now, in the forms the order reads.

@@ -11,6 +11,7 @@
 #include "WindowDriver.h"
 #include "app/Application.h"
 #include "appointments/AddressPickerController.h"
+#include "appointments/AppointmentController.h"
 #include "appointments/AppointmentScreens.h"
 #include "appointments/AttachmentController.h"
 #include "cart/CartController.h"
@@ -22,6 +23,7 @@
 #include "i18n/LocalString.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
+#include "printing/PrinterManagerController.h"
 
 #include <QApplication>
 #include <QDir>
@@ -1067,6 +1069,105 @@ private slots:
         QVERIFY(drive.closeInvoice());
         QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 10000);
         QCOMPARE(backend.requests(bill).size(), billsBefore + 1);
+    }
+
+    // "Print" ticked while no printer of the store is assigned APPOINTMENT (the front desk prints bills
+    // only): the booking is made, nothing is printed, and the user is told why.
+    void printWithoutABookingPrinterSaysSo()
+    {
+        const Json printers = backend.state()["printers"];
+        QVERIFY(!printers.empty());
+        Json desk = printers.back();
+        const QString path = QStringLiteral("printer/editPrinter/%1").arg(desk["id"].get<qint64>());
+        auto assign = [&](const Json &operations) {
+            Json p = Json::object();
+            for (const char *k : {"name", "nickName", "address", "type", "paperSize", "productId", "vendorId", "port",
+                                  "storeId", "ownerId", "staffId", "categories"})
+                if (desk.contains(k) && !desk[k].is_null())
+                    p[k] = desk[k];
+            p["assignedOperations"] = operations;
+            if (await(BaseService().putData(p, path)).statusCode != 200)
+                return false;
+            auto *manager = Registry::instance().tryFind<PrinterManagerController>();
+            if (!manager)
+                return false;
+            await(manager->loadSavedPrinters(true));
+            return true;
+        };
+        QVERIFY(assign(Json::array({"ORDER"})));
+        const auto restore = qScopeGuard([&] { assign(Json::array({"ORDER", "APPOINTMENT"})); });
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        openNewBooking(QStringLiteral("Lata Pillai"), QStringLiteral("9123456785"));
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem *print = drive.find(QStringLiteral("apptPrintCheck"));
+        QVERIFY(print);
+        // The tick stays for the next booking: the tests after this one find it as it was.
+        const bool ticked = print->property("checked").toBool();
+        const auto untick = qScopeGuard([ticked] { appointments::controller()->setPrintBookingConfirmation(ticked); });
+        if (!ticked)
+            QVERIFY(drive.click(print));
+        QTRY_VERIFY(print->property("checked").toBool());
+        printer.jobs.clear();
+        const size_t booked = backend.state()["appointments"].size();
+        QVERIFY(drive.click(QStringLiteral("apptSaveButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 15000);
+        QCOMPARE(backend.state()["appointments"].size(), booked + 1);
+        const QString noPrinter = LocalString::instance().tr(QStringLiteral("appt_no_printer"));
+        auto told = [&] {
+            for (const QList<QVariant> &t : toasts)
+                if (t.value(0).toString() == noPrinter)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(told(), 15000);
+        QVERIFY(drive.waitForText(noPrinter, false, 5000));
+        QVERIFY(printer.jobs.isEmpty());
+    }
+
+    // Cash + UPI on a booking of 500: a cash part above the amount makes the UPI part negative, and SUBMIT
+    // refuses it with its reason under the fields and in a toast, sending nothing; a cash part the amount
+    // holds is taken, its two parts adding up to the amount.
+    void splitRefusesANegativePart()
+    {
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        openNewBooking(QStringLiteral("Anil Shetty"), QStringLiteral("9123456784"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(drive.typeInto(QStringLiteral("apptBookingAmount"), QStringLiteral("500"), false));
+        // The method chosen stays for the next booking: the tests after this one find it as it was.
+        auto *cart = Registry::instance().tryFind<CartController>();
+        QVERIFY(cart);
+        const auto method = qScopeGuard([cart, was = cart->paymentMethod()] { cart->setPaymentMethod(was); });
+        QVERIFY(drive.click(QStringLiteral("apptPay_CASH + UPI")));
+        const QString booked = QStringLiteral("/api/appointment/book");
+        const size_t sentBefore = backend.requests(booked).size();
+        QVERIFY(drive.click(QStringLiteral("apptSaveButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("apptSplitDialog"), 5000));
+        QVERIFY(drive.typeInto(QStringLiteral("apptSplitCash"), QStringLiteral("600"), {.enter = false, .clearFirst = true}));
+        QTRY_COMPARE(shownText(QStringLiteral("apptSplitUpi")), QStringLiteral("-100.00"));
+        const QString negative = LocalString::instance().tr(QStringLiteral("appt_split_negative"));
+        QTRY_COMPARE(shownText(QStringLiteral("apptSplitError")), negative);
+        QVERIFY(drive.click(QStringLiteral("apptSplitSubmit")));
+        QTRY_VERIFY(toasts.count() > 0 && toasts.last().value(0).toString() == negative);
+        QVERIFY(drive.find(QStringLiteral("apptSplitDialog")));
+        QCOMPARE(backend.requests(booked).size(), sentBefore);
+        // A cash part the amount holds: no refusal, and the booking goes with 300 + 200.
+        QVERIFY(drive.typeInto(QStringLiteral("apptSplitCash"), QStringLiteral("300"), {.enter = false, .clearFirst = true}));
+        QTRY_COMPARE(shownText(QStringLiteral("apptSplitUpi")), QStringLiteral("200.00"));
+        QTRY_VERIFY(!drive.find(QStringLiteral("apptSplitError")));
+        QVERIFY(drive.click(QStringLiteral("apptSplitSubmit")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 15000);
+        QCOMPARE(backend.requests(booked).size(), sentBefore + 1);
+        const Json split = backend.requests(booked).back()["body"]["paymentSplit"];
+        QCOMPARE(split.size(), size_t(2));
+        QCOMPARE(split[0]["amount"].get<double>(), 300.0);
+        QCOMPARE(split[1]["amount"].get<double>(), 200.0);
+        // The parts must add up to the amount too, whatever the fields hold.
+        QCOMPARE(AppointmentController::splitRefusal(QStringLiteral("300"), QStringLiteral("100"), QStringLiteral("500")),
+                 LocalString::instance().tr(QStringLiteral("appt_split_total")));
+        QCOMPARE(AppointmentController::splitRefusal(QStringLiteral("300"), QStringLiteral("200.004"), QStringLiteral("500")), QString());
+        QCOMPARE(AppointmentController::splitRefusal(QStringLiteral("abc"), QStringLiteral("500"), QStringLiteral("500")), QString());
     }
 
     // The address map: the late answer of an earlier drag never replaces the address of a later one, and

@@ -2,7 +2,9 @@
 // signs in by typing, chooses Hindi on the Language page, and opens each screen as a user does (the side
 // menu, the tabs, the create buttons). Each screen shows its Hindi texts and none of its English ones:
 // the Discount Center's offers, coupons and simulator tabs and its offer and coupon forms, the purchase
-// list, the purchase form, its chosen supplier's card and "Sync Required" after the save; and, as guards, the appointments, poster and expense pages. Besides the texts
+// list, the purchase form, its chosen supplier's card and "Sync Required" after the save; the product form,
+// a product's stock and label dialogs, Reports and its Z-report; and, as guards, the appointments, poster and
+// expense pages. Besides the texts
 // named per screen, no word of the English table shows that no Hindi text has (the store's names aside).
 
 #include "EnglishWords.h"
@@ -10,6 +12,7 @@
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "WindowDriver.h"
+#include "core/Navigator.h"
 #include "i18n/LocalString.h"
 
 #include <QApplication>
@@ -84,8 +87,15 @@ class BackOfficeWindowTest : public QObject
     // Opens the screen of a row the way a user does; false when a step's item never shows.
     bool open(const QString &step)
     {
+        // A dialog the row before left open (the stock or label dialog) closed by its close mark.
+        static const QStringList kAfterADialog{QStringLiteral("stockDialog"), QStringLiteral("labelDialog"), QStringLiteral("offers")};
+        QQuickItem *close = kAfterADialog.contains(step) ? drive.find(QStringLiteral("dialogClose")) : nullptr;
+        if (close) {
+            drive.click(close);
+            QTest::qWaitFor([&] { return !drive.find(QStringLiteral("dialogClose")); }, 5000);
+        }
         if (step == QLatin1String("offers"))
-            return drive.openMenu(QStringLiteral("Settings"), QStringLiteral("Discount Center"))
+            return (Navigator::instance().popUntil(QStringLiteral("/rootWebScreen")), true) && drive.openMenu(QStringLiteral("Settings"), QStringLiteral("Discount Center"))
                    && drive.waitFor(QStringLiteral("createOfferButton"), 20000);
         if (step == QLatin1String("offerForm"))
             return drive.click(QStringLiteral("createOfferButton")) && drive.waitFor(QStringLiteral("offerCancelButton"));
@@ -132,6 +142,34 @@ class BackOfficeWindowTest : public QObject
         }
         if (step == QLatin1String("appointments"))
             return drive.openMenu(QStringLiteral("Appointments")) && drive.waitFor(QStringLiteral("myAppointmentsScreen"), 20000);
+        // The catalogue ("Services" in a service store, else Inventory / Product; a page of its own when the store
+        // hides add-ons and price categories): the product form, then a product card's stock and label dialogs.
+        auto openProducts = [&] {
+            Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+            return (drive.openMenu(QStringLiteral("Services"), QStringLiteral("Services"))
+                    || drive.openMenu(QStringLiteral("Inventory"), QStringLiteral("Product")) || drive.find(QStringLiteral("productListScreen"))
+                    || drive.openMenu(QStringLiteral("Services")) || drive.openMenu(QStringLiteral("Inventory")))
+                   && drive.waitFor(QStringLiteral("productListScreen"), 20000);
+        };
+        if (step == QLatin1String("productForm"))
+            return openProducts() && drive.click(QStringLiteral("addProductButton"))
+                   && drive.waitFor(QStringLiteral("productName"), 20000);
+        if (step == QLatin1String("stockDialog") || step == QLatin1String("labelDialog")) {
+            if (!openProducts())
+                return false;
+            if (!drive.typeInto(QStringLiteral("productSearch"), QStringLiteral("Cola"), {.enter = false, .clearFirst = true}))
+                return false;
+            const bool stock = step == QLatin1String("stockDialog");
+            return drive.click(drive.waitFor(QStringLiteral("productCard_5"), 20000))
+                   && drive.click(drive.waitFor(stock ? QStringLiteral("productAction_4") : QStringLiteral("productAction_6")))
+                   && drive.waitFor(stock ? QStringLiteral("stockInButton") : QStringLiteral("printLabelButton"), 10000);
+        }
+        if (step == QLatin1String("reports")) {
+            Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+            return drive.openMenu(QStringLiteral("Reports")) && drive.waitFor(QStringLiteral("reportHomeScreen"), 20000);
+        }
+        if (step == QLatin1String("zReport"))
+            return drive.click(QStringLiteral("zReportPrintButton")) && drive.waitFor(QStringLiteral("zReportSalesScreen"), 20000);
         if (step == QLatin1String("promotions"))
             return drive.openMenu(QStringLiteral("Business Promotions")) && drive.waitFor(QStringLiteral("promoHomeScreen"), 20000);
         if (step == QLatin1String("expenses"))
@@ -160,6 +198,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("hindi");
         QTest::addColumn<QStringList>("english");
         const QString discounts = QStringLiteral("discountCenterScreen");
+        QTest::newRow("product form") << "productForm" << QStringLiteral("productEditorScreen")
+                                      << QStringList{"विवरण", "ऑर्डर बनाते समय छूट लागू करें?", "स्टॉक का प्रबंधन नहीं करना चाहते?",
+                                                     "क्या मूल्य में कर शामिल है?", "बारकोड", "GST कर दर", "HSN कोड", "टैग", "+ नया जोड़ें"}
+                                      << QStringList{"Description", "Apply Discount While Creating Order?", "Hide From Main Menu ?",
+                                                     "Don't want to manage stock?", "Price includes Tax?", "Barcode", "GST Tax Rate",
+                                                     "HSN Code", "Tags", "+ Add New", "Perishable (Milk)"};
+        QTest::newRow("stock dialog") << "stockDialog" << QStringLiteral("productStockDialog")
+                                      << QStringList{"स्टॉक में", "स्टॉक जावक", "स्टॉक जोड़ें / स्टॉक घटाएँ"}
+                                      << QStringList{"In Stock", "Out Stock", "Add STOCK / Remove STOCK", "Don't want to manage stock?"};
+        QTest::newRow("label dialog") << "labelDialog" << QStringLiteral("labelPrintDialog")
+                                      << QStringList{"प्रतियों की संख्या", "मोड: ", "1 बारकोड प्रिंट करें (CPCL)"}
+                                      << QStringList{"No. of Copies", "Mode", "PRINT 1 BARCODE (CPCL)"};
         QTest::newRow("offers list") << "offers" << discounts
                                      << QStringList{"छूट केंद्र", "ऑफ़र बनाएं", "ऑफ़र का नाम", "कार्रवाइयाँ", "ऑफ़र", "कूपन", "बिल", "प्रतिशत 10"}
                                      << QStringList{"Discount Center", "Create Offer", "Offer Name", "Actions",
@@ -195,6 +245,14 @@ private Q_SLOTS:
         QTest::newRow("appointments") << "appointments" << QStringLiteral("myAppointmentsScreen") << QStringList{} << QStringList{};
         QTest::newRow("promotions") << "promotions" << QStringLiteral("promoHomeScreen") << QStringList{} << QStringList{};
         QTest::newRow("expenses") << "expenses" << QStringLiteral("expenseHomeScreen") << QStringList{} << QStringList{};
+        QTest::newRow("reports") << "reports" << QStringLiteral("reportHomeScreen")
+                                 << QStringList{"रिपोर्ट स्क्रीन", "रिपोर्ट सेटिंग", "बिक्री रिपोर्ट", "GST रिपोर्ट", "डाउनलोड करें", "लाभ"}
+                                 << QStringList{"Report Screen", "Report Setting", "SALES REPORT", "GST REPORT", "Download",
+                                                "Profit", "As on"};
+        QTest::newRow("z-report") << "zReport" << QStringLiteral("zReportSalesScreen")
+                                  << QStringList{"Z-बिक्री रिपोर्ट", "बिक्री सारांश", "बिलों की संख्या:", "कुल योग:"}
+                                  << QStringList{"Z-Sales Report", "Sales Summary", "Bill Count:", "Grand Total:", "Order Types",
+                                                 "Payment Modes", "Product Sales", "Other Details", "Print", "Download"};
     }
     void hindiScreens()
     {

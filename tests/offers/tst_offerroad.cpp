@@ -13,18 +13,22 @@
 #include "app/Application.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "core/TavoConfig.h"
 #include "core/Toast.h"
 #include "discounts/DiscountCenterController.h"
 #include "discounts/DiscountCenterRepo.h"
+#include "i18n/LocalString.h"
 #include "db/DatabaseService.h"
 #include "inventory/InventoryController.h"
 #include "sync/ProductSyncService.h"
 #include "net/BaseService.h"
+#include "ui/Utils.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
@@ -536,6 +540,124 @@ private Q_SLOTS:
         const qint64 id = controller()->offers().back()["id"].get<qint64>();
         QCOMPARE(controller()->offers().back()["name"], Json("Monsoon Saver"));
         QCOMPARE(received("PUT", QStringLiteral("discount-offers/%1/rules").arg(id)).size(), size_t(1));
+    }
+
+    // A create answered without the offer's id, beside namesakes: an older "Diwali Saver" of another value,
+    // and one made by another device while the answer was on its way (a higher id). The rule goes to the
+    // offer that holds every field sent, never to a namesake; with none holding them the app says so.
+    void offerSavedWithoutAnIdBesideNamesakes()
+    {
+        auto namesake = [&](double value) {
+            Json o = obj(R"({"name":"Diwali Saver","type":"BILL","value_type":"FLAT","max_discount":null,
+                "min_order_value":null,"priority":100,"allow_stacking":false,"exclusive":false,"auto_apply":true,
+                "is_active":false,"start_date":null,"end_date":null,"start_time":null,"end_time":null,
+                "usage_limit":null,"per_user_limit":null,"conditions":[],"rules":[],"coupons":[]})");
+            o["store_id"] = kUuid;
+            o["value"] = value;
+            const HttpResponse r = run(BaseService().postData(o, QStringLiteral("discount-offers"), true));
+            const Json body = r.body();
+            const Json data = body.is_object() && body.contains("data") ? body["data"] : Json();
+            const Json made = data.is_object() && data.contains("offer") ? data["offer"] : Json();
+            return made.is_object() && made["id"].is_number_integer() ? made["id"].get<qint64>() : qint64(0);
+        };
+        const qint64 older = namesake(20);
+        QVERIFY(older > 0);
+        QVERIFY(clickName(QStringLiteral("discountTab_Offers")));
+        QVERIFY(clickName(QStringLiteral("createOfferButton")));
+        QVERIFY(waitFor(QStringLiteral("offerForm")));
+        QTRY_VERIFY(shown(QStringLiteral("offerNameInput"))->hasActiveFocus());
+        type(QStringLiteral("Diwali Saver"));
+        QVERIFY(typeInto(QStringLiteral("offerValueInput"), QStringLiteral("5")));
+        QVERIFY(clickName(QStringLiteral("rulesSectionAdd")));
+        QTRY_COMPARE(controller()->rules().size(), size_t(1));
+        const size_t posts = received("POST", "discount-offers").size();
+        QVERIFY(backend.queue(Json{{"path", "/api/discount-offers"}, {"method", "POST"}, {"commit", true}, {"status", 201},
+                                   {"delayMs", 2000},
+                                   {"body", Json{{"status", true}, {"message", "Offer created"}, {"data", Json::object()}}}}));
+        QVERIFY(clickName(QStringLiteral("offerSaveButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(received("POST", "discount-offers").size(), posts + 1, 10000);
+        // The form's offer is stored; another device makes its namesake before the answer comes.
+        qint64 ours = 0;
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            const Json state = backend.state();
+            for (const Json &o : state["discountOffers"])
+                if (o["name"] == Json("Diwali Saver") && o["value"] == Json(5.0))
+                    ours = o["id"].get<qint64>();
+            return ours > 0;
+        }(), 10000);
+        const qint64 newer = namesake(30);
+        QVERIFY(newer > ours && ours > older);
+        QVERIFY(toastShown(QStringLiteral("Offer created")));
+        QTRY_VERIFY(!shown(QStringLiteral("offerForm")));
+        QTRY_COMPARE_WITH_TIMEOUT(received("PUT", QStringLiteral("discount-offers/%1/rules").arg(ours)).size(), size_t(1), 10000);
+        QCOMPARE(received("PUT", QStringLiteral("discount-offers/%1/rules").arg(newer)).size(), size_t(0));
+        QCOMPARE(received("PUT", QStringLiteral("discount-offers/%1/rules").arg(older)).size(), size_t(0));
+        QCOMPARE(received("POST", "discount-offers").size(), posts + 2); // ours and the other device's
+
+        // An answer without an id and no stored offer holding the fields sent: nothing is guessed.
+        QVERIFY(clickName(QStringLiteral("createOfferButton")));
+        QVERIFY(waitFor(QStringLiteral("offerForm")));
+        QTRY_VERIFY(shown(QStringLiteral("offerNameInput"))->hasActiveFocus());
+        type(QStringLiteral("Diwali Saver"));
+        QVERIFY(typeInto(QStringLiteral("offerValueInput"), QStringLiteral("7")));
+        QVERIFY(clickName(QStringLiteral("rulesSectionAdd")));
+        QTRY_COMPARE(controller()->rules().size(), size_t(1));
+        // (answered as stored, but nothing is: the namesakes of value 5, 20 and 30 stay)
+        QVERIFY(backend.queue(Json{{"path", "/api/discount-offers"}, {"method", "POST"}, {"status", 201},
+                                   {"body", Json{{"status", true}, {"message", "Offer created"}, {"data", Json::object()}}}}));
+        const size_t rulePuts = received("PUT", "/rules").size();
+        QVERIFY(clickName(QStringLiteral("offerSaveButton")));
+        QVERIFY(toastShown(LocalString::instance().tr(QStringLiteral("disc_saved_no_id"))));
+        QTRY_VERIFY(!shown(QStringLiteral("offerForm")));
+        QCOMPARE(received("PUT", "/rules").size(), rulePuts);
+    }
+
+    // A staff member who may only view the discount center: no "Create Offer", no "Create Coupon", no
+    // Delete on a row, and the active switch does not move; the owner has them all again.
+    void viewOnlyStaffCannotCreateOrDelete()
+    {
+        auto reopen = [&] {
+            Navigator::instance().pop();
+            QTRY_VERIFY(!Registry::instance().tryFind<DiscountCenterController>());
+            Navigator::instance().toNamed(QStringLiteral("/discountCenter"));
+            QVERIFY(waitFor(QStringLiteral("offersTab")));
+            QVERIFY(waitFor(QStringLiteral("offerRow_Festive 10% off")));
+            QVERIFY(clickName(QStringLiteral("discountTab_Coupons")));
+            QVERIFY(waitFor(QStringLiteral("couponRow_FEST10")));
+        };
+        const QString ownerType = TavoConfig::instance().userType();
+        const Json ownerRights = Utils::assignedPermissions();
+        auto restore = qScopeGuard([&] {
+            TavoConfig::instance().setUserType(ownerType);
+            Utils::setAssignedPermissions(ownerRights);
+        });
+        TavoConfig::instance().setUserType(QStringLiteral("STAFF"));
+        Utils::setAssignedPermissions(obj(R"({"Discount_Setting":{"view":true,"add":false,"edit":false,"delete":false}})"));
+        reopen();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(waitFor(QStringLiteral("couponsTab")));
+        QVERIFY(!shown(QStringLiteral("createCouponButton")));
+        QVERIFY(!shown(QStringLiteral("couponDelete")));
+        QVERIFY(clickName(QStringLiteral("discountTab_Offers")));
+        QQuickItem *row = waitFor(QStringLiteral("offerRow_Festive 10% off"));
+        QVERIFY(row);
+        QVERIFY(!shown(QStringLiteral("createOfferButton")));
+        QVERIFY(!visibleItem(row, QStringLiteral("offerDelete")));
+        QQuickItem *toggle = visibleItem(row, QStringLiteral("offerSwitch"));
+        QVERIFY(toggle && !toggle->isEnabled());
+
+        restore.dismiss();
+        TavoConfig::instance().setUserType(ownerType);
+        Utils::setAssignedPermissions(ownerRights);
+        reopen();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(waitFor(QStringLiteral("createCouponButton")));
+        QVERIFY(clickName(QStringLiteral("discountTab_Offers")));
+        row = waitFor(QStringLiteral("offerRow_Festive 10% off"));
+        QVERIFY(row && visibleItem(row, QStringLiteral("offerDelete")));
+        QVERIFY(waitFor(QStringLiteral("createOfferButton")));
     }
 
     // Closing the page gives its controller back.

@@ -1395,6 +1395,46 @@ private slots:
         QCOMPARE(labels::formattedPrice("x", false, 5), QStringLiteral("0.00"));
     }
 
+    // A label's price is the price with its tax, never above a set MRP; without an MRP it is the price with tax.
+    void labelPriceNeverAboveMrp_data()
+    {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<bool>("includesTax");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<double>("mrp");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("with tax above the MRP") << 149.0 << false << 5.0 << 154.0 << QStringLiteral("154.00");
+        QTest::newRow("with tax below the MRP") << 140.0 << false << 5.0 << 154.0 << QStringLiteral("147.00");
+        QTest::newRow("with tax equal to the MRP") << 100.0 << false << 18.0 << 118.0 << QStringLiteral("118.00");
+        QTest::newRow("tax included, above the MRP") << 160.0 << true << 5.0 << 154.0 << QStringLiteral("154.00");
+        QTest::newRow("no MRP") << 149.0 << false << 5.0 << 0.0 << QStringLiteral("156.45");
+    }
+    void labelPriceNeverAboveMrp()
+    {
+        QFETCH(double, price);
+        QFETCH(bool, includesTax);
+        QFETCH(double, rate);
+        QFETCH(double, mrp);
+        QFETCH(QString, shown);
+        QCOMPARE(labels::shelfPrice(QString::number(price), includesTax, rate, mrp), shown);
+        // The printed label, in both languages of the printers, and a variant's own MRP.
+        LabelProduct p;
+        p.name = QStringLiteral("Toor Dal");
+        p.barcode = QStringLiteral("8901234567891");
+        p.price = price;
+        p.mrp = mrp;
+        p.taxRate = rate;
+        p.isIncludeTax = includesTax;
+        const LabelStore store;
+        const QByteArray want = "RS." + shown.toLatin1();
+        QVERIFY2(labels::tspl({}, p, std::nullopt, 1, store).contains(want), want.constData());
+        QVERIFY2(labels::cpcl({}, p, std::nullopt, 1, store).contains(want), want.constData());
+        const LabelVariant v{QStringLiteral("1 kg"), price, mrp, std::nullopt};
+        p.price = 1;
+        p.mrp = 1;
+        QVERIFY2(labels::tspl({}, p, v, 1, store).contains(want), want.constData());
+    }
+
     // Every field of a label lies inside the label, on each preset size, in TSPL and in CPCL, with all
     // eight fields chosen and a long name; the MRP is printed as stored while the price takes its tax.
     void labelsStayInside_data()
@@ -1461,7 +1501,9 @@ private slots:
         }
         QCOMPARE(fields, 8 + (cpcl ? 0 : 2)); // TSPL draws the bold price and store name twice
         QVERIFY(job.contains("MRP: 154.00"));
-        QVERIFY(job.contains("RS.172.48"));
+        // 154 + 12 % would be 172.48, above the MRP: the label shows the MRP.
+        QVERIFY(job.contains("RS.154.00"));
+        QVERIFY(!job.contains("172.48"));
         QVERIFY(matchesGolden(QStringLiteral("label_%1x%2_%3").arg(size.width()).arg(size.height()).arg(cpcl ? "cpcl" : "tspl"), job));
     }
 

@@ -337,6 +337,38 @@ private slots:
         QCOMPARE(got, parts.size() == 2 ? parts[0] + LocalString::instance().tr(parts[1]) : LocalString::instance().tr(message));
     }
 
+    // The form warns (it does not refuse) when the price with its tax comes above the MRP.
+    void mrpWarning_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("mrp");
+        QTest::addColumn<bool>("included");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("above"); // the price with tax shown in the warning; empty: no warning
+        QTest::newRow("149 + 5 % over 154") << "149" << "154" << false << "5" << "156.45";
+        QTest::newRow("rate with a percent sign") << "149" << "154" << false << "5%" << "156.45";
+        QTest::newRow("with tax at the MRP") << "100" << "118" << false << "18" << "";
+        QTest::newRow("tax included") << "149" << "154" << true << "5" << "";
+        QTest::newRow("tax included over the MRP") << "160" << "154" << true << "5" << "160.00";
+        QTest::newRow("no MRP") << "149" << "" << false << "5" << "";
+        QTest::newRow("no rate") << "149" << "154" << false << "" << "";
+        QTest::newRow("price not a number") << "1x" << "154" << false << "5" << "";
+    }
+    void mrpWarning()
+    {
+        QFETCH(QString, price);
+        QFETCH(QString, mrp);
+        QFETCH(bool, included);
+        QFETCH(QString, rate);
+        QFETCH(QString, above);
+        const QString got = ProductEditorForm::mrpWarning(price, mrp, included, rate);
+        if (above.isEmpty())
+            QCOMPARE(got, QString());
+        else
+            QCOMPARE(got, LocalString::instance().tr(QStringLiteral("price_tax_above_mrp"))
+                              .arg(above, QString::number(mrp.toDouble(), 'f', 2)));
+    }
+
     void taxSwitchReexpressesCategoryPrices_data()
     {
         QTest::addColumn<QString>("price");

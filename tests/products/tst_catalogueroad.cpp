@@ -959,6 +959,52 @@ private slots:
         Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
     }
 
+    // A price that with its tax comes above the MRP is warned of under the price, while the form is typed
+    // (labels print the MRP then): 149 + 5 % = 156.45 over an MRP of 154; a price of 140 (147 with tax)
+    // takes the warning away.
+    void editorWarnsOfAPriceAboveTheMrp()
+    {
+        QVERIFY(openProducts());
+        QVERIFY(click(QStringLiteral("addProductButton")));
+        QVERIFY(waitFor(QStringLiteral("productName")));
+        QQuickItem *includeTax = waitFor(QStringLiteral("includeTax"));
+        QVERIFY(includeTax);
+        if (includeTax->property("value").toBool())
+            QVERIFY(clickItem(includeTax));
+        QTRY_VERIFY(!includeTax->property("value").toBool());
+        auto retype = [&](const QString &field, const QString &value) {
+            QQuickItem *item = waitFor(field);
+            if (!clickItem(item))
+                return false;
+            QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+            for (QChar c : value)
+                QTest::keyClick(window, c.toLatin1());
+            return true;
+        };
+        // The store's default rate shows first; 5 % is then picked from the rates.
+        QQuickItem *gst = waitFor(QStringLiteral("gstRate"));
+        QVERIFY(gst);
+        QTRY_VERIFY(!gst->property("text").toString().isEmpty());
+        // (the picker opens once the editor's look-ups have answered)
+        QTRY_VERIFY_WITH_TIMEOUT(click(QStringLiteral("gstPickerOpen")) && waitFor(QStringLiteral("gstGrid"), 1000), 20000);
+        QVERIFY(clickText(QStringLiteral("5.0%")));
+        QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("gstGrid")));
+        QTRY_COMPARE(gst->property("text").toString(), QStringLiteral("5"));
+        QVERIFY(retype(QStringLiteral("productMrp"), QStringLiteral("154")));
+        QVERIFY(retype(QStringLiteral("productPrice"), QStringLiteral("149")));
+        const QString warning = QStringLiteral("⚠ ")
+                                + LocalString::instance().tr(QStringLiteral("price_tax_above_mrp")).arg(QStringLiteral("156.45"), QStringLiteral("154.00"));
+        QQuickItem *shown = waitFor(QStringLiteral("priceAboveMrpWarning"), 10000);
+        const QString typed = waitFor(QStringLiteral("gstRate"))->property("text").toString() + QStringLiteral(" | ")
+                              + waitFor(QStringLiteral("productMrp"))->property("text").toString() + QStringLiteral(" | ")
+                              + waitFor(QStringLiteral("productPrice"))->property("text").toString();
+        QVERIFY2(shown, qPrintable(typed));
+        QTRY_COMPARE(shown->property("text").toString(), warning);
+        QVERIFY(retype(QStringLiteral("productPrice"), QStringLiteral("140")));
+        QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("priceAboveMrpWarning")));
+        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+    }
+
     // "View all" lists every mapped add-on with its price; a variant's entry takes the price it carries on
     // that variant, which the list then shows.
     void selectedAddOnsList()

@@ -166,6 +166,15 @@ private Q_SLOTS:
     // preview itself is saved, a PNG the size of the preview. Share copies the text that ends with the footer.
     void saveAndShare()
     {
+        const QDir temp(QDir::tempPath());
+        const QStringList downloads{QStringLiteral("promo_poster_*.png")};
+        const QStringList downloadsBefore = temp.entryList(downloads, QDir::Files);
+        auto downloadsLeft = [&] {
+            QStringList left = temp.entryList(downloads, QDir::Files);
+            for (const QString &f : downloadsBefore)
+                left.removeAll(f);
+            return left;
+        };
         QDir(desktop()).removeRecursively();
         QVERIFY(tap(QStringLiteral("promoCardDownload")));
         QVERIFY(toast(QStringLiteral("Saved to Desktop")));
@@ -187,6 +196,8 @@ private Q_SLOTS:
         QVERIFY(preview);
         const qreal dpr = window->effectiveDevicePixelRatio();
         QCOMPARE(QImage(third).size(), QSize(qRound(preview->width() * dpr), qRound(preview->height() * dpr)));
+        // The server's poster was downloaded twice: neither copy stays in the temporary folder.
+        QCOMPARE(downloadsLeft(), QStringList());
 
         QGuiApplication::clipboard()->clear();
         QVERIFY(tap(QStringLiteral("promoCardShare")));
@@ -194,6 +205,15 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), promo()->getShareMessage());
         QVERIFY(promo()->getShareMessage().endsWith(promo()->storeShareFooter()));
         QVERIFY(promo()->storeShareFooter().startsWith(QStringLiteral("*") + QString::fromLatin1(demo::kStoreName)));
+        // A share keeps its one copy (the clipboard names it); the next share replaces it.
+        QTRY_COMPARE(downloadsLeft().size(), qsizetype(1));
+        const QString shared = downloadsLeft().value(0);
+        QTest::qWait(500);
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(tap(QStringLiteral("promoCardShare")));
+        QTRY_VERIFY(!QGuiApplication::clipboard()->text().isEmpty());
+        QTRY_COMPARE(downloadsLeft().size(), qsizetype(1));
+        QVERIFY(downloadsLeft().value(0) != shared);
     }
 
     // Share hands the poster to the system's viewer, with the poster, its file and the text on the

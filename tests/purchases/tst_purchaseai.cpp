@@ -16,6 +16,7 @@
 #include "net/SessionManager.h"
 #include "core/Registry.h"
 #include "producteditor/ProductFormState.h"
+#include "net/ApiRoutes.h"
 #include "purchases/ParsedBill.h"
 #include "ui/MediaUtils.h"
 #include "purchases/ParsedBillEditor.h"
@@ -390,7 +391,7 @@ private slots:
         const Json body = last(QStringLiteral("purchase/upload-purchase-ai"))["body"];
         QCOMPARE(keysOf(body), QStringList({"storeId", "files[0]", "files[1]", "files[2]"}));
         QCOMPARE(q(body["files[2]"]["filename"]), QStringLiteral("b2.png"));
-        QCOMPARE(PurchaseAIRepo::segment(QStringLiteral("7/../x")), QStringLiteral("7%2F..%2Fx"));
+        QCOMPARE(ApiRoutes::encodeId(QStringLiteral("7/../x")), QStringLiteral("7%2F..%2Fx"));
         QCOMPARE(PurchaseAIRepo::storeQuery(QStringLiteral("a&b=c")), QStringLiteral("?storeId=a%26b%3Dc"));
         const BaseResponse d = await(repo.deleteParsedBill(QStringLiteral("7/../x"), QStringLiteral("a&b=c")));
         QVERIFY(!d.ok());

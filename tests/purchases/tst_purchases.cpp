@@ -10,6 +10,7 @@
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
+#include "net/ApiRoutes.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseModels.h"
 #include "purchases/PurchaseReconcile.h"
@@ -458,7 +459,7 @@ private slots:
         // An id is one path segment however it is written.
         r = await(repo.deletePurchase(QStringLiteral("41/../x")));
         QVERIFY(!r.ok());
-        QCOMPARE(PurchaseRepo::segment(QStringLiteral("41/../x")), QStringLiteral("41%2F..%2Fx"));
+        QCOMPARE(ApiRoutes::encodeId(QStringLiteral("41/../x")), QStringLiteral("41%2F..%2Fx"));
         // A 2xx answer that is HTML is a failure, not a success.
         QVERIFY(backend.queueRawAnswer(QStringLiteral("purchase/41"), 200, "<html>oops</html>"));
         r = await(repo.getPurchaseById(41));

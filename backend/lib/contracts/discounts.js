@@ -66,7 +66,9 @@ const offerBody = t.obj({
     conditions: t.arr(condition),
     rules: t.arr(rule),
     coupons: t.arr(t.any, { maxItems: 0 }),
-}, { required: ['store_id', 'name', 'type', 'value_type', 'value'], closed: true });
+}, { required: ['store_id', 'name', 'type', 'value_type', 'value', 'max_discount', 'min_order_value', 'priority',
+    'allow_stacking', 'exclusive', 'auto_apply', 'is_active', 'start_date', 'end_date', 'start_time', 'end_time', 'usage_limit',
+    'per_user_limit', 'conditions', 'rules', 'coupons'], closed: true });
 
 const storedCondition = t.obj({ id: t.int, discount_id: t.int, condition_type: t.enum(...LISTED, ...COMPARED),
     operator: t.enum('IN', 'NOT_IN', '>=', '<='), value: t.any }, { required: ['id', 'condition_type', 'operator'] });

@@ -251,7 +251,7 @@ function register(router, { state }) {
 
     function fromBody(b, id, customerId) {
         const items = b.productItems;
-        const total = items.reduce((s, i) => s + i.price * (i.quantity || 1), 0);
+        const figures = bookingFigures(items);
         const booked = Number(b.bookingAmount) || 0;
         const split = b.paymentSplit?.length ? b.paymentSplit : [{ paymentMethod: b.paymentMode || 'CASH', amount: booked }];
         const hasAddress = b.appointmentType === 'HOME_VISIT' || b.appointmentType === 'DELIVERY';
@@ -266,8 +266,35 @@ function register(router, { state }) {
             attachmentUrls: b.attachmentUrls ?? [],
             bookingPayments: split.map((p, i) => ({ id: id * 10 + i, bookingId: String(id), paymentMethod: p.paymentMethod,
                 amountPaid: Number(p.amount) || 0, remarks: p.remarks || '', createdAt: CREATED, updatedAt: CREATED, deletedAt: null })),
-            subTotal: total, totalTax: 0, totalDiscount: 0, otherCharges: 0, grandTotal: total };
+            ...figures };
     }
 }
 
-module.exports = { seed, register };
+// A booking's figures as its bill will make them: each line's price less its discount times its quantity (a
+// measured line: its measure), its add-ons, and the tax the line carries.
+const MEASURES = /^(kg|kgs|kilo|kilos|kilogram|kilograms|g|gm|gms|gram|grams|l|ltr|ltrs|litre|litres|liter|liters|ml|mls|millilitre|millilitres|milliliter|milliliters|m|mtr|meter|meters|metre|metres|cm)$/i;
+const num = (v) => (Number.isFinite(Number(v)) ? Number(v) : 0);
+const round2 = (v) => Math.round((Number(v) + Number.EPSILON) * 100) / 100;
+function bookingFigures(items) {
+    let gross = 0, discounts = 0, tax = 0, addOns = 0;
+    for (const i of items) {
+        const quantity = i.quantity == null ? 1 : num(i.quantity);
+        const measure = MEASURES.test(String(i.unitName ?? '').trim()) ? num(i.unit ?? 1) : 1;
+        const price = num(i.price);
+        const off = Math.min(price, ['percentage', 'percent'].includes(String(i.discountType ?? '').toLowerCase())
+            ? price * num(i.discount) / 100 : num(i.discount));
+        gross += price * quantity * measure;
+        discounts += Math.max(0, off) * quantity * measure;
+        tax += num(i.tax);
+        for (const a of Array.isArray(i.addons) ? i.addons : []) {
+            const amount = num(a.price) * num(a.quantity ?? a.selectedQuantity ?? 1) * quantity;
+            addOns += amount;
+            tax += num(a.taxRate) / 100 * amount;
+        }
+    }
+    const subTotal = round2(gross + addOns);
+    return { subTotal, totalTax: round2(tax), totalDiscount: round2(discounts), otherCharges: 0,
+        grandTotal: round2(subTotal - discounts + tax) };
+}
+
+module.exports = { seed, register, bookingFigures };

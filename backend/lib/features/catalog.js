@@ -7,7 +7,7 @@ const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
 const scope = require('../scope');
 const { periodRange, within } = require('../period');
-const { readSheet } = require('../xlsx');
+const { readSheet, workbook } = require('../xlsx');
 
 const CREATED = '2024-04-01T09:30:00.000Z';
 const PRODUCT_COUNT = 360;
@@ -799,11 +799,27 @@ function register(router, { state }) {
         const col = (...names) => header.findIndex((h) => names.some((n) => h.startsWith(n)));
         const at = { name: col('item name', 'name'), mrp: col('mrp'), price: col('price'), tax: col('taxrate', 'tax'),
             barcode: col('barcode'), hsn: col('hsncode', 'hsn') };
+        // Every row is checked before any product is made: one bad row refuses the workbook whole.
+        const problems = [];
+        sheet.rows.slice(1).forEach((row, i) => {
+            const cell = (c) => (c >= 0 ? String(row[c] ?? '').trim() : '');
+            if (!row.some((v) => String(v ?? '').trim() !== '')) return;
+            const where = `Row ${i + 2}`;
+            if (!cell(at.name)) problems.push(`${where}: item name is required`);
+            if (!cell(at.mrp)) problems.push(`${where}: MRP is required`);
+            for (const [label, c, most] of [['MRP', at.mrp, Infinity], ['price', at.price, Infinity], ['tax rate', at.tax, 100]]) {
+                const text = cell(c);
+                if (!text) continue;
+                const v = Number(text);
+                if (!Number.isFinite(v) || v < 0 || v > most) problems.push(`${where}: ${label} ${text} is not valid`);
+            }
+        });
+        if (problems.length) return fail(400, problems.slice(0, 5).join('; ') + (problems.length > 5 ? ` (and ${problems.length - 5} more)` : ''));
         const created = [];
         for (const row of sheet.rows.slice(1)) {
             const name = String(row[at.name] ?? '').trim();
             if (!name) continue;
-            const num = (i) => (i >= 0 && row[i] !== '' && Number.isFinite(Number(row[i])) ? Number(row[i]) : null);
+            const num = (i) => (i >= 0 && String(row[i] ?? '').trim() !== '' && Number.isFinite(Number(row[i])) ? Number(row[i]) : null);
             const id = state.nextId('products');
             const product = baseProduct(id, name, 0, {
                 storeId: body.storeId, mrp: num(at.mrp) ?? 0, price: num(at.price) ?? num(at.mrp) ?? 0, taxRate: num(at.tax) ?? 0,
@@ -900,8 +916,15 @@ function register(router, { state }) {
         state.bulkTaxUpdates = [...(state.bulkTaxUpdates || []), body];
         return ok({ updated: targets.length }, `Tax updated for ${targets.length} products`);
     }, auth);
+    // The sample workbook: the columns the upload reads, one example row.
     router.get('/api/bulkupload/download', () => ({
-        status: 200, text: 'name,price,mrp,unit,category\n', headers: { 'content-type': 'text/csv' },
+        status: 200,
+        text: workbook([
+            ['item name', 'description', 'categoryName', 'MRP', 'Price', 'Rate Unit', 'taxRate (%)', 'hsnCode', 'Image url', 'barcode'],
+            ['Toor Dal 1 kg', 'Unpolished', 'Staples', 160, 149, 'kg', 5, '0713', '', '8901234500012'],
+        ]),
+        headers: { 'content-type': 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
+            'content-disposition': 'attachment; filename="sample.xlsx"' },
     }));
 
     // Batches

@@ -405,10 +405,12 @@ function register(router, { state }) {
 
     // What the bill leaves the customer owing (its total less what was collected; an amount collected beyond the
     // bill pays the earlier due) is booked on the customer's ledger, and the bill is listed under the customer.
-    const bookDue = (order, settlementDiscount = 0) => {
+    // `credited`: what the bill's customer does not owe beyond the amount collected (a settlement's discount,
+    // a booking's payments).
+    const bookDue = (order, credited = 0) => {
         state.customerDues ??= [];
         state.customerDues = state.customerDues.filter((d) => !(d.orderId === order.id && d.type === 'ORDER'));
-        const due = round2(Number(order.grandTotal) - settlementDiscount - Number(order.amountCollected));
+        const due = round2(Number(order.grandTotal) - credited - Number(order.amountCollected));
         const owes = Math.abs(due) >= 0.005;
         const c = customerOf(order.storeId, String(order.customerName ?? '').trim(), String(order.customerPhone ?? '').trim(), owes);
         if (!c) return;
@@ -544,9 +546,32 @@ function register(router, { state }) {
         withServerFigures(order);
         moveStock(order.orderProducts);
         state.orders.push(order);
-        bookDue(order);
-        const booking = (state.appointments || []).find((a) => String(a.id) === String(order.appointmentId));
-        if (booking) booking.status = 'completed';
+        // The amount collected is what was left after the booking's payments: those are paid already.
+        const booking = (state.appointments || []).find((a) => String(a.id) === String(order.appointmentId)
+            && a.storeId === order.storeId && !a.deletedAt);
+        const livePayments = (a) => (a.bookingPayments ?? []).filter((p) => !p.deletedAt);
+        const paidBefore = booking ? livePayments(booking).reduce((s, p) => s + (Number(p.amountPaid) || 0), 0) : 0;
+        bookDue(order, round2(paidBefore));
+        if (booking) {
+            // The booking now counts at its bill, with the bill's payment beside the booking's own.
+            booking.status = 'completed';
+            Object.assign(booking, { subTotal: order.itemTotal, totalTax: round2(Number(b.tax) || 0),
+                totalDiscount: round2(Number(b.discount) || 0), otherCharges: order.totalOtherCharges,
+                grandTotal: order.grandTotal, orderId: order.id, updatedAt: now.toISOString() });
+            const collected = Number(order.amountCollected) || 0;
+            if (collected > 0) {
+                const parts = paymentMode === 'CASH + UPI' && Array.isArray(b.paymentSplit) && b.paymentSplit.length
+                    ? b.paymentSplit.map((p) => ({ method: p.paymentMethod, amount: Number(p.amount) || 0 }))
+                    : [{ method: paymentMode, amount: collected }];
+                booking.bookingPayments ??= [];
+                let next = Math.max(0, ...livePayments(booking).map((p) => Number(p.id) || 0)) + 1;
+                for (const p of parts.filter((x) => x.amount > 0))
+                    booking.bookingPayments.push({ id: next++, bookingId: String(booking.id), paymentMethod: p.method,
+                        amountPaid: round2(p.amount), remarks: `Bill ${order.billNo}`, createdAt: now.toISOString(),
+                        updatedAt: now.toISOString(), deletedAt: null });
+            }
+            booking.paymentStatus = round2(paidBefore + collected) + 0.005 >= order.grandTotal ? 'PAID' : 'PARTIAL';
+        }
         return ok(order, 'Order created from appointment');
     }, auth);
 

@@ -54,7 +54,7 @@ Rectangle {
             ToolButton {
                 objectName: "cardEdit"; visible: card.actions.edit; text: "✎"; palette.buttonText: "#546E7A"
                 onClicked: {
-                    if (!Utils.checkForPermission("appointment", "edit")) { Utils.showToast("Pesrmission Denied"); return }
+                    if (!Utils.checkForPermission("appointment", "edit")) { Utils.showToast(card.t("appt_perm_denied")); return }
                     if (card.isFromNotification) card.controller.notificationCloseRequested()
                     card.controller.startBooking("edit", card.appointment)
                 }

@@ -558,11 +558,19 @@ Rectangle {
                         onTextEdited: upiField.text = panel.form.splitUpi(splitDialog.source, text) }
             Label { textFormat: Text.PlainText; text: LocalString.tr("upi", LocalString.revision) }
             TextField { id: upiField; objectName: "apptSplitUpi"; Layout.fillWidth: true; readOnly: true; text: "0" }
+            Label {
+                objectName: "apptSplitError"
+                Layout.fillWidth: true
+                readonly property string refusal: panel.form.splitRefusal(cashField.text, upiField.text, splitDialog.source)
+                visible: refusal !== ""
+                textFormat: Text.PlainText; wrapMode: Text.Wrap; color: "#D32F2F"
+                text: LocalString.tr(refusal, LocalString.revision)
+            }
             Button {
                 objectName: "apptSplitSubmit"
                 Layout.fillWidth: true; text: LocalString.tr("submit", LocalString.revision); highlighted: true
                 onClicked: {
-                    if (!panel.form.submitSplit(cashField.text, upiField.text))
+                    if (!panel.form.submitSplit(cashField.text, upiField.text, splitDialog.source))
                         return
                     splitDialog.close()
                     panel.form.save(panel.mode, panel.appointmentId)

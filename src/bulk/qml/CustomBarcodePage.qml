@@ -34,7 +34,7 @@ Rectangle {
         case "Store Name": return String(store.name).toUpperCase()
         case "Store Mobile": return "Ph: " + store.mobile
         case "Product Name": return itemName
-        case "Price": return "Price: ₹" + controller.formattedPrice(safeDouble(price), includeTax, rate)
+        case "Price": return "Price: ₹" + controller.shelfPrice(safeDouble(price), includeTax, rate, safeDouble(mrp))
         case "MRP": return "MRP: " + controller.formattedPrice(safeDouble(mrp), true, 0) // as stored: an MRP already holds its tax
         case "Unit": return "Unit: " + unit
         case "Tax Rate": return "Tax: " + controller.taxText(includeTax, rate)

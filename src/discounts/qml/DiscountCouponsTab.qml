@@ -53,7 +53,7 @@ Item {
                 onSubmitted: tab.c.reloadCoupons(true)
                 onCleared: { tab.c.couponSearchController = ""; tab.c.reloadCoupons(true) }
             }
-            DiscountActionButton { objectName: "createCouponButton"; text: LocalString.tr("Create Coupon", LocalString.revision); onClicked: tab.openCreate() }
+            DiscountActionButton { objectName: "createCouponButton"; visible: Utils.checkForPermission("Discount_Setting", "add"); text: LocalString.tr("Create Coupon", LocalString.revision); onClicked: tab.openCreate() }
             ToolButton { objectName: "couponsRefresh"; text: "⟳"; font.pixelSize: 18; ToolTip.visible: hovered; ToolTip.text: LocalString.tr("Refresh", LocalString.revision)
                          onClicked: tab.c.reloadCoupons(false) }
         }
@@ -94,7 +94,7 @@ Item {
                         Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 1; text: tab.text(modelData.expiry_date); font.pixelSize: 13; elide: Text.ElideRight }
                         Item {
                             Layout.preferredWidth: 80; height: 36
-                            ToolButton { objectName: "couponDelete"; anchors.right: parent.right
+                            ToolButton { objectName: "couponDelete"; anchors.right: parent.right; visible: Utils.checkForPermission("Discount_Setting", "delete")
                                          implicitWidth: 34; implicitHeight: 34
                          contentItem: Item { KIcon { anchors.centerIn: parent; name: "delete"; size: 18; color: "#E53935" } }
                                          ToolTip.visible: hovered; ToolTip.text: LocalString.tr("Delete", LocalString.revision)

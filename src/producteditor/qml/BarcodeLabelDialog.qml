@@ -15,16 +15,16 @@ Popup {
     background: Rectangle { radius: 12; color: "white" }
     function openFor(r) { row = r; mode = "CPCL"; copies.text = "1"; open() }
     contentItem: ColumnLayout {
-        MyTextField { id: copies; objectName: "labelCopies"; Layout.fillWidth: true; name: "No. of Copies"; isRequired: true
+        MyTextField { id: copies; objectName: "labelCopies"; Layout.fillWidth: true; name: LocalString.tr("No. of Copies", LocalString.revision); isRequired: true
                       keyboardType: "number"; inputFilter: "digits"; text: "1" }
         RowLayout {
             RadioButton { objectName: "modeCpcl"; checked: root.mode === "CPCL"; text: "CPCL"; onClicked: root.mode = "CPCL" }
-            Text { textFormat: Text.PlainText; text: "Mode: "; font.bold: true }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Mode", LocalString.revision) + ": "; font.bold: true }
             RadioButton { objectName: "modeTspl"; checked: root.mode === "TSPL"; text: "TSPL"; onClicked: root.mode = "TSPL" }
         }
         Button {
             objectName: "printLabels"; Layout.fillWidth: true
-            text: ("Print " + copies.text + " Barcode (" + root.mode + ")").toUpperCase()
+            text: LocalString.tr("print_n_barcodes", LocalString.revision).arg(copies.text).arg(root.mode).toUpperCase()
             onClicked: if (copies.text !== "" && root.form.printLabels(root.row, root.mode, copies.text)) root.close()
         }
     }

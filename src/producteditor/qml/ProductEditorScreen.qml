@@ -123,7 +123,7 @@ Rectangle {
                     }
                     MyTextField {
                         objectName: "productDescriptionField"
-                        Layout.fillWidth: true; name: "Description"; maxLines: 2; minLines: 2
+                        Layout.fillWidth: true; name: LocalString.tr("Description", LocalString.revision); maxLines: 2; minLines: 2
                         text: root.inv ? root.inv.descriptionController : ""
                         onEdited: (t) => root.inv.descriptionController = t
                     }
@@ -197,6 +197,16 @@ Rectangle {
                                 }
                             }
                         }
+                        Label {
+                            objectName: "priceAboveMrpWarning"
+                            Layout.fillWidth: true
+                            readonly property string warning: root.inv
+                                ? (LocalString.revision, editorForm.mrpWarning(root.inv.sellingPriceController, root.inv.mrpController,
+                                                                               root.inv.isIncludeTax, root.inv.gstRateController)) : ""
+                            visible: warning !== ""
+                            textFormat: Text.PlainText; wrapMode: Text.Wrap; color: "#E65100"
+                            text: "⚠ " + warning
+                        }
                         Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
                         Repeater {
                             model: root.inv ? (root.inv.priceCategories, editorForm.activePriceCategories()) : []
@@ -225,7 +235,7 @@ Rectangle {
                     // Switches
                     SettingsSwitchTile {
                         objectName: "applyDiscount"
-                        Layout.fillWidth: true; label: "Apply Discount While Creating Order?"
+                        Layout.fillWidth: true; label: LocalString.tr("Apply Discount While Creating Order?", LocalString.revision)
                         value: root.inv ? root.inv.canOverallDiscountApply : true
                         onToggled: (v) => root.inv.canOverallDiscountApply = v
                     }
@@ -233,20 +243,20 @@ Rectangle {
                     SettingsSwitchTile {
                         objectName: "hideFromMenu"
                         visible: root.inv ? (root.inv.priceCategories, editorForm.hasActivePriceCategory()) : false
-                        Layout.fillWidth: true; label: "Hide From Main Menu ?"
+                        Layout.fillWidth: true; label: LocalString.tr("Hide From Main Menu ?", LocalString.revision)
                         value: root.inv ? root.inv.hideFromMainMenu : false
                         onToggled: (v) => root.inv.hideFromMainMenu = v
                     }
                     SettingsSwitchTile {
                         objectName: "dontManageStock"
-                        Layout.fillWidth: true; label: "Don't want to manage stock?"
+                        Layout.fillWidth: true; label: LocalString.tr("Don't want to manage stock?", LocalString.revision)
                         value: root.inv ? !root.inv.wantToManageStock : false
                         onToggled: (v) => root.inv.wantToManageStock = !v
                     }
                     Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
                     SettingsSwitchTile {
                         objectName: "includeTax"
-                        Layout.fillWidth: true; label: "Price includes Tax?"
+                        Layout.fillWidth: true; label: LocalString.tr("Price includes Tax?", LocalString.revision)
                         value: root.inv ? root.inv.isIncludeTax : false
                         onToggled: (v) => editorForm.setIncludeTax(v)
                     }
@@ -278,7 +288,7 @@ Rectangle {
                         }
                         MyTextField {
                             objectName: "lowStockAlert"
-                            Layout.fillWidth: true; name: "Low Stock Alert Quantity"; hintText: "0.0"
+                            Layout.fillWidth: true; name: LocalString.tr("Low Stock Alert Quantity", LocalString.revision); hintText: "0.0"
                             keyboardType: "decimal"; inputFilter: "decimal"
                             text: root.inv ? root.inv.lowStockAlertController : ""
                             validator: (t) => editorForm.validateLowStock(t)
@@ -306,14 +316,14 @@ Rectangle {
                         Layout.fillWidth: true
                         MyTextField {
                             objectName: "productBarcode"
-                            Layout.fillWidth: true; name: "Barcode"
+                            Layout.fillWidth: true; name: LocalString.tr("Barcode", LocalString.revision)
                             text: root.inv ? root.inv.barcodeController : ""
                             onEdited: (t) => root.inv.barcodeController = t
                         }
                         RowLayout {
                             Layout.alignment: Qt.AlignRight
                             Button {
-                                objectName: "printBarcode"; text: "Print"
+                                objectName: "printBarcode"; text: LocalString.tr("Print", LocalString.revision)
                                 onClicked: root.inv.barcodeController === "" ? Utils.showToast("Barcode is required") : labelDialog.openFor(-1)
                             }
                             Button { objectName: "generateBarcode"; text: "Generate"; flat: true; onClicked: editorForm.generateBarcode(-1) }
@@ -328,7 +338,7 @@ Rectangle {
                             Layout.fillWidth: true
                             MyTextField {
                                 objectName: "gstRate"
-                                Layout.fillWidth: true; name: "GST Tax Rate"
+                                Layout.fillWidth: true; name: LocalString.tr("GST Tax Rate", LocalString.revision)
                                 hintText: LocalString.tr("ent_gst_sel", LocalString.revision)
                                 keyboardType: "decimal"; inputFilter: "decimal"
                                 text: root.inv ? root.inv.gstRateController : ""
@@ -346,12 +356,12 @@ Rectangle {
                                 textFormat: Text.PlainText
                                 objectName: "taxDiffers"
                                 visible: root.inv ? (root.inv.selectedGst, editorForm.taxDiffersFromDefault()) : false
-                                text: "Tax Different from Default"; color: "red"; font.bold: true; font.pixelSize: 11
+                                text: LocalString.tr("Tax Different from Default", LocalString.revision); color: "red"; font.bold: true; font.pixelSize: 11
                             }
                         }
                         MyTextField {
                             objectName: "hsnCode"
-                            Layout.fillWidth: true; Layout.alignment: Qt.AlignTop; name: "HSN Code"
+                            Layout.fillWidth: true; Layout.alignment: Qt.AlignTop; name: LocalString.tr("HSN Code", LocalString.revision)
                             hintText: LocalString.tr("ent_hsn_code", LocalString.revision)
                             text: root.inv ? root.inv.hsnCodeController : ""
                             onEdited: (t) => root.inv.hsnCodeController = t
@@ -387,10 +397,10 @@ Rectangle {
                             Layout.fillWidth: true
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                Text { textFormat: Text.PlainText; text: "Tags"; font.bold: true; font.pixelSize: 16 }
-                                Text { textFormat: Text.PlainText; text: "Select applicable tags or add custom ones"; font.pixelSize: 11; color: "#757575" }
+                                Text { textFormat: Text.PlainText; text: LocalString.tr("Tags", LocalString.revision); font.bold: true; font.pixelSize: 16 }
+                                Text { textFormat: Text.PlainText; text: LocalString.tr("Select applicable tags or add custom ones", LocalString.revision); font.pixelSize: 11; color: "#757575" }
                             }
-                            Button { objectName: "addTag"; text: "+ Add New"; onClicked: tagDialog.openDialog() }
+                            Button { objectName: "addTag"; text: LocalString.tr("+ Add New", LocalString.revision); onClicked: tagDialog.openDialog() }
                         }
                         Flow {
                             Layout.fillWidth: true; spacing: 8
@@ -398,7 +408,8 @@ Rectangle {
                                 model: root.inv ? root.inv.foodTypeTags : []
                                 delegate: Button {
                                     objectName: "foodTag_" + modelData
-                                    text: String(modelData).toUpperCase()
+                                    readonly property string tagKey: "food_tag_" + String(modelData)
+                                    text: LocalString.tr(tagKey, LocalString.revision).toUpperCase()
                                     checkable: true
                                     checked: root.inv.selectedTags.indexOf(modelData) >= 0
                                     onClicked: { editorForm.setFoodTag(modelData, checked); checked = Qt.binding(() => root.inv.selectedTags.indexOf(modelData) >= 0) }
@@ -426,15 +437,15 @@ Rectangle {
                     // Perishable
                     SettingsSwitchTile {
                         objectName: "perishable"
-                        Layout.fillWidth: true; label: "Perishable (Milk)"
+                        Layout.fillWidth: true; label: LocalString.tr("Perishable (Milk)", LocalString.revision)
                         value: root.inv ? root.inv.isPerishable : false
                         onToggled: (v) => editorForm.setPerishable(v)
                     }
-                    Text { textFormat: Text.PlainText; text: "Enable if this product expires (shelf life hours)"; font.pixelSize: 11; color: "#757575" }
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("Enable if this product expires (shelf life hours)", LocalString.revision); font.pixelSize: 11; color: "#757575" }
                     MyTextField {
                         objectName: "shelfLife"
                         visible: root.inv ? root.inv.isPerishable : false
-                        Layout.fillWidth: true; name: "Shelf life (hours)"; isRequired: true
+                        Layout.fillWidth: true; name: LocalString.tr("Shelf life (hours)", LocalString.revision); isRequired: true
                         keyboardType: "number"; inputFilter: "digits"
                         text: root.inv ? root.inv.shelfLifeController : ""
                         validator: (t) => editorForm.validateShelfLife(t)
@@ -465,7 +476,7 @@ Rectangle {
                         objectName: "saveAndContinue"
                         visible: !editorForm.isEdit
                         Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter
-                        text: "Save & Continue"; color: "#0E7CF4"; font.bold: true
+                        text: LocalString.tr("Save & Continue", LocalString.revision); color: "#0E7CF4"; font.bold: true
                         MouseArea { anchors.fill: parent; enabled: !editorForm.saving; onClicked: root.submit(false) }
                     }
                     CustomButtons {
@@ -534,7 +545,7 @@ Rectangle {
                 close()
         }
         contentItem: ColumnLayout {
-            Text { textFormat: Text.PlainText; text: "Add Custom Tag"; font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Add Custom Tag", LocalString.revision); font.bold: true; font.pixelSize: 16 }
             MyTextField { id: tagName; objectName: "tagName"; Layout.fillWidth: true; name: "Tag Name"; hintText: "Enter tag name"
                           isRequired: true; onSubmitted: tagDialog.add() }
             Text { textFormat: Text.PlainText; id: tagError; objectName: "tagError"; visible: text !== ""; color: "red"; font.pixelSize: 11 }

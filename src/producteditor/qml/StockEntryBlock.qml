@@ -27,20 +27,20 @@ ColumnLayout {
         Rectangle {
             objectName: root.fieldName + "_in"
             Layout.fillWidth: true; height: 36; color: root.stockIn ? "#2E7D32" : "white"; border.color: "#BDBDBD"
-            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "In Stock"; color: root.stockIn ? "white" : "black" }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: LocalString.tr("In Stock", LocalString.revision); color: root.stockIn ? "white" : "black" }
             MouseArea { anchors.fill: parent; onClicked: root.stockInSet(true) }
         }
         Rectangle {
             objectName: root.fieldName + "_out"
             Layout.fillWidth: true; height: 36; color: !root.stockIn ? "#C62828" : "white"; border.color: "#BDBDBD"
-            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "Out Stock"; color: !root.stockIn ? "white" : "black" }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: LocalString.tr("Out Stock", LocalString.revision); color: !root.stockIn ? "white" : "black" }
             MouseArea { anchors.fill: parent; onClicked: root.stockInSet(false) }
         }
     }
     RowLayout {
         visible: root.baseName !== ""
         Layout.fillWidth: true
-        Text { textFormat: Text.PlainText; text: "Enter stock in: " }
+        Text { textFormat: Text.PlainText; text: LocalString.tr("Enter stock in: ", LocalString.revision) }
         Rectangle {
             objectName: root.fieldName + "_main"
             Layout.fillWidth: true; height: 32; radius: 6; border.color: "#BDBDBD"; color: !root.inBase ? "#BBDEFB" : "white"

@@ -22,7 +22,7 @@ RowLayout {
             textFormat: Text.PlainText
             objectName: "unitName"
             anchors.verticalCenter: parent.verticalCenter; x: 14
-            text: root.selectedName !== "" ? root.selectedName : "No unit selected"
+            text: root.selectedName !== "" ? root.selectedName : LocalString.tr("No unit selected", LocalString.revision)
             color: root.selectedName !== "" ? "#212529" : "#9E9E9E"
         }
         MouseArea { anchors.fill: parent; onClicked: unitDialog.open() }
@@ -40,7 +40,7 @@ RowLayout {
     }
     Button {
         objectName: "selectUnit"
-        text: "Select Unit"
+        text: LocalString.tr("Select Unit", LocalString.revision)
         palette.button: "#0E7CF4"; palette.buttonText: "white"
         onClicked: unitDialog.open()
     }

@@ -87,7 +87,7 @@ ColumnLayout {
     }
     MyTextField {
         objectName: "variantBarcode_" + root.rowIndex
-        Layout.fillWidth: true; name: "Barcode"
+        Layout.fillWidth: true; name: LocalString.tr("Barcode", LocalString.revision)
         text: root.textOf("barcode"); onEdited: (t) => root.set("barcode", t)
     }
     RowLayout {
@@ -103,7 +103,7 @@ ColumnLayout {
     SettingsSwitchTile {
         objectName: "variantDontManage_" + root.rowIndex
         Layout.fillWidth: true
-        label: "Don't want to manage stock?"
+        label: LocalString.tr("Don't want to manage stock?", LocalString.revision)
         value: !(root.row.wantToManageStock === true)
         onToggled: (v) => { root.form.setVariantDontManageStock(root.rowIndex, v); value = Qt.binding(() => !(root.row.wantToManageStock === true)) }
     }
@@ -129,7 +129,7 @@ ColumnLayout {
     }
     MyTextField {
         objectName: "variantDescription_" + root.rowIndex
-        Layout.fillWidth: true; name: "Description"
+        Layout.fillWidth: true; name: LocalString.tr("Description", LocalString.revision)
         text: root.textOf("description"); onEdited: (t) => root.set("description", t)
     }
     Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }

@@ -205,7 +205,7 @@ Item {
             spacing: 10
             MyTextField {
                 Layout.fillWidth: true
-                name: "No. of Copies"
+                name: LocalString.tr("No. of Copies", LocalString.revision)
                 hintText: root.currentVariant ? "Enter Quantity" : ""
                 keyboardType: "number"
                 isRequired: true
@@ -215,14 +215,14 @@ Item {
             }
             Row {
                 spacing: 8
-                Text { textFormat: Text.PlainText; text: "Mode: "; anchors.verticalCenter: parent.verticalCenter }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Mode", LocalString.revision) + ": "; anchors.verticalCenter: parent.verticalCenter }
                 RadioButton { text: "CPCL"; checked: true; onClicked: parent.parent.mode = "CPCL" }
                 RadioButton { text: "TSPL"; onClicked: parent.parent.mode = "TSPL" }
             }
             Button {
                 objectName: "printLabelButton"
                 Layout.fillWidth: true
-                text: ("Print " + parent.copies + " Barcode (" + parent.mode + ")").toUpperCase()
+                text: LocalString.tr("print_n_barcodes", LocalString.revision).arg(parent.copies).arg(parent.mode).toUpperCase()
                 onClicked: {
                     if (cardOps.printLabel(parent.mode, root.current, parent.copies, root.currentVariant || ({})))
                         parent.dialog.closeWith(true)

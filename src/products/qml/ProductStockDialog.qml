@@ -38,7 +38,7 @@ ColumnLayout {
     Component.onCompleted: if (inventory) inventory.wantToManageStock = root.manage
 
     RowLayout {
-        Text { textFormat: Text.PlainText; text: "Don't want to manage stock?"; font.bold: true; Layout.fillWidth: true }
+        Text { textFormat: Text.PlainText; text: LocalString.tr("Don't want to manage stock?", LocalString.revision); font.bold: true; Layout.fillWidth: true }
         CheckBox {
             objectName: "dontManageStock"
             checked: !root.manage
@@ -50,14 +50,14 @@ ColumnLayout {
         spacing: 0
         Button {
             objectName: "stockInButton"
-            text: "In Stock"
+            text: LocalString.tr("In Stock", LocalString.revision)
             palette.button: root.stockIn ? "#43A047" : "white"
             palette.buttonText: root.stockIn ? "white" : "black"
             onClicked: root.stockIn = true
         }
         Button {
             objectName: "stockOutButton"
-            text: "Out Stock"
+            text: LocalString.tr("Out Stock", LocalString.revision)
             palette.button: !root.stockIn ? "#E53935" : "white"
             palette.buttonText: !root.stockIn ? "white" : "black"
             onClicked: root.stockIn = false
@@ -85,7 +85,7 @@ ColumnLayout {
         }
     }
     Text { textFormat: Text.PlainText; visible: root.error !== ""; text: root.error; color: "#E53935"; objectName: "stockError" }
-    TipsBox { visible: root.manage; Layout.fillWidth: true; text: "Add STOCK / Remove STOCK" }
+    TipsBox { visible: root.manage; Layout.fillWidth: true; text: LocalString.tr("Add STOCK / Remove STOCK", LocalString.revision) }
     Button {
         objectName: "stockUpdateButton"
         Layout.fillWidth: true

@@ -59,7 +59,7 @@ ColumnLayout {
                                     font.bold: true
                                     MouseArea { anchors.fill: parent; onClicked: root.open = root.setAt(root.open, index, !root.open[index]) }
                                 }
-                                Text { textFormat: Text.PlainText; text: "Don't want to manage stock?"; color: "grey"; font.pixelSize: 11 }
+                                Text { textFormat: Text.PlainText; text: LocalString.tr("Don't want to manage stock?", LocalString.revision); color: "grey"; font.pixelSize: 11 }
                             }
                             CheckBox {
                                 objectName: "variantDontManage_" + index
@@ -72,13 +72,13 @@ ColumnLayout {
                             Layout.fillWidth: true
                             Row {
                                 Button {
-                                    text: "In Stock"
+                                    text: LocalString.tr("In Stock", LocalString.revision)
                                     palette.button: root.stockIn[index] ? "#43A047" : "white"
                                     palette.buttonText: root.stockIn[index] ? "white" : "black"
                                     onClicked: root.stockIn = root.setAt(root.stockIn, index, true)
                                 }
                                 Button {
-                                    text: "Out Stock"
+                                    text: LocalString.tr("Out Stock", LocalString.revision)
                                     palette.button: !root.stockIn[index] ? "#E53935" : "white"
                                     palette.buttonText: !root.stockIn[index] ? "white" : "black"
                                     onClicked: root.stockIn = root.setAt(root.stockIn, index, false)

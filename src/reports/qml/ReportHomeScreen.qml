@@ -41,8 +41,8 @@ Rectangle {
             id: tabs
             Layout.fillWidth: true
             implicitHeight: 55
-            TabButton { text: "Report Screen"; font.bold: true; font.pixelSize: 20; onClicked: reportHome.firstTabTapped() }
-            TabButton { objectName: "reportSettingTab"; text: "Report Setting"; font.bold: true; font.pixelSize: 20; onClicked: reportHome.secondTabTapped() }
+            TabButton { text: root.tr("Report Screen"); font.bold: true; font.pixelSize: 20; onClicked: reportHome.firstTabTapped() }
+            TabButton { objectName: "reportSettingTab"; text: root.tr("Report Setting"); font.bold: true; font.pixelSize: 20; onClicked: reportHome.secondTabTapped() }
         }
         StackLayout {
             Layout.fillWidth: true
@@ -97,7 +97,7 @@ Rectangle {
                                     delegate: Rectangle {
                                         id: tile
                                         required property var modelData
-                                        readonly property string title: modelData.titleKey === "" ? "Profit" : root.tr(modelData.titleKey)
+                                        readonly property string title: root.tr(modelData.titleKey === "" ? "Profit" : modelData.titleKey)
                                         Layout.fillWidth: true; Layout.fillHeight: true
                                         radius: 10; color: "#FAFCFF"; border.color: "#E3ECF7"
                                         LoadingCard { anchors.fill: parent; visible: root.orders && root.orders.isPeriodDataLoading; vertical: false; sweepMs: 800 }
@@ -166,7 +166,7 @@ Rectangle {
                                             Text {
                                                 textFormat: Text.PlainText
                                                 anchors.fill: parent; anchors.margins: 4
-                                                text: (parent.parent.selected ? "✔ " : "") + String(parent.parent.modelData.name || "").toUpperCase()
+                                                text: (parent.parent.selected ? "✔ " : "") + root.tr(String(parent.parent.modelData.name || "")).toUpperCase()
                                                 font.bold: true; font.pixelSize: 11; elide: Text.ElideRight
                                                 color: parent.parent.selected ? "#0E7CF4" : "#111827"
                                                 verticalAlignment: Text.AlignVCenter; horizontalAlignment: Text.AlignHCenter
@@ -176,7 +176,7 @@ Rectangle {
                                     }
                                 }
                             }
-                            Button { objectName: "downloadReport"; Layout.fillWidth: true; text: "Download"; highlighted: true; onClicked: reportHome.download() }
+                            Button { objectName: "downloadReport"; Layout.fillWidth: true; text: root.tr("Download"); highlighted: true; onClicked: reportHome.download() }
                             Rectangle { Layout.fillWidth: true; height: 1; color: "#E5E7EB" }
                             Text { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.Wrap; color: "#6B7280"; text: "💡 " + root.tr("pl_ent_start_end_date") + root.tr("downl_sales_exp_inv_rep") }
                         }
@@ -194,7 +194,7 @@ Rectangle {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 Text { textFormat: Text.PlainText; text: root.tr("pl_trend"); font.bold: true; font.pixelSize: 16 }
-                                Text { textFormat: Text.PlainText; text: "As on " + DateTimeUtils.getCurrentYear(); color: "#6B7280" }
+                                Text { textFormat: Text.PlainText; text: root.tr("as_on_year").arg(DateTimeUtils.getCurrentYear()); color: "#6B7280" }
                             }
                             Repeater {
                                 model: [["Sale", "#0E7CF4"], ["Expense", "#E53935"], ["Profit", "#43A047"]]
@@ -202,7 +202,7 @@ Rectangle {
                                     required property var modelData
                                     spacing: 4
                                     Rectangle { width: 10; height: 10; radius: 5; color: modelData[1]; anchors.verticalCenter: parent.verticalCenter }
-                                    Text { textFormat: Text.PlainText; text: modelData[0] }
+                                    Text { textFormat: Text.PlainText; text: root.tr(modelData[0]) }
                                 }
                             }
                         }
@@ -262,11 +262,11 @@ Rectangle {
         background: Rectangle { radius: 12; color: "white" }
         contentItem: ColumnLayout {
             Text { textFormat: Text.PlainText; text: notice.message; font.bold: true; horizontalAlignment: Text.AlignHCenter; Layout.alignment: Qt.AlignHCenter }
-            Text { textFormat: Text.PlainText; text: "Please check your registered Email Inbox or Whatsapp Mobile Number"; Layout.alignment: Qt.AlignHCenter }
+            Text { textFormat: Text.PlainText; text: root.tr("Please check your registered Email Inbox or Whatsapp Mobile Number"); Layout.alignment: Qt.AlignHCenter }
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
-                Button { text: "Need Help ?"; onClicked: { Utils.launchWhatsapp(notice.supportNumber, "I am facing issue while downloading the reports"); notice.close() } }
-                Button { text: "OK"; highlighted: true; onClicked: notice.close() }
+                Button { text: root.tr("Need Help ?"); onClicked: { Utils.launchWhatsapp(notice.supportNumber, "I am facing issue while downloading the reports"); notice.close() } }
+                Button { text: root.tr("OK"); highlighted: true; onClicked: notice.close() }
             }
         }
     }

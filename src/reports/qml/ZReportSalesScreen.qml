@@ -8,6 +8,7 @@ import Kiravo
 Rectangle {
     id: root
     objectName: "zReportSalesScreen"
+    function tr(key) { return LocalString.tr(key, LocalString.revision) }
     color: "#F4F7FB"
     readonly property var sales: Registry.get("SalesController")
     readonly property var view: sales ? sales.zReportView : ({})
@@ -30,11 +31,11 @@ Rectangle {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Text { textFormat: Text.PlainText; text: "Z-Sales Report"; font.bold: true; font.pixelSize: 18 }
+                    Text { textFormat: Text.PlainText; text: root.tr("Z-Sales Report"); font.bold: true; font.pixelSize: 18 }
                     Text {
                         textFormat: Text.PlainText
                         objectName: "zReportPeriod"
-                        text: "📅 " + (root.sales ? DateTimeUtils.formatDDMMYY(root.sales.startDate) + " to " + DateTimeUtils.formatDDMMYY(root.sales.endDate) : "")
+                        text: "📅 " + (root.sales ? root.tr("date_to_date").arg(DateTimeUtils.formatDDMMYY(root.sales.startDate)).arg(DateTimeUtils.formatDDMMYY(root.sales.endDate)) : "")
                         color: "#0E7CF4"; font.pixelSize: 12
                         MouseArea { anchors.fill: parent; onClicked: periodDialog.open() }
                     }
@@ -53,7 +54,7 @@ Rectangle {
                 objectName: "zReportEmpty"
                 anchors.centerIn: parent
                 visible: !root.loading && root.view.empty === true
-                text: "No report data available for the selected period."
+                text: root.tr("No report data available for the selected period.")
                 color: "#6B7280"
             }
             ListView {
@@ -67,7 +68,7 @@ Rectangle {
                 model: ObjectModel {
                     Card {
                         width: body.width
-                        title: "Sales Summary"
+                        title: root.tr("Sales Summary")
                         Repeater {
                             model: root.view.summary || []
                             delegate: Loader {
@@ -83,22 +84,22 @@ Rectangle {
                         width: body.width
                         visible: root.view.hasGst === true
                         height: visible ? implicitHeight : 0
-                        title: "% GST Rate Summary"
-                        GstRow { cells: ["Rate", "Taxable", "CGST", "SGST", "IGST", "Total Tax"]; bold: true }
+                        title: root.tr("% GST Rate Summary")
+                        GstRow { cells: ["Rate", "Taxable", "CGST", "SGST", "IGST", "Total Tax"].map(root.tr); bold: true }
                         Repeater { model: root.view.gstRows || []; delegate: GstRow { required property var modelData; cells: modelData } }
                         Rectangle { width: parent.width; height: 1; color: "#E5E7EB" }
-                        GstRow { cells: root.view.gstTotal || []; bold: true }
+                        GstRow { cells: (root.view.gstTotal || []).map((c, i) => i === 0 ? root.tr(c) : c); bold: true }
                     }
-                    BreakdownCard { width: body.width; title: "🛍 Order Types"; entries: root.view.orderTypes || [] }
-                    BreakdownCard { width: body.width; title: "💳 Payment Modes"; entries: root.view.paymentModes || [] }
+                    BreakdownCard { width: body.width; title: "🛍 " + root.tr("Order Types"); entries: root.view.orderTypes || [] }
+                    BreakdownCard { width: body.width; title: "💳 " + root.tr("Payment Modes"); entries: root.view.paymentModes || [] }
                     Card {
                         id: productsCard
                         width: body.width
-                        title: "📦 Product Sales"
-                        subtitle: root.view.productsSubtitle || ""
+                        title: "📦 " + root.tr("Product Sales")
+                        subtitle: root.view.productsSubtitle ? root.tr("n_items_sold").arg((root.view.products || []).length) : ""
                         property bool expanded: false
                         onHeaderTapped: expanded = !expanded
-                        ProductRow { visible: productsCard.expanded; cells: ["Item", "Qty", "Total"]; bold: true }
+                        ProductRow { visible: productsCard.expanded; cells: ["Item", "Qty", "Total"].map(root.tr); bold: true }
                         Repeater {
                             model: productsCard.expanded ? (root.view.products || []) : []
                             delegate: ProductRow { required property var modelData; cells: [modelData.name, modelData.qty, modelData.total] }
@@ -106,7 +107,7 @@ Rectangle {
                     }
                     Card {
                         width: body.width
-                        title: "ⓘ Other Details"
+                        title: "ⓘ " + root.tr("Other Details")
                         Repeater {
                             model: root.view.otherDetails || []
                             delegate: Loader {
@@ -125,8 +126,8 @@ Rectangle {
                 anchors.bottom: parent.bottom
                 anchors.margins: 16
                 spacing: 10
-                Button { objectName: "zReportPrint"; text: "🖨 Print"; highlighted: true; onClicked: if (root.sales) root.sales.printZReport() }
-                Button { objectName: "zReportDownload"; text: "⬇ Download"; highlighted: true; onClicked: exporter.download() }
+                Button { objectName: "zReportPrint"; text: "🖨 " + root.tr("Print"); highlighted: true; onClicked: if (root.sales) root.sales.printZReport() }
+                Button { objectName: "zReportDownload"; text: "⬇ " + root.tr("Download"); highlighted: true; onClicked: exporter.download() }
             }
         }
     }
@@ -160,14 +161,17 @@ Rectangle {
         id: breakdown
         property var entries: []
         Rectangle { width: parent.width; height: 1; color: "#E5E7EB" }
-        Text { textFormat: Text.PlainText; visible: breakdown.entries.length === 0; text: "No data available"; color: "#6B7280" }
+        Text { textFormat: Text.PlainText; visible: breakdown.entries.length === 0; text: root.tr("No data available"); color: "#6B7280" }
         Repeater {
             model: breakdown.entries
             delegate: Loader {
                 required property var modelData
                 width: parent.width
                 sourceComponent: dataRow
-                property var rowData: ({ label: modelData.label, value: modelData.value, bold: false, large: false, tip: "" })
+                // The server's code ("CASH:") under its shown name.
+                readonly property string code: String(modelData.label || "").replace(/:$/, "")
+                property var rowData: ({ label: LocalString.codeText(code, code, LocalString.revision) + ":", value: modelData.value,
+                                         bold: false, large: false, tip: "" })
             }
         }
     }
@@ -219,15 +223,15 @@ Rectangle {
         id: dataRow
         RowLayout {
             readonly property var r: parent ? parent.rowData : ({})
-            Text { textFormat: Text.PlainText; text: r.label; font.pixelSize: r.large ? 18 : 14; font.bold: r.bold }
+            Text { textFormat: Text.PlainText; text: root.tr(String(r.label || "")); font.pixelSize: r.large ? 18 : 14; font.bold: r.bold }
             Text {
                 textFormat: Text.PlainText
                 visible: r.tip !== undefined && r.tip !== ""
                 text: "ⓘ"; color: "#0E7CF4"
-                MouseArea { anchors.fill: parent; onClicked: { tipDialog.title = r.label; tipDialog.text = r.tip; tipDialog.open() } }
+                MouseArea { anchors.fill: parent; onClicked: { tipDialog.title = root.tr(String(r.label || "")); tipDialog.text = r.tip; tipDialog.open() } }
             }
             Item { Layout.fillWidth: true }
-            Text { textFormat: Text.PlainText; text: r.value; font.pixelSize: r.large ? 18 : 14; font.bold: r.bold }
+            Text { textFormat: Text.PlainText; text: r.value === "N/A" ? root.tr("N/A") : r.value; font.pixelSize: r.large ? 18 : 14; font.bold: r.bold }
         }
     }
     Component { id: divider; Rectangle { height: 1; color: "#E5E7EB" } }
@@ -259,12 +263,12 @@ Rectangle {
         background: Rectangle { radius: 12; color: "white" }
         contentItem: ColumnLayout {
             spacing: 8
-            Text { textFormat: Text.PlainText; text: "Z-Report Generated"; font.bold: true; font.pixelSize: 18 }
+            Text { textFormat: Text.PlainText; text: root.tr("Z-Report Generated"); font.bold: true; font.pixelSize: 18 }
             Repeater { model: exporter.popupLines; delegate: Text { textFormat: Text.PlainText; required property string modelData; text: modelData } }
             RowLayout {
-                Button { text: "Share PDF"; onClicked: exporter.sharePdf() }
-                Button { text: "Print"; onClicked: exporter.printPdf() }
-                Button { text: "Close"; onClicked: generatedPopup.close() }
+                Button { text: root.tr("Share PDF"); onClicked: exporter.sharePdf() }
+                Button { text: root.tr("Print"); onClicked: exporter.printPdf() }
+                Button { text: root.tr("Close"); onClicked: generatedPopup.close() }
             }
         }
     }
@@ -282,7 +286,7 @@ Rectangle {
         anchors.centerIn: Overlay.overlay
         modal: true
         title: LocalString.tr("confirmation", LocalString.revision)
-        Label { textFormat: Text.PlainText; text: "Are you sure you want to reset the bill & kot serial" }
+        Label { textFormat: Text.PlainText; text: root.tr("Are you sure you want to reset the bill & kot serial") }
         footer: DialogButtonBox {
             Button { text: LocalString.tr("no", LocalString.revision); onClicked: resetConfirm.close() }
             Button {
