@@ -382,6 +382,11 @@ QCoro::Task<> OrderSubmission::resolveStoredDoubts()
     QPointer<OrderSubmission> self(this);
     m_resolvingStored = true;
     setStoredDoubtNotice({});
+    // Each finding is toasted and kept for the first screen (several are shown together).
+    const auto tell = [this](const QString &text) {
+        setStoredDoubtNotice(storedDoubtNotice().isEmpty() ? text : storedDoubtNotice() + QStringLiteral("\n\n") + text);
+        ToastBus::show(text);
+    };
     try {
         for (const InDoubtCreate &row : rows) {
             qInfo().noquote() << QStringLiteral("[Order] A sale from an earlier run is in doubt (#%1): looking it up").arg(row.id);
@@ -424,8 +429,7 @@ QCoro::Task<> OrderSubmission::resolveStoredDoubts()
                         co_return;
                 }
                 const QString bill = orderjson::safeString(found->order, "billNo");
-                setStoredDoubtNotice(localText("order_doubt_found").arg(bill));
-                ToastBus::show(storedDoubtNotice());
+                tell(localText("order_doubt_found").arg(bill));
                 continue;
             }
             const bool absent = found && found->match == orderreconcile::Match::NotFound;
@@ -437,13 +441,14 @@ QCoro::Task<> OrderSubmission::resolveStoredDoubts()
                 if (!self)
                     co_return;
             }
+            QString shown;
             if (absent) {
                 drop();
                 if (held && !intoCart) {
                     HeldCarts::add(*held);
                     engine().recountHeldCarts();
                 }
-                setStoredDoubtNotice(localText(intoCart ? "order_doubt_absent" : "order_doubt_absent_held"));
+                shown = localText(intoCart ? "order_doubt_absent" : "order_doubt_absent_held");
             } else if (intoCart) {
                 // Looked up again before the cart is sent again.
                 m_orderInDoubtBody = row.body;
@@ -451,11 +456,11 @@ QCoro::Task<> OrderSubmission::resolveStoredDoubts()
                 m_orderFingerprint = QByteArray::fromHex(QByteArray::fromStdString(row.extra.value("fingerprint", std::string())));
                 m_orderKey = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
                 setOrderInDoubt(true);
-                setStoredDoubtNotice(localText("order_doubt_unchecked"));
+                shown = localText("order_doubt_unchecked");
             } else {
-                setStoredDoubtNotice(localText("order_doubt_pending"));
+                shown = localText("order_doubt_pending");
             }
-            ToastBus::show(storedDoubtNotice());
+            tell(shown);
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "⚠️ [Order] The sales in doubt could not be resolved:" << e.what();
@@ -471,7 +476,7 @@ QCoro::Task<> OrderSubmission::resolveStoredDoubts()
         const QString name = orderjson::safeString(row.body, "tableName");
         const QString table = name.isEmpty() ? QString::number(json::lenient::toInt(row.body, "tableNo")) : name;
         if (!found || found->match == orderreconcile::Match::Undecided) {
-            ToastBus::show(localText("kot_doubt_pending").arg(table));
+            tell(localText("kot_doubt_pending").arg(table));
             continue;
         }
         try {
@@ -479,8 +484,7 @@ QCoro::Task<> OrderSubmission::resolveStoredDoubts()
         } catch (const std::exception &e) {
             qWarning().noquote() << "⚠️ [KOT] The ticket's doubt could not be cleared:" << e.what();
         }
-        ToastBus::show(localText(found->match == orderreconcile::Match::Found ? "kot_doubt_found" : "kot_doubt_absent")
-                           .arg(table));
+        tell(localText(found->match == orderreconcile::Match::Found ? "kot_doubt_found" : "kot_doubt_absent").arg(table));
     }
     m_resolvingStored = false;
 }

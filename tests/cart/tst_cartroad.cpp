@@ -1399,6 +1399,8 @@ private slots:
                     return true;
             return false;
         }());
+        // Kept for the first screen as well (the toast may come before any screen).
+        QCOMPARE(cart->storedDoubtNotice(), told);
         QVERIFY(InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("kot")).empty());
         QCOMPARE(requests("kot/create").size(), sent + 1);
     }

@@ -842,8 +842,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4891));
-        QCOMPARE(allKeys().size(), 4891);
+        QCOMPARE(std::size(kAllKeys), size_t(4937));
+        QCOMPARE(allKeys().size(), 4937);
     }
 
     void membership_data()
@@ -851,9 +851,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4890;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4885;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4139;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4936;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4931;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4185;
     }
     void membership()
     {
@@ -877,7 +877,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4135);
+        QCOMPARE(shared, 4181);
     }
 
     void fixedTexts_data()
