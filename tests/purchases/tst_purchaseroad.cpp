@@ -121,6 +121,12 @@ class PurchaseRoadTest : public QObject
         }
         return shown;
     }
+    // A purchase card's menu, scrolled into the list's view first (earlier purchases push it down).
+    bool clickCardMenu(const QString &id)
+    {
+        const QString name = QStringLiteral("purchaseMenu_") + id;
+        return waitFor(name) && QTest::qWaitFor([&] { return inView(name); }, 10000) && click(name);
+    }
     QQuickItem *visibleText(const QString &text) { return itemWithText(window->contentItem(), text); }
 
     Json serverPurchases()
@@ -329,7 +335,7 @@ private slots:
                  QStringLiteral("₹") + QString::number(mine["amount"].get<double>(), 'f', 2));
 
         // The seeded purchase of 1 April 2024 keeps its date.
-        QVERIFY(click(QStringLiteral("purchaseMenu_41")));
+        QVERIFY(clickCardMenu(QStringLiteral("41")));
         QVERIFY(click(QStringLiteral("purchaseEdit")));
         QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
         QTRY_COMPARE(textOf(QStringLiteral("purchaseDateField")), QStringLiteral("2024-04-01"));
@@ -342,7 +348,7 @@ private slots:
         QCOMPARE(text(put["purchaseId"]), QStringLiteral("41"));
 
         // The new one keeps its batch and serials through an edit.
-        QVERIFY(click(QStringLiteral("purchaseMenu_") + id));
+        QVERIFY(clickCardMenu(id));
         QVERIFY(click(QStringLiteral("purchaseEdit")));
         QVERIFY(waitFor(QStringLiteral("purchaseLine_1")));
         QTest::qWait(3000); // the last toast sits over the button
@@ -423,7 +429,7 @@ private slots:
 
         // Edited and saved unchanged: the same amount, the due stays.
         const size_t puts = sent(QStringLiteral("PUT"), QStringLiteral("purchase/edit"));
-        QVERIFY(click(QStringLiteral("purchaseMenu_") + id));
+        QVERIFY(clickCardMenu(id));
         QVERIFY(click(QStringLiteral("purchaseEdit")));
         QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
         QTRY_COMPARE(textOf(QStringLiteral("grandTotal")), QStringLiteral("₹ 2713.20"));
@@ -444,7 +450,7 @@ private slots:
         QTRY_COMPARE(textOf(QStringLiteral("purchaseAmount_") + id), QStringLiteral("₹2713.20"));
 
         // Edited with ₹500 more paid: the due follows, the amount stays.
-        QVERIFY(click(QStringLiteral("purchaseMenu_") + id));
+        QVERIFY(clickCardMenu(id));
         QVERIFY(click(QStringLiteral("purchaseEdit")));
         QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
         QTRY_COMPARE(textOf(QStringLiteral("grandTotal")), QStringLiteral("₹ 2713.20"));
@@ -672,7 +678,7 @@ private slots:
         record["fields"] = Json::object({{"discountType", "percentage"}, {"discount", 50}, {"discountValue", nullptr}});
         QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"), record).status, 200);
         QVERIFY(openPurchases());
-        QVERIFY(click(QStringLiteral("purchaseMenu_41")));
+        QVERIFY(clickCardMenu(QStringLiteral("41")));
         QVERIFY(click(QStringLiteral("purchaseEdit")));
         QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
         QTRY_COMPARE(textOf(QStringLiteral("purchaseDateField")), QStringLiteral("2024-04-01"));
@@ -724,7 +730,7 @@ private slots:
         refused["status"] = 400;
         refused["body"] = Json::object({{"status", false}, {"message", Json::object({{"code", 7}})}});
         QVERIFY(backend.queue(refused));
-        QVERIFY(click(QStringLiteral("purchaseMenu_41")));
+        QVERIFY(clickCardMenu(QStringLiteral("41")));
         QVERIFY(click(QStringLiteral("purchaseDelete")));
         QTest::qWait(3000); // the last toast sits over the dialog's buttons
         toasts.clear();
@@ -759,7 +765,7 @@ private slots:
         QCOMPARE(textOf(QStringLiteral("purchaseSummary_1")), QString::number(serverPurchases().size()));
         QVERIFY(!bare.is_null());
         const QString id = QString::number(bare["id"].get<qint64>());
-        QVERIFY(click(QStringLiteral("purchaseMenu_") + id));
+        QVERIFY(clickCardMenu(id));
         QTRY_COMPARE(textOf(QStringLiteral("purchaseSeeBill")), QStringLiteral("No Bill"));
         toasts.clear();
         QVERIFY(click(QStringLiteral("purchaseSeeBill")));
@@ -789,7 +795,7 @@ private slots:
         record["fields"] = Json::object({{"remark", "<script>alert(1)</script>"}});
         QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"), record).status, 200);
         QVERIFY(openPurchases());
-        QVERIFY(click(QStringLiteral("purchaseMenu_41")));
+        QVERIFY(clickCardMenu(QStringLiteral("41")));
         QVERIFY(click(QStringLiteral("purchaseEdit")));
         QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
         QTRY_COMPARE(textOf(QStringLiteral("purchaseNotesField")).left(7), QStringLiteral("<script"));
@@ -874,7 +880,7 @@ private slots:
         record["fields"] = Json::object({{"items", Json::array({line})}});
         QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"), record).status, 200);
         QVERIFY(openPurchases());
-        QVERIFY(click(QStringLiteral("purchaseMenu_41")));
+        QVERIFY(clickCardMenu(QStringLiteral("41")));
         QVERIFY(click(QStringLiteral("purchaseEdit")));
         QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
         const auto close = qScopeGuard([&] {
@@ -925,7 +931,7 @@ private slots:
     void pdfBillOpensInThePreview()
     {
         QVERIFY(openPurchases());
-        QVERIFY(click(QStringLiteral("purchaseMenu_41")));
+        QVERIFY(clickCardMenu(QStringLiteral("41")));
         QVERIFY(click(QStringLiteral("purchaseEdit")));
         QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
         const QString bill = files.filePath(QStringLiteral("bill-41.pdf"));
@@ -964,7 +970,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Sync Required")), 15000);
         QVERIFY(click(QStringLiteral("laterButton")));
 
-        QVERIFY(click(QStringLiteral("purchaseMenu_41")));
+        QVERIFY(clickCardMenu(QStringLiteral("41")));
         QVERIFY(click(QStringLiteral("purchaseSeeBill")));
         QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("filePreviewPages"), 500) && waitFor(QStringLiteral("filePreviewPages"))->isVisible(), 15000);
         QQuickItem *error = ui.find(QStringLiteral("filePreviewPdfError"));

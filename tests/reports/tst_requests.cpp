@@ -726,7 +726,7 @@ private slots:
         QTest::qWait(300);
         QVERIFY(!kiravo::test::renderToPng(&view, "dashboard").isEmpty());
         QVERIFY(overview);
-        // Each payment tile's amount runs along its line.
+        // A payment tile's amount runs along its line only when it does not fit; one that fits stands still.
         std::function<QQuickItem *(QQuickItem *)> findTicker = [&](QQuickItem *item) -> QQuickItem * {
             if (item->objectName() == QLatin1String("paymentAmountTicker"))
                 return item;
@@ -738,7 +738,12 @@ private slots:
         QQuickItem *ticker = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((ticker = findTicker(view.rootObject())), 10000);
         QVERIFY(ticker->property("text").toString().startsWith(QString::fromUtf8("₹")));
-        QTRY_VERIFY(ticker->property("offset").toDouble() > 0);
+        const bool fits = ticker->implicitWidth() <= ticker->width();
+        QCOMPARE(ticker->property("scrolling").toBool(), !fits);
+        if (fits)
+            QCOMPARE(ticker->property("offset").toDouble(), 0.0);
+        else
+            QTRY_VERIFY(ticker->property("offset").toDouble() > 0);
     }
 };
 
