@@ -14,6 +14,7 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "db/DatabaseService.h"
+#include "db/InDoubtSlot.h"
 #include "db/daos/InDoubtDao.h"
 #include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
@@ -247,11 +248,8 @@ void TableSale::keepKotDoubt(const QString &table, KotDoubt doubt)
     endKotDoubt(table);
     try {
         if (DatabaseService::isDatabaseInitialized()) {
-            Json known = Json::array();
-            for (qint64 id : std::as_const(doubt.known))
-                known.push_back(id);
             doubt.row = InDoubtDao(DatabaseService::database()).put(QStringLiteral("kot"), doubt.body,
-                                                                    Json::object({{"knownIds", known}}));
+                                                                    indoubt::knownIdsExtra(doubt.known));
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "⚠️ [KOT] The ticket being sent could not be kept in the store file:" << e.what();
@@ -274,15 +272,7 @@ void TableSale::endKotDoubt(const QString &table)
     }
 }
 
-QSet<qint64> TableSale::knownKotIds(const Json &extra)
-{
-    QSet<qint64> known;
-    if (extra.is_object() && extra.contains("knownIds") && extra["knownIds"].is_array())
-        for (const Json &id : extra["knownIds"])
-            if (id.is_number_integer())
-                known.insert(id.get<qint64>());
-    return known;
-}
+QSet<qint64> TableSale::knownKotIds(const Json &extra) { return indoubt::knownIds(extra); }
 
 QCoro::Task<std::optional<QSet<qint64>>> TableSale::kotIdsOnServer()
 {

@@ -5,6 +5,7 @@
 
 #include "core/Toast.h"
 #include "db/DatabaseService.h"
+#include "db/InDoubtSlot.h"
 #include "db/daos/InDoubtDao.h"
 #include "i18n/LocalString.h"
 #include "net/SessionManager.h"
@@ -326,16 +327,6 @@ bool sameDue(const Json &sent, const Json &entry)
     return std::abs(a - b) < 0.005 && noteOf(sent) == noteOf(entry);
 }
 
-QSet<qint64> knownIdsOf(const Json &extra)
-{
-    QSet<qint64> known;
-    if (extra.is_object() && extra.contains("knownIds") && extra["knownIds"].is_array())
-        for (const Json &id : extra["knownIds"])
-            if (id.is_number_integer())
-                known.insert(id.get<qint64>());
-    return known;
-}
-
 } // namespace
 
 QCoro::Task<std::optional<std::vector<Json>>> CustomerController::readWholeLedger(qint64 customerId)
@@ -376,34 +367,10 @@ QCoro::Task<std::optional<int>> CustomerController::lookUpDue(Json sent, QSet<qi
 void CustomerController::keepDueDoubt(const Json &body, const QSet<qint64> &known)
 {
     dropDueDoubt();
-    Json ids = Json::array();
-    for (qint64 id : known)
-        ids.push_back(id);
-    InDoubtCreate d;
-    d.kind = QString::fromLatin1(kDueKind);
-    d.body = body;
-    d.extra = Json::object({{"knownIds", ids}});
-    try {
-        if (DatabaseService::isDatabaseInitialized())
-            d.id = InDoubtDao(DatabaseService::database()).put(d.kind, d.body, d.extra);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "⚠️ The payment being sent could not be kept in the store file:" << e.what();
-    }
-    m_dueDoubt = std::move(d);
+    m_dueDoubt = indoubt::keep(QString::fromLatin1(kDueKind), body, known, "payment");
 }
 
-void CustomerController::dropDueDoubt()
-{
-    const qint64 row = m_dueDoubt ? m_dueDoubt->id : 0;
-    m_dueDoubt.reset();
-    if (!row)
-        return;
-    try {
-        InDoubtDao(DatabaseService::database()).remove(row);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "⚠️ The payment's doubt could not be cleared:" << e.what();
-    }
-}
+void CustomerController::dropDueDoubt() { indoubt::forget(m_dueDoubt, "payment"); }
 
 QCoro::Task<> CustomerController::sendNewDue(qint64 customerId, double amount)
 {
@@ -443,7 +410,7 @@ QCoro::Task<> CustomerController::sendNewDue(qint64 customerId, double amount)
     }
     if (m_dueDoubt) {
         const InDoubtCreate doubt = *m_dueDoubt;
-        const auto found = co_await lookUpDue(doubt.body, knownIdsOf(doubt.extra), nullptr);
+        const auto found = co_await lookUpDue(doubt.body, indoubt::knownIds(doubt.extra), nullptr);
         if (!self)
             co_return;
         if (!found)

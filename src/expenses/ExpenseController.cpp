@@ -6,6 +6,7 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "db/DatabaseService.h"
+#include "db/InDoubtSlot.h"
 #include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
 #include "store/CurrentStore.h"
@@ -500,34 +501,10 @@ QCoro::Task<std::optional<int>> ExpenseController::lookUpExpense(Json sent, QSet
 void ExpenseController::keepExpenseDoubt(const Json &body, const QSet<qint64> &known)
 {
     dropExpenseDoubt();
-    Json ids = Json::array();
-    for (qint64 id : known)
-        ids.push_back(id);
-    InDoubtCreate d;
-    d.kind = QString::fromLatin1(kExpenseKind);
-    d.body = body;
-    d.extra = Json::object({{"knownIds", ids}});
-    try {
-        if (DatabaseService::isDatabaseInitialized())
-            d.id = InDoubtDao(DatabaseService::database()).put(d.kind, d.body, d.extra);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "⚠️ The expense being sent could not be kept in the store file:" << e.what();
-    }
-    m_expenseDoubt = std::move(d);
+    m_expenseDoubt = indoubt::keep(QString::fromLatin1(kExpenseKind), body, known, "expense");
 }
 
-void ExpenseController::dropExpenseDoubt()
-{
-    const qint64 row = m_expenseDoubt ? m_expenseDoubt->id : 0;
-    m_expenseDoubt.reset();
-    if (!row)
-        return;
-    try {
-        InDoubtDao(DatabaseService::database()).remove(row);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "⚠️ The expense's doubt could not be cleared:" << e.what();
-    }
-}
+void ExpenseController::dropExpenseDoubt() { indoubt::forget(m_expenseDoubt, "expense"); }
 
 QCoro::Task<> ExpenseController::addExpenseItem()
 {
@@ -544,14 +521,6 @@ QCoro::Task<> ExpenseController::addExpenseItem()
     try {
         const Json body = ExpenseRepository::expenseBody(selectedCategoryId(), amountController(), remarkController(),
                                                          expenseNameController(), selectedDate(), storeId());
-        auto knownOf = [](const Json &extra) {
-            QSet<qint64> known;
-            if (extra.is_object() && extra.contains("knownIds") && extra["knownIds"].is_array())
-                for (const Json &id : extra["knownIds"])
-                    if (id.is_number_integer())
-                        known.insert(id.get<qint64>());
-            return known;
-        };
         bool send = true;
         // An expense whose reply was lost (this run or an earlier one) is looked up before anything is sent.
         if (!m_expenseDoubt && DatabaseService::isDatabaseInitialized()) {
@@ -562,7 +531,7 @@ QCoro::Task<> ExpenseController::addExpenseItem()
         if (m_expenseDoubt) {
             const InDoubtCreate doubt = *m_expenseDoubt;
             Json record;
-            const auto found = co_await lookUpExpense(doubt.body, knownOf(doubt.extra), &record);
+            const auto found = co_await lookUpExpense(doubt.body, indoubt::knownIds(doubt.extra), &record);
             if (!self)
                 co_return;
             if (!found) {
