@@ -678,13 +678,16 @@ private slots:
         QVERIFY2(r.ok, qPrintable(r.message));
         const Json sent = bodies("product", "POST");
         QVERIFY(!sent.empty());
-        QCOMPARE(text(sent.back()["unitName"]), QString("KG"));
-        QCOMPARE(sent.back()["unit"].get<double>(), 1.0);
-        QCOMPARE(sent.back()["unitId"].is_null(), builtIn);
+        const Json &body = sent.back();
+        for (const char *key : {"unitName", "unit", "unitId"})
+            QVERIFY2(body.contains(key), qPrintable(QStringLiteral("no %1 in %2").arg(key, json::dumpText(body))));
+        QCOMPARE(text(body["unitName"]), QString("KG"));
+        QCOMPARE(body["unit"].get<double>(), 1.0);
+        QCOMPARE(body["unitId"].is_null(), builtIn);
         const Json made = backend.state()["products"].back();
         QCOMPARE(text(made["name"]), builtIn ? QString("Loose Dal") : QString("Loose Rice"));
         if (builtIn)
-            QCOMPARE(text(made["unitName"]), QString("KG"));
+            QCOMPARE(made.contains("unitName") ? text(made["unitName"]) : QString(), QString("KG"));
         else
             QCOMPARE(text(made["unitId"]), kg.value("id").toString());
     }
