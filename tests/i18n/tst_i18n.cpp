@@ -421,7 +421,7 @@ const char *const kAllKeys[] = {
     "pls_enter_charge_name", "pls_enter_valid_charge_name", "pls_ent_amt", "pls_ent_valid_amt",
     "pls_ent_valid_name_and_valid", "sel_staff", "assign_staff",
     // Texts the code shows: toasts, form errors, the browser hand-off and video cards, cancel and order
-    "stock_upd_success", "stock_upd_failed", "stock_upd_error", "table_marked_paid", "table_marked_paid_failed",
+    "stock_upd_success", "stock_upd_failed", "stock_upd_error", "table_marked_paid", "table_marked_paid_failed", "merged_table_not_freed",
     "qr_not_recognized", "fail_to_upload_inv", "failed_to_get_low_stock_product", "due_details_load_failed",
     "no_dues_to_share", "select_date_range", "add_at_least_one_email", "add_at_least_one_mobile",
     "one_or_more_emails_invalid", "one_or_more_mobiles_invalid", "select_at_least_one_channel",
@@ -842,8 +842,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4938));
-        QCOMPARE(allKeys().size(), 4938);
+        QCOMPARE(std::size(kAllKeys), size_t(4939));
+        QCOMPARE(allKeys().size(), 4939);
     }
 
     void membership_data()
@@ -851,9 +851,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4937;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4932;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4186;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4938;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4933;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4187;
     }
     void membership()
     {
@@ -877,7 +877,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4182);
+        QCOMPARE(shared, 4183);
     }
 
     void fixedTexts_data()
