@@ -155,6 +155,15 @@ test('product and variant bodies carry what the server takes: no id on a creatio
     await call('POST', '/__control/settings', { expectViolations: false });
 });
 
+test('a product made in a built-in unit (no unit id) keeps the unit name it was sent', async () => {
+    const made = await call('POST', '/api/product', productForm({ name: 'Loose Dal', unitId: null, unitName: 'KG' }), owner);
+    assert.strictEqual(made.status, 200, JSON.stringify(made.body));
+    const back = await call('GET', `/api/product/getProductById/${made.body.data.id}`, undefined, owner);
+    assert.strictEqual(back.status, 200, JSON.stringify(back.body));
+    assert.strictEqual(back.body.data.unitName, 'KG');
+    assert.strictEqual(back.body.data.unitId, null);
+});
+
 test('the sample is a workbook the upload reads; an upload with a bad row makes no product', async () => {
     const { readSheet, workbook } = require('../lib/xlsx');
     const sample = await fetch(standIn.base + '/api/bulkupload/download', { headers: { authorization: `Bearer ${owner}` } });

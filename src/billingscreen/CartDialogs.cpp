@@ -199,7 +199,21 @@ QString LineEditModel::fieldMessage(const QString &field, const QString &text)
 void LineEditModel::typeQuantity(const QString &text)
 {
     setQuantityField(text);
-    setQuantityText(QString::number(qint64(cartmath::roundWhole(num(text)))));
+    // A line counted in whole units is saved with the typed quantity cut: the summary shows that figure.
+    const bool loose = m_line && UnitHelper::isEditableUnit(m_line->unitName.value_or(QString()));
+    const double n = num(text);
+    setQuantityText(QString::number(qint64(loose ? cartmath::roundWhole(n) : std::trunc(n))));
+}
+
+QString LineEditModel::wholeQuantityNote(const QString &text) const
+{
+    if (!m_line || UnitHelper::isEditableUnit(m_line->unitName.value_or(QString())))
+        return {};
+    bool ok = false;
+    const double n = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(n) || n < 0 || n == std::trunc(n))
+        return {};
+    return trText(QStringLiteral("qty_whole_only")) + QStringLiteral(" ") + QString::number(qint64(std::trunc(n)));
 }
 
 void LineEditModel::typePrice(const QString &text)

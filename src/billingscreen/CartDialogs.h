@@ -77,6 +77,9 @@ public:
     // is not a number, or nothing when it is accepted.
     Q_INVOKABLE static QString fieldMessage(const QString &field, const QString &text);
     Q_INVOKABLE void typeQuantity(const QString &text);
+    // The note under the quantity of a line counted in whole units when a fraction is typed: the quantity
+    // the line is saved with. Empty otherwise.
+    Q_INVOKABLE QString wholeQuantityNote(const QString &text) const;
     Q_INVOKABLE void typePrice(const QString &text);
     Q_INVOKABLE void typeDiscount(const QString &text);
     Q_INVOKABLE void typeTax(const QString &text);

@@ -522,6 +522,7 @@ QCoro::Task<bool> TableSale::markTablePaid(BulkTables table)
         // The other tables of a merged group are freed with it: their tickets were on this bill, whose
         // payment the first settlement carried.
         const QList<BulkTables> members = billedTablesOf(table);
+        QStringList notFreed;
         for (qsizetype i = 1; i < members.size(); ++i) {
             Json b = buildMarkTablePaidBody(members[i]);
             b["paymentSplit"] = Json::array();
@@ -532,8 +533,10 @@ QCoro::Task<bool> TableSale::markTablePaid(BulkTables table)
             BaseService service;
             auto request = service.postData(b, ApiRoutes::markTablePaid, true);
             const BaseResponse freed = co_await cartSend(std::move(request));
-            if (!cartresp::accepted(freed))
+            if (!cartresp::accepted(freed)) {
                 qWarning().noquote() << "❌ Merged table not freed:" << members[i].tableText() << cartresp::messageOf(freed);
+                notFreed << members[i].tableText();
+            }
         }
         m_payment->setPendingPaymentOption(QStringLiteral("Complete Payment"));
         m_sale->setDiscount(0);
@@ -549,6 +552,10 @@ QCoro::Task<bool> TableSale::markTablePaid(BulkTables table)
             }
         }
         text = cartresp::messageOf(r).isEmpty() ? localText("table_marked_paid") : cartresp::messageOf(r);
+        // A member the server kept occupied is said, not left under the success.
+        if (!notFreed.isEmpty())
+            text += QLatin1Char('\n') + localText("merged_table_not_freed") + QLatin1Char(' ') +
+                    notFreed.join(QStringLiteral(", "));
     } else {
         text = cartresp::messageOf(r).isEmpty() ? localText("table_marked_paid_failed") : cartresp::messageOf(r);
     }

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/OwnerOnly.h"
 
+#include <QDate>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <algorithm>
 #include <typeinfo>
 
 #if __has_include(<cxxabi.h>)
@@ -28,6 +30,10 @@ struct State
     std::optional<QString> desktopOverride;
     QString platformOverride;
     QString appVersionOverride;
+    QDate day; // the day of the current file
+    QString storeId;
+    qint64 maxFileBytes = ErrorLogger::kMaxFileBytes;
+    int keptFiles = ErrorLogger::kKeptFiles;
 };
 
 State &state()
@@ -44,6 +50,19 @@ QRecursiveMutex &mutex()
 
 constexpr QLatin1String kFolderName("Kiravo_ErrorLogs");
 constexpr QLatin1String kAppPackage("kiravo");
+
+QString dayFileName(const QDate &day)
+{
+    return QStringLiteral("kiravo_errors_") + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".txt");
+}
+
+// A full file moved aside: "kiravo_errors_<day>.<part>.txt", the part zero-padded so that names sort by age
+// (the day's parts before its current file).
+QString partFileName(const QDate &day, int part)
+{
+    return QStringLiteral("kiravo_errors_") + day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('.') +
+           QStringLiteral("%1").arg(part, 4, 10, QLatin1Char('0')) + QStringLiteral(".txt");
+}
 
 void console(const QString &line)
 {
@@ -151,11 +170,12 @@ void ErrorLogger::initialize()
             return;
         }
         const QDateTime now = Clock::get().now();
-        s.path = QDir(folder).filePath(QStringLiteral("kiravo_errors_") + now.toString(QStringLiteral("yyyy-MM-dd")) +
-                                       QStringLiteral(".txt"));
+        s.day = now.date();
+        s.path = QDir(folder).filePath(dayFileName(s.day));
         ownerOnly::restrictFile(s.path);
         writeToFile(header(now));
         s.initialized = true;
+        pruneOldFiles(folder);
         console(QStringLiteral("Kiravo Error Logger initialized: ") + s.path);
     } catch (const std::exception &e) {
         consoleWarning(QStringLiteral("Failed to initialize error logger: ") + QString::fromUtf8(e.what()));
@@ -183,7 +203,9 @@ void ErrorLogger::appendEntry(const QString *errorText, const std::exception *ex
                      Clock::get().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char('\n');
             entry += QStringLiteral("Context: ") + context + QLatin1Char('\n');
             entry += QStringLiteral("User ID: Unknown\n");
-            entry += QStringLiteral("Store ID: Unknown\n");
+            const QString store = state().storeId.trimmed();
+            entry += QStringLiteral("Store ID: ") + (store.isEmpty() ? QStringLiteral("Unknown") : store) +
+                     QLatin1Char('\n');
             entry += QStringLiteral("Error Type: ") + errorType + QLatin1Char('\n');
             entry += QStringLiteral("Error Message: ") + message + QLatin1Char('\n');
             if (!additionalInfo.isEmpty()) {
@@ -209,6 +231,7 @@ void ErrorLogger::appendEntry(const QString *errorText, const std::exception *ex
                      QString(31, QLatin1Char('=')) + QStringLiteral("\n\n");
         }
         try {
+            rollIfNeeded(entry.toUtf8().size());
             writeToFile(entry);
         } catch (...) {
             if (failed)
@@ -272,6 +295,68 @@ void ErrorLogger::setEnvironmentTextsForTesting(const QString &platform, const Q
     QMutexLocker lock(&mutex());
     state().platformOverride = platform;
     state().appVersionOverride = appVersion;
+}
+
+void ErrorLogger::setStoreId(const QString &storeId)
+{
+    QMutexLocker lock(&mutex());
+    state().storeId = storeId;
+}
+
+void ErrorLogger::setLimitsForTesting(qint64 maxFileBytes, int keptFiles)
+{
+    QMutexLocker lock(&mutex());
+    state().maxFileBytes = maxFileBytes;
+    state().keptFiles = keptFiles;
+}
+
+void ErrorLogger::rollIfNeeded(qint64 incoming)
+{
+    try {
+        State &s = state();
+        if (!s.initialized || s.path.isEmpty())
+            return;
+        const QDateTime now = Clock::get().now();
+        const QString folder = QFileInfo(s.path).absolutePath();
+        const qint64 size = QFileInfo(s.path).size();
+        if (now.date() == s.day && (size == 0 || size + incoming <= s.maxFileBytes))
+            return;
+        if (now.date() == s.day) {
+            // The day's next part number: one past the highest there is.
+            int part = 0;
+            const QRegularExpression re(QRegularExpression::escape(QStringLiteral("kiravo_errors_") +
+                                                                   s.day.toString(QStringLiteral("yyyy-MM-dd"))) +
+                                        QStringLiteral(R"(\.(\d+)\.txt)"));
+            for (const QString &name : QDir(folder).entryList(QDir::Files))
+                if (const QRegularExpressionMatch m = re.match(name); m.hasMatch() && m.capturedLength() == name.size())
+                    part = std::max(part, m.captured(1).toInt());
+            const QString aside = QDir(folder).filePath(partFileName(s.day, part + 1));
+            if (!QFile::rename(s.path, aside)) {
+                consoleWarning(QStringLiteral("Failed to rotate log file: ") + s.path);
+                return;
+            }
+        } else {
+            s.day = now.date();
+            s.path = QDir(folder).filePath(dayFileName(s.day));
+        }
+        ownerOnly::restrictFile(s.path);
+        writeToFile(header(now));
+        pruneOldFiles(folder);
+    } catch (...) {
+        consoleWarning(QStringLiteral("Failed to rotate log file"));
+    }
+}
+
+void ErrorLogger::pruneOldFiles(const QString &folder)
+{
+    const State &s = state();
+    QDir dir(folder);
+    QStringList names = dir.entryList({QStringLiteral("kiravo_errors_*.txt")}, QDir::Files, QDir::Name);
+    names.removeAll(QFileInfo(s.path).fileName());
+    // The current file is always kept; of the others the newest (the last by name) stay.
+    const int keepOthers = std::max(0, s.keptFiles - 1);
+    for (int i = 0; i < names.size() - keepOthers; ++i)
+        dir.remove(names.at(i));
 }
 
 void ErrorLogger::resetForTesting()

@@ -1,5 +1,7 @@
 #include "net/SessionManager.h"
 
+#include "net/ErrorLogger.h"
+
 #include "core/Preferences.h"
 #include "core/TavoConfig.h"
 
@@ -45,8 +47,18 @@ std::optional<QString> SessionManager::getDeviceToken() { return prefs().getStri
 bool SessionManager::saveDeviceToken(const QString &token) { return prefs().setString(prefkey::deviceToken, token); }
 std::optional<QString> SessionManager::getDeviceId() { return prefs().getString(prefkey::deviceId); }
 bool SessionManager::setDeviceId(const QString &id) { return prefs().setString(prefkey::deviceId, id); }
-std::optional<QString> SessionManager::getSelectedStoreId() { return prefs().getString(prefkey::selectedStoreId); }
-bool SessionManager::setSelectedStoreId(const QString &id) { return prefs().setString(prefkey::selectedStoreId, id); }
+// The error log names the store the session holds: it learns it whenever the store is read or chosen.
+std::optional<QString> SessionManager::getSelectedStoreId()
+{
+    std::optional<QString> id = prefs().getString(prefkey::selectedStoreId);
+    ErrorLogger::setStoreId(id.value_or(QString()));
+    return id;
+}
+bool SessionManager::setSelectedStoreId(const QString &id)
+{
+    ErrorLogger::setStoreId(id);
+    return prefs().setString(prefkey::selectedStoreId, id);
+}
 
 namespace {
 // Credential fields of the login answer that must not be kept outside the encrypted keys.
@@ -175,6 +187,7 @@ QCoro::Task<bool> SessionManager::logout()
                 p.setBool(key, true);
         p.remove(removed[i]);
     }
+    ErrorLogger::setStoreId(QString());
 
     // 5. Store database.
     if (steps.closeDatabase) {

@@ -35,8 +35,10 @@ Json ProductEditorForm::buildBody() const
     Json body = m_s.form->createProduct();
     const UnitList storeUnits = units();
     const QVariantMap unit = selectedUnit();
-    if (!idText(unit.value(QStringLiteral("id"))).isEmpty()) {
-        body["unitId"] = json::ss(idText(unit.value(QStringLiteral("id"))));
+    // A built-in unit (a new store has no units of its own) has no id: its name and factor still go out.
+    const QString chosenUnitId = idText(unit.value(QStringLiteral("id")));
+    if (!chosenUnitId.isEmpty() || !unitName(unit).trimmed().isEmpty()) {
+        body["unitId"] = chosenUnitId.isEmpty() ? Json(nullptr) : Json(json::ss(chosenUnitId));
         body["unitName"] = json::ss(unitName(unit));
         body["unit"] = unit.value(QStringLiteral("unit")).toDouble();
     }

@@ -706,8 +706,8 @@ private Q_SLOTS:
         QCOMPARE(cart->discountType(), type);
     }
 
-    // Custom fields are kept under the line's key across a rebuild of the lines; the summary rounds,
-    // the submit cuts.
+    // Custom fields are kept under the line's key across a rebuild of the lines; a whole-count line's summary
+    // shows the cut quantity the submit saves, and a note under the quantity says so.
     void lineEdit()
     {
         Product p = cartfx::product(60, 200, 0);
@@ -720,13 +720,43 @@ private Q_SLOTS:
         d.setType("percentage");
         d.typeDiscount("10");
         d.typeQuantity("2.7");
-        QVERIFY(d.discountedText().endsWith(QStringLiteral("180.00 X 3 = 540.00")));
+        QVERIFY2(d.discountedText().endsWith(QStringLiteral("180.00 X 2 = 360.00")), qPrintable(d.discountedText()));
+        QVERIFY2(d.itemValueText().endsWith(QStringLiteral("200.00 X 2 = 400.00")), qPrintable(d.itemValueText()));
+        QCOMPARE(d.wholeQuantityNote(QStringLiteral("2.7")), QStringLiteral("Counted in whole units, saved as: 2"));
         QVERIFY(run(d.apply()));
         QTRY_COMPARE(cart->cartItems().value(0).quantity, 2);
         run(cart->setCartItems());
         const QList<Json> fields = cart->cartItems().first().product.extraFields;
         QCOMPARE(fields.size(), 1);
         QCOMPARE(QString::fromStdString(fields.first()["value"].get<std::string>()), QStringLiteral("Red"));
+    }
+
+    // The note under a whole-count line's quantity: only a typed fraction gets one, naming the saved figure.
+    void lineEditWholeQuantityNote_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("fraction") << "1.5" << "1" << "Counted in whole units, saved as: 1";
+        QTest::newRow("below one") << "0.4" << "0" << "Counted in whole units, saved as: 0";
+        QTest::newRow("whole") << "3" << "3" << "";
+        QTest::newRow("whole with decimals") << "4.00" << "4" << "";
+        QTest::newRow("not a number") << "abc" << "0" << "";
+        QTest::newRow("negative") << "-1.5" << "-1" << "";
+    }
+    void lineEditWholeQuantityNote()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, note);
+        QVERIFY(run(cart->addItem(cartfx::product(62, 45, 0), std::nullopt, 2)));
+        LineEditModel d;
+        QVERIFY(d.open(0));
+        d.typeQuantity(typed);
+        QCOMPARE(d.quantityText(), shown);
+        QVERIFY2(d.itemValueText().contains(QStringLiteral("45.00 X ") + shown + QStringLiteral(" = ")),
+                 qPrintable(d.itemValueText()));
+        QCOMPARE(d.wholeQuantityNote(typed), note);
     }
 
     // Stock counts the product's other lines, in one unit.

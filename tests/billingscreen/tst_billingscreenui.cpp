@@ -1222,6 +1222,27 @@ private Q_SLOTS:
         run(cart->clearCart());
     }
 
+    // A fraction typed on a whole-count line is not cut without a word: the summary shows the quantity the
+    // line is saved with, a note under the quantity says so, and Enter saves that quantity.
+    void lineFractionOnWholeCountLine()
+    {
+        QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 1)));
+        QTest::keyClick(view.get(), Qt::Key_E, Qt::ControlModifier);
+        QTRY_VERIFY(item("lineQuantityField") && item("lineQuantityField")->hasActiveFocus());
+        QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+        typeSlow(QStringLiteral("2.5"));
+        QTRY_COMPARE(item("lineQuantityField")->property("text").toString(), QStringLiteral("2.5"));
+        QQuickItem *note = item("lineWholeQuantityNote");
+        QVERIFY(note);
+        QTRY_COMPARE(note->property("text").toString(), QStringLiteral("Counted in whole units, saved as: 2"));
+        QVERIFY(note->isVisible());
+        QCOMPARE(item("lineItemValue")->property("text").toString(), QStringLiteral("Item Value : 30.00 X 2 = 60.00"));
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(!item("lineQuantityField") || !item("lineQuantityField")->isVisible());
+        QTRY_COMPARE(quantityOf(102), 2);
+        run(cart->clearCart());
+    }
+
     // Amounts, quantities and rates beyond what a shop can mean are refused in the line dialog.
     void lineBounds_data()
     {

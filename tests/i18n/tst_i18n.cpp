@@ -347,7 +347,7 @@ const char *const kAllKeys[] = {
     "sel_bizz_type", "one_per_bizz", "sole_prop", "corp", "llc", "non_prof", "cant_add_own_num", "staff_added",
     "staff_updt", "staff_del", "share", "whats_app",
     // Cart, checkout and line editing
-    "qty", "ent_qty", "ent_qty1", "ent_valid_qty", "ent_disc", "ent_valid_disc", "percent", "amt", "item_val",
+    "qty", "ent_qty", "ent_qty1", "ent_valid_qty", "qty_whole_only", "ent_disc", "ent_valid_disc", "percent", "amt", "item_val",
     "disc_val", "cre_ord", "add_new_prod", "chng_view_to_grid", "search_by_prod_name", "search_by_cat_name",
     "search_by_service_name", "clr_cart_conf", "items_in_cart", "pl_add_items_in_cart", "checkout", "tax", "cust_mobi",
     "remarks", "upi", "pick_up", "zomato", "swiggy", "amt_coll", "unp_bill_req_cust_mob", "create", "in_stock",
@@ -421,7 +421,7 @@ const char *const kAllKeys[] = {
     "pls_enter_charge_name", "pls_enter_valid_charge_name", "pls_ent_amt", "pls_ent_valid_amt",
     "pls_ent_valid_name_and_valid", "sel_staff", "assign_staff",
     // Texts the code shows: toasts, form errors, the browser hand-off and video cards, cancel and order
-    "stock_upd_success", "stock_upd_failed", "stock_upd_error", "table_marked_paid", "table_marked_paid_failed",
+    "stock_upd_success", "stock_upd_failed", "stock_upd_error", "table_marked_paid", "table_marked_paid_failed", "merged_table_not_freed",
     "qr_not_recognized", "fail_to_upload_inv", "failed_to_get_low_stock_product", "due_details_load_failed",
     "no_dues_to_share", "select_date_range", "add_at_least_one_email", "add_at_least_one_mobile",
     "one_or_more_emails_invalid", "one_or_more_mobiles_invalid", "select_at_least_one_channel",
@@ -842,8 +842,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4937));
-        QCOMPARE(allKeys().size(), 4937);
+        QCOMPARE(std::size(kAllKeys), size_t(4939));
+        QCOMPARE(allKeys().size(), 4939);
     }
 
     void membership_data()
@@ -851,9 +851,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4936;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4931;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4185;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4938;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4933;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4187;
     }
     void membership()
     {
@@ -877,7 +877,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4181);
+        QCOMPARE(shared, 4183);
     }
 
     void fixedTexts_data()

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Json.h"
 #include "net/ErrorLogger.h"
+#include "net/SessionManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -323,17 +324,92 @@ private Q_SLOTS:
         }
     }
 
-    void keepsTheFileOfTheStartDayPastMidnight()
+    // An entry after midnight starts the new day's file, with its own header; the start day's file keeps
+    // what it had.
+    void startsTheNewDaysFileAfterMidnight()
     {
         m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 3, 15), QTime(23, 59, 59, 500)));
         Clock::install(m_clock.get());
         ErrorLogger::initialize();
+        const QString startDay = QString::fromUtf8(readAll(expectedLogPath(m_desktop)));
         m_clock->advance(1000);
         ErrorLogger::logError(QStringLiteral("after midnight"));
-        QCOMPARE(ErrorLogger::logFilePath(), expectedLogPath(m_desktop));
-        QVERIFY(readAll(expectedLogPath(m_desktop))
-                    .endsWith(entryHead("Unknown", "String", "after midnight", "2026-03-16 00:00:00.500").toUtf8()));
-        QVERIFY(!QFile::exists(m_desktop + "/Kiravo_ErrorLogs/kiravo_errors_2026-03-16.txt"));
+        const QString nextDay = m_desktop + "/Kiravo_ErrorLogs/kiravo_errors_2026-03-16.txt";
+        QCOMPARE(ErrorLogger::logFilePath(), nextDay);
+        QCOMPARE(QString::fromUtf8(readAll(expectedLogPath(m_desktop))), startDay);
+        QCOMPARE(QString::fromUtf8(readAll(nextDay)),
+                 QString(kHeader).replace("Date: 2026-03-15 09:41:07", "Date: 2026-03-16 00:00:00") +
+                     entryHead("Unknown", "String", "after midnight", "2026-03-16 00:00:00.500"));
+    }
+
+    // The folder never holds more than the kept number of files, however many days or however much is
+    // logged: a full file is moved aside as the day's next part, the oldest files go, the newest entry is
+    // always in the current file and no file outgrows the limit by more than one entry.
+    void logFolderStaysBounded_data()
+    {
+        QTest::addColumn<qint64>("stepMs");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<qint64>("maxBytes");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("ten days, default limits")
+            << qint64(24 * 3600 * 1000) << 10 << ErrorLogger::kMaxFileBytes << ErrorLogger::kKeptFiles
+            << QStringList{"kiravo_errors_2026-03-18.txt", "kiravo_errors_2026-03-19.txt", "kiravo_errors_2026-03-20.txt",
+                           "kiravo_errors_2026-03-21.txt", "kiravo_errors_2026-03-22.txt", "kiravo_errors_2026-03-23.txt",
+                           "kiravo_errors_2026-03-24.txt"};
+        // Each entry is about 200 bytes: two fit in 500 with the header, so 40 entries fill many parts.
+        QTest::newRow("one busy day, small files")
+            << qint64(1000) << 40 << qint64(500) << 3
+            << QStringList{"kiravo_errors_2026-03-15.0018.txt", "kiravo_errors_2026-03-15.0019.txt",
+                           "kiravo_errors_2026-03-15.txt"};
+    }
+    void logFolderStaysBounded()
+    {
+        QFETCH(qint64, stepMs);
+        QFETCH(int, entries);
+        QFETCH(qint64, maxBytes);
+        QFETCH(int, kept);
+        QFETCH(QStringList, files);
+        ErrorLogger::setLimitsForTesting(maxBytes, kept);
+        const QString folder = m_desktop + "/Kiravo_ErrorLogs/";
+        qint64 entryBytes = 0;
+        for (int i = 0; i < entries; ++i) {
+            if (i > 0)
+                m_clock->advance(stepMs);
+            const QString message = QStringLiteral("entry %1").arg(i, 3, 10, QLatin1Char('0'));
+            ErrorLogger::logError(message);
+            entryBytes = std::max<qint64>(entryBytes, entryHead("Unknown", "String", message).toUtf8().size());
+            QVERIFY2(readAll(ErrorLogger::logFilePath()).endsWith(("Error Message: " + message + "\n").toUtf8()),
+                     qPrintable(message));
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), files);
+        for (const QString &name : files) {
+            QVERIFY2(QFileInfo(folder + name).size() <= std::max(maxBytes, qint64(kHeader.size())) + entryBytes,
+                     qPrintable(name));
+            QVERIFY2(readAll(folder + name).startsWith("=== Kiravo Error Log Started ===\n"), qPrintable(name));
+        }
+        QCOMPARE(ErrorLogger::logFilePath(), folder + files.last());
+    }
+
+    // Each entry names the store the session holds, "Unknown" when none; sign-in chooses it, a later
+    // start reads it back.
+    void entryNamesTheSignedInStore()
+    {
+        ErrorLogger::logError(QStringLiteral("signed out"));
+        SessionManager().setSelectedStoreId(QStringLiteral("store-17"));
+        ErrorLogger::logError(QStringLiteral("signed in"));
+        restart();
+        QCOMPARE(SessionManager().getSelectedStoreId().value_or(QString()), QStringLiteral("store-17"));
+        ErrorLogger::logError(QStringLiteral("next start"));
+        const QString text = QString::fromUtf8(readAll(expectedLogPath(m_desktop)));
+        QVERIFY2(text.contains(entryHead("Unknown", "String", "signed out")), qPrintable(text));
+        QVERIFY2(text.contains(QString(entryHead("Unknown", "String", "signed in"))
+                                   .replace("Store ID: Unknown", "Store ID: store-17")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QString(entryHead("Unknown", "String", "next start"))
+                                   .replace("Store ID: Unknown", "Store ID: store-17")),
+                 qPrintable(text));
+        SessionManager().setSelectedStoreId(QString());
     }
 
     void writeFailureIsSwallowed_data()

@@ -649,6 +649,49 @@ private slots:
         QCOMPARE(text(made["unitId"]), unitId);
     }
 
+    // The chosen unit goes out and is stored, a built-in one too (a newly signed-up store has no units of its
+    // own, so its selector offers the built-in ones, which have no id): the product reads back in that unit.
+    void chosenUnitIsSaved_data()
+    {
+        QTest::addColumn<bool>("builtIn");
+        QTest::newRow("built-in unit") << true;
+        QTest::newRow("store unit") << false;
+    }
+    void chosenUnitIsSaved()
+    {
+        QFETCH(bool, builtIn);
+        auto c = make();
+        QVariantMap kg = unitNamed(*c, "KG");
+        if (builtIn)
+            for (const UnitModel &u : InventoryController::fallbackUnits())
+                if (u.unit_name == QStringLiteral("KG"))
+                    kg = json::toVariant(u.toJson()).toMap();
+        QVERIFY(!kg.isEmpty());
+        QCOMPARE(kg.value("id").toString().isEmpty(), builtIn);
+        ProductEditorForm form(c.get());
+        form.open(QVariantMap{});
+        c->setProductNameController(builtIn ? QStringLiteral("Loose Dal") : QStringLiteral("Loose Rice"));
+        form.chooseCategory({{"id", 1}, {"name", "Grocery"}});
+        c->setWantToManageStock(false);
+        form.chooseUnit(kg);
+        const CatalogWriteResult r = run(form.save(false));
+        QVERIFY2(r.ok, qPrintable(r.message));
+        const Json sent = bodies("product", "POST");
+        QVERIFY(!sent.empty());
+        const Json &body = sent.back();
+        for (const char *key : {"unitName", "unit", "unitId"})
+            QVERIFY2(body.contains(key), qPrintable(QStringLiteral("no %1 in %2").arg(key, json::dumpText(body))));
+        QCOMPARE(text(body["unitName"]), QString("KG"));
+        QCOMPARE(body["unit"].get<double>(), 1.0);
+        QCOMPARE(body["unitId"].is_null(), builtIn);
+        const Json made = backend.state()["products"].back();
+        QCOMPARE(text(made["name"]), builtIn ? QString("Loose Dal") : QString("Loose Rice"));
+        if (builtIn)
+            QCOMPARE(made.contains("unitName") ? text(made["unitName"]) : QString(), QString("KG"));
+        else
+            QCOMPARE(text(made["unitId"]), kg.value("id").toString());
+    }
+
     // An invalid form saves nothing, in add mode too; a second tap while a save runs adds nothing.
     void guardsAgainstInvalidFormsAndDoubleTaps()
     {

@@ -909,8 +909,16 @@ private slots:
 
     // A table opens with two KOTs (one edited, one voided), the KOT reaches its printer's share, the table
     // merges with a second one, the bill is made, settled with a split payment and the table is free again.
+    // A merged table the server refuses to free is named in the settlement's toast.
+    void dineInService_data()
+    {
+        QTest::addColumn<bool>("memberRefused");
+        QTest::newRow("merged table freed") << false;
+        QTest::newRow("merged table refused") << true;
+    }
     void dineInService()
     {
+        QFETCH(bool, memberRefused);
         // Open table 1: an available table starts a KOT sale on it.
         reload();
         QSignalSpy billing(board, &TableBoard::tableCartReady);
@@ -970,8 +978,19 @@ private slots:
         QCOMPARE(board->upiField(), QStringLiteral("50.00"));
         QCOMPARE(board->markAsPaid(), QStringLiteral("confirmClear"));
         QSignalSpy closed(board, &TableBoard::closeDialogsRequested);
+        QSignalSpy toast(&ToastBus::instance(), &ToastBus::toastRequested);
+        if (memberRefused) {
+            // The main table's settlement goes through; the merged table's is refused.
+            QVERIFY(backend.queue(Json{{"path", "/api/order/markTablePaid"}, {"pass", true}}));
+            QVERIFY(backend.queueAnswer("order/markTablePaid", 200,
+                                        obj(R"({"status": false, "message": "Table is busy"})")));
+        }
+        const QString memberText = table(2).tableText();
         QVERIFY(run(board->settleTask(false)));
         QCOMPARE(closed.size(), 1);
+        const QStringList said = toasts(toast);
+        QVERIFY(!said.isEmpty());
+        QCOMPARE(said.last().contains(QStringLiteral("Merged table not freed: ") + memberText), memberRefused);
         // The main table's settlement carries the payment; the merged table 2 is freed with it.
         Json paid, freed;
         for (const Json &r : backend.requests("order/markTablePaid"))

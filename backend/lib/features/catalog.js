@@ -328,7 +328,7 @@ function variantFields(state, body, productId, id) {
 function productFields(state, body, existing) {
     const fields = typedFields(body);
     const out = { ...(existing ?? {}) };
-    const keys = ['name', 'description', 'productImage', 'productCategoryId', 'price', 'mrp', 'unit', 'unitId', 'haveVariant',
+    const keys = ['name', 'description', 'productImage', 'productCategoryId', 'price', 'mrp', 'unit', 'unitId', 'unitName', 'haveVariant',
         'currentStockCount', 'wantToManageStock', 'isProductWiseStock', 'taxRate', 'taxRateId', 'hsnCode', 'barcode',
         'additionalPrice', 'canOverallDiscountApply', 'hideFromMainMenu', 'isIncludeTax', 'lowStockAlertQty', 'isPerishable',
         'shelfLife', 'requiresSerialNumber', 'allowBatchSelection', 'warrantyPeriodMonths', 'warrantyType', 'trackIMEI',

@@ -81,6 +81,8 @@ Popup {
                         }
                         Label { textFormat: Text.PlainText; objectName: "lineQuantityMessage"; color: "#E53935"; font.pixelSize: 12; Layout.fillWidth: true; wrapMode: Text.Wrap
                                 visible: text !== ""; text: (LocalString.revision, d.fieldMessage("qty", qty.text)) }
+                        Label { textFormat: Text.PlainText; objectName: "lineWholeQuantityNote"; color: "#E65100"; font.pixelSize: 12; Layout.fillWidth: true; wrapMode: Text.Wrap
+                                visible: text !== ""; text: (LocalString.revision, d.wholeQuantityNote(qty.text)) }
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
