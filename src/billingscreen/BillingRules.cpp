@@ -275,8 +275,8 @@ QString tableChipText(const BulkTables &t)
         return {};
     const QString name = textField(t.raw, "tableName");
     if (!name.isEmpty())
-        return QStringLiteral("Table: ") + name;
-    return QStringLiteral("Table: ") + QString::number(intField(t.raw, "tableNo").value_or(0));
+        return LocalString::instance().text(QStringLiteral("table")) + QStringLiteral(": ") + name;
+    return LocalString::instance().text(QStringLiteral("table")) + QStringLiteral(": ") + QString::number(intField(t.raw, "tableNo").value_or(0));
 }
 
 QString mergedTablesText(const BulkTables &t, const std::function<std::optional<qint64>(qint64)> &tableNoOf)

@@ -351,10 +351,10 @@ QVariantList CartScreenModel::variantRows(int row) const
             stock = trText(QStringLiteral("out_of_stock"));
             stockColor = QStringLiteral("#E53935");
         } else if (v.wantToManageStockValue()) {
-            stock = QString::number(v.currentStockCountValue(), 'f', 3) + QStringLiteral(" in stock");
+            stock = LocalString::instance().trFill(QStringLiteral("appt_in_stock_n"), QString::number(v.currentStockCountValue(), 'f', 3));
             stockColor = QStringLiteral("#FB8C00");
         } else {
-            stock = QStringLiteral("In Stock");
+            stock = trText(QStringLiteral("in_stock"));
             stockColor = billingrules::kGreen;
         }
         const bool loose = UnitHelper::isEditableUnit(unitDetailName(v)) || (v.addons && !v.addons->isEmpty());

@@ -108,11 +108,13 @@ QVariantList CheckoutPanel::chargeCards() const
         QVariantMap m;
         m[QStringLiteral("id")] = d.id.value_or(QString());
         m[QStringLiteral("name")] = d.name;
-        m[QStringLiteral("type")] = d.type.toUpper();
+        const auto t = [](const char *key) { return LocalString::instance().text(QLatin1String(key)); };
+        m[QStringLiteral("type")] = d.isPercentage() ? t("oc_percentage").toUpper() : t("charge_type_fixed");
         m[QStringLiteral("valueText")] = d.isPercentage() ? two(d.value) + QStringLiteral("%") : rupees(d.value);
-        m[QStringLiteral("taxText")] = d.isTaxable ? QStringLiteral("Tax ") + numText(d.taxRate) + QStringLiteral("%")
-                                                   : QStringLiteral("No Tax");
-        m[QStringLiteral("estimated")] = d.isPercentage() ? QStringLiteral("Estimated: ") + rupees(d.value * base / 100.0)
+        m[QStringLiteral("taxText")] = d.isTaxable ? t("tax") + QLatin1Char(' ') + numText(d.taxRate) + QStringLiteral("%")
+                                                   : t("oc_no_tax");
+        m[QStringLiteral("noTax")] = !d.isTaxable;
+        m[QStringLiteral("estimated")] = d.isPercentage() ? t("oc_estimated") + QLatin1Char(' ') + rupees(d.value * base / 100.0)
                                                           : QString();
         m[QStringLiteral("inCart")] = inCart.contains(d.name.toLower().trimmed());
         m[QStringLiteral("selected")] = d.id && m_selectedChargeIds.contains(*d.id);

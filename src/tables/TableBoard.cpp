@@ -776,7 +776,7 @@ QString TableBoard::markAsPaid()
         // The two parts must make up the amount collected, neither below zero.
         if (cash < 0 || upi < 0 ||
             std::abs(round2(cash + upi) - round2(numberOr0(payment()->amountCollectedController()))) > 0.005) {
-            ToastBus::show(QStringLiteral("Cash and UPI must add up to the amount collected, neither below 0"));
+            ToastBus::show(translated("split_must_add_up"));
             return {};
         }
         SplitPaymentMethod cashPart, upiPart;

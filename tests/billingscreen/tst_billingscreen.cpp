@@ -8,6 +8,7 @@
 #include "TestMain.h"
 #include "billingscreen/BarcodeWedge.h"
 #include "billingscreen/BillingRules.h"
+#include "i18n/LocalString.h"
 #include "billingscreen/CartDialogs.h"
 #include "billingscreen/LooseItemDialogs.h"
 #include "billingscreen/ProductGridModel.h"
@@ -359,6 +360,13 @@ private Q_SLOTS:
         QCOMPARE(tableChipText(named), QStringLiteral("Table: Patio"));
         BulkTables numbered = BulkTables::fromJson(json::parse(QByteArray(R"({"id":5,"tableName":"","tableNo":7,"tableStatus":"occupied"})")));
         QCOMPARE(tableChipText(numbered), QStringLiteral("Table: 7"));
+        // In Hindi and Bengali the chip's word is the language's own.
+        for (auto [locale, chip] : {std::pair{"hi_IN", "टेबल: 7"}, {"bn_IN", "টেবিল: 7"}}) {
+            LocalString::instance().setLocale(QString::fromLatin1(locale));
+            const QString shown = tableChipText(numbered);
+            LocalString::instance().setLocale(QStringLiteral("en_US"));
+            QCOMPARE(shown, QString::fromUtf8(chip));
+        }
         QVERIFY(!hasTableContext(BulkTables::fromJson(json::parse(QByteArray(R"({"tableStatus":"available"})")))));
         const auto none = [](qint64) { return std::optional<qint64>(); };
         for (auto [ids, text] : {std::pair{"[5]", ""}, {"[5,6]", "6"}, {"[5,6,7]", "6, 7"}, {"[5,6,7,8,9]", "6, 7 +2"}}) {

@@ -648,6 +648,68 @@ private Q_SLOTS:
         run(cart->clearCart());
     }
 
+    // Every yes-or-no question of the billing screen has No on the left and Yes on the right, and Enter
+    // answers Yes: clearing the cart, and restoring a held cart over the sale in progress.
+    void questionsInOneOrderAnsweredByEnter()
+    {
+        const auto answerOf = [&](const char *name) -> QQuickItem * {
+            QObject *popup = view->rootObject()->findChild<QObject *>(QString::fromLatin1(name));
+            if (!popup || !popup->property("opened").toBool())
+                return nullptr;
+            return qvariant_cast<QQuickItem *>(popup->property("contentItem"))->parentItem();
+        };
+        struct Question {
+            const char *name;
+            std::function<void()> ask;
+            std::function<bool()> answeredYes;
+        };
+        const Question questions[] = {
+            {"clearCartDialog",
+             [&] {
+                 QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 1)));
+                 QVERIFY(kiravo::test::click(*view, "clearCartButton"));
+             },
+             [&] { return cart->cartItemCount() == 0; }},
+            {"heldConfirm",
+             [&] {
+                 QVERIFY(run(cart->addItem(catalogue().at(0), std::nullopt, 1)));
+                 run(cart->holdCurrentCart(std::nullopt));
+                 QTRY_COMPARE(cart->cartItemCount(), 0);
+                 QVERIFY(run(cart->addItem(catalogue().at(3), std::nullopt, 2)));
+                 QTest::keyClick(view.get(), Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+                 QTRY_VERIFY(item("heldCartList") && item("heldCartList")->isVisible());
+                 QTest::keyClick(view.get(), Qt::Key_Down);
+                 QTest::keyClick(view.get(), Qt::Key_Return);
+             },
+             [&] { return quantityOf(101) == 1 && quantityOf(104) == 0; }},
+        };
+        for (const Question &q : questions) {
+            q.ask();
+            QQuickItem *dialog = nullptr;
+            QTRY_VERIFY2((dialog = answerOf(q.name)) != nullptr, q.name);
+            QQuickItem *yes = nullptr, *no = nullptr;
+            std::function<void(QQuickItem *)> buttons = [&](QQuickItem *i) {
+                if (i->inherits("QQuickAbstractButton") && i->isVisible()) {
+                    const QString t = i->property("text").toString();
+                    if (t == QStringLiteral("Yes"))
+                        yes = i;
+                    else if (t == QStringLiteral("No"))
+                        no = i;
+                }
+                for (QQuickItem *c : i->childItems())
+                    buttons(c);
+            };
+            QTRY_VERIFY2((buttons(dialog), yes && no && yes->width() > 0), q.name);
+            QTRY_VERIFY2(no->mapToScene({0, 0}).x() < yes->mapToScene({0, 0}).x(), qPrintable(QStringLiteral("%1: No at %2, Yes at %3").arg(QLatin1String(q.name)).arg(no->mapToScene({0, 0}).x()).arg(yes->mapToScene({0, 0}).x())));
+            QTRY_VERIFY2(yes->hasActiveFocus(), q.name);
+            QTest::keyClick(view.get(), Qt::Key_Return);
+            QTRY_VERIFY2(q.answeredYes(), q.name);
+            QTRY_VERIFY2(!answerOf(q.name), q.name);
+        }
+        run(cart->deleteAllHeldCarts());
+        run(cart->clearCart());
+    }
+
     // Hindi: the clear-cart question answers in Hindi, holding says so in Hindi, and the Udhaar question
     // is Hindi under its Hindi title.
     void hindiMoneyTexts()

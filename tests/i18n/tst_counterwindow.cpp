@@ -20,6 +20,7 @@
 #include "net/BaseService.h"
 
 #include <QApplication>
+#include <QColor>
 #include <functional>
 #include <QDir>
 #include <QFontMetricsF>
@@ -503,6 +504,155 @@ private slots:
         QVERIFY(clickName(QStringLiteral("submitInvoiceSettings")));
         QVERIFY2(waitForText(QStringLiteral("इनवॉइस सेटिंग सहेजी गई")), "no Hindi toast of the save");
         home();
+    }
+
+    // The popup named `name` while it is open: its own item (the dialog with its title and buttons).
+    QQuickItem *openPopup(const QString &name)
+    {
+        for (QObject *o : window->findChildren<QObject *>(name))
+            if (o->inherits("QQuickPopup") && o->property("opened").toBool())
+                if (auto *content = qobject_cast<QQuickItem *>(o->property("contentItem").value<QObject *>()))
+                    return content->parentItem() ? content->parentItem() : content;
+        return nullptr;
+    }
+    // In the open question `dialog`, No stands left of Yes.
+    bool noLeftOfYes(QQuickItem *dialog, const QString &png, QStringList &faults)
+    {
+        QQuickItem *yes = dialog ? visibleText(dialog, QStringLiteral("हाँ")) : nullptr;
+        QQuickItem *no = dialog ? visibleText(dialog, QStringLiteral("नहीं")) : nullptr;
+        if (!yes || !no) {
+            faults << png + QStringLiteral(": no Hindi Yes and No");
+            return false;
+        }
+        const double yesX = yes->mapToScene({0, 0}).x(), noX = no->mapToScene({0, 0}).x();
+        if (noX >= yesX)
+            faults << png + QStringLiteral(": Yes at %1 left of No at %2").arg(yesX).arg(noX);
+        return noX < yesX;
+    }
+
+    // In Hindi, the counter's own dialogs: a line's instruction and add-on marks, the guests dialog, the
+    // other-charges dialog and its section, the one bill-discount dialog (from the छूट tab as from
+    // Ctrl+D, its %/₹ picked by keys), a product's variants, the split dialog (Enter on its UPI part
+    // submits) and the questions (No left of Yes) show no English word.
+    void hindiCounterDialogs()
+    {
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        const auto backToEnglish = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        QVERIFY(waitFor(QStringLiteral("createSaleButton"), 30000));
+        QStringList english;
+        auto check = [&](const QString &png) {
+            for (const QString &f : englishShown(png)) {
+                english << png + QStringLiteral(": ") + f;
+                qWarning().noquote() << "english on" << png << "->" << f;
+            }
+        };
+        QVERIFY(openBillingScreen());
+        QVERIFY(clearCart());
+
+        // A product with variants: its dialog.
+        QVERIFY(searchAndAdd(QStringLiteral("Masala Chai")));
+        if (!waitFor(QStringLiteral("variantList"), 5000))
+            QVERIFY(clickName(QStringLiteral("productCard_0")));
+        QVERIFY(waitFor(QStringLiteral("variantList"), 10000));
+        check(QStringLiteral("hindi-variants"));
+        QVERIFY(clickName(QStringLiteral("variantDialogClose")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("variantList")), 5000);
+        QVERIFY(clearCart());
+
+        // A plain line: its instruction and add-on marks.
+        QVERIFY(searchAndAdd(QStringLiteral("Peanuts")));
+        QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 1, 10000);
+        if (QQuickItem *bar = shown(QStringLiteral("collapsedItemsBar")))
+            click(bar);
+        QVERIFY(waitForText(QStringLiteral("कोई विशेष निर्देश नहीं")));
+        check(QStringLiteral("hindi-checkout-line"));
+
+        // The guests dialog.
+        QVERIFY(clickName(QStringLiteral("guestsChip")));
+        QVERIFY(waitFor(QStringLiteral("guestsField")));
+        check(QStringLiteral("hindi-guests"));
+        key(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("guestsField")), 5000);
+
+        // The other-charges dialog, and the charge it adds under its section's heading.
+        QVERIFY(clickName(QStringLiteral("quick_charges")));
+        QVERIFY(waitFor(QStringLiteral("otherChargesSelectionDialog")));
+        QVERIFY(waitFor(QStringLiteral("chargeCard_Packing Charge")));
+        check(QStringLiteral("hindi-other-charges-dialog"));
+        QVERIFY(clickName(QStringLiteral("chargeCard_Packing Charge")));
+        QVERIFY(clickName(QStringLiteral("addSelectedCharges")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("otherChargesSelectionDialog")), 5000);
+        QVERIFY(waitFor(QStringLiteral("chargeAmount_Packing Charge")));
+        check(QStringLiteral("hindi-other-charges"));
+
+        // The छूट tab opens the bill discount that Ctrl+D opens; "%" in its field and Space on ₹ pick the type.
+        QVERIFY(clickName(QStringLiteral("quick_discount")));
+        QQuickItem *field = waitFor(QStringLiteral("billDiscountField"));
+        QVERIFY(field && shown(QStringLiteral("cartDiscountView")));
+        QTRY_VERIFY(field->hasActiveFocus());
+        check(QStringLiteral("hindi-bill-discount"));
+        const QColor chosen(QStringLiteral("#E3F2FD"));
+        auto typeChosen = [&](const char *type) {
+            QQuickItem *chip = shown(QStringLiteral("billDiscountType_") + QLatin1String(type));
+            return chip && chip->property("color").value<QColor>() == chosen;
+        };
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("10"));
+        QTest::keyClick(window, '%');
+        QTRY_VERIFY(typeChosen("percentage") && !typeChosen("amount"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("10")); // the "%" picked, not typed
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab);
+        QTRY_VERIFY(shown(QStringLiteral("billDiscountType_amount"))->hasActiveFocus());
+        key(Qt::Key_Space);
+        QTRY_VERIFY(typeChosen("amount") && !typeChosen("percentage"));
+        key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("cartDiscountView")), 5000);
+        key(Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(waitFor(QStringLiteral("billDiscountField")) && shown(QStringLiteral("cartDiscountView")));
+        key(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("cartDiscountView")), 5000);
+
+        // The clear-cart question: No left of Yes.
+        QVERIFY(clickName(QStringLiteral("clearCartButton")));
+        QTRY_VERIFY(openPopup(QStringLiteral("clearCartDialog")));
+        noLeftOfYes(openPopup(QStringLiteral("clearCartDialog")), QStringLiteral("hindi-clear-cart"), english);
+        check(QStringLiteral("hindi-clear-cart"));
+        key(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!openPopup(QStringLiteral("clearCartDialog")), 5000);
+        QCOMPARE(lineCount(), 1);
+
+        // Split: the dialog in Hindi; Tab to the UPI part and Enter submits; the discount question, No
+        // left of Yes, then the sale.
+        const size_t before = backend.requests(QStringLiteral("order/createOrder/new")).size();
+        QVERIFY(clickName(QStringLiteral("payment_CASH + UPI")));
+        QVERIFY(clickName(QStringLiteral("orderButton_0")));
+        QVERIFY(waitFor(QStringLiteral("splitDialog")));
+        QTRY_VERIFY(shown(QStringLiteral("splitCashField")));
+        check(QStringLiteral("hindi-split"));
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("5"));
+        key(Qt::Key_Tab);
+        key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("splitDialog")), 5000);
+        // The bill discount asks first.
+        QVERIFY(waitFor(QStringLiteral("questionYes"), 10000));
+        noLeftOfYes(openPopup(QStringLiteral("checkoutQuestion")), QStringLiteral("hindi-question"), english);
+        check(QStringLiteral("hindi-question"));
+        QVERIFY(clickName(QStringLiteral("questionYes")));
+        QTRY_COMPARE_WITH_TIMEOUT(backend.requests(QStringLiteral("order/createOrder/new")).size(), before + 1, 30000);
+        const Json sent = backend.requests(QStringLiteral("order/createOrder/new")).back()["body"];
+        QCOMPARE(text(sent["paymentMethod"]), QStringLiteral("CASH + UPI"));
+        QCOMPARE(sent["paymentSplit"][0]["amount"].get<double>(), 5.0);
+        // The invoice over the billing screen, closed by Esc.
+        QVERIFY(waitFor(QStringLiteral("saleInvoice"), 30000));
+        QVERIFY(waitFor(QStringLiteral("invoiceSettings")));
+        key(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("saleInvoice")), 10000);
+        home();
+
+        english.removeDuplicates();
+        QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
     }
 
     // Hindi, chosen on the desktop's Language page; then each screen shows no English word.

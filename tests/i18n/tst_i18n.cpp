@@ -765,6 +765,8 @@ const char *const kAllKeys[] = {
     "webview_no_sandbox",
     // the counter: a bill that cannot be read back, an edit refused for a line whose product is gone
     "bill_not_read", "edit_line_gone",
+    // the checkout panel's line, charge, guests and split texts
+    "no_special_instruction", "batch_serial", "batch_serial_edit", "serial_details", "serial_no_local", "guests_update", "confirm_caps", "oc_select_title", "oc_n_selected", "oc_none_enabled", "oc_in_cart", "oc_value_n", "oc_estimated", "oc_add_selected", "split_must_add_up",
 };
 // clang-format on
 
@@ -793,7 +795,8 @@ const QSet<QString> kWithPlaceholder{"enter_hint", "edit_line_gone", "pcs_delete
                                      "promo_share_copied", "no_product_found_for", "exp_period_heading",
                                      "Maximum %s serial numbers allowed", "qr_saved_downloads", "Delivery Charges above %s KM",
                                      "od_make_table_running", "chk_discount_q", "hc_n_selected", "hc_delete_selected_q", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_items_lower", "hc_items_count", "hc_one_cart", "hc_n_carts",
-                                     "restore_n_restored", "restore_n_skipped", "restore_product_gone", "restore_variant_gone", "restore_item_error"};
+                                     "restore_n_restored", "restore_n_skipped", "restore_product_gone", "restore_variant_gone", "restore_item_error",
+                                     "oc_n_selected", "oc_value_n"};
 
 QSet<QString> allKeys()
 {
@@ -842,8 +845,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4939));
-        QCOMPARE(allKeys().size(), 4939);
+        QCOMPARE(std::size(kAllKeys), size_t(4952));
+        QCOMPARE(allKeys().size(), 4952);
     }
 
     void membership_data()
@@ -851,9 +854,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4938;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4933;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4187;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4951;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4946;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4200;
     }
     void membership()
     {
@@ -877,7 +880,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4183);
+        QCOMPARE(shared, 4196);
     }
 
     void fixedTexts_data()

@@ -408,6 +408,16 @@ private slots:
         }
         // A tap opens the payment completion: bill and due paid, nothing to collect, no Udhaar or Discount.
         QVERIFY(tapTile(QStringLiteral("1"), QStringLiteral("pendingPaymentDialog")));
+        // Its payment chips read the language in force.
+        {
+            LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+            const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+            for (auto [method, shown] : {std::pair{"CASH", "नकद"}, {"CASH + UPI", "नकद + UPI"}, {"CREDIT", "उधार"}}) {
+                QQuickItem *chip = drive.find(QStringLiteral("paymentMethod_") + QLatin1String(method));
+                QVERIFY2(chip, method);
+                QTRY_COMPARE(textsOf(chip).trimmed(), QString::fromUtf8(shown));
+            }
+        }
         QVERIFY(!drive.find(QStringLiteral("paymentHint")));
         QVERIFY(!drive.find(QStringLiteral("shortfall_Udhaar")));
         QVERIFY(drive.click(QStringLiteral("printBillCheck")));

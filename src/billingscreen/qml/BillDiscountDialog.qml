@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Kiravo
 
 // The bill discount, as a percentage or an amount. The field is the cart's own discount text.
-// Enter submits, Esc closes.
+// Enter submits, Esc closes; "%" or "r" in the field (or Tab to a type and Space) picks the type.
 Popup {
     id: dialog
     objectName: "cartDiscountView"
@@ -35,6 +35,13 @@ Popup {
                 onTextEdited: d.type(text)
                 Keys.onReturnPressed: submitButton.clicked()
                 Keys.onEnterPressed: submitButton.clicked()
+                // "%" picks a percentage, "₹" or "r" an amount, without leaving the field.
+                Keys.onPressed: (event) => {
+                    if (event.text === "%") d.setType("percentage")
+                    else if (event.text === "₹" || event.text === "r" || event.text === "R") d.setType("amount")
+                    else return
+                    event.accepted = true
+                }
             }
             Repeater {
                 model: [{ key: "percentage", text: "%" }, { key: "amount", text: "₹" }]
@@ -42,7 +49,13 @@ Popup {
                     objectName: "billDiscountType_" + modelData.key
                     width: 36; height: 36; radius: 4
                     color: d.discountType === modelData.key ? "#E3F2FD" : "white"
-                    border.color: "#BDBDBD"
+                    border.color: activeFocus ? "#0E7CF4" : "#BDBDBD"
+                    border.width: activeFocus ? 2 : 1
+                    // Keyboard: Tab reaches the type, Space picks it, Enter submits.
+                    activeFocusOnTab: true
+                    Keys.onSpacePressed: d.setType(modelData.key)
+                    Keys.onReturnPressed: submitButton.clicked()
+                    Keys.onEnterPressed: submitButton.clicked()
                     Label { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData.text; font.bold: d.discountType === modelData.key }
                     MouseArea { anchors.fill: parent; onClicked: d.setType(modelData.key) }
                 }

@@ -588,6 +588,7 @@ Rectangle {
         onAboutToShow: {
             standardButton(Dialog.Yes).text = LocalString.tr("yes", LocalString.revision)
             standardButton(Dialog.No).text = LocalString.tr("no", LocalString.revision)
+            footer.buttonLayout = DialogButtonBox.GnomeLayout // No on the left, Yes on the right, as every question
         }
         onAccepted: vm.clearCartConfirmed()
         onOpened: standardButton(Dialog.Yes).forceActiveFocus()
@@ -614,10 +615,16 @@ Rectangle {
         onAboutToShow: {
             standardButton(Dialog.Yes).text = LocalString.tr("yes", LocalString.revision)
             standardButton(Dialog.No).text = LocalString.tr("no", LocalString.revision)
+            footer.buttonLayout = DialogButtonBox.GnomeLayout // No on the left, Yes on the right, as every question
         }
         onAccepted: vm.switchMenuClearingCart(menuId)
         onOpened: standardButton(Dialog.Yes).forceActiveFocus()
         onClosed: screen.focusSearch()
+        Shortcut {
+            sequences: ["Return", "Enter"]
+            enabled: menuSwitchDialog.visible
+            onActivated: menuSwitchDialog.standardButton(Dialog.No).activeFocus ? menuSwitchDialog.reject() : menuSwitchDialog.accept()
+        }
     }
 
     Dialog {
@@ -753,6 +760,7 @@ Rectangle {
         onAboutToShow: {
             standardButton(Dialog.Yes).text = LocalString.tr("yes", LocalString.revision)
             standardButton(Dialog.No).text = LocalString.tr("no", LocalString.revision)
+            footer.buttonLayout = DialogButtonBox.GnomeLayout // No on the left, Yes on the right, as every question
         }
         onAccepted: vm.clearCartConfirmed()
         onOpened: standardButton(Dialog.Yes).forceActiveFocus()

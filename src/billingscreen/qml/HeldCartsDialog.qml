@@ -222,8 +222,15 @@ Popup {
         onAboutToShow: {
             standardButton(Dialog.Yes).text = LocalString.tr("yes", LocalString.revision)
             standardButton(Dialog.No).text = LocalString.tr("no", LocalString.revision)
+            footer.buttonLayout = DialogButtonBox.GnomeLayout // No on the left, Yes on the right, as every question
         }
         onOpened: standardButton(Dialog.Yes).forceActiveFocus()
+        // Enter presses the focused answer (Yes unless Tab moved to No); Escape is No.
+        Shortcut {
+            sequences: ["Return", "Enter"]
+            enabled: confirm.visible
+            onActivated: confirm.standardButton(Dialog.No).activeFocus ? confirm.reject() : confirm.accept()
+        }
     }
 
     Popup {

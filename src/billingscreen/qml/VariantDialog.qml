@@ -43,7 +43,7 @@ Popup {
         x: (dialog.windowWidth - width) / 2
         y: (dialog.windowHeight - height) / 2
         padding: 12
-        function openFor(id, name) { variantId = id; title = name + " - Added Items"; refresh(); open() }
+        function openFor(id, name) { variantId = id; title = LocalString.trFill("appt_added_items", name, LocalString.revision); refresh(); open() }
         function refresh() {
             entries = dialog.screenModel.variantLineEntries(dialog.row, variantId)
             if (opened && entries.length === 0)
@@ -64,7 +64,7 @@ Popup {
                     ColumnLayout {
                         Layout.fillWidth: true
                         Label { textFormat: Text.PlainText; text: modelData.title; font.bold: true }
-                        Label { textFormat: Text.PlainText; text: "Quantity: " + modelData.quantity + (modelData.addons.length > 0 ? "  " + modelData.addons.length + " Addons added" : ""); color: "grey" }
+                        Label { textFormat: Text.PlainText; text: LocalString.trFill("appt_quantity_n", String(modelData.quantity), LocalString.revision) + (modelData.addons.length > 0 ? "  " + LocalString.trFill("appt_addons_added", String(modelData.addons.length), LocalString.revision) : ""); color: "grey" }
                         Label { textFormat: Text.PlainText; objectName: "addedAddonsHeading"; visible: modelData.addons.length > 0; text: LocalString.tr("selected_addons", LocalString.revision); font.bold: true; font.pixelSize: 11 }
                         Repeater {
                             model: modelData.addons
@@ -145,10 +145,10 @@ Popup {
                             objectName: "variantAddedLines"
                             visible: modelData.lines > 0
                             flat: true; focusPolicy: Qt.NoFocus
-                            text: modelData.lines + " units Added ▾"; font.pixelSize: 11
+                            text: LocalString.trFill("appt_units_added", String(modelData.lines), LocalString.revision) + " ▾"; font.pixelSize: 11
                             onClicked: added.openFor(modelData.id, modelData.name)
                         }
-                        Button { text: "+ Add"; focusPolicy: Qt.NoFocus; palette.buttonText: "#43A047"; onClicked: dialog.screenModel.addVariant(dialog.row, modelData.id) }
+                        Button { text: LocalString.tr("+ Add", LocalString.revision); focusPolicy: Qt.NoFocus; palette.buttonText: "#43A047"; onClicked: dialog.screenModel.addVariant(dialog.row, modelData.id) }
                     }
                 }
             }

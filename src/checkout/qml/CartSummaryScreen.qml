@@ -40,7 +40,7 @@ Rectangle {
         startInOrderMode: panel.isOrder
         onCustomerFocusRequested: { panel.focusAttempts = 0; focusLoop.restart() }
         onChargesDialogRequested: chargesDialog.open()
-        onDiscountDialogRequested: discountDialog.openFor()
+        onDiscountDialogRequested: discountDialog.open()
         onStaffDialogRequested: staffDialog.openFor()
         onEditLineRequested: (index) => panel.editLineRequested(index)
         onLeavePageRequested: panel.leavePageRequested()
@@ -503,7 +503,7 @@ Rectangle {
                         }
                         RowLayout {
                             width: parent.width
-                            Label { textFormat: Text.PlainText; text: lineData.remark === "" ? "No Special Instruction" : "Special Instruction"; font.pixelSize: 11; color: "grey" }
+                            Label { textFormat: Text.PlainText; text: panel.t(lineData.remark === "" ? "no_special_instruction" : "special_instruction"); font.pixelSize: 11; color: "grey" }
                             ToolButton { text: lineData.remark === "" ? "+" : "✎"; focusPolicy: Qt.NoFocus
                                          onClicked: instructionDialog.openFor(index, lineData.remark) }
                             Item { Layout.fillWidth: true }
@@ -519,14 +519,14 @@ Rectangle {
                             textFormat: Text.PlainText
                             objectName: "addAddOns_" + index
                             visible: lineData.canAddAddons
-                            text: "⊕ Add-Ons"; color: "#1565C0"; font.pixelSize: 11
+                            text: "⊕ " + panel.t("appt_addons"); color: "#1565C0"; font.pixelSize: 11
                             MouseArea { anchors.fill: parent; onClicked: addOnDialog.openFor(index, false) }
                         }
                         Label {
                             textFormat: Text.PlainText
                             visible: lineData.addonText !== ""
                             width: parent.width; wrapMode: Text.Wrap; font.pixelSize: 11
-                            text: "✎ Add-Ons: " + lineData.addonText + (lineData.addonMore !== "" ? ", " + lineData.addonMore : "")
+                            text: "✎ " + panel.t("appt_addons") + ": " + lineData.addonText + (lineData.addonMore !== "" ? ", " + lineData.addonMore : "")
                             ToolTip.visible: addonHover.containsMouse && lineData.addonRest !== ""
                             ToolTip.text: lineData.addonRest
                             MouseArea { id: addonHover; anchors.fill: parent; hoverEnabled: true
@@ -555,11 +555,11 @@ Rectangle {
                                 id: batchCol; x: 4; y: 4; width: parent.width - 8; spacing: 4
                                 RowLayout {
                                     width: parent.width
-                                    Label { textFormat: Text.PlainText; text: "Batch & Serial"; font.bold: true; Layout.fillWidth: true }
+                                    Label { textFormat: Text.PlainText; text: panel.t("batch_serial"); font.bold: true; Layout.fillWidth: true }
                                     ToolButton { visible: lineData.canEditBatch; text: "✎"; focusPolicy: Qt.NoFocus
-                                                 ToolTip.text: "Edit batch/serial"; onClicked: vm.changeBatchSerial(index) }
+                                                 ToolTip.text: panel.t("batch_serial_edit"); onClicked: vm.changeBatchSerial(index) }
                                     ToolButton { visible: lineData.serials.length > 0; text: "ⓘ"; focusPolicy: Qt.NoFocus
-                                                 ToolTip.text: "Serial details"; onClicked: serialDialog.openFor(lineData.serials) }
+                                                 ToolTip.text: panel.t("serial_details"); onClicked: serialDialog.openFor(lineData.serials) }
                                 }
                                 Flow {
                                     width: parent.width; spacing: 4
@@ -659,7 +659,7 @@ Rectangle {
                 width: parent.width; height: visible ? 46 : 0; radius: 8; border.color: "#FFA000"
                 Column {
                     anchors.centerIn: parent
-                    Label { textFormat: Text.PlainText; text: "Next Time Discount -"; color: "#FFA000" }
+                    Label { textFormat: Text.PlainText; text: panel.t("appt_next_discount"); color: "#FFA000" }
                     Label { textFormat: Text.PlainText; text: vm.nextTimeText }
                 }
             }
@@ -696,7 +696,7 @@ Rectangle {
         Column {
             visible: vm.appliedCharges.length > 0
             spacing: 6
-            Label { textFormat: Text.PlainText; text: "Other Charges"; font.bold: true }
+            Label { textFormat: Text.PlainText; text: panel.t("other_charges"); font.bold: true }
             // One row per charge by position: a new amount re-reads the row's data instead of rebuilding
             // the row, so the amount field keeps the focus while the cashier types.
             Repeater {
@@ -816,7 +816,7 @@ Rectangle {
         modal: true
         visible: vm.splitOpen
         closePolicy: Popup.NoAutoClose
-        title: "CASH + UPI"
+        title: panel.methodLabel("CASH + UPI")
         onVisibleChanged: if (visible) cashField.focusField()
         Column {
             width: parent.width; spacing: 8
@@ -828,7 +828,9 @@ Rectangle {
                 onEdited: (t) => vm.editSplitCash(t)
                 onDone: (t) => { if (inputItem.activeFocus) vm.submitSplit() }
             }
-            MyTextField { objectName: "splitUpiField"; width: parent.width; name: "UPI"; readOnly: true; text: vm.splitUpi }
+            // Enter on the read-only UPI part submits, as on the cash part.
+            MyTextField { objectName: "splitUpiField"; width: parent.width; name: panel.t("upi"); readOnly: true; text: vm.splitUpi
+                          textInputAction: "done"; onSubmitted: vm.submitSplit() }
             Label { textFormat: Text.PlainText; visible: vm.splitError !== ""; text: vm.splitError; color: "#D32F2F" }
         }
         footer: DialogButtonBox {
@@ -850,39 +852,8 @@ Rectangle {
 
     OtherChargesSelectionDialog { id: chargesDialog; vm: vm }
 
-    LazyPopup {
-        id: discountDialog
-        sourceComponent: Dialog {
-            id: discountDialogPopup
-            objectName: "billDiscountDialog"
-            anchors.centerIn: Overlay.overlay
-            modal: true
-            title: "Bill Discount"
-            function openFor() {
-                discountValue.text = panel.cart && panel.cart.discountValue > 0 ? String(panel.cart.discountValue) : ""
-                percentBox.checked = panel.cart && panel.cart.discountType === "percentage"
-                open(); discountValue.forceActiveFocus()
-            }
-            function apply() {
-                const v = Number(discountValue.text) || 0
-                panel.cart.discountType = percentBox.checked ? "percentage" : "amount"
-                panel.cart.discountValue = v
-                panel.cart.discountController = discountValue.text
-                panel.cart.updateDiscount(percentBox.checked ? v * panel.cart.itemTotal / 100 : v)
-                close()
-            }
-            Column {
-                spacing: 8
-                TextField { id: discountValue; objectName: "billDiscountValue"; placeholderText: "0"; inputMethodHints: Qt.ImhFormattedNumbersOnly
-                            onAccepted: discountDialogPopup.apply() }
-                CheckBox { id: percentBox; text: "Percentage" }
-            }
-            footer: DialogButtonBox {
-                Button { text: "Cancel"; onClicked: discountDialogPopup.close() }
-                Button { text: "APPLY"; highlighted: true; onClicked: discountDialogPopup.apply() }
-            }
-        }
-    }
+    // The bill discount: the same dialog as Ctrl+D on the billing screen.
+    LazyPopup { id: discountDialog; sourceComponent: BillDiscountDialog {} }
 
     LazyPopup {
         id: staffDialog
@@ -892,7 +863,7 @@ Rectangle {
             anchors.centerIn: Overlay.overlay
             width: 360; height: Math.max(300, panel.Window.height * 0.75)
             modal: true
-            title: "Select Staff"
+            title: panel.t("sel_staff")
             readonly property var users: Registry.get("UserController")
             function openFor() { if (users) users.reloadFromFirstPage(""); open() }
             ListView {
@@ -943,12 +914,12 @@ Rectangle {
             objectName: "instructionDialog"
             anchors.centerIn: Overlay.overlay
             modal: true
-            title: "Special Instruction"
+            title: panel.t("special_instruction")
             property int lineIndex: -1
             function openFor(i, text) { lineIndex = i; instructionField.text = text; open(); instructionField.forceActiveFocus() }
             TextField { id: instructionField; width: 280; onAccepted: instructionDialogPopup.submit() }
             function submit() { vm.setInstruction(lineIndex, instructionField.text); close() }
-            footer: DialogButtonBox { Button { text: "SUBMIT"; highlighted: true; onClicked: instructionDialogPopup.submit() } }
+            footer: DialogButtonBox { Button { text: panel.t("submit").toUpperCase(); highlighted: true; onClicked: instructionDialogPopup.submit() } }
         }
     }
 
@@ -1005,12 +976,12 @@ Rectangle {
             id: serialDialogPopup
             anchors.centerIn: Overlay.overlay
             width: 500; modal: true
-            title: "Serial details"
+            title: panel.t("serial_details")
             property var rows: []
             function openFor(serials) { rows = vm.serialDetails(serials); open() }
             Column {
                 width: parent.width
-                Label { textFormat: Text.PlainText; visible: serialDialogPopup.rows.length === 0; text: "No local details found for these serials." }
+                Label { textFormat: Text.PlainText; visible: serialDialogPopup.rows.length === 0; text: panel.t("serial_no_local") }
                 Repeater {
                     model: serialDialogPopup.rows
                     delegate: Column {
@@ -1019,7 +990,7 @@ Rectangle {
                     }
                 }
             }
-            footer: DialogButtonBox { Button { text: "Close"; onClicked: serialDialogPopup.close() } }
+            footer: DialogButtonBox { Button { text: panel.t("close"); onClicked: serialDialogPopup.close() } }
         }
     }
 
@@ -1029,11 +1000,11 @@ Rectangle {
             id: guestsDialogPopup
             anchors.centerIn: Overlay.overlay
             modal: true
-            title: "Update Number of Guests"
+            title: panel.t("guests_update")
             onOpened: { guestsField.text = panel.cart ? String(panel.cart.pax) : "1"; guestsField.forceActiveFocus() }
-            TextField { id: guestsField; placeholderText: "Number of Guests"; inputMethodHints: Qt.ImhDigitsOnly
+            TextField { id: guestsField; objectName: "guestsField"; placeholderText: panel.t("od_guests"); inputMethodHints: Qt.ImhDigitsOnly
                         onAccepted: { vm.setGuests(text); guestsDialogPopup.close() } }
-            footer: DialogButtonBox { Button { text: "CONFIRM"; highlighted: true; onClicked: { vm.setGuests(guestsField.text); guestsDialogPopup.close() } } }
+            footer: DialogButtonBox { Button { text: panel.t("confirm_caps"); highlighted: true; onClicked: { vm.setGuests(guestsField.text); guestsDialogPopup.close() } } }
         }
     }
 
@@ -1080,7 +1051,7 @@ Rectangle {
                 SpinBox { id: hourBox; from: 0; to: 23; value: new Date().getHours() }
                 SpinBox { id: minuteBox; from: 0; to: 59; value: new Date().getMinutes() }
             }
-            footer: DialogButtonBox { Button { text: "OK"; onClicked: { vm.pickTime(hourBox.value, minuteBox.value); timeDialogPopup.close() } } }
+            footer: DialogButtonBox { Button { text: panel.t("ok"); onClicked: { vm.pickTime(hourBox.value, minuteBox.value); timeDialogPopup.close() } } }
         }
     }
 }

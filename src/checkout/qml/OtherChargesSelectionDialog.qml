@@ -15,15 +15,15 @@ Dialog {
     modal: true
     readonly property var charges: Registry.get("OtherChargesController")
     header: RowLayout {
-        Label { textFormat: Text.PlainText; text: "Select Other Charges"; font.bold: true; Layout.fillWidth: true; padding: 12 }
-        Label { textFormat: Text.PlainText; text: chargesDialog.vm.selectedChargeCount + " selected"; color: "#1565C0"; padding: 12 }
+        Label { textFormat: Text.PlainText; text: LocalString.tr("oc_select_title", LocalString.revision); font.bold: true; Layout.fillWidth: true; padding: 12 }
+        Label { textFormat: Text.PlainText; text: LocalString.trFill("oc_n_selected", String(chargesDialog.vm.selectedChargeCount), LocalString.revision); color: "#1565C0"; padding: 12 }
     }
     Item {
         anchors.fill: parent
         BusyIndicator { anchors.centerIn: parent; running: chargesDialog.charges && chargesDialog.charges.isLoading; visible: running }
         Label {
             textFormat: Text.PlainText
-            anchors.centerIn: parent; color: "grey"; text: "No Enabled Charges Available"; horizontalAlignment: Text.AlignHCenter
+            anchors.centerIn: parent; color: "grey"; text: LocalString.tr("oc_none_enabled", LocalString.revision); horizontalAlignment: Text.AlignHCenter
             visible: !(chargesDialog.charges && chargesDialog.charges.isLoading) && chargesDialog.vm.chargeCards.length === 0
         }
         ListView {
@@ -43,10 +43,10 @@ Dialog {
                         Row { spacing: 6
                             Label { textFormat: Text.PlainText; text: modelData.name; font.bold: true }
                             Label { textFormat: Text.PlainText; text: modelData.type; color: "#1565C0"; font.pixelSize: 10 }
-                            Label { textFormat: Text.PlainText; visible: modelData.inCart; text: "Already in Cart"; color: "#2E7D32"; font.pixelSize: 10 } }
+                            Label { textFormat: Text.PlainText; visible: modelData.inCart; text: LocalString.tr("oc_in_cart", LocalString.revision); color: "#2E7D32"; font.pixelSize: 10 } }
                         Row { spacing: 8
-                            Label { textFormat: Text.PlainText; text: "Value: " + modelData.valueText }
-                            Label { textFormat: Text.PlainText; text: modelData.taxText; color: modelData.taxText === "No Tax" ? "grey" : "#FFA000" }
+                            Label { textFormat: Text.PlainText; text: LocalString.trFill("oc_value_n", modelData.valueText, LocalString.revision) }
+                            Label { textFormat: Text.PlainText; text: modelData.taxText; color: modelData.noTax ? "grey" : "#FFA000" }
                             Label { textFormat: Text.PlainText; text: modelData.estimated; color: "#2E7D32" } }
                     }
                 }
@@ -55,10 +55,10 @@ Dialog {
         }
     }
     footer: RowLayout {
-        Button { text: "Cancel"; Layout.fillWidth: true; Layout.preferredWidth: 1; Layout.margins: 8; onClicked: chargesDialog.close() }
+        Button { text: LocalString.tr("cancel", LocalString.revision); Layout.fillWidth: true; Layout.preferredWidth: 1; Layout.margins: 8; onClicked: chargesDialog.close() }
         Button {
             objectName: "addSelectedCharges"
-            text: "ADD SELECTED CHARGES"; Layout.fillWidth: true; Layout.preferredWidth: 2; Layout.margins: 8
+            text: LocalString.tr("oc_add_selected", LocalString.revision); Layout.fillWidth: true; Layout.preferredWidth: 2; Layout.margins: 8
             highlighted: chargesDialog.vm.selectedChargeCount > 0; opacity: chargesDialog.vm.selectedChargeCount > 0 ? 1 : 0.5
             onClicked: if (chargesDialog.vm.addSelectedCharges()) chargesDialog.close()
         }

@@ -18,6 +18,14 @@ Column {
     spacing: 10
     padding: 12
 
+    // A payment method's name in the language in force ("CASH + UPI": each part on its own).
+    function methodLabel(m) {
+        return String(m).split(" + ").map(part => {
+            const key = part.toLowerCase()
+            const shown = LocalString.tr(key, LocalString.revision)
+            return shown === key ? part : shown
+        }).join(" + ")
+    }
     Text { textFormat: Text.PlainText; text: LocalString.tr("tbl_no", LocalString.revision) + " : " + (body.table && body.table.tableNo !== null ? body.table.tableNo : ""); font.pixelSize: 16; font.bold: true }
     MyTextField {
         id: amount
@@ -55,9 +63,9 @@ Column {
     Row {
         visible: body.cart && body.cart.paymentMethod.toUpperCase() === "CASH + UPI"
         spacing: 8
-        MyTextField { objectName: "cashField"; width: (body.width - 32) / 2; name: "CASH"; keyboardType: "number"; text: body.board.cashField
+        MyTextField { objectName: "cashField"; width: (body.width - 32) / 2; name: LocalString.tr("cash", LocalString.revision).toUpperCase(); keyboardType: "number"; text: body.board.cashField
             onEdited: (t) => body.board.editCashField(t) }
-        MyTextField { objectName: "upiField"; width: (body.width - 32) / 2; name: "UPI"; keyboardType: "number"; text: body.board.upiField
+        MyTextField { objectName: "upiField"; width: (body.width - 32) / 2; name: LocalString.tr("upi", LocalString.revision); keyboardType: "number"; text: body.board.upiField
             onEdited: (t) => body.board.editUpiField(t) }
     }
     Grid {
@@ -81,7 +89,7 @@ Column {
                     else return
                     event.accepted = true
                 }
-                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData; font.pixelSize: 12; elide: Text.ElideRight; width: Math.min(implicitWidth, parent.width - 6) }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: body.methodLabel(modelData); font.pixelSize: 12; elide: Text.ElideRight; width: Math.min(implicitWidth, parent.width - 6) }
                 MouseArea { anchors.fill: parent; onClicked: body.cart.paymentMethod = modelData }
             }
         }
