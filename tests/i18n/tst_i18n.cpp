@@ -845,8 +845,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4952));
-        QCOMPARE(allKeys().size(), 4952);
+        QCOMPARE(std::size(kAllKeys), size_t(4954));
+        QCOMPARE(allKeys().size(), 4954);
     }
 
     void membership_data()
@@ -854,9 +854,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4951;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4946;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4200;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4953;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4948;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4202;
     }
     void membership()
     {
@@ -880,7 +880,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4196);
+        QCOMPARE(shared, 4198);
     }
 
     void fixedTexts_data()
