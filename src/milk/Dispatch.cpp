@@ -240,18 +240,17 @@ Json createBody(const Plan &plan, const Json &demands, const QVariantMap &crates
 
 double cashToHandOver(const Json &trip)
 {
+    double cash = amount(trip.value("collectedCash", Json()));
     const Json *lines = field(trip, "deliveries");
-    if (!lines || !lines->is_array())
-        return amount(trip.value("collectedCash", Json()));
-    double sum = 0;
-    for (const Json &l : *lines) {
-        if (!l.is_object())
-            continue;
-        const Json *method = field(l, "paymentMethod");
-        if (!method || method->is_null() || (method->is_string() && method->get<std::string>() == "CASH"))
-            sum += amount(l.value("cashCollected", Json()));
-    }
-    return std::round(sum * 100.0) / 100.0;
+    if (lines && lines->is_array())
+        for (const Json &l : *lines) {
+            if (!l.is_object())
+                continue;
+            const Json *method = field(l, "paymentMethod");
+            if (method && method->is_string() && !method->get<std::string>().empty() && method->get<std::string>() != "CASH")
+                cash -= amount(l.value("cashCollected", Json()));
+        }
+    return std::max(0.0, std::round(cash * 100.0) / 100.0);
 }
 
 std::optional<Json> madeByCreate(const Json &body, const QStringList &demandIds, const Json &rows)

@@ -51,8 +51,9 @@ struct Plan
     std::optional<qint64> vehicleId, driverId;
 };
 Json createBody(const Plan &plan, const Json &demands, const QVariantMap &crates);
-// The cash a driver hands over for a trip: what its deliveries collected in cash ("CASH", or no method
-// named); money taken by UPI or card went to the factory. A trip without delivery lines: "collectedCash".
+// The cash a driver hands over for a trip, the one figure of the close and settlement screens: the server's
+// "collectedCash", less what the deliveries that name another method than "CASH" collected (UPI or card
+// went to the factory); never below 0, 0 when the server sends none.
 double cashToHandOver(const Json &trip);
 // The dispatch a create whose reply was lost may have made, among the dispatch list's rows: of the body's
 // route, date and shift, carrying every demand id sent (its lines' "demandId"). None when no row is.

@@ -63,7 +63,8 @@ DispatchController::DispatchController(std::shared_ptr<MilkDistributionRepo> rep
 
 void DispatchController::onInit() { detach(getDispatches()); }
 
-bool DispatchController::isFactoryOwner() const { return m_access && m_access->isFactoryOwner(); }
+// The factory side (owner or admin): the access record gives both every right.
+bool DispatchController::isFactoryOwner() const { return m_access && m_access->isFactorySide(); }
 
 QVariantList DispatchController::rows() const
 {

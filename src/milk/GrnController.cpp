@@ -100,7 +100,7 @@ std::optional<QString> GrnController::storeId() const
     return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
 }
 
-bool GrnController::canViewAllGrns() const { return m_access && m_access->isFactoryOwner(); }
+bool GrnController::canViewAllGrns() const { return m_access && m_access->isFactorySide(); }
 
 bool GrnController::canRaiseDispute(const QVariantMap &grn) const
 {

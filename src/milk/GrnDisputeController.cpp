@@ -170,7 +170,7 @@ QCoro::Task<bool> GrnDisputeController::sendFixed(QString operation, Json args, 
 QCoro::Task<bool> GrnDisputeController::resolve(QString grnId, Json input)
 {
     static constexpr const char *kRefusal = "Only the factory owner can resolve disputes";
-    const bool factory = m_access && m_access->isFactoryOwner();
+    const bool factory = m_access && m_access->isFactorySide();
     if (!permitted(factory, kRefusal))
         co_return false;
     if (milk::selectedStoreId().isEmpty()) {

@@ -3,6 +3,7 @@
 #include "milk/MilkRouteGuard.h"
 #include "milk/MilkBindings.h"
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -177,16 +178,48 @@ const QStringList &partnerRoutes()
     return list;
 }
 
+const QStringList &agentRoutes()
+{
+    static const QStringList list = {
+        QStringLiteral("/milkDistribution/dashboard/partner"),   QStringLiteral("/milkDistribution/demands/list"),
+        QStringLiteral("/milkDistribution/demands/create"),      QStringLiteral("/milkDistribution/demands/detail"),
+        QStringLiteral("/milkDistribution/pickups/acknowledge"), QStringLiteral("/milkDistribution/pickups/list"),
+        QStringLiteral("/milkDistribution/grns/list"),           QStringLiteral("/milkDistribution/grns/detail"),
+        QStringLiteral("/milkDistribution/grns/receive"),        QStringLiteral("/milkDistribution/grns/dispute/raise"),
+        QStringLiteral("/milkDistribution/returns/list"),        QStringLiteral("/milkDistribution/returns/request"),
+        QStringLiteral("/milkDistribution/returns/detail"),
+    };
+    return list;
+}
+
+const QStringList &openRoutes()
+{
+    static const QStringList list = {QStringLiteral("/milkDistribution/notifications")};
+    return list;
+}
+
+MilkDistributionRouteGuard::Admits admits(const QString &route)
+{
+    using A = MilkDistributionRouteGuard::Admits;
+    if (openRoutes().contains(route))
+        return A::Everyone;
+    if (agentRoutes().contains(route))
+        return A::PartnersAndAgents;
+    return partnerRoutes().contains(route) ? A::Partners : A::Factory;
+}
+
 std::vector<RouteEntry> routes()
 {
-    auto partner = std::make_shared<MilkDistributionRouteGuard>(true);
-    auto factory = std::make_shared<MilkDistributionRouteGuard>(false);
+    using A = MilkDistributionRouteGuard::Admits;
+    std::map<A, std::shared_ptr<MilkDistributionRouteGuard>> guards;
+    for (A a : {A::Factory, A::Partners, A::PartnersAndAgents, A::Everyone})
+        guards[a] = std::make_shared<MilkDistributionRouteGuard>(a);
     std::vector<RouteEntry> out;
     for (const Row &r : rows()) {
         const QString name = QString::fromLatin1(r.route);
         const QString binding = QString::fromLatin1(r.binding);
         out.push_back({name, screen(r.file), [binding] { MilkDistributionBindings::run(binding); },
-                       {partnerRoutes().contains(name) ? partner : factory}});
+                       {guards.at(admits(name))}});
     }
     return out;
 }

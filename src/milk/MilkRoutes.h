@@ -3,6 +3,7 @@
 // the screens the shell's milk menu shows by name.
 
 #include "core/Navigator.h"
+#include "milk/MilkRouteGuard.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -11,7 +12,12 @@
 
 namespace MilkRoutes {
 std::vector<RouteEntry> routes();
+// Who the guard of `route` admits.
+MilkDistributionRouteGuard::Admits admits(const QString &route);
 std::vector<std::pair<QString, QUrl>> shellPages();
-// The routes a partner may open; every other milk route is factory-only.
+// The routes a partner may open; every other milk route is the factory side's (owner and admin).
 const QStringList &partnerRoutes();
+// Of those, the ones an agent opens too (his demands, returns and pickups), and the ones every enabled user opens.
+const QStringList &agentRoutes();
+const QStringList &openRoutes();
 } // namespace MilkRoutes

@@ -6,6 +6,7 @@
 #include "milk/MilkBindings.h"
 #include "milk/MilkNotifications.h"
 #include "milk/UserAccess.h"
+#include "ui/DateTimeUtils.h"
 
 #include <QColor>
 #include <QHash>
@@ -158,6 +159,16 @@ QString MilkScreens::realText(double value)
             return shorter;
     }
     return QString::number(value, 'g', 17);
+}
+
+QString MilkScreens::dateTime(const QString &iso, int)
+{
+    const auto value = DateTimeUtils::parseIso(iso.trimmed());
+    if (!value || !value->isValid())
+        return iso;
+    const QString locale = LocalString::instance().locale();
+    const QLocale shown(locale.isEmpty() ? QStringLiteral("en_US") : locale);
+    return shown.toString(value->toLocalTime(), QStringLiteral("dd MMM yyyy, HH:mm"));
 }
 
 QString MilkScreens::codeText(const QString &code, int)

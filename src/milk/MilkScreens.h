@@ -49,6 +49,9 @@ public:
     // A status, shift, type or filter code as the tables show it ("mcode_<code>"), the code itself where
     // they have none; `revision` is LocalString.revision, so a binding follows a change of language.
     Q_INVOKABLE static QString codeText(const QString &code, int revision = 0);
+    // A server's ISO date-time as the local time, in the language in force ("29 Dec 2026, 09:11"); a text
+    // that is no date-time stays as it is.
+    Q_INVOKABLE static QString dateTime(const QString &iso, int revision = 0);
 
 private:
     MilkScreens() = default;

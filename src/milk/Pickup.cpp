@@ -665,7 +665,7 @@ QCoro::Task<bool> PickupController::acknowledgePickup()
 
 QCoro::Task<bool> PickupController::acknowledgePickupAtCounter(Counter counter)
 {
-    if (!m_access || !m_access->isFactoryOwner()) {
+    if (!m_access || !m_access->isFactorySide()) {
         toast(QString::fromUtf8(DispatchController::kNoAccess));
         co_return false;
     }

@@ -3,7 +3,7 @@
 // the signed-in store, loads the record and answers every milk screen's permission questions. It is
 // the shell's MilkAccessSource and feeds the route guard.
 //
-// Access levels compare case-blind everywhere (the menu's rule). isFactoryOwner: "FACTORY_OWNER";
+// Access levels compare exactly as stored (UserAccess::level). isFactoryOwner: "FACTORY_OWNER";
 // isFactorySide: "FACTORY_OWNER" or "ADMIN". Both are false until a record is loaded.
 
 #include "core/Json.h"

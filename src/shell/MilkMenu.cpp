@@ -42,6 +42,11 @@ bool canViewPickups(const MilkMenuAccess &a)
 {
     return a.levelIn({"FACTORY_OWNER", "ADMIN", "DISTRIBUTOR", "BOOTH", "AGENT"});
 }
+// The receipts are the factory's and the partners': a driver acts for no partner and has none.
+bool canViewGrns(const MilkMenuAccess &a)
+{
+    return a.levelIn({"FACTORY_OWNER", "ADMIN", "DISTRIBUTOR", "BOOTH", "CORPORATE", "RETAILER", "AGENT"});
+}
 bool canViewTransfers(const MilkMenuAccess &a) { return a.levelIn({"FACTORY_OWNER", "ADMIN", "DISTRIBUTOR", "BOOTH"}); }
 bool canViewPartnerDashboard(const MilkMenuAccess &a)
 {
@@ -82,8 +87,9 @@ const std::vector<Item> &items()
          }},
         {"GRNs", "receipt_long_outlined",
          [](A a) {
-             return a.levelIn({"FACTORY_OWNER"}) ? QStringLiteral("GrnManagementScreen")
-                                                 : QStringLiteral("GrnsListScreen");
+             if (a.levelIn({"FACTORY_OWNER"}))
+                 return QStringLiteral("GrnManagementScreen");
+             return when(canViewGrns(a), "GrnsListScreen");
          }},
         {"Returns", "assignment_return", [](A a) { return when(canViewPickups(a), "ReturnsListScreen"); }},
         {"Transfers", "swap_horiz", [](A a) { return when(canViewTransfers(a), "TransfersListScreen"); }},
@@ -215,7 +221,7 @@ std::vector<MenuOptions> roleMenu(const MilkMenuAccess &a)
     addIf(daily, canViewDispatches(a), "Dispatches");
     addIf(daily, canViewPickups(a), "Pickups");
     addIf(daily, fa, "Batches");
-    addIf(daily, true, "GRNs");
+    addIf(daily, canViewGrns(a), "GRNs");
     addIf(daily, canViewPickups(a), "Returns");
     addIf(daily, canViewTransfers(a), "Transfers");
     addIf(daily, fa, "Trip Closure");

@@ -33,6 +33,7 @@ bool isFactoryOrAdmin(const MilkMenuAccess &a);
 bool canViewDemands(const MilkMenuAccess &a);
 bool canViewDispatches(const MilkMenuAccess &a);
 bool canViewPickups(const MilkMenuAccess &a);
+bool canViewGrns(const MilkMenuAccess &a);
 bool canViewTransfers(const MilkMenuAccess &a);
 bool canViewPartnerDashboard(const MilkMenuAccess &a);
 bool canViewComprehensivePartnerDashboard(const MilkMenuAccess &a);

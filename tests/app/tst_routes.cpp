@@ -2,6 +2,9 @@
 
 #include "TestMain.h"
 #include "milk/MilkRouteGuard.h"
+#include "milk/MilkRoutes.h"
+#include "shell/MenuOptions.h"
+#include "shell/MilkMenu.h"
 #include "app/MyNavObserver.h"
 #include "app/PageRoutes.h"
 #include "core/Navigator.h"
@@ -204,6 +207,8 @@ private Q_SLOTS:
         QTest::newRow("factory owner") << true << true << "" << true << true;
         QTest::newRow("distributor") << true << false << "DISTRIBUTOR" << false << true;
         QTest::newRow("agent") << true << false << "AGENT" << false << false;
+        QTest::newRow("admin") << true << false << "ADMIN" << true << true;
+        QTest::newRow("driver") << true << false << "DRIVER" << false << false;
     }
     void milkGuards()
     {
@@ -228,6 +233,145 @@ private Q_SLOTS:
             QVERIFY(!nav.arguments().isValid());
         MilkDistributionRouteGuard::setAccessProvider(nullptr);
         Registry::instance().reset();
+    }
+
+    // Every milk menu entry and every button its screen shows a role opens a route whose guard admits that
+    // role: the roles are the stand-in's levels with their access records; an entry any menu offers without a
+    // row below fails, so a new entry comes with its buttons.
+    void milkMenuOffersOnlyWhatItsGuardsAdmit()
+    {
+        enum Shown { All, Factory }; // a button shown to every role offered the entry, or to the factory side only
+        struct Button
+        {
+            const char *route;
+            Shown shown;
+        };
+        struct Row
+        {
+            const char *entry;
+            std::vector<Button> buttons; // the entry's own list route first, when it has one
+            bool partnerOwn = false;     // off the factory side it shows the user's own partner's records
+        };
+        const Row rows[] = {
+            {"Demands", {{"/milkDistribution/demands/list", All}, {"/milkDistribution/demands/create", All},
+                         {"/milkDistribution/demands/detail", All}, {"/milkDistribution/demands/approval", Factory}}},
+            {"Dispatches", {{"/milkDistribution/dispatches/list", All}, {"/milkDistribution/dispatches/detail", All},
+                            {"/milkDistribution/dispatches/create", Factory}, {"/milkDistribution/dispatches/optimize", Factory},
+                            {"/milkDistribution/pickups/queue", Factory}, {"/milkDistribution/trips/cash/collection", Factory},
+                            {"/milkDistribution/trips/close", Factory}, {"/milkDistribution/trips/settlement", Factory},
+                            {"/milkDistribution/grns/management", Factory}}},
+            {"Batches", {{"/milkDistribution/batches/list", All}, {"/milkDistribution/batches/create", All},
+                         {"/milkDistribution/batches/detail", All}}},
+            {"Pickups", {{"/milkDistribution/pickups/list", All}, {"/milkDistribution/pickups/acknowledge", All},
+                         {"/milkDistribution/pickups/queue", Factory}}, true},
+            {"GRNs", {{"/milkDistribution/grns/list", All}, {"/milkDistribution/grns/detail", All},
+                      {"/milkDistribution/grns/receive", All}, {"/milkDistribution/grns/dispute/raise", All},
+                      {"/milkDistribution/grns/factory/detail", Factory}, {"/milkDistribution/grns/dispute/resolve", Factory},
+                      {"/milkDistribution/grns/management", Factory}}, true},
+            {"Returns", {{"/milkDistribution/returns/list", All}, {"/milkDistribution/returns/request", All},
+                         {"/milkDistribution/returns/detail", All}, {"/milkDistribution/returns/qc", Factory}}, true},
+            {"Transfers", {{"/milkDistribution/transfers/list", All}, {"/milkDistribution/transfers/create", All},
+                           {"/milkDistribution/transfers/detail", All}}, true},
+            {"Trip Closure", {{"/milkDistribution/trips/closure/dashboard", All}, {"/milkDistribution/trips/close", All},
+                              {"/milkDistribution/trips/cash/report", All}}},
+            {"Notifications", {{"/milkDistribution/notifications", All}}},
+            {"Factory Dashboard", {{"/milkDistribution/dashboard/factory", All}}},
+            {"Partner Dashboard", {{"/milkDistribution/demands/create", All}, {"/milkDistribution/returns/request", All},
+                                   {"/milkDistribution/transfers/list", All}}, true},
+            {"Comprehensive Owner Dashboard", {{"/milkDistribution/dashboard/owner", All}}},
+            {"Comprehensive Partner Dashboard", {{"/milkDistribution/dashboard/partner", All}}, true},
+            {"Shift Cutoffs", {{"/milkDistribution/config/shift-cutoffs", All}}},
+            {"Territories", {{"/milkDistribution/territories/tree", All}, {"/milkDistribution/territories/create", All}}},
+            {"Partners", {{"/milkDistribution/partners/list", All}, {"/milkDistribution/partners/create", All},
+                          {"/milkDistribution/partners/detail", All}}},
+            {"Routes", {{"/milkDistribution/routes/list", All}, {"/milkDistribution/routes/create", All},
+                        {"/milkDistribution/routes/stops", All}}},
+            {"Vehicles", {{"/milkDistribution/vehicles/list", All}, {"/milkDistribution/vehicles/create", All}}},
+            {"Drivers", {{"/milkDistribution/drivers/list", All}, {"/milkDistribution/drivers/create", All}}},
+            {"Pricing", {{"/milkDistribution/pricing/plans", All}, {"/milkDistribution/pricing/plans/create", All},
+                         {"/milkDistribution/pricing/plans/detail", All}, {"/milkDistribution/pricing/rules/create", All},
+                         {"/milkDistribution/pricing/rules/edit", All}, {"/milkDistribution/pricing/calculator", All}}},
+            {"GRN Config", {{"/milkDistribution/grns/config", All}}},
+            {"Subscriptions", {{"/milkDistribution/subscriptions/list", All}, {"/milkDistribution/subscriptions/create", All},
+                               {"/milkDistribution/subscriptions/detail", All}}},
+            {"Crates", {{"/milkDistribution/crates/dashboard", All}, {"/milkDistribution/crates/ledger", All},
+                        {"/milkDistribution/crates/aging", Factory}, {"/milkDistribution/crates/policy", Factory},
+                        {"/milkDistribution/crates/transaction", Factory}}, true},
+            {"Expiry Alerts", {{"/milkDistribution/expiry/alerts", All}}},
+            {"Wastage", {{"/milkDistribution/expiry/wastage", All}}},
+            {"Leakage Report", {{"/milkDistribution/reports/leakage", All}}},
+            {"Partner Performance", {{"/milkDistribution/reports/partner-performance", All}}},
+            {"Distributor Hierarchy", {{"/milkDistribution/chains/hierarchy", All}}},
+            {"Commissions", {{"/milkDistribution/chains/commissions", All}}},
+            {"Profit Sharing", {{"/milkDistribution/chains/profit-sharing", All}}},
+            {"Chain Performance", {{"/milkDistribution/chains/performance", All}}},
+        };
+        // The stand-in's levels, the rights each holds and whether its users act for a partner.
+        const QStringList every{"canManagePartners", "canManageTerritories", "canManageRoutes", "canCreateDemands",
+                                "canApproveDemands", "canViewAllDemands", "canManageSubscriptions", "canManageDrivers",
+                                "canManageVehicles"};
+        const struct
+        {
+            const char *level;
+            QStringList rights;
+            bool partner;
+        } roles[] = {
+            {"FACTORY_OWNER", every, false},           {"ADMIN", every, false},
+            {"DISTRIBUTOR", {"canCreateDemands"}, true}, {"BOOTH", {"canCreateDemands"}, true},
+            {"CORPORATE", {"canCreateDemands"}, true},   {"RETAILER", {"canCreateDemands"}, true},
+            {"AGENT", {"canCreateDemands"}, true},       {"DRIVER", {}, false},
+        };
+        QSet<QString> routeNames;
+        for (const RouteEntry &r : MilkRoutes::routes())
+            routeNames << r.name;
+        auto rowOf = [&](const QString &entry) -> const Row * {
+            for (const Row &r : rows)
+                if (entry == QLatin1String(r.entry))
+                    return &r;
+            return nullptr;
+        };
+        for (const Row &r : rows)
+            for (const Button &b : r.buttons)
+                QVERIFY2(routeNames.contains(QLatin1String(b.route)), b.route);
+
+        QStringList faults;
+        for (const auto &[level, rights, partner] : roles) {
+            MilkMenuAccess access;
+            access.moduleEnabled = true;
+            access.accessLevel = QString::fromLatin1(level);
+            QVariantMap flags;
+            for (const QString &k : every)
+                flags[k] = rights.contains(k);
+            access.permissions = flags;
+            const MilkAccess guardView{true, access.accessLevel == QLatin1String("FACTORY_OWNER"), *access.accessLevel};
+            const bool factory = MilkMenu::isFactoryOrAdmin(access);
+            const auto menu = MilkMenu::build(access);
+            QVERIFY2(menu, level); // every seeded role has at least one entry
+            int offered = 0;
+            for (const MenuOptions &group : *menu->subMenu)
+                for (const MenuOptions &item : *group.subMenu) {
+                    ++offered;
+                    const QString where = QString::fromLatin1(level) + " / " + item.milkItem;
+                    const Row *row = rowOf(item.milkItem);
+                    if (!row) {
+                        faults << where + ": no row";
+                        continue;
+                    }
+                    if (MilkMenu::pageState(item.milkItem, access).kind != MilkMenu::PageState::Screen)
+                        faults << where + ": its page refuses";
+                    if (row->partnerOwn && !factory && !partner)
+                        faults << where + ": offered to a user without a partner";
+                    for (const Button &b : row->buttons) {
+                        if (b.shown == Factory && !factory)
+                            continue;
+                        const QString route = QString::fromLatin1(b.route);
+                        if (!MilkDistributionRouteGuard::admitted(MilkRoutes::admits(route), guardView))
+                            faults << where + ": " + route + " refused";
+                    }
+                }
+            QVERIFY2(offered > 0, level);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void argumentReading()

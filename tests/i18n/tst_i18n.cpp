@@ -753,6 +753,8 @@ const char *const kAllKeys[] = {
     "sync_required_body", "sync_later", "sync_now", "sup_to_paid", "sup_phone",
     // the GRN list's mode filter
     "mcode_STRICT",
+    // the dispatch list's and detail's codes
+    "mcode_PLANNED", "mcode_IN_PROGRESS", "mcode_COMPLETED", "mcode_CASH_DISCREPANCY", "mcode_PENDING", "mcode_ARRIVED", "mcode_DELIVERED", "mcode_PARTIAL", "mcode_FAILED", "mcode_FACTORY_DELIVERY", "mcode_LAST_MILE", "mcode_PARTNER_PICKUP", "mcode_LITER",
     // the table writes and the merge selection
     "tblw_merge_in_group", "tblw_merge_has_bill", "tblw_merge_unavailable", "tblw_merge_pick_two", "tblw_store_missing",
     "tblw_merge_failed", "tblw_merged", "tblw_merge_error", "tblw_no_group", "tblw_unmerge_failed", "tblw_unmerged",
@@ -845,8 +847,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4954));
-        QCOMPARE(allKeys().size(), 4954);
+        QCOMPARE(std::size(kAllKeys), size_t(4950));
+        QCOMPARE(allKeys().size(), 4950);
     }
 
     void membership_data()
@@ -854,9 +856,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4953;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4948;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4202;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4949;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4944;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4198;
     }
     void membership()
     {
@@ -880,7 +882,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4198);
+        QCOMPARE(shared, 4194);
     }
 
     void fixedTexts_data()

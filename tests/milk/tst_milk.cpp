@@ -585,8 +585,9 @@ private Q_SLOTS:
             const char *level;
             bool factory;
             bool partner;
-        } // Levels compare exactly as stored: one in lower case is neither a factory owner nor an agent.
-        levels[] = {{"FACTORY_OWNER", true, true}, {"factory_owner", false, true}, {"ADMIN", false, true},
+        } // Levels compare exactly as stored: one in lower case is neither a factory owner nor an agent. The admin,
+          // on the factory side, passes the factory's guard.
+        levels[] = {{"FACTORY_OWNER", true, true}, {"factory_owner", false, true}, {"ADMIN", true, true},
                     {"DISTRIBUTOR", false, true},  {"AGENT", false, false},        {"agent", false, true},
                     {" FACTORY_OWNER", false, true}, {"", false, true}};
         for (const char *module : {"enabled", "saved-offline", "disabled"})

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QDate>
+#include <QRegularExpression>
 #include <QTest>
 #include <functional>
 #include <tuple>
@@ -316,6 +317,8 @@ private Q_SLOTS:
             QVERIFY2(itemWithText(driver.top(), QString::fromUtf8(title), true), title);
         QVERIFY(shown(QStringLiteral("closeDelivery_2")));
         QVERIFY(itemWithText(driver.top(), QStringLiteral("Method: UPI"), true));
+        // One cash figure on both screens: the UPI delivery's money went to the factory, not to the driver.
+        QCOMPARE(textOf(QStringLiteral("closeCollected")), QStringLiteral("₹3005.00"));
         // An end odometer at the start is refused under the field, nothing sent.
         const QString closePath = QStringLiteral("/api/distribution/trips/%1/close").arg(id);
         QVERIFY(typeInto(QStringLiteral("closeEndOdometer"), QStringLiteral("500")));
@@ -976,9 +979,11 @@ private Q_SLOTS:
         signOut();
         signIn("9876543218");
         const size_t asked = backend.requests(QStringLiteral("/api/distribution/transfers")).size();
-        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/transfers/list")));
-        QVERIFY(waitFor(QStringLiteral("transfersListScreen")));
-        QVERIFY(toastShown(QStringLiteral("Partner ID not found for current user")));
+        // The driver acts for no partner: the transfers' route turns him away rather than open a list that can
+        // only refuse.
+        Navigator::instance().toNamed(QStringLiteral("/milkDistribution/transfers/list"));
+        QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), QString(Navigator::kPermissionDenied), 10000);
+        QVERIFY(!driver.find(QStringLiteral("transfersListScreen")));
         QCOMPARE(backend.requests(QStringLiteral("/api/distribution/transfers")).size(), asked);
         snap(QStringLiteral("transfers-no-partner"));
         signOut();
@@ -1036,10 +1041,32 @@ private Q_SLOTS:
         QVERIFY2(english().isEmpty(), qPrintable(english().join(QStringLiteral("; "))));
         snap(QStringLiteral("hindi-close"));
         Navigator::instance().pop();
+        // The dispatch list and a dispatch's detail name their statuses, shifts, modes, units and vehicle types in
+        // Hindi and show their times as local times: none of those codes, and no ISO stamp.
+        QSet<QString> dispatchCodes = codes;
+        for (const char *w : {"all", "morning", "evening", "pending", "arrived", "delivered", "factory", "delivery", "progress",
+                              "in", "last", "mile", "van", "completed", "discrepancy", "liter", "planned", "partial", "failed"})
+            dispatchCodes.remove(QString::fromLatin1(w));
+        const auto dispatchFaults = [&] {
+            QStringList found = englishWordsShown(root(), QStringLiteral("hi_IN"), dispatchCodes);
+            QStringList texts;
+            visibleTexts(root(), texts);
+            static const QRegularExpression iso(QStringLiteral("\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}"));
+            for (const QString &t : texts)
+                if (iso.match(t).hasMatch())
+                    found << t;
+            return found;
+        };
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/list")));
+        QVERIFY(waitFor(QStringLiteral("dispatchList"), 10000));
+        toastGone();
+        QVERIFY2(dispatchFaults().isEmpty(), qPrintable(dispatchFaults().join(QStringLiteral("; "))));
+        snap(QStringLiteral("hindi-dispatches"));
+        Navigator::instance().pop();
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), settled}}));
         QVERIFY(waitFor(QStringLiteral("dispatchItem_0")));
         toastGone();
-        QVERIFY2(english().isEmpty(), qPrintable(english().join(QStringLiteral("; "))));
+        QVERIFY2(dispatchFaults().isEmpty(), qPrintable(dispatchFaults().join(QStringLiteral("; "))));
         snap(QStringLiteral("hindi-dispatch"));
         Navigator::instance().pop();
         QVERIFY(openDaily(QStringLiteral("GRNs"), QStringLiteral("grnManagementScreen")) || waitFor(QStringLiteral("grnManagementScreen")));
@@ -1063,13 +1090,18 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(drawn(shown(QStringLiteral("saveGrnConfig"))), 10000);
         QVERIFY(clickName(QStringLiteral("saveGrnConfig")));
         QVERIFY(toastShown(QStringLiteral("GRN सेटिंग्स सफलतापूर्वक अपडेट हुईं")));
-        // The driver, who has no partner, opens the GRNs its menu offers: refused in Hindi.
+        // The driver, who acts for no partner, is offered no GRNs: his menu holds none, and their route turns
+        // him away (before: a list that could only say "Partner ID not found" in red).
         toastGone();
         signOut();
         signIn("9876543218");
-        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/grns/list")));
-        QVERIFY(waitFor(QStringLiteral("grnsListScreen")));
-        QVERIFY(toastShown(QStringLiteral("मौजूदा उपयोगकर्ता की पार्टनर आईडी नहीं मिली")));
+        QTRY_VERIFY_WITH_TIMEOUT(driver.menuRow(QStringLiteral("menuRow_Milk Distribution")), 10000);
+        QVERIFY(driver.tapMenuUntil(QStringLiteral("menuRow_Milk Distribution"), QStringLiteral("subRow_Daily operations")));
+        QVERIFY(driver.tapMenuUntil(QStringLiteral("subRow_Daily operations"), QStringLiteral("nestedRow_Notifications")));
+        QVERIFY(!driver.find(QStringLiteral("nestedRow_GRNs")));
+        Navigator::instance().toNamed(QStringLiteral("/milkDistribution/grns/list"));
+        QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), QString(Navigator::kPermissionDenied), 10000);
+        QVERIFY(!driver.find(QStringLiteral("grnsListScreen")));
         toastGone(); // the sign-in's own toast is the server's message
         QVERIFY2(english().isEmpty(), qPrintable(english().join(QStringLiteral("; "))));
         snap(QStringLiteral("hindi-driver-grns"));

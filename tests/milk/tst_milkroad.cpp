@@ -724,7 +724,7 @@ private Q_SLOTS:
         signOut();
     }
 
-    void agentIsRefusedEverywhere()
+    void agentIsRefusedTheFactorysPages()
     {
         if (!shown(QStringLiteral("phoneField")))
             signOut();
@@ -738,8 +738,10 @@ private Q_SLOTS:
         waitForAccess();
         QTRY_COMPARE_WITH_TIMEOUT(access()->property("userAccess").toMap().value("accessLevel").toString(),
                                   QStringLiteral("AGENT"), 10000);
-        for (const char *route : {"/milkDistribution/notifications", "/milkDistribution/territories/tree",
-                                  "/milkDistribution/routes/stops", "/milkDistribution/drivers/create"})
+        // The notifications his menu offers open; the factory's pages turn him away.
+        QCOMPARE(opened(QStringLiteral("/milkDistribution/notifications")), QStringLiteral("/milkDistribution/notifications"));
+        for (const char *route : {"/milkDistribution/territories/tree", "/milkDistribution/routes/stops",
+                                  "/milkDistribution/drivers/create"})
             QCOMPARE(opened(QString::fromLatin1(route)), QStringLiteral("/permissionDenied"));
     }
 

@@ -82,7 +82,8 @@ private Q_SLOTS:
         QCOMPARE(made["data"]["estimatedTotal"], Json(116));
     }
 
-    // The agent reaches the demands from the menu and sees its own partner's alone; an agent raises none.
+    // The agent reaches the demands from the menu and sees its own partner's alone; his access record grants
+    // canCreateDemands, so the list offers him "+".
     void anAgentSeesOnlyItsOwn()
     {
         signIn(kAgentMobile);
@@ -91,7 +92,7 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("demand_D9003")));
         QVERIFY(!shown(QStringLiteral("demand_D9001")) && !shown(QStringLiteral("demand_D9002")));
         QCOMPARE(demandsSent().back()["partnerId"], Json("21"));
-        QVERIFY(!shown(QStringLiteral("addDemandButton")));
+        QVERIFY(shown(QStringLiteral("addDemandButton")));
         snap(QStringLiteral("agent"));
         // The catalogue pull after the first sign-in ends before the agent leaves.
         QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::isDatabaseInitialized()

@@ -168,6 +168,33 @@ private Q_SLOTS:
         QVERIFY(dispatch::cashMismatch(95.0, 100.0));
     }
 
+    // The cash a driver hands over: the server's collectedCash, less the collections of deliveries that name
+    // another method than cash.
+    void cashToHandOver_data()
+    {
+        QTest::addColumn<QByteArray>("trip");
+        QTest::addColumn<double>("cash");
+        QTest::newRow("no deliveries: the server's figure")
+            << QByteArray(R"({"collectedCash":875.5})") << 875.5;
+        QTest::newRow("deliveries without methods: the server's figure, not their sum")
+            << QByteArray(R"({"collectedCash":900,"deliveries":[{"cashCollected":600},{"cashCollected":275}]})") << 900.0;
+        QTest::newRow("a UPI delivery went to the factory")
+            << QByteArray(R"({"collectedCash":875,"deliveries":[{"cashCollected":600,"paymentMethod":"UPI"},{"cashCollected":275,"paymentMethod":"CASH"}]})")
+            << 275.0;
+        QTest::newRow("a numeric text and a null method")
+            << QByteArray(R"({"collectedCash":"500.25","deliveries":[{"cashCollected":"100","paymentMethod":"CARD"},{"cashCollected":50,"paymentMethod":null}]})")
+            << 400.25;
+        QTest::newRow("no collectedCash: 0") << QByteArray(R"({"deliveries":[{"cashCollected":300,"paymentMethod":"CASH"}]})") << 0.0;
+        QTest::newRow("never below 0")
+            << QByteArray(R"({"collectedCash":100,"deliveries":[{"cashCollected":300,"paymentMethod":"UPI"}]})") << 0.0;
+    }
+    void cashToHandOver()
+    {
+        QFETCH(QByteArray, trip);
+        QFETCH(double, cash);
+        QCOMPARE(dispatch::cashToHandOver(Json::parse(trip.toStdString())), cash);
+    }
+
     void tripDetailsNameTheirDispatch()
     {
         const Json t = dispatch::readTripDetails(json::parse(QByteArray(

@@ -239,6 +239,8 @@ private Q_SLOTS:
         QTest::newRow("agent without grants")
             << v(access(true, "AGENT", QVariantMap{}))
             << "Daily operations: Pickups, GRNs, Returns, Notifications | Dashboards: Comprehensive Partner Dashboard";
+        QTest::newRow("driver: no receipts, which need a partner")
+            << v(access(true, "DRIVER", QVariantMap{})) << "Daily operations: Notifications";
         QTest::newRow("distributor managing partners")
             << v(access(true, "DISTRIBUTOR", QVariantMap{{"canManagePartners", true}}))
             << "Daily operations: Dispatches, Pickups, GRNs, Returns, Transfers, Notifications | Dashboards: Partner "
@@ -285,6 +287,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("grn factory") << "GRNs" << true << "FACTORY_OWNER" << QVariantMap{} << "GrnManagementScreen";
         QTest::newRow("grn agent") << "GRNs" << true << "AGENT" << QVariantMap{} << "GrnsListScreen";
+        QTest::newRow("grn admin") << "GRNs" << true << "ADMIN" << QVariantMap{} << "GrnsListScreen";
+        QTest::newRow("grn driver") << "GRNs" << true << "DRIVER" << QVariantMap{} << "denied";
         QTest::newRow("pickups factory") << "Pickups" << true << "FACTORY_OWNER" << QVariantMap{} << "PickupQueueScreen";
         QTest::newRow("pickups booth") << "Pickups" << true << "booth" << QVariantMap{} << "PickupsListScreen";
         QTest::newRow("pickups corporate") << "Pickups" << true << "CORPORATE" << QVariantMap{} << "denied";

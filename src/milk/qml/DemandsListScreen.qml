@@ -13,8 +13,8 @@ Page {
     readonly property var totals: controller ? controller.summaryTotals : ({})
     readonly property var summary: controller ? controller.summaryData : ({})
     readonly property bool hasSummary: summary && Object.keys(summary).length > 0
+    // The access record decides: an agent holding canCreateDemands creates his own demands.
     readonly property bool canShowCreate: !!controller && controller.mayCreate
-                                          && !(access && String(access.userAccess.accessLevel || "").toUpperCase() === "AGENT")
     property var byShift: []            // set on each summary, never while the screen goes
     property var pendingDemand: null
     property string pendingTarget: ""

@@ -13,7 +13,7 @@ Page {
                                          : args && args.id !== undefined && args.id !== null ? String(args.id) : ""
     property var controller: MilkScreens.controller("initDispatchBindings", "DispatchController")
     property var access: MilkScreens.access()
-    readonly property bool factory: access ? access.isFactoryOwner : false
+    readonly property bool factory: access ? access.isFactorySide : false
     readonly property var slot: controller ? controller.selected : null
     readonly property bool held: !!slot && slot.recordId === dispatchId && slot.loaded
     readonly property var d: held ? slot.record : ({})
@@ -31,6 +31,9 @@ Page {
     readonly property var stops: (d.deliveryStops || []).filter((x) => page.mine(page.has(page.entryPartner(x)) ? page.entryPartner(x) : page.partnerOf(x.items || [])))
     readonly property var lines: (d.items || []).filter((x) => page.mine(page.entryPartner(x)))
     readonly property var cashLines: trip.deliveries || []
+    // A code in the language in force; an ISO stamp as local time in it.
+    function code(c) { return MilkScreens.codeText(c === undefined || c === null ? "" : String(c), LocalString.revision) }
+    function when(v) { return v === undefined || v === null ? "" : MilkScreens.dateTime(String(v), LocalString.revision) }
     function t(k) { return LocalString.tr(k, LocalString.revision) }
     function money(v) { return MilkScreens.money(v) }
     function has(v) { return v !== undefined && v !== null && v !== "" }
@@ -219,12 +222,12 @@ Page {
                     Repeater {
                         model: [
                             [page.t("mt_date"), page.d.date || "N/A", true],
-                            [page.t("mt_shift"), page.d.shift || "N/A", true],
-                            [page.t("mt_status"), page.d.status || "N/A", true],
+                            [page.t("mt_shift"), page.d.shift ? page.code(page.d.shift) : "N/A", true],
+                            [page.t("mt_status"), page.d.status ? page.code(page.d.status) : "N/A", true],
                             [page.t("mt_route"), page.d.routeName || "N/A", true],
                             [page.t("mt_territory"), (page.d.territoryName || "") + (page.d.territoryType ? " (" + page.d.territoryType + ")" : ""), page.has(page.d.territoryName)],
-                            [page.t("mt_delivery_mode"), page.has(page.d.deliveryMode) ? page.d.deliveryMode.replace(/_/g, " ") : "N/A", true],
-                            [page.t("mt_total_quantity"), Number(page.d.totalQuantity || 0).toFixed(2) + " " + (page.d.items && page.d.items.length && page.d.items[0].unit ? page.d.items[0].unit : "L"), page.has(page.d.totalQuantity)]
+                            [page.t("mt_delivery_mode"), page.has(page.d.deliveryMode) ? page.code(page.d.deliveryMode) : "N/A", true],
+                            [page.t("mt_total_quantity"), Number(page.d.totalQuantity || 0).toFixed(2) + " " + (page.d.items && page.d.items.length && page.d.items[0].unit ? page.code(page.d.items[0].unit) : "L"), page.has(page.d.totalQuantity)]
                         ]
                         delegate: Row {
                             visible: modelData[2]
@@ -243,30 +246,30 @@ Page {
                         Text { textFormat: Text.PlainText; objectName: "tripCollected"; text: page.t("mt_collected_cash") + ": " + page.money(page.has(page.trip.collectedCash) ? page.trip.collectedCash : page.d.totalCashCollected) }
                         Text { textFormat: Text.PlainText; objectName: "tripDiscrepancy"; text: page.t("mt_discrepancy") + ": " + page.money(page.has(page.trip.discrepancy) ? page.trip.discrepancy : page.d.cashDiscrepancy) }
                         Text { textFormat: Text.PlainText; visible: page.has(page.d.driverSettlementAmount); text: page.t("mt_driver_settlement") + ": " + page.money(page.d.driverSettlementAmount) }
-                        Text { textFormat: Text.PlainText; visible: page.has(page.d.driverSettlementStatus); objectName: "settlementStatus"; text: page.t("mt_settlement_status") + ": " + (page.d.driverSettlementStatus || "") }
+                        Text { textFormat: Text.PlainText; visible: page.has(page.d.driverSettlementStatus); objectName: "settlementStatus"; text: page.t("mt_settlement_status") + ": " + page.code(page.d.driverSettlementStatus || "") }
                     }
                     // Four groups, each with its title even when none of its rows is known.
                     Repeater {
                         model: [
                             { title: page.t("mtg_vehicle_information"), rows: [
                                 [page.t("mtg_registration"), page.d.vehicleNumber, page.has(page.d.vehicleNumber)],
-                                [page.t("mt_type"), page.d.vehicleType, page.has(page.d.vehicleType)],
+                                [page.t("mt_type"), page.code(page.d.vehicleType), page.has(page.d.vehicleType)],
                                 [page.t("mtg_capacity"), Number(page.d.vehicleCapacity || 0).toFixed(2) + " L", page.has(page.d.vehicleCapacity)]] },
                             { title: page.t("mtg_driver_information"), rows: [
                                 [page.t("mtg_name"), page.d.driverName, page.has(page.d.driverName)],
                                 [page.t("mtg_phone"), page.d.driverPhone, page.has(page.d.driverPhone)],
                                 [page.t("mtg_license"), page.d.driverLicenseNumber, page.has(page.d.driverLicenseNumber)]] },
                             { title: page.t("mtg_timing_information"), rows: [
-                                [page.t("mtg_planned_start"), page.d.plannedStartTime, page.has(page.d.plannedStartTime)],
-                                [page.t("mt_actual_start"), page.d.actualStartTime, page.has(page.d.actualStartTime)],
-                                [page.t("mt_actual_end"), page.d.actualEndTime, page.has(page.d.actualEndTime)],
+                                [page.t("mtg_planned_start"), page.when(page.d.plannedStartTime), page.has(page.d.plannedStartTime)],
+                                [page.t("mt_actual_start"), page.when(page.d.actualStartTime), page.has(page.d.actualStartTime)],
+                                [page.t("mt_actual_end"), page.when(page.d.actualEndTime), page.has(page.d.actualEndTime)],
                                 [page.t("mt_start_odometer"), String(page.d.startOdometer), page.has(page.d.startOdometer)],
                                 [page.t("mt_end_odometer"), String(page.d.endOdometer), page.has(page.d.endOdometer)],
                                 [page.t("mt_distance"), LocalString.tr("mtc_km_n", LocalString.revision).arg(Number(page.distanceKm || 0).toFixed(2)), page.distanceKm !== null]] },
                             { title: page.t("mtg_system_information"), rows: [
                                 [page.t("mtg_store_id"), page.d.storeId, page.has(page.d.storeId)],
-                                [page.t("mtg_created_at"), page.d.createdAt, page.has(page.d.createdAt)],
-                                [page.t("mtg_updated_at"), page.d.updatedAt, page.has(page.d.updatedAt)]] }
+                                [page.t("mtg_created_at"), page.when(page.d.createdAt), page.has(page.d.createdAt)],
+                                [page.t("mtg_updated_at"), page.when(page.d.updatedAt), page.has(page.d.updatedAt)]] }
                         ]
                         delegate: Column {
                             readonly property int group: index
@@ -314,11 +317,11 @@ Page {
                                 Text { textFormat: Text.PlainText; text: "#" + (item.sequence || ""); color: "grey"; width: 30 }
                                 Text { textFormat: Text.PlainText; text: (item.productName || "N/A") + (item.variantName ? " • " + item.variantName : ""); width: 200; elide: Text.ElideRight }
                                 Text { textFormat: Text.PlainText; text: "🯅 " + (item.partnerName || "N/A") + (item.partnerType ? " (" + item.partnerType + ")" : ""); width: 260; elide: Text.ElideRight }
-                                Text { textFormat: Text.PlainText; text: Number(item.quantity || 0).toFixed(2) + " " + (item.unit || "") }
+                                Text { textFormat: Text.PlainText; text: Number(item.quantity || 0).toFixed(2) + " " + page.code(item.unit || "") }
                                 Text { textFormat: Text.PlainText; visible: (item.crateQuantity || 0) > 0; text: "📦 " + item.crateQuantity }
                                 // The line's status as its delivery stands: pending orange, delivered green, partial teal, failed red.
                                 MilkChip { readonly property string st: page.lineStatus(item)
-                                           objectName: "dispatchItemStatus_" + index; visible: st !== ""; text: st
+                                           objectName: "dispatchItemStatus_" + index; visible: st !== ""; text: page.code(st)
                                            tone: st === "PENDING" ? "#FF9800" : st === "DELIVERED" ? "#4CAF50" : st === "PARTIAL" ? "#00897B"
                                                : st === "FAILED" ? "#E53935" : "#9E9E9E" }
                             }
@@ -329,7 +332,7 @@ Page {
                                        page.has(item.batchNumber) ? page.t("mtg_batch_number") + ": " + item.batchNumber : "",
                                        page.has(item.productionDate) ? page.t("mtg_production_date") + ": " + item.productionDate : "",
                                        page.has(item.expiryDate) ? page.t("mtg_expiry_date") + ": " + item.expiryDate : "",
-                                       page.has(item.availableQuantity) ? page.t("mtg_available_quantity") + ": " + Number(item.availableQuantity).toFixed(2) + " " + (item.unit || "") : ""
+                                       page.has(item.availableQuantity) ? page.t("mtg_available_quantity") + ": " + Number(item.availableQuantity).toFixed(2) + " " + page.code(item.unit || "") : ""
                                    ].filter((x) => x !== "").join(" • ") }
                             Text { textFormat: Text.PlainText; objectName: "dispatchItemDemand_" + index; visible: page.has(item.demandId); leftPadding: 38
                                    text: "🛒 " + page.t("mtg_demand_id") + (item.demandId || ""); color: "grey"; font.italic: true; font.pixelSize: 12 }
@@ -401,7 +404,7 @@ Page {
                                         Text { textFormat: Text.PlainText; objectName: "delivery_" + modelData.id
                                                text: page.lineName(modelData)
                                                      + " • " + (page.has(modelData.quantityDelivered) ? modelData.quantityDelivered
-                                                                : modelData.quantityDispatched !== undefined ? modelData.quantityDispatched : "—") + " L • " + (modelData.status || "—")
+                                                                : modelData.quantityDispatched !== undefined ? modelData.quantityDispatched : "—") + " L • " + (modelData.status ? page.code(modelData.status) : "—")
                                                width: parent.width - (cashButton.visible ? cashButton.width + 8 : 0) - 280 }
                                         Text { textFormat: Text.PlainText; width: 272; color: "grey"; font.pixelSize: 12; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignRight
                                                text: (cash && page.has(cash.expectedAmount) ? page.t("mt_expected") + ": " + page.money(cash.expectedAmount) + "  " : "")
@@ -441,7 +444,7 @@ Page {
                                        text: LocalString.tr("mt_stop_n", LocalString.revision).arg(page.rowStop(dl)) }
                                 Text { textFormat: Text.PlainText; objectName: "deliveryPartner_" + dl.id; text: page.rowPartner(dl); font.bold: true }
                                 Text { textFormat: Text.PlainText; objectName: "deliveryLine_" + dl.id; color: "grey"; font.pixelSize: 12
-                                       text: page.t("mt_qty") + (page.has(dl.quantityDispatched) ? dl.quantityDispatched : "—") + " L • " + (st !== "" ? st : "—") }
+                                       text: page.t("mt_qty") + (page.has(dl.quantityDispatched) ? dl.quantityDispatched : "—") + " L • " + (st !== "" ? page.code(st) : "—") }
                                 Text { textFormat: Text.PlainText; visible: !!cash && page.has(cash.expectedAmount); font.pixelSize: 12
                                        text: cash ? page.t("mt_expected") + ": " + page.money(cash.expectedAmount) : "" }
                                 Text { textFormat: Text.PlainText; objectName: "deliveryCollected_" + dl.id; visible: !!cash && page.has(cash.cashCollected); font.pixelSize: 12

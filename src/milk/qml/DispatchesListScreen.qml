@@ -10,7 +10,7 @@ Page {
     property var controller: MilkScreens.controller("initDispatchBindings", "DispatchController")
     property var routes: MilkScreens.controller("initRoutesBindings", "RouteController")
     property var access: MilkScreens.access()
-    readonly property bool factory: !!controller && (access ? access.isFactoryOwner : false) && controller.isFactoryOwner()
+    readonly property bool factory: !!controller && (access ? access.isFactorySide : false) && controller.isFactoryOwner()
     readonly property var list: controller ? controller.list : null
     // The rows the route filter leaves.
     MilkShownRows { id: shown; rows: page.controller ? page.controller.rows : [] }
@@ -19,6 +19,8 @@ Page {
     readonly property var byStatus: controller ? controller.summaryByStatus : []
     readonly property var tones: ({ PLANNED: "#9E9E9E", IN_PROGRESS: "#2196F3", COMPLETED: "#4CAF50", CANCELLED: "#F44336" })
     function t(k) { return LocalString.tr(k, LocalString.revision) }
+    // A status, shift or mode code in the language in force.
+    function code(c) { return MilkScreens.codeText(String(c), LocalString.revision) }
     function day(offset) { const d = new Date(); d.setTime(d.getTime() - offset * 24 * 3600 * 1000); return Qt.formatDate(d, "yyyy-MM-dd") }
     function preset(days) { controller.dateFilter = ""; controller.dateFrom = day(days); controller.dateTo = day(0); controller.applyFilters() }
     function tomorrow() { controller.dateFilter = "tomorrow"; controller.dateFrom = ""; controller.dateTo = ""; controller.applyFilters() }
@@ -67,10 +69,12 @@ Page {
             spacing: 12
             MilkDropdown { width: (parent.width - 24) / 3; label: page.t("mt_status"); namePrefix: "dispatchStatusFilter"
                            choices: ["ALL", "PLANNED", "IN_PROGRESS", "COMPLETED", "CANCELLED", "CASH_DISCREPANCY"]
+                           labels: (c) => page.code(c)
                            current: page.controller ? page.controller.statusFilter : "ALL"
                            onChosen: (v) => { page.controller.statusFilter = v; page.controller.applyFilters() } }
             MilkDropdown { width: (parent.width - 24) / 3; label: page.t("mt_shift"); namePrefix: "dispatchShiftFilter"
                            choices: ["ALL", "MORNING", "EVENING"]
+                           labels: (c) => page.code(c)
                            current: page.controller ? page.controller.shiftFilter : "ALL"
                            onChosen: (v) => { page.controller.shiftFilter = v; page.controller.applyFilters() } }
             Column {
@@ -135,7 +139,7 @@ Page {
                     delegate: MilkChip {
                         readonly property var entry: modelData !== null && typeof modelData === "object" ? modelData : ({})
                         objectName: "summaryShift_" + index
-                        text: (entry.shift !== undefined && entry.shift !== null ? String(entry.shift) : "") + ": " + page.count(entry.count)
+                        text: (entry.shift !== undefined && entry.shift !== null ? page.code(String(entry.shift)) : "") + ": " + page.count(entry.count)
                               + " | " + (typeof entry.liters === "number" ? entry.liters : 0).toFixed(0) + " L"
                         tone: "#616161"
                     }
@@ -148,7 +152,7 @@ Page {
                     model: page.byStatus
                     delegate: MilkChip {
                         visible: ["PLANNED", "IN_PROGRESS", "COMPLETED", "CANCELLED", "CASH_DISCREPANCY"].indexOf(modelData.status) >= 0
-                        text: modelData.status + ": " + modelData.count + " | " + Number(modelData.liters).toFixed(0) + " L"
+                        text: page.code(modelData.status) + ": " + modelData.count + " | " + Number(modelData.liters).toFixed(0) + " L"
                         tone: page.tones[modelData.status] || "#828282"
                     }
                 }
@@ -199,7 +203,7 @@ Page {
                     width: grid.cellWidth - 8 - 20 - side.width - 8
                     spacing: 3
                     Text { textFormat: Text.PlainText; text: "🛣 " + (d.routeName || "N/A"); font.bold: true; font.pixelSize: 14; width: parent.width; elide: Text.ElideRight }
-                    Text { textFormat: Text.PlainText; text: "🗓 " + (d.date || "N/A") + "   🕐 " + (d.shift || "N/A"); color: "grey"; font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; text: "🗓 " + (d.date || "N/A") + "   🕐 " + (d.shift ? page.code(d.shift) : "N/A"); color: "grey"; font.pixelSize: 12 }
                     Text { textFormat: Text.PlainText; visible: !!d.vehicleNumber || !!d.driverName; color: "grey"; font.pixelSize: 12
                            text: (d.vehicleNumber ? "⛟ " + d.vehicleNumber + "   " : "") + (d.driverName ? "🯅 " + d.driverName : "") }
                     Text { textFormat: Text.PlainText; text: d.id || ""; color: "#9E9E9E"; font.pixelSize: 11 }
@@ -208,7 +212,7 @@ Page {
                     id: side
                     anchors.right: parent.right; anchors.top: parent.top
                     spacing: 4
-                    MilkChip { anchors.right: parent.right; text: d.status || "N/A"; tone: page.tones[d.status] || "#828282" }
+                    MilkChip { anchors.right: parent.right; text: d.status ? page.code(d.status) : "N/A"; tone: page.tones[d.status] || "#828282" }
                     Text { textFormat: Text.PlainText; objectName: "dispatchTotal_" + d.id; anchors.right: parent.right; visible: d.totalQuantity !== null && d.totalQuantity !== undefined
                            text: page.t("mt_total") + ": " + Number(d.totalQuantity || 0).toFixed(0) + " L"; font.pixelSize: 12 }
                 }

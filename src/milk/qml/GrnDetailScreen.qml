@@ -15,7 +15,7 @@ Page {
     property var controller: MilkScreens.controller("initGrnBindings", "GrnController")
     property var disputes: MilkScreens.controller("initGrnBindings", "GrnDisputeController")
     property var access: MilkScreens.access()
-    readonly property bool factory: access ? access.isFactoryOwner : false
+    readonly property bool factory: access ? access.isFactorySide : false
     readonly property var slot: controller ? controller.selected : null
     readonly property bool held: !!slot && slot.recordId === grnId && slot.loaded
     readonly property var g: held ? slot.record : ({})

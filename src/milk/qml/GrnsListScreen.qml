@@ -11,7 +11,7 @@ Page {
     readonly property var args: Navigator.arguments
     property var controller: MilkScreens.controller("initGrnBindings", "GrnController")
     property var access: MilkScreens.access()
-    readonly property bool factory: access ? access.isFactoryOwner : false
+    readonly property bool factory: access ? access.isFactorySide : false
     readonly property var list: controller ? controller.list : null
     // The rows the dispatch filter and the search leave.
     MilkShownRows { id: shown; rows: page.controller ? page.controller.rows : [] }

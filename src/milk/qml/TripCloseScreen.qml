@@ -124,7 +124,7 @@ Page {
                 objectName: "closeCashCard"
                 title: page.t("mtc_cash_reconciliation")
                 InfoRow { valueName: "closeExpected"; label: page.t("mt_expected_cash"); value: MilkScreens.money(page.trip.expectedCash) }
-                InfoRow { valueName: "closeCollected"; label: page.t("mt_collected_cash"); value: MilkScreens.money(page.trip.collectedCash) }
+                InfoRow { valueName: "closeCollected"; label: page.t("mt_collected_cash"); value: MilkScreens.money(page.controller ? page.controller.handOver(page.trip) : 0) }
                 Rectangle { width: parent.width; height: 1; color: "#E0E0E0" }
                 // A surplus green, a shortfall red, none grey.
                 InfoRow { label: page.t("mt_discrepancy"); value: MilkScreens.money(page.discrepancy); valueName: "closeDiscrepancy"; bold: true
