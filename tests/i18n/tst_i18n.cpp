@@ -847,8 +847,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4950));
-        QCOMPARE(allKeys().size(), 4950);
+        QCOMPARE(std::size(kAllKeys), size_t(4967));
+        QCOMPARE(allKeys().size(), 4967);
     }
 
     void membership_data()
@@ -856,9 +856,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4949;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4944;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4198;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4966;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4961;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4215;
     }
     void membership()
     {
@@ -882,7 +882,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4194);
+        QCOMPARE(shared, 4211);
     }
 
     void fixedTexts_data()
