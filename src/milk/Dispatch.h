@@ -268,8 +268,13 @@ private:
     {
         Json body;
         QStringList demandIds;
+        qint64 row = 0; // its row in the store file's creates in doubt, 0 when none
     };
+    // The doubt is kept in the store file from before the send until a reply or a look-up decides it.
     std::optional<CreateInDoubt> m_createInDoubt;
+    static std::optional<CreateInDoubt> storedDoubt();
+    void keepDoubt(CreateInDoubt doubt);
+    void dropDoubt();
     Json listArgs(bool withDate) const;
     QCoro::Task<std::optional<Json>> fetchDispatch(QString id);
     QCoro::Task<> resolvePartnerTypes(quint64 generation);

@@ -5,6 +5,8 @@
 
 #include "core/QmlJson.h"
 #include "core/Registry.h"
+#include "db/DatabaseService.h"
+#include "db/daos/InDoubtDao.h"
 #include "i18n/LocalString.h"
 #include "milk/Demands.h"
 #include "milk/MilkDistributionRepo.h"
@@ -23,6 +25,10 @@
 using namespace milk::dispatchdetail;
 
 using namespace milk::dispatch;
+
+namespace {
+constexpr const char *kDispatchKind = "milk_dispatch";
+} // namespace
 
 // ---- creation ----------------------------------------------------------------------------------------
 
@@ -203,12 +209,24 @@ QCoro::Task<bool> DispatchController::createDispatch(Json body)
     busy(+1);
     setErrorMessage(QString());
     bool ok = false;
-    // A create left in doubt is looked up first: sent again only when the server holds none.
+    QStringList demandIds;
+    for (const Json &d : m_demands)
+        demandIds << json::textForm(d.value("id", Json()));
+    // A create left in doubt (this run or an earlier one) is looked up first: this one is sent only when
+    // the server holds none of it.
+    if (!m_createInDoubt)
+        m_createInDoubt = storedDoubt();
     if (m_createInDoubt) {
+        const CreateInDoubt doubt = *m_createInDoubt;
         const Lookup found = co_await lookUpCreate();
         if (!self)
             co_return false;
-        if (found != Lookup::NotFound) {
+        const bool same = doubt.body.value("routeId", Json()) == body.value("routeId", Json())
+                          && doubt.body.value("date", Json()) == body.value("date", Json())
+                          && doubt.body.value("shift", Json()) == body.value("shift", Json())
+                          && QSet<QString>(doubt.demandIds.begin(), doubt.demandIds.end())
+                                 == QSet<QString>(demandIds.begin(), demandIds.end());
+        if (found == Lookup::Failed || (found == Lookup::Found && same)) {
             ok = found == Lookup::Found;
             if (ok) {
                 resetCreation();
@@ -219,39 +237,21 @@ QCoro::Task<bool> DispatchController::createDispatch(Json body)
             co_return ok;
         }
     }
-    QStringList demandIds;
-    for (const Json &d : m_demands)
-        demandIds << json::textForm(d.value("id", Json()));
+    bool unsure = false;
     try {
+        keepDoubt(CreateInDoubt{body, demandIds});
         const Json callArgs5 = Json{{"body", body}};
         const BaseResponse answer = co_await m_repo->call(QStringLiteral("createDispatch"), callArgs5);
         if (!self)
             co_return false;
-        if (!answer.ok() && !answer.httpStatus) {
-            // No answer came: the server may have made the dispatch.
-            m_createInDoubt = CreateInDoubt{body, demandIds};
-            const Lookup found = co_await lookUpCreate();
-            if (!self)
-                co_return false;
-            if (found == Lookup::Found) {
-                resetCreation();
-                co_await getDispatches();
-                if (self)
-                    busy(-1);
-                co_return true;
-            }
-            if (found == Lookup::NotFound) {
-                setErrorMessage(local("mt_dispatch_not_created"));
-                toast(errorMessage());
-            }
-            if (self)
-                busy(-1);
-            co_return false;
-        }
-        if (answer.ok()) {
+        const Json *madeId = answer.ok() ? field(answer.data, "id") : nullptr;
+        if (madeId && !madeId->is_null()) {
             ok = true;
+            dropDoubt();
             toast(answer.message.value_or(QStringLiteral("Dispatch created successfully")));
-        } else {
+        } else if (!answer.ok() && answer.httpStatus && *answer.httpStatus >= 400 && *answer.httpStatus < 500) {
+            // A refusal: nothing was made.
+            dropDoubt();
             const QString message = answer.message.value_or(QStringLiteral("Failed to create dispatch"));
             setErrorMessage(message);
             const Json *code = field(answer.data, "errorCode");
@@ -260,12 +260,25 @@ QCoro::Task<bool> DispatchController::createDispatch(Json body)
             toast(crates ? QStringLiteral("Cannot create dispatch: factory has insufficient crate stock. Add stock from "
                                           "Crate Management or reduce crate quantity.")
                          : message);
+        } else {
+            // No answer, a 5xx or a 2xx without a readable dispatch: the server may have made it.
+            unsure = true;
         }
     } catch (const std::exception &e) {
         if (!self)
             co_return false;
-        setErrorMessage(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
-        toast(errorMessage());
+        qWarning().noquote() << "Dispatch create: the reply could not be read:" << QString::fromUtf8(e.what());
+        unsure = true;
+    }
+    if (unsure) {
+        const Lookup found = co_await lookUpCreate();
+        if (!self)
+            co_return false;
+        ok = found == Lookup::Found;
+        if (found == Lookup::NotFound) {
+            setErrorMessage(local("mt_dispatch_not_created"));
+            toast(errorMessage());
+        }
     }
     if (ok) {
         resetCreation();
@@ -274,6 +287,53 @@ QCoro::Task<bool> DispatchController::createDispatch(Json body)
     if (self)
         busy(-1);
     co_return ok;
+}
+
+std::optional<DispatchController::CreateInDoubt> DispatchController::storedDoubt()
+{
+    try {
+        if (!DatabaseService::isDatabaseInitialized())
+            return std::nullopt;
+        for (const InDoubtCreate &row : InDoubtDao(DatabaseService::database()).ofKind(QString::fromLatin1(kDispatchKind))) {
+            CreateInDoubt d{row.body, {}, row.id};
+            if (const Json *ids = field(row.extra, "demandIds"); ids && ids->is_array())
+                for (const Json &id : *ids)
+                    d.demandIds << json::textForm(id);
+            return d;
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ The dispatch in doubt could not be read from the store file:" << e.what();
+    }
+    return std::nullopt;
+}
+
+void DispatchController::keepDoubt(CreateInDoubt doubt)
+{
+    dropDoubt();
+    Json ids = Json::array();
+    for (const QString &id : doubt.demandIds)
+        ids.push_back(json::ss(id));
+    try {
+        if (DatabaseService::isDatabaseInitialized())
+            doubt.row = InDoubtDao(DatabaseService::database())
+                            .put(QString::fromLatin1(kDispatchKind), doubt.body, Json::object({{"demandIds", ids}}));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ The dispatch being sent could not be kept in the store file:" << e.what();
+    }
+    m_createInDoubt = std::move(doubt);
+}
+
+void DispatchController::dropDoubt()
+{
+    const qint64 row = m_createInDoubt ? m_createInDoubt->row : 0;
+    m_createInDoubt.reset();
+    if (!row)
+        return;
+    try {
+        InDoubtDao(DatabaseService::database()).remove(row);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ The dispatch's doubt could not be cleared:" << e.what();
+    }
 }
 
 QCoro::Task<DispatchController::Lookup> DispatchController::lookUpCreate()
@@ -305,7 +365,7 @@ QCoro::Task<DispatchController::Lookup> DispatchController::lookUpCreate()
         toast(errorMessage());
         co_return out;
     }
-    m_createInDoubt.reset();
+    dropDoubt();
     if (out == Lookup::Found)
         toast(local("mt_dispatch_created_found"));
     co_return out;

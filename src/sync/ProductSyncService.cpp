@@ -152,9 +152,15 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
                     error = cancelledText();
                     break;
                 }
-                if (!r.ok() || !r.data) {
+                if (!r.ok()) {
                     error = r.message && !r.message->isEmpty() ? *r.message
                                                                : QStringLiteral("Failed to fetch products from server");
+                    break;
+                }
+                // An accepted reply without its page: the server's success text is no reason.
+                if (!r.data) {
+                    error = QStringLiteral("Sync stopped: page %1 came without its data; the catalogue was left as it was")
+                                .arg(page);
                     break;
                 }
                 // A page without its list is no empty page: the replace would delete what it did not read.

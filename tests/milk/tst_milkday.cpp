@@ -9,6 +9,8 @@
 #include "TestEnv.h"
 #include "app/Application.h"
 #include "core/Registry.h"
+#include "db/DatabaseService.h"
+#include "db/daos/InDoubtDao.h"
 #include "milk/Dispatch.h"
 #include "milk/MilkStock.h"
 #include "milk/MilkBatchController.h"
@@ -988,6 +990,64 @@ private Q_SLOTS:
         snap(QStringLiteral("transfers-no-partner"));
         signOut();
         signIn(demo::kOwnerMobile);
+    }
+
+    // A create whose reply cannot be read (a drop, a 503, an HTML or a "status": false 200, each after the
+    // server saved it) is in doubt: kept in the store file, looked up, and when the look-up itself is lost
+    // the user's retry looks it up again instead of sending it: one dispatch of the demands, one POST.
+    void anUnreadableCreateReplyIsLookedUpBeforeAnyResend_data()
+    {
+        QTest::addColumn<QByteArray>("fault");
+        QTest::addColumn<bool>("lookUpLost");
+        const QByteArray post = R"("path":"/api/distribution/dispatches","method":"POST","commit":true)";
+        const QByteArray refused = R"("body":{"status":false,"message":"Dispatch could not be confirmed"})";
+        QTest::newRow("drop, look-up lost") << "{" + post + R"(,"drop":true})" << true;
+        QTest::newRow("503") << "{" + post + R"(,"status":503,"body":{"status":false,"message":"Service Unavailable"}})" << false;
+        QTest::newRow("503, look-up lost") << "{" + post + R"(,"status":503,"body":{"status":false,"message":"Service Unavailable"}})" << true;
+        QTest::newRow("HTML 200") << "{" + post + R"(,"status":200,"headers":{"content-type":"text/html"},"bodyText":"<html><body>Gateway</body></html>"})" << false;
+        QTest::newRow("status false 200, look-up lost") << "{" + post + R"(,"status":200,)" + refused + "}" << true;
+    }
+    void anUnreadableCreateReplyIsLookedUpBeforeAnyResend()
+    {
+        QFETCH(QByteArray, fault);
+        QFETCH(bool, lookUpLost);
+        // The fixture's demands are open again.
+        for (const char *id : {"D9001", "D9002"})
+            QVERIFY(backend.control("POST", QStringLiteral("/__control/record"),
+                                    Json{{"collection", "milkDemands"}, {"id", id}, {"fields", Json{{"status", "APPROVED"}, {"dispatchId", nullptr}}}})
+                        .body.value("ok", false));
+        // The van is back from the day's earlier trips.
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/record"),
+                                Json{{"collection", "milkVehicles"}, {"id", 1}, {"fields", Json{{"status", "AVAILABLE"}}}})
+                    .body.value("ok", false));
+        const size_t before = records("milkDispatches").size();
+        const size_t posts = requestsOf("POST", QStringLiteral("/api/distribution/dispatches")).size();
+        const auto doubts = [] { return InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("milk_dispatch")).size(); };
+        QCOMPARE(doubts(), size_t(0));
+        planNorthLoop();
+        QVERIFY(backend.queue(Json::parse(fault.toStdString())));
+        if (lookUpLost)
+            // Dropped twice: a read is tried again once on its own.
+            QVERIFY(backend.queue(Json{{"path", "/api/distribution/dispatches"}, {"method", "GET"}, {"drop", true}, {"times", 2},
+                                       {"query", Json{{"date", json::ss(tomorrow)}, {"shift", "MORNING"}}}}));
+        QVERIFY(clickName(QStringLiteral("dispatchNext")));
+        QTRY_COMPARE_WITH_TIMEOUT(records("milkDispatches").size(), before + 1, 10000);
+        const Json made = records("milkDispatches")[before];
+        QCOMPARE(text(made["routeId"]), QStringLiteral("R90"));
+        if (lookUpLost) {
+            // Undecided: the form stays, says so, and the doubt is in the store file (it outlives a restart).
+            QVERIFY(toastShown(LocalString::instance().text(QStringLiteral("mt_dispatch_in_doubt"))));
+            QVERIFY(shown(QStringLiteral("dispatchCreateScreen")));
+            QCOMPARE(doubts(), size_t(1));
+            QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("dispatchNext")) && shown(QStringLiteral("dispatchNext"))->isEnabled(), 10000);
+            toastGone();
+            QVERIFY(clickName(QStringLiteral("dispatchNext")));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("dispatchCreateScreen")), 15000);
+        QVERIFY(waitFor(QStringLiteral("dispatch_") + text(made["id"]), 20000));
+        QCOMPARE(records("milkDispatches").size(), before + 1);
+        QCOMPARE(requestsOf("POST", QStringLiteral("/api/distribution/dispatches")).size(), posts + 1);
+        QCOMPARE(doubts(), size_t(0));
     }
 
     // The day's screens in Hindi: the cash collection, the settlement, the shared trip, the factory's GRN

@@ -992,6 +992,48 @@ private slots:
         QVERIFY(op->errorMessage && !op->errorMessage->startsWith("Rejected"));
     }
 
+    // A price-category change whose connection drops waits as it was: pending, no retry counted, so five
+    // drops never mark it failed; once the link holds it goes out.
+    void priceCategoryChangeSurvivesDrops_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("method");
+        QTest::newRow("edit") << "price_category_edit" << "/api/additionalPriceCategory/edit" << "PUT";
+        QTest::newRow("enable or disable") << "price_category_enable_disable" << "/api/additionalPriceCategory/edit" << "PUT";
+        QTest::newRow("delete") << "price_category_delete" << "/api/additionalPriceCategory/delete" << "DELETE";
+    }
+    void priceCategoryChangeSurvivesDrops()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, path);
+        QFETCH(QString, method);
+        Json drop = Json::object();
+        drop["path"] = path.toStdString();
+        drop["method"] = method.toStdString();
+        drop["drop"] = true;
+        drop["times"] = 10;
+        QVERIFY(backend.queue(drop));
+        const qint64 id = enqueue("price_category", obj(R"({"id": 1, "name": "Wholesale", "discription": "Bulk", "status": "ACTIVE"})"),
+                                  type.toLatin1().constData());
+        int sent = 0;
+        for (int i = 1; i <= 5; ++i) {
+            run(queue().processQueue());
+            // Each run sends it (a delete's own retry may send it twice).
+            QVERIFY(count(path, method.toLatin1().constData()) > sent);
+            sent = count(path, method.toLatin1().constData());
+            const auto op = operation(id);
+            QVERIFY(op);
+            QCOMPARE(op->status, QString("pending"));
+            QCOMPARE(op->retryCount, 0);
+        }
+        // The link holds: the change goes out and leaves the queue.
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue")).body.value("ok", false));
+        run(queue().processQueue());
+        QVERIFY(count(path, method.toLatin1().constData()) > sent);
+        QVERIFY(!operation(id));
+    }
+
     // An id learnt in one run reaches the operations that wait for a later run.
     void learntIdsOutliveTheRun()
     {
@@ -1872,6 +1914,9 @@ private slots:
         QTest::newRow("a page whose list is null")
             << 200 << 0 << "Sync stopped: page 1 of 3 came without its product list; the catalogue was left as it was"
             << QByteArray(R"({"status":true,"message":"ok","data":{"totalItems":250,"totalPages":3,"currentPage":1,"data":null}})");
+        QTest::newRow("an envelope whose data is null")
+            << 200 << 0 << "Sync stopped: page 1 came without its data; the catalogue was left as it was"
+            << QByteArray(R"({"status":true,"message":"Products fetched","data":null})");
         QTest::newRow("pages that hold fewer products than announced")
             << 200 << 0
             << "Sync stopped: the server counted 5 products but its pages held 1; the catalogue was left as it was"
