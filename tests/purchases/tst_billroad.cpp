@@ -38,7 +38,8 @@ namespace demo = kiravo::test::demo;
 
 namespace {
 constexpr qint64 kRice = 4;      // "Basmati Rice" of the demo catalogue
-constexpr qint64 kCapsicum = 357; // "Green Leaf Capsicum"
+constexpr qint64 kCapsicum = 357; // "Green Leaf Capsicum", batch-tracked
+constexpr qint64 kSerialProduct = 358; // "Green Leaf Fries", serial- and batch-tracked
 
 QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
 
@@ -547,6 +548,91 @@ private slots:
         QVERIFY(visibleItem(result, QStringLiteral("productStock")));
         QVERIFY(click(QStringLiteral("billProductResult_5")));
         QVERIFY(waitFor(QStringLiteral("lineQuantity")));
+    }
+
+    // Catalogue products added in the bill editor carry what their tracking asks for: the serial-tracked
+    // product one serial field per unit typed (3 typed, 3 fields) and its batch, the batch-tracked vegetable
+    // its batch and dates and none of the serial line's numbers (that line opened and closed unchanged in
+    // between); the purchase the stand-in holds has each on its line.
+    void catalogueLinesCarryBatchAndSerials()
+    {
+        QString id;
+        for (const Json &b : serverBills())
+            if (text(b["status"]) == QLatin1String("COMPLETED"))
+                id = QString::number(b["id"].get<qint64>());
+        QVERIFY2(!id.isEmpty(), "a bill read and not approved");
+        QVERIFY(openBills());
+        QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("parsedBillCard_") + id, 500), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("toastBubble")), 15000);
+        QVERIFY(click(QStringLiteral("parsedBillCard_") + id));
+        QVERIFY(click(QStringLiteral("editAndApprove")));
+        QVERIFY(waitFor(QStringLiteral("saveAndApprove")));
+        const auto close = qScopeGuard([&] {
+            for (const char *name : {"laterButton", "lineDialogClose", "editorClose", "viewerClose"})
+                if (QQuickItem *b = ui.find(QString::fromLatin1(name)))
+                    ui.click(b);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Linked Supplier")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("toastBubble")), 15000); // the link's toast sits over the lines
+        // The bill's own lines go: the purchase is the two catalogue lines alone.
+        int lines = 0;
+        while (ui.find(QStringLiteral("billLine_") + QString::number(lines)))
+            ++lines;
+        for (int last = lines - 1; last >= 0; --last) {
+            QVERIFY(click(QStringLiteral("deleteLine_0")));
+            QTRY_VERIFY(!ui.find(QStringLiteral("billLine_") + QString::number(last)));
+        }
+
+        QVERIFY(typeInto(QStringLiteral("billProductSearch"), QStringLiteral("Green Leaf Fries")));
+        QVERIFY(click(QStringLiteral("billProductResult_") + QString::number(kSerialProduct)));
+        QVERIFY(typeInto(QStringLiteral("lineQuantity"), QStringLiteral("3")));
+        QVERIFY(typeInto(QStringLiteral("linePrice"), QStringLiteral("100")));
+        // Three typed: three fields, each marked, and the panel says three are wanted.
+        QVERIFY(waitFor(QStringLiteral("serialField_2"), 5000));
+        QVERIFY(!waitFor(QStringLiteral("serialField_3"), 200));
+        QCOMPARE(textOf(QStringLiteral("serialsMissing")), QStringLiteral("\u26A0\uFE0F 3 more serial number(s) required"));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(typeInto(QStringLiteral("serialField_") + QString::number(i), QStringLiteral("FR-%1").arg(i + 1)));
+        QTRY_VERIFY(!ui.find(QStringLiteral("serialsMissing")));
+        QVERIFY(typeInto(QStringLiteral("lineBatch"), QStringLiteral("FR-B1")));
+        QVERIFY(click(QStringLiteral("lineConfirm")));
+        QTRY_VERIFY(waitFor(QStringLiteral("lineName_0"), 500) && !ui.find(QStringLiteral("lineConfirm")));
+        // The serial line opened for a change and closed unchanged: its batch and numbers stay its own.
+        QVERIFY(click(QStringLiteral("editLine_0")));
+        QTRY_COMPARE(textOf(QStringLiteral("lineQuantity")), QStringLiteral("3"));
+        QVERIFY(click(QStringLiteral("lineDialogClose")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("lineConfirm")));
+        QVERIFY(typeInto(QStringLiteral("billProductSearch"), QStringLiteral("Green Leaf Capsicum")));
+        QVERIFY(click(QStringLiteral("billProductResult_") + QString::number(kCapsicum)));
+        QVERIFY(typeInto(QStringLiteral("lineQuantity"), QStringLiteral("4")));
+        QVERIFY(typeInto(QStringLiteral("linePrice"), QStringLiteral("25")));
+        QVERIFY(typeInto(QStringLiteral("lineBatch"), QStringLiteral("GL-12")));
+        QVERIFY(typeInto(QStringLiteral("lineExpiry"), QStringLiteral("2027-06-30")));
+        QVERIFY(typeInto(QStringLiteral("lineManufacturing"), QStringLiteral("2026-12-20")));
+        QVERIFY(click(QStringLiteral("lineConfirm")));
+        QTRY_COMPARE(textOf(QStringLiteral("lineName_1")), QStringLiteral("Green Leaf Capsicum"));
+
+        QVERIFY(typeInto(QStringLiteral("billAmountPaid"), QStringLiteral("100")));
+
+        const size_t before = serverPurchases().size();
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("toastBubble")), 15000); // a toast sits over the footer
+        QVERIFY(click(QStringLiteral("saveAndApprove")));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Sync Required")), 15000);
+        const Json all = serverPurchases();
+        QCOMPARE(all.size(), before + 1);
+        const Json items = all[all.size() - 1]["items"];
+        QCOMPARE(items.size(), size_t(2));
+        QCOMPARE(items[0]["productId"].get<qint64>(), kSerialProduct);
+        QCOMPARE(items[0]["quantity"].get<int>(), 3);
+        QCOMPARE(text(items[0]["batchNumber"]), QStringLiteral("FR-B1"));
+        QCOMPARE(text(items[0]["serialNumbers"]), QStringLiteral(R"(["FR-1","FR-2","FR-3"])"));
+        QCOMPARE(items[1]["productId"].get<qint64>(), kCapsicum);
+        QCOMPARE(items[1]["quantity"].get<int>(), 4);
+        QCOMPARE(text(items[1]["batchNumber"]), QStringLiteral("GL-12"));
+        QCOMPARE(text(items[1]["expiryDate"]), QStringLiteral("2027-06-30"));
+        QCOMPARE(text(items[1]["manufacturingDate"]), QStringLiteral("2026-12-20"));
+        QVERIFY2(!items[1].contains("serialNumbers"), qPrintable(json::dumpText(items[1])));
+        QVERIFY(click(QStringLiteral("laterButton")));
     }
 
     // A staff member who may only view purchases: "Save & Approve Purchase" says "Permission Denied" and

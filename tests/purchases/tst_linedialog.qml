@@ -6,7 +6,8 @@ import Kiravo
 // The purchase line dialog's variant tiles: a variant out of stock says so and can still be added (a
 // purchase restocks it); the tax
 // set for the product stays when a variant is chosen. The serial panel follows the quantity and every
-// keystroke: its count, "Add Serial Number" and the missing numbers.
+// keystroke: its count, its fields, "Add Serial Number" and the missing numbers; a new line starts without
+// the batch and serial numbers a line edited before left in the form.
 Item {
     id: root
     width: 1366
@@ -104,6 +105,39 @@ Item {
             tryVerify(() => find("serialsMissing") === null)
             verify(find("addSerialField") === null)
             compare(form.serialNumbers, ["A1", "A2"])
+        }
+
+        // The quantity as typed, keystroke by keystroke: the fields grow to it and the empty ones at the
+        // end above it go; a filled field stays whatever the quantity.
+        function test_serialFieldsFollowTheQuantity_data() {
+            return [
+                { tag: "3 asks for 3", steps: ["3"], filled: [], fields: 3 },
+                { tag: "12 then 1", steps: ["1", "12", "1"], filled: [], fields: 1 },
+                { tag: "cleared keeps one", steps: ["4", ""], filled: [], fields: 1 },
+                { tag: "filled field kept above the count", steps: ["3"], filled: [[2, "C3"]], then: "1", fields: 3 },
+            ]
+        }
+        function test_serialFieldsFollowTheQuantity(data) {
+            form.quantityController = ""
+            dialog.openForProduct({ id: 358, name: "Fries", requiresSerialNumber: true })
+            tryVerify(() => dialog.opened)
+            for (const q of data.steps) form.quantityController = q
+            for (const [i, text] of data.filled) typeIn("serialField_" + i, text)
+            if (data.then !== undefined) form.quantityController = data.then
+            for (let i = 0; i < data.fields; ++i) tryVerify(() => find("serialField_" + i) !== null, 5000, "serialField_" + i)
+            verify(find("serialField_" + data.fields) === null)
+            for (const [i, text] of data.filled) compare(find("serialField_" + i).text, text)
+        }
+
+        // What a line opened for a change and closed unchanged left in the form is not the next line's.
+        function test_newLineStartsWithoutTracking() {
+            form.batchNumberController = "B-1"; form.expiryDateController = "2027-01-31"; form.manufacturingDateController = "2026-12-01"
+            form.serialNumbers = ["S1", "S2"]; form.serialNumbersController = "S1, S2"
+            dialog.openForProduct({ id: 358, name: "Fries", requiresSerialNumber: true })
+            tryVerify(() => dialog.opened)
+            compare([form.batchNumberController, form.expiryDateController, form.manufacturingDateController, form.serialNumbersController],
+                    ["", "", "", ""])
+            compare(form.serialNumbers, [])
         }
 
         function test_taxKeptForTheVariant() {

@@ -6,7 +6,8 @@ import Kiravo
 // The serial numbers of one purchase line: a quick input (comma or newline separated) and one field per
 // number; every change reports the collected numbers. Fewer or more than required are accepted. The count,
 // "Add Serial Number" and the warning follow every keystroke; `requiredCount` is the caller's (the line's
-// quantity), the number of fields only changes by the add and remove buttons.
+// quantity). A change of it grows the fields to that many, or drops the empty ones at the end beyond it;
+// the add and remove buttons change them too.
 Rectangle {
     id: root
     objectName: "purchaseSerialFields"
@@ -29,6 +30,14 @@ Rectangle {
         fields = f
         current = collected()
     }
+    // As many fields as required: empty ones added, or empty ones at the end above the count dropped.
+    function fitToCount() {
+        const f = fields.slice()
+        while (f.length < requiredCount) f.push("")
+        while (f.length > requiredCount && String(f[f.length - 1]).trim() === "") f.pop()
+        if (f.length !== fields.length) fields = f
+    }
+    onRequiredCountChanged: fitToCount()
     function collected() {
         const kept = fields.map((t) => String(t).trim()).filter((t) => t !== "")
         if (kept.length > 0) return kept

@@ -35,8 +35,18 @@ Popup {
             return !!product.wantToManageStock && Number(product.currentStockCount || 0) < 1
         return !!v.wantToManageStock && Number(v.currentStockCount || 0) < 1
     }
+    // A new line starts without batch or serial numbers: a line edited and closed unchanged leaves its own
+    // in the form, and the serial panel starts empty, so they would go unseen onto the next line.
+    function clearTracking() {
+        purchase.batchNumberController = ""
+        purchase.manufacturingDateController = ""
+        purchase.expiryDateController = ""
+        purchase.serialNumbers = []
+        purchase.serialNumbersController = ""
+    }
     function openForProduct(p) {
         product = p; variant = null; editIndex = -1
+        clearTracking()
         if (p.haveVariant && p.variants && p.variants.length > 0) {
             purchase.fillFormForProduct(p, {})
             purchase.purchasePriceController = ""
