@@ -337,7 +337,12 @@ function productFields(state, body, existing) {
     for (const key of FLAG_KEYS) if (fields[key] === null || fields[key] === '') delete fields[key];
     for (const key of keys) if (key in fields) out[key] = fields[key];
     if ('tags' in fields) out.tags = typeof fields.tags === 'string' ? fields.tags : '';
-    if (out.unitId != null) out.unitId = String(out.unitId);
+    if (out.unitId != null) {
+        out.unitId = String(out.unitId);
+        // A unit with an id is named by the unit table; a sent name is kept only for a unit without one.
+        if (existing && 'unitName' in existing) out.unitName = existing.unitName;
+        else delete out.unitName;
+    }
     if (out.taxRateId != null) out.taxRateId = String(out.taxRateId);
     if (typeof out.additionalPrice !== 'string') out.additionalPrice = out.additionalPrice ? JSON.stringify(out.additionalPrice) : '{}';
     if ('addons' in fields) {

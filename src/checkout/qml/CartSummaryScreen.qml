@@ -816,7 +816,7 @@ Rectangle {
         modal: true
         visible: vm.splitOpen
         closePolicy: Popup.NoAutoClose
-        title: panel.methodLabel("CASH + UPI")
+        title: panel.methodLabel("CASH + UPI").toUpperCase()
         onVisibleChanged: if (visible) cashField.focusField()
         Column {
             width: parent.width; spacing: 8
