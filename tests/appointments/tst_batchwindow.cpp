@@ -16,6 +16,8 @@
 #include "cart/CartController.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "db/DatabaseService.h"
+#include "db/daos/PendingSyncOperationsDao.h"
 
 #include <QApplication>
 #include <QColor>
@@ -135,6 +137,11 @@ private slots:
         startSignedIn(engine, window, drive, kAppointmentsSignIn);
         if (QTest::currentTestFailed())
             return;
+        // The first catalogue pull runs behind the root page and replaces the grid when it ends: a tap on a
+        // tile before that lands on a grid being rebuilt.
+        QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::isDatabaseInitialized()
+                                     && SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull(),
+                                 120000);
     }
 
     void counterBatchAndSerial()

@@ -190,7 +190,8 @@ Page {
                                 ToolButton {
                                     objectName: "purchaseMenu_" + (modelData.id || 0)
                                     text: "⋮"
-                                    onClicked: cardMenu.popup()
+                                    // Below its button (not at the pointer: a key press has none), kept inside the window.
+                                    onClicked: cardMenu.popup(0, height)
                                     Menu {
                                         id: cardMenu
                                         MenuItem { objectName: "purchaseEdit"; text: LocalString.tr("Edit", LocalString.revision); onTriggered: screen.purchase.editFromList(modelData) }
