@@ -122,10 +122,34 @@ class PurchaseRoadTest : public QObject
         return shown;
     }
     // A purchase card's menu, scrolled into the list's view first (earlier purchases push it down).
+    // The list may be taller than the window: the button is brought near the window's top, so its menu opens
+    // inside the window.
     bool clickCardMenu(const QString &id)
     {
         const QString name = QStringLiteral("purchaseMenu_") + id;
-        return waitFor(name) && QTest::qWaitFor([&] { return inView(name); }, 10000) && click(name);
+        // The window keeps the size the road was written for (a dialog's window may have been put in front).
+        if (window->size() != QSize(1366, 768)) {
+            window->showNormal();
+            window->resize(1366, 768);
+            if (!QTest::qWaitFor([&] { return window->size() == QSize(1366, 768); }, 5000))
+                return false;
+        }
+        if (!waitFor(name) || !QTest::qWaitFor([&] { return inView(name); }, 10000))
+            return false;
+        QQuickItem *list = ui.find(QStringLiteral("purchaseList"));
+        const bool placed = QTest::qWaitFor([&] {
+            QQuickItem *button = ui.find(name);
+            if (!button || !list)
+                return false;
+            const qreal y = button->mapToScene(QPointF(0, 0)).y();
+            if (y >= 0 && y + 200 <= window->height())
+                return true;
+            const qreal maxY = std::max(0.0, list->property("contentHeight").toReal() - list->height());
+            list->setProperty("contentY", std::clamp(list->property("contentY").toReal() + y - 120, 0.0, maxY));
+            return false;
+        }, 10000);
+        (void)placed; // near the end of the list it may not rise so far: the tap is tried where it stands
+        return click(name);
     }
     QQuickItem *visibleText(const QString &text) { return itemWithText(window->contentItem(), text); }
 
@@ -217,8 +241,9 @@ private slots:
         window = kiravo::mainWindow(*engine);
         ui.setWindow(window);
         QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        window->showNormal();
         window->resize(1366, 768);
-        QTest::qWait(200);
+        QTRY_COMPARE(window->size(), QSize(1366, 768));
         QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile), true));
         QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp(), true));
         QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().currentRoute().contains(QStringLiteral("root"), Qt::CaseInsensitive), 30000);
