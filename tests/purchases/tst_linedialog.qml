@@ -140,6 +140,35 @@ Item {
             compare(form.serialNumbers, [])
         }
 
+        // The line form opens with its quantity focused: a number typed at once lands there (for a product,
+        // and for a variant chosen from the tiles).
+        function test_quantityTakesTheFirstKeys_data() {
+            return [
+                { tag: "product", product: { id: 4, name: "Rice" } },
+                { tag: "variant", product: { id: 1, name: "Tea", haveVariant: true, isProductWiseStock: false,
+                                             variants: [{ id: 12, name: "500 g", price: 230, wantToManageStock: false }] },
+                  variant: 12 },
+            ]
+        }
+        function test_quantityTakesTheFirstKeys(data) {
+            form.quantityController = ""
+            dialog.openForProduct(data.product)
+            tryVerify(() => dialog.opened)
+            if (data.variant) {
+                mouseClick(find("variantAdd_" + data.variant))
+                tryCompare(dialog, "mode", "fields")
+            }
+            const inQuantity = () => {
+                const field = find("lineQuantity")
+                for (let i = root.Window.activeFocusItem; i; i = i.parent)
+                    if (i === field) return true
+                return false
+            }
+            tryVerify(inQuantity, 5000, "the quantity has the focus")
+            keyClick("2"); keyClick("4")
+            tryCompare(form, "quantityController", "24")
+        }
+
         function test_taxKeptForTheVariant() {
             const p = { id: 1, name: "Tea", haveVariant: true, isProductWiseStock: false,
                         variants: [{ id: 12, name: "500 g", price: 230, wantToManageStock: false }] }

@@ -127,29 +127,37 @@ class PurchaseRoadTest : public QObject
     bool clickCardMenu(const QString &id)
     {
         const QString name = QStringLiteral("purchaseMenu_") + id;
-        // The window keeps the size the road was written for (a dialog's window may have been put in front).
-        if (window->size() != QSize(1366, 768)) {
-            window->showNormal();
-            window->resize(1366, 768);
-            if (!QTest::qWaitFor([&] { return window->size() == QSize(1366, 768); }, 5000))
+        // The list may be rebuilt under the tap (a page of purchases arriving late on a loaded machine puts the
+        // card back at its first place): the card is placed and tapped again until its menu shows its entries.
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            // The window keeps the size the road was written for (a dialog's window may have been put in front).
+            if (window->size() != QSize(1366, 768)) {
+                window->showNormal();
+                window->resize(1366, 768);
+                if (!QTest::qWaitFor([&] { return window->size() == QSize(1366, 768); }, 5000))
+                    return false;
+            }
+            if (!waitFor(name) || !QTest::qWaitFor([&] { return inView(name); }, 10000))
                 return false;
-        }
-        if (!waitFor(name) || !QTest::qWaitFor([&] { return inView(name); }, 10000))
-            return false;
-        QQuickItem *list = ui.find(QStringLiteral("purchaseList"));
-        const bool placed = QTest::qWaitFor([&] {
-            QQuickItem *button = ui.find(name);
-            if (!button || !list)
+            QQuickItem *list = ui.find(QStringLiteral("purchaseList"));
+            const bool placed = QTest::qWaitFor([&] {
+                QQuickItem *button = ui.find(name);
+                if (!button || !list)
+                    return false;
+                const qreal y = button->mapToScene(QPointF(0, 0)).y();
+                if (y >= 0 && y + 200 <= window->height())
+                    return true;
+                const qreal maxY = std::max(0.0, list->property("contentHeight").toReal() - list->height());
+                list->setProperty("contentY", std::clamp(list->property("contentY").toReal() + y - 120, 0.0, maxY));
                 return false;
-            const qreal y = button->mapToScene(QPointF(0, 0)).y();
-            if (y >= 0 && y + 200 <= window->height())
+            }, 10000);
+            (void)placed; // near the end of the list it may not rise so far: the tap is tried where it stands
+            if (!click(name))
+                return false;
+            if (QTest::qWaitFor([&] { return ui.find(QStringLiteral("purchaseEdit")) != nullptr; }, 4000))
                 return true;
-            const qreal maxY = std::max(0.0, list->property("contentHeight").toReal() - list->height());
-            list->setProperty("contentY", std::clamp(list->property("contentY").toReal() + y - 120, 0.0, maxY));
-            return false;
-        }, 10000);
-        (void)placed; // near the end of the list it may not rise so far: the tap is tried where it stands
-        return click(name);
+        }
+        return false;
     }
     QQuickItem *visibleText(const QString &text) { return itemWithText(window->contentItem(), text); }
 

@@ -273,7 +273,7 @@ Item {
                         text: root.purchase.purchaseDateController; onTapped: datePopup.openFor(root.purchase.purchaseDateController)
                         validator: (t) => t === "" ? LocalString.tr("Purchase Date is required", LocalString.revision) : "" }
                 }
-                MyTextField { objectName: "purchaseNotesField"; Layout.fillWidth: true; name: LocalString.tr("Enter Notes / Details", LocalString.revision); maxLines: 2; minLines: 2
+                MyTextField { objectName: "purchaseNotesField"; Layout.fillWidth: true; name: LocalString.tr("Enter Notes / Details", LocalString.revision); hintText: name; maxLines: 2; minLines: 2
                     text: root.purchase.remarkController; onEdited: (t) => root.purchase.remarkController = t }
                 // Bill
                 Rectangle {

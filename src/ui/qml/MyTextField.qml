@@ -323,6 +323,8 @@ Item {
     onNext: (t) => { if (typeof nextHandler === "function") nextHandler(t) }
 
     Component.onCompleted: if (autofocus) Qt.callLater(focusField)
+    // A focus given to the field itself (forceActiveFocus() on its id) goes on to its editor.
+    onActiveFocusChanged: if (activeFocus) focusField()
 
     Row {
         id: labelRow
