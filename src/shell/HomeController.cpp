@@ -171,6 +171,10 @@ void HomeController::setStoreServiceProviderFlag(std::function<bool()> flag)
 HomeController::HomeController(std::shared_ptr<HomeRepo> repo, QObject *parent)
     : QObject(parent), m_repo(repo ? std::move(repo) : std::make_shared<RestHomeRepo>())
 {
+    connect(this, &HomeController::selectedBottomIndexChanged, this, [this] {
+        if (!m_openingStart)
+            m_onStartPage = false;
+    });
     // A loaded list of open tickets that is not empty shows the home screen as the grid.
     KotActions *kots = KotActions::instance();
     connect(kots, &KotActions::kotListLoaded, this, [this, kots] {
@@ -473,7 +477,27 @@ void HomeController::setMenuOptions(bool isServiceProvider, bool vendaloEnabled)
     m_menu = SideMenu::build(in);
     ++m_rebuildCount;
     setMenuOptionsList(SideMenu::toVariantList(m_menu));
+    if (m_onStartPage)
+        openStartPage();
     Q_EMIT update();
+}
+
+int HomeController::startIndex() const
+{
+    if (m_menu.empty() || !m_menu.front().denied)
+        return 0;
+    for (std::size_t i = 0; i < m_menu.size(); ++i)
+        if (!m_menu[i].denied && m_menu[i].hasPage() && !m_menu[i].hasSubMenu())
+            return int(i);
+    return 0;
+}
+
+void HomeController::openStartPage()
+{
+    m_openingStart = true;
+    setSelectedBottomIndex(startIndex());
+    m_openingStart = false;
+    m_onStartPage = true;
 }
 
 void HomeController::clearMenu()

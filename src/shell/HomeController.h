@@ -123,6 +123,12 @@ public:
     // What a milk item's page shows now: {state: "loading"|"denied"|"screen", screen}.
     Q_INVOKABLE QVariantMap milkPageState(const QString &item, int revision = 0) const;
     int menuRebuildCount() const { return m_rebuildCount; }
+    // The entry a session opens on: the first (the Dashboard) when the user may use it, else the first entry
+    // with a page of its own that the user may open, so no role starts on a refusal.
+    Q_INVOKABLE int startIndex() const;
+    // Shows the start entry; until the user picks another page, a menu rebuilt with other rights (they
+    // arrive after the sign-in) moves it again.
+    Q_INVOKABLE void openStartPage();
     bool milkMenuListenerAttached() const { return m_milkMenuListenerAttached; }
 
 Q_SIGNALS:
@@ -144,6 +150,8 @@ private:
     bool m_milkMenuListenerAttached = false;
     QPointer<Timer> m_menuRebuildTimer;
     bool m_isRebuildingMenu = false;
+    bool m_onStartPage = false;
+    bool m_openingStart = false;
     bool m_isServiceProvider = false;
     bool m_vendaloEnabled = true;
     int m_rebuildCount = 0;

@@ -154,7 +154,7 @@ class PurchaseRoadTest : public QObject
             (void)placed; // near the end of the list it may not rise so far: the tap is tried where it stands
             if (!click(name))
                 return false;
-            if (QTest::qWaitFor([&] { return ui.find(QStringLiteral("purchaseEdit")) != nullptr; }, 4000))
+            if (QTest::qWaitFor([&] { return ui.find(QStringLiteral("purchaseSeeBill")) != nullptr; }, 4000))
                 return true;
         }
         return false;
@@ -1120,6 +1120,20 @@ private slots:
         QTest::qWait(1000);
         QVERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
         QCOMPARE(backend.requests(QStringLiteral("purchase/") + id).size(), reads);
+
+        // The purchase list offers him no create, and a card's menu neither Edit nor Delete (the supplier's
+        // entries, still open over the page, are closed first).
+        bool opened = false;
+        for (int i = 0; i < 3 && !opened; ++i) {
+            QTest::keyClick(window, Qt::Key_Escape);
+            opened = openPurchases();
+        }
+        QVERIFY(opened);
+        QVERIFY(!ui.find(QStringLiteral("createPurchaseButton")));
+        QVERIFY(clickCardMenu(id));
+        QVERIFY(!ui.find(QStringLiteral("purchaseEdit")));
+        QVERIFY(!ui.find(QStringLiteral("purchaseDelete")));
+        QTest::keyClick(window, Qt::Key_Escape);
     }
 
     void cleanupTestCase()

@@ -249,14 +249,17 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("mobile");
         QTest::addColumn<QString>("who");
         QTest::addColumn<bool>("dashboardDenied");
-        QTest::newRow("owner") << QByteArray(kiravo::test::demo::kOwnerMobile) << "owner" << false;
-        QTest::newRow("staff") << QByteArray(kiravo::test::demo::kStaffMobile) << "staff" << true;
+        QTest::addColumn<QString>("startTitle");
+        QTest::newRow("owner") << QByteArray(kiravo::test::demo::kOwnerMobile) << "owner" << false << "Dashboard";
+        // Without the sales summary the staff member starts on the first page he may open.
+        QTest::newRow("staff") << QByteArray(kiravo::test::demo::kStaffMobile) << "staff" << true << "Orders";
     }
     void desktopShell()
     {
         QFETCH(QByteArray, mobile);
         QFETCH(QString, who);
         QFETCH(bool, dashboardDenied);
+        QFETCH(QString, startTitle);
         HomeController *home = openStore(mobile.constData());
         QVERIFY(home);
         // Every entry is listed; the rights decide the pages.
@@ -269,12 +272,16 @@ private Q_SLOTS:
         home->setSelectedBottomIndex(4);
         auto view = show("WebRootPage.qml", {1280, 800});
         QVERIFY(view);
-        // After the first frame the shell shows the first entry.
-        QTRY_COMPARE(home->selectedBottomIndex(), 0);
+        // After the first frame the shell shows the start entry: never a refusal.
+        int start = -1;
+        for (int i = 0; i < home->menuOptions().size(); ++i)
+            if (home->menuOptions().at(i).toMap().value("title").toString() == startTitle)
+                start = i;
+        QVERIFY(start >= 0);
+        QTRY_COMPARE(home->selectedBottomIndex(), start);
         QVERIFY(find(*view, "menuRow_Dashboard"));
         QTRY_VERIFY(find(*view, "sideStoreName")->property("text").toString().contains("Kiravo Demo Mart"));
-        QCOMPARE(find(*view, "permissionDeniedScreen") != nullptr && find(*view, "permissionDeniedScreen")->isVisible(),
-                 dashboardDenied);
+        QVERIFY(!findShown(view->contentItem(), "permissionDeniedScreen"));
         render(*view, "shell_desktop_" + who + "_expanded");
 
         // The inventory entry opens its sub-menu with the first sub-entry chosen.

@@ -36,7 +36,7 @@ Popup {
             MyTextField { id: value; objectName: "discountValueField"; Layout.fillWidth: true; isRequired: true; keyboardType: "number"
                 textInputAction: "done"
                 name: LocalString.tr("discount", LocalString.revision)
-                onDone: root.submit() }
+                onSubmitted: root.submit() }
             Row { spacing: 2
                 Repeater { model: [["%", "percentage"], ["₹", "amount"]]
                     Rectangle { objectName: "discountType_" + modelData[1]; width: 36; height: 32; radius: 4

@@ -12,6 +12,9 @@ Page {
     property var range: Registry.get("DateRangeController")
     readonly property color accent: "#0E7CF4"
     readonly property bool canAdd: Utils.checkForPermission("purchase", "add")
+    // A card's menu offers only what the user's rights let him do.
+    readonly property bool canEdit: Utils.checkForPermission("purchase", "edit")
+    readonly property bool canDelete: Utils.checkForPermission("purchase", "delete")
 
     UtilsWidget { id: dialogs }
 
@@ -194,8 +197,10 @@ Page {
                                     onClicked: cardMenu.popup(0, height)
                                     Menu {
                                         id: cardMenu
-                                        MenuItem { objectName: "purchaseEdit"; text: LocalString.tr("Edit", LocalString.revision); onTriggered: screen.purchase.editFromList(modelData) }
-                                        MenuItem { objectName: "purchaseDelete"; text: LocalString.tr("Delete", LocalString.revision); onTriggered: screen.deleteAsked(modelData) }
+                                        MenuItem { objectName: "purchaseEdit"; text: LocalString.tr("Edit", LocalString.revision); onTriggered: screen.purchase.editFromList(modelData)
+                                            visible: screen.canEdit; height: visible ? implicitHeight : 0 }
+                                        MenuItem { objectName: "purchaseDelete"; text: LocalString.tr("Delete", LocalString.revision); onTriggered: screen.deleteAsked(modelData)
+                                            visible: screen.canDelete; height: visible ? implicitHeight : 0 }
                                         MenuItem { objectName: "purchaseSeeBill"
                                             text: modelData.attachment === undefined || modelData.attachment === null ? LocalString.tr("No Bill", LocalString.revision) : LocalString.tr("See Bill", LocalString.revision)
                                             onTriggered: screen.seeBill(modelData) }

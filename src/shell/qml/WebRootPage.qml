@@ -111,7 +111,7 @@ Item {
         menuState.resetMemory()
         Qt.callLater(() => {
             if (home)
-                home.selectedBottomIndex = 0
+                home.openStartPage()
             Qt.callLater(checkVersion)
         })
     }
