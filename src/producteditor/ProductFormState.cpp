@@ -21,11 +21,9 @@
 
 namespace {
 
-QString numberText(const Json &obj, const char *key)
+// A JSON value as a text field shows it: text as it is, a number in its shortest form, else empty.
+QString valueText(const Json &v)
 {
-    if (!obj.is_object() || !obj.contains(key) || obj[key].is_null())
-        return {};
-    const Json &v = obj[key];
     if (v.is_string())
         return json::qs(v.get<std::string>());
     if (v.is_number_integer())
@@ -33,6 +31,19 @@ QString numberText(const Json &obj, const char *key)
     if (v.is_number())
         return QString::number(v.get<double>(), 'g', 12);
     return {};
+}
+
+QString numberText(const Json &obj, const char *key)
+{
+    if (!obj.is_object() || !obj.contains(key))
+        return {};
+    return valueText(obj[key]);
+}
+
+// A stored number as a field shows it: the shortest form (12 significant digits), empty when absent.
+QString shortText(std::optional<double> v)
+{
+    return v ? QString::number(*v, 'g', 12) : QString();
 }
 
 bool flag(const Json &obj, const char *key, bool fallback)
@@ -310,47 +321,46 @@ std::optional<Json> ProductFormState::getBatchDataForStockUpdate() const
 void ProductFormState::setEditInitialValue(const Product &product)
 {
     clearProductControllers();
-    const Json p = product.toJson();
-    setProductNameController(numberText(p, "name"));
-    setDescriptionController(numberText(p, "description"));
-    setHsnCodeController(numberText(p, "hsnCode"));
-    setBarcodeController(numberText(p, "barcode"));
-    setLowStockAlertController(numberText(p, "lowStockAlertQty"));
-    m_fillIncludeTax = flag(p, "isIncludeTax", false);
-    m_fillRate = json::lenient::toOptDouble(p, "taxRate").value_or(0);
-    setSellingPriceController(shownPrice(QStringLiteral("price"), json::lenient::toOptDouble(p, "price")));
-    setMrpController(shownPrice(QStringLiteral("mrp"), json::lenient::toOptDouble(p, "mrp")));
-    setPurchasePriceController(numberText(p, "purchasePrice"));
-    setCurrentStockController(numberText(p, "currentStockCount"));
-    setGstRateController(numberText(p, "taxRate"));
-    setShelfLifeController(numberText(p, "shelfLife"));
-    setProductCategoryId(json::lenient::toOptInt(p, "productCategoryId").value_or(0));
-    setWantToManageStock(flag(p, "wantToManageStock", true));
-    setIsIncludeTax(flag(p, "isIncludeTax", false));
-    setCanOverallDiscountApply(flag(p, "canOverallDiscountApply", true));
-    setHideFromMainMenu(flag(p, "hideFromMainMenu", false));
-    setIsPerishable(flag(p, "isPerishable", false));
-    setRequiresSerialNumber(flag(p, "requiresSerialNumber", false));
-    setBatchTrackingEnabled(flag(p, "batchTrackingEnabled", false));
-    setAllowBatchSelection(flag(p, "allowBatchSelection", false));
-    setTrackIMEI(flag(p, "trackIMEI", false));
-    setTrackMACAddress(flag(p, "trackMACAddress", false));
-    const int months = int(json::lenient::toOptInt(p, "warrantyPeriodMonths").value_or(12));
+    const Product &p = product;
+    setProductNameController(p.name.value_or(QString()));
+    setDescriptionController(valueText(p.description));
+    setHsnCodeController(p.hsnCode.value_or(QString()));
+    setBarcodeController(p.barcode.value_or(QString()));
+    setLowStockAlertController(shortText(p.lowStockAlertQty));
+    m_fillIncludeTax = p.isIncludeTax.value_or(false);
+    m_fillRate = p.taxRate.value_or(0);
+    setSellingPriceController(shownPrice(QStringLiteral("price"), p.price));
+    setMrpController(shownPrice(QStringLiteral("mrp"), p.mrp));
+    setPurchasePriceController(shortText(p.purchasePrice));
+    setCurrentStockController(shortText(p.currentStockCount));
+    setGstRateController(shortText(p.taxRate));
+    setShelfLifeController(p.shelfLife ? QString::number(*p.shelfLife) : QString());
+    setProductCategoryId(int(p.productCategoryId.value_or(0)));
+    setWantToManageStock(p.wantToManageStock.value_or(true));
+    setIsIncludeTax(p.isIncludeTax.value_or(false));
+    setCanOverallDiscountApply(p.canOverallDiscountApply.value_or(true));
+    setHideFromMainMenu(p.hideFromMainMenu.value_or(false));
+    setIsPerishable(p.isPerishable.value_or(false));
+    setRequiresSerialNumber(p.requiresSerialNumber.value_or(false));
+    setBatchTrackingEnabled(p.batchTrackingEnabled.value_or(false));
+    setAllowBatchSelection(p.allowBatchSelection.value_or(false));
+    setTrackIMEI(p.trackIMEI.value_or(false));
+    setTrackMACAddress(p.trackMACAddress.value_or(false));
+    const int months = int(p.warrantyPeriodMonths.value_or(12));
     setHasWarranty(months > 0);
     setWarrantyPeriodMonths(months > 0 ? months : 12);
     setWarrantyMonthsController(QString::number(months > 0 ? months : 12));
-    if (const QString type = numberText(p, "warrantyType"); !type.isEmpty())
+    if (const QString type = p.warrantyType.value_or(QString()); !type.isEmpty())
         setWarrantyType(type);
-    setSerialNumberFormat(numberText(p, "serialNumberFormat"));
+    setSerialNumberFormat(p.serialNumberFormat.value_or(QString()));
     setSerialNumberFormatController(serialNumberFormat());
-    setProductImagePath(numberText(p, "productImage"));
-    const QString tags = numberText(p, "tags");
+    setProductImagePath(valueText(p.productImage));
+    const QString tags = p.tagsString.value_or(QString());
     setSelectedTags(tags.isEmpty() ? QStringList{} : tags.split(QLatin1Char(','), Qt::SkipEmptyParts));
     QStringList gallery;
-    if (p.contains("gallery") && p["gallery"].is_array())
-        for (const Json &g : p["gallery"])
-            if (const QString url = numberText(g, "imageUrl"); !url.isEmpty())
-                gallery << url;
+    for (const AdditionalProductImage &g : p.gallery.value_or(QList<AdditionalProductImage>{}))
+        if (g.imageUrl && !g.imageUrl->isEmpty())
+            gallery << *g.imageUrl;
     setGalleryUrls(gallery);
     for (const Variants &v : product.variantsValue())
         addVariantController(json::toVariant(v.toJson()).toMap());

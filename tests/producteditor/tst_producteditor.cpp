@@ -746,6 +746,36 @@ private slots:
         Registry::instance().remove<CartController>(true);
     }
 
+    // An edit opened and saved unchanged keeps what the product holds: its fields fill the form as stored,
+    // and its extra images go back with it (the form once opened without them and sent none).
+    void unchangedEditKeepsTheProduct()
+    {
+        auto c = make();
+        const Json tea = obj(R"({"id": 1, "name": "Tea", "price": 10, "mrp": 12.5, "productCategoryId": 1,
+                                 "productCategory": {"id": 1, "name": "Beverages"}, "wantToManageStock": true,
+                                 "currentStockCount": 7.25, "description": "Assam leaf", "hsnCode": "0902",
+                                 "barcode": "8901234567890", "lowStockAlertQty": 3, "shelfLife": 180, "isPerishable": true,
+                                 "purchasePrice": 8.5, "tags": "tea,hot",
+                                 "gallery": [{"id": "5", "productId": 1, "imageUrl": "uploads/p/1/a.png"},
+                                             {"id": "6", "productId": 1, "imageUrl": "uploads/p/1/b.png"}]})");
+        ProductEditorForm form(c.get());
+        form.open(QVariantMap{{"isEdit", true}, {"product", json::toVariant(tea)}});
+        QCOMPARE(c->productNameController(), QStringLiteral("Tea"));
+        QCOMPARE(c->descriptionController(), QStringLiteral("Assam leaf"));
+        QCOMPARE(c->hsnCodeController(), QStringLiteral("0902"));
+        QCOMPARE(c->barcodeController(), QStringLiteral("8901234567890"));
+        QCOMPARE(c->lowStockAlertController(), QStringLiteral("3"));
+        QCOMPARE(c->shelfLifeController(), QStringLiteral("180"));
+        QCOMPARE(c->purchasePriceController(), QStringLiteral("8.5"));
+        QCOMPARE(c->galleryUrls(), (QStringList{"uploads/p/1/a.png", "uploads/p/1/b.png"}));
+        QVERIFY(run(form.save(true)).ok);
+        const Json sent = bodies("product/1", "PUT");
+        QVERIFY(!sent.empty());
+        const Json &images = sent.back()["additionalImages[]"];
+        QVERIFY2(images.is_array() && images.size() == 2, qPrintable(json::dumpText(sent.back())));
+        QCOMPARE(text(images[0]), QStringLiteral("uploads/p/1/a.png"));
+    }
+
     // Read back from the store database, an inactive price category stays inactive (its price fields
     // stay hidden in the editor).
     void priceCategoryStatusSurvivesTheStoreDatabase()
