@@ -182,7 +182,7 @@ private Q_SLOTS:
         QVERIFY(click(*view, "storeCard1"));
         QTRY_COMPARE(m_auth->selectedStoreId(), QStringLiteral("s-2"));
         QCOMPARE(findItem(view->contentItem(), "storeLimitLine")->property("text").toString(),
-                 QStringLiteral("Store Limit 2/2"));
+                 QStringLiteral("Store limit 2/2"));
         QVERIFY(!findItem(view->contentItem(), "addStoreEntry")->isVisible());
         render(*view, "auth-store-selection");
     }

@@ -297,7 +297,7 @@ const char *const kAllKeys[] = {
     "and", "priv_pol", "log_issue?", "click_num_for_whatsapp", "cont_whatsapp", "resend_otp", "otp_veri", "sent1",
     "on_mob_to_ver", "submit", "resend_in", "resent_otp",
     // Store registration and store choice
-    "reg_store", "logout_permission", "logout", "upl_banner", "st_logo", "sugg", "st_name", "enter_st_name", "name_req",
+    "reg_store", "logout_permission", "logout", "menu_logout", "upl_banner", "st_logo", "sugg", "st_name", "enter_st_name", "name_req",
     "st_add", "enter_st_add", "add_req", "st_cat", "cat_req", "email", "enter_email", "email_req", "email__not_valid",
     "fssai_num", "fssai_num1", "fssai", "gst_num", "gst_num1", "gst", "sel_cat", "all", "store_created", "create_prod",
     "add_prod", "add_later", "how_to_add_prod", "for_tuts", "help_center", "num_gst", "web_link", "zom_swig", "mention",
@@ -548,7 +548,7 @@ const char *const kAllKeys[] = {
     // appointments: an unreadable booking reply, no booking printer, a refused attachment address
     "appt_bad_reply", "appt_no_printer", "appt_file_refused",
     // the product form, the stock and label dialogs, Reports and the Z-report
-    "% GST Rate Summary", "+ Add New", "Add Custom Tag", "Add STOCK / Remove STOCK", "Advance Collected:",
+    "% GST Rate Summary", "No GST data available", "+ Add New", "Add Custom Tag", "Add STOCK / Remove STOCK", "Advance Collected:",
     "Amount Collected:", "Apply Discount While Creating Order?",
     "Are you sure you want to reset the bill & kot serial", "Barcode", "Bill Count:", "CGST:",
     "Cancelled/Rejected Orders:", "Close", "Complimentary:", "Description", "Don't want to manage stock?", "Download",
@@ -773,22 +773,11 @@ const char *const kAllKeys[] = {
 // clang-format on
 
 const QSet<QString> kNotInEnglish{"email_not_valid"};
-const QSet<QString> kNotInHindi{"resent_otp",
-                                "skip",
-                                "turn_on_bt",
-                                "date ",
-                                "search_by_cat_name",
-                                "search_by_service_name"};
-// The order screens', held carts' and help texts are in English and Hindi only (Bengali shows them in English).
-const QSet<QString> kCounterKeysEnglishAndHindi{"sign_in_to_continue", "no_report_printer", "share_qr_code", "qr_unable_share", "qr_ready", "qr_text_copied", "qr_saved_at", "qr_open_location", "qr_shared_ok", "qr_saved_docs", "qr_saved_downloads", "qr_download_failed", "ok", "ps_price_summary", "ps_item_total_before_discount", "ps_other_charges", "ps_table_charges", "ps_subtotal", "ps_discount_breakdown", "ps_total_discount", "ps_items_discount", "ps_other_charges_discount", "ps_net_amounts_after_discount", "ps_items_net", "ps_other_charges_net", "ps_table_charges_net", "ps_total_net_amount", "ps_taxable_values", "ps_taxable_items", "ps_non_taxable_items", "ps_taxable_other_charges", "ps_taxable_table_charges", "ps_tax_breakdown", "ps_items_tax", "ps_other_charges_tax", "ps_table_charges_tax", "ps_total_tax", "ps_subtotal_before_round_off", "ps_round_off", "ps_grand_total", "ps_payment_details", "ps_previous_due", "ps_total_payable", "ps_paid", "ps_remaining_due", "ps_status", "ps_fully_paid", "ps_return_amount", "od_accept_q", "od_decline_q", "od_make_table_running", "od_order_not_found", "od_bill_no_title", "od_reason", "od_comments", "od_bill_no", "od_table_no", "od_date", "od_guests", "od_assigned_staff", "od_payment_split", "od_customer_type", "od_na", "od_merged_tables", "od_merged_bill", "od_hsn", "od_batch", "od_serials", "od_add_ons", "od_bill_details", "od_print_a4", "od_accept", "od_decline", "od_assign_table", "od_tax", "od_disc", "oc_order_id", "oc_updated_at", "code_online_dine_in", "code_out_for_delivery", "code_paid", "code_partial", "chk_discount_q", "chk_clear_for_kot", "hc_no_item", "hc_title", "hc_delete_all_q", "hc_search", "hc_sort_date", "hc_name", "hc_total", "hc_n_selected", "hc_delete_selected", "hc_delete_selected_q", "hc_no_match", "hc_delete_q", "hc_preview", "hc_rename", "hc_delete", "hc_select_multiple", "hc_details", "hc_restore", "hc_cart_name", "hc_save", "hc_expired", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_info", "hc_unnamed", "hc_items", "hc_items_lower", "hc_created", "hc_mobile", "hc_gst", "hc_address", "hc_type", "hc_customer", "hc_staff", "hc_items_count", "hc_bill_discount", "hc_percentage", "hc_fixed", "hc_value", "hc_discount", "hc_extra_charges", "hc_method", "hc_payment", "hc_remarks", "hc_one_cart", "hc_n_carts", "hc_restore_tip", "hs_not_found_q", "hs_chat_whatsapp", "hs_email_us", "hs_faqs", "hs_faq_videos", "hs_first_name_req", "hs_requested"};
-const QSet<QString> kNotInBengali = QSet<QString>{"enter_customer_details", "search_by_cat_name",
-                                  "search_by_service_name", "email_not_valid",
-                                  // the stock screens' texts
-                                  " more batches", "Add Batch", "Add Serial Number", "Add Serial", "Add", "Additional Tracking", "All items verified! Ready to add to cart.", "Allow Batch Selection", "Allow manual batch selection during checkout", "Auto-generated if empty", "Available Batches (", "Available: ", "Back", "Batch Expiry Alert", "Batch Mismatch", "Batch Number", "Batch Selection", "Batch Tracking", "Belongs to", "Check each item:", "Cost per unit", "Create New Batch", "Device Identifiers", "Enable Batch Tracking to allow batch selection", "Enter Serial Number", "Enter or Scan Serial Number", "Expires: ", "Expiry Date", "Expiry date must be after manufacturing date", "Failed to load serial numbers", "IMEI", "Initial Quantity", "Invalid Serial Number", "Limit reached", "Loading batches...", "MAC Address", "Manage Serial Numbers", "Manage serial numbers and link them to batches for this product.", "Manufacturing Date", "New Batch", "Next", "No batch", "No batches available for this product", "No batches found", "No serial numbers available for this batch", "No unlinked serial numbers for this product", "OK, GOT IT", "Please select a batch first", "Please select the correct batch first", "Please verify the following items on the physical product on your shelf:", "Product", "Purchase Information", "Purchase Price", "Qty: ", "Quantity", "Remove", "Requires Serial Number", "Retry", "Scan Different", "Scan", "Select Batch", "Select Expiry Date", "Select Manufacturing Date", "Select Serials", "Select date", "Selected Serial", "Selected", "Selected: ", "Selection", "Serial Details", "Serial Number & Warranty Tracking", "Serial Number Format (Optional)", "Serial Number Management", "Serial Number is required", "Serial Number", "Serial Numbers", "Serial Selection", "Serial numbers and batch tracking will be required during checkout for products with these settings.", "Serial", "Serial: ", "Something went wrong", "Stock quantity", "Switch Batch", "Tap to ", "This product has variant-wise stock. Please select a variant to manage batch tracking.", "This serial belongs to a different batch. Do you want to switch to the correct batch?", "This serial is not linked to any batch. You can scan a different serial or proceed without batch.", "Track Manufacturing Date", "Track individual product units with unique serial numbers", "Track inventory by expiry dates & batches", "Type or scan serial number", "Unlink from batch", "Unlink", "Validation", "Verification Checklist", "Verification", "Verified ✓", "Verifying...", "View All Batches", "View", "Warranty Period (Months)", "Warranty Settings", "Warranty tracking is disabled.", "e.g., SN-{YYYY}-{0000} or regex pattern", "select", "Invalid Date", "Warranty Type", "Manufacturer", "Seller", "Extended", "Request timed out. Please check your connection.", "Request timed out. Please try again.", "Failed to load batches. Please try again.", "Serial number already selected", "Serial number is not valid", "Different batch", "Failed to unlink serial", "Serial unlinked from batch", "Maximum %s serial numbers allowed", "History", "Details", "Count", "Purchase", "GST", "Gender", "Email", "Sure Want to delete", "Date of Payment", "Enter valid 6 Digit OTP", "Can not Add more then ", "Select All", "Total Order", "Tax Rate %", "Share", "Search Expense", "Completed", "No internet", "Enter PIN", "Due More Than", "Due Less Than", "Due Filter", "Overall", "Page ", " of ", " (Total: ", "Items per page: ", "Go to page: ", "Add Supplier", " suppliers", "Rows:", "Go to:", "Total Contacts:  ", "Total Suppliers:  ", "No categories found", "Confirmation", "Edit Expense", "Update Expense", "No report types available.", "No application could open this link.", "The page could not be opened in your browser.", "This address cannot be opened.", "No video is available.", "This video address cannot be opened.", "The video could not be opened in your browser.", "Expense More Than", "Expense Less Than", " to ", "Filter Options", "Apply Filter", "Name - A to Z", "Name - Z to A", "Low to High Expense", "High to Low Expense", "Created On - High to Low", "Created On - Low to High", "Please Enter New Category Name", "Edit Expense Name", "New Name", "Category Breakdown", "Spending Trend", "Unlock", "Loading products...",
-                                  // the trip and GRN messages (Bengali shows the English)
-                                  "mtc_start_time", "mtc_planned_end", "mtc_not_started", "mtc_not_set", "mtc_some_pending", "mtc_odometer_distance", "mtc_end_required", "mtc_valid_number", "mtc_greater_than_n", "mtc_greater_than_start", "mtc_km_n", "mtc_cash_reconciliation", "mtc_discrepancy_reason", "mtc_reason_required", "mtc_required_over_1", "mtc_no_deliveries", "mtc_expected", "mtc_collected", "mtc_method", "mtc_time", "mtc_dispatch_id_missing",
-                                  "mtg_deliveries_first", "mtg_cash_recorded", "mtg_dispatch_cancelled", "mtg_dispatch_completed", "mtg_dispatch_deleted", "mtg_dispatch_started", "mtg_dispute_raised", "mtg_dispute_reopened", "mtg_dispute_resolved", "mtg_enter_grn_otp", "mtg_auto_receive_failed", "mtg_cancel_failed", "mtg_close_failed", "mtg_complete_failed", "mtg_create_failed", "mtg_delete_failed", "mtg_deliver_stop_failed", "mtg_force_failed", "mtg_get_otp_failed", "mtg_stop_otp_failed", "mtg_load_grn_failed", "mtg_load_config_failed", "mtg_load_grns_failed", "mtg_load_dispute_failed", "mtg_load_demands_failed", "mtg_load_cash_report_failed", "mtg_load_deliveries_failed", "mtg_load_dispatches_failed", "mtg_load_trip_failed", "mtg_arrived_failed", "mtg_delivered_failed", "mtg_stop_failed_failed", "mtg_optimize_failed", "mtg_settlement_failed", "mtg_receive_failed", "mtg_record_cash_failed", "mtg_send_otp_failed", "mtg_start_failed", "mtg_update_failed", "mtg_update_config_failed", "mtg_grn_auto_received", "mtg_config_updated", "mtg_grn_forced", "mtg_grn_received", "mtg_load_trip_first", "mtg_marked_arrived", "mtg_marked_delivered", "mtg_strict_only", "mtg_auto_only", "mtg_factory_forces", "mtg_factory_configures", "mtg_partner_receives", "mtg_stop_no_partner", "mtg_route_optimized", "mtg_settlement_negative", "mtg_settlement_done", "mtg_stop_delivered", "mtg_stop_arrived", "mtg_stop_failed", "mtg_demands_loading", "mtg_grn_partial", "mtg_grn_not_pending", "mtg_delivery_elsewhere", "mtg_dispatch_partial", "mtg_trip_closed", "mtg_wait_photos", "mtg_pos_sync_on", "mtg_pos_sync_off", "mtg_backfill_failed", "mtg_reconcile_failed", "mtg_invalid_otp", "mtg_reason", "mtg_status", "mtg_pod_title", "mtg_pod_subtitle", "mtg_pod_type", "mtg_otp_verified", "mtg_otp_pending", "mtg_pod_at", "mtg_raise_failed", "mtg_resolve_failed", "mtg_reopen_failed", "mtg_factory_resolves", "mtg_partner_n", "mtg_no_partner_in_items", "mtg_enter_valid_amount", "mtg_expected_for_partner", "mtg_verify_items", "mtg_quantity_mismatch", "mtg_accepted_hint", "mtg_rejected_hint", "mtg_reason_hint", "mtg_planned", "mtg_in_progress", "mtg_completed", "mtg_cancelled", "mtg_product_filter_n", "mtg_clear_filter", "mtg_open_pickup_queue", "mtg_demand_id", "mtg_batch_information", "mtg_batch_id", "mtg_batch_number", "mtg_production_date", "mtg_expiry_date", "mtg_available_quantity", "mtg_vehicle_information", "mtg_registration", "mtg_capacity", "mtg_driver_information", "mtg_name", "mtg_phone", "mtg_license", "mtg_timing_information", "mtg_planned_start", "mtg_system_information", "mtg_store_id", "mtg_created_at", "mtg_updated_at"}
-    + kCounterKeysEnglishAndHindi + QSet<QString>{KIRAVO_BACKOFFICE_TEXTS};
+const QSet<QString> kNotInHindi{};
+const QSet<QString> kNotInBengali{"email_not_valid"};
+// Hindi and Bengali texts that are the English one: names, codes and abbreviations kept as written.
+const QSet<QString> kSameAsEnglish{"otp", "GST", "hc_gst", "hsn", "od_hsn", "upi", "mcode_UPI", "kot", "IMEI", "llp",
+                                   "opc", "llc", "zomato", "swiggy", "qty"};
 const QSet<QString> kWithPlaceholder{"enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
@@ -847,8 +836,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4967));
-        QCOMPARE(allKeys().size(), 4967);
+        QCOMPARE(std::size(kAllKeys), size_t(4969));
+        QCOMPARE(allKeys().size(), 4969);
     }
 
     void membership_data()
@@ -856,9 +845,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4966;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4961;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4215;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4968;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4969;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4968;
     }
     void membership()
     {
@@ -882,7 +871,35 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4211);
+        QCOMPARE(shared, 4968);
+    }
+
+    // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
+    void everyEnglishTextIsTranslated_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("Hindi") << "hi_IN";
+        QTest::newRow("Bengali") << "bn_IN";
+    }
+    void everyEnglishTextIsTranslated()
+    {
+        QFETCH(QString, locale);
+        const LocalString::Table &english = table("en_US");
+        const LocalString::Table &t = table(locale);
+        QStringList missing, empty, same;
+        for (auto it = english.begin(); it != english.end(); ++it) {
+            if (!t.contains(it.key()))
+                missing << it.key();
+            else if (t.value(it.key()).trimmed().isEmpty())
+                empty << it.key();
+            else if (t.value(it.key()) == it.value() && !kSameAsEnglish.contains(it.key()))
+                same << it.key();
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable("missing: " + missing.join(", ")));
+        QVERIFY2(empty.isEmpty(), qPrintable("empty: " + empty.join(", ")));
+        QVERIFY2(same.isEmpty(), qPrintable("in English: " + same.join(", ")));
+        for (const QString &key : kSameAsEnglish)
+            QVERIFY2(english.contains(key), qPrintable("listed but gone: " + key));
     }
 
     void fixedTexts_data()
@@ -949,6 +966,27 @@ private Q_SLOTS:
             {"failed", "failed"},
             {"kot_not_deleted", "KOT NOt Deleted"},
             {"no_perm", "You dont have permission to access this feature."},
+            // the store, sign-in, staff, remark, report and QR screens' own wording
+            {"upl_banner", "Upload Store Banner"},
+            {"st_cat", "Select Store Category"},
+            {"open_time", "Open Time"},
+            {"close_time", "Close Time"},
+            {"fssai_num1", "FSSAI number"},
+            {"gst_num1", "GST Number"},
+            {"logout_app", "Logout out from the app"},
+            {"menu_logout", "Logout"},
+            {"ena_disa", "Enable/Disable"},
+            {"otp", "OTP "},
+            {"ent_mob", "Enter Your Mobile Number"},
+            {"add_prod", "Add your first product"},
+            {"man_staffs", "Manage Staffs"},
+            {"ent_remark", "Enter Remark if any"},
+            {"sale_trend", "Sales Trend"},
+            {"No GST data available", "No GST data available"},
+            {"pl_trend", "P & L Trend"},
+            {"sel_at_lest_one_opti", "Select At least One Option:"},
+            {"change_qr", "Change QR Code"},
+            {"exp_ytd", "Yesterday's Expense "},
             {"impo_xl_file",
              "Import Excel file with item name,description - optional, categoryName - optional,MRP "
              "(Required),Price,Rate Unit (optional),taxRate (%) (optional),hsnCode (optional),Image url "
@@ -1118,18 +1156,19 @@ private Q_SLOTS:
         QTest::newRow("Bengali text") << "bn_IN"
                                       << "ch_lang"
                                       << "আপনার ভাষা চয়ন করুন";
-        QTest::newRow("Hindi lacks resent_otp") << "hi_IN"
-                                                << "resent_otp"
-                                                << "Resend OTP";
-        QTest::newRow("Hindi lacks 'date '") << "hi_IN"
-                                             << "date "
-                                             << "Date: ";
-        QTest::newRow("Bengali lacks enter_customer_details") << "bn_IN"
-                                                              << "enter_customer_details"
-                                                              << "Enter Customer Details";
-        QTest::newRow("Bengali lacks search_by_service_name") << "bn_IN"
-                                                              << "search_by_service_name"
-                                                              << "Search by service name";
+        // Keys that once fell back to English have their own texts now.
+        QTest::newRow("Hindi has resent_otp") << "hi_IN"
+                                              << "resent_otp"
+                                              << "OTP फिर से भेजें";
+        QTest::newRow("Hindi has 'date '") << "hi_IN"
+                                           << "date "
+                                           << "तारीख़: ";
+        QTest::newRow("Bengali has enter_customer_details") << "bn_IN"
+                                                            << "enter_customer_details"
+                                                            << "গ্রাহকের বিবরণ লিখুন";
+        QTest::newRow("Bengali has search_by_service_name") << "bn_IN"
+                                                            << "search_by_service_name"
+                                                            << "পরিষেবার নাম দিয়ে খুঁজুন";
         QTest::newRow("Bengali has services") << "bn_IN" << "services" << "পরিষেবা";
         QTest::newRow("Hindi-only key in English") << "en_US"
                                                    << "email_not_valid"

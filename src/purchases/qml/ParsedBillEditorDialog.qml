@@ -248,7 +248,7 @@ Popup {
                                     implicitHeight: 28; radius: 6; color: "#F5F5F5"
                                     Text { textFormat: Text.PlainText; x: 6; anchors.verticalCenter: parent.verticalCenter; text: root.t("pai_no_suggestions"); font.pixelSize: 11; color: "grey" }
                                     Button { objectName: "addProductFor_" + index; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                                        height: 26; text: "+ " + root.t("add_prod"); onClicked: root.newProduct(index) } }
+                                        height: 26; text: "+ " + root.t("Add Product"); onClicked: root.newProduct(index) } }
                                 Rectangle { Layout.fillWidth: true; Layout.topMargin: 4; height: 1; color: "#EEEEEE" }
                             }
                         }

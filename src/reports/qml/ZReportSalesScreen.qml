@@ -87,6 +87,7 @@ Rectangle {
                         title: root.tr("% GST Rate Summary")
                         GstRow { cells: ["Rate", "Taxable", "CGST", "SGST", "IGST", "Total Tax"].map(root.tr); bold: true }
                         Repeater { model: root.view.gstRows || []; delegate: GstRow { required property var modelData; cells: modelData } }
+                        Text { textFormat: Text.PlainText; objectName: "noGstRows"; visible: (root.view.gstRows || []).length === 0; text: root.tr("No GST data available"); color: "#6B7280" }
                         Rectangle { width: parent.width; height: 1; color: "#E5E7EB" }
                         GstRow { cells: (root.view.gstTotal || []).map((c, i) => i === 0 ? root.tr(c) : c); bold: true }
                     }

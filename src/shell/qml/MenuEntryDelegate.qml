@@ -26,7 +26,7 @@ Column {
         "Charges Settings": "menu_charges", "Contacts": "contacts", "Custom Barcode": "menu_custom_barcode",
         "Dashboard": "dashboard", "Discount Center": "disc_center", "Expense": "expense",
         "Help & Support": "help_support", "Inventory": "inv", "Invoice Settings": "inv_settings", "Language": "lang",
-        "Logout": "logout", "Manage Staff": "man_staff", "Milk Distribution": "menu_milk", "Notification Setting": "menu_notification",
+        "Logout": "menu_logout", "Manage Staff": "man_staff", "Milk Distribution": "menu_milk", "Notification Setting": "menu_notification",
         "Orders": "orders", "Price Category": "menu_price_category", "Printer Settings": "print_settings",
         "Product": "menu_product", "Purchase": "purchase_lbl", "Reports": "reports", "Services": "services",
         "Settings": "menu_settings", "Store Settings": "sto_sett", "Store Table": "menu_store_table",
