@@ -191,18 +191,12 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             currentIndex: tabs.currentIndex
-            Flickable {
-                clip: true
-                contentHeight: receipt.implicitHeight + 20
-                contentWidth: width
-                ThermalReceipt {
-                    id: receipt
-                    x: Math.max(0, (parent.width - width) / 2)
-                    y: 8
-                    order: root.orderModel
-                    holder: root.holder
-                    storeController: root.storeController
-                }
+            // The receipt scrolls itself (its rows are made as they come into view).
+            ThermalReceipt {
+                id: receipt
+                order: root.orderModel
+                holder: root.holder
+                storeController: root.storeController
             }
             Item {
                 PdfPreviewPage {
