@@ -167,6 +167,13 @@ private Q_SLOTS:
         QCOMPARE(findItem(root, "billNoRow")->property("value").toString(), QString("B-12"));
         QCOMPARE(findItem(root, "tableOrTypeRow")->property("value").toString(), QString("APPOINTMENT"));
         QTRY_VERIFY(holder->invoiceUrl().contains("invoiceId=INV9"));
+        // The A4 page (its PDF viewer and download) waits for its tab: a sale's invoice opens on the receipt.
+        QVERIFY(!findItem(root, "pdfPreviewPage"));
+        findItem(root, "invoiceTabs")->setProperty("currentIndex", 1);
+        QTRY_VERIFY(findItem(root, "pdfPreviewPage"));
+        QVERIFY(findItem(root, "customizeInvoice")->isVisible());
+        findItem(root, "invoiceTabs")->setProperty("currentIndex", 0);
+        QVERIFY(findItem(root, "pdfPreviewPage"));
     }
 
     // A long bill's receipt makes the rows in view only (it opens as fast as a short one); the rest come as
