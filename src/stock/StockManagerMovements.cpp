@@ -207,7 +207,25 @@ QCoro::Task<> StockManager::updateStockAfterOrder(StockCartLines lines, Json rep
                 line->unitName, stockUnit, line->quantity, line->unitValue.value_or(1.0), units);
         }
         const auto orderId = parseOrderIdFromResponse(replyData);
-        // The catalogue's products by id, read once for every line.
+        // The lines' products the catalogue in memory lacks, from the store file in one read (a read per
+        // line built each product alone).
+        QHash<qint64, Product> stored;
+        {
+            QSet<qint64> inMemory;
+            if (catalogue)
+                for (const Product &p : catalogue->productList())
+                    if (p.id)
+                        inMemory.insert(*p.id);
+            QList<qint64> missing;
+            for (const QString &key : totals.keys())
+                if (const auto ids = parseStockKey(key); ids && !inMemory.contains(ids->first) && !missing.contains(ids->first))
+                    missing << ids->first;
+            if (!missing.isEmpty())
+                for (const Product &p : co_await repo.getProductsByServerIds(missing))
+                    if (p.id && !stored.contains(*p.id))
+                        stored.insert(*p.id, p);
+        }
+        // The catalogue's products by id (taken after the read: the list may change while it waits).
         QHash<qint64, const Product *> listed;
         if (catalogue)
             for (const Product &p : catalogue->productList())
@@ -233,8 +251,8 @@ QCoro::Task<> StockManager::updateStockAfterOrder(StockCartLines lines, Json rep
             std::optional<Product> product;
             if (const Product *inList = listed.value(pid, nullptr))
                 product = *inList;
-            else
-                product = co_await repo.getProductByServerId(pid);
+            else if (stored.contains(pid))
+                product = stored.value(pid);
             if (!product) {
                 qWarning().noquote() << "⚠️ updateStockAfterOrder: skip productId=" + QString::number(pid) +
                                             " (product not found)";
