@@ -898,7 +898,7 @@ Store *cartStore(benchmark::State &state)
 
 // A scan of a variant's code, from its first digit (the searches its digits start included) to the line
 // drawn: a new line (another product each time, its line removed after) or the line already in the cart
-// (its quantity grows); with the search field focused (as the screen opens) or the grid (Ctrl+G).
+// (its quantity grows); with the search field focused (as the screen opens) or the grid (as Ctrl+G leaves it).
 void scan(benchmark::State &state, bool existing, bool onGrid = false)
 {
     Store *s = cartStore(state);
@@ -908,8 +908,13 @@ void scan(benchmark::State &state, bool existing, bool onGrid = false)
     const auto focusRoad = [&] {
         QQuickItem *grid = s->item(QStringLiteral("productGrid"));
         if (onGrid) {
-            if (grid && !grid->hasActiveFocus())
-                QTest::keyClick(s->window(), Qt::Key_G, Qt::ControlModifier);
+            // As Ctrl+G does (a shortcut needs the active window, which Xvfb without a window manager may not give).
+            if (grid && !grid->hasActiveFocus()) {
+                s->window()->requestActivate();
+                grid->forceActiveFocus();
+                if (grid->property("currentIndex").toInt() < 0)
+                    grid->setProperty("currentIndex", 0);
+            }
             return spin([&] { return grid && grid->hasActiveFocus(); }, 3000);
         }
         if (QQuickItem *field = s->item(QStringLiteral("cartSearchField")); field && !field->hasActiveFocus())
@@ -932,8 +937,10 @@ void scan(benchmark::State &state, bool existing, bool onGrid = false)
         const qint64 variant = qint64(product) * 10 + 1;
         const qint64 want = s->quantityOfVariant(variant) + 1;
         const QString before = s->totalText();
-        if (!focusRoad())
+        if (!focusRoad()) {
+            fprintf(stderr, "scan road: the %s did not take the focus\n", onGrid ? "grid" : "search field");
             return Sample{};
+        }
         settle(50);
         Sample r = measure(
             s->window(), [&] { scanPaced(s->window(), bench::variantCode(product, 1)); },
