@@ -4,7 +4,8 @@
 // frame whose sync found the result in place, up to its swap). Beside the wall time: the main thread's
 // CPU time over the same span and its longest stall (the longest stretch the event loop worked without
 // waiting). Roads: a keystroke (the first letter of a search, and a word's next letters), a scan (from
-// the Enter that ends the scanner's keys, for a new line and one already in the cart), a quantity step, a line deleted, a bill discount, and opening the
+// its first digit at a scanner's 8 ms a key, for a new line and one already in the cart, with the search
+// field or the grid focused), CREATE from the tap to the invoice drawn, a quantity step, a line deleted, a bill discount, and opening the
 // screen; the cart's roads at 30, 300 and 1,000 lines over 50,000 products. Each is measured against a
 // bare Qt Quick window in the same run: a search field over a grid of the same rows with a minimal
 // delegate and a bare substring scan, a list of the cart's rows with a minimal delegate and a total
@@ -12,7 +13,8 @@
 //
 // Figures are the median of the iterations (counter `median`, which bench/run takes for the ratio), with
 // `cpu` (median main-thread ms), `stall` (median longest stall ms) and `worst` (slowest iteration ms).
-// Runs offscreen with the software scene graph unless told otherwise (QT_QPA_PLATFORM, QT_QUICK_BACKEND).
+// Runs offscreen with the software scene graph unless a platform is named (QT_QPA_PLATFORM=xcb: the
+// application's own drawing path; bench/run does so under Xvfb when it is installed).
 
 #include "CartBench.h"
 #include "CounterBench.h"
@@ -23,10 +25,14 @@
 #include "checkout/CheckoutPanel.h"
 #include "orders/OrderModel.h"
 #include "orders/OrderScreens.h"
+#include "net/ApiRoutes.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractListModel>
 #include <QFile>
+#include <QHash>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QMap>
 #include <QPointer>
 #include <QGuiApplication>
@@ -35,13 +41,18 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QColor>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <ctime>
+#include <pthread.h>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -50,10 +61,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The main thread's CPU clock (a frame's swap is seen on the render thread with the threaded render loop).
+clockid_t mainThreadClock()
+{
+    static const clockid_t clock = [] {
+        clockid_t c = CLOCK_THREAD_CPUTIME_ID;
+        pthread_getcpuclockid(pthread_self(), &c);
+        return c;
+    }();
+    return clock;
+}
+
 double threadCpuMs()
 {
     timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    clock_gettime(mainThreadClock(), &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
@@ -97,40 +119,72 @@ int iterationsOr(int n)
     return forced > 0 ? forced : n;
 }
 
-// The longest stretch the event loop worked between a wake-up and its next wait, while it is watched.
+// The longest stretch the main thread could not answer, while it is watched: a watcher thread posts a
+// stamped ping to the main thread, waits for its answer, then posts the next one 2 ms later; a ping's
+// lateness is how long the event loop was held (by one event, a sync of the scene or a nested
+// incubation alike). The event dispatcher's awake/aboutToBlock pair is not used: with the glib dispatcher
+// the whole of one iteration ran between them unseen.
 class StallWatch
 {
 public:
-    StallWatch()
+    StallWatch() : m_receiver(new QObject)
     {
-        QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance();
-        m_awake = Clock::now();
-        m_woke = QObject::connect(d, &QAbstractEventDispatcher::awake, [this] { m_awake = Clock::now(); });
-        m_blocks = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [this] {
-            if (!m_stopped)
-                m_longest = std::max(m_longest, msSince(m_awake));
+        m_thread = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            while (!m_quit) {
+                m_answered = false;
+                const auto sent = Clock::now();
+                m_pending = sent;
+                QMetaObject::invokeMethod(m_receiver.get(), [this, sent] {
+                    const auto now = Clock::now();
+                    std::lock_guard guard(m_mutex);
+                    // A ping sent before the watch restarted is late from the restart on.
+                    if (!m_stopped)
+                        m_longest = std::max(m_longest, msBetween(std::max(sent, m_from), now));
+                    m_answered = true;
+                    m_changed.notify_all();
+                }, Qt::QueuedConnection);
+                m_changed.wait(lock, [this] { return m_answered || m_quit; });
+                m_changed.wait_for(lock, std::chrono::milliseconds(2), [this] { return m_quit; });
+            }
         });
     }
     ~StallWatch()
     {
-        QObject::disconnect(m_woke);
-        QObject::disconnect(m_blocks);
+        {
+            std::lock_guard guard(m_mutex);
+            m_quit = true;
+            m_changed.notify_all();
+        }
+        m_thread.join();
+        // A ping still queued goes with its receiver.
+        m_receiver.reset();
     }
-    void restart() { m_awake = Clock::now(); }
-    // Stops at `end` (the stretch running then counts up to it); the longest stretch.
+    void restart()
+    {
+        std::lock_guard guard(m_mutex);
+        m_from = Clock::now();
+        m_longest = 0;
+        m_stopped = false;
+    }
+    // Stops at `end` (a ping still unanswered counts up to it); the longest stretch.
     double stop(Clock::time_point end)
     {
-        if (!m_stopped)
-            m_longest = std::max(m_longest, msBetween(m_awake, end));
+        std::lock_guard guard(m_mutex);
+        if (!m_stopped && !m_answered)
+            m_longest = std::max(m_longest, std::max(0.0, msBetween(std::max(m_pending, m_from), end)));
         m_stopped = true;
         return m_longest;
     }
 
 private:
-    Clock::time_point m_awake;
+    std::unique_ptr<QObject> m_receiver;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    Clock::time_point m_from = Clock::now(), m_pending = Clock::now();
     double m_longest = 0;
-    bool m_stopped = false;
-    QMetaObject::Connection m_woke, m_blocks;
+    bool m_stopped = false, m_answered = true, m_quit = false;
 };
 
 // From `input` (the events sent) to the swap of the first frame whose sync found `shown` true.
@@ -209,11 +263,14 @@ void scanKeys(QQuickWindow *w, const QByteArray &code)
         QTest::keyClick(w, c);
     QTest::keyClick(w, Qt::Key_Return);
 }
-// The code's keys of a scanner's run (the Enter that ends it is the road's event).
-void scanDigits(QQuickWindow *w, const QByteArray &code)
+// A scanner's run as it comes: a key every 8 ms (the event loop runs between them), then Enter.
+void scanPaced(QQuickWindow *w, const QByteArray &code)
 {
-    for (char c : code)
+    for (char c : code) {
         QTest::keyClick(w, c);
+        settle(8);
+    }
+    QTest::keyClick(w, Qt::Key_Return);
 }
 
 // ---- the bare window ------------------------------------------------------------------------------------
@@ -668,6 +725,7 @@ Sample opening(const std::function<void()> &start, const std::function<bool()> &
 {
     Sample r;
     StallWatch stalls;
+    stalls.restart();
     const auto begin = Clock::now();
     const double cpu = threadCpuMs();
     start();
@@ -794,16 +852,12 @@ void linesBaseline(benchmark::State &state, const char *what)
     int n = 0;
     report(state, [&] {
         const QString before = total->property("text").toString();
-        if (road == "scan") {
-            for (int i = 0; i < 13; ++i)
-                QTest::keyClick(b.view.get(), char('0' + i % 10));
-            find(b.view.get(), QStringLiteral("bareField"))->setProperty("text", QString());
-            settle(20);
-        }
         Sample s = measure(
             b.view.get(), [&] {
                 if (road == "scan") {
-                    QTest::keyClick(b.view.get(), Qt::Key_Return);
+                    // The scanner's 13 digits at its pace into the field, then Enter: a line.
+                    scanPaced(b.view.get(), QByteArray("8900000000017"));
+                    find(b.view.get(), QStringLiteral("bareField"))->setProperty("text", QString());
                     b.lines.append({b.names[size_t(n++) % b.names.size()], 1, 12});
                 } else if (road == "delete") {
                     b.lines.remove(0);
@@ -842,16 +896,34 @@ Store *cartStore(benchmark::State &state)
     return s;
 }
 
-// A scan of a variant's code: a new line (another product each time, its line removed after) or the
-// line already in the cart (its quantity grows).
-void scan(benchmark::State &state, bool existing)
+// A scan of a variant's code, from its first digit (the searches its digits start included) to the line
+// drawn: a new line (another product each time, its line removed after) or the line already in the cart
+// (its quantity grows); with the search field focused (as the screen opens) or the grid (as Ctrl+G leaves it).
+void scan(benchmark::State &state, bool existing, bool onGrid = false)
 {
     Store *s = cartStore(state);
     if (!s)
         return;
     const int lines = int(state.range(0));
-    int product = 101;
+    const auto focusRoad = [&] {
+        QQuickItem *grid = s->item(QStringLiteral("productGrid"));
+        if (onGrid) {
+            // As Ctrl+G does (a shortcut needs the active window, which Xvfb without a window manager may not give).
+            if (grid && !grid->hasActiveFocus()) {
+                s->window()->requestActivate();
+                grid->forceActiveFocus();
+                if (grid->property("currentIndex").toInt() < 0)
+                    grid->setProperty("currentIndex", 0);
+            }
+            return spin([&] { return grid && grid->hasActiveFocus(); }, 3000);
+        }
+        if (QQuickItem *field = s->item(QStringLiteral("cartSearchField")); field && !field->hasActiveFocus())
+            field->forceActiveFocus();
+        return spin([&] { return s->searchFocused(); }, 3000);
+    };
+    int product = onGrid ? 4001 : 101;
     if (existing) {
+        focusRoad();
         scanKeys(s->window(), bench::variantCode(product, 1));
         if (!spin([&] { return s->cart->cartItemCount() == lines + 1; })) {
             state.SkipWithError("the first scan added nothing");
@@ -865,10 +937,13 @@ void scan(benchmark::State &state, bool existing)
         const qint64 variant = qint64(product) * 10 + 1;
         const qint64 want = s->quantityOfVariant(variant) + 1;
         const QString before = s->totalText();
-        scanDigits(s->window(), bench::variantCode(product, 1));
-        settle(20); // what the keys left to do (well within the scanner's gap)
+        if (!focusRoad()) {
+            fprintf(stderr, "scan road: the %s did not take the focus\n", onGrid ? "grid" : "search field");
+            return Sample{};
+        }
+        settle(50);
         Sample r = measure(
-            s->window(), [&] { QTest::keyClick(s->window(), Qt::Key_Return); },
+            s->window(), [&] { scanPaced(s->window(), bench::variantCode(product, 1)); },
             [&] { return s->quantityOfVariant(variant) == want && s->totalText() != before; });
         settle(100);
         if (!existing) {
@@ -1114,6 +1189,21 @@ Item {
     });
 }
 
+// The receipt holds the order's `lines` rows and has made the first of them and its totals (it makes the
+// rows in view only).
+bool invoiceDrawn(QQuickItem *table, int lines)
+{
+    QQuickItem *receipt = table->parentItem();
+    while (receipt && receipt->objectName() != QLatin1String("thermalReceipt"))
+        receipt = receipt->parentItem();
+    if (!receipt || !receipt->property("withOrder").toBool() || table->property("count").toInt() != lines)
+        return false;
+    QQuickItem *first = nullptr;
+    // (direct: with the threaded render loop this runs on the render thread while the main thread waits)
+    QMetaObject::invokeMethod(table, "itemAtIndex", Qt::DirectConnection, Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
+    return first && kiravo::test::findItem(receipt, QStringLiteral("gstPriceSummary"));
+}
+
 // The order's answer in hand (the server's part ends there): the sale's invoice drawn with its lines, as
 // the cart asks for it after a CREATE (the order read from the record, the invoice dialog and its receipt).
 void invoice(benchmark::State &state)
@@ -1136,10 +1226,7 @@ Item { SaleDialogs { anchors.fill: parent } })");
             [&] {
                 if (!table)
                     table = find(view.get(), QStringLiteral("itemTable"));
-                QQuickItem *receipt = table ? table->parentItem() : nullptr;
-                while (receipt && receipt->objectName() != QLatin1String("thermalReceipt"))
-                    receipt = receipt->parentItem();
-                return receipt && receipt->property("withOrder").toBool() && table->childItems().size() >= lines + 1;
+                return table && invoiceDrawn(table, lines);
             });
         s.cart->closeInvoice();
         view.reset();
@@ -1147,6 +1234,186 @@ Item { SaleDialogs { anchors.fill: parent } })");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return r;
     });
+}
+
+// A server that answers every request at once: a CREATE with `order`, anything else with an empty list.
+// It notes when it wrote the order's answer (the server's part of the road ends there).
+class CannedServer
+{
+public:
+    Json order;
+    Clock::time_point answered;
+
+    CannedServer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { serve(socket); });
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort()); }
+
+private:
+    void serve(QTcpSocket *socket)
+    {
+        QByteArray &in = m_buffers[socket];
+        in += socket->readAll();
+        for (;;) {
+            const qsizetype headEnd = in.indexOf("\r\n\r\n");
+            if (headEnd < 0)
+                return;
+            const QByteArray head = in.left(headEnd);
+            qsizetype length = 0;
+            for (const QByteArray &line : head.split('\n'))
+                if (line.toLower().startsWith("content-length:"))
+                    length = line.mid(15).trimmed().toLongLong();
+            if (in.size() < headEnd + 4 + length)
+                return;
+            const QByteArray requestLine = head.left(head.indexOf('\r'));
+            in.remove(0, headEnd + 4 + length);
+            const bool create = requestLine.contains("order/createOrder/new");
+            Json reply = Json::object();
+            reply["status"] = true;
+            reply["message"] = create ? "Order created successfully" : "";
+            reply["data"] = create ? order : Json::array();
+            const QByteArray body = QByteArray::fromStdString(reply.dump());
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                          QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            socket->flush();
+            if (create)
+                answered = Clock::now();
+        }
+    }
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+// From the tap on CREATE (a cart of `lines` counted lines over the billing screen, the store's stock
+// managed) to the invoice drawn with its lines and totals; the counter `wait` is the time until the server
+// (a canned one on the loopback) wrote its answer, so bench/run shows what the app adds after it.
+void invoiceTap(benchmark::State &state)
+{
+    Store &s = store(kProducts);
+    showOnly(nullptr);
+    s.close();
+    const int lines = int(state.range(0));
+    CannedServer server;
+    ApiRoutes::setHostOverride(server.url());
+    SessionManager().saveToken(QStringLiteral("bench-token")); // requests go out only signed in
+    auto view = showQml(R"(import QtQuick
+import Kiravo
+Item { CartScreen { anchors.fill: parent } SaleDialogs { anchors.fill: parent } })");
+    if (!view || !spin([&] { return CartScreenModel::index().size() == s.products; })) {
+        ApiRoutes::clearHostOverride();
+        state.SkipWithError("the billing screen did not open");
+        return;
+    }
+    settle(300);
+    int id = 9000;
+    std::vector<double> waits;
+    report(state, [&] {
+        bench::await(s.cart->clearCart());
+        CartController::AddOptions o;
+        o.checkStock = false;
+        o.setItem = false;
+        for (int i = 1; i <= lines; ++i) {
+            Product p = bench::line(i);
+            p.wantToManageStock = true;
+            p.currentStockCount = 100000;
+            bench::await(s.cart->addItem(p, std::nullopt, bench::lineQuantity(i), o));
+        }
+        bench::await(s.cart->setCartItems());
+        if (!spin([&] { return s.cart->cartItemCount() == lines; }))
+            return Sample{};
+        settle(300);
+        server.order = orderRecord(++id, lines);
+        s.cart->setAmountCollected(s.cart->grandTotal());
+        QPointer<QQuickItem> table;
+        bool finished = false;
+        std::optional<QCoro::Task<>> road;
+        // (the coroutine's lambda outlives the road: its frame refers to it)
+        const auto tap = [&]() -> QCoro::Task<> {
+            co_await s.cart->createOrderButtonTap(true, 3);
+            finished = true;
+        };
+        const auto start = Clock::now();
+        Sample r = measure(view.get(), [&] { road.emplace(tap()); },
+            [&] {
+                if (!table)
+                    table = find(view.get(), QStringLiteral("itemTable"));
+                return table && invoiceDrawn(table, lines);
+            });
+        if (r.ok)
+            waits.push_back(msBetween(start, server.answered));
+        else if (qEnvironmentVariableIsSet("KIRAVO_BENCH_LOG"))
+            fprintf(stderr, "tap road: table %d count %d\n", table ? 1 : 0, table ? table->property("count").toInt() : -1);
+        // Closed by Esc as a cashier closes it (the dialog goes; the road ends with the reloads after it).
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        r.ok = r.ok && spin([&] { return finished; });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        r.ok = r.ok && spin([&] { return !find(view.get(), QStringLiteral("saleInvoice")); }, 10000);
+        settle(100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return r;
+    });
+    state.counters["wait"] = median(waits);
+    view.reset();
+    ApiRoutes::clearHostOverride();
+    settle(50);
+}
+
+// ---- the stall counter's own check ----------------------------------------------------------------------
+
+// A small window whose rectangle changes colour after the main thread was held `blockMs` (0: not held) by
+// one timer event; the road's stall must read the block (within 10 ms: the watcher's 2 ms pace and its
+// wake-up), or the row fails: every other row's stall figure rests on it.
+void stallCheck(benchmark::State &state, bool block)
+{
+    const int blockMs = block ? int(state.range(0)) : 0;
+    showOnly(nullptr);
+    auto view = std::make_unique<QQuickView>();
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->resize(400, 300);
+    QQmlComponent c(view->engine());
+    c.setData("import QtQuick\nRectangle { objectName: \"stallCheck\"; color: \"white\" }", QUrl(QStringLiteral("qrc:/bench/stall.qml")));
+    auto *made = qobject_cast<QQuickItem *>(c.create(view->rootContext()));
+    if (!made) {
+        state.SkipWithError("the check's window could not be made");
+        return;
+    }
+    view->setContent(QUrl(), &c, made);
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get())) {
+        state.SkipWithError("the check's window was never exposed");
+        return;
+    }
+    settle(200);
+    bool dark = false;
+    double lowest = 1e9, highest = 0;
+    report(state, [&] {
+        dark = !dark;
+        const QColor next = dark ? QColor(Qt::black) : QColor(Qt::white);
+        Sample r = measure(view.get(), [&] {
+            QTimer::singleShot(0, [&, next] {
+                const auto start = Clock::now();
+                while (msSince(start) < blockMs) {
+                }
+                made->setProperty("color", next);
+            });
+        }, [&] { return made->property("color").value<QColor>() == next; });
+        lowest = std::min(lowest, r.stall);
+        highest = std::max(highest, r.stall);
+        settle(30);
+        return r;
+    });
+    // (a block starts up to one pace and the watcher's wake-up after its last ping: within 10 ms)
+    const bool readsTheBlock = block ? lowest >= blockMs - 10 && highest < blockMs + 40 : highest < 40;
+    if (!readsTheBlock)
+        state.SkipWithError(qPrintable(QStringLiteral("the stall counter read %1–%2 ms for a %3 ms block")
+                                           .arg(lowest, 0, 'f', 1).arg(highest, 0, 'f', 1).arg(blockMs)));
 }
 
 void registerAll()
@@ -1158,6 +1425,8 @@ void registerAll()
             ->Iterations(iterationsOr(iterations))
             ->Unit(benchmark::kMillisecond);
     };
+    add("windowstall/baseline", [](benchmark::State &s) { stallCheck(s, false); }, 100, 7);
+    add("windowstall/block", [](benchmark::State &s) { stallCheck(s, true); }, 100, 7);
     for (int products : {5000, 20000, 50000}) {
         add("windowkey/baseline", [](benchmark::State &s) { keyBaseline(s, false); }, products, 20);
         add("windowkey/typed", [](benchmark::State &s) { keystroke(s, false); }, products, 20);
@@ -1170,6 +1439,8 @@ void registerAll()
         add("windowscan/baseline", [](benchmark::State &s) { linesBaseline(s, "scan"); }, lines, 15);
         add("windowscan/new", [](benchmark::State &s) { scan(s, false); }, lines, 11);
         add("windowscan/existing", [](benchmark::State &s) { scan(s, true); }, lines, 11);
+        add("windowscan/newgrid", [](benchmark::State &s) { scan(s, false, true); }, lines, 11);
+        add("windowscan/existinggrid", [](benchmark::State &s) { scan(s, true, true); }, lines, 11);
         add("windowqty/baseline", [](benchmark::State &s) { linesBaseline(s, "quantity"); }, lines, 15);
         add("windowqty/plus", quantity, lines, 11);
         add("windowdelete/baseline", [](benchmark::State &s) { linesBaseline(s, "delete"); }, lines, 15);
@@ -1178,6 +1449,7 @@ void registerAll()
         add("windowdiscount/bill", discount, lines, 7);
         add("windowinvoice/baseline", invoiceBaseline, lines, 7);
         add("windowinvoice/create", invoice, lines, 7);
+        add("windowinvoice/tap", invoiceTap, lines, 5);
     }
 }
 
@@ -1185,11 +1457,15 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Off-screen (no display named) with the software scene graph; on a named platform (bench/run gives xcb
+    // under Xvfb) the scene graph the application itself gets there (OpenGL through Mesa on a PC without a GPU).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
+        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+            qputenv("QT_QUICK_BACKEND", "software");
+    }
     QGuiApplication app(argc, argv);
+    mainThreadClock();
     if (qEnvironmentVariableIsEmpty("KIRAVO_BENCH_LOG"))
         qInstallMessageHandler(bench::dropMessages);
     kiravo::test::isolateHome();

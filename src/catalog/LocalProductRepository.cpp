@@ -47,6 +47,24 @@ QCoro::Task<std::optional<double>> LocalProductRepository::getStockFromDb(qint64
     co_return product->currentStockCountValue();
 }
 
+std::optional<double> LocalProductRepository::storedStock(qint64 productId, std::optional<qint64> variantId)
+{
+    const auto product = selectOne(m_db, "SELECT current_stock_count, is_product_wise_stock FROM products WHERE server_id = ?",
+                                   {productId});
+    if (!product)
+        return std::nullopt;
+    if (variantId && !product->toBool(QStringLiteral("is_product_wise_stock"), true)) {
+        const auto variant = selectOne(m_db,
+                                       "SELECT current_stock_count FROM product_variants WHERE server_id = ? "
+                                       "AND deleted_at IS NULL",
+                                       {*variantId});
+        if (!variant)
+            return std::nullopt;
+        return variant->optDouble(QStringLiteral("current_stock_count")).value_or(0.0);
+    }
+    return product->optDouble(QStringLiteral("current_stock_count")).value_or(0.0);
+}
+
 void LocalProductRepository::updateStockBatch(const QList<StockUpdate> &updates)
 {
     Tx tx(m_db);

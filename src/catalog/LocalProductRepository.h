@@ -86,6 +86,8 @@ public:
 
     // ---- stock, status, deletion --------------------------------------------------------------
     QCoro::Task<std::optional<double>> getStockFromDb(qint64 productId, std::optional<qint64> variantId = {});
+    // The same figure read from the two stock columns alone (no product is built).
+    std::optional<double> storedStock(qint64 productId, std::optional<qint64> variantId = {});
     void updateStockBatch(const QList<StockUpdate> &updates);
     // Entries: {"id": add-on server id, "selectedQuantity": quantity (1 when absent)}.
     void updateAddonStockUnified(const QList<Json> &entries, qint64 productId, const std::optional<QString> &orderId,

@@ -167,6 +167,14 @@ void InventoryController::installStockCatalogue()
             l->setStockMap(map);
         }
     };
+    access.setStockMapEntries = [](const QList<std::pair<QString, double>> &entries) {
+        if (CatalogListing *l = CatalogListing::find()) {
+            QVariantMap map = l->stockMap();
+            for (const auto &[key, stock] : entries)
+                map.insert(key, stock);
+            l->setStockMap(map);
+        }
+    };
     access.unitList = [registered] {
         InventoryController *c = registered();
         return c ? c->unitModels() : UnitList{};

@@ -27,6 +27,14 @@ void InventoryStockCatalogue::productListChanged()
         m_access.productListChanged();
 }
 
+void InventoryStockCatalogue::setStockMapEntries(const QList<std::pair<QString, double>> &entries)
+{
+    if (m_access.setStockMapEntries)
+        m_access.setStockMapEntries(entries);
+    else
+        StockCatalogue::setStockMapEntries(entries);
+}
+
 void InventoryStockCatalogue::setStockMapEntry(const QString &stockKey, double stock)
 {
     if (m_access.setStockMapEntry)

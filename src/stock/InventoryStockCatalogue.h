@@ -23,6 +23,7 @@ public:
         std::function<QList<Product> &()> productList;        // required
         std::function<void()> productListChanged;             // optional
         std::function<void(const QString &, double)> setStockMapEntry; // optional
+        std::function<void(const QList<std::pair<QString, double>> &)> setStockMapEntries; // optional: one by one
         std::function<UnitList()> unitList;                   // optional: empty list
         std::function<std::optional<Product>(const QString &)> cachedProduct; // optional: none
         std::function<QCoro::Task<>(QSet<qint64>)> refreshAddonsStockFromDb; // optional: addonStockRefresh()
@@ -33,6 +34,7 @@ public:
     QList<Product> &productList() override;
     void productListChanged() override;
     void setStockMapEntry(const QString &stockKey, double stock) override;
+    void setStockMapEntries(const QList<std::pair<QString, double>> &entries) override;
     UnitList unitList() const override;
     std::optional<Product> cachedProduct(const QString &productId) const override;
     // From the open store database; none without one, when absent or on failure.

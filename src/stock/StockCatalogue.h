@@ -23,6 +23,12 @@ public:
     virtual void productListChanged() = 0;
     // Sets one stock map entry (stock key -> current stock) and notifies its observers.
     virtual void setStockMapEntry(const QString &stockKey, double stock) = 0;
+    // Sets several entries with one notice (an order's lines). Default: one entry at a time.
+    virtual void setStockMapEntries(const QList<std::pair<QString, double>> &entries)
+    {
+        for (const auto &[key, stock] : entries)
+            setStockMapEntry(key, stock);
+    }
     // The store units as last loaded.
     virtual UnitList unitList() const = 0;
     // The product cache entry of a product id written as decimal text.

@@ -5,6 +5,7 @@
 #include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "db/daos/AddonMasterDao.h"
+#include "db/daos/DaoSupport.h"
 #include "stock/StockCatalogue.h"
 #include "stock/StockHistoryLogger.h"
 #include "stock/StockManagerDetail.h"
@@ -106,34 +107,43 @@ QCoro::Task<UnitList> StockManager::movementUnits(StockCatalogue *catalogue)
 
 void StockManager::applyStockUpdatesToMemory(StockCatalogue *catalogue, const QList<StockUpdate> &updates)
 {
-    if (!catalogue)
+    if (!catalogue || updates.isEmpty())
         return;
+    // One pass over the catalogue with the updates by id (a 300-line order over 20,000 products).
+    QHash<qint64, double> byProduct, byVariant;
+    QList<std::pair<QString, double>> entries;
     for (const StockUpdate &u : updates) {
         QString key = QString::number(u.productId.value_or(0));
         if (u.variantId)
             key += QLatin1Char('-') + QString::number(*u.variantId);
-        catalogue->setStockMapEntry(key, u.newStock);
+        entries.append({key, u.newStock});
+        if (u.variantId) {
+            if (!byVariant.contains(*u.variantId))
+                byVariant.insert(*u.variantId, u.newStock);
+        }
+        else if (u.productId && !byProduct.contains(*u.productId))
+            byProduct.insert(*u.productId, u.newStock);
     }
+    catalogue->setStockMapEntries(entries);
     for (Product &p : catalogue->productList()) {
-        for (const StockUpdate &u : updates) {
-            if (u.productId == p.id && !u.variantId) {
-                p.currentStockCount = u.newStock;
-                p.isOutOfStock = !(u.newStock > 0);
+        if (p.id) {
+            const auto it = byProduct.constFind(*p.id);
+            if (it != byProduct.constEnd()) {
+                p.currentStockCount = *it;
+                p.isOutOfStock = !(*it > 0);
                 if (p.isProductWiseStockValue() && p.variants)
                     for (Variants &v : *p.variants)
-                        v.currentStockCount = u.newStock;
-                break;
+                        v.currentStockCount = *it;
             }
         }
-        if (!p.variants)
+        if (!p.variants || byVariant.isEmpty())
             continue;
-        for (Variants &v : *p.variants) {
-            for (const StockUpdate &u : updates)
-                if (u.variantId && u.variantId == v.id) {
-                    v.currentStockCount = u.newStock;
-                    break;
-                }
-        }
+        for (Variants &v : *p.variants)
+            if (v.id) {
+                const auto it = byVariant.constFind(*v.id);
+                if (it != byVariant.constEnd())
+                    v.currentStockCount = *it;
+            }
     }
 }
 
@@ -197,6 +207,38 @@ QCoro::Task<> StockManager::updateStockAfterOrder(StockCartLines lines, Json rep
                 line->unitName, stockUnit, line->quantity, line->unitValue.value_or(1.0), units);
         }
         const auto orderId = parseOrderIdFromResponse(replyData);
+        // The lines' products the catalogue in memory lacks, from the store file in one read (a read per
+        // line built each product alone).
+        QHash<qint64, Product> stored;
+        {
+            QSet<qint64> inMemory;
+            if (catalogue)
+                for (const Product &p : catalogue->productList())
+                    if (p.id)
+                        inMemory.insert(*p.id);
+            QList<qint64> missing;
+            for (const QString &key : totals.keys())
+                if (const auto ids = parseStockKey(key); ids && !inMemory.contains(ids->first) && !missing.contains(ids->first))
+                    missing << ids->first;
+            if (!missing.isEmpty())
+                for (const Product &p : co_await repo.getProductsByServerIds(missing))
+                    if (p.id && !stored.contains(*p.id))
+                        stored.insert(*p.id, p);
+        }
+        // The catalogue's products by id (taken after the read: the list may change while it waits).
+        QHash<qint64, const Product *> listed;
+        if (catalogue)
+            for (const Product &p : catalogue->productList())
+                if (p.id && !listed.contains(*p.id))
+                    listed.insert(*p.id, &p);
+        struct Move
+        {
+            Product product;
+            qint64 productId;
+            std::optional<qint64> target;
+            double next, current;
+        };
+        QList<Move> moves;
         QList<StockUpdate> updates;
         for (const QString &key : totals.keys()) {
             const double total = totals.value(key);
@@ -206,7 +248,11 @@ QCoro::Task<> StockManager::updateStockAfterOrder(StockCartLines lines, Json rep
             if (!ids)
                 continue;
             const auto [pid, vid] = *ids;
-            const auto product = co_await findProduct(catalogue, repo, pid);
+            std::optional<Product> product;
+            if (const Product *inList = listed.value(pid, nullptr))
+                product = *inList;
+            else if (stored.contains(pid))
+                product = stored.value(pid);
             if (!product) {
                 qWarning().noquote() << "⚠️ updateStockAfterOrder: skip productId=" + QString::number(pid) +
                                             " (product not found)";
@@ -214,7 +260,7 @@ QCoro::Task<> StockManager::updateStockAfterOrder(StockCartLines lines, Json rep
             }
             std::optional<double> current;
             try {
-                current = co_await repo.getStockFromDb(pid, vid);
+                current = repo.storedStock(pid, vid);
             } catch (...) {
                 current.reset();
             }
@@ -229,11 +275,21 @@ QCoro::Task<> StockManager::updateStockAfterOrder(StockCartLines lines, Json rep
             const double next = std::max(0.0, *current - total);
             const std::optional<qint64> target = product->isProductWiseStockValue() ? std::nullopt : vid;
             updates.append(stockUpdate(pid, target, next));
-            logMove(QStringLiteral("deduct"), *product, pid, target, target ? variantById(*product, target) : nullptr,
-                    QStringLiteral("create_order"), next, *current, orderId);
+            moves.append(Move{*product, pid, target, next, *current});
         }
-        if (!updates.isEmpty())
+        // The history rows and the new figures in one transaction (a commit per row cost a sync each).
+        if (!updates.isEmpty()) {
+            std::optional<dao::Tx> tx;
+            if (DatabaseService::isDatabaseInitialized())
+                tx.emplace(DatabaseService::database());
+            for (const Move &m : moves)
+                logMove(QStringLiteral("deduct"), m.product, m.productId, m.target,
+                        m.target ? variantById(m.product, m.target) : nullptr, QStringLiteral("create_order"), m.next,
+                        m.current, orderId);
             repo.updateStockBatch(updates);
+            if (tx)
+                tx->commit();
+        }
         applyStockUpdatesToMemory(catalogue, updates);
         if (catalogue)
             catalogue->productListChanged();
@@ -249,6 +305,7 @@ QCoro::Task<> StockManager::updateAddonStockAfterOrder(StockCartLines lines, Jso
         LocalProductRepository &repo = catalog::localProductRepository();
         const auto orderId = parseOrderIdFromResponse(replyData);
         QSet<qint64> changed;
+        bool wrote = false;
         for (const auto &line : lines) {
             if (!line)
                 continue;
@@ -269,11 +326,13 @@ QCoro::Task<> StockManager::updateAddonStockAfterOrder(StockCartLines lines, Jso
                 const std::optional<qint64> vid = line->variant ? line->variant->id : std::nullopt;
                 repo.updateAddonStockUnified((addonEntry(*a.id, a.selectedQuantity * line->quantity)),
                                              *line->product.id, orderId, QStringLiteral("create_order"), vid);
+                wrote = true;
             }
         }
         co_await syncAddOnsListFromDb(changed);
         co_await propagateAddonMasterStockToProductList(catalogue, changed);
-        if (catalogue)
+        // An order without managed add-ons changed no product: the screens' 20,000 rows are not re-read.
+        if (catalogue && (wrote || !changed.isEmpty()))
             catalogue->productListChanged();
     } catch (...) {
     }

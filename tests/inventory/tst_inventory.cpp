@@ -940,6 +940,13 @@ private slots:
         QCOMPARE(c->products()[0].currentStockCount, std::optional<double>(77));
         catalogue->setStockMapEntry("5-9", 3.5);
         QCOMPARE(c->stockMap().value("5-9").toDouble(), 3.5);
+        // An order's figures in one write: the map is copied and told once, not once per line.
+        int mapWrites = 0;
+        connect(c, &InventoryController::stockMapChanged, this, [&] { ++mapWrites; });
+        catalogue->setStockMapEntries({{"5-9", 2.0}, {"6", 1.0}, {"7-1", 0.0}});
+        QCOMPARE(mapWrites, 1);
+        QCOMPARE(c->stockMap().value("5-9").toDouble(), 2.0);
+        QCOMPARE(c->stockMap().value("7-1").toDouble(), 0.0);
         const QString key = QString::number(*c->products()[0].id);
         QVERIFY(catalogue->cachedProduct(key));
         QVERIFY(!catalogue->cachedProduct("-424242"));

@@ -167,6 +167,56 @@ private Q_SLOTS:
         QCOMPARE(findItem(root, "billNoRow")->property("value").toString(), QString("B-12"));
         QCOMPARE(findItem(root, "tableOrTypeRow")->property("value").toString(), QString("APPOINTMENT"));
         QTRY_VERIFY(holder->invoiceUrl().contains("invoiceId=INV9"));
+        // The A4 page (its PDF viewer and download) waits for its tab: a sale's invoice opens on the receipt.
+        QVERIFY(!findItem(root, "pdfPreviewPage"));
+        findItem(root, "invoiceTabs")->setProperty("currentIndex", 1);
+        QTRY_VERIFY(findItem(root, "pdfPreviewPage"));
+        QVERIFY(findItem(root, "customizeInvoice")->isVisible());
+        findItem(root, "invoiceTabs")->setProperty("currentIndex", 0);
+        QVERIFY(findItem(root, "pdfPreviewPage"));
+    }
+
+    // A long bill's receipt makes the rows in view only (it opens as fast as a short one); the rest come as
+    // it scrolls, with their remarks, and the totals below the rows are there from the start.
+    void longOrderMakesOnlyTheRowsInView()
+    {
+        Json order = json::parse(QByteArray(R"({"id":13,"billNo":"B-13","invoiceId":"INV13","customerType":"PICKUP",
+            "tableNo":0,"grandTotal":300,"amountCollected":300,"orderProducts":[]})"));
+        for (int i = 1; i <= 300; ++i) {
+            Json line = Json::object();
+            line["productName"] = QStringLiteral("line %1").arg(i, 3, 10, QLatin1Char('0')).toStdString();
+            line["price"] = 1;
+            line["quantity"] = 1;
+            if (i == 300)
+                line["remark"] = "last one";
+            order["orderProducts"].push_back(line);
+        }
+        auto view = show("InvoiceSettings.qml", QVariantMap{{"orderModel", json::toVariant(order)}}, {1366, 768});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QQuickItem *table = findItem(root, "itemTable");
+        QVERIFY(table);
+        QCOMPARE(table->property("tableData").toMap()["rows"].toList().size(), 300);
+        const auto made = [&](const QString &prefix) {
+            QStringList out;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                const QString text = item->property("text").toString();
+                if (text.startsWith(prefix))
+                    out << text;
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            walk(root);
+            return out;
+        };
+        QTRY_COMPARE(made("Line 001").size(), 1);
+        QVERIFY2(made("Line ").size() < 60, qPrintable(QString::number(made("Line ").size())));
+        QVERIFY(made("Line 300").isEmpty());
+        QVERIFY(!summaryTexts(root).isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(table, "positionViewAtEnd"));
+        QTRY_COMPARE(made("Line 300").size(), 1);
+        QTRY_COMPARE(made("Remark: last one").size(), 1);
+        QTRY_VERIFY(made("Line ").size() < 60);
     }
 
     void editorClampsSlidersWhenOpened()

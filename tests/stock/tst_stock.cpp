@@ -85,7 +85,18 @@ struct FakeCatalogue : StockCatalogue
 
     QList<Product> &productList() override { return products; }
     void productListChanged() override { ++notifications; }
-    void setStockMapEntry(const QString &key, double stock) override { stockMap.insert(key, stock); }
+    int stockMapWrites = 0; // one per notice the screens would get
+    void setStockMapEntry(const QString &key, double stock) override
+    {
+        stockMap.insert(key, stock);
+        ++stockMapWrites;
+    }
+    void setStockMapEntries(const QList<std::pair<QString, double>> &entries) override
+    {
+        for (const auto &[key, stock] : entries)
+            stockMap.insert(key, stock);
+        ++stockMapWrites;
+    }
     UnitList unitList() const override { return units; }
     std::optional<Product> cachedProduct(const QString &id) const override
     {
@@ -484,6 +495,7 @@ private slots:
         catalogue().stockMap.clear();
         catalogue().units.clear();
         catalogue().notifications = 0;
+        catalogue().stockMapWrites = 0;
         catalogue().refreshed.clear();
     }
 
@@ -511,7 +523,10 @@ private slots:
         QCOMPARE(memory(1).isOutOfStock.value(), true);
         QCOMPARE(memory(2).variants->at(1).currentStockCount.value(), 7.0);
         QCOMPARE(catalogue().stockMap.value("1"), 0.0);
+        QCOMPARE(catalogue().stockMap.value("2"), 7.0);
         QVERIFY(catalogue().notifications >= 1);
+        // Both figures reach the screens in one write (one per line cost a copy of the whole map each).
+        QCOMPARE(catalogue().stockMapWrites, 1);
 
         // Already at 0: the row says deduct with no change.
         await(StockManager::updateStockAfterOrder({line(memory(1), 2)}, Json()));
@@ -537,6 +552,9 @@ private slots:
         await(StockManager::updateStockAfterOrder({}, Json()));
         QCOMPARE(catalogue().notifications, before + 1);
         QCOMPARE(history().size(), 1);
+        // Lines without managed add-ons change no product: the product screens are not told again.
+        await(StockManager::updateAddonStockAfterOrder({line(memory(5), 2), std::nullopt}, Json()));
+        QCOMPARE(catalogue().notifications, before + 1);
     }
 
     void restorationPutsStockBack()

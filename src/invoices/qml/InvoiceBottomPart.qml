@@ -14,6 +14,9 @@ Item {
     property var holder: Registry.get("InvoiceController")
     property var storeController: Registry.get("StoreController")
     property int currentPage: 0
+    // The A4 tab was chosen once (its page is kept from then on), or the invoice opens to print its A4.
+    property bool a4Opened: printA4OnOpen
+    onCurrentPageChanged: if (currentPage === 1) a4Opened = true
     property string colorCode: "FFFFFF"
     readonly property bool hasOrder: orderModel !== null && orderModel !== undefined
     readonly property string storeId: storeController && storeController.selectedStore ? String(storeController.selectedStore.id || "") : ""
@@ -191,24 +194,23 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             currentIndex: tabs.currentIndex
-            Flickable {
-                clip: true
-                contentHeight: receipt.implicitHeight + 20
-                contentWidth: width
-                ThermalReceipt {
-                    id: receipt
-                    x: Math.max(0, (parent.width - width) / 2)
-                    y: 8
-                    order: root.orderModel
-                    holder: root.holder
-                    storeController: root.storeController
-                }
+            // The receipt scrolls itself (its rows are made as they come into view).
+            ThermalReceipt {
+                id: receipt
+                order: root.orderModel
+                holder: root.holder
+                storeController: root.storeController
             }
+            // The A4 page (the PDF viewer and its download) is made when its tab is first chosen, not with
+            // the receipt a sale opens on; by URL, so the viewer's module is loaded only then.
             Item {
-                PdfPreviewPage {
+                Loader {
+                    objectName: "a4Page"
                     anchors.fill: parent
                     anchors.bottomMargin: root.hasOrder && root.orderIdText() !== "" ? 100 : 0
-                    holder: root.holder
+                    active: root.a4Opened
+                    source: "PdfPreviewPage.qml"
+                    onLoaded: item.holder = Qt.binding(() => root.holder)
                 }
             }
         }

@@ -4,8 +4,9 @@ import Kiravo
 
 // The on-screen copy of the 80 mm receipt: one order (or, without one, the store's header with a sample
 // bill number and customer, and the sample order's items and totals), each line switched by the holder's
-// receipt settings.
-Rectangle {
+// receipt settings. It scrolls itself: the item rows are a list's rows, made only while they are in view
+// (a long bill opens as fast as a short one); the header and the totals are the list's header and footer.
+Item {
     id: root
     objectName: "thermalReceipt"
     property var order: null                  // order map; null: settings mode
@@ -20,11 +21,13 @@ Rectangle {
     function s(v) { return v === undefined || v === null ? "" : String(v) }
     function amount(v) { return InvoiceDocuments.formatAmount(Number(v) || 0, hideRupee) }
 
-    width: cardWidth
-    implicitHeight: column.implicitHeight + 110
-    color: "white"
-    border.color: "#34000000"
-    border.width: 1
+    // The card's left edge and its text column's width.
+    readonly property real cardX: Math.max(0, (width - cardWidth) / 2)
+    readonly property real innerWidth: cardWidth - 50
+    readonly property var tableData: InvoiceDocuments.itemTableOf(shownOrder, holder ? holder.thermalItemFieldSequence : [],
+                                                                 hideRupee, storeController ? storeController.isServiceProvider : false)
+    implicitWidth: cardWidth
+    implicitHeight: table.contentHeight
 
     component ReceiptRow: Item {
         property string label
@@ -32,7 +35,7 @@ Rectangle {
         property bool bold: false
         property color valueColor: "#212529"
         property bool multiline: false
-        width: column.width
+        width: root.innerWidth
         height: Math.max(l.implicitHeight, v.implicitHeight) + 4
         Text { textFormat: Text.PlainText; id: l; anchors.left: parent.left; anchors.top: parent.top; anchors.topMargin: 2; text: parent.label; font.pixelSize: 13; font.bold: parent.bold }
         Column {
@@ -64,12 +67,12 @@ Rectangle {
         property bool bold: false
         property real size: 14
         property color textColor: "#212529"
-        width: column.width
+        width: root.innerWidth
         Repeater {
             model: InvoiceDocuments.textLines(parent.text)
             delegate: Item {
                 required property string modelData
-                width: column.width
+                width: root.innerWidth
                 height: modelData === "" ? 4 : t.implicitHeight
                 Text {
                     textFormat: Text.PlainText
@@ -87,116 +90,129 @@ Rectangle {
         }
     }
 
-    Column {
-        id: column
-        x: 20
-        y: 10
-        width: root.width - 50
-        spacing: 0
+    ListView {
+        id: table
+        objectName: "itemTable"
+        anchors.fill: parent
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        readonly property var tableData: root.tableData
+        model: tableData.rows
+        // The white card behind the header, the rows and the footer.
+        Rectangle {
+            parent: table.contentItem
+            z: -1
+            x: root.cardX
+            y: table.originY + 8
+            width: root.cardWidth
+            height: table.contentHeight - 20
+            color: "white"
+            border.color: "#34000000"
+            border.width: 1
+        }
 
-        Item { width: 1; height: 10 }
-        MyCachedNetworkImage {
-            objectName: "receiptLogo"
-            readonly property string logoUrl: InvoiceDocuments.receiptLogoUrl(root.holder ? root.holder.printStoreLogoUrl : "", root.s(root.store.logo))
-            visible: root.holder !== null && root.holder.showLogoUrl && logoUrl !== ""
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 200; height: visible ? 150 : 0
-            radius: 8
-            imageUrl: logoUrl
-        }
-        Item { width: 1; height: 10 }
-        Lines { objectName: "storeName"; text: root.s(root.store.name); bold: true; size: 20 }
-        Lines {
-            objectName: "headerNote"
-            visible: root.holder && root.holder.headerNotesBelowAddressEnable && root.holder.headerNotesBelowAddressController !== ""
-            text: root.holder ? root.holder.headerNotesBelowAddressController : ""
-            size: 20
-            bold: root.holder ? root.holder.headerNoteBold : false
-        }
-        Lines { text: root.s(root.store.address) }
-        Row {
-            objectName: "mobileLine"
-            visible: root.holder && !root.holder.hideMobileNumber
-            anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 5
-            KIcon { name: "phone"; size: 13; anchors.verticalCenter: parent.verticalCenter }
+        header: Column {
+            x: root.cardX + 20
+            width: root.innerWidth
+            spacing: 0
+            Item { width: 1; height: 18 }
+            Item { width: 1; height: 10 }
+            MyCachedNetworkImage {
+                objectName: "receiptLogo"
+                readonly property string logoUrl: InvoiceDocuments.receiptLogoUrl(root.holder ? root.holder.printStoreLogoUrl : "", root.s(root.store.logo))
+                visible: root.holder !== null && root.holder.showLogoUrl && logoUrl !== ""
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 200; height: visible ? 150 : 0
+                radius: 8
+                imageUrl: logoUrl
+            }
+            Item { width: 1; height: 10 }
+            Lines { objectName: "storeName"; text: root.s(root.store.name); bold: true; size: 20 }
+            Lines {
+                objectName: "headerNote"
+                visible: root.holder && root.holder.headerNotesBelowAddressEnable && root.holder.headerNotesBelowAddressController !== ""
+                text: root.holder ? root.holder.headerNotesBelowAddressController : ""
+                size: 20
+                bold: root.holder ? root.holder.headerNoteBold : false
+            }
+            Lines { text: root.s(root.store.address) }
+            Row {
+                objectName: "mobileLine"
+                visible: root.holder && !root.holder.hideMobileNumber
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 5
+                KIcon { name: "phone"; size: 13; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    textFormat: Text.PlainText
+                    objectName: "mobileText"
+                    text: root.holder && root.holder.alternateMobileController !== "" ? root.holder.alternateMobileController : root.s(root.store.mobile)
+                }
+            }
+            Item { width: 1; height: 2; visible: root.holder && root.holder.hideMobileNumber }
             Text {
                 textFormat: Text.PlainText
-                objectName: "mobileText"
-                text: root.holder && root.holder.alternateMobileController !== "" ? root.holder.alternateMobileController : root.s(root.store.mobile)
+                visible: root.s(root.store.gstNumber) !== "" && root.holder && !root.holder.hideGstNumber
+                width: root.innerWidth; horizontalAlignment: Text.AlignHCenter
+                text: "GST IN - " + root.s(root.store.gstNumber)
             }
-        }
-        Item { width: 1; height: 2; visible: root.holder && root.holder.hideMobileNumber }
-        Text {
-            textFormat: Text.PlainText
-            visible: root.s(root.store.gstNumber) !== "" && root.holder && !root.holder.hideGstNumber
-            width: column.width; horizontalAlignment: Text.AlignHCenter
-            text: "GST IN - " + root.s(root.store.gstNumber)
-        }
-        Text {
-            textFormat: Text.PlainText
-            visible: root.s(root.store.fssaiNumber) !== "" && root.holder && !root.holder.hideFSSAINumber
-            width: column.width; horizontalAlignment: Text.AlignHCenter
-            text: "FSSAI- " + root.s(root.store.fssaiNumber)
-        }
-        Item { width: 1; height: 5 }
-        Rectangle { width: column.width; height: 1; color: "#E0E0E0" }
-        Item { width: 1; height: 5 }
-        ReceiptRow {
-            objectName: "billNoRow"
-            visible: root.holder && root.holder.enableBillNo
-            label: root.holder && root.holder.billNoLabel !== "" ? root.holder.billNoLabel : "Bill No."
-            value: root.withOrder ? InvoiceDocuments.billNoOf(root.order)
-                                  : (root.holder ? root.holder.billNoPrefix + root.holder.storeBillSerial : "")
-        }
-        Item { width: 1; height: 5 }
-        ReceiptRow {
-            label: "Date:"
-            value: root.withOrder ? InvoiceDocuments.receiptDate(root.s(root.order.forDate), root.s(root.order.createdAt))
-                                  : InvoiceDocuments.receiptDate("", "")
-        }
-        Column {
-            objectName: "customerBlock"
-            width: column.width
-            spacing: 5
-            readonly property bool sample: !root.withOrder
-            readonly property bool hasCustomer: root.withOrder && (root.s(root.order.customerName) !== "" || root.s(root.order.customerPhone) !== "")
-            ReceiptRow { visible: parent.sample; label: "Customer Details"; value: "Test Customer" }
-            ReceiptRow { visible: parent.sample; label: "Mobile No."; value: "1234567890" }
-            ReceiptRow { visible: parent.hasCustomer; label: "Customer D."; value: root.withOrder ? root.s(root.order.customerName) : ""; multiline: true }
-            ReceiptRow { visible: parent.hasCustomer && root.s(root.order.customerPhone) !== ""; label: "Mobile No."; value: root.withOrder ? root.s(root.order.customerPhone) : "" }
-            ReceiptRow { visible: parent.hasCustomer && root.s(root.order.customerGst) !== ""; label: "GST"; value: root.withOrder ? root.s(root.order.customerGst) : "" }
-            ReceiptRow { visible: parent.hasCustomer && root.s(root.order.addressLine1) !== ""; label: "Address"; value: root.withOrder ? root.s(root.order.addressLine1) : ""; multiline: true }
-        }
-        ReceiptRow {
-            visible: root.withOrder && root.s(root.order.assignedStaffName) !== ""
-            label: "Assigned Staff "
-            value: root.withOrder ? root.s(root.order.assignedStaffName) : ""
-        }
-        Item { width: 1; height: 5 }
-        ReceiptRow {
-            objectName: "tableOrTypeRow"
-            readonly property int tableNo: root.withOrder ? (Number(root.order.tableNo) || 0) : 0
-            label: tableNo !== 0 ? "Table No." : "Bill for"
-            value: tableNo !== 0 ? String(tableNo)
-                 : (root.withOrder && root.s(root.order.customerType) !== "" ? root.s(root.order.customerType).replace(/_/g, " ") : "PICKUP")
-        }
-        Item { width: 1; height: 10 }
+            Text {
+                textFormat: Text.PlainText
+                visible: root.s(root.store.fssaiNumber) !== "" && root.holder && !root.holder.hideFSSAINumber
+                width: root.innerWidth; horizontalAlignment: Text.AlignHCenter
+                text: "FSSAI- " + root.s(root.store.fssaiNumber)
+            }
+            Item { width: 1; height: 5 }
+            Rectangle { width: root.innerWidth; height: 1; color: "#E0E0E0" }
+            Item { width: 1; height: 5 }
+            ReceiptRow {
+                objectName: "billNoRow"
+                visible: root.holder && root.holder.enableBillNo
+                label: root.holder && root.holder.billNoLabel !== "" ? root.holder.billNoLabel : "Bill No."
+                value: root.withOrder ? InvoiceDocuments.billNoOf(root.order)
+                                      : (root.holder ? root.holder.billNoPrefix + root.holder.storeBillSerial : "")
+            }
+            Item { width: 1; height: 5 }
+            ReceiptRow {
+                label: "Date:"
+                value: root.withOrder ? InvoiceDocuments.receiptDate(root.s(root.order.forDate), root.s(root.order.createdAt))
+                                      : InvoiceDocuments.receiptDate("", "")
+            }
+            Column {
+                objectName: "customerBlock"
+                width: root.innerWidth
+                spacing: 5
+                readonly property bool sample: !root.withOrder
+                readonly property bool hasCustomer: root.withOrder && (root.s(root.order.customerName) !== "" || root.s(root.order.customerPhone) !== "")
+                ReceiptRow { visible: parent.sample; label: "Customer Details"; value: "Test Customer" }
+                ReceiptRow { visible: parent.sample; label: "Mobile No."; value: "1234567890" }
+                ReceiptRow { visible: parent.hasCustomer; label: "Customer D."; value: root.withOrder ? root.s(root.order.customerName) : ""; multiline: true }
+                ReceiptRow { visible: parent.hasCustomer && root.s(root.order.customerPhone) !== ""; label: "Mobile No."; value: root.withOrder ? root.s(root.order.customerPhone) : "" }
+                ReceiptRow { visible: parent.hasCustomer && root.s(root.order.customerGst) !== ""; label: "GST"; value: root.withOrder ? root.s(root.order.customerGst) : "" }
+                ReceiptRow { visible: parent.hasCustomer && root.s(root.order.addressLine1) !== ""; label: "Address"; value: root.withOrder ? root.s(root.order.addressLine1) : ""; multiline: true }
+            }
+            ReceiptRow {
+                visible: root.withOrder && root.s(root.order.assignedStaffName) !== ""
+                label: "Assigned Staff "
+                value: root.withOrder ? root.s(root.order.assignedStaffName) : ""
+            }
+            Item { width: 1; height: 5 }
+            ReceiptRow {
+                objectName: "tableOrTypeRow"
+                readonly property int tableNo: root.withOrder ? (Number(root.order.tableNo) || 0) : 0
+                label: tableNo !== 0 ? "Table No." : "Bill for"
+                value: tableNo !== 0 ? String(tableNo)
+                     : (root.withOrder && root.s(root.order.customerType) !== "" ? root.s(root.order.customerType).replace(/_/g, " ") : "PICKUP")
+            }
+            Item { width: 1; height: 10 }
 
-        // Item table
-        Column {
-            id: table
-            objectName: "itemTable"
-            width: column.width
-            readonly property var tableData: InvoiceDocuments.itemTableOf(root.shownOrder, root.holder ? root.holder.thermalItemFieldSequence : [],
-                                                                   root.hideRupee, root.storeController ? root.storeController.isServiceProvider : false)
+            // Item table
             Row {
                 Repeater {
-                    model: table.tableData.columns
+                    model: root.tableData.columns
                     delegate: Text {
                         textFormat: Text.PlainText
                         required property var modelData
-                        width: table.width * modelData.width
+                        width: root.innerWidth * modelData.width
                         text: modelData.title
                         color: "#828282"
                         font.bold: true
@@ -205,87 +221,114 @@ Rectangle {
                     }
                 }
             }
+        }
+
+        delegate: Row {
+            required property var modelData
+            x: root.cardX + 20
             Repeater {
-                model: table.tableData.rows
-                delegate: Row {
+                model: parent.modelData
+                delegate: Column {
+                    id: cell
                     required property var modelData
-                    Repeater {
-                        model: parent.modelData
-                        delegate: Column {
-                            required property var modelData
-                            required property int index
-                            width: table.width * table.tableData.columns[index].width
-                            Text {
-                                textFormat: Text.PlainText
-                                width: parent.width
-                                text: modelData.text
-                                maximumLineCount: 3
-                                elide: Text.ElideRight
-                                wrapMode: Text.Wrap
-                                font.bold: modelData.bold
-                                horizontalAlignment: modelData.alignEnd ? Text.AlignRight : Text.AlignLeft
-                            }
-                            Text { textFormat: Text.PlainText; visible: !!modelData.remark; width: parent.width; wrapMode: Text.Wrap; maximumLineCount: 2; text: "Remark: " + (modelData.remark || ""); color: "#CC0E7CF4"; font.weight: Font.Medium; font.pixelSize: 11 }
-                            Text { textFormat: Text.PlainText; visible: !!modelData.batch; topPadding: 2; text: "Batch: " + (modelData.batch || ""); color: "#828282"; font.pixelSize: 12 }
-                            Text { textFormat: Text.PlainText; visible: !!modelData.serials; topPadding: 2; width: parent.width; wrapMode: Text.Wrap; text: modelData.serials || ""; color: "#828282"; font.pixelSize: 12 }
-                            Text { textFormat: Text.PlainText; visible: !!modelData.description; width: parent.width; wrapMode: Text.Wrap; maximumLineCount: 2; text: modelData.description || ""; font.pixelSize: 12 }
-                        }
+                    required property int index
+                    width: root.innerWidth * root.tableData.columns[index].width
+                    Text {
+                        textFormat: Text.PlainText
+                        width: parent.width
+                        text: modelData.text
+                        maximumLineCount: 3
+                        elide: Text.ElideRight
+                        wrapMode: Text.Wrap
+                        font.bold: modelData.bold
+                        horizontalAlignment: modelData.alignEnd ? Text.AlignRight : Text.AlignLeft
+                    }
+                    Loader {
+                        active: !!cell.modelData.remark
+                        visible: active
+                        width: parent.width
+                        sourceComponent: Text { textFormat: Text.PlainText; wrapMode: Text.Wrap; maximumLineCount: 2; text: "Remark: " + (cell.modelData.remark || ""); color: "#CC0E7CF4"; font.weight: Font.Medium; font.pixelSize: 11 }
+                    }
+                    Loader {
+                        active: !!cell.modelData.batch
+                        visible: active
+                        sourceComponent: Text { textFormat: Text.PlainText; topPadding: 2; text: "Batch: " + (cell.modelData.batch || ""); color: "#828282"; font.pixelSize: 12 }
+                    }
+                    Loader {
+                        active: !!cell.modelData.serials
+                        visible: active
+                        width: parent.width
+                        sourceComponent: Text { textFormat: Text.PlainText; topPadding: 2; wrapMode: Text.Wrap; text: cell.modelData.serials || ""; color: "#828282"; font.pixelSize: 12 }
+                    }
+                    Loader {
+                        active: !!cell.modelData.description
+                        visible: active
+                        width: parent.width
+                        sourceComponent: Text { textFormat: Text.PlainText; wrapMode: Text.Wrap; maximumLineCount: 2; text: cell.modelData.description || ""; font.pixelSize: 12 }
                     }
                 }
             }
         }
-        Item {
-            visible: root.withOrder && root.s(root.order.remarks) !== ""
-            width: column.width
-            height: visible ? Math.max(remarkLabel.implicitHeight, remarkText.implicitHeight) : 0
-            Text { textFormat: Text.PlainText; id: remarkLabel; text: "Remark"; color: "#212529"; font.weight: Font.DemiBold }
-            Text {
-                textFormat: Text.PlainText
-                id: remarkText
-                x: remarkLabel.width + 8
-                width: parent.width - x
-                horizontalAlignment: Text.AlignRight
-                wrapMode: Text.Wrap
-                text: root.withOrder ? root.s(root.order.remarks) : ""
-                color: "#CC0E7CF4"
-                font.weight: Font.Medium
+
+        footer: Column {
+            x: root.cardX + 20
+            width: root.innerWidth
+            spacing: 0
+            Item {
+                visible: root.withOrder && root.s(root.order.remarks) !== ""
+                width: root.innerWidth
+                height: visible ? Math.max(remarkLabel.implicitHeight, remarkText.implicitHeight) : 0
+                Text { textFormat: Text.PlainText; id: remarkLabel; text: "Remark"; color: "#212529"; font.weight: Font.DemiBold }
+                Text {
+                    textFormat: Text.PlainText
+                    id: remarkText
+                    x: remarkLabel.width + 8
+                    width: parent.width - x
+                    horizontalAlignment: Text.AlignRight
+                    wrapMode: Text.Wrap
+                    text: root.withOrder ? root.s(root.order.remarks) : ""
+                    color: "#CC0E7CF4"
+                    font.weight: Font.Medium
+                }
             }
-        }
-        Rectangle { width: column.width; height: 1; color: "#828282" }
-        GstPriceSummarySingleExpand {
-            width: column.width
-            order: root.shownOrder
-            holder: root.holder
-        }
-        Item {
-            objectName: "receiptQr"
-            visible: root.holder && root.holder.showInvoiceQr
-            readonly property var qr: root.holder ? InvoiceDocuments.receiptQr(root.holder.enableAlternateQrString, root.holder.alternateQrString,
-                                                                              root.holder.paymentQrImageLink, root.holder.paymentQrText,
-                                                                              root.s(root.store.websiteUrl)) : ({})
-            width: column.width
-            height: visible ? 90 : 0
-            QrCodeItem {
-                anchors.centerIn: parent
-                visible: parent.qr.image === ""
-                width: 80; height: 80
-                text: parent.qr.text || ""
+            Rectangle { width: root.innerWidth; height: 1; color: "#828282" }
+            GstPriceSummarySingleExpand {
+                width: root.innerWidth
+                order: root.shownOrder
+                holder: root.holder
             }
-            MyCachedNetworkImage {
-                anchors.centerIn: parent
-                visible: parent.qr.image !== ""
-                width: 80; height: 80
-                radius: 10
-                imageUrl: parent.qr.image || ""
+            Item {
+                objectName: "receiptQr"
+                visible: root.holder && root.holder.showInvoiceQr
+                readonly property var qr: root.holder ? InvoiceDocuments.receiptQr(root.holder.enableAlternateQrString, root.holder.alternateQrString,
+                                                                                  root.holder.paymentQrImageLink, root.holder.paymentQrText,
+                                                                                  root.s(root.store.websiteUrl)) : ({})
+                width: root.innerWidth
+                height: visible ? 90 : 0
+                QrCodeItem {
+                    anchors.centerIn: parent
+                    visible: parent.qr.image === ""
+                    width: 80; height: 80
+                    text: parent.qr.text || ""
+                }
+                MyCachedNetworkImage {
+                    anchors.centerIn: parent
+                    visible: parent.qr.image !== ""
+                    width: 80; height: 80
+                    radius: 10
+                    imageUrl: parent.qr.image || ""
+                }
             }
-        }
-        Item { width: 1; height: 10 }
-        Lines { objectName: "footer"; text: root.holder ? root.holder.footerText : ""; bold: true; textColor: "#212529" }
-        Lines {
-            visible: root.holder && root.holder.belowFooterNotesEnable && root.holder.belowFooterNotesController !== ""
-            text: root.holder ? root.holder.belowFooterNotesController : ""
-            size: 20
-            bold: root.holder ? root.holder.belowFooterNotesBold : false
+            Item { width: 1; height: 10 }
+            Lines { objectName: "footer"; text: root.holder ? root.holder.footerText : ""; bold: true; textColor: "#212529" }
+            Lines {
+                visible: root.holder && root.holder.belowFooterNotesEnable && root.holder.belowFooterNotesController !== ""
+                text: root.holder ? root.holder.belowFooterNotesController : ""
+                size: 20
+                bold: root.holder ? root.holder.belowFooterNotesBold : false
+            }
+    
+            Item { width: 1; height: 112 }
         }
     }
 }
