@@ -18,6 +18,7 @@ enum class State {
 enum class Kept {
     StoreFile, // the store file's creates_in_doubt, under `kind` (survives a restart)
     Memory,    // the screen's own state only (the record it edits is read back)
+    Queue,     // the offline queue's row in the store file, marked sent until a look-up decides it
     Nowhere,
 };
 
@@ -28,7 +29,8 @@ struct Row
     Kept kept;
     const char *kind;       // its kind in creates_in_doubt, else nullptr
     const char *tellApart;  // the fields that tell the lost create from other records
-    const char *windowSays; // the language-table key shown while it cannot be checked, else nullptr
+    const char *windowSays; // the language-table key shown while it cannot be checked; the queue's rows show
+                            // their own waiting text on the sync screen (nullptr)
 };
 
 inline constexpr const char *kNone = "";
@@ -73,9 +75,12 @@ inline constexpr Row kRows[] = {
     {"recordGatePayment", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
     {"createAppointmentOrder", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
     {"createBooking", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    // stock the offline queue also sends
-    {"createBatch", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"addSerialNumber", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    // stock the offline queue sends (the screens' own sends are not looked up yet)
+    {"createBatch", State::LookedUp, Kept::Queue, nullptr,
+     "the product's batches (sold out too): number, variant, quantity, dates, price; batches the store file holds left out",
+     nullptr},
+    {"addSerialNumber", State::LookedUp, Kept::Queue, nullptr,
+     "the product's serial numbers: the number; serial numbers the store file holds left out", nullptr},
     {"autoGenerateSerialNumbers", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
     {"createMilkBatch", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
     // people and offers

@@ -54,6 +54,8 @@ private Q_SLOTS:
                 QVERIFY2(!kinds.contains(QLatin1String(row.kind)), row.kind);
                 kinds.insert(QLatin1String(row.kind));
             }
+            if (row.kept == createtable::Kept::Queue)
+                continue; // the sync screen shows the queue row's own text
             QVERIFY2(row.windowSays, row.op);
             for (const auto &[locale, table] : LocalString::keys())
                 QVERIFY2(!table.value(QLatin1String(row.windowSays)).isEmpty(),
