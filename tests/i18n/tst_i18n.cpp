@@ -883,7 +883,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4211);
+        QCOMPARE(shared, 4214);
     }
 
     void fixedTexts_data()
