@@ -6,6 +6,7 @@
 #include "db/daos/InDoubtDao.h"
 #include "i18n/LocalString.h"
 #include "milk/MilkDistributionRepo.h"
+#include "milk/UserAccess.h"
 
 #include <QDebug>
 #include <QHash>
@@ -15,21 +16,23 @@ namespace {
 
 QString onceText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 
-// The doubts of this process by kind (the store file's row, or the only copy while no store file is open).
-QHash<QString, InDoubtCreate> &onceDoubts()
+// The doubts of this process by store and kind (the store file's row, or the only copy while no store file
+// is open): another store's doubt is never looked up, nor its row cleared, in this one.
+QHash<QString, InDoubtCreate> &onceDoubtsOfAll()
 {
     static QHash<QString, InDoubtCreate> doubts;
     return doubts;
 }
+QString onceSlot(const QString &kind) { return milk::selectedStoreId() + QLatin1Char('|') + kind; }
 
 std::optional<InDoubtCreate> onceHeld(const QString &kind)
 {
-    if (const auto it = onceDoubts().constFind(kind); it != onceDoubts().constEnd())
+    if (const auto it = onceDoubtsOfAll().constFind(onceSlot(kind)); it != onceDoubtsOfAll().constEnd())
         return *it;
     try {
         if (DatabaseService::isDatabaseInitialized())
             for (const InDoubtCreate &row : InDoubtDao(DatabaseService::database()).ofKind(kind)) {
-                onceDoubts().insert(kind, row);
+                onceDoubtsOfAll().insert(onceSlot(kind), row);
                 return row;
             }
     } catch (const std::exception &e) {
@@ -40,7 +43,7 @@ std::optional<InDoubtCreate> onceHeld(const QString &kind)
 
 void onceForget(const QString &kind)
 {
-    const InDoubtCreate d = onceDoubts().take(kind);
+    const InDoubtCreate d = onceDoubtsOfAll().take(onceSlot(kind));
     if (!d.id)
         return;
     try {
@@ -63,7 +66,7 @@ void onceKeep(const QString &kind, const Json &sent, const Json &extra)
     } catch (const std::exception &e) {
         qWarning().noquote() << "⚠️ The" << kind << "being sent could not be kept in the store file:" << e.what();
     }
-    onceDoubts().insert(kind, d);
+    onceDoubtsOfAll().insert(onceSlot(kind), d);
 }
 
 QSet<QString> onceKnown(const Json &extra)

@@ -224,6 +224,43 @@ private Q_SLOTS:
         QCOMPARE(posts(c) - postsBefore, sent);
         QCOMPARE(doubts(c.kind), size_t(0));
     }
+
+    // A doubt belongs to its store: another store's create is sent there without looking the first one up,
+    // and the first store still looks its own up when it is chosen again.
+    void aDoubtStaysWithItsStore()
+    {
+        const Create &c = kCreates[0];
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        auto lastToast = [&] { return toasts.isEmpty() ? QString() : toasts.last().value(0).toString(); };
+        QVERIFY(backend.queue(Json{{"path", c.post}, {"method", "POST"}, {"drop", true}, {"commit", true}}));
+        QVERIFY(backend.queue(Json{{"path", c.list}, {"method", "GET"}, {"pass", true}}));
+        QVERIFY(backend.queue(Json{{"path", c.list}, {"method", "GET"}, {"drop", true}, {"times", 10}}));
+        QVERIFY(!make(c));
+        QCOMPARE(lastToast(), keyText("mst_create_unchecked"));
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status, 200);
+        const size_t before = records(c);
+        const int postsBefore = posts(c);
+        // Another store is chosen: its own store file, no doubt of its own.
+        SessionManager session;
+        const QString other = QStringLiteral("5b1d7c2e-0a4f-4e8b-9c3d-7e6f5a4b3c21");
+        QVERIFY(session.setSelectedStoreId(other));
+        await(DatabaseService::initialize());
+        QCOMPARE(doubts(c.kind), size_t(0));
+        toasts.clear();
+        QVERIFY(make(c));
+        QCOMPARE(lastToast(), keyText(c.saved));
+        QCOMPARE(posts(c) - postsBefore, 1);
+        QCOMPARE(records(c), before + 1);
+        // Back in the first store, its doubt is looked up and found: nothing is sent.
+        QVERIFY(session.setSelectedStoreId(QString::fromLatin1(demo::kStoreId)));
+        await(DatabaseService::initialize());
+        QCOMPARE(doubts(c.kind), size_t(1));
+        toasts.clear();
+        QVERIFY(make(c));
+        QCOMPARE(lastToast(), keyText("mst_create_found"));
+        QCOMPARE(posts(c) - postsBefore, 1);
+        QCOMPARE(doubts(c.kind), size_t(0));
+    }
 };
 
 KIRAVO_TEST_MAIN(QGuiApplication, MilkCreateOnceTest)
