@@ -177,8 +177,11 @@ QCoro::Task<bool> TransferController::createTransfer(Json given)
     listArgs["storeId"] = json::ss(store);
     listArgs["page"] = 1;
     listArgs["recipientPartnerId"] = body.value("recipientPartnerId", Json());
+    // A partner sends as itself: its look-up reads its own transfers, never the whole store's.
     if (body.contains("senderPartnerId"))
         listArgs["senderPartnerId"] = body["senderPartnerId"];
+    else if (const auto own = partnerOfAccess(m_access))
+        listArgs["senderPartnerId"] = *own;
     const OnceResult once = co_await sendOnce(spec, QStringLiteral("createTransfer"), args, body, listArgs);
     if (!self)
         co_return false;
