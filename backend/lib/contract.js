@@ -20,6 +20,7 @@ const Ajv = require('ajv');
 const addFormats = require('ajv-formats');
 
 const MODES = ['strict', 'warn', 'off'];
+const CREATE_OP = /^(create|add|record|request|book)[A-Z]/;
 
 const ENVELOPE = {
     type: 'object',
@@ -35,6 +36,7 @@ function loadContracts(dir) {
         for (const [key, entry] of Object.entries(table)) {
             if (!/^(GET|POST|PUT|PATCH|DELETE) \/api\//.test(key)) throw new Error(`${file}: bad contract key "${key}"`);
             if (out[key]) throw new Error(`${file}: contract "${key}" given twice`);
+            if (entry.creates !== undefined && typeof entry.creates !== 'boolean') throw new Error(`${file}: ${key}: "creates" is true or false`);
             out[key] = { ...entry, file };
         }
     }
@@ -160,7 +162,16 @@ function createContract({ mode = 'strict', dir = path.join(__dirname, 'contracts
         return [...compiled.keys()].filter((key) => !routes.has(key));
     }
 
-    return { settings, violations, checkRequest, checkReply, uncovered, orphans, compileAll, MODES };
+    // The routes that make a record the server keeps: a POST whose operation is named create…, add…, record…,
+    // request… or book…, or whose contract says `creates: true` (`creates: false` takes one out).
+    // [{route: "METHOD pattern", op}], in the contracts' order.
+    function creates() {
+        return Object.entries(contracts)
+            .filter(([key, entry]) => entry.creates ?? (key.startsWith('POST ') && CREATE_OP.test(entry.op ?? '')))
+            .map(([key, entry]) => ({ route: key, op: entry.op ?? key }));
+    }
+
+    return { settings, violations, checkRequest, checkReply, uncovered, orphans, creates, compileAll, MODES };
 }
 
 module.exports = { createContract, MODES };

@@ -274,10 +274,11 @@ function createControl({ state, live, contract, router, settings = { idempotency
             if (ctx.query.take === '1') contract.violations.length = 0;
             return { status: 200, body: list };
         },
-        // Routes without a contract, and contracts naming no route.
+        // Routes without a contract, contracts naming no route, and the routes that create a record.
         'GET /__control/contract': () => ({
             status: 200,
-            body: { mode: contract.settings.mode, uncovered: contract.uncovered(router), orphans: contract.orphans(router) },
+            body: { mode: contract.settings.mode, uncovered: contract.uncovered(router), orphans: contract.orphans(router),
+                creates: contract.creates() },
         }),
     };
 

@@ -65,6 +65,18 @@ test('every REST route has a contract and every contract names a route', async (
     assert.deepStrictEqual(uncovered.filter((key) => key.includes(' /api/')), []);
 });
 
+test('the create routes are the POSTs named create, add, record, request or book, and those marked creates', async () => {
+    const { creates } = (await call('GET', '/__control/contract')).body;
+    const ops = creates.map((c) => c.op);
+    assert.strictEqual(new Set(creates.map((c) => c.route)).size, creates.length);
+    for (const op of ['createOrder', 'createKot', 'addExpense', 'recordPartnerLedgerPayment', 'requestReturn', 'createBooking',
+        'editOrder', 'updateDue', 'receiveGrn', 'processSettlement', 'approveAndCreatePurchase', 'autoGenerateSerialNumbers'])
+        assert.ok(ops.includes(op), op);
+    for (const op of ['getRelatedStore', 'validateSerialNumber', 'calculatePrice', 'changeOrderStatus', 'getExpense'])
+        assert.ok(!ops.includes(op), op);
+    assert.ok(creates.every((c) => c.route.startsWith('POST ')));
+});
+
 test('a store edit carries every field of the profile, or the map position alone', async () => {
     const { body: login } = await call('POST', '/api/auth/validateOtp', { mobile: '9876543210', otp: '123456', deviceToken: '' });
     const token = login.data.token;

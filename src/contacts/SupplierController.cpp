@@ -4,6 +4,9 @@
 #include "core/Clock.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "db/CreateTable.h"
+#include "db/DatabaseService.h"
+#include "db/InDoubtSlot.h"
 #include "i18n/LocalString.h"
 #include "net/FileUploadRepo.h"
 #include "net/SessionManager.h"
@@ -461,19 +464,144 @@ void SupplierController::loadSupplierDue(const QString &supplierId)
                    });
 }
 
+namespace {
+
+constexpr const char *kSupplierDueKind = createtable::kindOf("createSupplierDue");
+
+QString supplierText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
+
+double dueAmountOf(const Json &v)
+{
+    if (v.is_number())
+        return v.get<double>();
+    if (v.is_string())
+        return QString::fromStdString(v.get<std::string>()).toDouble();
+    return std::nan("");
+}
+
+// A due entry is the payment sent when supplier, amount, method and remark agree.
+bool sameSupplierDue(const Json &sent, const Json &entry)
+{
+    if (!entry.is_object() || json::lenient::toString(entry, "supplierId") != json::lenient::toString(sent, "supplierId"))
+        return false;
+    const double a = dueAmountOf(sent.value("amount", Json())), b = dueAmountOf(entry.value("amount", Json()));
+    if (!(std::abs(a - b) < 0.005))
+        return false;
+    return json::lenient::toString(entry, "paymentMethod") == json::lenient::toString(sent, "paymentMethod")
+           && json::lenient::toString(entry, "remark").trimmed() == json::lenient::toString(sent, "remark").trimmed();
+}
+
+} // namespace
+
+QCoro::Task<std::optional<std::vector<Json>>> SupplierController::readDues(QString supplierId)
+{
+    std::optional<std::vector<Json>> out;
+    const BaseResponse r = co_await m_supplierRepo.getSupplierDues(supplierId);
+    const Json *days = r.ok() && r.data.is_object() && r.data.contains("data") ? &r.data["data"] : nullptr;
+    if (!days || !days->is_object())
+        co_return out;
+    std::vector<Json> all;
+    for (auto it = days->begin(); it != days->end(); ++it) {
+        if (!it.value().is_array())
+            co_return out;
+        for (const Json &e : it.value())
+            all.push_back(e);
+    }
+    out = std::move(all);
+    co_return out;
+}
+
+QCoro::Task<std::optional<int>> SupplierController::lookUpDue(Json sent, QSet<qint64> known)
+{
+    const auto dues = co_await readDues(json::lenient::toString(sent, "supplierId"));
+    if (!dues)
+        co_return std::nullopt;
+    int candidates = 0;
+    for (const Json &e : *dues)
+        candidates += !known.contains(json::lenient::toInt(e, "id")) && sameSupplierDue(sent, e);
+    co_return candidates;
+}
+
 QCoro::Task<> SupplierController::createSupplierDue(double amount, QString dueDate, QString paymentMethod,
                                                     QString remark, QString supplierId)
 {
     if (isDueUpdating())
         co_return;
     setIsDueUpdating(true);
+    QPointer<SupplierController> self(this);
+    Json sent = Json::object();
+    sent["supplierId"] = json::ss(supplierId);
+    sent["amount"] = amount;
+    sent["paymentMethod"] = json::ss(paymentMethod);
+    sent["remark"] = json::ss(remark);
+    sent["dueDate"] = json::ss(dueDate);
+    const QString kind = QString::fromLatin1(kSupplierDueKind);
+    // A payment whose reply was lost (this run or an earlier one) is looked up before anything is sent.
+    if (!m_dueDoubt && DatabaseService::isDatabaseInitialized()) {
+        try {
+            const auto rows = InDoubtDao(DatabaseService::database()).ofKind(kind);
+            if (!rows.empty())
+                m_dueDoubt = rows.front();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ The supplier payments in doubt could not be read:" << e.what();
+        }
+    }
+    if (m_dueDoubt) {
+        const InDoubtCreate doubt = *m_dueDoubt;
+        const auto found = co_await lookUpDue(doubt.body, indoubt::knownIds(doubt.extra));
+        if (!self)
+            co_return;
+        if (!found) {
+            toast(supplierText("supplier_due_unconfirmed"), QStringLiteral("Failed"));
+            setIsDueUpdating(false);
+            co_return;
+        }
+        indoubt::forget(m_dueDoubt, "supplier payment");
+        if (*found >= 1 && doubt.body == sent) {
+            setAttachmentUrl({});
+            toast(supplierText("supplier_due_found"), QStringLiteral("Success"));
+            setIsDueUpdating(false);
+            co_return;
+        }
+    }
+    // The supplier's entries before the send are never taken for this one.
+    const auto before = co_await readDues(supplierId);
+    if (!self)
+        co_return;
+    QSet<qint64> known;
+    if (before)
+        for (const Json &e : *before)
+            known.insert(json::lenient::toInt(e, "id"));
+    m_dueDoubt = indoubt::keep(kind, sent, known, "supplier payment");
     const BaseResponse r =
         co_await m_supplierRepo.createSupplierDue(amount, attachmentUrl(), dueDate, paymentMethod, remark, supplierId);
+    if (!self)
+        co_return;
+    // "status": true is the server saying it booked the payment.
     if (r.ok()) {
+        indoubt::forget(m_dueDoubt, "supplier payment");
         setAttachmentUrl({});
         toast(r.message, QStringLiteral("Success"));
-    } else {
+    } else if (!r.ok() && r.httpStatus && *r.httpStatus < 500) {
+        // A refusal: nothing was saved.
+        indoubt::forget(m_dueDoubt, "supplier payment");
         toast(r.message, QStringLiteral("Failed"));
+    } else {
+        // No answer, a 5xx or a 2xx without a readable entry: the server may hold the payment.
+        const auto found = co_await lookUpDue(sent, known);
+        if (!self)
+            co_return;
+        if (!found) {
+            toast(supplierText("supplier_due_unconfirmed"), QStringLiteral("Failed"));
+        } else {
+            indoubt::forget(m_dueDoubt, "supplier payment");
+            if (*found >= 1) {
+                setAttachmentUrl({});
+                toast(std::nullopt, QStringLiteral("Success"));
+            } else {
+                toast(supplierText("supplier_due_not_reached"), QStringLiteral("Failed"));
+            }
+        }
     }
     setIsDueUpdating(false);
 }

@@ -6,10 +6,12 @@
 #include "contacts/Supplier.h"
 #include "contacts/SupplierRepo.h"
 #include "core/Property.h"
+#include "db/daos/InDoubtDao.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -151,6 +153,10 @@ Q_SIGNALS:
 
 private:
     static QString today();
+    // Every due entry of the supplier; none when the list could not be read.
+    QCoro::Task<std::optional<std::vector<Json>>> readDues(QString supplierId);
+    // Entries on the server that are the payment `sent` (those in `known` left out); none when unread.
+    QCoro::Task<std::optional<int>> lookUpDue(Json sent, QSet<qint64> known);
     void setSupplierResponse(SupplierResponse response);
 
     std::vector<Supplier> m_supplierList;
@@ -159,4 +165,5 @@ private:
     SupplierResponse m_supplierResponse;
     SupplierRepo m_supplierRepo;
     std::optional<Supplier> m_selectedSupplier;
+    std::optional<InDoubtCreate> m_dueDoubt; // a payment whose reply was lost, until a look-up decides it
 };

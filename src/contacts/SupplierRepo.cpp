@@ -170,6 +170,12 @@ QCoro::Task<BaseResponse> SupplierRepo::createSupplierDue(double amount, QString
     try {
         const HttpResponse reply = co_await service.postData(body, ApiRoutes::createSupplierDue, true);
         co_return manual(reply.body(), kSomethingWrong);
+    } catch (const HttpError &e) {
+        // The status tells a refusal (4xx) from a payment the server may hold (no answer, 5xx).
+        BaseResponse r = failed(QStringLiteral("Error occurred"));
+        if (e.failure().hasResponse)
+            r.httpStatus = e.failure().statusCode;
+        co_return r;
     } catch (const std::exception &) {
         co_return failed(QStringLiteral("Error occurred"));
     }

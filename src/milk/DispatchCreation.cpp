@@ -5,6 +5,7 @@
 
 #include "core/QmlJson.h"
 #include "core/Registry.h"
+#include "db/CreateTable.h"
 #include "db/DatabaseService.h"
 #include "db/daos/InDoubtDao.h"
 #include "i18n/LocalString.h"
@@ -27,7 +28,7 @@ using namespace milk::dispatchdetail;
 using namespace milk::dispatch;
 
 namespace {
-constexpr const char *kDispatchKind = "milk_dispatch";
+constexpr const char *kDispatchKind = createtable::kindOf("createDispatch");
 } // namespace
 
 // ---- creation ----------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "i18n/LocalString.h"
 #include "core/Toast.h"
 #include "db/AppDatabase.h"
+#include "db/CreateTable.h"
 #include "db/DatabaseService.h"
 #include "catalog/LocalProductRepository.h"
 #include "milk/MilkDistributionRepo.h"
@@ -187,27 +188,54 @@ QCoro::Task<> CrateController::getTransactions(std::optional<qint64> partnerId)
     setIsTransactionsLoading(false);
 }
 
+namespace {
+MilkMasterController::OnceSpec crateMovementLookUp()
+{
+    MilkMasterController::OnceSpec spec;
+    spec.kind = createtable::kindOf("createCrateTransaction");
+    spec.listOp = QStringLiteral("getCrateTransactions");
+    spec.rowsKey = "data";
+    spec.key = [](const Json &t) { return json::textForm(t.value("id", Json())); };
+    spec.same = [](const Json &sent, const Json &t) {
+        if (!t.is_object())
+            return false;
+        for (const char *k : {"partnerId", "transactionType", "quantity", "reason", "referenceId"})
+            if (json::lenient::toString(t, k) != json::lenient::toString(sent, k))
+                return false;
+        return true;
+    };
+    spec.made = [](const BaseResponse &r) { return r.ok() && r.data.is_object() && !r.data.value("id", Json()).is_null(); };
+    return spec;
+}
+} // namespace
+
 QCoro::Task<bool> CrateController::createTransaction(Json body)
 {
     QPointer<CrateController> self(this);
     setIsTransactionsLoading(true);
     setTransactionsError(QString());
     const Json args{{"body", body}};
-    const auto [error, refused] = co_await crateSend(m_repo, QStringLiteral("createCrateTransaction"), args, "Failed to record transaction");
+    const OnceSpec spec = crateMovementLookUp();
+    Json listArgs = Json::object();
+    if (body.contains("partnerId"))
+        listArgs["partnerId"] = body["partnerId"];
+    const OnceResult once = co_await sendOnce(spec, QStringLiteral("createCrateTransaction"), args, body, listArgs);
     if (!self)
         co_return false;
-    if (error.isEmpty()) {
-        toast(localText("mst_transaction_recorded"));
+    if (once.saved()) {
+        toast(once.savedText(localText("mst_transaction_recorded")));
         co_await getTransactions();
-    } else {
+    } else if (once.outcome == Once::Refused) {
+        const QString error = messageOr(once.answer, "Failed to record transaction");
         setTransactionsError(error);
-        toast(refused && error.toLower().contains(QLatin1String("insufficient crate stock"))
-                  ? localText("mst_insufficient_crates")
-                  : error);
+        toast(error.toLower().contains(QLatin1String("insufficient crate stock")) ? localText("mst_insufficient_crates") : error);
+    } else {
+        // Told by sendOnce.
+        setTransactionsError(errorMessage());
     }
     if (self)
         setIsTransactionsLoading(false);
-    co_return error.isEmpty();
+    co_return once.saved();
 }
 
 QCoro::Task<> CrateController::getAgingReport()

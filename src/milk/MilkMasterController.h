@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 class MilkDistributionRepo;
@@ -32,6 +33,31 @@ public:
         const char *failure = nullptr;
     };
 
+    // A create sent exactly once (`sendOnce`): made (its reply carries the record), found by the look-up
+    // after a lost reply (or a doubt left earlier of the same record), refused by the server (a 4xx), not
+    // made (a complete look-up found nothing), or unchecked (the look-up could not be read: still in doubt,
+    // nothing sent again).
+    enum class Once { Made, Found, Refused, NotMade, Unchecked };
+    struct OnceResult
+    {
+        Once outcome = Once::Unchecked;
+        BaseResponse answer; // the create's reply, when one came
+        bool earlier = false; // found: the doubt left by an earlier tap, nothing sent this time
+        bool saved() const { return outcome == Once::Made || outcome == Once::Found; }
+        // The toast of a save: `made`, or that the earlier one is on the server.
+        QString savedText(const QString &made) const;
+    };
+    // How one kind of create is looked up: the list it joins and what tells its record apart.
+    struct OnceSpec
+    {
+        const char *kind = nullptr; // its kind in the store file's creates_in_doubt
+        QString listOp;             // the list the record joins (newest first)
+        const char *rowsKey = "";   // the list's records under data[rowsKey], "" for data itself
+        std::function<QString(const Json &record)> key;              // a record's identity
+        std::function<bool(const Json &sent, const Json &record)> same; // the record is the one sent
+        std::function<bool(const BaseResponse &)> made;             // the reply carries the record
+    };
+
 protected:
     explicit MilkMasterController(QObject *parent = nullptr);
     // The repository given (tests) or a new one over the registered HTTP service.
@@ -42,6 +68,11 @@ protected:
     bool permitted(bool right, const char *refusal) const;
     // One guarded call: the answer when it succeeded (with data for loads), none after its toast.
     QCoro::Task<std::optional<BaseResponse>> send(QString operation, Json args, Texts texts, bool needsData);
+    // The create `op(args)` kept in doubt from the send until its reply or a look-up decides it: a doubt left
+    // earlier (this run or another) is looked up first, and the records the list held before the send are
+    // never taken for it. `sent` is what `spec.same` compares; `listArgs` the look-up's list call. Toasts
+    // the doubt's outcomes (unchecked, not made); the caller the rest (`OnceResult::savedText`).
+    QCoro::Task<OnceResult> sendOnce(OnceSpec spec, QString op, Json args, Json sent, Json listArgs);
     // A write: permission, call, success toast, the reload, true; or the failure toast and false.
     QCoro::Task<bool> write(QString operation, Json args, Texts texts, bool right, std::function<QCoro::Task<>()> reload);
     void busy(int delta);

@@ -3,6 +3,7 @@
 #include "milk/PartnerController.h"
 #include "milk/MilkMastersShared.h"
 #include "core/Registry.h"
+#include "db/CreateTable.h"
 #include "i18n/LocalString.h"
 #include "milk/UserAccess.h"
 
@@ -493,6 +494,41 @@ QCoro::Task<> PartnerController::refreshListRow(qint64 id)
     m_list->setRows(std::move(rows));
 }
 
+namespace {
+// A ledger entry carries no id: it is told apart by its moment, figures and texts.
+MilkMasterController::OnceSpec ledgerPaymentLookUp()
+{
+    MilkMasterController::OnceSpec spec;
+    spec.kind = createtable::kindOf("recordPartnerLedgerPayment");
+    spec.listOp = QStringLiteral("getPartnerLedger");
+    spec.rowsKey = "entries";
+    spec.key = [](const Json &e) {
+        return QStringList{json::lenient::toString(e, "createdAt"), json::lenient::toString(e, "entryType"),
+                           json::lenient::toString(e, "amount"), json::lenient::toString(e, "balanceAfter")}
+            .join(QLatin1Char('|'));
+    };
+    spec.same = [](const Json &sent, const Json &e) {
+        if (!e.is_object())
+            return false;
+        const double amount = sent.value("amount", 0.0);
+        const Json a = e.value("amount", Json());
+        if (!a.is_number() || std::abs(std::abs(amount) - a.get<double>()) >= 0.005)
+            return false;
+        if (json::lenient::toString(e, "entryType") != QLatin1String(amount > 0 ? "PAYMENT" : "ADJUSTMENT"))
+            return false;
+        // The texts, when the entry carries them.
+        for (const char *k : {"paymentMethod", "note"})
+            if (e.contains(k) && !e[k].is_null() && json::lenient::toString(e, k) != json::lenient::toString(sent, k))
+                return false;
+        return true;
+    };
+    spec.made = [](const BaseResponse &r) {
+        return r.ok() && r.data.is_object() && r.data.contains("currentBalance") && r.data["currentBalance"].is_number();
+    };
+    return spec;
+}
+} // namespace
+
 QCoro::Task<bool> PartnerController::recordPartnerLedgerPayment(qint64 id, std::optional<QString> note,
                                                                 QString paymentMethod, double amount)
 {
@@ -501,18 +537,18 @@ QCoro::Task<bool> PartnerController::recordPartnerLedgerPayment(qint64 id, std::
     Json args{{"id", id}, {"amount", amount}, {"paymentMethod", json::ss(paymentMethod)}};
     if (note && !note->isEmpty())
         args["note"] = json::ss(*note);
-    bool ok = false;
-    QString failure;
-    try {
-        const BaseResponse answer = co_await m_repo->call(QStringLiteral("recordPartnerLedgerPayment"), args);
-        ok = answer.ok();
-        if (!ok)
-            failure = answer.message.value_or(QStringLiteral("Failed to record payment"));
-    } catch (const std::exception &) {
-        failure = QStringLiteral("Failed to record payment");
-    }
+    const OnceSpec spec = ledgerPaymentLookUp();
+    Json sent{{"partnerId", id}, {"amount", amount}, {"paymentMethod", json::ss(paymentMethod)},
+              {"note", json::ss(note.value_or(QString()))}};
+    const Json ledgerArgs = Json{{"id", id}};
+    const OnceResult once = co_await sendOnce(spec, QStringLiteral("recordPartnerLedgerPayment"), args, sent, ledgerArgs);
     if (!self)
         co_return false;
+    const bool ok = once.saved();
+    // The doubt's own outcomes are told by sendOnce.
+    const QString failure = once.outcome == Once::Refused
+                                ? once.answer.message.value_or(QStringLiteral("Failed to record payment"))
+                                : QString();
     if (ok && m_opened == id) {
         co_await loadPartnerLedger(id);
         // The balance shown beside the ledger follows the payment too.
@@ -526,7 +562,8 @@ QCoro::Task<bool> PartnerController::recordPartnerLedgerPayment(qint64 id, std::
     if (!self)
         co_return false;
     setIsRecordingPayment(false);
-    toast(ok ? QStringLiteral("Payment recorded successfully") : failure);
+    if (ok || !failure.isEmpty())
+        toast(ok ? once.savedText(QStringLiteral("Payment recorded successfully")) : failure);
     co_return ok;
 }
 

@@ -15,6 +15,7 @@
 #include "core/Toast.h"
 #include "db/AppDatabase.h"
 #include "catalog/LocalRepositories.h"
+#include "db/CreateTable.h"
 #include "db/DatabaseService.h"
 #include "catalog/LocalProductRepository.h"
 #include "catalog/CatalogListing.h"
@@ -102,6 +103,34 @@ QCoro::Task<std::optional<Json>> ReturnsController::fetchReturn(QString id)
 
 QCoro::Task<bool> ReturnsController::getReturnById(QString id) { co_return co_await m_selected->load(id); }
 
+namespace {
+MilkMasterController::OnceSpec returnLookUp()
+{
+    MilkMasterController::OnceSpec spec;
+    spec.kind = createtable::kindOf("requestReturn");
+    spec.listOp = QStringLiteral("getReturns");
+    spec.rowsKey = "data";
+    spec.key = [](const Json &r) { return json::textForm(r.value("id", Json())); };
+    spec.same = [](const Json &sent, const Json &r) {
+        if (!r.is_object())
+            return false;
+        for (const char *k : {"partnerId", "reason", "notes"})
+            if (json::lenient::toString(r, k) != json::lenient::toString(sent, k))
+                return false;
+        const Json a = sent.value("items", Json::array()), c = r.value("items", Json::array());
+        if (!a.is_array() || !c.is_array() || a.size() != c.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            for (const char *k : {"productId", "variantId", "quantityRequested", "condition"})
+                if (json::lenient::toString(a[i], k) != json::lenient::toString(c[i], k))
+                    return false;
+        return true;
+    };
+    spec.made = [](const BaseResponse &r) { return r.ok() && r.data.is_object() && !r.data.value("id", Json()).is_null(); };
+    return spec;
+}
+} // namespace
+
 QCoro::Task<bool> ReturnsController::requestReturn(Json given)
 {
     const milk::Built b = milk::returnRequestBody(given, milk::selectedStoreId(), isFactory(), partnerOfAccess(m_access));
@@ -112,21 +141,28 @@ QCoro::Task<bool> ReturnsController::requestReturn(Json given)
     }
     QPointer<ReturnsController> self(this);
     busy(+1);
-    const Texts texts{nullptr, nullptr, "Failed to request return"};
     const Json args{{"body", b.body}};
-    const auto answer = co_await send(QStringLiteral("requestReturn"), args, texts, false);
+    const OnceSpec spec = returnLookUp();
+    Json query = Json::object();
+    query["storeId"] = b.body.value("storeId", Json(""));
+    query["partnerId"] = json::ss(json::textForm(b.body.value("partnerId", Json())));
+    const Json listArgs = Json{{"query", query}};
+    const OnceResult once = co_await sendOnce(spec, QStringLiteral("requestReturn"), args, b.body, listArgs);
     if (!self)
         co_return false;
-    if (answer) {
-        toast(localText("mst_return_requested"));
+    if (once.saved()) {
+        toast(once.savedText(localText("mst_return_requested")));
         co_await getReturns();
-        const QString id = answer->data.is_object() ? textOf(at(answer->data, "id")) : QString();
+        const QString id = once.answer.data.is_object() ? textOf(at(once.answer.data, "id")) : QString();
         if (self && !id.isEmpty())
             co_await getReturnById(id);
+    } else if (once.outcome == Once::Refused) {
+        setErrorMessage(once.answer.message.value_or(QStringLiteral("Failed to request return")));
+        toast(errorMessage());
     }
     if (self)
         busy(-1);
-    co_return answer.has_value();
+    co_return once.saved();
 }
 
 QCoro::Task<bool> ReturnsController::runAction(QString action, QString id, Json input)

@@ -13,6 +13,7 @@
 #include "i18n/LocalString.h"
 #include "core/Toast.h"
 #include "db/AppDatabase.h"
+#include "db/CreateTable.h"
 #include "db/DatabaseService.h"
 #include "catalog/LocalProductRepository.h"
 #include "milk/MilkDistributionRepo.h"
@@ -126,6 +127,36 @@ QCoro::Task<std::optional<Json>> TransferController::fetchTransfer(QString id)
 
 QCoro::Task<bool> TransferController::getTransferById(QString id) { co_return co_await m_selected->load(id); }
 
+namespace {
+MilkMasterController::OnceSpec transferLookUp()
+{
+    MilkMasterController::OnceSpec spec;
+    spec.kind = createtable::kindOf("createTransfer");
+    spec.listOp = QStringLiteral("getTransfers");
+    spec.rowsKey = "data";
+    spec.key = [](const Json &t) { return json::textForm(t.value("id", Json())); };
+    spec.same = [](const Json &sent, const Json &t) {
+        if (!t.is_object())
+            return false;
+        for (const char *k : {"recipientPartnerId", "pricingMode", "notes"})
+            if (json::lenient::toString(t, k) != json::lenient::toString(sent, k))
+                return false;
+        if (sent.contains("senderPartnerId") && json::lenient::toString(t, "senderPartnerId") != json::lenient::toString(sent, "senderPartnerId"))
+            return false;
+        const Json a = sent.value("items", Json::array()), b = t.value("items", Json::array());
+        if (!a.is_array() || !b.is_array() || a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            for (const char *k : {"productId", "variantId", "quantity"})
+                if (json::lenient::toString(a[i], k) != json::lenient::toString(b[i], k))
+                    return false;
+        return true;
+    };
+    spec.made = [](const BaseResponse &r) { return r.ok() && r.data.is_object() && !r.data.value("id", Json()).is_null(); };
+    return spec;
+}
+} // namespace
+
 QCoro::Task<bool> TransferController::createTransfer(Json given)
 {
     const QString store = milk::selectedStoreId();
@@ -140,18 +171,30 @@ QCoro::Task<bool> TransferController::createTransfer(Json given)
         body[it.key()] = it.value();
     QPointer<TransferController> self(this);
     busy(+1);
-    const Texts texts{nullptr, nullptr, "Failed to create transfer"};
     const Json args{{"body", body}};
-    const auto answer = co_await send(QStringLiteral("createTransfer"), args, texts, false);
+    const OnceSpec spec = transferLookUp();
+    Json listArgs = Json::object();
+    listArgs["storeId"] = json::ss(store);
+    listArgs["page"] = 1;
+    listArgs["recipientPartnerId"] = body.value("recipientPartnerId", Json());
+    // A partner sends as itself: its look-up reads its own transfers, never the whole store's.
+    if (body.contains("senderPartnerId"))
+        listArgs["senderPartnerId"] = body["senderPartnerId"];
+    else if (const auto own = partnerOfAccess(m_access))
+        listArgs["senderPartnerId"] = *own;
+    const OnceResult once = co_await sendOnce(spec, QStringLiteral("createTransfer"), args, body, listArgs);
     if (!self)
         co_return false;
-    if (answer) {
-        toast(localText("mst_transfer_created"));
+    if (once.saved()) {
+        toast(once.savedText(localText("mst_transfer_created")));
         co_await getTransfers(true);
+    } else if (once.outcome == Once::Refused) {
+        setErrorMessage(once.answer.message.value_or(QStringLiteral("Failed to create transfer")));
+        toast(errorMessage());
     }
     if (self)
         busy(-1);
-    co_return answer.has_value();
+    co_return once.saved();
 }
 
 QCoro::Task<bool> TransferController::runAction(QString action, QString id, QString reason)

@@ -1,5 +1,7 @@
 #include "sync/CreateReconcile.h"
 
+#include <cmath>
+
 namespace createreconcile {
 namespace {
 
@@ -23,7 +25,39 @@ bool deleted(const Json &record)
 
 const char *nameKey(Kind kind)
 {
-    return kind == Kind::Unit ? "unit_name" : "name";
+    switch (kind) {
+    case Kind::Unit:
+        return "unit_name";
+    case Kind::Batch:
+        return "batchNumber";
+    case Kind::Serial:
+        return "serialNumber";
+    default:
+        return "name";
+    }
+}
+
+// A batch is the one sent when its number (the server names one left out), variant, quantity, dates and
+// price agree.
+bool sameBatch(const Json &sent, const Json &record)
+{
+    const QString number = textOf(sent, "batchNumber");
+    if (!number.isEmpty() && textOf(record, "batchNumber") != number)
+        return false;
+    if (textOf(sent, "variantId") != textOf(record, "variantId"))
+        return false;
+    for (const char *day : {"expiryDate", "manufacturingDate"})
+        if (textOf(sent, day).left(10) != textOf(record, day).left(10))
+            return false;
+    for (const char *figure : {"initialQuantity", "purchasePrice"}) {
+        const auto a = sent.find(figure), b = record.find(figure);
+        const bool sentOne = a != sent.end() && a->is_number();
+        if (!sentOne)
+            continue;
+        if (b == record.end() || !b->is_number() || std::abs(a->get<double>() - b->get<double>()) >= 0.0005)
+            return false;
+    }
+    return true;
 }
 
 // The list a look-up answer's "data" holds, or null.
@@ -150,10 +184,12 @@ Result find(Kind kind, const Json &sent, const QList<Json> &records,
     Result r;
     const QString name = textOf(sent, nameKey(kind));
     const QString barcode = kind == Kind::Product || kind == Kind::Variant ? textOf(sent, "barcode") : QString();
-    if (name.isEmpty())
+    if (name.isEmpty() && kind != Kind::Batch)
         return r;
     for (const Json &record : records) {
-        if (deleted(record) || textOf(record, nameKey(kind)) != name)
+        if (deleted(record))
+            continue;
+        if (kind == Kind::Batch ? !sameBatch(sent, record) : textOf(record, nameKey(kind)) != name)
             continue;
         if (!barcode.isEmpty() && textOf(record, "barcode") != barcode)
             continue;

@@ -32,7 +32,7 @@
 
 namespace createreconcile {
 
-enum class Kind { Category, Unit, Product, Variant, PriceCategory, AddonCategory, Addon };
+enum class Kind { Category, Unit, Product, Variant, PriceCategory, AddonCategory, Addon, Batch, Serial };
 enum class Match { Found, NotFound, Undecided };
 
 // How a kind's list comes: whole in one answer, in pages that give their count ("totalPages",

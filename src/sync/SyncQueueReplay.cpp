@@ -457,6 +457,9 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         Json body = p;
         const auto localId = intField(p, "localId");
         body.erase("localId");
+        // The queue's own marks of a creation sent before are not the server's fields.
+        for (const char *mark : {"_clientKey", "_sendAgain", "_tried"})
+            body.erase(mark);
         mapKey(body, "productId", maps.product);
         if (const auto pid = intField(body, "productId"); pid && *pid < 0) {
             const auto known = SyncIdMappingDao(m_db).serverIdFor(QStringLiteral("product"), *pid);
@@ -465,16 +468,26 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
             body["productId"] = *known;
         }
         const QString path = batch ? ApiRoutes::createBatch : ApiRoutes::createManualSerialNumber;
-        const RequestKey key(requestKey(op, p), path);
         BaseResponse r;
-        try {
-            const Json reply = (co_await BaseService().postData(body, path, true)).body();
-            r = BaseResponse::fromJson(reply);
-        } catch (const HttpError &e) {
-            if (isNetworkError(e.failure()))
-                throw;
-            r = BaseResponse::fromRequestError(e.failure());
-            r.httpStatus = e.failure().statusCode;
+        // Sent before and its reply lost: the server's list says whether it holds the record.
+        std::optional<Json> made;
+        if (PendingSyncOperationsDao::wasSent(op))
+            made = co_await findCreated(op, batch ? createreconcile::Kind::Batch : createreconcile::Kind::Serial, body, storeId,
+                                        intField(body, "productId"));
+        if (made) {
+            r.status = true;
+            r.data = *made;
+        } else {
+            const RequestKey key(requestKey(op, p), path);
+            try {
+                const Json reply = (co_await BaseService().postData(body, path, true)).body();
+                r = BaseResponse::fromJson(reply);
+            } catch (const HttpError &e) {
+                if (isNetworkError(e.failure()))
+                    throw;
+                r = BaseResponse::fromRequestError(e.failure());
+                r.httpStatus = e.failure().statusCode;
+            }
         }
         accept(op, r);
         const auto serverId = r.data.is_object() ? intField(r.data, "id") : std::nullopt;

@@ -512,6 +512,16 @@ QCoro::Task<std::optional<Json>> SyncQueueService::findCreated(const PendingSync
             throw PassingFailure("addon_create: no add-on service to look the record up");
         table = "addons";
         break;
+    case Kind::Batch:
+    case Kind::Serial:
+        if (!productId || *productId < 1)
+            co_return std::nullopt; // its product is not on the server: neither is the record
+        path = kind == Kind::Batch ? ApiRoutes::batchesByProduct : ApiRoutes::serialNumbersByProduct;
+        query.insert(QStringLiteral("productId"), *productId);
+        if (kind == Kind::Batch)
+            query.insert(QStringLiteral("includeEmpty"), QStringLiteral("true")); // sold out since, still the one made
+        table = kind == Kind::Batch ? "batches" : "serial_numbers";
+        break;
     }
     // Every page of the list; a page that cannot be read leaves the creation in doubt, tried again.
     auto couldNotCheck = [&](const QString &why) {

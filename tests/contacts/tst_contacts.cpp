@@ -896,6 +896,80 @@ private Q_SLOTS:
     }
     void cleanup() { Clock::install(nullptr); }
 
+    // A supplier payment whose reply is lost or unreadable (a drop, a 503, a proxy's page, "status": false after
+    // the server saved it) is in doubt: it is looked up (the supplier's entries before the send left out) and
+    // never booked twice; an equal payment booked before is never taken for the lost one.
+    void lostDueReplyPaysOnce_data()
+    {
+        QTest::addColumn<QByteArray>("faults");  // queued answers, in order
+        QTest::addColumn<bool>("equalBefore");   // an equal payment is booked before the send
+        QTest::addColumn<QString>("firstToast"); // the first save's last toast: a language key or the text
+        QTest::addColumn<QString>("retryToast"); // the retry's last toast, empty: no retry
+        QTest::addColumn<int>("posts");          // payments sent in all
+        QTest::addColumn<int>("booked");         // payments the supplier gained
+        const QByteArray create = R"("path":"/api/suppliers/createSupplierDue","method":"POST")";
+        const QByteArray dues = R"("path":"/api/suppliers/getSupplierDues","method":"GET")";
+        QTest::newRow("drop after commit") << "[{" + create + R"(,"drop":true,"commit":true}])" << false << "Success" << "" << 1 << 1;
+        QTest::newRow("503 after commit")
+            << "[{" + create + R"(,"status":503,"commit":true,"body":{"status":false,"message":"Unavailable"}}])" << false
+            << "Success" << "" << 1 << 1;
+        QTest::newRow("HTML 200 after commit")
+            << "[{" + create + R"(,"status":200,"commit":true,"bodyText":"<html><body>OK</body></html>"}])" << false
+            << "Success" << "" << 1 << 1;
+        QTest::newRow("200 with status false after commit")
+            << "[{" + create + R"(,"status":200,"commit":true,"body":{"status":false,"message":"Something went wrong"}}])"
+            << false << "Success" << "" << 1 << 1;
+        QTest::newRow("drop after commit, dues unread: found at the retry")
+            << "[{" + create + R"(,"drop":true,"commit":true},{)" + dues + R"(,"pass":true},{)" + dues + R"(,"drop":true,"times":10}])"
+            << false << "supplier_due_unconfirmed" << "supplier_due_found" << 1 << 1;
+        QTest::newRow("drop before commit: sent again")
+            << "[{" + create + R"(,"drop":true}])" << false << "supplier_due_not_reached" << "Due added" << 2 << 1;
+        QTest::newRow("an equal payment booked before, this one dropped before commit")
+            << "[{" + create + R"(,"drop":true}])" << true << "supplier_due_not_reached" << "Due added" << 2 << 1;
+    }
+    void lostDueReplyPaysOnce()
+    {
+        QFETCH(QByteArray, faults);
+        QFETCH(bool, equalBefore);
+        QFETCH(QString, firstToast);
+        QFETCH(QString, retryToast);
+        QFETCH(int, posts);
+        QFETCH(int, booked);
+        const QString remark = QString::fromLatin1(QTest::currentDataTag());
+        auto shown = [](const QString &key) {
+            const QString t = LocalString::instance().text(key);
+            return t.isEmpty() || t == key ? key : t;
+        };
+        auto entries = [this] {
+            int n = 0;
+            const Json st = m_backend.state();
+            for (const Json &d : st["supplierDues"])
+                n += d["supplierId"] == Json("sup-2") && d["deletedAt"].is_null();
+            return n;
+        };
+        auto pay = [&] { await(m_s->createSupplierDue(40, QStringLiteral("02-05-2024"), QStringLiteral("CASH"), remark, QStringLiteral("sup-2"))); };
+        if (equalBefore) {
+            pay();
+            QCOMPARE(m_toasts.value(m_toasts.size() - 1), QStringLiteral("Due added"));
+        }
+        const int before = entries();
+        const size_t sentBefore = m_backend.requests(QStringLiteral("suppliers/createSupplierDue")).size();
+        for (const Json &f : json::parse(faults))
+            QVERIFY(m_backend.queue(f));
+        m_toasts.clear();
+        pay();
+        QCOMPARE(m_toasts.value(m_toasts.size() - 1), shown(firstToast));
+        QVERIFY(!m_s->isDueUpdating());
+        QVERIFY(m_backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
+        if (!retryToast.isEmpty()) {
+            m_toasts.clear();
+            pay();
+            QCOMPARE(m_toasts.value(m_toasts.size() - 1), shown(retryToast));
+        }
+        QCOMPARE(int(m_backend.requests(QStringLiteral("suppliers/createSupplierDue")).size() - sentBefore), posts);
+        QCOMPARE(entries() - before, booked);
+    }
+
     void firstPageAndSelection()
     {
         QCOMPARE(m_s->supplierResponse().data.size(), size_t(2));

@@ -76,7 +76,9 @@ const char *const kAllKeys[] = {
     "mst_wastage_total", "mst_crates",
     "mst_store_id_not_found", "mst_partner_id_not_found", "mst_select_partner_for_return", "mst_invalid_partner", "mst_item_invalid_qty",
     "mst_item_qc_over", "mst_item_no_id", "mst_reason_required_for_type", "mst_error_prefix", "mst_return_requested",
-    "mst_photo_upload_failed", "mst_photo_uploaded", "mst_photo_upload_error", "mst_transfer_created", "mst_policy_load_failed",
+    "mst_photo_upload_failed", "mst_photo_uploaded", "mst_photo_upload_error", "mst_transfer_created", "mst_create_unchecked",
+    "mst_create_not_made", "mst_create_found", "supplier_due_unconfirmed", "supplier_due_not_reached", "supplier_due_found",
+    "mst_policy_load_failed",
     "mst_policy_updated", "mst_ledger_load_failed", "mst_transactions_load_failed", "mst_transaction_recorded", "mst_insufficient_crates",
     "mst_aging_load_failed", "mst_inventory_load_failed", "mst_crates_added",
     "mst_batch_details", "mst_batch_not_found", "mst_batch_information", "mst_batch_number", "mst_batch", "mst_production_date",
@@ -836,8 +838,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4969));
-        QCOMPARE(allKeys().size(), 4969);
+        QCOMPARE(std::size(kAllKeys), size_t(4975));
+        QCOMPARE(allKeys().size(), 4975);
     }
 
     void membership_data()
@@ -845,9 +847,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4968;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4969;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4968;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4974;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4975;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4974;
     }
     void membership()
     {
@@ -871,7 +873,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4968);
+        QCOMPARE(shared, 4974);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

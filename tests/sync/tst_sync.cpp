@@ -756,6 +756,21 @@ private slots:
         QTest::newRow("variant of a product, unreadable 2xx after commit")
             << QByteArray(R"([{"path":"/api/variant","method":"POST","status":200,"commit":true,"bodyText":"<html>ok</html>"}])")
             << "variant_create" << QByteArray(R"({"id":-33,"productId":1,"name":"Lost Jar","price":75})") << 1;
+        const QByteArray batch = R"({"productId":1,"batchNumber":"LOST-B1","initialQuantity":12,"expiryDate":"2027-03-01","storeId":"3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11"})";
+        const QByteArray serial = R"({"productId":1,"serialNumber":"SN-LOST-1","storeId":"3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11"})";
+        QTest::newRow("batch, drop after commit")
+            << R"([{"path":"/api/batch/create","method":"POST",)" + dropAfter + "}]" << "batch_create" << batch << 1;
+        QTest::newRow("batch, drop before commit: sent again")
+            << QByteArray(R"([{"path":"/api/batch/create","method":"POST","drop":true}])") << "batch_create" << batch << 2;
+        QTest::newRow("batch, 503 after commit and the look-up dropped")
+            << QByteArray(R"([{"path":"/api/batch/create","method":"POST","status":503,"commit":true,"body":{"status":false,"message":"Busy"}},)"
+                          R"({"path":"/api/batch/byProduct","method":"GET","drop":true,"times":3}])")
+            << "batch_create" << batch << 1;
+        QTest::newRow("serial number, drop after commit")
+            << R"([{"path":"/api/serial-numbers/create-manual","method":"POST",)" + dropAfter + "}]" << "serial_create" << serial << 1;
+        QTest::newRow("serial number, unreadable 2xx after commit")
+            << QByteArray(R"([{"path":"/api/serial-numbers/create-manual","method":"POST","status":200,"commit":true,"bodyText":"<html>ok</html>"}])")
+            << "serial_create" << serial << 1;
     }
     void lostCreateRepliesMakeOneRecord()
     {
@@ -808,6 +823,10 @@ private slots:
             for (const Json &p : after["products"])
                 if (p["id"] == 1)
                     QCOMPARE(named(p["variants"], "name", "Lost Jar"), 1);
+        if (type == QLatin1String("batch_create"))
+            QCOMPARE(named(after["batches"], "batchNumber", "LOST-B1"), 1);
+        if (type == QLatin1String("serial_create"))
+            QCOMPARE(named(after["serialNumbers"], "serialNumber", "SN-LOST-1"), 1);
     }
 
     // An offline creation's opening stock reaches the server once, for the product and for a variant:

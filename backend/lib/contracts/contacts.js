@@ -81,7 +81,7 @@ module.exports = {
         query: storeQuery({ customerId: q.int }, ['customerId']),
         data: t.obj({ text: t.str }, { required: ['text'] }),
     },
-    'POST /api/customer/updateCustomerDue': { op: 'updateDue', body: dueBody(true), data: t.obj({ id: t.int }, { required: ['id'] }) },
+    'POST /api/customer/updateCustomerDue': { op: 'updateDue', creates: true, body: dueBody(true), data: t.obj({ id: t.int }, { required: ['id'] }) },
     'PATCH /api/customer/updateCustomerDue/:id': { op: 'editDue', body: dueBody(false), data: t.obj({ id: t.int }, { required: ['id'] }) },
     'DELETE /api/customer/deleteCustomerDue/:id': { op: 'deleteDue', body: t.null },
 

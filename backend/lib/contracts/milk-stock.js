@@ -195,7 +195,7 @@ module.exports = {
     },
     'GET /api/distribution/crates/inventory': { op: 'getCrateInventory', query: t.obj({}, { closed: true }), data: crateStock },
     'POST /api/distribution/crates/inventory/receive': {
-        op: 'receiveCrateStock',
+        op: 'receiveCrateStock', creates: true,
         body: t.obj({ quantity: { type: 'integer', minimum: 1 }, reason: t.nonEmpty }, { required: ['quantity'], closed: true }),
         data: t.obj({ availableQuantity: t.int }, { required: ['availableQuantity'] }),
     },

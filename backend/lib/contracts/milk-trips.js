@@ -214,7 +214,7 @@ module.exports = {
         data: tripDetails,
     },
     'POST /api/distribution/trips/:id/settle': {
-        op: 'processSettlement',
+        op: 'processSettlement', creates: true,
         body: t.obj({ settlementAmount: atLeast(0), settlementType: t.enum(...SETTLEMENT_TYPES), referenceNumber: t.nonEmpty,
                       notes: t.nonEmpty }, { required: ['settlementAmount', 'settlementType'], closed: true }),
         data: tripDetails,
@@ -273,7 +273,7 @@ module.exports = {
     'GET /api/distribution/grns/:id': { op: 'getGrnById', query: t.obj({ storeId: t.nonEmpty }, { closed: true }), data: grn },
     'POST /api/distribution/grns/:id/otp/send': { op: 'sendGrnOtp', body: storeBody(), data: t.null },
     'POST /api/distribution/grns/:id/receive': {
-        op: 'receiveGrn', body: storeBody({ otpCode: t.text({ pattern: '^\\d{4,8}$' }), items: grnLines }, ['otpCode']), data: grn,
+        op: 'receiveGrn', creates: true, body: storeBody({ otpCode: t.text({ pattern: '^\\d{4,8}$' }), items: grnLines }, ['otpCode']), data: grn,
     },
     'POST /api/distribution/grns/:id/auto-receive': { op: 'autoReceiveGrn', body: storeBody({ items: grnLines }), data: grn },
     'PUT /api/distribution/grns/:id/force': { op: 'forceGrn', body: storeBody(), data: grn },

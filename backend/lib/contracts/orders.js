@@ -148,7 +148,7 @@ module.exports = {
         data: order,
     },
     'POST /api/order/createOrder/new': { op: 'createOrder', body: createBody, data: created },
-    'POST /api/order/editOrder': { op: 'editOrder', body: editBody, data: created },
+    'POST /api/order/editOrder': { op: 'editOrder', creates: true, body: editBody, data: created },
     'POST /api/order/markTablePaid': {
         op: 'markTablePaid',
         body: t.obj({

@@ -95,7 +95,7 @@ module.exports = {
         data: t.obj({ id: t.int, status: t.str }, { required: ['id', 'status'] }),
     },
     'POST /api/purchase/parsed-bills/:id/approve': {
-        op: 'approveAndCreatePurchase',
+        op: 'approveAndCreatePurchase', creates: true,
         query: storeOnly,
         // The lines mapped to a product of another name carry that name too.
         body: payload({ products: t.arr(lineOf({ mappedProductName: t.str, mappedVariantName: t.str })) }),

@@ -41,7 +41,7 @@ module.exports = {
         data: r.serialNumber,
     },
     'POST /api/serial-numbers/bulk-generate': {
-        op: 'autoGenerateSerialNumbers',
+        op: 'autoGenerateSerialNumbers', creates: true,
         body: t.obj({ prefix: t.str, count: t.int, productId: t.int, storeId: t.str },
             { required: ['prefix', 'count', 'productId', 'storeId'], closed: true }),
         data: t.obj({

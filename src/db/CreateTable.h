@@ -1,0 +1,152 @@
+#pragma once
+// Every request that creates a record the server keeps, one row each, keyed by the server's operation name:
+// how a create whose reply was lost is looked up (the fields that tell it apart; the records the server held
+// before the send are left out), where its doubt is kept and what the window says while it is in doubt.
+// A create is sent again only after its look-up; a row without a look-up says so (`State::NoLookUp`).
+// tests/db/tst_createtable walks the stand-in's create routes against this table.
+
+#include <iterator>
+#include <string_view>
+
+namespace createtable {
+
+enum class State {
+    LookedUp, // kept in doubt and looked up before any resend
+    NoLookUp, // a lost reply is not looked up yet
+};
+
+enum class Kept {
+    StoreFile, // the store file's creates_in_doubt, under `kind` (survives a restart)
+    Memory,    // the screen's own state only (the record it edits is read back)
+    Queue,     // the offline queue's row in the store file, marked sent until a look-up decides it
+    Nowhere,
+};
+
+struct Row
+{
+    const char *op;         // the server's operation
+    State state;
+    Kept kept;
+    const char *kind;       // its kind in creates_in_doubt, else nullptr
+    const char *tellApart;  // the fields that tell the lost create from other records
+    const char *windowSays; // the language-table key shown while it cannot be checked; the queue's rows show
+                            // their own waiting text on the sync screen (nullptr)
+};
+
+inline constexpr const char *kNone = "";
+
+// clang-format off
+inline constexpr Row kRows[] = {
+    // money: sales, tickets, purchases, payments, expenses
+    {"createOrder", State::LookedUp, Kept::StoreFile, "order",
+     "forDate to the second, grand total, customer type/phone/name, lines; orders listed before the send left out",
+     "order_doubt_pending"},
+    {"editOrder", State::LookedUp, Kept::Memory, nullptr,
+     "the order read back by id: grand total, customer, remarks, lines", "edit_unconfirmed"},
+    {"createKot", State::LookedUp, Kept::StoreFile, "kot",
+     "table number or name, remarks, items, made after the send; tickets held before the send left out",
+     "kot_doubt_pending"},
+    {"createPurchase", State::LookedUp, Kept::StoreFile, "purchase",
+     "supplier, day, amounts, invoice numbers, lines; purchases held before the send left out",
+     "purchase_doubt_pending"},
+    {"updateDue", State::LookedUp, Kept::StoreFile, "customer_due",
+     "customer, amount, note; the ledger's entries before the send left out", "due_unconfirmed"},
+    {"addExpense", State::LookedUp, Kept::StoreFile, "expense",
+     "name, amount, category, note, day; expenses listed before the send left out", "expense_unconfirmed"},
+    {"createDispatch", State::LookedUp, Kept::StoreFile, "milk_dispatch",
+     "route, date, shift and the demands it carries (a demand is dispatched once)", "mt_dispatch_in_doubt"},
+    {"recordPartnerLedgerPayment", State::LookedUp, Kept::StoreFile, "milk_ledger_payment",
+     "the partner's ledger: entry type by sign, amount, method, note; entries before the send (moment, figures) left out",
+     "mst_create_unchecked"},
+    {"createCrateTransaction", State::LookedUp, Kept::StoreFile, "milk_crate_movement",
+     "partner, type, quantity, reason, reference; the partner's movements before the send left out", "mst_create_unchecked"},
+    {"createTransfer", State::LookedUp, Kept::StoreFile, "milk_transfer",
+     "recipient, sender, pricing mode, notes, lines (product, variant, quantity); transfers before the send left out",
+     "mst_create_unchecked"},
+    {"requestReturn", State::LookedUp, Kept::StoreFile, "milk_return",
+     "partner, reason, notes, lines (product, variant, quantity, condition); returns before the send left out",
+     "mst_create_unchecked"},
+    {"receiveCrateStock", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createSupplierDue", State::LookedUp, Kept::StoreFile, "supplier_due",
+     "supplier, amount, method, remark; the supplier's entries before the send left out", "supplier_due_unconfirmed"},
+    {"approveAndCreatePurchase", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"processSettlement", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"receiveGrn", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"recordCashForDelivery", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"recordGatePayment", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createAppointmentOrder", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createBooking", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    // stock the offline queue sends (the screens' own sends are not looked up yet)
+    {"createBatch", State::LookedUp, Kept::Queue, nullptr,
+     "the product's batches (sold out too): number, variant, quantity, dates, price; batches the store file holds left out",
+     nullptr},
+    {"addSerialNumber", State::LookedUp, Kept::Queue, nullptr,
+     "the product's serial numbers: the number; serial numbers the store file holds left out", nullptr},
+    {"autoGenerateSerialNumbers", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createMilkBatch", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    // people and offers
+    {"addCustomer", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createSupplier", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"addStaff", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createOffer", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createCouponForOffer", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createDemand", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createSubscription", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createPartner", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createNewOwnerAndStore", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    // the catalogue and the store's masters
+    {"addProduct", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"addVariant", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"addProductCategory", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"addUnit", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"addPriceCategory", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"addAddons", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"addAddOnCategory", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createOtherCharge", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"addExpenseCategory", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"addBank", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"addPrinter", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createTable", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createTableByCount", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createTempTable", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createTableCategory", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createTerritory", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createRoute", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createRouteStop", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createVehicle", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createDriver", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createLeakageEvent", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createPricingPlan", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createPricingRule", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    // requests and feedback
+    {"createDocumentRequest", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"recordMappingFeedback", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"requestContactUs", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+};
+// clang-format on
+
+// The row's index, -1 for none.
+constexpr int indexOf(std::string_view op)
+{
+    for (int i = 0; i < int(std::size(kRows)); ++i)
+        if (op == kRows[i].op)
+            return i;
+    return -1;
+}
+
+inline const Row *find(std::string_view op)
+{
+    const int i = indexOf(op);
+    return i < 0 ? nullptr : &kRows[i];
+}
+
+// The creates_in_doubt kind of a looked-up create kept in the store file; a compile error otherwise.
+consteval const char *kindOf(std::string_view op)
+{
+    const int i = indexOf(op);
+    if (i < 0 || kRows[i].state != State::LookedUp || kRows[i].kept != Kept::StoreFile || kRows[i].kind == nullptr)
+        throw "no looked-up create of that name is kept in the store file";
+    return kRows[i].kind;
+}
+
+} // namespace createtable

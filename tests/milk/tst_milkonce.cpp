@@ -1,0 +1,267 @@
+// Milk creates whose reply is lost or unreadable (partner ledger payments, crate movements, transfers,
+// returns): kept in the store file's creates_in_doubt and looked up before anything is sent again; the
+// user's retry makes one record, and an equal record made before the send is never taken for the lost one.
+
+#include "Await.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "db/DatabaseService.h"
+#include "db/daos/InDoubtDao.h"
+#include "i18n/LocalString.h"
+#include "milk/CrateController.h"
+#include "milk/MilkBindings.h"
+#include "milk/PartnerController.h"
+#include "milk/ReturnsController.h"
+#include "milk/TransferController.h"
+#include "milk/UserAccess.h"
+#include "net/BaseService.h"
+#include "net/SessionManager.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using kiravo::test::TestBackend;
+using kiravo::test::await;
+namespace demo = kiravo::test::demo;
+
+namespace {
+
+// One create: what the user sends, where it goes, where the stand-in keeps it and the toast of a save.
+struct Create
+{
+    const char *name;
+    const char *kind;
+    const char *post;  // the create's path
+    const char *list;  // the look-up's path, read with GET
+    const char *saved; // the toast of a save: a language key, else the text
+};
+const Create kCreates[] = {
+    {"ledger payment", "milk_ledger_payment", "/api/distribution/partners/1/ledger/payment", "/api/distribution/partners/1/ledger",
+     "Payment recorded successfully"},
+    {"crate movement", "milk_crate_movement", "/api/distribution/crates/transactions", "/api/distribution/crates/transactions",
+     "mst_transaction_recorded"},
+    {"transfer", "milk_transfer", "/api/distribution/transfers", "/api/distribution/transfers", "mst_transfer_created"},
+    {"return", "milk_return", "/api/distribution/returns/request", "/api/distribution/returns", "mst_return_requested"},
+};
+
+QString keyText(const char *key)
+{
+    const QString t = LocalString::instance().text(QString::fromLatin1(key));
+    return t.isEmpty() || t == QLatin1String(key) ? QString::fromLatin1(key) : t;
+}
+
+} // namespace
+
+class MilkCreateOnceTest : public QObject
+{
+    Q_OBJECT
+
+    TestBackend backend;
+    QTemporaryDir dir;
+
+    static size_t doubts(const char *kind)
+    {
+        return InDoubtDao(DatabaseService::database()).ofKind(QString::fromLatin1(kind)).size();
+    }
+
+    size_t records(const Create &c)
+    {
+        const Json st = backend.state();
+        const QString name = QString::fromLatin1(c.name);
+        if (name == QLatin1String("ledger payment"))
+            return st["milkLedger"].contains("1") ? st["milkLedger"]["1"].size() : 0;
+        if (name == QLatin1String("crate movement"))
+            return st["milkCrateTransactions"].size();
+        if (name == QLatin1String("transfer"))
+            return st["milkTransfers"].size();
+        return st["milkReturns"].size();
+    }
+
+    int posts(const Create &c)
+    {
+        int n = 0;
+        for (const Json &r : backend.requests(QString::fromLatin1(c.post)))
+            n += r["method"] == "POST";
+        return n;
+    }
+
+    // The user's create through its controller; true when it says saved.
+    bool make(const Create &c)
+    {
+        const QString name = QString::fromLatin1(c.name);
+        if (name == QLatin1String("ledger payment")) {
+            PartnerController partners;
+            return await(partners.recordPartnerLedgerPayment(1, QStringLiteral("Gate cash"), QStringLiteral("CASH"), 50.0));
+        }
+        if (name == QLatin1String("crate movement")) {
+            CrateController crates;
+            return await(crates.createTransaction(
+                Json{{"partnerId", 1}, {"transactionType", "RETURN"}, {"quantity", 2}, {"reason", "Back from the route"}}));
+        }
+        if (name == QLatin1String("transfer")) {
+            TransferController transfers;
+            return await(transfers.createTransfer(Json{{"recipientPartnerId", 2}, {"senderPartnerId", 1}, {"pricingMode", "FACTORY_PRICE"},
+                                                       {"items", Json::array({Json{{"productId", 3}, {"quantity", 5}, {"unit", "LITER"}}})},
+                                                       {"notes", "Spare stock"}}));
+        }
+        ReturnsController returns;
+        return await(returns.requestReturn(
+            Json{{"partnerId", 1}, {"reason", "OVER_SUPPLY"},
+                 {"items", Json::array({Json{{"productId", 3}, {"quantityRequested", 4}, {"unit", "LITER"}, {"condition", "OTHER"}}})},
+                 {"notes", "Too much today"}}));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        Registry &r = Registry::instance();
+        if (!r.isRegistered<BaseService>())
+            r.lazyPut<BaseService>([] { return new BaseService; });
+        // The registered session names the store whose file keeps the doubts.
+        std::shared_ptr<SessionManager> session{new SessionManager};
+        r.putShared(session, true);
+        QVERIFY(session->saveToken(TestBackend::signInToken()));
+        QVERIFY(session->setSelectedStoreId(QString::fromLatin1(demo::kStoreId)));
+        session->saveUserData(Json{{"id", demo::kOwnerId}, {"mobile", demo::kOwnerMobile}});
+        await(DatabaseService::initialize());
+        QVERIFY(DatabaseService::isDatabaseInitialized());
+        r.remove<UserAccessController>(true);
+        MilkDistributionBindings::initCoreDependencies();
+        auto *access = r.tryFind<UserAccessController>();
+        QVERIFY(access);
+        QTest::qWait(20);
+        QTRY_VERIFY_WITH_TIMEOUT(!access->isLoading(), 10000);
+        QVERIFY(access->isFactoryOwner());
+    }
+    void cleanupTestCase() { await(DatabaseService::close()); }
+
+    void anUnreadableReplyIsLookedUpBeforeAnyResend_data()
+    {
+        QTest::addColumn<int>("create");
+        QTest::addColumn<QByteArray>("fault");  // the create's queued answer
+        QTest::addColumn<bool>("lookUpLost");   // the look-up after it is dropped too
+        QTest::addColumn<bool>("equalBefore");  // an equal record is made first
+        QTest::addColumn<QString>("firstToast"); // the first tap's last toast, empty: saved
+        QTest::addColumn<QString>("retryToast"); // the retry's last toast, empty: saved
+        QTest::addColumn<int>("sent");          // creates sent for the user's one
+        const QByteArray drop = R"("drop":true,"commit":true)";
+        const QByteArray down = R"("status":503,"commit":true,"body":{"status":false,"message":"Service Unavailable"})";
+        const QByteArray html = R"("status":200,"commit":true,"headers":{"content-type":"text/html"},"bodyText":"<html><body>Gateway</body></html>")";
+        const QByteArray refused = R"("status":200,"commit":true,"body":{"status":false,"message":"Could not be confirmed"})";
+        const QString unchecked = keyText("mst_create_unchecked"), notMade = keyText("mst_create_not_made"), found = keyText("mst_create_found");
+        for (int i = 0; i < int(std::size(kCreates)); ++i) {
+            const QByteArray n = kCreates[i].name;
+            QTest::newRow(n + ": drop after commit") << i << drop << false << false << "" << "" << 1;
+            QTest::newRow(n + ": 503 after commit") << i << down << false << false << "" << "" << 1;
+            QTest::newRow(n + ": HTML 200 after commit") << i << html << false << false << "" << "" << 1;
+            QTest::newRow(n + ": status false 200 after commit") << i << refused << false << false << "" << "" << 1;
+            QTest::newRow(n + ": drop after commit, look-up lost: found at the retry")
+                << i << drop << true << false << unchecked << found << 1;
+            QTest::newRow(n + ": 503 after commit, look-up lost: found at the retry")
+                << i << down << true << false << unchecked << found << 1;
+            QTest::newRow(n + ": drop before commit: sent again")
+                << i << QByteArray(R"("drop":true)") << false << false << notMade << "" << 2;
+            QTest::newRow(n + ": an equal one made before, this one dropped before commit")
+                << i << QByteArray(R"("drop":true)") << false << true << notMade << "" << 2;
+        }
+    }
+    void anUnreadableReplyIsLookedUpBeforeAnyResend()
+    {
+        QFETCH(int, create);
+        QFETCH(QByteArray, fault);
+        QFETCH(bool, lookUpLost);
+        QFETCH(bool, equalBefore);
+        QFETCH(QString, firstToast);
+        QFETCH(QString, retryToast);
+        QFETCH(int, sent);
+        const Create &c = kCreates[create];
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        auto lastToast = [&] { return toasts.isEmpty() ? QString() : toasts.last().value(0).toString(); };
+        QCOMPARE(doubts(c.kind), size_t(0));
+        if (equalBefore) {
+            QVERIFY(make(c));
+            QCOMPARE(lastToast(), keyText(c.saved));
+        }
+        const size_t before = records(c);
+        const int postsBefore = posts(c);
+        Json answer = Json::parse(("{" + fault + "}").toStdString());
+        answer["path"] = c.post;
+        answer["method"] = "POST";
+        QVERIFY(backend.queue(answer));
+        if (lookUpLost) {
+            // The list read before the send passes; the look-up after it is dropped (a read is tried again once).
+            const Json list{{"path", c.list}, {"method", "GET"}};
+            Json pass = list, lost = list;
+            pass["pass"] = true;
+            lost["drop"] = true;
+            lost["times"] = 10;
+            QVERIFY(backend.queue(pass));
+            QVERIFY(backend.queue(lost));
+        }
+        toasts.clear();
+        const bool first = make(c);
+        QCOMPARE(first, firstToast.isEmpty());
+        QCOMPARE(lastToast(), firstToast.isEmpty() ? keyText(c.saved) : firstToast);
+        // Undecided: the doubt is in the store file; decided: it is gone.
+        QCOMPARE(doubts(c.kind), size_t(firstToast == keyText("mst_create_unchecked") ? 1 : 0));
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status, 200);
+        if (!firstToast.isEmpty()) {
+            toasts.clear();
+            const bool again = make(c);
+            QVERIFY(again);
+            QCOMPARE(lastToast(), retryToast.isEmpty() ? keyText(c.saved) : retryToast);
+        }
+        QCOMPARE(records(c), before + 1);
+        QCOMPARE(posts(c) - postsBefore, sent);
+        QCOMPARE(doubts(c.kind), size_t(0));
+    }
+
+    // A doubt belongs to its store: another store's create is sent there without looking the first one up,
+    // and the first store still looks its own up when it is chosen again.
+    void aDoubtStaysWithItsStore()
+    {
+        const Create &c = kCreates[0];
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        auto lastToast = [&] { return toasts.isEmpty() ? QString() : toasts.last().value(0).toString(); };
+        QVERIFY(backend.queue(Json{{"path", c.post}, {"method", "POST"}, {"drop", true}, {"commit", true}}));
+        QVERIFY(backend.queue(Json{{"path", c.list}, {"method", "GET"}, {"pass", true}}));
+        QVERIFY(backend.queue(Json{{"path", c.list}, {"method", "GET"}, {"drop", true}, {"times", 10}}));
+        QVERIFY(!make(c));
+        QCOMPARE(lastToast(), keyText("mst_create_unchecked"));
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status, 200);
+        const size_t before = records(c);
+        const int postsBefore = posts(c);
+        // Another store is chosen: its own store file, no doubt of its own.
+        SessionManager session;
+        const QString other = QStringLiteral("5b1d7c2e-0a4f-4e8b-9c3d-7e6f5a4b3c21");
+        QVERIFY(session.setSelectedStoreId(other));
+        await(DatabaseService::initialize());
+        QCOMPARE(doubts(c.kind), size_t(0));
+        toasts.clear();
+        QVERIFY(make(c));
+        QCOMPARE(lastToast(), keyText(c.saved));
+        QCOMPARE(posts(c) - postsBefore, 1);
+        QCOMPARE(records(c), before + 1);
+        // Back in the first store, its doubt is looked up and found: nothing is sent.
+        QVERIFY(session.setSelectedStoreId(QString::fromLatin1(demo::kStoreId)));
+        await(DatabaseService::initialize());
+        QCOMPARE(doubts(c.kind), size_t(1));
+        toasts.clear();
+        QVERIFY(make(c));
+        QCOMPARE(lastToast(), keyText("mst_create_found"));
+        QCOMPARE(posts(c) - postsBefore, 1);
+        QCOMPARE(doubts(c.kind), size_t(0));
+    }
+};
+
+KIRAVO_TEST_MAIN(QGuiApplication, MilkCreateOnceTest)
+#include "tst_milkonce.moc"
