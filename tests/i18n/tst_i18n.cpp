@@ -769,6 +769,10 @@ const char *const kAllKeys[] = {
     "bill_not_read", "edit_line_gone",
     // the checkout panel's line, charge, guests and split texts
     "no_special_instruction", "batch_serial", "batch_serial_edit", "serial_details", "serial_no_local", "guests_update", "confirm_caps", "oc_select_title", "oc_n_selected", "oc_none_enabled", "oc_in_cart", "oc_value_n", "oc_estimated", "oc_add_selected", "split_must_add_up",
+    // the last sync's age, the sync button and a product's tax line
+    "sync_never", "sync_just_now", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "sync_inventory", "tax_incl_rate", "tax_rate_n",
+    // the bulk stock dialog's two modes
+    "bulk_update_by", "bulk_change_value",
 };
 // clang-format on
 
@@ -789,7 +793,7 @@ const QSet<QString> kNotInBengali = QSet<QString>{"enter_customer_details", "sea
                                   "mtc_start_time", "mtc_planned_end", "mtc_not_started", "mtc_not_set", "mtc_some_pending", "mtc_odometer_distance", "mtc_end_required", "mtc_valid_number", "mtc_greater_than_n", "mtc_greater_than_start", "mtc_km_n", "mtc_cash_reconciliation", "mtc_discrepancy_reason", "mtc_reason_required", "mtc_required_over_1", "mtc_no_deliveries", "mtc_expected", "mtc_collected", "mtc_method", "mtc_time", "mtc_dispatch_id_missing",
                                   "mtg_deliveries_first", "mtg_cash_recorded", "mtg_dispatch_cancelled", "mtg_dispatch_completed", "mtg_dispatch_deleted", "mtg_dispatch_started", "mtg_dispute_raised", "mtg_dispute_reopened", "mtg_dispute_resolved", "mtg_enter_grn_otp", "mtg_auto_receive_failed", "mtg_cancel_failed", "mtg_close_failed", "mtg_complete_failed", "mtg_create_failed", "mtg_delete_failed", "mtg_deliver_stop_failed", "mtg_force_failed", "mtg_get_otp_failed", "mtg_stop_otp_failed", "mtg_load_grn_failed", "mtg_load_config_failed", "mtg_load_grns_failed", "mtg_load_dispute_failed", "mtg_load_demands_failed", "mtg_load_cash_report_failed", "mtg_load_deliveries_failed", "mtg_load_dispatches_failed", "mtg_load_trip_failed", "mtg_arrived_failed", "mtg_delivered_failed", "mtg_stop_failed_failed", "mtg_optimize_failed", "mtg_settlement_failed", "mtg_receive_failed", "mtg_record_cash_failed", "mtg_send_otp_failed", "mtg_start_failed", "mtg_update_failed", "mtg_update_config_failed", "mtg_grn_auto_received", "mtg_config_updated", "mtg_grn_forced", "mtg_grn_received", "mtg_load_trip_first", "mtg_marked_arrived", "mtg_marked_delivered", "mtg_strict_only", "mtg_auto_only", "mtg_factory_forces", "mtg_factory_configures", "mtg_partner_receives", "mtg_stop_no_partner", "mtg_route_optimized", "mtg_settlement_negative", "mtg_settlement_done", "mtg_stop_delivered", "mtg_stop_arrived", "mtg_stop_failed", "mtg_demands_loading", "mtg_grn_partial", "mtg_grn_not_pending", "mtg_delivery_elsewhere", "mtg_dispatch_partial", "mtg_trip_closed", "mtg_wait_photos", "mtg_pos_sync_on", "mtg_pos_sync_off", "mtg_backfill_failed", "mtg_reconcile_failed", "mtg_invalid_otp", "mtg_reason", "mtg_status", "mtg_pod_title", "mtg_pod_subtitle", "mtg_pod_type", "mtg_otp_verified", "mtg_otp_pending", "mtg_pod_at", "mtg_raise_failed", "mtg_resolve_failed", "mtg_reopen_failed", "mtg_factory_resolves", "mtg_partner_n", "mtg_no_partner_in_items", "mtg_enter_valid_amount", "mtg_expected_for_partner", "mtg_verify_items", "mtg_quantity_mismatch", "mtg_accepted_hint", "mtg_rejected_hint", "mtg_reason_hint", "mtg_planned", "mtg_in_progress", "mtg_completed", "mtg_cancelled", "mtg_product_filter_n", "mtg_clear_filter", "mtg_open_pickup_queue", "mtg_demand_id", "mtg_batch_information", "mtg_batch_id", "mtg_batch_number", "mtg_production_date", "mtg_expiry_date", "mtg_available_quantity", "mtg_vehicle_information", "mtg_registration", "mtg_capacity", "mtg_driver_information", "mtg_name", "mtg_phone", "mtg_license", "mtg_timing_information", "mtg_planned_start", "mtg_system_information", "mtg_store_id", "mtg_created_at", "mtg_updated_at"}
     + kCounterKeysEnglishAndHindi + QSet<QString>{KIRAVO_BACKOFFICE_TEXTS};
-const QSet<QString> kWithPlaceholder{"enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
+const QSet<QString> kWithPlaceholder{"sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
                                      "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "mms_delete_territory_q", "mdm_demand_n",
@@ -847,8 +851,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4967));
-        QCOMPARE(allKeys().size(), 4967);
+        QCOMPARE(std::size(kAllKeys), size_t(4977));
+        QCOMPARE(allKeys().size(), 4977);
     }
 
     void membership_data()
@@ -856,9 +860,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4966;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4961;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4215;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4976;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4971;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4225;
     }
     void membership()
     {
@@ -882,7 +886,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4211);
+        QCOMPARE(shared, 4221);
     }
 
     void fixedTexts_data()
@@ -908,6 +912,21 @@ private Q_SLOTS:
             {"use_rm_cat", "Using Ready-Made Catalog", "रेडीमेड कैटलॉग का उपयोग करें", "রেডিমেড ক্যাটালগ ব্যবহার করুন"},
             // A refused right or storage permission speaks the session's language.
             {"permission_denied", "Permission Denied", "अनुमति नहीं मिली", "অনুমতি দেওয়া হয়নি"},
+            // The bill discount's figure after the discount, the table form, the order tabs, the GST and HSN
+            // pickers, the variant delete dialog and the bulk stock dialog say what they show.
+            {"disc_val", "Discounted Value", "छूट के बाद की राशि", "ছাড়ের পরের মূল্য"},
+            {"tbl_charge_type", "Table Charges Type", "टेबल चार्ज का प्रकार", "টেবিল চার্জের ধরন"},
+            {"sto_bill", "Store Bills", "स्टोर के बिल", "স্টোরের বিল"},
+            {"ent_gst_sel", "Enter GST Value or Select", "GST मान लिखें या चुनें", "GST মান লিখুন বা বেছে নিন"},
+            {"sel_gst_val", "Select GST Value", "GST मान चुनें", "GST মান বেছে নিন"},
+            {"search_by_name_hsn", "Search by item name or HSN code", "आइटम के नाम या HSN कोड से खोजें", "আইটেমের নাম বা HSN কোড দিয়ে খুঁজুন"},
+            {"upd_price_unit", "Update Your Product's Price and Unit", "अपने प्रोडक्ट की कीमत और यूनिट अपडेट करें",
+             "আপনার প্রোডাক্টের দাম আর ইউনিট আপডেট করুন"},
+            {"sub_del_var", "Submit & Delete Variant", "सबमिट करें और वेरिएंट हटाएं", "সাবমিট করুন ও ভ্যারিয়েন্ট মুছুন"},
+            {"use_exl", "Using Excel", "एक्सेल से", "এক্সেল দিয়ে"},
+            {"use_barcode", "Using Barcode", "बारकोड से", "বারকোড দিয়ে"},
+            {"bulk_update_by", "Update By", "इतना बदलें", "এতটা বদলান"},
+            {"bulk_change_value", "Change Value", "नया मान", "নতুন মান"},
         };
         for (const auto &row : all) {
             QTest::addRow("en %s", row.key) << "en_US" << row.key << QString::fromUtf8(row.en);
