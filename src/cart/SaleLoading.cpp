@@ -392,8 +392,9 @@ void Sale::clearLinesAndState(bool keepReservations)
     m_payment->setAmountCollectedController({});
     m_customer->setBirthday({});
     m_payment->setOrderStatus(QStringLiteral("COMPLETED"));
-    // The method stays chosen for the next sale; a credit sale is never paid.
-    m_payment->setPaymentStatus(m_payment->paymentMethod().toUpper() == QLatin1String("CREDIT") ? QStringLiteral("PENDING") : QStringLiteral("PAID"));
+    // The next sale opens on cash, paid: a walk-in sale never goes on the last sale's credit by mistake.
+    m_payment->setPaymentMethod(QStringLiteral("CASH"));
+    m_payment->setPaymentStatus(QStringLiteral("PAID"));
     m_payment->setOrderDatePicked(false);
     m_table->setSelectedTable(BulkTables{});
     m_payment->setAssignedStaffId(0);

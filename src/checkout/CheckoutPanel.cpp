@@ -42,6 +42,8 @@ using cartmath::round2;
 using namespace checkoutfmt;
 
 namespace {
+// Longer than the gap a scanner leaves between its keys (the wedge's 100 ms).
+constexpr int kCustomerSearchPauseMs = 250;
 
 const QStringList kOrderOnly{QStringLiteral("customer"),      QStringLiteral("loyaltyDiscount"),
                              QStringLiteral("amountCollect"), QStringLiteral("otherCharge"),
@@ -138,6 +140,13 @@ CheckoutPanel::CheckoutPanel(QObject *parent) : QObject(parent)
     if (!find<UserController>())
         Registry::instance().put(std::make_unique<UserController>(), true);
     m_sale = Sale::current();
+    m_customerSearch = new QTimer(this);
+    m_customerSearch->setSingleShot(true);
+    m_customerSearch->setInterval(kCustomerSearchPauseMs);
+    connect(m_customerSearch, &QTimer::timeout, this, [this] {
+        if (auto *customers = find<CustomerController>())
+            customers->getCustomerSuggestions(m_customerTyped);
+    });
     connectSources();
     if (hasSale())
         m_details.resize(sale()->cartItems().size());
@@ -550,8 +559,15 @@ void CheckoutPanel::clearCustomer()
 // totals and looks up the loyalty discount, anything shorter drops a loyalty discount.
 void CheckoutPanel::followCustomer(const QString &typed)
 {
-    if (auto *customers = find<CustomerController>())
-        customers->getCustomerSuggestions(typed);
+    // Searched once the keys pause longer than a scanner's gap; an emptied field clears at once.
+    m_customerTyped = typed;
+    if (typed.isEmpty()) {
+        m_customerSearch->stop();
+        if (auto *customers = find<CustomerController>())
+            customers->getCustomerSuggestions(typed);
+    } else {
+        m_customerSearch->start();
+    }
     const bool loyalty = find<InvoiceController>() && find<InvoiceController>()->enableLoyaltyDiscount();
     if (CustomerForm::current()->hasFullMobile()) {
         sale()->scheduleGrandTotal(payment()->amountCollected());

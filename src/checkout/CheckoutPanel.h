@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -240,6 +241,9 @@ private:
     std::optional<qint64> tableId() const;
 
     QPointer<Sale> m_sale;
+    // The customer search waits for a pause in the keys: a scanner's run into a customer field is no name.
+    QTimer *m_customerSearch = nullptr;
+    QString m_customerTyped;
     QVariant m_table;
     bool m_startInOrderMode = true;
     bool m_started = false;

@@ -215,6 +215,35 @@ QByteArray EscPosGenerator::beep(int n)
     return bytes({ESC, 'B', std::min(n, 9), 9});
 }
 
+QImage EscPosGenerator::inkLevels(const QImage &source)
+{
+    if (source.isNull())
+        return source;
+    QImage flat(source.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, source);
+    painter.end();
+    QImage grey = flat.convertToFormat(QImage::Format_Grayscale8);
+    int darkest = 255;
+    int lightest = 0;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *line = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x) {
+            darkest = std::min<int>(darkest, line[x]);
+            lightest = std::max<int>(lightest, line[x]);
+        }
+    }
+    if (lightest - darkest < 16)
+        return grey; // one flat grey: nothing to stretch
+    for (int y = 0; y < grey.height(); ++y) {
+        uchar *line = grey.scanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            line[x] = uchar((line[x] - darkest) * 255 / (lightest - darkest));
+    }
+    return grey;
+}
+
 QByteArray EscPosGenerator::image(const QImage &source, PosAlign align)
 {
     if (source.isNull())

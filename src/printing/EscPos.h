@@ -71,6 +71,9 @@ public:
     QByteArray beep(int n);
     // A raster image (GS v 0, normal density) placed by alignment; dark pixels print.
     QByteArray image(const QImage &image, PosAlign align = PosAlign::center);
+    // The image in greys over white paper, its levels stretched from its darkest to its lightest grey:
+    // painted into a black-and-white bill, a pale or coloured logo keeps its shape in ink.
+    static QImage inkLevels(const QImage &image);
     // Stores and prints a QR code (GS ( k), model 2, error correction L; text as Latin-1.
     QByteArray qrcode(const QString &text, PosAlign align = PosAlign::center, int moduleSize = 5);
 

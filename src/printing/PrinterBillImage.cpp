@@ -3,6 +3,7 @@
 
 #include "core/Clock.h"
 #include "core/TavoConfig.h"
+#include "printing/EscPos.h"
 #include "printing/PrinterController.h"
 #include "store/QrCodeItem.h"
 #include "ui/DateTimeUtils.h"
@@ -165,7 +166,7 @@ QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
 
         // Header
         if (logo && !logo->isNull())
-            y = c.image(*logo, kWidth / 2.0 - 65, 5, 130, 130);
+            y = c.image(EscPosGenerator::inkLevels(*logo), kWidth / 2.0 - 65, 5, 130, 130);
         y = c.centre(store.name.value_or(QString()), H, y + 20);
         if (st.headerNotesBelowAddressEnable)
             y = c.centre(st.headerNotesBelowAddress, st.headerNoteBold ? B : N, y);

@@ -464,6 +464,19 @@ QCoro::Task<> PrinterController::startPrintKOTbyOrderId(qint64 orderId)
     }
 }
 
+// An order made without tickets has no KOT number of its own: its ticket carries the bill's number, as the
+// painted ticket does.
+void PrinterController::numberTicketsByBill(QList<PrinterWiseItem> &shares, const QString &billNo)
+{
+    for (PrinterWiseItem &share : shares) {
+        KotDetails details = share.kotDetails.value_or(KotDetails{});
+        if (details.displayKotNos().isEmpty()) {
+            details.kotNo = billNo;
+            share.kotDetails = details;
+        }
+    }
+}
+
 QCoro::Task<> PrinterController::startPrintingKotWithOrder(std::optional<OrderModel> order)
 {
     if (!order) {
@@ -475,10 +488,16 @@ QCoro::Task<> PrinterController::startPrintingKotWithOrder(std::optional<OrderMo
     auto *dispatcher = m_printerSize ? m_printerSize.data() : Registry::instance().tryFind<PaperSizePrintController>();
     if (!manager || !dispatcher)
         co_return;
-    startJob(dispatcher->printerOrderMain(*order), QStringLiteral("Bill print"));
-    const auto shares = co_await manager->getPrinterItemsByOrderId(order->id.value_or(0));
-    if (shares && !shares->isEmpty())
-        startJob(dispatcher->printKotToAssignedDevices(*shares, true), QStringLiteral("KOT print"));
+    // The bill goes the road PRINT BILL takes: painted as an image on an 80 mm regional-language store.
+    if (selectedPageSize() == 1 && ReceiptSettings::current().printInRegionalLanguage)
+        startJob(printOrder(order), QStringLiteral("Bill print"));
+    else
+        startJob(dispatcher->printerOrderMain(*order), QStringLiteral("Bill print"));
+    auto shares = co_await manager->getPrinterItemsByOrderId(order->id.value_or(0));
+    if (!shares || shares->isEmpty())
+        co_return;
+    numberTicketsByBill(*shares, order->billNo());
+    startJob(dispatcher->printKotToAssignedDevices(*shares, true), QStringLiteral("KOT print"));
 }
 
 QCoro::Task<> PrinterController::startPrintingPickupDeliveryKot(OrderModel order)
@@ -506,7 +525,9 @@ QCoro::Task<> PrinterController::startPrintingPickupDeliveryKot(OrderModel order
     auto *dispatcher = m_printerSize ? m_printerSize.data() : Registry::instance().tryFind<PaperSizePrintController>();
     if (!manager || !dispatcher)
         co_return;
-    const auto shares = co_await manager->getPrinterItemsByOrderId(order.id.value_or(0));
-    if (shares && !shares->isEmpty())
-        startJob(dispatcher->printKotToAssignedDevices(*shares, true), QStringLiteral("KOT print"));
+    auto shares = co_await manager->getPrinterItemsByOrderId(order.id.value_or(0));
+    if (!shares || shares->isEmpty())
+        co_return;
+    numberTicketsByBill(*shares, kotNo);
+    startJob(dispatcher->printKotToAssignedDevices(*shares, true), QStringLiteral("KOT print"));
 }

@@ -173,6 +173,8 @@ public:
     // Raster-prints a finished image on the printers assigned `operation` (ORDER for a bill, KOT for a
     // kitchen ticket), as the text road does: never on a printer not assigned it.
     QCoro::Task<> printImageToPrinter(QByteArray png, QString operation);
+    // Shares of an order made without tickets get the bill's number as their KOT number.
+    static void numberTicketsByBill(QList<PrinterWiseItem> &shares, const QString &billNo);
     // The raster job: 512 dots wide (80 mm), or `dots` wide for a narrower paper.
     static QByteArray imageJobBytes(const QImage &image, int dots = 512);
     QCoro::Task<> startPrintOrderbyOrderId(qint64 orderId);

@@ -84,7 +84,7 @@ QCoro::Task<QByteArray> PrinterController::generateZReportBytes(Json figures)
             b += gen.text(piece, title);
     }
     b += gen.emptyLines(1);
-    b += pair(QStringLiteral("Generated:"), getData({"reportGeneratedAt"}), 4, plain, right);
+    b += pair(QStringLiteral("Generated:"), Utils::localStamp(getData({"reportGeneratedAt"})), 4, plain, right);
     b += pair(QStringLiteral("Period:"), getData({"reportStartDate"}) + QStringLiteral(" to ") + getData({"reportEndDate"}),
               4, plain, right);
     b += pair(QStringLiteral("Invoices:"), getData({"billingSuccess", "invoiceRange"}), 4, plain, right);

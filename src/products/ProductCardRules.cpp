@@ -1,4 +1,5 @@
 #include "products/ProductCardRules.h"
+#include "i18n/LocalString.h"
 #include "core/QmlJson.h"
 
 #include "catalog/AddOn.h"
@@ -256,8 +257,9 @@ QVariantMap ProductCardRules::card(const QVariantMap &product, const QVariantMap
     // The tax line of a product with variants.
     QString variantTax;
     if (p.taxRateValue() > 0)
-        variantTax = p.isIncludeTaxValue() ? QStringLiteral("Tax: (incl. ") + fixed(p.taxRateValue(), 1) + QStringLiteral("%)")
-                                           : QStringLiteral("Tax: ") + fixed(p.taxRateValue(), 1) + QLatin1Char('%');
+        variantTax = LocalString::fill(LocalString::instance().text(p.isIncludeTaxValue() ? QStringLiteral("tax_incl_rate")
+                                                                                          : QStringLiteral("tax_rate_n")),
+                                       fixed(p.taxRateValue(), 1));
     out.insert(QStringLiteral("variantTax"), variantTax);
     out.insert(QStringLiteral("variantTaxStruck"), p.taxRateValue() > 0 && !Product::storeGstEnabled());
     out.insert(QStringLiteral("variantTaxColor"), p.taxStatus() ? QStringLiteral("#43A047") : QStringLiteral("#E53935"));

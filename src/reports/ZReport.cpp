@@ -1,4 +1,5 @@
 #include "reports/ZReport.h"
+#include "ui/Utils.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -235,7 +236,7 @@ Document document(const Json &data, const Store &store)
         d.fssaiLine = QStringLiteral("FSSAI: ") + store.fssaiNumber;
     d.periodLine = QStringLiteral("Period: ") + text(at(data, "reportStartDate")) + QStringLiteral(" to ") +
                    text(at(data, "reportEndDate"));
-    d.generatedLine = QStringLiteral("Generated: ") + text(at(data, "reportGeneratedAt"));
+    d.generatedLine = QStringLiteral("Generated: ") + Utils::localStamp(text(at(data, "reportGeneratedAt")));
 
     using Row = Document::Row;
     Document::Section summary{QStringLiteral("1. Sales Summary"), {}, {}};

@@ -3,6 +3,7 @@
 #include "db/daos/PendingSyncOperationsDao.h"
 
 #include "core/Detached.h"
+#include "i18n/LocalString.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -13,19 +14,20 @@ void startDetached(QCoro::Task<> task, const QString &label) { detached::start(s
 
 QString formatElapsed(const std::optional<QDateTime> &since)
 {
+    const LocalString &words = LocalString::instance();
     if (!since || !since->isValid())
-        return QStringLiteral("Never");
+        return words.text(QStringLiteral("sync_never"));
     const qint64 seconds = since->secsTo(Clock::get().now());
     const qint64 days = seconds / 86400;
     const qint64 hours = seconds / 3600;
     const qint64 minutes = seconds / 60;
     if (days > 0)
-        return QString::number(days) + QStringLiteral(" day(s) ago");
+        return LocalString::fill(words.text(QStringLiteral("sync_days_ago")), QString::number(days));
     if (hours > 0)
-        return QString::number(hours) + QStringLiteral(" hour(s) ago");
+        return LocalString::fill(words.text(QStringLiteral("sync_hours_ago")), QString::number(hours));
     if (minutes < 1)
-        return QStringLiteral("Just now");
-    return QString::number(minutes) + QStringLiteral(" minute(s) ago");
+        return words.text(QStringLiteral("sync_just_now"));
+    return LocalString::fill(words.text(QStringLiteral("sync_minutes_ago")), QString::number(minutes));
 }
 
 std::optional<QDateTime> lastCompletedSync(AppDatabase &db)

@@ -288,8 +288,26 @@ QString TableBoard::orderTimeText(const QVariant &table) const
     return QLocale(QLocale::English).toString(at.date(), QStringLiteral("d MMM")) + QStringLiteral(", ") + jm(at.time());
 }
 
-QVariantMap TableBoard::tileFor(const BulkTables &t) const
+std::optional<BulkTables> TableBoard::billedGroupMain(const BulkTables &t) const
 {
+    if (!t.mergeGroup || t.mergeGroup->isMainTable || !t.mergeGroup->mainTableId || t.mergeGroup->mainTableId == t.id)
+        return std::nullopt;
+    auto main = tables().findTableById(t.mergeGroup->mainTableId);
+    if (!main || main->status() != QLatin1String("pending") || !main->lastOrder)
+        return std::nullopt;
+    return main;
+}
+
+QVariantMap TableBoard::tileFor(const BulkTables &table) const
+{
+    // A merged table billed with its group shows the group's bill, never its own billed tickets.
+    BulkTables shown = table;
+    if (const auto main = billedGroupMain(table)) {
+        shown.tableStatus = main->tableStatus;
+        shown.lastOrder = main->lastOrder;
+        shown.lastOrderId = main->lastOrderId;
+    }
+    const BulkTables &t = shown;
     const TableWrites &w = writes();
     const QString s = t.status();
     const bool mergeMode = w.isMergeMode();
@@ -466,9 +484,11 @@ QString TableBoard::tapTable(const QVariant &value)
             ToastBus::show(refusal);
         return QStringLiteral("mergeToggled");
     }
+    // A merged table billed with its group is settled through the group's main table.
+    const BulkTables target = billedGroupMain(*t).value_or(*t);
     if (SaleTable *st = saleTable())
-        st->setSelectedTable(*t);
-    return handleTableAction(*t);
+        st->setSelectedTable(target);
+    return handleTableAction(target);
 }
 
 QString TableBoard::toggleMerge(const QVariant &value)

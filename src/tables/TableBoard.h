@@ -85,6 +85,8 @@ public:
     KeyedRecordModel *selectedTileModel() { return &m_selectedTileModel; }
     QVariantList availableTables() const;
     QVariantMap tileFor(const BulkTables &table) const;
+    // The main table of the merge group `table` belongs to (not as its main) once the group is billed.
+    std::optional<BulkTables> billedGroupMain(const BulkTables &table) const;
     Q_INVOKABLE void reload();
     Q_INVOKABLE void reloadAll();
     Q_INVOKABLE void selectCategory(const QVariant &categoryId);

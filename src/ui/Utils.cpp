@@ -18,6 +18,7 @@
 #include <QDebug>
 #include <QHash>
 #include <QJSEngine>
+#include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QUrl>
@@ -172,6 +173,19 @@ QString Utils::formatIndianCurrency(double amount)
 QString Utils::twoDecimals(double amount)
 {
     return QString::number(std::isfinite(amount) ? amount : 0.0, 'f', 2);
+}
+
+QString Utils::localStamp(const QString &stamp)
+{
+    const QString t = stamp.trimmed();
+    if (!t.contains(QLatin1Char('T')))
+        return stamp;
+    QDateTime at = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!at.isValid())
+        at = QDateTime::fromString(t, Qt::ISODate);
+    if (!at.isValid())
+        return stamp;
+    return QLocale(QLocale::English).toString(at.toLocalTime(), QStringLiteral("dd MMM yyyy hh:mm AP"));
 }
 
 QString Utils::shortestNumber(double value)

@@ -63,6 +63,8 @@ public:
     Q_INVOKABLE static QString formatIndianNumber(double amount);
     // Two decimals, no grouping.
     Q_INVOKABLE static QString twoDecimals(double amount);
+    // A server time stamp ("2026-03-05T15:30:00.000Z") as the local "05 Mar 2026 09:00 PM"; other text as it is.
+    static QString localStamp(const QString &stamp);
     // Shortest text that reads back as the same double, ".0" for whole numbers.
     Q_INVOKABLE static QString shortestNumber(double value);
     // Discounted price × quantity with two decimals; "percentage" (exactly) takes a share of the price.

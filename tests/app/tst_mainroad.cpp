@@ -693,7 +693,7 @@ private slots:
         QCOMPARE(textOf(QStringLiteral("customerNameField")), QString());
     }
 
-    // A credit sale whose method stays chosen, and whose party's name leaves its suggestions behind: the
+    // A credit sale, after which the next opens on cash, and whose party's name leaves its suggestions behind: the
     // next case edits a paid order after it.
     void creditSaleLeftChosen()
     {
@@ -711,8 +711,9 @@ private slots:
         QVERIFY(closeInvoice());
         QTRY_COMPARE(lineCount(), 0);
         QTRY_VERIFY(!shown(QStringLiteral("customerSuggestion_0")));
-        // The next sale, still on credit, is not marked paid either.
-        QVERIFY(!shown(QStringLiteral("paidBox"))->property("checked").toBool());
+        // The next sale opens on cash and paid: a walk-in sale never goes on credit by mistake.
+        QTRY_VERIFY(shown(QStringLiteral("paidBox")) && shown(QStringLiteral("paidBox"))->property("checked").toBool());
+        QVERIFY(shown(QStringLiteral("payment_CASH"))->property("chosen").toBool());
     }
 
     // The first order, edited from its details and saved unchanged: the edit sends the order's own date,
@@ -971,7 +972,7 @@ private slots:
         QVERIFY(waitFor(QStringLiteral("tableBillingHost")));
         QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 2, 20000);
         const size_t orders = sentCount(QStringLiteral("order/createOrder/new"));
-        QVERIFY(clickName(QStringLiteral("payment_CASH"))); // the method of the last sale stays chosen
+        QVERIFY(clickName(QStringLiteral("payment_CASH")));
         QVERIFY(tapOrder(0));
         // Paid in full: no Udhaar question; the invoice over the board, closed by its close mark.
         QVERIFY(closeInvoice());

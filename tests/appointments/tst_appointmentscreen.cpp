@@ -257,6 +257,13 @@ private slots:
             QVERIFY(drive.waitFor(QStringLiteral("appointmentConfirmDialog"), 5000));
             QVERIFY(drive.waitForText(QStringLiteral("Are you sure you want to cancel this appointment?"), false, 5000));
             QTest::qWait(400);
+            // No on the left of Yes, as in every question of the counter.
+            {
+                QQuickItem *no = buttonIn(QStringLiteral("appointmentConfirmDialog"), QStringLiteral("No"));
+                QQuickItem *yesButton = buttonIn(QStringLiteral("appointmentConfirmDialog"), QStringLiteral("Yes"));
+                QVERIFY(no && yesButton);
+                QVERIFY(no->mapToScene({0, 0}).x() < yesButton->mapToScene({0, 0}).x());
+            }
             QVERIFY(drive.click(buttonIn(QStringLiteral("appointmentConfirmDialog"), yes ? QStringLiteral("Yes") : QStringLiteral("No"))));
             QTRY_VERIFY(!drive.find(QStringLiteral("appointmentConfirmDialog")));
             if (!yes) {

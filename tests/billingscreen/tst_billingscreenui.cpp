@@ -16,6 +16,7 @@
 #include "billingscreen/CartScreenModel.h"
 #include "cart/CartController.h"
 #include "cart/HeldCarts.h"
+#include "contacts/CustomerController.h"
 #include "catalog/AddOn.h"
 #include "core/Navigator.h"
 #include "core/Preferences.h"
@@ -37,6 +38,7 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -418,10 +420,19 @@ private Q_SLOTS:
         QTRY_VERIFY(name->property("fieldFocused").toBool());
         typeSlow(QStringLiteral("Asha"));
         QTRY_COMPARE(cart->customerNameController(), QStringLiteral("Asha"));
+        // The names the customer search is started for: never the scan's digits.
+        auto *customers = Registry::instance().tryFind<CustomerController>();
+        QVERIFY(customers);
+        QStringList searched;
+        const QMetaObject::Connection heard = connect(customers, &CustomerController::customerSuggestionsChanged, this,
+                                                      [&] { searched << cart->customerNameController(); });
+        const auto unhear = qScopeGuard([heard] { disconnect(heard); });
         typeFast(QStringLiteral("89000000102"));
         QTRY_COMPARE(quantityOf(102), 1);
         QCOMPARE(name->property("text").toString(), QStringLiteral("Asha"));
         QCOMPARE(cart->customerNameController(), QStringLiteral("Asha"));
+        static const QRegularExpression digit(QStringLiteral("[0-9]"));
+        QVERIFY2(!searched.join(QLatin1Char('|')).contains(digit), qPrintable(searched.join(QLatin1Char('|'))));
         cart->setShowCustomerSection(false);
         run(cart->clearCart());
     }
@@ -1100,17 +1111,19 @@ private Q_SLOTS:
         QCOMPARE(row->property("text").toString(), shown);
     }
 
-    // The line dialog says under each field what is wrong with it while it is typed in.
+    // The line dialog names each field above it (also once it holds a figure) and says under it what is
+    // wrong with it while it is typed in.
     void lineFieldMessages_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("invalid");
-        QTest::newRow("quantity") << "lineQuantity" << "Please enter quantity" << "x" << "Please enter valid quantity";
-        QTest::newRow("price") << "linePrice" << "Enter Price" << "1.2.3" << "Please enter valid price";
-        QTest::newRow("discount") << "lineDiscount" << "Please enter discount" << "x" << "Please enter valid discount";
-        QTest::newRow("tax") << "lineTax" << "Please enter valid tax rate" << "x" << "Please enter valid tax rate";
+        QTest::addColumn<QString>("label");
+        QTest::newRow("quantity") << "lineQuantity" << "Please enter quantity" << "x" << "Please enter valid quantity" << "qty";
+        QTest::newRow("price") << "linePrice" << "Enter Price" << "1.2.3" << "Please enter valid price" << "price";
+        QTest::newRow("discount") << "lineDiscount" << "Please enter discount" << "x" << "Please enter valid discount" << "discount";
+        QTest::newRow("tax") << "lineTax" << "Please enter valid tax rate" << "x" << "Please enter valid tax rate" << "Tax Rate %";
     }
     void lineFieldMessages()
     {
@@ -1118,6 +1131,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, typed);
         QFETCH(QString, invalid);
+        QFETCH(QString, label);
         QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 1)));
         const auto closeAndClear = qScopeGuard([&] {
             QTest::keyClick(view.get(), Qt::Key_Escape);
@@ -1129,6 +1143,10 @@ private Q_SLOTS:
         QVERIFY(note);
         QVERIFY(!note->isVisible()); // the line's own values are accepted
         QQuickItem *f = item(field + "Field");
+        QQuickItem *name = item(field + "Label");
+        QVERIFY(f);
+        QVERIFY(name && name->isVisible());
+        QCOMPARE(name->property("text").toString(), LocalString::instance().text(label) + QStringLiteral(" *"));
         f->forceActiveFocus();
         QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(view.get(), Qt::Key_Backspace);

@@ -1153,7 +1153,8 @@ private slots:
     {
         QVERIFY(run(cart->addItem(product(1, 10, 0), std::nullopt, 2, {})));
         cart->setCustomerType(QStringLiteral("PICKUP"));
-        cart->setPaymentMethod(QStringLiteral("UPI"));
+        cart->setPaymentMethod(QStringLiteral("CREDIT"));
+        cart->setPaymentStatus(QStringLiteral("PENDING"));
         cart->setCustomerNameController(QStringLiteral("Asha"));
         cart->setCustomerGstEditingController(QStringLiteral("GST1"));
         cart->setDiscountType(QStringLiteral("percentage"));
@@ -1169,7 +1170,9 @@ private slots:
         QCOMPARE(cart->discountController(), QString());
         QCOMPARE(cart->tableCharges(), 0.0);
         QCOMPARE(cart->customerType(), QStringLiteral("PICKUP"));
-        QCOMPARE(cart->paymentMethod(), QStringLiteral("UPI"));
+        // The next sale opens on cash, paid: never on the last sale's credit.
+        QCOMPARE(cart->paymentMethod(), QStringLiteral("CASH"));
+        QCOMPARE(cart->paymentStatus(), QStringLiteral("PAID"));
         QCOMPARE(cart->customerGstEditingController(), QString()); // the next sale's party starts empty
         QCOMPARE(cart->cartViewMode(), 1);
     }

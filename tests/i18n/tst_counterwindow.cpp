@@ -613,6 +613,21 @@ private slots:
         key(Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("cartDiscountView")), 5000);
 
+        // The action buttons in the session's language, each name whole (four in a row cut "PRINT BI…"),
+        // in English as in Hindi.
+        for (const char *locale : {"en_US", "hi_IN"}) {
+            LocalString::instance().setLocale(QString::fromLatin1(locale));
+            int i = 0;
+            for (const char *name : {"print_bill", "print_both", "print_kot", "create"}) {
+                QQuickItem *button = shown(QStringLiteral("orderButton_%1").arg(i++));
+                QVERIFY(button);
+                QTRY_COMPARE(button->property("text").toString(), LocalString::instance().text(name).toUpper());
+                QVERIFY2(button->implicitWidth() <= button->width() + 0.5,
+                         qPrintable(QStringLiteral("%1 %2: %3 > %4").arg(QLatin1String(locale), QLatin1String(name))
+                                        .arg(button->implicitWidth()).arg(button->width())));
+            }
+        }
+
         // The clear-cart question: No left of Yes.
         QVERIFY(clickName(QStringLiteral("clearCartButton")));
         QTRY_VERIFY(openPopup(QStringLiteral("clearCartDialog")));

@@ -771,6 +771,10 @@ const char *const kAllKeys[] = {
     "bill_not_read", "edit_line_gone",
     // the checkout panel's line, charge, guests and split texts
     "no_special_instruction", "batch_serial", "batch_serial_edit", "serial_details", "serial_no_local", "guests_update", "confirm_caps", "oc_select_title", "oc_n_selected", "oc_none_enabled", "oc_in_cart", "oc_value_n", "oc_estimated", "oc_add_selected", "split_must_add_up",
+    // the last sync's age, the sync button and a product's tax line
+    "sync_never", "sync_just_now", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "sync_inventory", "tax_incl_rate", "tax_rate_n",
+    // the bulk stock dialog's two modes
+    "bulk_update_by", "bulk_change_value",
 };
 // clang-format on
 
@@ -780,7 +784,7 @@ const QSet<QString> kNotInBengali{"email_not_valid"};
 // Hindi and Bengali texts that are the English one: names, codes and abbreviations kept as written.
 const QSet<QString> kSameAsEnglish{"otp", "GST", "hc_gst", "hsn", "od_hsn", "upi", "mcode_UPI", "kot", "IMEI", "llp",
                                    "opc", "llc", "zomato", "swiggy", "qty"};
-const QSet<QString> kWithPlaceholder{"enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
+const QSet<QString> kWithPlaceholder{"sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
                                      "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "mms_delete_territory_q", "mdm_demand_n",
@@ -838,8 +842,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4975));
-        QCOMPARE(allKeys().size(), 4975);
+        QCOMPARE(std::size(kAllKeys), size_t(4985));
+        QCOMPARE(allKeys().size(), 4985);
     }
 
     void membership_data()
@@ -847,9 +851,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4974;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4975;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4974;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4984;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4985;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4984;
     }
     void membership()
     {
@@ -873,7 +877,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4974);
+        QCOMPARE(shared, 4984);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
@@ -927,6 +931,20 @@ private Q_SLOTS:
             {"use_rm_cat", "Using Ready-Made Catalog", "रेडीमेड कैटलॉग का उपयोग करें", "রেডিমেড ক্যাটালগ ব্যবহার করুন"},
             // A refused right or storage permission speaks the session's language.
             {"permission_denied", "Permission Denied", "अनुमति नहीं मिली", "অনুমতি দেওয়া হয়নি"},
+            // The bill discount's figure after the discount, the table form, the order tabs, the GST and HSN
+            // pickers, the variant delete dialog and the bulk stock dialog say what they show.
+            {"disc_val", "Discounted Value", "छूट के बाद की राशि", "ছাড়ের পরের মূল্য"},
+            {"tbl_charge_type", "Table Charges Type", "टेबल चार्ज का प्रकार", "টেবিল চার্জের ধরন"},
+            {"sto_bill", "Store Bills", "स्टोर के बिल", "স্টোরের বিলগুলো"},
+            {"ent_gst_sel", "Enter GST Value or Select", "GST मान डालें या चुनें", "GST-এর মান লিখুন বা বেছে নিন"},
+            {"sel_gst_val", "Select GST Value", "GST मान चुनें", "GST-এর মান বেছে নিন"},
+            {"search_by_name_hsn", "Search by item name or HSN code", "आइटम के नाम या HSN कोड से खोजें", "আইটেমের নাম বা HSN কোড দিয়ে খুঁজুন"},
+            {"upd_price_unit", "Update Your Product's Price and Unit", "अपने प्रोडक्ट की कीमत और यूनिट अपडेट करें", "আপনার পণ্যের দাম আর ইউনিট আপডেট করুন"},
+            {"sub_del_var", "Submit & Delete Variant", "जमा करें और वेरिएंट हटाएं", "জমা দিন আর ভ্যারিয়েন্ট মুছে ফেলুন"},
+            {"use_exl", "Using Excel", "एक्सेल से", "এক্সেল দিয়ে"},
+            {"use_barcode", "Using Barcode", "बारकोड से", "বারকোড দিয়ে"},
+            {"bulk_update_by", "Update By", "इतना बदलें", "এতটা বদলান"},
+            {"bulk_change_value", "Change Value", "नया मान", "নতুন মান"},
         };
         for (const auto &row : all) {
             QTest::addRow("en %s", row.key) << "en_US" << row.key << QString::fromUtf8(row.en);

@@ -35,7 +35,9 @@
 #include <QBuffer>
 #include <QSizeF>
 #include <QJSEngine>
+#include <QDateTime>
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 #include <QGlyphRun>
 #include <QTextLayout>
@@ -1277,6 +1279,13 @@ private slots:
             QVERIFY2(full.contains(text), text);
         QVERIFY(!full.contains("Payment Modes"));
         QVERIFY(matchesGolden("zreport_80", full));
+        // The server's time stamp prints in local time, never as the raw UTC text.
+        Json stamped = figures;
+        stamped["reportGeneratedAt"] = "2026-03-05T15:30:00.000Z";
+        const QByteArray atStamp = run(printer->generateZReportBytes(stamped));
+        const QString local = QLocale(QLocale::English).toString(
+            QDateTime(QDate(2026, 3, 5), QTime(15, 30), Qt::UTC).toLocalTime(), QStringLiteral("dd MMM yyyy hh:mm AP"));
+        QVERIFY2(atStamp.contains(local.toLatin1()) && !atStamp.contains("T15:30"), qPrintable(local));
         QCOMPARE(PrinterController::sanitizeTextForPrinting(QStringLiteral("Café ™")), QStringLiteral("Caf "));
         QCOMPARE(PrinterController::sanitizeTextForPrinting(QStringLiteral("Café")), QStringLiteral("Café"));
     }

@@ -193,9 +193,10 @@ class PrintRoadTest : public QObject
         return panel.summaryRows();
     }
     // PRINT BILL, answering any question the checkout asks with yes; true once the order is made.
-    bool createAndPrint(CheckoutPanel &panel)
+    // CREATE by one of the order buttons: 0 PRINT BILL, 1 PRINT BOTH, 2 PRINT KOT, 3 CREATE.
+    bool createAndPrint(CheckoutPanel &panel, int button = 0)
     {
-        panel.tapOrderButton(0);
+        panel.tapOrderButton(button);
         const bool made = QTest::qWaitFor([&] {
             if (!panel.questionKind().isEmpty())
                 panel.answerQuestion(true);
@@ -468,7 +469,31 @@ private slots:
         // The bill was sent before the ticket was painted: had the kitchen got it, it would be its first job.
         QVERIFY2(kitchen.jobs[0] != desk.jobs[0], "the kitchen printer got the bill image");
         QCOMPARE(desk.jobs.size(), 1);
+        // PRINT BOTH sends the bill the road PRINT BILL takes: the image, never the text bill. Its kitchen
+        // ticket, of an order made without tickets, carries the bill's number after "KOT No:".
+        const auto numbered = [](const QByteArray &ticket, const QByteArray &billNo) {
+            const qsizetype label = ticket.indexOf("KOT No:");
+            const qsizetype number = label < 0 ? -1 : ticket.indexOf(billNo, label);
+            return label >= 0 && number > label && number < label + 80;
+        };
+        desk.jobs.clear();
+        const qsizetype ticketsBefore = kitchen.jobs.size();
+        QVERIFY(!ringUp(panel).isEmpty());
+        QVERIFY(createAndPrint(panel, 1));
+        QVERIFY(QTest::qWaitFor([&] { return !desk.jobs.isEmpty(); }, 20000));
+        QVERIFY(desk.jobs[0].contains(QByteArray("\x1dv0\x00\x40\x00", 6)));
+        QVERIFY(!desk.jobs[0].contains("GRAND TOTAL:"));
+        const Json both = backend.state()["orders"].back();
+        QVERIFY(QTest::qWaitFor([&] { return kitchen.jobs.size() > ticketsBefore; }, 20000));
+        QVERIFY2(numbered(kitchen.jobs.last(), QByteArray::fromStdString(both["billNo"].get<std::string>())),
+                 kitchen.jobs.last().left(300).constData());
         Registry::instance().tryFind<InvoiceController>()->setPrintInRegionalLanguage(false);
+        // On the text road the pickup ticket carries it too.
+        const qsizetype ticketsThen = kitchen.jobs.size();
+        Registry::instance().tryFind<PrinterController>()->printPickupDeliveryKot(json::toVariant(both));
+        QVERIFY(QTest::qWaitFor([&] { return kitchen.jobs.size() > ticketsThen; }, 20000));
+        QVERIFY2(numbered(kitchen.jobs.last(), QByteArray::fromStdString(both["billNo"].get<std::string>())),
+                 kitchen.jobs.last().left(300).constData());
         QCOMPARE(run(BaseService().deleteData(QStringLiteral("printer/deletePrinter/%1").arg(kitchenId))).statusCode, 200);
         run(manager->loadSavedPrinters(true));
         QCOMPARE(manager->savedPrinterList().size(), 1);

@@ -200,6 +200,54 @@ private slots:
         QCOMPARE(bool(uchar(raster[32 * rowBytes + 4]) & 0x80), blackDots == 32 * 32);
     }
 
+    // On the image road (regional printing, 80 mm) the logo prints in ink too, whatever its greys: the
+    // rows it fills at the top of the bill carry dots.
+    void imageBillLogoPrintsInInk_data() { printedLogoKeepsItsShape_data(); }
+    void imageBillLogoPrintsInInk()
+    {
+        QFETCH(QColor, frame);
+        QFETCH(QColor, middle);
+        QImage logo(64, 64, QImage::Format_ARGB32);
+        logo.fill(frame);
+        for (int y = 16; y < 48; ++y)
+            for (int x = 16; x < 48; ++x)
+                logo.setPixelColor(x, y, middle);
+        auto &s = PrinterController::services();
+        const auto noLogo = s.logo;
+        s.logo = [&](QString, int) -> QCoro::Task<std::optional<QImage>> { co_return logo; };
+        ReceiptSettings st;
+        st.printStoreLogoUrl = QStringLiteral("uploads/settings/s1/logo.png");
+        st.printInRegionalLanguage = true;
+        ReceiptSettings::setProvider([st] { return st; });
+        printer->setShowLogoUrl(true);
+        const auto back = qScopeGuard([&] {
+            s.logo = noLogo;
+            ReceiptSettings::setProvider([] { return ReceiptSettings{}; });
+            printer->setShowLogoUrl(false);
+        });
+        LoopbackPrinter desk;
+        manager->setSavedPrinterList({networkPrinter(1, "Desk", desk.address(), {"ORDER"})});
+        printer->setSelectedPageSize(1);
+        auto view = invoicePage();
+        QVERIFY(view);
+        QVERIFY(kiravo::test::click(*view, "printButton"));
+        QVERIFY(QTest::qWaitFor([&] { return desk.jobs.size() == 1; }, 10000));
+        const QByteArray job = desk.jobs[0];
+        const qsizetype at = job.indexOf(QByteArray("\x1dv0", 3));
+        QVERIFY(at >= 0 && at + 8 <= job.size());
+        const int rowBytes = uchar(job[at + 4]) | uchar(job[at + 5]) << 8;
+        const int rows = uchar(job[at + 6]) | uchar(job[at + 7]) << 8;
+        QCOMPARE(rowBytes, 64); // the bill at 512 dots
+        QVERIFY(rows > 140);
+        const QByteArray raster = job.mid(at + 8, qsizetype(rowBytes) * rows);
+        QCOMPARE(raster.size(), qsizetype(rowBytes) * rows);
+        // The logo fills the rows from 5 to 135 of the 500-dot bill: well inside them, its ink.
+        int dots = 0;
+        for (qsizetype i = 10 * rowBytes; i < 120 * rowBytes; ++i)
+            dots += std::popcount(uint(uchar(raster[i])));
+        QVERIFY2(dots > 2000, qPrintable(QString::number(dots)));
+    }
+
     void kotButtonOnTheRegionalThermalPage()
     {
         LoopbackPrinter kitchen;

@@ -24,6 +24,7 @@
 #include "products/OfflineStockHistory.h"
 #include "products/ProductActions.h"
 #include "products/ProductCardRules.h"
+#include "i18n/LocalString.h"
 #include "products/ProductListModel.h"
 #include "products/ProductPicker.h"
 #include "products/SerialNumberScreen.h"
@@ -32,6 +33,7 @@
 #include "ui/Utils.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -206,6 +208,14 @@ private slots:
         const QVariantMap card = ProductCardRules().card(map, {}, {}, {});
         QCOMPARE(card.value("name").toString(), QString("Tea"));
         QCOMPARE(card.value("price").toString(), QString("₹20.00"));
+        // The tax line of a product with variants, in the language in force.
+        const QString locale = LocalString::instance().locale();
+        const auto restore = qScopeGuard([locale] { LocalString::instance().setLocale(locale); });
+        const QVariantMap taxed{{"id", 6.0}, {"name", "Chai"}, {"price", 20.0}, {"taxRate", 5.0}, {"isIncludeTax", true}};
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        QCOMPARE(ProductCardRules().card(taxed, {}, {}, {}).value("variantTax").toString(), QStringLiteral("Tax: (incl. 5.0%)"));
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        QCOMPARE(ProductCardRules().card(taxed, {}, {}, {}).value("variantTax").toString(), QStringLiteral("टैक्स: (5.0% सहित)"));
     }
 
     // A merged later page arrives as inserted rows, a delete as removed rows, a new listing as a reset.

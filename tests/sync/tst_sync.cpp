@@ -12,6 +12,7 @@
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
 #include "catalog/LocalRepositories.h"
+#include "i18n/LocalString.h"
 #include "db/DatabaseService.h"
 #include "db/daos/AddonMasterDao.h"
 #include "db/daos/GstRatesDao.h"
@@ -572,24 +573,34 @@ private slots:
                  expectedMs);
     }
 
+    // The last sync's age, in English and in Hindi.
     void elapsedTexts_data()
     {
         QTest::addColumn<int>("secondsAgo");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("now") << 30 << "Just now";
-        QTest::newRow("minutes") << 600 << "10 minute(s) ago";
-        QTest::newRow("hours") << 23 * 3600 + 59 * 60 << "23 hour(s) ago";
-        QTest::newRow("days") << 3 * 86400 << "3 day(s) ago";
+        QTest::addColumn<QString>("hindi");
+        QTest::newRow("now") << 30 << "Just now" << "अभी-अभी";
+        QTest::newRow("minutes") << 600 << "10 minute(s) ago" << "10 मिनट पहले";
+        QTest::newRow("hours") << 23 * 3600 + 59 * 60 << "23 hour(s) ago" << "23 घंटे पहले";
+        QTest::newRow("days") << 3 * 86400 << "3 day(s) ago" << "3 दिन पहले";
     }
     void elapsedTexts()
     {
         QFETCH(int, secondsAgo);
         QFETCH(QString, expected);
+        QFETCH(QString, hindi);
         FakeClock clock;
         Clock::install(&clock);
+        const auto restore = qScopeGuard([locale = LocalString::instance().locale()] {
+            Clock::install(nullptr);
+            LocalString::instance().setLocale(locale);
+        });
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
         QCOMPARE(kvsync::formatElapsed(clock.now().addSecs(-secondsAgo)), expected);
         QCOMPARE(kvsync::formatElapsed(std::nullopt), QString("Never"));
-        Clock::install(nullptr);
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        QCOMPARE(kvsync::formatElapsed(clock.now().addSecs(-secondsAgo)), hindi);
+        QCOMPARE(kvsync::formatElapsed(std::nullopt), QStringLiteral("कभी नहीं"));
     }
 
     void stalenessFollowsTheLastCompletedRun()

@@ -851,9 +851,16 @@ private slots:
         closeBillingIfOpen();
         if (!drive.find(QStringLiteral("tableTile_41")))
             openBoard();
-        // Settled on the main table: both tables are free.
+        // Billed as one: the merged table shows the group's bill, no longer its billed KOT as running, and
+        // a tap on it opens the group's payment (never a second bill). Settled so, both tables are free.
         QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("41")).contains(QStringLiteral("PENDING")), 20000);
-        QVERIFY(tapTile(QStringLiteral("41"), QStringLiteral("pendingPaymentDialog")));
+        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("42")).contains(QStringLiteral("PENDING")), 20000);
+        const QString billNo = text(backend.state()["orders"].back()["billNo"]);
+        QVERIFY2(!tileTexts(QStringLiteral("42")).contains(QStringLiteral("OCCUPIED"))
+                     && tileTexts(QStringLiteral("42")).contains(billNo),
+                 qPrintable(tileTexts(QStringLiteral("42"))));
+        QVERIFY(tapTile(QStringLiteral("42"), QStringLiteral("pendingPaymentDialog")));
+        QVERIFY(!drive.find(QStringLiteral("kotPanel")));
         QVERIFY(drive.click(QStringLiteral("markAsPaidButton")));
         QQuickItem *yes = drive.waitFor(QStringLiteral("confirmYes"));
         QVERIFY(yes);
@@ -921,6 +928,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("33")).contains(QStringLiteral("OCCUPIED")), 20000);
         QVERIFY(tapTile(QStringLiteral("33"), QStringLiteral("kotPanel")));
         QTRY_COMPARE_WITH_TIMEOUT(textsOf(drive.find(QStringLiteral("kotTotal"))), QStringLiteral("₹ 140.80"), 10000);
+        // ₹140.80 is the lines' totals with their tax: the label does not call it a figure without tax.
+        QCOMPARE(textsOf(drive.find(QStringLiteral("kotTotalLabel"))), LocalString::instance().text("tot_amt"));
         QVERIFY(drive.click(QStringLiteral("deleteKotLine_0_1")));
         QQuickItem *yes = drive.waitFor(QStringLiteral("confirmYes"));
         QVERIFY(yes);

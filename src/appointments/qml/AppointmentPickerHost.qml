@@ -80,6 +80,7 @@ Item {
         onAboutToShow: {
             standardButton(Dialog.Yes).text = LocalString.tr("yes", LocalString.revision)
             standardButton(Dialog.No).text = LocalString.tr("no", LocalString.revision)
+            footer.buttonLayout = DialogButtonBox.GnomeLayout // No on the left, Yes on the right, as every question
         }
         onOpened: standardButton(Dialog.Yes).forceActiveFocus()
         onAccepted: host.controller.answerPark(true)
@@ -100,6 +101,7 @@ Item {
         onAboutToShow: {
             standardButton(Dialog.Yes).text = LocalString.tr("yes", LocalString.revision)
             standardButton(Dialog.No).text = LocalString.tr("no", LocalString.revision)
+            footer.buttonLayout = DialogButtonBox.GnomeLayout // No on the left, Yes on the right, as every question
         }
         onOpened: standardButton(Dialog.No).forceActiveFocus()
         onAccepted: host.controller.answerConfirm(true)

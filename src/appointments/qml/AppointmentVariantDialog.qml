@@ -125,6 +125,7 @@ Popup {
             onAboutToShow: {
                 standardButton(Dialog.Yes).text = dialog.t("yes")
                 standardButton(Dialog.No).text = dialog.t("no")
+                footer.buttonLayout = DialogButtonBox.GnomeLayout // No on the left, Yes on the right, as every question
             }
             onAccepted: if (dialog.screenModel) dialog.screenModel.removeLine(key)
         }

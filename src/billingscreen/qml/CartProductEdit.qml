@@ -69,6 +69,8 @@ Popup {
                         Layout.fillWidth: true
                         Layout.alignment: Qt.AlignTop
                         spacing: 2
+                        // Each box keeps its name above it once it holds a figure.
+                        Label { textFormat: Text.PlainText; objectName: "lineQuantityLabel"; text: LocalString.tr("qty", LocalString.revision) + " *"; font.pixelSize: 12; color: "#616161" }
                         AmountField {
                             id: qty
                             objectName: "lineQuantityField"
@@ -88,6 +90,7 @@ Popup {
                         Layout.fillWidth: true
                         Layout.alignment: Qt.AlignTop
                         spacing: 2
+                        Label { textFormat: Text.PlainText; objectName: "linePriceLabel"; text: LocalString.tr("price", LocalString.revision) + " *"; font.pixelSize: 12; color: "#616161" }
                         AmountField {
                             id: price
                             objectName: "linePriceField"
@@ -102,6 +105,7 @@ Popup {
                                 visible: text !== ""; text: (LocalString.revision, d.fieldMessage("price", price.text)) }
                     }
                 }
+                Label { textFormat: Text.PlainText; objectName: "lineDiscountLabel"; text: LocalString.tr("discount", LocalString.revision) + " *"; font.pixelSize: 12; color: "#616161" }
                 RowLayout {
                     Layout.fillWidth: true
                     AmountField {
@@ -136,6 +140,7 @@ Popup {
                         visible: text !== ""; text: (LocalString.revision, d.fieldMessage("disc", discount.text)) }
                 Label { textFormat: Text.PlainText; objectName: "lineItemValue"; text: d.itemValueText }
                 Label { textFormat: Text.PlainText; objectName: "lineDiscounted"; text: d.discountedText }
+                Label { textFormat: Text.PlainText; objectName: "lineTaxLabel"; text: LocalString.tr("Tax Rate %", LocalString.revision) + " *"; font.pixelSize: 12; color: "#616161" }
                 AmountField {
                     id: tax
                     objectName: "lineTaxField"

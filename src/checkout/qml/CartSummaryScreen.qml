@@ -249,14 +249,18 @@ Rectangle {
                     color: "#E65100"; font.pixelSize: 12; font.bold: true
                     text: panel.cart && panel.cart.orderConfirming ? panel.t("order_confirming") : panel.t("order_unconfirmed")
                 }
-                RowLayout {
+                // Two buttons a row: four in one row cut their names ("PRINT BI…").
+                GridLayout {
+                    objectName: "orderButtons"
                     Layout.fillWidth: true
-                    spacing: 4
+                    columns: 2
+                    rowSpacing: 4; columnSpacing: 4
                     Repeater {
                         model: vm.orderMode ? ["print_bill", "print_both", "print_kot", "create"] : ["crt_kot", "crt_print_kot"]
                         delegate: Button {
                             objectName: "orderButton_" + index
                             Layout.fillWidth: true
+                            Layout.preferredWidth: 1 // equal columns, whatever the names' lengths
                             focusPolicy: Qt.StrongFocus
                             Keys.onReturnPressed: if (enabled) clicked()
                             Keys.onEnterPressed: if (enabled) clicked()

@@ -41,7 +41,7 @@ Item {
             Layout.preferredHeight: 35
             visible: root.inventory && root.inventory.priceCategories.length > 0
             orientation: ListView.Horizontal; spacing: 6; clip: true
-            model: root.inventory ? [{ id: 0, name: "Main Menu", status: "ACTIVE" }].concat(
+            model: root.inventory ? [{ id: 0, name: LocalString.tr("main_menu", LocalString.revision), status: "ACTIVE" }].concat(
                        root.inventory.priceCategories.filter(c => c.status === "ACTIVE")) : []
             delegate: Rectangle {
                 width: root.winW / 10; height: 32; radius: 8; border.color: "#FFB300"

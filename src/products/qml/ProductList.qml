@@ -166,7 +166,7 @@ Rectangle {
                 onClicked: page.openBulkDelete()
             }
             SyncStatusIndicator { visible: !page.selecting }
-            ProductSyncButton { visible: !page.selecting; label: "Sync Inventory" }
+            ProductSyncButton { visible: !page.selecting }
             Button {
                 objectName: "bulkUploadButton"
                 visible: !page.selecting && page.mayAdd
@@ -289,7 +289,7 @@ Rectangle {
                         Layout.preferredHeight: 35
                         visible: page.inventory && page.inventory.priceCategories.length > 0
                         orientation: ListView.Horizontal; spacing: 6; clip: true
-                        model: page.inventory ? [{ id: 0, name: "Main Menu", status: "ACTIVE" }].concat(
+                        model: page.inventory ? [{ id: 0, name: LocalString.tr("main_menu", LocalString.revision), status: "ACTIVE" }].concat(
                                    page.inventory.priceCategories.filter(c => c.status === "ACTIVE")) : []
                         delegate: Rectangle {
                             width: page.winW / 10; height: 32
@@ -424,8 +424,8 @@ Rectangle {
             Row {
                 visible: !parent.doNotManage
                 spacing: 8
-                Button { text: "Update By"; highlighted: parent.parent.mode === "increase"; onClicked: parent.parent.mode = "increase" }
-                Button { text: "Change Value"; highlighted: parent.parent.mode === "change"; onClicked: parent.parent.mode = "change" }
+                Button { text: LocalString.tr("bulk_update_by", LocalString.revision); highlighted: parent.parent.mode === "increase"; onClicked: parent.parent.mode = "increase" }
+                Button { text: LocalString.tr("bulk_change_value", LocalString.revision); highlighted: parent.parent.mode === "change"; onClicked: parent.parent.mode = "change" }
             }
             MyTextField {
                 id: bulkValue

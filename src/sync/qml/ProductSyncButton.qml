@@ -8,7 +8,7 @@ import Kiravo
 Rectangle {
     id: root
     objectName: "productSyncButton"
-    property string label: "Sync Inventory"
+    property string label: LocalString.tr("sync_inventory", LocalString.revision)
     signal okPressed()
     readonly property alias state_: runner
     radius: 8

@@ -168,7 +168,8 @@ Item {
         Item {
             visible: panel.can("order", "view")
             width: parent.width; height: 24
-            Text { textFormat: Text.PlainText; text: panel.pendingTable ? LocalString.tr("tot_amt", LocalString.revision) : LocalString.tr("tot_amt_wo_tax", LocalString.revision); font.pixelSize: 14; font.bold: true }
+            // The tickets' line totals carry their tax: the label says no more than the figure.
+            Text { textFormat: Text.PlainText; objectName: "kotTotalLabel"; text: LocalString.tr("tot_amt", LocalString.revision); font.pixelSize: 14; font.bold: true }
             Text { textFormat: Text.PlainText; objectName: "kotTotal"; anchors.right: parent.right; font.pixelSize: 14; font.bold: true
                 text: { panel.board.kotTable; return "₹ " + panel.board.kotTotal().toFixed(2) } }
         }
