@@ -268,3 +268,34 @@ test('a transfer at factory price prices a variant at its own catalogue price', 
     assert.strictEqual(r.body.data.items[0].unitPrice, 54);
     assert.strictEqual(r.body.data.totalAmount, 270);
 });
+
+test('a delivery and its cash post to the partner\'s balance, and a proof of delivery is kept for its GRN', async () => {
+    const id = (await call('POST', '/api/distribution/dispatches', plan(), owner)).body.data.id;
+    assert.strictEqual((await call('PUT', `/api/distribution/dispatches/${id}/start`, { startOdometer: 100 }, owner)).status, 200);
+    const partner = async () => (await state()).milkPartners.find((p) => p.id === 2);
+    const before = await partner();
+    const delivered = await call('POST', `/api/distribution/dispatches/${id}/stops/deliver`, { partnerId: 2, items: [] }, owner);
+    assert.strictEqual(delivered.status, 200, delivered.body.message);
+    // 40 L at the partner's ₹60 is owed.
+    let after = await partner();
+    assert.strictEqual(after.currentBalance, before.currentBalance + 2400);
+    assert.strictEqual(after.availableCredit, after.creditLimit - after.currentBalance);
+    const delivery = (await state()).milkDeliveries.find((d) => d.dispatchId === id);
+    // Cash recorded, then recorded again: the balance falls by the last figure only.
+    for (const amount of [600, 1000]) {
+        const r = await call('POST', `/api/distribution/deliveries/${delivery.id}/cash`, { amountCollected: amount, paymentMethod: 'CASH' }, owner);
+        assert.strictEqual(r.status, 200, r.body.message);
+    }
+    after = await partner();
+    assert.strictEqual(after.currentBalance, before.currentBalance + 2400 - 1000);
+    const ledger = (await call('GET', '/api/distribution/partners/2/ledger?page=1&limit=50', undefined, owner)).body.data;
+    assert.deepStrictEqual(ledger.entries.slice(0, 3).map((e) => [e.entryType, e.direction, e.amount]),
+        [['PAYMENT', 'CREDIT', 400], ['PAYMENT', 'CREDIT', 600], ['DELIVERY', 'DEBIT', 2400]]);
+    assert.strictEqual(ledger.totalOutstanding, after.currentBalance);
+    // The proof-of-delivery password issued is kept on the delivery, and its GRN shows it.
+    assert.strictEqual((await call('POST', `/api/distribution/deliveries/${delivery.id}/pod/otp/send`, { displayOnUi: true }, owner)).status, 200);
+    const grn = (await state()).milkGrns.find((g) => g.deliveryId === delivery.id);
+    assert.ok(grn, 'no GRN for the delivery');
+    const shown = (await call('GET', `/api/distribution/grns/${grn.id}`, undefined, owner)).body.data;
+    assert.deepStrictEqual(shown.delivery.pods.map((p) => [p.podType, p.otpVerified]), [['OTP', false]]);
+});

@@ -65,7 +65,6 @@ public:
     QCoro::Task<> getAgingReport();
     QCoro::Task<> getCrateInventory();
     QCoro::Task<bool> receiveCrateStock(int quantity, QString reason);
-    QCoro::Task<QMap<qint64, int>> getPendingForPartners(QList<qint64> partnerIds);
 
     Q_INVOKABLE void loadPolicy();
     // The owner hub's loads: the policy first, then the aging report and the stock (and the selected

@@ -308,26 +308,6 @@ QCoro::Task<bool> CrateController::receiveCrateStock(int quantity, QString reaso
     co_return error.isEmpty();
 }
 
-QCoro::Task<QMap<qint64, int>> CrateController::getPendingForPartners(QList<qint64> partnerIds)
-{
-    if (partnerIds.isEmpty())
-        co_return {};
-    QStringList ids;
-    for (qint64 id : partnerIds)
-        ids << QString::number(id);
-    try {
-        Json list = Json::array();
-        for (const QString &id : ids)
-            list.push_back(json::ss(id));
-        const Json args{{"partnerIds", list}};
-        const BaseResponse answer = co_await m_repo->call(QStringLiteral("getCratePendingBatch"), args);
-        if (answer.ok())
-            co_return milk::pendingMap(answer.data);
-    } catch (const std::exception &) {
-    }
-    co_return {};
-}
-
 void CrateController::loadPolicy() { detach(getPolicy()); }
 
 void CrateController::loadOwnerHub(bool opening, const QVariant &selectedPartnerId)

@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QHash>
 #include <QLocale>
+#include <QTime>
 #include <algorithm>
 #include <QQmlEngine>
 #include <cmath>
@@ -161,14 +162,34 @@ QString MilkScreens::realText(double value)
     return QString::number(value, 'g', 17);
 }
 
+namespace {
+QLocale shownLocale()
+{
+    const QString locale = LocalString::instance().locale();
+    return QLocale(locale.isEmpty() ? QStringLiteral("en_US") : locale);
+}
+} // namespace
+
 QString MilkScreens::dateTime(const QString &iso, int)
 {
-    const auto value = DateTimeUtils::parseIso(iso.trimmed());
+    const QString text = iso.trimmed();
+    const auto value = DateTimeUtils::parseIso(text);
     if (!value || !value->isValid())
         return iso;
-    const QString locale = LocalString::instance().locale();
-    const QLocale shown(locale.isEmpty() ? QStringLiteral("en_US") : locale);
-    return shown.toString(value->toLocalTime(), QStringLiteral("dd MMM yyyy, HH:mm"));
+    if (text.size() == 10) // a day without a time of day
+        return shownLocale().toString(value->date(), QStringLiteral("dd MMM yyyy"));
+    return shownLocale().toString(value->toLocalTime(), QStringLiteral("dd MMM yyyy, HH:mm"));
+}
+
+QString MilkScreens::weekday(int day, int)
+{
+    return day >= 1 && day <= 7 ? shownLocale().standaloneDayName(day, QLocale::LongFormat) : QString();
+}
+
+QString MilkScreens::clock(const QString &hhmm, int)
+{
+    const QTime time = QTime::fromString(hhmm.trimmed().left(5), QStringLiteral("HH:mm"));
+    return time.isValid() ? shownLocale().toString(time, QLocale::ShortFormat) : hhmm;
 }
 
 QString MilkScreens::codeText(const QString &code, int)

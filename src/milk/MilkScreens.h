@@ -49,9 +49,14 @@ public:
     // A status, shift, type or filter code as the tables show it ("mcode_<code>"), the code itself where
     // they have none; `revision` is LocalString.revision, so a binding follows a change of language.
     Q_INVOKABLE static QString codeText(const QString &code, int revision = 0);
-    // A server's ISO date-time as the local time, in the language in force ("29 Dec 2026, 09:11"); a text
-    // that is no date-time stays as it is.
+    // A server's ISO date-time as the local time, in the language in force ("29 Dec 2026, 09:11"), a bare
+    // date as that day ("29 Dec 2026"); a text that is no date stays as it is.
     Q_INVOKABLE static QString dateTime(const QString &iso, int revision = 0);
+    // A day of the week (1 Monday … 7 Sunday) in the language in force; empty outside 1–7.
+    Q_INVOKABLE static QString weekday(int day, int revision = 0);
+    // A clock time "HH:mm" in the short time format of the language in force; a text that is no clock time
+    // stays as it is.
+    Q_INVOKABLE static QString clock(const QString &hhmm, int revision = 0);
 
 private:
     MilkScreens() = default;

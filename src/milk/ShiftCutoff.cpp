@@ -2,6 +2,7 @@
 
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/UserAccess.h"
 
@@ -119,7 +120,7 @@ QCoro::Task<> ShiftCutoffController::loadFromBackend()
 QCoro::Task<bool> ShiftCutoffController::saveToBackend()
 {
     if (!canConfigure()) {
-        ToastBus::show(QStringLiteral("Permission denied"));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("msc_denied")));
         co_return false;
     }
     QPointer<ShiftCutoffController> self(this);
@@ -127,7 +128,7 @@ QCoro::Task<bool> ShiftCutoffController::saveToBackend()
     setErrorMessage(QString());
     const QString store = milk::selectedStoreId();
     if (store.isEmpty()) {
-        ToastBus::show(QStringLiteral("Store context not available"));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("msc_no_store")));
         setIsLoading(false);
         co_return false;
     }
@@ -154,15 +155,15 @@ QCoro::Task<bool> ShiftCutoffController::saveToBackend()
             co_return false;
         if (answer.ok()) {
             m_metadata = args["metadata"];
-            ToastBus::show(answer.message.value_or(QStringLiteral("Saved successfully")));
+            ToastBus::show(answer.message.value_or(LocalString::instance().text(QStringLiteral("msc_saved"))));
             saved = true;
         } else {
-            ToastBus::show(answer.message.value_or(QStringLiteral("Failed to save")));
+            ToastBus::show(answer.message.value_or(LocalString::instance().text(QStringLiteral("msc_save_failed"))));
         }
     } catch (const std::exception &e) {
         if (!self)
             co_return false;
-        ToastBus::show(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("msc_error_n")).arg(QString::fromUtf8(e.what())));
     }
     setIsLoading(false);
     co_return saved;

@@ -31,7 +31,7 @@ struct UserAccess
     QVariantMap toVariant() const;
 
     bool flag(const char *key) const;
-    // The level trimmed and upper-cased; empty when absent.
+    // The level exactly as stored; empty when absent.
     QString level() const;
     bool operator==(const UserAccess &o) const;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The milk distribution branch of the side menu and the checks its item pages run when shown.
-// Access levels are compared without regard to letter case everywhere (menu and pages alike), so a
-// level stored as "admin" lists and opens the same items as "ADMIN".
+// The menu reads the access level trimmed and without regard to letter case ("admin" lists the items of
+// "ADMIN"); the route guards and the access record compare it exactly as stored (UserAccess::level).
 
 #include <QString>
 #include <QStringList>

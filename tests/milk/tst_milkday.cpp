@@ -40,6 +40,7 @@ public:
 
 private:
     QString ownerToken;
+    bool ownerSignedIn = false; // set once the Hindi times' walk has signed the owner in again
     QString tomorrow = QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
 
     Json api(const QByteArray &verb, const QString &path, const Json &body, const QString &token)
@@ -51,6 +52,31 @@ private:
         const Json r = api("POST", QStringLiteral("auth/validateOtp"),
                            Json{{"mobile", mobile}, {"otp", json::ss(TestBackend::devOtp())}, {"deviceToken", "Windows_test"}}, {});
         return r.contains("data") && r["data"].contains("token") ? text(r["data"]["token"]) : QString();
+    }
+    // The words of the stand-in's records the screens show (partners, drivers, the route, the product, the
+    // store): no table translates them.
+    static QSet<QString> recordWords()
+    {
+        QSet<QString> words;
+        for (const char *w : {"sharma", "dairy", "distributors", "partner", "milk", "booth", "agent", "mohan", "lal", "suresh",
+                              "kumar", "ramesh", "singh", "vikram", "north", "loop", "toned", "kiravo", "demo", "mart"})
+            words.insert(QString::fromLatin1(w));
+        return words;
+    }
+    // What a Hindi screen shows in English: table words but the records', ISO stamps, English month and day names.
+    QStringList englishShown(QQuickItem *scope)
+    {
+        QStringList found = englishWordsShown(scope, QStringLiteral("hi_IN"), recordWords());
+        QStringList texts;
+        visibleTexts(scope, texts);
+        static const QRegularExpression iso(QStringLiteral("\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}"));
+        static const QRegularExpression names(QStringLiteral("\\b(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec|Monday|Tuesday|"
+                                                             "Wednesday|Thursday|Friday|Saturday|Sunday)\\b"));
+        for (const QString &t : texts)
+            if (iso.match(t).hasMatch() || names.match(t).hasMatch())
+                found << t;
+        found.removeDuplicates();
+        return found;
     }
     Json records(const char *kind)
     {
@@ -179,6 +205,9 @@ private Q_SLOTS:
     // UPI is not the driver's to hand over, and the settlement goes by bank transfer with its UTR.
     void aLastMileTripGoesDeliveryByDelivery()
     {
+        // The dispatch list's cards lay out without a binding loop (before: a card's implicit width followed its
+        // own right-anchored column).
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("DispatchesListScreen\\.qml.*Binding loop")));
         // The first dispatch cancelled: its demands are open again.
         const QString first = text(records("milkDispatches")[0]["id"]);
         QVERIFY(api("PUT", QStringLiteral("distribution/dispatches/%1/cancel").arg(first), Json::object(), ownerToken).value("status", false));
@@ -1061,19 +1090,7 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("languageTile_hi_IN")));
         QTRY_COMPARE_WITH_TIMEOUT(LocalString::instance().locale(), QStringLiteral("hi_IN"), 10000);
         QTest::qWait(1500); // the window rebuilds its pages in the new language
-        const QSet<QString> codes{QStringLiteral("cash"), QStringLiteral("upi"), QStringLiteral("card"), QStringLiteral("due"),
-                                  QStringLiteral("bank"), QStringLiteral("transfer"), QStringLiteral("settlement"), QStringLiteral("digital"),
-                                  QStringLiteral("wallet"), QStringLiteral("pending"), QStringLiteral("arrived"), QStringLiteral("delivered"),
-                                  QStringLiteral("morning"), QStringLiteral("evening"), QStringLiteral("factory"), QStringLiteral("delivery"),
-                                  QStringLiteral("progress"), QStringLiteral("in"), QStringLiteral("last"), QStringLiteral("mile"),
-                                  QStringLiteral("strict"), QStringLiteral("auto"), QStringLiteral("forced"), QStringLiteral("grn"),
-                                  QStringLiteral("toned"), QStringLiteral("milk"), QStringLiteral("north"), QStringLiteral("loop"),
-                                  QStringLiteral("sharma"), QStringLiteral("dairy"), QStringLiteral("distributors"), QStringLiteral("partner"),
-                                  QStringLiteral("agent"), QStringLiteral("mohan"), QStringLiteral("lal"), QStringLiteral("van"),
-                                  QStringLiteral("otp"), QStringLiteral("pod"), QStringLiteral("distributor"), QStringLiteral("kiravo"),
-                                  QStringLiteral("demo"), QStringLiteral("mart"), QStringLiteral("all"), QStringLiteral("received"),
-                                  QStringLiteral("disputed"), QStringLiteral("resolved"), QStringLiteral("completed"),
-                                  QStringLiteral("discrepancy"), QStringLiteral("settled")};
+        const QSet<QString> codes = recordWords();
         const auto english = [&] { return englishWordsShown(root(), QStringLiteral("hi_IN"), codes); };
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/trips/cash/collection"),
                                               QVariantMap{{QStringLiteral("deliveryId"), QStringLiteral("DL-X")}, {QStringLiteral("expectedAmount"), 250}}));
@@ -1165,6 +1182,100 @@ private Q_SLOTS:
         toastGone(); // the sign-in's own toast is the server's message
         QVERIFY2(english().isEmpty(), qPrintable(english().join(QStringLiteral("; "))));
         snap(QStringLiteral("hindi-driver-grns"));
+    }
+
+    // The module's other dates and times in Hindi, in the session's zone: demand cards, a demand's approval and
+    // its decision form, batches, pickups, the trips' closure board, the subscription form's weekdays and the
+    // shift cut-offs; each screen shows a Hindi month or day name and no English word, ISO stamp or English
+    // month (before: "2026-12-29T03:41:52.366Z", "Monday", "Dec 29", "  Variant: ", "Current: ").
+    void theModulesTimesInHindi_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("record"); // the record the screen opens: "demand", "batch" or none
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("tap"); // an item tapped before the screen is read
+        QTest::addColumn<QString>("local"); // what shows it is in Hindi: "month" or "weekday" names, else a table key
+        QTest::newRow("demand cards") << "/milkDistribution/demands/list" << "" << "demandsListScreen" << "" << "month";
+        QTest::newRow("demand approval tab") << "/milkDistribution/demands/detail" << "demand" << "demandDetailScreen" << "demandTab_approval" << "month";
+        QTest::newRow("demand decision") << "/milkDistribution/demands/approval" << "demand" << "demandApprovalScreen" << "" << "month";
+        QTest::newRow("batches") << "/milkDistribution/batches/list" << "" << "batchesListScreen" << "" << "month";
+        QTest::newRow("batch") << "/milkDistribution/batches/detail" << "batch" << "batchDetailScreen" << "" << "month";
+        QTest::newRow("pickups") << "/milkDistribution/pickups/list" << "" << "pickupsListScreen" << "" << "month";
+        QTest::newRow("pickup queue") << "/milkDistribution/pickups/queue" << "" << "pickupQueueScreen" << "" << "month";
+        QTest::newRow("trip close") << "/milkDistribution/trips/close" << "trip" << "tripCloseScreen" << "" << "month";
+        QTest::newRow("subscription weekdays") << "/milkDistribution/subscriptions/create" << "" << "subscriptionCreateScreen"
+                                               << "subscriptionFrequency_WEEKLY" << "weekday";
+        QTest::newRow("shift cut-offs") << "/milkDistribution/config/shift-cutoffs" << "" << "shiftCutoffSettingsScreen" << "" << "msc_title";
+    }
+    void theModulesTimesInHindi()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, record);
+        QFETCH(QString, screen);
+        QFETCH(QString, tap);
+        QFETCH(QString, local);
+        if (Navigator::instance().currentRoute() == QString(Navigator::kPermissionDenied) || !ownerSignedIn) {
+            signOut();
+            signIn(demo::kOwnerMobile);
+            ownerSignedIn = true;
+        }
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        if (LocalString::instance().locale() != QLatin1String("hi_IN"))
+            LocalString::instance().updateLocale(QStringLiteral("hi_IN"));
+        QTRY_COMPARE_WITH_TIMEOUT(LocalString::instance().locale(), QStringLiteral("hi_IN"), 10000);
+        // A pickup scheduled and acknowledged at stamps with a zone, on the pickups' two screens.
+        const Json pickup{{"id", "PK-H1"}, {"dispatchId", "DX-H1"}, {"partnerId", 1}, {"partnerName", "Sharma Dairy Distributors"},
+                          {"status", "ACKNOWLEDGED"}, {"scheduledTime", "2026-12-20T01:30:00.000Z"},
+                          {"acknowledgedAt", "2026-12-20T02:10:00.000Z"}, {"items", Json::array()}};
+        if (screen == QLatin1String("pickupsListScreen"))
+            QVERIFY(backend.queueAnswer(QStringLiteral("distribution/pickups"), 200,
+                                        Json{{"status", true}, {"message", "Success"}, {"data", Json::array({pickup})}}, 0, QStringLiteral("GET")));
+        if (screen == QLatin1String("pickupQueueScreen"))
+            QVERIFY(backend.queueAnswer(QStringLiteral("distribution/pickups/queue"), 200,
+                                        Json{{"status", true}, {"message", "Success"}, {"data", Json::array({pickup})}}, 0, QStringLiteral("GET")));
+        QVariantMap args;
+        if (record == QLatin1String("demand")) {
+            for (const Json &d : records("milkDemands"))
+                if (d.contains("approval") && d["approval"].is_object() && d["approval"].contains("approvedAt"))
+                    args[QStringLiteral("demandId")] = text(d["id"]);
+            QVERIFY(args.contains(QStringLiteral("demandId")));
+        } else if (record == QLatin1String("trip")) {
+            for (const Json &d : records("milkDispatches"))
+                if (text(d["deliveryMode"]) == QLatin1String("LAST_MILE"))
+                    args[QStringLiteral("dispatchId")] = text(d["id"]);
+            QVERIFY(args.contains(QStringLiteral("dispatchId")));
+        } else if (record == QLatin1String("batch")) {
+            QVERIFY(!records("milkBatches").empty());
+            args[QStringLiteral("batchId")] = text(records("milkBatches")[0]["id"]);
+        }
+        QVERIFY(Navigator::instance().toNamed(route, args));
+        QVERIFY(waitFor(screen, 10000));
+        if (!tap.isEmpty())
+            QVERIFY(clickName(tap));
+        toastGone();
+        const QLocale hindi(QStringLiteral("hi_IN"));
+        QStringList names;
+        for (int i = 1; i <= 12 && local == QLatin1String("month"); ++i)
+            names << hindi.monthName(i, QLocale::ShortFormat);
+        for (int i = 1; i <= 7 && local == QLatin1String("weekday"); ++i)
+            names << hindi.standaloneDayName(i, QLocale::LongFormat);
+        if (names.isEmpty())
+            names << LocalString::instance().text(local);
+        QQuickItem *shownScreen = waitFor(screen);
+        QVERIFY(shownScreen);
+        const auto showsLocal = [&] {
+            QStringList texts;
+            visibleTexts(shownScreen, texts);
+            for (const QString &t : texts)
+                for (const QString &name : names)
+                    if (t.contains(name))
+                        return true;
+            return false;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(showsLocal(), qPrintable(screen + ": nothing in Hindi of " + local), 10000);
+        QVERIFY2(englishShown(shownScreen).isEmpty(), qPrintable(englishShown(shownScreen).join(QStringLiteral("; "))));
+        snap(QStringLiteral("hindi-times-") + screen);
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
     }
 
     // A failed step leaves a picture of the window.

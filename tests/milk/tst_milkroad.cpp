@@ -485,6 +485,52 @@ private Q_SLOTS:
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
     }
 
+    // The stop's partner picker scrolls with the mouse wheel: a partner past the first page is reached and chosen
+    // by mouse alone, and the list keeps its place while the later pages arrive (before: the wheel moved only
+    // the highlight, and each page that arrived put the popup back at its top).
+    void theStopPartnerPickerScrollsWithTheWheel()
+    {
+        QVERIFY(openMilkEntry(QStringLiteral("Setup & configuration"), QStringLiteral("Routes")));
+        QVERIFY(clickName(QStringLiteral("route_") + routeId));
+        QVERIFY(waitFor(QStringLiteral("routeStopsScreen")));
+        QVERIFY(clickName(QStringLiteral("addStopButton")));
+        QVERIFY(waitFor(QStringLiteral("addStopDialog")));
+        QVERIFY(clickName(QStringLiteral("stopPartner")));
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((list = shown(QStringLiteral("stopPartnerList"))) && drawn(list) && list->height() > 100, 10000);
+        const QString far = QStringLiteral("Partner 24 Agent");
+        const auto reached = [&]() -> QQuickItem * {
+            QQuickItem *item = shownText(far);
+            return item && shownOnScreen(item) && insideItsList(item) ? item : nullptr;
+        };
+        qreal last = 0;
+        int steps = 0;
+        while (!reached() && steps++ < 120) {
+            const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+            QWheelEvent wheel(at, list->window()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(list->window(), &wheel);
+            // The list moves down (or holds at its end until the next page arrives), never back up.
+            QVERIFY2(QTest::qWaitFor([&] { return list->property("contentY").toReal() > last + 1 || list->property("atYEnd").toBool(); }, 5000),
+                     qPrintable(QStringLiteral("the wheel did not move the list at %1 (%2 of %3 high, %4 rows)")
+                                   .arg(list->property("contentY").toReal())
+                                   .arg(list->height())
+                                   .arg(list->property("contentHeight").toReal())
+                                   .arg(list->property("count").toInt())));
+            QVERIFY2(list->property("contentY").toReal() >= last - 1,
+                     qPrintable(QStringLiteral("the list jumped from %1 to %2").arg(last).arg(list->property("contentY").toReal())));
+            last = list->property("contentY").toReal();
+        }
+        QQuickItem *item = reached();
+        QVERIFY2(item, "the wheel never reached the partner");
+        QVERIFY(click(item));
+        QTRY_COMPARE_WITH_TIMEOUT(waitFor(QStringLiteral("stopPartner"))->property("displayText").toString(), far, 10000);
+        snap(QStringLiteral("stop-partner-wheel"));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("addStopDialog")), 10000);
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+    }
+
     // A double tap on the deletion's Yes deletes the stop once (the second tap is ignored while the first is out).
     void aDoubleTapOnYesDeletesOneStop()
     {

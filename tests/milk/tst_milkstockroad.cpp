@@ -27,6 +27,8 @@
 #include <QPointer>
 #include <QApplication>
 #include <QDate>
+#include <QDateTime>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -472,9 +474,21 @@ private Q_SLOTS:
         QVERIFY(pickPicture(photo));
         QVERIFY(waitForText(QStringLiteral("Photo uploaded successfully"), 10000));
         QVERIFY(waitFor(QStringLiteral("returnPhoto_0")));
+        // The preferred pickup is a day from the calendar and a time of that day, shown as a local time and sent
+        // as the instant it names (before: a free text "ISO or text").
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        QVERIFY(clickName(QStringLiteral("pickupPreferredAt")));
+        QVERIFY(clickName(QStringLiteral("calendarDay_") + today));
+        QVERIFY(waitFor(QStringLiteral("pickupTimeDialog")));
+        QVERIFY(clickText(QStringLiteral("OK")));
+        const QDateTime preferred(QDate::fromString(today, Qt::ISODate), QTime(10, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(waitFor(QStringLiteral("pickupPreferredAt"))->property("text").toString(),
+                                  QLocale(QStringLiteral("en_US")).toString(preferred, QStringLiteral("dd MMM yyyy, HH:mm")), 5000);
         snap(QStringLiteral("return-request"));
         QVERIFY(clickName(QStringLiteral("submitReturn")));
         QTRY_VERIFY_WITH_TIMEOUT(!records(backend, "milkReturns").empty(), 10000);
+        QCOMPARE(text(lastBody(QStringLiteral("distribution/returns/request"), "POST")["pickupPreferredAt"]),
+                 preferred.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")));
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("returnRequestScreen")), 10000);
         const Json body = lastBody(QStringLiteral("distribution/returns/request"), "POST");
         QStringList order;
@@ -669,7 +683,19 @@ private Q_SLOTS:
         QVERIFY(typeInto(QStringLiteral("transferItemProductSearch"), QStringLiteral("Toned")));
         QVERIFY(choose(QStringLiteral("transferItemProduct"), QStringLiteral("Toned Milk")));
         // The product's available batches, oldest first and chosen.
-        QVERIFY(waitFor(QStringLiteral("transferBatch_") + QString::fromStdString(records(backend, "milkBatches")[0]["id"].dump()).remove('"'), 10000));
+        QQuickItem *batchLine = waitFor(QStringLiteral("transferBatch_") + QString::fromStdString(records(backend, "milkBatches")[0]["id"].dump()).remove('"'), 10000);
+        QVERIFY(batchLine);
+        // Each batch line stays within the dialog: as wide as its column at most, its text wrapped inside it.
+        for (QQuickItem *line : batchLine->parentItem()->childItems()) {
+            if (!line->objectName().startsWith(QStringLiteral("transferBatch_")) || !line->isVisible())
+                continue;
+            QVERIFY2(line->width() <= line->parentItem()->width() + 0.5,
+                     qPrintable(QStringLiteral("%1 is %2 wide in %3").arg(line->objectName()).arg(line->width()).arg(line->parentItem()->width())));
+            QQuickItem *label = line->findChild<QQuickItem *>(QStringLiteral("transferBatchText"));
+            QVERIFY(label);
+            QVERIFY2(label->property("contentWidth").toReal() + label->property("leftPadding").toReal() <= line->width() + 0.5,
+                     qPrintable(line->property("text").toString()));
+        }
         QVERIFY(choose(QStringLiteral("transferItemVariant"), QStringLiteral("1 l")));
         QVERIFY(typeInto(QStringLiteral("transferItemQuantity"), QStringLiteral("5")));
         QVERIFY(clickName(QStringLiteral("confirmTransferItem")));

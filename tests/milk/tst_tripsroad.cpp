@@ -554,6 +554,17 @@ private Q_SLOTS:
             QVERIFY(typeInto(QStringLiteral("received_") + key, QStringLiteral("20")));
             QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("mismatch_") + key), 5000);
             QCOMPARE(drive.find(QStringLiteral("accepted_") + key)->property("text").toString(), QStringLiteral("20.0"));
+            // Rejected reads 0 and takes no typing until fewer are accepted, and says so (before: it looked editable
+            // and ignored every key); 15 accepted of 20 rejects 5 and opens it.
+            QCOMPARE(drive.find(QStringLiteral("rejected_") + key)->property("readOnly").toBool(), true);
+            QVERIFY(drive.find(QStringLiteral("rejectedLocked_") + key) && drawn(drive.find(QStringLiteral("rejectedLocked_") + key)));
+            QCOMPARE(drive.textOf(QStringLiteral("rejectedLocked_") + key), QStringLiteral("Lower Accepted to reject a quantity"));
+            QVERIFY(typeInto(QStringLiteral("accepted_") + key, QStringLiteral("15")));
+            QTRY_COMPARE_WITH_TIMEOUT(drive.find(QStringLiteral("rejected_") + key)->property("text").toString(), QStringLiteral("5.0"), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(!drawn(drive.find(QStringLiteral("rejectedLocked_") + key)), 5000);
+            QCOMPARE(drive.find(QStringLiteral("rejected_") + key)->property("readOnly").toBool(), false);
+            QVERIFY(typeInto(QStringLiteral("accepted_") + key, QStringLiteral("20")));
+            QTRY_COMPARE_WITH_TIMEOUT(drive.find(QStringLiteral("rejected_") + key)->property("text").toString(), QStringLiteral("0"), 5000);
         }
         QVERIFY(press(QStringLiteral("receiveSendOtp")));
         QString otp;

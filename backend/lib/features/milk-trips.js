@@ -73,6 +73,17 @@ function register(router, { state, control = {} }) {
     const number = (v) => (Number.isFinite(Number(v)) ? Number(v) : 0);
     const round2 = (v) => Math.round(v * 100) / 100;
     const partnerOf = (id) => state.milkPartners.find((p) => String(p.id) === String(id));
+    // A partner's balance moves with what it is delivered (a debit of the goods' value) and what it pays at
+    // delivery (a credit); each move is a ledger entry and the available credit follows.
+    const postToPartner = (partnerId, amount, entryType, referenceId, paymentMethod = null) => {
+        const p = partnerOf(partnerId);
+        if (!p || !amount) return;
+        p.currentBalance = round2((Number(p.currentBalance) || 0) + amount);
+        p.availableCredit = round2((Number(p.creditLimit) || 0) - p.currentBalance);
+        (state.milkLedger[p.id] = state.milkLedger[p.id] || []).unshift({
+            entryType, direction: amount > 0 ? 'DEBIT' : 'CREDIT', amount: round2(Math.abs(amount)), paymentMethod,
+            referenceId, note: null, balanceAfter: p.currentBalance, createdAt: now() });
+    };
     const productOf = (id) => (state.products || []).find((p) => String(p.id) === String(id));
     // The user's own partner (the demo staff member is partner 1's distributor); null for the owner.
     const boundPartner = (ctx) => partnerOfSession(ctx, state);
@@ -494,6 +505,7 @@ function register(router, { state, control = {} }) {
             d.expectedAmount = round2(q * d.unitPrice);
             d.status = q < d.quantityDispatched ? 'PARTIAL' : 'DELIVERED';
             d.deliveredAt = now();
+            postToPartner(d.partnerId, d.expectedAmount, 'DELIVERY', d.id);
         }
         if (body.cratesReturned) {
             rows[0].cratesReturned = body.cratesReturned;
@@ -559,6 +571,7 @@ function register(router, { state, control = {} }) {
         const body = ctx.body;
         d.status = 'DELIVERED';
         d.quantityDelivered = d.quantityDispatched;
+        postToPartner(d.partnerId, d.expectedAmount, 'DELIVERY', d.id);
         const x = state.milkDispatches.find((y) => y.id === d.dispatchId);
         if (body.cratesReturned) {
             d.cratesReturned = body.cratesReturned;
@@ -573,6 +586,8 @@ function register(router, { state, control = {} }) {
         if (!d) return fail(404, 'Delivery not found');
         const code = otp();
         logOtp('POD', d.id, code);
+        // The proof of delivery it starts is kept on the delivery (its GRN shows it).
+        d.pods = [...(d.pods || []), { podType: 'OTP', otpVerified: false, photoUrl: null, capturedAt: now() }];
         return ok({ otpCode: code }, 'OTP generated');
     }, auth);
     router.post('/api/distribution/deliveries/:id/cash', (ctx) => {
@@ -582,8 +597,11 @@ function register(router, { state, control = {} }) {
         if (!d) return fail(404, 'Delivery not found');
         if (d.status !== 'DELIVERED' && d.status !== 'PARTIAL') return fail(400, 'Cash is recorded after delivery');
         const body = ctx.body;
+        // Cash recorded again replaces the earlier figure: only the difference moves the balance.
+        const before = d.cash ? Number(d.cash.amountCollected) || 0 : 0;
         d.cash = { amountCollected: body.amountCollected, paymentMethod: body.paymentMethod, notes: body.notes ?? null,
                    collectionTimestamp: now() };
+        postToPartner(d.partnerId, -(Number(body.amountCollected) - before), 'PAYMENT', d.id, body.paymentMethod);
         return ok(deliveryOut(d), 'Cash recorded successfully');
     }, auth);
 
@@ -793,7 +811,7 @@ function register(router, { state, control = {} }) {
         const delivery = state.milkDeliveries.find((d) => d.id === g.deliveryId);
         return { ...g, otpCode: null, partner: p ? { id: p.id, name: p.name } : null,
                  items: g.items.map((i) => ({ ...i, product: productRef(i.productId), variant: variantRef(i.productId, i.variantId) })),
-                 delivery: delivery ? { id: delivery.id, status: delivery.status, pods: [] } : null };
+                 delivery: delivery ? { id: delivery.id, status: delivery.status, pods: delivery.pods || [] } : null };
     };
     const grnOf = (ctx) => {
         const storeId = (ctx.body && ctx.body.storeId) ?? ctx.query.storeId;

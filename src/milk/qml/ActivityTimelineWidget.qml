@@ -138,7 +138,7 @@ CustomContainer {
                 Column {
                     id: dayCol
                     x: 8; y: 6; width: parent.width - 16; spacing: 3
-                    Text { textFormat: Text.PlainText; text: String(parent.parent.modelData.date || ""); font.bold: true; font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; text: MilkScreens.dateTime(String(parent.parent.modelData.date || ""), LocalString.revision); font.bold: true; font.pixelSize: 12 }
                     Repeater {
                         model: parent.parent.modelData.activities || []
                         delegate: Row {

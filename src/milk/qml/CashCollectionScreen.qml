@@ -78,6 +78,7 @@ Page {
                 }
             }
             MilkDropdown { width: 300; label: page.t("mt_payment_method_req"); namePrefix: "cashMethod"; choices: ["CASH", "UPI", "CARD", "DUE"]
+                           labels: (c) => MilkScreens.codeText(c, LocalString.revision)
                            current: page.method; onChosen: (v) => page.method = v }
             MyTextField { id: amount; objectName: "cashAmount"; width: 300; name: page.t("mt_amount_collected") + " *"; hintText: page.t("mt_enter_amount")
                           keyboardType: "decimal"; validator: (v) => page.amountError(v) }

@@ -17,11 +17,10 @@ Page {
     readonly property var moves: ledger.transactions || []
     readonly property var labels: ({ ISSUE: tt("mst_issued"), RETURN: tt("mst_returned"), DAMAGE: tt("mst_damaged"), LOSS: tt("mst_lost"), CHARGE: tt("mst_auto_charge"), ADJUSTMENT: tt("mst_adjustment") })
     function n(v) { return Number(v) || 0 }
+    // The day of a server's date or stamp, in the language in force.
     function day(t) {
-        const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(String(t || ""))
-        if (!m) return tt("mst_unknown_date")
-        const months = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
-        return m[3] + " " + months[Number(m[2]) - 1] + " " + m[1]
+        const m = /^\d{4}-\d{2}-\d{2}/.exec(String(t || ""))
+        return m ? MilkScreens.dateTime(m[0], LocalString.revision) : tt("mst_unknown_date")
     }
     function history() { Navigator.toNamed("/milkDistribution/crates/ledger", { partnerId: partnerId === "" ? null : Number(partnerId) }, false) }
     Component.onCompleted: if (partnerId !== "") ctl().loadLedger(partnerId)

@@ -47,11 +47,10 @@ Page {
         }
     }
     function pick(id) { selected = id; if (id !== null) ctl().loadLedger(id) }
+    // The day of a server's date or stamp, in the language in force.
     function day(t) {
-        const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(String(t || ""))
-        if (!m) return "—"
-        const months = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
-        return m[3] + " " + months[Number(m[2]) - 1] + " " + m[1]
+        const m = /^\d{4}-\d{2}-\d{2}/.exec(String(t || ""))
+        return m ? MilkScreens.dateTime(m[0], LocalString.revision) : "—"
     }
     onFaceChanged: start()
     Component.onCompleted: start()

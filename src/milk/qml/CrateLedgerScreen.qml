@@ -19,13 +19,10 @@ Page {
     readonly property var types: ({ ISSUE: [tt("mst_issued"), "#1E88E5"], RETURN: [tt("mst_returned"), "#43A047"], DAMAGE: [tt("mst_damaged"), "#E53935"],
                                     LOSS: [tt("mst_lost"), "#E53935"], CHARGE: [tt("mst_auto_charge"), "#8E24AA"], ADJUSTMENT: [tt("mst_adjustment"), "#FB8C00"] })
     function n(v) { return Number(v) || 0 }
+    // A server's stamp as the local time in the language in force.
     function stamp(t) {
-        const m = /^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2}))?/.exec(String(t || ""))
-        if (!m) return tt("mst_unknown_date")
-        const months = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
-        const h = Number(m[4] || 0), mm = m[5] || "00"
-        const h12 = h % 12 === 0 ? 12 : h % 12
-        return m[3] + " " + months[Number(m[2]) - 1] + " " + m[1] + ", " + (h12 < 10 ? "0" : "") + h12 + ":" + mm + " " + (h < 12 ? "AM" : "PM")
+        const m = /^\d{4}-\d{2}-\d{2}/.exec(String(t || ""))
+        return m ? MilkScreens.dateTime(String(t), LocalString.revision) : tt("mst_unknown_date")
     }
     Component.onCompleted: if (partnerId !== "") ctl().loadLedger(partnerId)
 

@@ -146,7 +146,7 @@ MilkFormShell {
                     visible: modelData === "Estimated Total" ? page.hasTotal : modelData === "Payment" ? page.payAtCreation : true
                     Text { textFormat: Text.PlainText; text: page.t(page.rowKeys[modelData]) + ":"; width: 100; color: "grey"; font.pixelSize: 13 }
                     Text { textFormat: Text.PlainText; objectName: "approvalField_" + modelData; font.pixelSize: 13
-                           text: modelData === "Partner" ? page.d.partnerName || page.t("mdm_na") : modelData === "Date" ? page.d.date || page.t("mdm_na")
+                           text: modelData === "Partner" ? page.d.partnerName || page.t("mdm_na") : modelData === "Date" ? (page.d.date ? MilkScreens.dateTime(page.d.date, LocalString.revision) : page.t("mdm_na"))
                                  : modelData === "Shift" ? (page.d.shift ? page.code(page.d.shift) : page.t("mdm_na")) : modelData === "Status" ? (page.d.status ? page.code(page.d.status) : page.t("mdm_na"))
                                  : modelData === "Estimated Total" ? MilkScreens.money(page.d.estimatedTotal) : page.t("mdm_pay_creation") }
                 }
@@ -173,7 +173,7 @@ MilkFormShell {
             width: parent ? parent.width : 300; height: Math.max(64, quantityField.height + 12); radius: 8; border.color: "#E0E0E0"
             Column {
                 x: 10; anchors.verticalCenter: parent.verticalCenter
-                Text { textFormat: Text.PlainText; text: (l.productName || "N/A") + (l.variantName ? "  Variant: " + l.variantName : ""); font.bold: true; font.pixelSize: 13 }
+                Text { textFormat: Text.PlainText; text: (l.productName || "N/A") + (l.variantName ? "  " + page.t("mdm_variant_n").arg(l.variantName) : ""); font.bold: true; font.pixelSize: 13 }
                 Text { textFormat: Text.PlainText; visible: Number(l.unitPrice) > 0; font.pixelSize: 11; color: "grey"
                        text: page.t("mdm_unit_price_n").arg(MilkScreens.money(l.unitPrice)) + (Number(l.lineTotal) > 0 ? page.t("mdm_line_total_n").arg(MilkScreens.money(l.lineTotal)) : "") }
                 Text { textFormat: Text.PlainText; text: page.t("mdm_line_requested_n").arg(page.controller.plainNumber(Number(l.quantity) || 0)).arg(l.unit || ""); font.pixelSize: 12 }

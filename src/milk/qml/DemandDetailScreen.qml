@@ -47,7 +47,7 @@ Page {
     function overview(label) {
         switch (label) {
         case "Partner": return d.partnerName || t("mdm_na")
-        case "Date": return d.date || t("mdm_na")
+        case "Date": return d.date ? MilkScreens.dateTime(d.date, LocalString.revision) : t("mdm_na")
         case "Shift": return d.shift ? code(d.shift) : t("mdm_na")
         case "Status": return d.status ? code(d.status) : t("mdm_na")
         case "Source Type": return d.sourceType ? code(d.sourceType) : t("mdm_na")
@@ -112,7 +112,7 @@ Page {
             Column {
                 x: 14; anchors.verticalCenter: parent.verticalCenter
                 Text { textFormat: Text.PlainText; objectName: "demandDetailTitle"; text: LocalString.trFill("mdm_demand_n", page.d.id || "", LocalString.revision); font.bold: true; font.pixelSize: 16 }
-                Text { textFormat: Text.PlainText; text: (page.d.partnerName || "N/A") + "  ·  " + (page.d.date || "N/A") + "  ·  " + (page.d.shift ? page.code(page.d.shift) : "N/A")
+                Text { textFormat: Text.PlainText; text: (page.d.partnerName || "N/A") + "  ·  " + (page.d.date ? MilkScreens.dateTime(page.d.date, LocalString.revision) : "N/A") + "  ·  " + (page.d.shift ? page.code(page.d.shift) : "N/A")
                        color: "grey"; font.pixelSize: 12 }
             }
             MilkStatusChip { objectName: "demandDetailStatus"; anchors.right: parent.right; anchors.rightMargin: 14; anchors.verticalCenter: parent.verticalCenter
@@ -195,7 +195,7 @@ Page {
                     Text { textFormat: Text.PlainText; text: page.t("mdm_id_n").arg(page.approval && page.approval.id !== null ? page.approval.id : page.t("mdm_na")); font.pixelSize: 13 }
                     Text { textFormat: Text.PlainText; objectName: "demandApprovalStatus"; text: page.t("mpt_status") + ": " + (page.approval && page.approval.status ? page.code(page.approval.status) : page.t("mdm_na")); font.pixelSize: 13 }
                     Text { textFormat: Text.PlainText; visible: !!(page.approval && page.approval.reason); text: page.t("mdm_reason_n").arg(page.approval ? page.approval.reason || "" : ""); font.pixelSize: 13 }
-                    Text { textFormat: Text.PlainText; visible: !!(page.approval && page.approval.approvedAt); text: page.t("mdm_approved_at_n").arg(page.approval ? page.approval.approvedAt || "" : ""); font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; visible: !!(page.approval && page.approval.approvedAt); text: page.t("mdm_approved_at_n").arg(page.approval ? MilkScreens.dateTime(page.approval.approvedAt || "", LocalString.revision) : ""); font.pixelSize: 13 }
                     Text { textFormat: Text.PlainText; visible: !!(page.approval && page.approval.approver); text: page.t("mdm_approver_info"); font.bold: true }
                     Text { textFormat: Text.PlainText; visible: !!(page.approval && page.approval.approver); font.pixelSize: 13
                            text: page.t("mdm_name_n").arg(page.approval && page.approval.approver ? page.approval.approver.name || page.t("mdm_na") : "") }

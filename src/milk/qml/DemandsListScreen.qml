@@ -246,7 +246,7 @@ Page {
                                 Text { textFormat: Text.PlainText; text: "👤 " + (card.d.partnerName || page.t("mdm_na"))
                                        font.bold: true; font.pixelSize: 15; elide: Text.ElideRight; width: parent.width }
                                 Text { textFormat: Text.PlainText; objectName: "demandWhen_" + card.d.id; font.pixelSize: 12; color: "grey"
-                                       text: "📅 " + (card.d.date || page.t("mdm_na")) + "   🕒 " + (card.d.shift ? page.code(card.d.shift) : page.t("mdm_na")) }
+                                       text: "📅 " + (card.d.date ? MilkScreens.dateTime(card.d.date, LocalString.revision) : page.t("mdm_na")) + "   🕒 " + (card.d.shift ? page.code(card.d.shift) : page.t("mdm_na")) }
                             }
                             MilkStatusChip { id: statusChip; objectName: "demandStatus_" + card.d.id; anchors.right: menuButton.left; anchors.rightMargin: 4
                                              status: card.d.status || "CREATED" }
@@ -327,7 +327,7 @@ Page {
                                        objectName: "demandApprovedBy_" + card.d.id
                                        text: card.d.approval ? page.t("mdm_approved_by_n").arg((card.d.approval.approver && card.d.approval.approver.name) || card.d.approval.approvedBy || page.t("mdm_na")) : "" }
                                 Text { textFormat: Text.PlainText; font.pixelSize: 11; color: "grey"; visible: !!card.d.approval && !!card.d.approval.approvedAt
-                                       text: card.d.approval && card.d.approval.approvedAt ? String(card.d.approval.approvedAt) : "" }
+                                       text: card.d.approval && card.d.approval.approvedAt ? MilkScreens.dateTime(String(card.d.approval.approvedAt), LocalString.revision) : "" }
                             }
                             MilkChip { id: approvalBadge; objectName: "demandApprovalBadge_" + card.d.id
                                        visible: !!card.d.approval && !!card.d.approval.status

@@ -316,7 +316,7 @@ Page {
                                 spacing: 8
                                 Text { textFormat: Text.PlainText; text: "#" + (item.sequence || ""); color: "grey"; width: 30 }
                                 Text { textFormat: Text.PlainText; text: (item.productName || "N/A") + (item.variantName ? " • " + item.variantName : ""); width: 200; elide: Text.ElideRight }
-                                Text { textFormat: Text.PlainText; text: "🯅 " + (item.partnerName || "N/A") + (item.partnerType ? " (" + item.partnerType + ")" : ""); width: 260; elide: Text.ElideRight }
+                                Text { textFormat: Text.PlainText; text: "🯅 " + (item.partnerName || "N/A") + (item.partnerType ? " (" + page.code(item.partnerType) + ")" : ""); width: 260; elide: Text.ElideRight }
                                 Text { textFormat: Text.PlainText; text: Number(item.quantity || 0).toFixed(2) + " " + page.code(item.unit || "") }
                                 Text { textFormat: Text.PlainText; visible: (item.crateQuantity || 0) > 0; text: "📦 " + item.crateQuantity }
                                 // The line's status as its delivery stands: pending orange, delivered green, partial teal, failed red.

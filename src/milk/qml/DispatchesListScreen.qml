@@ -193,6 +193,9 @@ Page {
                 objectName: "dispatch_" + parent.d.id
                 anchors.fill: parent
                 anchors.margins: 4
+                // The cell's size, not the children's: the right-hand column anchors to the card's edge.
+                implicitWidth: grid.cellWidth - 8
+                implicitHeight: grid.cellHeight - 8
                 radius: 10
                 elevation: 1
                 padding: 10

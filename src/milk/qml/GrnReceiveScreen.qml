@@ -149,9 +149,15 @@ Page {
                                     }
                                     MyTextField { objectName: "accepted_" + page.keyOf(item); width: 150; name: page.t("mt_accepted") + " *"; keyboardType: "decimal"; hintText: page.t("mtg_accepted_hint")
                                                   text: page.shown(item, "accepted"); onTextChanged: if (text !== page.shown(item, "accepted")) page.set(item, "accepted", text) }
-                                    MyTextField { objectName: "rejected_" + page.keyOf(item); width: 150; name: page.t("mt_rejected"); keyboardType: "decimal"; hintText: page.t("mtg_rejected_hint")
-                                                  readOnly: !(page.value(item, "rejected") > 0)
-                                                  text: page.shown(item, "rejected"); onTextChanged: if (text !== page.shown(item, "rejected")) page.set(item, "rejected", text) }
+                                    Column {
+                                        spacing: 2
+                                        // Nothing is rejected until fewer are accepted than received: read-only until then, and said so.
+                                        MyTextField { id: rejectedField; objectName: "rejected_" + page.keyOf(item); width: 150; name: page.t("mt_rejected"); keyboardType: "decimal"
+                                                      hintText: page.t("mtg_rejected_hint"); readOnly: !(page.value(item, "rejected") > 0); opacity: readOnly ? 0.6 : 1
+                                                      text: page.shown(item, "rejected"); onTextChanged: if (text !== page.shown(item, "rejected")) page.set(item, "rejected", text) }
+                                        Text { textFormat: Text.PlainText; objectName: "rejectedLocked_" + page.keyOf(item); visible: rejectedField.readOnly
+                                               width: 150; wrapMode: Text.Wrap; color: "grey"; font.pixelSize: 11; text: page.t("mtg_rejected_locked") }
+                                    }
                                 }
                                 MyTextField { objectName: "reason_" + page.keyOf(item); visible: page.value(item, "rejected") > 0; width: parent.width; name: page.t("mt_rejection_reason")
                                               hintText: page.t("mtg_reason_hint"); maxLines: 2; onTextChanged: { const all = Object.assign({}, page.entered); const e = Object.assign({}, all[page.keyOf(item)] || {}); e.reason = text; all[page.keyOf(item)] = e; page.entered = all } }

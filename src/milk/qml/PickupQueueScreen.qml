@@ -19,18 +19,11 @@ Page {
     function badgeText(s) { return !has(s) ? t("mpk_unknown") : badges[s] ? t(badges[s][0]) : s }
     function badgeTone(s) { return has(s) && badges[s] ? badges[s][1] : "#9E9E9E" }
     function qty(v) { return MilkScreens.realText(Number(v) || 0) }
-    // "MMM dd, HH:mm" as written (a zone shows in UTC); a text that is no time shows unchanged.
+    // The local time in the language in force; a date alone is that day at 00:00; a text that is no time shows unchanged.
     function time(s) {
         if (!has(s)) return ""
-        const months = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
-        const two = (n) => (n < 10 ? "0" : "") + n
-        // Without a zone (a date alone too) the text's own figures; a script Date would read a bare date as UTC.
-        const m = /^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::\d{2}(?:\.\d+)?)?)?$/.exec(String(s))
-        if (m && Number(m[2]) >= 1 && Number(m[2]) <= 12)
-            return months[Number(m[2]) - 1] + " " + m[3] + ", " + (m[4] || "00") + ":" + (m[5] || "00")
-        const d = new Date(s)
-        if (isNaN(d.getTime())) return s
-        return months[d.getUTCMonth()] + " " + two(d.getUTCDate()) + ", " + two(d.getUTCHours()) + ":" + two(d.getUTCMinutes())
+        const text = String(s)
+        return MilkScreens.dateTime(/^\d{4}-\d{2}-\d{2}$/.test(text) ? text + "T00:00:00" : text, LocalString.revision)
     }
     function reload() { if (controller) controller.reloadQueue() }
 

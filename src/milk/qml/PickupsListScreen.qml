@@ -15,17 +15,12 @@ Page {
     readonly property var tones: ({ SCHEDULED: "#2196F3", ACKNOWLEDGED: "#FF9800", PICKED_UP: "#4CAF50", CANCELLED: "#F44336" })
     function t(k) { return LocalString.tr(k, LocalString.revision) }
     function has(v) { return v !== undefined && v !== null && v !== "" }
-    // "dd MMM yyyy, HH:mm" in local time; "—" for none; a text that is no time shows unchanged.
+    // "dd MMM yyyy, HH:mm" in local time and the language in force; "—" for none; a date alone is that day at
+    // 00:00; a text that is no time shows unchanged.
     function when(s) {
         if (!has(s)) return "—"
-        // A date alone, or a time without a zone, is local time (a script Date reads a bare date as UTC).
-        const m = /^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?)?$/.exec(String(s))
-        const d = m ? new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]), Number(m[4] || 0), Number(m[5] || 0), Number(m[6] || 0))
-                    : new Date(s)
-        if (isNaN(d.getTime())) return s
-        const months = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
-        const two = (n) => (n < 10 ? "0" : "") + n
-        return two(d.getDate()) + " " + months[d.getMonth()] + " " + d.getFullYear() + ", " + two(d.getHours()) + ":" + two(d.getMinutes())
+        const text = String(s)
+        return MilkScreens.dateTime(/^\d{4}-\d{2}-\d{2}$/.test(text) ? text + "T00:00:00" : text, LocalString.revision)
     }
     function reload() { if (controller) controller.reloadPickups() }
     // The acknowledgement serves whoever was let into this list (an agent too, whom its route's guard refuses).
@@ -112,7 +107,7 @@ Page {
                     height: Math.max(head.height, chip.height)
                     Text { textFormat: Text.PlainText; id: head; width: parent.width - chip.width - 8; elide: Text.ElideRight; font.weight: Font.DemiBold
                            text: page.t("mpk_dispatch") + ": " + (p.dispatchId || p.id || "—") }
-                    MilkChip { id: chip; objectName: "myPickupStatus_" + p.id; anchors.right: parent.right; text: status !== "" ? status : "—"
+                    MilkChip { id: chip; objectName: "myPickupStatus_" + p.id; anchors.right: parent.right; text: status !== "" ? MilkScreens.codeText(status, LocalString.revision) : "—"
                                tone: page.tones[status.toUpperCase()] || "#9E9E9E" }
                 }
                 Text { textFormat: Text.PlainText; text: page.t("mpk_partner") + ": " + (p.partnerName || "—") }

@@ -23,6 +23,8 @@ MilkFormShell {
     property var lines: []
     property var picked: []
     property var urls: []
+    property string pickupDayText: "" // the preferred pickup's day, "yyyy-MM-dd"
+    property string pickupIso: "" // the preferred pickup's instant (ISO, UTC), or none
     property bool uploading: false
     title: factory ? tt("mst_create_return_for_partner") : tt("mst_request_return")
     saveLabel: controller && ctl().isLoading ? tt("mst_submitting") : tt("mst_submit_return_request")
@@ -92,7 +94,7 @@ MilkFormShell {
         body.items = lines.map((l) => ({ productId: l.productId, variantId: l.variantId, batchId: l.batchId,
                                         quantityRequested: l.quantityRequested, unit: l.unit || "LITER", condition: l.condition || "OTHER" }))
         if (urls.length > 0) body.evidencePhotos = urls
-        const extra = { pickupPreferredAt: pickupAt.text, pickupContactName: contactName.text, pickupContactPhone: contactPhone.text, notes: notes.text }
+        const extra = { pickupPreferredAt: pickupIso, pickupContactName: contactName.text, pickupContactPhone: contactPhone.text, notes: notes.text }
         for (const k in extra) if (extra[k].trim() !== "") body[k] = extra[k].trim()
         ctl().request(body)
     }
@@ -147,7 +149,29 @@ MilkFormShell {
             }
         }
     }
-    MyTextField { id: pickupAt; objectName: "pickupPreferredAt"; width: parent.width; name: tt("mst_pickup_preferred_at_iso_or_text"); hintText: "2026-01-20T10:00:00Z" }
+    // The preferred pickup: a day from the calendar, then a time of that day; sent as the instant it names.
+    MyTextField { id: pickupAt; objectName: "pickupPreferredAt"; width: parent.width; name: tt("mst_pickup_preferred_at"); readOnly: true
+                  hintText: tt("mst_pick_date_and_time"); text: page.pickupIso === "" ? "" : MilkScreens.dateTime(page.pickupIso, LocalString.revision)
+                  onTapped: pickupDay.openAt(page.pickupDayText) }
+    Button { objectName: "clearPickupPreferredAt"; visible: page.pickupIso !== ""; flat: true; text: tt("mst_clear_pickup_time")
+             onClicked: { page.pickupIso = ""; page.pickupDayText = "" } }
+    MilkDatePicker { id: pickupDay; firstDate: new Date(); lastDate: new Date(Date.now() + 60 * 24 * 3600 * 1000)
+                     onPicked: (day) => { page.pickupDayText = day; pickupTime.open() } }
+    Dialog {
+        id: pickupTime
+        objectName: "pickupTimeDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: tt("mst_pickup_time")
+        standardButtons: Dialog.Ok | Dialog.Cancel
+        onAboutToShow: pickupWheels.setTime(10, 0)
+        onAccepted: {
+            const p = page.pickupDayText.split("-")
+            page.pickupIso = new Date(Number(p[0]), Number(p[1]) - 1, Number(p[2]), pickupWheels.hour, pickupWheels.minute).toISOString()
+        }
+        TimePicker { id: pickupWheels }
+    }
     Row {
         width: parent.width; spacing: 12
         MyTextField { id: contactName; objectName: "pickupContactName"; width: (parent.width - 12) / 2; name: tt("mst_pickup_contact_name") }

@@ -22,12 +22,10 @@ Page {
     Component.onCompleted: if (controller) ctl().reload()
     function spaced(s) { return String(s).replace(/_/g, " ") }
     function openRequest() { Navigator.toNamed("/milkDistribution/returns/request", undefined, false) }
-    // "dd MMM yyyy HH:mm" in the time the text carries.
+    // A server's stamp as the local time in the language in force.
     function stamp(t) {
-        const m = /^(\d{4})-(\d{2})-(\d{2})[T ](\d{2}):(\d{2})/.exec(String(t || ""))
-        if (!m) return ""
-        const months = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
-        return m[3] + " " + months[Number(m[2]) - 1] + " " + m[1] + " " + m[4] + ":" + m[5]
+        const m = /^\d{4}-\d{2}-\d{2}/.exec(String(t || ""))
+        return m ? MilkScreens.dateTime(String(t), LocalString.revision) : ""
     }
     function subtitle(r) {
         const parts = []

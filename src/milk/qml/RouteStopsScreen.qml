@@ -170,7 +170,11 @@ Page {
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: Math.min(440, page.width - 40)
-        modal: true
+        // Modal but while the partner picker is open: a modal dialog keeps the wheel from every other popup, so
+        // the picker's list would not scroll.
+        modal: !partnerBox.popup.visible
+        dim: true
+        closePolicy: partnerBox.popup.visible ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
         title: page.t("mms_add_route_stop")
         property var partnerId: null
         onAboutToShow: {
@@ -182,6 +186,20 @@ Page {
             target: page.partners ? page.partners.list : null
             function onItemsChanged() { if (addDialog.visible && page.partners.list.hasMore) page.partners.list.fetchMore() }
         }
+        // The picker's rows: a later page only appends to them, so the open list keeps its place; any other
+        // change of the active partners builds them again.
+        ListModel { id: partnerChoices }
+        function syncChoices() {
+            const active = page.activePartners
+            let kept = partnerChoices.count <= active.length
+            for (let i = 0; kept && i < partnerChoices.count; ++i)
+                kept = partnerChoices.get(i).pid === String(active[i].id) && partnerChoices.get(i).name === (active[i].name || "N/A")
+            if (!kept) partnerChoices.clear()
+            for (let i = partnerChoices.count; i < active.length; ++i)
+                partnerChoices.append({ pid: String(active[i].id), name: active[i].name || "N/A" })
+        }
+        Connections { target: page; function onActivePartnersChanged() { addDialog.syncChoices() } }
+        Component.onCompleted: syncChoices()
         Column {
             width: parent.width
             spacing: 10
@@ -190,11 +208,13 @@ Page {
                 id: partnerBox
                 objectName: "stopPartner"
                 width: parent.width
-                model: page.activePartners.map((p) => p.name || "N/A")
+                model: partnerChoices
+                textRole: "name"
                 currentIndex: page.activePartners.findIndex((p) => p.id === addDialog.partnerId)
                 displayText: currentIndex < 0 ? page.t("mms_select_partner") : currentText
                 onActivated: (i) => addDialog.partnerId = page.activePartners[i].id
                 popup.contentItem: ListView {
+                    id: partnerList
                     objectName: "stopPartnerList"
                     implicitHeight: Math.min(contentHeight, 320)
                     clip: true
@@ -202,6 +222,17 @@ Page {
                     currentIndex: partnerBox.highlightedIndex
                     onAtYEndChanged: if (atYEnd && page.partners.list.hasMore) page.partners.list.fetchMore()
                     ScrollIndicator.vertical: ScrollIndicator {}
+                    // The wheel moves the list itself, a notch at a time, within its content.
+                    WheelHandler {
+                        target: null
+                        onWheel: (event) => {
+                            const list = partnerList
+                            const step = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 120 * 90
+                            const end = Math.max(list.originY, list.originY + list.contentHeight - list.height)
+                            list.contentY = Math.max(list.originY, Math.min(end, list.contentY - step))
+                        }
+                    }
+
                 }
             }
             MyTextField { id: addSequence; objectName: "stopSequence"; width: parent.width; name: page.t("mms_sequence_req"); hintText: page.t("mms_stop_order"); keyboardType: "number" }

@@ -7,13 +7,15 @@ Page {
     id: page
     objectName: "shiftCutoffSettingsScreen"
     property var controller: MilkScreens.controller("initShiftCutoffBindings", "ShiftCutoffController")
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
+    function code(c) { return MilkScreens.codeText(c, LocalString.revision) }
 
-    header: TavoToolBar { title: "Shift Cutoff Settings"; toolbarHeight: 60; showBackButton: Navigator.depth > 1 && Navigator.currentRoute === "/milkDistribution/config/shift-cutoffs"
+    header: TavoToolBar { title: page.t("msc_title"); toolbarHeight: 60; showBackButton: Navigator.depth > 1 && Navigator.currentRoute === "/milkDistribution/config/shift-cutoffs"
                           onBackRequested: Navigator.pop() }
 
     BusyIndicator { anchors.centerIn: parent; running: !!page.controller && page.controller.isLoading; visible: running }
     Text { textFormat: Text.PlainText; objectName: "cutoffDenied"; anchors.centerIn: parent; visible: !!page.controller && !page.controller.isLoading && !page.controller.canConfigure
-           text: "Permission denied"; color: "grey"; font.pixelSize: 16 }
+           text: page.t("msc_denied"); color: "grey"; font.pixelSize: 16 }
 
     Flickable {
         anchors.fill: parent
@@ -45,10 +47,10 @@ Page {
                         Text { textFormat: Text.PlainText; text: modelData.icon; font.pixelSize: 28; color: "#FB8C00"; anchors.verticalCenter: parent.verticalCenter }
                         Column {
                             anchors.verticalCenter: parent.verticalCenter
-                            Text { textFormat: Text.PlainText; text: modelData.shift + " Shift Cutoff"; font.bold: true; font.pixelSize: 15 }
-                            Text { textFormat: Text.PlainText; text: "Cutoff applies for " + modelData.rule + " demands"; color: "grey"; font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; text: page.t("msc_shift_cutoff_n").arg(page.code(modelData.shift)); font.bold: true; font.pixelSize: 15 }
+                            Text { textFormat: Text.PlainText; text: page.t("msc_applies_n").arg(page.code(modelData.rule)); color: "grey"; font.pixelSize: 12 }
                             Text { textFormat: Text.PlainText; objectName: "cutoffText_" + modelData.shift; font.pixelSize: 12
-                                   text: "Current: " + Qt.formatTime(new Date(2000, 0, 1, Number(current.split(":")[0]), Number(current.split(":")[1])), Qt.locale().timeFormat(Locale.ShortFormat)) }
+                                   text: page.t("msc_current_n").arg(MilkScreens.clock(current, LocalString.revision)) }
                         }
                     }
                     Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter; text: "✎"; font.pixelSize: 20; color: "#0E7CF4" }
@@ -57,9 +59,9 @@ Page {
             Rectangle {
                 width: parent.width; height: note.implicitHeight + 20; radius: 8; color: "#E3F2FD"
                 Text { textFormat: Text.PlainText; id: note; anchors.fill: parent; anchors.margins: 10; wrapMode: Text.Wrap
-                       text: "These timings are stored per Store in milk distribution config and will be used when submitting demands." }
+                       text: page.t("msc_note") }
             }
-            CustomButtons { objectName: "saveCutoffs"; label: "💾 Save Cutoff Timings"; buttonWidth: parent.width
+            CustomButtons { objectName: "saveCutoffs"; label: "💾 " + page.t("msc_save"); buttonWidth: parent.width
                             enabled: !!page.controller && !page.controller.isLoading; onTapped: page.controller.save() }
         }
     }
@@ -70,7 +72,7 @@ Page {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
-        title: shift + " cutoff"
+        title: page.t("msc_picker_n").arg(page.code(shift))
         property string shift: "MORNING"
         property int h: 0
         property int m: 0

@@ -119,6 +119,7 @@ MilkFormShell {
         visible: page.frequency === "WEEKLY"
         width: parent.width; namePrefix: "subscriptionWeekday_"
         choices: page.weekdays; current: page.dayOfWeek > 0 ? page.weekdays[page.dayOfWeek - 1] : ""
+        labels: (c) => MilkScreens.weekday(page.weekdays.indexOf(c) + 1, LocalString.revision)
         onChosen: (v) => { const d = page.weekdays.indexOf(v) + 1; page.dayOfWeek = page.dayOfWeek === d ? 0 : d }
     }
     Text { textFormat: Text.PlainText; visible: page.frequency === "MONTHLY"; text: page.t("msub_dom_req"); font.bold: true; font.pixelSize: 13 }

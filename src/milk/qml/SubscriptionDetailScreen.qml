@@ -57,7 +57,7 @@ Page {
         case "Start Date": return s.startDate || "N/A"
         case "End Date": return s.endDate || t("msub_no_end")
         case "Preferred Time": return s.preferredDeliveryTime || ""
-        case "Day of Week": return controller ? controller.weekday(s.dayOfWeek || 0) : ""
+        case "Day of Week": return MilkScreens.weekday(s.dayOfWeek || 0, LocalString.revision)
         default: return String(s.dayOfMonth || "")
         }
     }

@@ -109,7 +109,7 @@ Page {
                 }
                 Text { textFormat: Text.PlainText; objectName: "subscriptionDay_" + card.s.id; font.pixelSize: 13
                        visible: (card.s.frequency === "WEEKLY" && !!card.s.dayOfWeek) || (card.s.frequency === "MONTHLY" && !!card.s.dayOfMonth)
-                       text: card.s.frequency === "WEEKLY" ? page.t("msub_dow_n").arg(page.controller ? page.controller.weekday(card.s.dayOfWeek || 0) : "")
+                       text: card.s.frequency === "WEEKLY" ? page.t("msub_dow_n").arg(MilkScreens.weekday(card.s.dayOfWeek || 0, LocalString.revision))
                                                            : page.t("msub_dom_n").arg(card.s.dayOfMonth || "") }
             }
         }

@@ -243,10 +243,19 @@ MilkFormShell {
             Repeater {
                 model: itemDialog.offered
                 delegate: RadioButton {
+                    id: batchChoice
                     objectName: "transferBatch_" + modelData.id
+                    // Within the dialog: the line wraps instead of running past its edge.
+                    width: parent ? parent.width : implicitWidth
                     checked: itemDialog.batch && itemDialog.batch.id === modelData.id
                     text: tt("mst_batch_2") + (modelData.batchNumber || "N/A") + tt("mst_available_2") + MilkScreens.realText(Number(modelData.availableQuantity) || 0)
-                          + " L" + (modelData.expiryDate ? tt("mst_expiry_2") + modelData.expiryDate : "")
+                          + " L" + (modelData.expiryDate ? tt("mst_expiry_2") + MilkScreens.dateTime(String(modelData.expiryDate), LocalString.revision) : "")
+                    contentItem: Text {
+                        objectName: "transferBatchText"
+                        textFormat: Text.PlainText; text: batchChoice.text; font: batchChoice.font; wrapMode: Text.Wrap
+                        verticalAlignment: Text.AlignVCenter
+                        leftPadding: batchChoice.indicator ? batchChoice.indicator.width + batchChoice.spacing : 0
+                    }
                     onClicked: itemDialog.batch = modelData
                 }
             }

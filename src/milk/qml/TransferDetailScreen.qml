@@ -18,12 +18,8 @@ Page {
     readonly property var t: holds ? slot.record : ({})
     property string pending: ""
 
-    function stamp(v) {
-        const m = /^(\d{4})-(\d{2})-(\d{2})[T ](\d{2}):(\d{2})/.exec(String(v || ""))
-        if (!m) return String(v || "")
-        const months = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
-        return m[3] + " " + months[Number(m[2]) - 1] + " " + m[1] + " " + m[4] + ":" + m[5]
-    }
+    // A server's stamp as the local time in the language in force.
+    function stamp(v) { return MilkScreens.dateTime(String(v || ""), LocalString.revision) }
     function ask(action) { pending = action; reasonField.text = ""; confirm.open() }
     readonly property var dialogs_: ({
         approve: [tt("mst_approve_transfer"), tt("mst_are_you_sure_you_want_to_approve_this_transf"), "", tt("mst_approve")],

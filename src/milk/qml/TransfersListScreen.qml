@@ -20,11 +20,10 @@ Page {
                                     REJECTED: "#E53935", CANCELLED: "#9E9E9E" })
     readonly property var modeTones: ({ FREE: "#43A047", CUSTOM: "#1E88E5", FACTORY_PRICE: "#FB8C00" })
 
+    // A server's stamp as the local time in the language in force.
     function stamp(t) {
-        const m = /^(\d{4})-(\d{2})-(\d{2})[T ](\d{2}):(\d{2})/.exec(String(t || ""))
-        if (!m) return ""
-        const months = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
-        return m[3] + " " + months[Number(m[2]) - 1] + " " + m[1] + " " + m[4] + ":" + m[5]
+        const m = /^\d{4}-\d{2}-\d{2}/.exec(String(t || ""))
+        return m ? MilkScreens.dateTime(String(t), LocalString.revision) : ""
     }
     function openCreate() { Navigator.toNamed("/milkDistribution/transfers/create", undefined, false) }
     Component.onCompleted: if (controller) ctl().reload()

@@ -96,9 +96,9 @@ Page {
                 InfoRow { label: page.t("mt_route"); value: page.known(page.d.routeName, page.t("mt_unknown")) }
                 InfoRow { label: page.t("mt_driver"); value: page.known(page.d.driverName, page.t("mt_unknown")) }
                 InfoRow { label: page.t("mt_vehicle"); value: page.known(page.d.vehicleNumber, page.t("mt_unknown")) }
-                InfoRow { label: page.t("mtc_start_time"); value: page.known(page.d.actualStartTime, page.t("mtc_not_started")) }
+                InfoRow { label: page.t("mtc_start_time"); value: page.known(page.d.actualStartTime, "") !== "" ? MilkScreens.dateTime(String(page.d.actualStartTime), LocalString.revision) : page.t("mtc_not_started") }
                 // The record has no planned end: the actual end, once the trip has one.
-                InfoRow { label: page.t("mtc_planned_end"); value: page.known(page.d.actualEndTime, page.t("mtc_not_set")) }
+                InfoRow { label: page.t("mtc_planned_end"); value: page.known(page.d.actualEndTime, "") !== "" ? MilkScreens.dateTime(String(page.d.actualEndTime), LocalString.revision) : page.t("mtc_not_set") }
                 InfoRow { valueName: "closeStatus"; label: page.t("mt_status")
                           value: page.trip.status && page.trip.status.allDeliveriesCompleted === true ? page.t("mt_all_delivered") : page.t("mtc_some_pending") }
             }
@@ -149,9 +149,9 @@ Page {
                         Text { textFormat: Text.PlainText; font.pixelSize: 12; visible: modelData.expectedAmount !== null && modelData.expectedAmount !== undefined
                                text: page.t("mtc_expected") + MilkScreens.money(modelData.expectedAmount) }
                         Text { textFormat: Text.PlainText; font.pixelSize: 12; text: page.t("mtc_collected") + MilkScreens.money(modelData.cashCollected) }
-                        Text { textFormat: Text.PlainText; font.pixelSize: 12; text: page.t("mtc_method") + page.known(modelData.paymentMethod, "N/A") }
+                        Text { textFormat: Text.PlainText; font.pixelSize: 12; text: page.t("mtc_method") + (page.known(modelData.paymentMethod, "") !== "" ? MilkScreens.codeText(String(modelData.paymentMethod), LocalString.revision) : "N/A") }
                         Text { textFormat: Text.PlainText; font.pixelSize: 12; visible: page.known(modelData.collectionTimestamp, "") !== ""
-                               text: page.t("mtc_time") + page.known(modelData.collectionTimestamp, "") }
+                               text: page.t("mtc_time") + MilkScreens.dateTime(page.known(modelData.collectionTimestamp, ""), LocalString.revision) }
                         Rectangle { width: parent.width; height: 1; color: "#EEEEEE" }
                     }
                 }

@@ -135,7 +135,7 @@ Page {
                            text: page.t("mpk_stops") + ": " + count + (names.length > 0 ? " — " + names.join(", ") : "") }
                     Text { textFormat: Text.PlainText; objectName: "tripCash_" + d.id; visible: page.has(meta.cashCollected) && page.has(meta.expectedCash)
                            text: page.t("mpk_cash") + ": ₹" + meta.cashCollected + " / ₹" + meta.expectedCash }
-                    Text { textFormat: Text.PlainText; visible: page.has(d.actualStartTime); text: page.t("mpk_started") + ": " + (d.actualStartTime || "") }
+                    Text { textFormat: Text.PlainText; visible: page.has(d.actualStartTime); text: page.t("mpk_started") + ": " + MilkScreens.dateTime(String(d.actualStartTime || ""), LocalString.revision) }
                 }
                 MilkChip { id: badge; objectName: "tripStatus_" + d.id; anchors.right: parent.right; text: d.status || page.t("mpk_unknown"); tone: page.tones[d.status] || "#9E9E9E" }
             }
