@@ -747,7 +747,7 @@ private slots:
             QTRY_VERIFY(ticker->property("offset").toDouble() > 0);
     }
 
-    // At 1366 × 768 every payment tile and every Customer Types / Payment Methods tile shows its whole amount:
+    // In a 1366 × 768 window every payment tile and every Customer Types / Payment Methods tile shows its whole amount:
     // no ticker running over a cut amount, no amount wider than its tile or below the tile's border.
     void amountsShownWhole()
     {
@@ -759,7 +759,7 @@ private slots:
         engine().clearComponentCache();
         QQuickView view(&engine(), nullptr);
         view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1366, 768);
+        view.resize(1100, 768); // the page beside the side menu of a 1366 × 768 window
         Theme::instance().setWindowSize(QSize(1366, 768));
         view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/DashboardScreen.qml")));
         QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
@@ -778,7 +778,24 @@ private slots:
             walk(view.rootObject());
             return out;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(!named("paymentAmountTicker").isEmpty() && !named("breakdownAmount").isEmpty(), 15000);
+        // Amounts of a busy shop: six payment methods and six customer types of lakhs each.
+        QVariantList payments, types;
+        const QStringList methods{"CASH", "UPI", "CARD", "CREDIT", "WALLET", "BANK"};
+        const QStringList customers{"PICKUP", "DINE_IN", "DELIVERY", "ONLINE", "APPOINTMENT", "TAKEAWAY"};
+        for (int i = 0; i < 6; ++i) {
+            payments << QVariantMap{{"name", methods[i]}, {"amount", 1234567.89 + i}};
+            types << QVariantMap{{"key", customers[i]}, {"count", 1200 + i}, {"total", 9876543.21 + i}};
+        }
+        HomeController *home = r.find<HomeController>();
+        home->setIsPaymentCategoryLoading(false);
+        home->setPaymentCategorySaleData(QVariantMap{{"paymentsData", payments}});
+        QTRY_VERIFY_WITH_TIMEOUT(!named("salesBreakdownWidget").isEmpty(), 15000);
+        QVariantMap summary = sales->salesDataVariant().toMap();
+        summary.insert("customerTypeWise", types);
+        summary.insert("paymentMethodWise", types);
+        for (QQuickItem *b : named("salesBreakdownWidget"))
+            b->setProperty("salesData", summary);
+        QTRY_VERIFY_WITH_TIMEOUT(named("paymentAmountTicker").size() == 6 && named("breakdownAmount").size() >= 6, 15000);
         const auto cut = [&] {
             QStringList out;
             for (QQuickItem *t : named("paymentAmountTicker"))
