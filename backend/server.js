@@ -2,8 +2,11 @@
 // Stand-in Kiravo backend: REST under /api/, socket.io on its own port, a control path for tests.
 //
 //   node server.js [--rest-port N] [--socket-port M] [--demo] [--exit-on-stdin-close] [--idempotency honour|ignore]
-//                  [--contract strict|warn|off]
+//                  [--contract strict|warn|off] [--state-file PATH [--fresh]]
 //
+// Without --state-file the state lives in memory only (the tests' stand-in). With it, the state is read from
+// PATH at start and written back there after each request and at exit (`scripts/run-local`'s shop);
+// --fresh starts from the demo again, the old file kept beside it as PATH.previous.
 // Port 0 picks a free port. Both servers bind 127.0.0.1. Once both listen, one line is printed:
 //   {"event":"listening","restPort":R,"socketPort":S}
 
@@ -21,6 +24,7 @@ const rights = require('./lib/rights');
 const scope = require('./lib/scope');
 const { createContract, MODES } = require('./lib/contract');
 const { seed, STORE_ID } = require('./lib/demo');
+const keep = require('./lib/keep');
 
 const HOST = '127.0.0.1';
 // Every module in lib/features/ adds its routes (register) and may add seed collections (seed).
@@ -32,12 +36,13 @@ function loadFeatures(dir) {
 }
 
 function usage(message) {
-    process.stderr.write(`${message}\nusage: node server.js [--rest-port N] [--socket-port M] [--demo] [--exit-on-stdin-close] [--idempotency honour|ignore] [--contract strict|warn|off]\n`);
+    process.stderr.write(`${message}\nusage: node server.js [--rest-port N] [--socket-port M] [--demo] [--exit-on-stdin-close] [--idempotency honour|ignore] [--contract strict|warn|off] [--state-file PATH [--fresh]]\n`);
     process.exit(2);
 }
 
 function parseArgs(argv) {
-    const options = { restPort: 8080, socketPort: 5003, demo: false, exitOnStdinClose: false, idempotency: 'ignore', contract: 'strict' };
+    const options = { restPort: 8080, socketPort: 5003, demo: false, exitOnStdinClose: false, idempotency: 'ignore', contract: 'strict',
+        stateFile: null, fresh: false };
     const port = (text, name) => {
         const value = Number(text);
         if (!Number.isInteger(value) || value < 0 || value > 65535) usage(`${name}: not a port: ${text}`);
@@ -50,6 +55,13 @@ function parseArgs(argv) {
             case '--rest-port': options.restPort = port(value(), flag); break;
             case '--socket-port': options.socketPort = port(value(), flag); break;
             case '--demo': options.demo = true; break;
+            case '--state-file': {
+                const file = value();
+                if (!file) usage(`${flag}: a file name`);
+                options.stateFile = path.resolve(file);
+                break;
+            }
+            case '--fresh': options.fresh = true; break;
             case '--exit-on-stdin-close': options.exitOnStdinClose = true; break;
             case '--idempotency': {
                 const mode = value();
@@ -66,6 +78,7 @@ function parseArgs(argv) {
             default: usage(`unknown argument: ${argv[i]}`);
         }
     }
+    if (options.fresh && !options.stateFile) usage('--fresh: only with --state-file');
     return options;
 }
 
@@ -78,7 +91,7 @@ function writeReply(res, reply) {
     else sendJson(res, reply.status, reply.body, reply.headers);
 }
 
-function createApp({ state, router, control, contract, log }) {
+function createApp({ state, router, control, contract, log, keeper }) {
     const assets = createAssets(state);
     async function route(ctx) {
         const found = router.match(ctx.method, ctx.path);
@@ -122,6 +135,8 @@ function createApp({ state, router, control, contract, log }) {
     return async function handle(req, res) {
         const started = Date.now();
         let status = 0;
+        // Any request may change the state (a refreshed session, a default made on first read).
+        res.once('finish', () => keeper?.changed());
         try {
             const url = new URL(req.url, `http://${HOST}`);
             const { body, bodyText } = parseBody(await readBody(req), req.headers['content-type'] ?? '');
@@ -196,6 +211,21 @@ async function main() {
 
     for (const feature of FEATURES) if (feature.seed) State.addSeed(feature.seed);
     const state = new State();
+    let keeper = null;
+    if (options.stateFile) {
+        const file = options.stateFile;
+        if (options.fresh && fs.existsSync(file)) fs.renameSync(file, `${file}.previous`);
+        try {
+            if (keep.load(state, file)) process.stderr.write(`backend: the shop of ${file} is back\n`);
+        } catch (error) {
+            process.stderr.write(`backend: ${file} cannot be read (${error.message}); it is left as it is. `
+                + 'Move it away, or start with --fresh to begin again from the demo.\n');
+            process.exit(1);
+        }
+        keeper = keep.createKeeper(state, file);
+        keeper.changed();
+        process.on('exit', () => keeper.flush());
+    }
     const router = new Router();
     // Features reach the live channel (made just below) through `live()`.
     let live = null;
@@ -209,7 +239,7 @@ async function main() {
     const contract = createContract({ mode: options.contract, log: (line) => process.stderr.write(`backend: ${line}\n`) });
     const control = createControl({ state, live, contract, router, settings: { idempotency: options.idempotency, refusals: 'http' },
         extra: controlRoutes });
-    const restServer = http.createServer(createApp({ state, router, control, contract, log }));
+    const restServer = http.createServer(createApp({ state, router, control, contract, log, keeper }));
     // Keep idle keep-alive connections longer than a client's pause between requests (node's 5 s default
     // closes them under a client that is about to reuse them).
     restServer.keepAliveTimeout = 65_000;

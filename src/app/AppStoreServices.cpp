@@ -12,6 +12,7 @@
 #include "store/StoreScreens.h"
 
 #include <QDebug>
+#include <QPointer>
 
 namespace startup {
 
@@ -21,6 +22,10 @@ void installStoreServices()
     s.initializeStores = []() -> QCoro::Task<> {
         StoreController *store = Registry::instance().find<StoreController>();
         co_await store->initializeStores();
+    };
+    s.storesFromStoredList = [] {
+        auto *store = Registry::instance().tryFind<StoreController>();
+        return store && store->storesFromStoredList();
     };
     s.startConnectivityListener = [](std::function<void()> onReconnect) {
         if (auto *store = Registry::instance().tryFind<StoreController>())
@@ -35,6 +40,12 @@ void installStoreServices()
                 co_return co_await store->retryInitialization();
             });
             card->show(std::move(onSuccess));
+            // The server answering again retries by itself, without waiting for a press.
+            if (SplashController::services().whenServerAnswers)
+                SplashController::services().whenServerAnswers([card = QPointer<NoInternetController>(card)] {
+                    if (card)
+                        card->retry();
+                });
         } else if (auto *store = Registry::instance().tryFind<StoreController>()) {
             store->requestNoInternetDialog(std::move(onSuccess));
         }

@@ -13,6 +13,7 @@
 #include "net/SessionManager.h"
 #include "ui/Theme.h"
 
+#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QPointer>
 #include <QDebug>
@@ -30,6 +31,51 @@ bool stopped(const QPointer<SplashController> &self)
     return !self || SessionManager().getToken().value_or(QString()).isEmpty();
 }
 
+// The reference data the start reads when the server answers; each failure leaves the stored copy.
+QCoro::Task<> refreshReferenceData(QString storeId)
+{
+    SplashServices &s = SplashController::services();
+    try {
+        if (s.syncMasterData)
+            co_await s.syncMasterData(storeId);
+        if (s.refreshGst)
+            co_await s.refreshGst();
+        if (s.refreshPriceCategories)
+            co_await s.refreshPriceCategories();
+        if (s.refreshAddonCategories)
+            co_await s.refreshAddonCategories();
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "⚠️ [SplashScreen] Master data sync failed (non-blocking): " + what(e);
+    }
+}
+
+QCoro::Task<> catchUp()
+{
+    SplashServices &s = SplashController::services();
+    if (SessionManager().getToken().value_or(QString()).isEmpty())
+        co_return;
+    try {
+        if (s.initializeStores)
+            co_await s.initializeStores();
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "⚠️ [SplashScreen] The store list was not read again: " + what(e);
+    }
+    if (SessionManager().getToken().value_or(QString()).isEmpty())
+        co_return;
+    if (s.storesFromStoredList && s.storesFromStoredList()) {
+        SplashController::catchUpWhenServerAnswers();
+        co_return;
+    }
+    qInfo().noquote() << "✅ [SplashScreen] The server answers: the store list read again, catching up";
+    const QString storeId = SessionManager().getSelectedStoreId().value_or(QString());
+    if (!storeId.isEmpty())
+        co_await refreshReferenceData(storeId);
+    if (s.pullInBackground)
+        s.pullInBackground();
+    if (s.pushQueue)
+        s.pushQueue();
+}
+
 double rootWidth()
 {
     const SplashServices &s = SplashController::services();
@@ -38,6 +84,12 @@ double rootWidth()
 } // namespace
 
 bool SplashController::screenLockEnabled() { return g_screenLock; }
+
+void SplashController::catchUpWhenServerAnswers()
+{
+    if (services().whenServerAnswers)
+        services().whenServerAnswers([] { QCoro::connect(catchUp(), qApp, [] {}); });
+}
 void SplashController::setScreenLockEnabled(bool enabled) { g_screenLock = enabled; }
 
 SplashController::SplashController(QObject *parent) : QObject(parent) {}
@@ -162,6 +214,11 @@ QCoro::Task<> SplashController::initializeAndNavigate()
             co_await s.initializeStores();
         if (stopped(self))
             co_return;
+        m_offlineStart = s.storesFromStoredList && s.storesFromStoredList();
+        if (m_offlineStart) {
+            qInfo().noquote() << "📴 [SplashScreen] The server is out of reach: opening the stored store";
+            ToastBus::show(LocalString::instance().text(QStringLiteral("offline_start")));
+        }
         if (s.startConnectivityListener) {
             s.startConnectivityListener([] {
                 if (services().pushQueue)
@@ -169,7 +226,9 @@ QCoro::Task<> SplashController::initializeAndNavigate()
             });
         }
         startuptrace::mark("stores");
-        const bool offline = s.isOffline ? co_await s.isOffline() : false;
+        bool offline = m_offlineStart;
+        if (!offline && s.isOffline)
+            offline = co_await s.isOffline();
         if (stopped(self))
             co_return;
         if (!offline && s.pushQueue)
@@ -179,7 +238,9 @@ QCoro::Task<> SplashController::initializeAndNavigate()
             co_return;
         startuptrace::mark("catalogue check");
         PageRoutes::navigateToRootPage(rootWidth());
-        if (s.pullInBackground)
+        if (m_offlineStart)
+            catchUpWhenServerAnswers();
+        else if (s.pullInBackground)
             s.pullInBackground();
         startuptrace::mark("root page built");
         startuptrace::markFrame("root page drawn");
@@ -221,7 +282,9 @@ QCoro::Task<> SplashController::checkAndSyncProductsOnFirstLaunch()
             co_return;
         }
         try {
-            const bool offline = s.isOffline ? co_await s.isOffline() : false;
+            bool offline = m_offlineStart;
+            if (!offline && s.isOffline)
+                offline = co_await s.isOffline();
             if (stopped(self))
                 co_return;
             if (!offline && s.syncMasterData) {

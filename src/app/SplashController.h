@@ -46,6 +46,12 @@ public:
     QCoro::Task<bool> startScreenLock();
     QCoro::Task<> initializeAndNavigate();
     QCoro::Task<> checkAndSyncProductsOnFirstLaunch();
+    // After a start on the stored store list: when the server answers, the store list, the reference data,
+    // the catalogue pull and the queue catch up (again at the next answer while the list is still stored).
+    static void catchUpWhenServerAnswers();
+
+private:
+    bool m_offlineStart = false;
 
 Q_SIGNALS:
     void decided(const QString &where);

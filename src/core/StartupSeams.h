@@ -52,6 +52,10 @@ struct SplashServices
     Seam<QCoro::Task<>()> syncAddonCategories{"Splash.syncAddonCategories"};
     // Shows the no-internet dialog unless a dialog is open; `onSuccess` runs after its retry loaded the stores.
     Seam<void(std::function<void()> onSuccess)> showNoInternetDialog{"Splash.showNoInternetDialog"};
+    // True when the stores were taken from the stored list because the server was out of reach.
+    Seam<bool()> storesFromStoredList{"Splash.storesFromStoredList"};
+    // Runs `then` once, when the server next answers after being out of reach (at once when it answers now).
+    Seam<void(std::function<void()> then)> whenServerAnswers{"Splash.whenServerAnswers"};
     // The width of the window, for the root-page choice.
     Seam<double()> windowWidth{"Splash.windowWidth"};
 };

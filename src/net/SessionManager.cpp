@@ -142,6 +142,30 @@ quint64 g_sessionEpoch = 0;
 }
 
 void SessionManager::beginSession() { ++g_sessionEpoch; }
+
+void SessionManager::whenSignedIn(QObject *context, bool needsStore, std::function<void()> then)
+{
+    Preferences &p = Preferences::shared();
+    auto ready = [&p, needsStore] {
+        const bool token = !p.getString(prefkey::token).value_or(QString()).isEmpty();
+        const QString store = p.getString(prefkey::selectedStoreId).value_or(QString());
+        return token && (!needsStore || (!store.isEmpty() && store != QLatin1String("null")));
+    };
+    if (ready()) {
+        then();
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(&p, &Preferences::valueChanged, context,
+                                   [connection, ready, then = std::move(then)](const QString &key) {
+                                       if (key != prefkey::token && key != prefkey::selectedStoreId)
+                                           return;
+                                       if (!ready())
+                                           return;
+                                       QObject::disconnect(*connection);
+                                       then();
+                                   });
+}
 quint64 SessionManager::sessionEpoch() { return g_sessionEpoch; }
 
 QCoro::Task<bool> SessionManager::logout()

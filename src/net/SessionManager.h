@@ -106,6 +106,11 @@ public:
     static void beginSession();
     static quint64 sessionEpoch();
 
+    // Runs `then` once a session holds a token (and, with `needsStore`, a selected store): at once when it
+    // does, else when the preferences first hold them; never after `context` is gone. Loads that cannot
+    // work before the sign-in wait here instead of being refused.
+    static void whenSignedIn(QObject *context, bool needsStore, std::function<void()> then);
+
 private:
     Preferences &prefs();
     Json readJsonList(const QString &key);

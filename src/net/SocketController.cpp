@@ -2,6 +2,7 @@
 #include "core/Seam.h"
 
 #include "core/Clock.h"
+#include "core/Preferences.h"
 #include "core/Registry.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
@@ -438,8 +439,32 @@ void installSocketSignOutStep()
     };
 }
 
+namespace {
+const QString kHandledNotificationsKey = QStringLiteral("HANDLED_NOTIFICATION_IDS");
+} // namespace
+
+void SocketController::readSeenNotifications()
+{
+    if (m_seenNotificationsRead)
+        return;
+    m_seenNotificationsRead = true;
+    QStringList saved;
+    try {
+        saved = Preferences::shared().getStringList(kHandledNotificationsKey).value_or(QStringList());
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ The handled notification ids cannot be read:" << e.what();
+    }
+    for (const QString &id : saved.mid(qMax(qsizetype(0), saved.size() - kSeenNotificationIds))) {
+        if (!id.isEmpty() && !m_seenNotificationIds.contains(id)) {
+            m_seenNotificationIds.insert(id);
+            m_seenNotificationOrder.push_back(id);
+        }
+    }
+}
+
 bool SocketController::rememberNotification(const QString &id)
 {
+    readSeenNotifications();
     if (m_seenNotificationIds.contains(id))
         return false;
     m_seenNotificationIds.insert(id);
@@ -448,6 +473,10 @@ bool SocketController::rememberNotification(const QString &id)
         m_seenNotificationIds.remove(m_seenNotificationOrder.front());
         m_seenNotificationOrder.pop_front();
     }
+    // Kept before it is handled: a restart in the middle never handles it twice.
+    if (!Preferences::shared().setStringList(
+            kHandledNotificationsKey, QStringList(m_seenNotificationOrder.begin(), m_seenNotificationOrder.end())))
+        qWarning().noquote() << "⚠️ The handled notification ids were not written";
     setLastNotificationId(id);
     return true;
 }

@@ -91,8 +91,9 @@ public:
     // The connection is back: the retry count restarts, and an unconnected channel reconnects.
     Q_INVOKABLE void onConnectivityRestored();
 
-    // Notification ids seen lately (the last kSeenNotificationIds, kept across reconnects): true when `id` is
-    // new, which is then remembered and becomes lastNotificationId; false for a repeat.
+    // Notification ids seen lately (the last kSeenNotificationIds, kept across reconnects and, in the
+    // preferences, across restarts): true when `id` is new, which is then remembered and becomes
+    // lastNotificationId; false for a repeat.
     static constexpr int kSeenNotificationIds = 500;
     bool rememberNotification(const QString &id);
 
@@ -121,6 +122,8 @@ Q_SIGNALS:
 private:
     QSet<QString> m_seenNotificationIds;
     std::deque<QString> m_seenNotificationOrder;
+    bool m_seenNotificationsRead = false;
+    void readSeenNotifications();
 
     struct HandlerEntry
     {

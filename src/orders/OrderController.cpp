@@ -1,4 +1,5 @@
 #include "orders/OrderController.h"
+#include "net/SessionManager.h"
 #include "orders/OrderControllerHelpers.h"
 #include "core/Seam.h"
 
@@ -191,10 +192,13 @@ void OrderController::onInit()
     setOrderStartDate(ymd(QDate(now().date().year(), now().date().month(), 1)));
     setOrderEndDate(ymd(now()));
     setCurrentPage(1);
-    launch(getOrders(orderStartDate(), orderEndDate()));
-    launch(getOnlineOrders(orderStartDate(), orderEndDate()));
-    launch(getOrdersDateWiseBillingAndOnlineTotal());
-    launch(getSalesMonthWise());
+    // The store's lists wait for the sign-in and its store instead of being refused before them.
+    SessionManager::whenSignedIn(this, true, [this] {
+        launch(getOrders(orderStartDate(), orderEndDate()));
+        launch(getOnlineOrders(orderStartDate(), orderEndDate()));
+        launch(getOrdersDateWiseBillingAndOnlineTotal());
+        launch(getSalesMonthWise());
+    });
 }
 
 void OrderController::setAmountCollectedText(const QString &text)

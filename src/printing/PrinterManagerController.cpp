@@ -366,8 +366,10 @@ QCoro::Task<> PrinterManagerController::loadSavedPrinters(bool silent)
 PrinterModelThermal PrinterManagerController::createDevice(const PrinterModel &record)
 {
     PrinterModelThermal d;
-    d.device.kind = record.type.value_or(QString()).toUpper() == QLatin1String("BLUETOOTH") ? ConnectionKind::bluetoothLe
-                                                                                              : ConnectionKind::usb;
+    const QString type = record.type.value_or(QString()).toUpper();
+    d.device.kind = type == QLatin1String("BLUETOOTH") ? ConnectionKind::bluetoothLe
+                    : type == QLatin1String("NETWORK") ? ConnectionKind::network
+                                                       : ConnectionKind::usb;
     d.device.name = record.name.value_or(QString());
     d.device.address = record.address.value_or(QString());
     d.device.vendorId = record.vendorId.value_or(QString());
@@ -386,6 +388,14 @@ PrinterModel PrinterManagerController::reverseDevice(const PrinterModelThermal &
     p.productId = device.device.productId;
     p.vendorId = device.device.vendorId;
     p.type = device.device.kind == ConnectionKind::bluetoothLe ? QStringLiteral("bluetooth") : QStringLiteral("usb");
+    // A printer reached by its address is saved as a network printer with its port.
+    QString host;
+    quint16 port = 0;
+    if (device.device.kind == ConnectionKind::network &&
+        ThermalTransport::splitNetworkAddress(device.device.address, &host, &port)) {
+        p.type = QStringLiteral("network");
+        p.port = QString::number(port);
+    }
     p.paperSize = device.paperWidth == PaperWidth::mm58 ? QStringLiteral("58") : QStringLiteral("80");
     return p;
 }

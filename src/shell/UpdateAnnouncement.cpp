@@ -1,4 +1,5 @@
 #include "shell/UpdateAnnouncement.h"
+#include "net/SessionManager.h"
 
 #include "core/Clock.h"
 #include "core/TavoConfig.h"
@@ -20,7 +21,7 @@ void UpdateAnnouncement::onInit()
 {
     if (!m_loadOnInit)
         return;
-    load();
+    SessionManager::whenSignedIn(this, false, [this] { load(); });
     m_refresh = Clock::get().createTimer(this);
     connect(m_refresh, &Timer::timeout, this, [this] { load(); });
     m_refresh->start(kRefreshMs);
@@ -29,6 +30,8 @@ void UpdateAnnouncement::onInit()
 QCoro::Task<> UpdateAnnouncement::load()
 {
     QPointer<UpdateAnnouncement> self(this);
+    if (SessionManager().getToken().value_or(QString()).isEmpty())
+        co_return; // asked again by the sign-in's own wait
     try {
         BaseService service;
         HttpResponse reply = co_await service.getData(ApiRoutes::getHelpAndSupport, true);

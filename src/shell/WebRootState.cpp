@@ -1,8 +1,62 @@
 #include "shell/WebRootState.h"
 
 #include "shell/HomeController.h"
+#include "i18n/LocalString.h"
 
-WebRootState::WebRootState(QObject *parent) : QObject(parent) {}
+namespace {
+// The place of the shell whose pages a change of language is about to rebuild.
+struct CarriedPlace
+{
+    bool pending = false;
+    int languageRevision = 0;
+    bool collapsed = false;
+    int expanded = -1;
+    QHash<int, QVariantMap> subMenuPages;
+    QHash<int, int> selectedSubMenuIndex;
+    QHash<int, QPair<int, int>> selectedNestedPath;
+    QHash<int, QSet<int>> openSubMenuGroups;
+};
+CarriedPlace &carried()
+{
+    static CarriedPlace c;
+    return c;
+}
+} // namespace
+
+WebRootState::WebRootState(QObject *parent) : QObject(parent)
+{
+    connect(&LocalString::instance(), &LocalString::languageChanged, this, &WebRootState::carryPlace);
+}
+
+void WebRootState::carryPlace()
+{
+    CarriedPlace &c = carried();
+    c.pending = true;
+    c.languageRevision = LocalString::instance().revision();
+    c.collapsed = isCollapsed();
+    c.expanded = expandedMenuIndex();
+    c.subMenuPages = m_subMenuPages;
+    c.selectedSubMenuIndex = m_selectedSubMenuIndex;
+    c.selectedNestedPath = m_selectedNestedPath;
+    c.openSubMenuGroups = m_openSubMenuGroups;
+}
+
+bool WebRootState::takeCarriedPlace()
+{
+    CarriedPlace &c = carried();
+    const bool fresh = c.pending && c.languageRevision == LocalString::instance().revision();
+    c.pending = false;
+    if (!fresh)
+        return false;
+    setIsCollapsed(c.collapsed);
+    setExpandedMenuIndex(c.expanded);
+    m_subMenuPages = c.subMenuPages;
+    m_selectedSubMenuIndex = c.selectedSubMenuIndex;
+    m_selectedNestedPath = c.selectedNestedPath;
+    m_openSubMenuGroups = c.openSubMenuGroups;
+    changed();
+    return true;
+}
 
 void WebRootState::setHome(HomeController *home)
 {

@@ -42,6 +42,9 @@ public:
     Q_INVOKABLE void resetMemory();
     // After the page opened by "Create Sale" closes: the first entry, everything closed.
     Q_INVOKABLE void goToDashboard();
+    // A change of language rebuilds the window's pages: the shell built again takes the place the last one
+    // held (the open page, its sub-menu choices). True when there was such a place to take.
+    Q_INVOKABLE bool takeCarriedPlace();
 
     Q_INVOKABLE bool isGroupOpen(int index, int groupIndex, int revision = 0) const;
     Q_INVOKABLE bool isSubSelected(int index, int subIndex, int revision = 0) const;
@@ -66,6 +69,8 @@ private:
     // entry follows the entry's title to its new place.
     void followRebuild();
     static QStringList titlesOf(const QVariantList &menu);
+
+    void carryPlace();
 
     QPointer<HomeController> m_home;
     QHash<int, QVariantMap> m_subMenuPages;

@@ -93,9 +93,12 @@ void StoreController::onInit()
     TavoConfig::instance().setUserType(userTypeOf(current().login(), TavoConfig::instance().userType()));
     if (auto saved = SessionManager().getEnableTableOrdering())
         setEnableTableOrdering(*saved);
-    start(getCategories(), "getCategories");
-    getParentCategories();
-    start(getShopSettings(), "getShopSettings");
+    // Loads that need the sign-in (and the shop settings its store) wait for them instead of being refused.
+    SessionManager::whenSignedIn(this, false, [this] {
+        start(getCategories(), "getCategories");
+        getParentCategories();
+    });
+    SessionManager::whenSignedIn(this, true, [this] { start(getShopSettings(), "getShopSettings"); });
 }
 
 void StoreController::onClose()
@@ -130,13 +133,22 @@ QCoro::Task<bool> StoreController::getStores()
     setIsLoading(true);
     m_lastLoadError.clear();
     try {
-        std::optional<std::vector<Store>> list = co_await m_storeRepo.getAllStores();
+        bool unreachable = false;
+        std::optional<std::vector<Store>> list = co_await m_storeRepo.getAllStores(&unreachable);
         setIsLoading(false);
+        bool fromStored = false;
+        if (!list && unreachable) {
+            // The server out of reach: the last list read opens the store; it is read again when the
+            // server answers.
+            list = StoreRepo::storedStores();
+            fromStored = list.has_value();
+        }
         if (!list) {
             // Transport failure: stay where we are and let the caller retry.
             m_lastLoadError = QStringLiteral("Could not reach the server to load the stores");
             co_return false;
         }
+        m_storesFromStoredList = fromStored;
         if (list->empty()) {
             m_lastLoadError = kLoadFailed;
             Navigator::instance().offAll(QStringLiteral("/phoneScreen"));
@@ -444,6 +456,8 @@ void StoreController::setLoginRecord(const LoginData &login) { current().setLogi
 
 void StoreController::clearSession()
 {
+    StoreRepo::forgetStoredStores();
+    m_storesFromStoredList = false;
     m_stores.clear();
     Q_EMIT storesChanged();
     current().setRecord(Store());

@@ -135,6 +135,8 @@ public:
     QCoro::Task<> initializeStores();
     QCoro::Task<bool> retryInitialization();
     QString lastLoadError() const { return m_lastLoadError; }
+    // True when the last store load took the stored list (the server out of reach).
+    bool storesFromStoredList() const { return m_storesFromStoredList; }
     // Asks the window for the no-internet dialog; `onSuccess` runs once its retry loaded the stores.
     void requestNoInternetDialog(std::function<void()> onSuccess);
 
@@ -335,6 +337,7 @@ private:
     std::vector<StoreParentCategory> m_parentCategories;
     std::vector<ServiceType> m_serviceTypes;
     QString m_lastLoadError;
+    bool m_storesFromStoredList = false;
     QPointer<ConnectivitySource> m_connectivitySource;
     QMetaObject::Connection m_connectivityConnection;
     QStringList m_lastConnectivity;

@@ -121,7 +121,37 @@ TableChargesResponse TableChargesResponse::fromJson(const Json &json)
     return r;
 }
 
-QCoro::Task<std::optional<std::vector<Store>>> StoreRepo::getAllStores()
+namespace {
+const QString kStoredStoresKey = QStringLiteral("STORE_LIST");
+} // namespace
+
+std::optional<std::vector<Store>> StoreRepo::storedStores()
+{
+    const QString mobile = Preferences::shared().getString(prefkey::mobileNumber).value_or(QString());
+    const QString text = Preferences::shared().getString(kStoredStoresKey).value_or(QString());
+    if (text.isEmpty())
+        return std::nullopt;
+    try {
+        const Json saved = parse(text);
+        requireObject(saved, "stored store list");
+        if (reqString(saved, "mobile") != mobile)
+            return std::nullopt;
+        const Json *list = optArray(saved, "stores");
+        if (!list || list->empty())
+            return std::nullopt;
+        std::vector<Store> stores;
+        for (const Json &element : *list)
+            stores.push_back(Store::fromJson(element));
+        return stores;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "The stored store list cannot be read: " + QString::fromUtf8(e.what());
+        return std::nullopt;
+    }
+}
+
+void StoreRepo::forgetStoredStores() { Preferences::shared().remove(kStoredStoresKey); }
+
+QCoro::Task<std::optional<std::vector<Store>>> StoreRepo::getAllStores(bool *unreachable)
 {
     const QString mobile = Preferences::shared().getString(prefkey::mobileNumber).value_or(QString());
     Json body = Json::object();
@@ -131,6 +161,8 @@ QCoro::Task<std::optional<std::vector<Store>>> StoreRepo::getAllStores()
         reply = co_await BaseService().postData(body, ApiRoutes::getRelatedStores, true);
     } catch (const HttpError &e) {
         qWarning().noquote() << "e.message" << failureMessage(e.failure()).value_or(QString());
+        if (unreachable)
+            *unreachable = !e.failure().hasResponse || e.failure().statusCode >= 500;
         co_return std::nullopt;
     }
     const Json answer = reply.body();
@@ -141,6 +173,12 @@ QCoro::Task<std::optional<std::vector<Store>>> StoreRepo::getAllStores()
     std::vector<Store> stores;
     for (const Json &element : *list)
         stores.push_back(Store::fromJson(element));
+    if (!stores.empty()) {
+        Json saved = Json::object();
+        saved["mobile"] = ss(mobile);
+        saved["stores"] = *list;
+        Preferences::shared().setString(kStoredStoresKey, dumpText(saved));
+    }
     co_return stores;
 }
 

@@ -55,8 +55,13 @@ public:
     static inline const QString kSessionTimeOut = QStringLiteral("Session Time Out! ");
     static inline const QString kNoStoreSelected = QStringLiteral("No store selected");
 
-    // None when the request failed in transport; raises when a store cannot be read.
-    QCoro::Task<std::optional<std::vector<Store>>> getAllStores();
+    // None when the request failed in transport; raises when a store cannot be read. A list read whole is
+    // kept in the settings (`storedStores`) for a start while the server is out of reach. `unreachable`, when
+    // given, is set when no answer came or the server answered 5xx.
+    QCoro::Task<std::optional<std::vector<Store>>> getAllStores(bool *unreachable = nullptr);
+    // The last store list read for the saved mobile number; none when there is none or it cannot be read.
+    static std::optional<std::vector<Store>> storedStores();
+    static void forgetStoredStores();
     QCoro::Task<CreateStoreResponse> createNewOwnerAndStore(Json fields, FormFiles files);
     // Refused without a request when no store is selected.
     QCoro::Task<CreateStoreResponse> editOwnerAndStore(Json fields, FormFiles files);

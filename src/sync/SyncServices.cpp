@@ -6,6 +6,7 @@
 #include "catalog/HSNController.h"
 #include "catalog/InventoryRepo.h"
 #include "core/Assembly.h"
+#include "core/Clock.h"
 #include "core/Modules.h"
 #include "core/Registry.h"
 #include "db/DatabaseService.h"
@@ -23,6 +24,7 @@
 #include "sync/SyncSupport.h"
 
 #include <QDebug>
+#include <QTimer>
 
 namespace {
 
@@ -91,6 +93,25 @@ void installSplashSteps()
     };
     SplashServices &s = startup::splashServices();
     s.isOffline = []() -> QCoro::Task<bool> { co_return co_await isOffline(); };
+    s.whenServerAnswers = [](std::function<void()> then) {
+        QueueLinkWatch &watch = QueueLinkWatch::instance();
+        // A failed request reports the link from the event loop: that report is taken first.
+        QTimer::singleShot(0, &watch, [&watch, then = std::move(then)]() mutable {
+            if (watch.online()) {
+                // It answered (a refusal or a 5xx): tried again after a probe's interval, never in a loop.
+                Clock::singleShot(QueueLinkWatch::kProbeMs, &watch, std::move(then));
+                return;
+            }
+            auto connection = std::make_shared<QMetaObject::Connection>();
+            *connection = QObject::connect(&watch, &QueueLinkWatch::onlineChanged, &watch,
+                                           [connection, then = std::move(then)](bool online) {
+                                               if (!online)
+                                                   return;
+                                               QObject::disconnect(*connection);
+                                               then();
+                                           });
+        });
+    };
     s.pushQueue = [] {
         if (SyncQueueService *queue = DatabaseService::syncQueueService())
             kvsync::startDetached(queue->processQueue(), QStringLiteral("Push of the offline queue"));

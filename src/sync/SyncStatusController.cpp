@@ -74,7 +74,7 @@ QCoro::Task<> SyncStatusController::loadSyncStatus(bool showLoading)
             pull = nullptr;
         }
         if (!pull) {
-            qInfo().noquote() << "⚠️ SyncStatus: Service NOT initialized yet. Waiting...";
+            // No store file yet (before the sign-in, or while it opens): nothing to read, the next poll looks again.
             if (syncStatus().isEmpty())
                 setSyncStatus(QVariantMap());
         } else {

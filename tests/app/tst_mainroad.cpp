@@ -351,6 +351,8 @@ class MainRoadTest : public QObject
         QVERIFY(clickName(QStringLiteral("menuRow_Dashboard")));
         QQuickItem *dashboard = waitFor(QStringLiteral("dashboardScreen"));
         QVERIFY(dashboard);
+        // Opened again, before any press: the sales overview asks for its summary and shows today's sales.
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("overviewTotal")), SalesFormat::rupeesWhole(expected), 20000);
         QVERIFY(click(visibleItem(dashboard, QStringLiteral("refreshButton"))));
         QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("todaySale")), rupees, 20000);
         QQuickItem *period = waitFor(QStringLiteral("periodOverviewCard"));

@@ -299,6 +299,37 @@ private Q_SLOTS:
         QCOMPARE(Navigator::instance().stackNames(), QStringList{"/rootWebScreen"});
     }
 
+    // The stores taken from the stored list (the server out of reach): the root page opens at once with
+    // nothing sent; when the server answers the list, the reference data, the pull and the queue catch up,
+    // and while the list is still the stored one they wait for the next answer.
+    void offlineStartCatchesUpWhenTheServerAnswers()
+    {
+        signIn(true);
+        bool stored = true;
+        std::vector<std::function<void()>> waiting;
+        SplashServices &s = SplashController::services();
+        s.storesFromStoredList = [&] { return stored; };
+        s.whenServerAnswers = [&](std::function<void()> then) {
+            calls << "wait";
+            waiting.push_back(std::move(then));
+        };
+        SplashController c;
+        await(c.decide());
+        QCOMPARE(Navigator::instance().stackNames(), QStringList{"/rootWebScreen"});
+        QCOMPARE(calls, (QStringList{"openDatabase", "syncServices", "cartSettings", "cartSettingController",
+                                     "stores", "listener", "count", "wait"}));
+        // Answered, but the list read is still the stored one: wait again.
+        calls.clear();
+        std::exchange(waiting, {}).front()();
+        QTRY_COMPARE(calls, (QStringList{"stores", "wait"}));
+        stored = false;
+        calls.clear();
+        std::exchange(waiting, {}).front()();
+        QTRY_COMPARE(calls, (QStringList{"stores", "masterData", "gst", "priceCategories", "addonCategories",
+                                         "background /rootWebScreen", "push"}));
+        QVERIFY(waiting.empty());
+    }
+
     void otherFailureReturnsToPhoneLogin()
     {
         signIn(true);

@@ -16,6 +16,7 @@
 #include "ui/ExternalLauncher.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -32,6 +33,16 @@ constexpr const char *kNewMobile = "9000000123";
 constexpr const char *kStoreName = "Chai Point";
 
 QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
+
+// Every line the application writes, from its start.
+QStringList g_lines;
+QtMessageHandler g_previous = nullptr;
+void keepLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    g_lines.append(message);
+    if (g_previous)
+        g_previous(type, context, message);
+}
 } // namespace
 
 class SignUpRoadTest : public QObject
@@ -73,6 +84,7 @@ private slots:
             toasts << t;
             qInfo().noquote() << "toast:" << t;
         });
+        g_previous = qInstallMessageHandler(keepLine);
         engine = kiravo::startApplication();
         QVERIFY(engine);
         window = kiravo::mainWindow(*engine);
@@ -82,12 +94,47 @@ private slots:
         QTest::qWait(200);
     }
 
+    // Before the sign-in nothing is tried that needs it: no request refused for want of a session, no toast
+    // without a screen, no service polled before it exists.
+    void nothingIsTriedBeforeTheSignIn()
+    {
+        QVERIFY(waitFor(QStringLiteral("phoneField"), 30000));
+        QTRY_VERIFY(std::any_of(g_lines.cbegin(), g_lines.cend(),
+                                [](const QString &l) { return l.contains(QLatin1String("sign-in screen drawn")); }));
+        QStringList tried;
+        for (const QString &line : std::as_const(g_lines))
+            if (line.contains(QLatin1String("Not sent before the sign-in")) ||
+                line.contains(QLatin1String("Toast not shown, no screen")) ||
+                line.contains(QLatin1String("Service NOT initialized yet")))
+                tried << line;
+        QVERIFY2(tried.isEmpty(), qPrintable(tried.join(QLatin1Char('\n'))));
+    }
+
     // Sign-in of an unknown number, the sign-up form, the welcome screen, then the new store's shell.
     void newNumberSignsUpAndWorksInItsStore()
     {
         QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(kNewMobile), true));
         QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp(), true));
-        QVERIFY(waitFor(QStringLiteral("storeSignupStep1"), 30000));
+        QQuickItem *form = waitFor(QStringLiteral("storeSignupStep1"), 30000);
+        QVERIFY(form);
+        // No store yet: the toolbar shows no speed meter and no live-channel dot.
+        for (const char *name : {"speedIndicator", "socketDot"}) {
+            QQuickItem *item = ui.findIn(form, QString::fromLatin1(name));
+            QVERIFY2(!item || !item->isVisible(), name);
+        }
+        // The required category opens by keyboard: back from the e-mail field onto it, then Enter.
+        QVERIFY(click(QStringLiteral("storeEmailField")));
+        QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(window->activeFocusItem() &&
+                    waitFor(QStringLiteral("storeCategoryField"))->isAncestorOf(window->activeFocusItem()));
+        QTest::keyClick(window, Qt::Key_Return);
+        QQuickItem *byKey = waitFor(QStringLiteral("categoryPicker"));
+        QVERIFY(byKey);
+        QQuickItem *kirana = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((kirana = itemWithText(byKey, QStringLiteral("Kirana Store"))) != nullptr, 10000);
+        QVERIFY(ui.click(kirana));
+        QTRY_VERIFY(!ui.find(QStringLiteral("categoryPicker")));
+        QTRY_COMPARE(waitFor(QStringLiteral("storeCategoryField"))->property("text").toString(), QStringLiteral("Kirana Store"));
 
         QVERIFY(typeInto(QStringLiteral("storeNameField"), QString::fromLatin1(kStoreName)));
         QVERIFY(typeInto(QStringLiteral("storeAddressField"), QStringLiteral("1 Park Street, Kolkata")));
@@ -101,7 +148,20 @@ private slots:
         QVERIFY(typeInto(QStringLiteral("storeEmailField"), QStringLiteral("chai@example.com")));
         QVERIFY(click(QStringLiteral("signupSubmit")));
 
-        QVERIFY(waitFor(QStringLiteral("storeWelcomeScreen"), 20000));
+        QQuickItem *welcome = waitFor(QStringLiteral("storeWelcomeScreen"), 20000);
+        QVERIFY(welcome);
+        // The welcome dialog fits the 768-high window, over a backdrop, its scrolled content under its header.
+        QTRY_VERIFY(welcome->height() > 0);
+        const QRectF shown = welcome->mapRectToScene(QRectF(0, 0, welcome->width(), welcome->height()));
+        QVERIFY2(shown.top() >= 0 && shown.bottom() <= window->height(),
+                 qPrintable(QStringLiteral("%1 to %2 of %3").arg(shown.top()).arg(shown.bottom()).arg(window->height())));
+        QColor dim;
+        for (QQuickItem *i = welcome; i && !dim.isValid(); i = i->parentItem())
+            if (i->parent() && i->parent()->property("dimColor").isValid())
+                dim = i->parent()->property("dimColor").value<QColor>();
+        QVERIFY(dim.isValid() && dim.alpha() > 0);
+        QQuickItem *scroller = ui.findIn(welcome, QStringLiteral("welcomeScroller"));
+        QVERIFY(scroller && scroller->clip());
         const Json stores = backend.state()["stores"];
         QCOMPARE(int(stores.size()), 2);
         const Json created = stores[1];
@@ -170,6 +230,7 @@ private slots:
 
     void cleanupTestCase()
     {
+        qInstallMessageHandler(g_previous);
         ExternalLauncher::setHandler(nullptr);
         engine.reset();
     }

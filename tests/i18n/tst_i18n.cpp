@@ -37,7 +37,7 @@ const char *const kAllKeys[] = {
     "mtg_rejected_locked",
     "msc_title", "msc_denied", "msc_shift_cutoff_n", "msc_applies_n", "msc_current_n", "msc_note", "msc_save", "msc_picker_n", "msc_no_store", "msc_saved", "msc_save_failed", "msc_error_n", "mcode_SAME_DAY", "mcode_NEXT_DAY",
     "md_msg_store_missing", "md_msg_store_context", "md_msg_partner_context", "md_msg_load_failed", "md_msg_partner_load_failed", "md_msg_performance_load_failed", "md_msg_select_partner", "md_msg_exported", "md_msg_export_failed", "md_msg_unsupported_n", "md_msg_export_error_n", "md_msg_parse_error_n", "md_msg_error_n",
-    "sync_cancelled", "mt_could_not_open_file", "cat_pull_running", "link_offline", "sel_addons_title", "addon_price_line", "addon_size_price", "addon_default_price", "Mark In Stock", "Mark Out Of Stock", "Stock History", "View Batches", "Serial & Batch Management", "Print Barcode", "Config Barcode",
+    "sync_cancelled", "mt_could_not_open_file", "cat_pull_running", "link_offline", "offline_start", "sel_addons_title", "addon_price_line", "addon_size_price", "addon_default_price", "Mark In Stock", "Mark Out Of Stock", "Stock History", "View Batches", "Serial & Batch Management", "Print Barcode", "Config Barcode",
     "md_action_n", "md_active", "md_activity", "md_activity_schedule", "md_amount_to_collect", "md_analytics", "md_any", "md_apply", "md_average", "md_avg_daily", "md_avg_rate", "md_batch_n", "md_best_day", "md_clear", "md_closing_stock", "md_collected_period", "md_create_demand", "md_credit", "md_critical_alerts", "md_current_stock", "md_dashboard_filters", "md_date_and_filters", "md_date_filters_below", "md_date_range", "md_delayed", "md_driver_accountability", "md_evening", "md_expected_period", "md_expiring_tomorrow", "md_expiry_n", "md_export", "md_export_csv", "md_export_excel", "md_export_pdf", "md_exporting_to_n", "md_factory_dashboard", "md_failed", "md_filters", "md_growth", "md_leakage_pct", "md_loading_partners", "md_low_stock_alert", "md_missing_leakage", "md_morning", "md_my_milk_dashboard", "md_n_delayed", "md_n_orders", "md_no_batches_tomorrow", "md_no_closing_stock", "md_no_data", "md_no_data_available", "md_no_data_period", "md_no_data_plain", "md_no_data_selected_period", "md_no_dispatches_period", "md_no_driver_delays", "md_no_partner_data_period", "md_no_routes_scheduled", "md_of_capacity", "md_on_time", "md_outstanding", "md_overdue", "md_owner_dashboard", "md_partner", "md_partner_dashboard", "md_partner_performance", "md_partner_ranking", "md_partner_type", "md_past_activities", "md_payment_outstanding", "md_pending_remaining", "md_period", "md_pick_end", "md_pick_start", "md_quick_actions", "md_refresh", "md_request_return", "md_revenue_today", "md_route_profitability", "md_sales_today", "md_select_dates", "md_select_partner", "md_select_partner_none", "md_select_partner_prompt", "md_select_partner_title", "md_shift", "md_shift_n", "md_summary", "md_target_n", "md_todays_schedule", "md_total", "md_total_delivered", "md_total_dispatched", "md_total_partners", "md_total_revenue", "md_transfer_stock", "md_type_n", "md_wasted_expired",
     // Appointment picker dialogs
     "appt_customer_details", "appt_edit_qty_price", "appt_select_variant", "appt_unnamed_variant", "appt_special_instructions", "appt_units_added", "appt_added_items", "appt_addons_added", "appt_quantity_n", "appt_standard_unit", "appt_selected_addons", "appt_in_stock_n", "appt_add", "appt_switch_menu_q",
@@ -848,8 +848,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5008));
-        QCOMPARE(allKeys().size(), 5008);
+        QCOMPARE(std::size(kAllKeys), size_t(5009));
+        QCOMPARE(allKeys().size(), 5009);
     }
 
     void membership_data()
@@ -857,9 +857,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5007;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5008;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5007;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5008;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5009;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5008;
     }
     void membership()
     {
@@ -883,7 +883,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5007);
+        QCOMPARE(shared, 5008);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

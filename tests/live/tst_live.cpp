@@ -6,6 +6,7 @@
 #include "TestMain.h"
 #include "core/Clock.h"
 #include "core/Navigator.h"
+#include "core/Preferences.h"
 #include "core/Toast.h"
 #include "RecordingLiveServices.h"
 #include "live/MilkEvents.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using kiravo::test::await;
 using live::NotificationType;
@@ -219,12 +221,21 @@ class NotificationFlowTest : public QObject
     std::shared_ptr<RecordingLiveServices> services;
     std::unique_ptr<NotificationEvents> events;
     QObject context;
+    QTemporaryDir home;
 
     void handle(const Json &p) { await(events->handleNotificationResponse(p, &context)); }
+    // The preferences file of this test (and row): what a restart reads again.
+    QString prefsFile() const
+    {
+        return home.filePath(QStringLiteral("p-%1-%2.json")
+                                 .arg(QString::fromLatin1(QTest::currentTestFunction()),
+                                      QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_')));
+    }
 
 private Q_SLOTS:
     void init()
     {
+        Preferences::resetShared(prefsFile());
         socket = std::make_unique<SocketController>();
         services = std::make_shared<RecordingLiveServices>();
         events = std::make_unique<NotificationEvents>(socket.get(), services);
@@ -280,6 +291,36 @@ private Q_SLOTS:
         send(window + 1); // id 1 leaves the window
         send(1);
         QCOMPARE(toasts.size(), window + 2);
+    }
+
+    // The handled ids are kept across a restart: an id re-sent to the next run is dropped, a new one is
+    // handled, and the kept ids stay within the window.
+    void handledIdsSurviveARestart()
+    {
+        auto send = [&](const Json &id) { handle(payload({{"customerType", "ORDER"}, {"title", "T"}, {"id", id}})); };
+        QSignalSpy before(socket.get(), &SocketController::toastRequested);
+        send("A");
+        send(7);
+        QCOMPARE(before.size(), 2);
+
+        // The next run: the preferences read again from their file, a new channel and handler.
+        events.reset();
+        socket.reset();
+        Preferences::resetShared(prefsFile());
+        socket = std::make_unique<SocketController>();
+        events = std::make_unique<NotificationEvents>(socket.get(), services);
+        QSignalSpy after(socket.get(), &SocketController::toastRequested);
+        send("A");
+        send("7");
+        QCOMPARE(after.size(), 0);
+        send("B");
+        QCOMPARE(after.size(), 1);
+        for (int id = 1000; id < 1000 + SocketController::kSeenNotificationIds; ++id)
+            send(id);
+        QCOMPARE(Preferences::shared().getStringList("HANDLED_NOTIFICATION_IDS").value_or(QStringList()).size(),
+                 SocketController::kSeenNotificationIds);
+        send("A"); // fell out of the window
+        QCOMPARE(after.size(), 2 + SocketController::kSeenNotificationIds);
     }
 
     void malformedPayloadsAreDropped_data()

@@ -412,14 +412,34 @@ private slots:
         QVERIFY(!d.isConnected);
     }
 
+    // A found device as an unsaved record: a printer reached by its address is a network printer with its
+    // port (and a saved one is reached the same way again); USB and Bluetooth keep their kinds.
+    void reverseDevice_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("port");
+        QTest::newRow("network, port given") << int(ConnectionKind::network) << "10.0.0.5:9101" << "network" << "9101";
+        QTest::newRow("network, default port") << int(ConnectionKind::network) << "10.0.0.5" << "network" << "9100";
+        QTest::newRow("usb") << int(ConnectionKind::usb) << "/dev/usb/lp0" << "usb" << "";
+        QTest::newRow("bluetooth") << int(ConnectionKind::bluetoothLe) << "AA:BB:CC:DD:EE:FF" << "bluetooth" << "";
+    }
     void reverseDevice()
     {
-        PrinterModelThermal net{{QStringLiteral("Net"), QStringLiteral("10.0.0.5"), ConnectionKind::network, false}, false,
-                                PaperWidth::mm80};
-        const PrinterModel p = PrinterManagerController::reverseDevice(net);
-        QCOMPARE(*p.type, QStringLiteral("usb"));
+        QFETCH(int, kind);
+        QFETCH(QString, address);
+        QFETCH(QString, type);
+        QFETCH(QString, port);
+        PrinterModelThermal found{{QStringLiteral("Net"), address, ConnectionKind(kind), false}, false, PaperWidth::mm80};
+        const PrinterModel p = PrinterManagerController::reverseDevice(found);
+        QCOMPARE(*p.type, type);
+        QCOMPARE(p.port.value_or(QString()), port);
         QCOMPARE(*p.paperSize, QStringLiteral("80"));
         QVERIFY(!p.id && !p.assignedOperations);
+        PrinterModel saved = p;
+        saved.type = type.toUpper();
+        QCOMPARE(int(PrinterManagerController::createDevice(saved).device.kind), kind);
         QCOMPARE(paperWidthText(PaperWidth::mm58), QStringLiteral("PaperWidth.mm58"));
     }
 
@@ -2202,14 +2222,15 @@ private slots:
         QVERIFY(toasts.contains("Printer added successfully!"));
         QVERIFY(toasts.contains("Connected to Counter"));
         const Json body = backend.requests("printer/addPrinter").back()["body"];
-        QCOMPARE(body["type"], Json("USB"));
+        QCOMPARE(body["type"], Json("NETWORK"));
+        QCOMPARE(body["port"], Json("9100"));
         QCOMPARE(body["paperSize"], Json("58mm"));
         QVERIFY(body["staffId"].is_null());
         QCOMPARE(body["assignedOperations"], Json::parse(R"(["ORDER","KOT"])"));
         QCOMPARE(body["categories"], Json::parse(R"(["3","4"])"));
         QCOMPARE(body.begin().key(), std::string("name"));
         QCOMPARE(manager->savedPrinterList().size(), 1);
-        QCOMPARE(*manager->savedPrinterList()[0].type, QStringLiteral("USB"));
+        QCOMPARE(*manager->savedPrinterList()[0].type, QStringLiteral("NETWORK"));
         const QString id = QString::number(*manager->savedPrinterList()[0].id);
         // The printer's own answer stands: a fetch (the server's status is false here) does not undo it.
         QVERIFY(manager->isConnected(QStringLiteral("Counter")));

@@ -291,6 +291,9 @@ private slots:
         const Json onServer = backend.state()["printers"];
         QCOMPARE(onServer.size(), size_t(1));
         QCOMPARE(json::qs(onServer[0]["address"].get<std::string>()), desk.address());
+        // Saved as a network printer with its port, not as a USB one without.
+        QCOMPARE(onServer[0]["type"], Json("NETWORK"));
+        QCOMPARE(onServer[0]["port"], Json(std::to_string(desk.server.serverPort())));
         Navigator::instance().pop();
     }
 

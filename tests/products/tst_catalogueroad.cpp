@@ -962,6 +962,40 @@ private slots:
     // A price that with its tax comes above the MRP is warned of under the price, while the form is typed
     // (labels print the MRP then): 149 + 5 % = 156.45 over an MRP of 154; a price of 140 (147 with tax)
     // takes the warning away.
+    // The required category opens by keyboard (Enter on its field, which a tap opens too); Escape closes the
+    // picker, then, from a field of the editor, the editor itself.
+    void categoryOpensByKeyboardAndEscapeClosesTheEditor()
+    {
+        QVERIFY(openProducts());
+        QVERIFY(click(QStringLiteral("addProductButton")));
+        QVERIFY(waitFor(QStringLiteral("productEditorScreen")));
+        QQuickItem *category = nullptr;
+        QTRY_VERIFY((category = visibleItem(visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")),
+                                            QStringLiteral("productCategory"))) != nullptr);
+        auto picker = [this]() -> QObject * {
+            const QList<QObject *> found = window->findChildren<QObject *>(QStringLiteral("categoryPicker"));
+            for (QObject *o : found)
+                if (o->property("opened").toBool())
+                    return o;
+            return nullptr;
+        };
+        QVERIFY(QMetaObject::invokeMethod(category, "focusField"));
+        QTRY_VERIFY(window->activeFocusItem() && category->isAncestorOf(window->activeFocusItem()));
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(picker());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!picker());
+        QQuickItem *editor = visibleItem(window->contentItem(), QStringLiteral("productEditorScreen"));
+        QVERIFY(editor);
+        QQuickItem *name = visibleItem(editor, QStringLiteral("productName"));
+        QVERIFY(name);
+        QVERIFY(QMetaObject::invokeMethod(name, "focusField"));
+        QTRY_VERIFY(window->activeFocusItem() && name->isAncestorOf(window->activeFocusItem()));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")));
+        QVERIFY(visibleItem(window->contentItem(), QStringLiteral("productListScreen")));
+    }
+
     void editorWarnsOfAPriceAboveTheMrp()
     {
         QVERIFY(openProducts());

@@ -36,6 +36,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QQmlEngine>
+#include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickView>
 #include <functional>
@@ -744,6 +745,120 @@ private slots:
             QCOMPARE(ticker->property("offset").toDouble(), 0.0);
         else
             QTRY_VERIFY(ticker->property("offset").toDouble() > 0);
+    }
+
+    // In a 1366 × 768 window every payment tile and every Customer Types / Payment Methods tile shows its whole amount:
+    // no ticker running over a cut amount, no amount wider than its tile or below the tile's border.
+    void amountsShownWhole()
+    {
+        Registry &r = Registry::instance();
+        r.put(std::make_unique<OrderController>(), true);
+        r.put(std::make_unique<HomeController>(), true);
+        SalesController::ensureRegistered();
+        SalesSummaryFilterController::ensureRegistered();
+        engine().clearComponentCache();
+        QQuickView view(&engine(), nullptr);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1100, 768); // the page beside the side menu of a 1366 × 768 window
+        Theme::instance().setWindowSize(QSize(1366, 768));
+        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/DashboardScreen.qml")));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *sales = r.find<SalesController>();
+        QTRY_VERIFY_WITH_TIMEOUT(sales->salesData().has_value() && !sales->isSalesDataLoading(), 10000);
+        const auto named = [&](const char *name) {
+            QList<QQuickItem *> out;
+            const std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+                if (i->objectName() == QLatin1String(name) && i->isVisible())
+                    out << i;
+                for (QQuickItem *c : i->childItems())
+                    walk(c);
+            };
+            walk(view.rootObject());
+            return out;
+        };
+        // Amounts of a busy shop: six payment methods and six customer types of lakhs each.
+        QVariantList payments, types;
+        const QStringList methods{"CASH", "UPI", "CARD", "CREDIT", "WALLET", "BANK"};
+        const QStringList customers{"PICKUP", "DINE_IN", "DELIVERY", "ONLINE", "APPOINTMENT", "TAKEAWAY"};
+        for (int i = 0; i < 6; ++i) {
+            payments << QVariantMap{{"name", methods[i]}, {"amount", 1234567.89 + i}};
+            types << QVariantMap{{"key", customers[i]}, {"count", 1200 + i}, {"total", 9876543.21 + i}};
+        }
+        HomeController *home = r.find<HomeController>();
+        home->setIsPaymentCategoryLoading(false);
+        home->setPaymentCategorySaleData(QVariantMap{{"paymentsData", payments}});
+        QTRY_VERIFY_WITH_TIMEOUT(!named("salesBreakdownWidget").isEmpty(), 15000);
+        QVariantMap summary = sales->salesDataVariant().toMap();
+        summary.insert("customerTypeWise", types);
+        summary.insert("paymentMethodWise", types);
+        for (QQuickItem *b : named("salesBreakdownWidget"))
+            b->setProperty("salesData", summary);
+        QTRY_VERIFY_WITH_TIMEOUT(named("paymentAmountTicker").size() == 6 && named("breakdownAmount").size() >= 6, 15000);
+        const auto cut = [&] {
+            QStringList out;
+            for (QQuickItem *t : named("paymentAmountTicker"))
+                if (t->implicitWidth() > t->width() + 0.5 || t->property("scrolling").toBool())
+                    out << "tile " + t->property("text").toString();
+            for (QQuickItem *a : named("breakdownAmount")) {
+                QQuickItem *tile = a->parentItem() ? a->parentItem()->parentItem() : nullptr;
+                const double bottom = tile ? a->mapToItem(tile, QPointF(0, a->height())).y() : 1e9;
+                if (a->property("truncated").toBool() || a->property("contentWidth").toDouble() > a->width() + 0.5 || !tile ||
+                    bottom > tile->height())
+                    out << "breakdown " + a->property("text").toString() + " bottom " + QString::number(bottom);
+            }
+            return out;
+        };
+        // The layout settles (the tiles take their widths); a cut amount stays cut.
+        QTRY_VERIFY2_WITH_TIMEOUT(cut().isEmpty(), qPrintable(cut().join(" | ")), 10000);
+    }
+
+    // The P&L trend's lines arrive one list at a time: the chart keeps one category axis and one value
+    // axis (no stack of month axes, no y-labels drawn over each other).
+    void trendChartKeepsOneAxisPair()
+    {
+        engine().clearComponentCache();
+        QQuickView view(&engine(), nullptr);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(900, 400);
+        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/SalesTrendChart.qml")));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
+        QQuickItem *chart = view.rootObject();
+        chart->setProperty("mode", QStringLiteral("lines"));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto line = [](const char *name, double base) {
+            QVariantList points;
+            for (const char *month : {"Jan", "Feb", "Mar", "Apr", "May", "Jun"})
+                points << QVariantMap{{QStringLiteral("month"), QString::fromLatin1(month)}, {QStringLiteral("value"), base++}};
+            return QVariantMap{{QStringLiteral("name"), QString::fromLatin1(name)}, {QStringLiteral("color"), QStringLiteral("#0E7CF4")},
+                               {QStringLiteral("points"), points}};
+        };
+        QVariantList lines;
+        for (const auto &[name, base] : {std::pair{"Sale", 100.0}, std::pair{"Expense", 40.0}, std::pair{"Profit", 60.0}}) {
+            lines << line(name, base);
+            chart->setProperty("lines", lines);
+        }
+        // The chart view: the item with a list of axes (inside the chart's loader).
+        QObject *chartView = nullptr;
+        const std::function<QQuickItem *(QQuickItem *)> findView = [&](QQuickItem *i) -> QQuickItem * {
+            if (i->metaObject()->indexOfProperty("axes") >= 0)
+                return i;
+            for (QQuickItem *c : i->childItems())
+                if (QQuickItem *hit = findView(c))
+                    return hit;
+            return nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT((chartView = findView(chart)) != nullptr, 10000);
+        QTRY_COMPARE(chartView->property("count").toInt(), 3);
+        const QQmlListReference axes(chartView, "axes");
+        QVERIFY(axes.isValid());
+        int shown = 0;
+        for (qsizetype i = 0; i < axes.count(); ++i)
+            if (QObject *axis = axes.at(i); axis && axis->property("visible").toBool())
+                ++shown;
+        QCOMPARE(shown, 2);
     }
 };
 

@@ -463,17 +463,41 @@ private Q_SLOTS:
         QVERIFY(!Utils::checkForPermission("setting", "view"));
     }
 
+    // A failed store list stays where it is and reports, unless the server is out of reach (no answer or
+    // a 5xx) and the last list read is kept: that list opens the store, and the next read is the server's.
+    void transportFailureStaysAndReports_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("listKept");
+        QTest::addColumn<bool>("opensStored");
+        QTest::newRow("503, no list kept") << 503 << false << false;
+        QTest::newRow("503, the last list kept") << 503 << true << true;
+        QTest::newRow("400, the last list kept") << 400 << true << false;
+    }
     void transportFailureStaysAndReports()
     {
+        QFETCH(int, status);
+        QFETCH(bool, listKept);
+        QFETCH(bool, opensStored);
         signIn(demo::kOwnerMobile);
         freshController();
         await(store->initializeStores());
-        QVERIFY(backend.queueAnswer("auth/getRelatedStores", 503, Json{{"status", false}, {"message", "down"}}));
-        QVERIFY_THROWS_EXCEPTION(StoreInitializationException, await(store->initializeStores()));
-        QVERIFY(store->hasInitializationError());
+        if (!listKept)
+            StoreRepo::forgetStoredStores();
+        QVERIFY(backend.queueAnswer("auth/getRelatedStores", status, Json{{"status", false}, {"message", "down"}}));
+        if (opensStored) {
+            await(store->initializeStores());
+            QVERIFY(store->storesFromStoredList());
+            QVERIFY(!store->hasInitializationError());
+            QCOMPARE(SessionManager().getSelectedStoreId().value_or(QString()), QString::fromLatin1(demo::kStoreId));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(StoreInitializationException, await(store->initializeStores()));
+            QVERIFY(store->hasInitializationError());
+        }
         QCOMPARE(Navigator::instance().currentRoute(), QString("/home"));
         QVERIFY(await(store->retryInitialization()));
         QVERIFY(!store->hasInitializationError());
+        QVERIFY(!store->storesFromStoredList());
     }
 
     void emptyListGoesToPhoneScreen()

@@ -7,12 +7,15 @@
 #include "WindowDriver.h"
 #include "app/Application.h"
 #include "core/Navigator.h"
+#include "i18n/LocalString.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -93,6 +96,55 @@ private slots:
         QCOMPARE(demoStore(backend)["gstNumber"], Json(json::ss(gstin)));
         QVERIFY(drive.waitForText(QStringLiteral("Store updated successfully"), false, 20000));
         QVERIFY2(g_qmlErrors.isEmpty(), qPrintable(g_qmlErrors.join(QLatin1Char('\n'))));
+    }
+
+    // Every field's hint on the page says "Enter" once: a label that is itself a hint is not wrapped again.
+    void hintsSayEnterOnce()
+    {
+        if (!drive.find(QStringLiteral("editStoreScreen"))) {
+            QVERIFY(drive.openMenu(QStringLiteral("Settings"), QStringLiteral("Store Settings")));
+            QVERIFY(drive.waitFor(QStringLiteral("editStoreScreen"), 20000));
+        }
+        QQuickItem *page = drive.waitFor(QStringLiteral("editStoreScreen"));
+        QVERIFY(drive.waitFor(QStringLiteral("fssaiField")));
+        const QString enter = LocalString::instance().trFill(QStringLiteral("enter_hint"), QString()).trimmed();
+        QVERIFY(!enter.isEmpty());
+        QStringList hints;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            const QVariant hint = item->property("placeholderText");
+            if (hint.isValid() && !hint.toString().isEmpty())
+                hints << hint.toString();
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(page);
+        QVERIFY(hints.size() >= 6);
+        for (const QString &hint : hints)
+            QVERIFY2(hint.count(enter) <= 1, qPrintable(hint));
+        QVERIFY(std::any_of(hints.begin(), hints.end(), [](const QString &h) { return h.contains(QLatin1String("FSSAI")); }));
+    }
+
+    // Choosing a language in Settings › Language stays on the language screen, drawn again in the new
+    // language, with a back arrow that leaves it; English is chosen back the same way.
+    void languageChoiceStaysOnItsScreen()
+    {
+        for (const QString locale : {QStringLiteral("hi_IN"), QStringLiteral("en_US")}) {
+            if (!drive.find(QStringLiteral("languageSelectionScreen")))
+                QVERIFY(drive.openMenu(QStringLiteral("Settings"), QStringLiteral("Language")));
+            QVERIFY(drive.waitFor(QStringLiteral("languageSelectionScreen"), 20000));
+            QVERIFY(drive.click(QStringLiteral("languageTile_") + locale));
+            QTRY_COMPARE_WITH_TIMEOUT(LocalString::instance().locale(), locale, 10000);
+            // The pages are built again in the new language: the language screen is the one shown.
+            QTRY_VERIFY_WITH_TIMEOUT(drive.find(QStringLiteral("languageTitle")) &&
+                                         drive.find(QStringLiteral("languageTitle"))->property("text").toString() ==
+                                             LocalString::instance().text(QStringLiteral("ch_lang")),
+                                     20000);
+            QVERIFY(!drive.find(QStringLiteral("dashboardScreen")));
+            QVERIFY(drive.find(QStringLiteral("languageTick_") + locale)->property("checked").toBool());
+        }
+        QVERIFY(drive.click(QStringLiteral("backButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("languageSelectionScreen")), 10000);
+        QVERIFY(drive.waitFor(QStringLiteral("dashboardScreen"), 20000));
     }
 };
 

@@ -225,6 +225,56 @@ private slots:
         QCOMPARE(catalog::localProductRepository().getProductCount(std::nullopt, std::nullopt, store()), stored);
     }
 
+    // A start with the link cut, a saved session and the store file (a pull left unfinished): the counter
+    // opens from the stored store list and says it is offline; a change made then is kept. The link comes
+    // back: with no press the store list is read again, the queue pushed and the pull completed.
+    void offlineStartOpensTheCounterAndCatchesUp()
+    {
+        waitForIdlePull();
+        OfflineProbeSettings down = probeSettings;
+        down.dnsHost = QStringLiteral("kiravo-probe.invalid"); // never resolves
+        setOfflineProbeSettings(down);
+        const auto restore = qScopeGuard([this] { setOfflineProbeSettings(probeSettings); });
+        SyncMetadataDao(DatabaseService::database())
+            .insertSyncMetadata(dao::Columns()
+                                    .set("sync_type", QStringLiteral("full"))
+                                    .set("last_sync_at", Clock::get().now().toSecsSinceEpoch())
+                                    .set("total_products_synced", 0)
+                                    .set("sync_status", QStringLiteral("in_progress")));
+        const QString storesPath = QStringLiteral("/api/auth/getRelatedStores");
+        QVERIFY(backend.setLink(false));
+        resetOfflineCache();
+
+        // The next start of the app, the server out of reach.
+        run(DatabaseService::close());
+        Navigator::instance().offAllNamed(QStringLiteral("/splashScreen"));
+        WindowDriver scene(WindowDriver::Options{.wholeScene = true, .lastFirst = true});
+        scene.setWindow(window);
+        QVERIFY(scene.waitForText(QStringLiteral("No internet: the counter opened with the stored store"), true, 30000));
+        QVERIFY(drive.waitFor(QStringLiteral("createSaleButton"), 30000));
+        QVERIFY(!scene.find(QStringLiteral("noInternetTitle")));
+        QTRY_VERIFY_WITH_TIMEOUT(!status()->isOnline(), 20000);
+        QVERIFY(counterWith(QStringLiteral("Peanuts")).startsWith(QStringLiteral("Salted Peanuts")));
+        QVERIFY(drive.waitFor(QStringLiteral("offlineText")));
+        const QString name = QStringLiteral("Salted Peanuts 200 g");
+        const bool before = serverFavourite(name);
+        QVERIFY(tapStar());
+        QTRY_COMPARE_WITH_TIMEOUT(pending(), qint64(1), 20000);
+        QVERIFY(!SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull() ||
+                SyncMetadataDao(DatabaseService::database()).catalogueMayBePartial());
+        const size_t storeReads = backend.requests(storesPath).size();
+        const size_t pagesBefore = backend.requests(QStringLiteral("/api/product")).size();
+
+        QVERIFY(backend.setLink(true));
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(storesPath).size() > storeReads, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(pending(), qint64(0), 30000);
+        QCOMPARE(serverFavourite(name), !before);
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("/api/product")).size() > pagesBefore, 30000);
+        waitForIdlePull();
+        QVERIFY(!SyncMetadataDao(DatabaseService::database()).catalogueMayBePartial());
+        QTRY_VERIFY(!drive.find(QStringLiteral("offlineText")));
+    }
+
     // "Edit" of a failed product creation opens the product editor in a dialog over the sync page, filled
     // from the queued payload (the page stays); closing it reads the lists again. A payload that is no
     // JSON object opens nothing and says why.

@@ -87,6 +87,17 @@ function buildOrders() {
 
 // The server gives every order the id of its invoice document.
 const invoiceIdOf = (id, storeId = STORE_ID) => `inv-${storeId}-${id}`;
+// A store's own series of bill numbers: its next serial ("storeBillSerial"), never one its live bills hold
+// (the seeded and copied bills are numbered by id).
+function nextBillNo(state, storeId) {
+    const settings = state.storeSettings?.[storeId];
+    const serial = state.orders.reduce((next, o) => {
+        if (String(o.storeId) !== String(storeId) || o.deletedAt) return next;
+        return Math.max(next, Number(/^B-(\d+)$/.exec(String(o.billNo ?? ''))?.[1] ?? 0) + 1);
+    }, Number(settings?.storeBillSerial) || 1);
+    if (settings) settings.storeBillSerial = serial + 1;
+    return `B-${serial}`;
+}
 
 // The ticket items of an order's lines.
 function kotItemsOf(order) {
@@ -452,7 +463,7 @@ function register(router, { state }) {
         if (wrong) return wrong;
         const id = Math.max(0, ...state.orders.map((o) => o.id)) + 1;
         const now = new Date();
-        const order = { ...b, id, storeId: b.storeId, billNo: `B-${id}`, invoiceId: invoiceIdOf(id, b.storeId),
+        const order = { ...b, id, storeId: b.storeId, billNo: nextBillNo(state, b.storeId), invoiceId: invoiceIdOf(id, b.storeId),
             ...orderTotals(b), createdAt: now.toISOString(), updatedAt: now.toISOString(), deletedAt: null,
             forDate: b.forDate || ymd(now), createdByName: userName(state, ctx.session),
             orderProducts: orderLines(id, b.items), orderStatusHistory: [], kotNos: [] };
@@ -538,7 +549,7 @@ function register(router, { state }) {
         const now = new Date();
         const { items, paymentMode, ...rest } = b;
         const order = { ...rest, id, storeId: b.storeId, customerType: 'APPOINTMENT', paymentMethod: paymentMode,
-            billNo: `B-${id}`, invoiceId: invoiceIdOf(id, b.storeId), amountCollected: Number(b.amountCollected) || 0,
+            billNo: nextBillNo(state, b.storeId), invoiceId: invoiceIdOf(id, b.storeId), amountCollected: Number(b.amountCollected) || 0,
             ...orderTotals(b), createdAt: now.toISOString(), updatedAt: now.toISOString(), forDate: ymd(now),
             deletedAt: null, orderProducts: orderLines(id, items), orderStatusHistory: [], kotNos: [],
             createdByName: userName(state, ctx.session) };

@@ -30,7 +30,9 @@ Rectangle {
             if (root.Window.width > 0 && root.Window.width < 600)
                 Navigator.toNamed("/storeWelcomeScreen")
             else
-                dialogs.showDialogPage(welcomePage, { isbarrier: false, width: root.Window.width * 0.6, height: root.Window.height * 0.9 })
+                // Over a backdrop (the form beneath does not show through), within the window's height.
+                dialogs.showDialogPage(welcomePage, { isbarrier: false, dimColor: "#80000000", width: root.Window.width * 0.6,
+                                                      height: Math.min(root.Window.height * 0.9, root.Window.height - 40) })
         }
     }
     Component {
@@ -188,6 +190,7 @@ Rectangle {
         width: parent.width
         title: LocalString.tr("reg_store", LocalString.revision)
         showBackButton: false
+        showLinkStatus: false
         Text {
             textFormat: Text.PlainText
             objectName: "signOutAction"
@@ -289,7 +292,7 @@ Rectangle {
                 validator: v => v.length === 0 ? LocalString.tr("add_req", LocalString.revision) : ""
             }
             MyTextField {
-                id: category; objectName: "storeCategoryField"; width: parent.width; isRequired: true; readOnly: true
+                id: category; objectName: "storeCategoryField"; width: parent.width; isRequired: true; readOnly: true; opensOnEnter: true
                 name: LocalString.tr("st_cat", LocalString.revision)
                 text: root.categoryName
                 validator: v => v.length === 0 ? LocalString.tr("cat_req", LocalString.revision) : ""

@@ -71,9 +71,12 @@ Rectangle {
         showBackButton: false
     }
     Flickable {
+        objectName: "welcomeScroller"
         anchors.top: bar.bottom
         anchors.bottom: parent.bottom
         width: parent.width
+        // The scrolled content stays under the header, never over it.
+        clip: true
         contentHeight: column.height + 40
         Column {
             id: column

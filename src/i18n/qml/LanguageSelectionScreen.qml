@@ -82,12 +82,19 @@ Rectangle {
         MouseArea {
             id: back
             objectName: "backButton"
-            // Only as a page of its own: inside the desktop settings there is nothing to go back to.
-            visible: Navigator.currentRoute === "/languageSelection"
+            // As a page of its own it goes back to the page below; inside the desktop settings, to the first page.
             anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
             width: 56
             cursorShape: Qt.PointingHandCursor
-            onClicked: Navigator.pop()
+            onClicked: {
+                if (Navigator.currentRoute === "/languageSelection") {
+                    Navigator.pop()
+                    return
+                }
+                const home = Registry.get("HomeController")
+                if (home)
+                    home.selectedBottomIndex = 0
+            }
 
             Canvas {
                 anchors.centerIn: parent

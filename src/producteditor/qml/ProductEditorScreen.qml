@@ -58,6 +58,8 @@ Rectangle {
     function text(v) { return v !== undefined && v !== null ? String(v) : "" }
 
     MouseArea { anchors.fill: parent }   // the dimmed page takes no taps
+    // Escape from any field of the editor closes it (a picker over it closes first, by its own key).
+    Keys.onEscapePressed: (event) => { event.accepted = true; root.leave() }
 
     Rectangle {
         id: panel
@@ -132,7 +134,7 @@ Rectangle {
                     MyTextField {
                         objectName: "productCategory"
                         Layout.fillWidth: true
-                        name: LocalString.tr("category", LocalString.revision); isRequired: true; readOnly: true
+                        name: LocalString.tr("category", LocalString.revision); isRequired: true; readOnly: true; opensOnEnter: true
                         text: root.inv ? root.inv.categoryNameController : ""
                         validator: (t) => editorForm.validateCategory(t)
                         // A category chosen in the picker clears its message at once.

@@ -21,6 +21,10 @@ Rectangle {
 
     DashboardScreenState { id: dashboard }
     Component.onCompleted: Qt.callLater(dashboard.refreshpage)
+    // Shown again (its menu entry, or the sale page over it closed): the sales panel asks for its summary,
+    // as the cards above it show the day's figures.
+    function askSummary() { if (root.sales) root.sales.refreshSummary() }
+    onVisibleChanged: if (visible) Qt.callLater(askSummary)
 
     function tr(key) { return LocalString.tr(key, LocalString.revision) }
     // A period from the date-range list ("Today", "Last 7 Days", ...) in the language in force.
@@ -242,13 +246,23 @@ Rectangle {
                             anchors.centerIn: parent
                             visible: typeof modelData === "object"
                             Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.codeText(modelData && modelData.name ? String(modelData.name) : "", String(modelData && modelData.name ? modelData.name : "").toUpperCase(), LocalString.revision); color: "white"; font.pixelSize: 11; fontSizeMode: Text.HorizontalFit }
-                            // The amount runs along its line (40 px a second, 20 px between copies, a 1 s rest).
+                            // The whole amount: its type shrinks (down to 8 px) to fit the tile; only an amount too
+                            // long even then runs along its line (40 px a second, 20 px between copies, a 1 s rest).
+                            TextMetrics {
+                                id: amountAt12
+                                font.bold: true; font.pixelSize: 12
+                                text: amountTicker.text
+                            }
                             ScrollingText {
+                                id: amountTicker
                                 objectName: "paymentAmountTicker"
+                                readonly property real room: parent.parent.width - 8
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                width: Math.min(implicitWidth, parent.parent.width - 8)
+                                width: Math.min(implicitWidth, room)
                                 text: "₹" + (modelData && modelData.amount !== undefined ? Number(modelData.amount).toFixed(2) : "")
-                                color: "white"; font.bold: true; font.pixelSize: 12
+                                color: "white"; font.bold: true
+                                font.pixelSize: amountAt12.advanceWidth > room && room > 0
+                                                ? Math.max(8, Math.floor(12 * room / amountAt12.advanceWidth)) : 12
                             }
                         }
                     }

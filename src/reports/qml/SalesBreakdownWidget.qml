@@ -44,7 +44,8 @@ Rectangle {
             Layout.fillHeight: true
             clip: true
             cellWidth: width / 2
-            cellHeight: cellWidth * 0.45 + 6
+            // Tall enough for the name, the count and the amount (the tile's border never cuts them).
+            cellHeight: Math.max(cellWidth * 0.45 + 6, 76)
             model: column.entries
             delegate: Item {
                 required property var modelData
@@ -64,7 +65,8 @@ Rectangle {
                         spacing: 2
                         Text { textFormat: Text.PlainText; width: parent.width; text: SalesFormat.typeName(modelData.key); font.pixelSize: 12; font.weight: Font.DemiBold; color: "#111827"; elide: Text.ElideRight; maximumLineCount: 2; wrapMode: Text.Wrap }
                         Text { textFormat: Text.PlainText; text: modelData.count + " " + LocalString.tr("orders", LocalString.revision); font.pixelSize: 11; color: "#4B5563" }
-                        Text { textFormat: Text.PlainText; width: parent.width; text: SalesFormat.rupeesWhole(modelData.total); font.pixelSize: 13; font.bold: true; color: parent.parent.parent.tint; elide: Text.ElideRight }
+                        // The whole amount, its type shrunk to fit the tile rather than cut.
+                        Text { textFormat: Text.PlainText; objectName: "breakdownAmount"; width: parent.width; text: SalesFormat.rupeesWhole(modelData.total); font.pixelSize: 13; font.bold: true; color: parent.parent.parent.tint; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 7 }
                     }
                 }
             }

@@ -88,13 +88,34 @@ Item {
             axis.labelsAngle = perLabel < 56 ? -45 : 0
         }
 
+        // One pair of axes per mode, made once and shared by every series: a rebuild (each list of the lines
+        // arrives on its own) never stacks another pair over the last.
+        property var barAxes: null
+        property var lineAxes: null
+        function axesFor(barMode) {
+            if (barMode && !barAxes)
+                barAxes = { y: Qt.createQmlObject('import QtCharts; BarCategoryAxis { labelsFont.pixelSize: 10 }', view),
+                            x: Qt.createQmlObject('import QtCharts; ValueAxis { labelsFont.pixelSize: 10; gridLineColor: "#E5E7EB" }', view) }
+            if (!barMode && !lineAxes)
+                lineAxes = { x: Qt.createQmlObject('import QtCharts; BarCategoryAxis { labelsFont.pixelSize: 10; gridVisible: false }', view),
+                             y: Qt.createQmlObject('import QtCharts; ValueAxis { labelsFont.pixelSize: 10; gridLineColor: "#E5E7EB"; lineVisible: false; tickCount: 5; labelFormat: "%.0f" }', view) }
+            return barMode ? barAxes : lineAxes
+        }
+        // Only the axes of the series shown are drawn.
+        function showOnly(pair) {
+            const axes = view.axes
+            for (let i = 0; i < axes.length; ++i)
+                axes[i].visible = axes[i] === pair.x || axes[i] === pair.y
+        }
+
         function rebuild() {
             view.removeAllSeries()
             hideTip()
             if (mode === "bars") {
-                const axisY = Qt.createQmlObject('import QtCharts; BarCategoryAxis { labelsFont.pixelSize: 10 }', view)
+                const pair = axesFor(true)
+                const axisY = pair.y
                 axisY.categories = labelsOf(points)
-                const axisX = Qt.createQmlObject('import QtCharts; ValueAxis { labelsFont.pixelSize: 10; gridLineColor: "#E5E7EB" }', view)
+                const axisX = pair.x
                 axisX.min = 0
                 axisX.max = maxOf([points])
                 const series = view.createSeries(ChartView.SeriesTypeHorizontalBar, seriesName, axisX, axisY)
@@ -112,16 +133,18 @@ Item {
                 }
                 series.hovered.connect((status, index, barset) => tip(status, index))
                 series.clicked.connect((index, barset) => tip(true, index))
+                showOnly(pair)
                 return
             }
             const all = lines.length > 0 ? lines : [{ name: seriesName, color: Theme.primary, points: points }]
             const lists = all.map(l => l.points)
             let longest = []
             for (const l of lists) if (l.length > longest.length) longest = l
-            const axisX = Qt.createQmlObject('import QtCharts; BarCategoryAxis { labelsFont.pixelSize: 10; gridVisible: false }', view)
+            const pair = axesFor(false)
+            const axisX = pair.x
             axisX.categories = labelsOf(longest)
             fitLabels(axisX, longest.length)
-            const axisY = Qt.createQmlObject('import QtCharts; ValueAxis { labelsFont.pixelSize: 10; gridLineColor: "#E5E7EB"; lineVisible: false; tickCount: 5; labelFormat: "%.0f" }', view)
+            const axisY = pair.y
             axisY.min = minOf(lists)
             axisY.max = maxOf(lists)
             for (const l of all) {
@@ -140,6 +163,7 @@ Item {
                 s.hovered.connect((p, on) => tip(p, on))
                 s.clicked.connect((p) => tip(p, true))
             }
+            showOnly(pair)
         }
 
         onPlotAreaChanged: {

@@ -108,9 +108,12 @@ Item {
             home.refreshPaymentMethodCategory()
         }
         ShellActions.clearSessionExpiredShown()
-        menuState.resetMemory()
+        // Built again by a change of language: the page shown stays (the language screen among them).
+        const carried = menuState.takeCarriedPlace()
+        if (!carried)
+            menuState.resetMemory()
         Qt.callLater(() => {
-            if (home)
+            if (home && !carried)
                 home.openStartPage()
             Qt.callLater(checkVersion)
         })

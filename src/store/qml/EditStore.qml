@@ -101,8 +101,8 @@ Page {
                     MyTextField { objectName: "closeTimeField"; width: (parent.width - 10) / 2; name: screen.t("close_time"); hintText: "10:00 PM"; readOnly: true; isRequired: true; text: screen.closeTime
                         MouseArea { anchors.fill: parent; onClicked: screen.pickTime(false) } }
                 }
-                MyTextField { objectName: "fssaiField"; width: parent.width; name: screen.t("fssai_num1"); maxLength: 100; text: screen.store.fssaiNumberController; onTextChanged: screen.store.fssaiNumberController = text }
-                MyTextField { objectName: "gstField"; width: parent.width; name: screen.t("gst_num1"); maxLength: 100; text: screen.store.gstNumberController; onTextChanged: screen.store.gstNumberController = text }
+                MyTextField { objectName: "fssaiField"; width: parent.width; name: screen.t("fssai_num1"); hintText: screen.t("fssai_num1"); maxLength: 100; text: screen.store.fssaiNumberController; onTextChanged: screen.store.fssaiNumberController = text }
+                MyTextField { objectName: "gstField"; width: parent.width; name: screen.t("gst_num1"); hintText: screen.t("gst_num1"); maxLength: 100; text: screen.store.gstNumberController; onTextChanged: screen.store.gstNumberController = text }
                 MyTextField { width: parent.width; name: screen.t("web_link"); readOnly: true; text: screen.store.storeWebsiteController }
                 Repeater {
                     model: [["store_is_service_provider_q", "isServiceProvider"], ["store_disable_order_sound", "disableOrderSound"], ["store_enable_gst", "enableGST"]]

@@ -15,6 +15,8 @@ Item {
     property bool isRequired: false
     property bool isPassword: false
     property bool readOnly: false
+    // A read-only field that opens a picker: Enter opens it (as a tap does) instead of moving on.
+    property bool opensOnEnter: false
     property alias fieldEnabled: input.enabled
     property int maxLines: 1                // > 1: a multi-line box growing from minLines up to maxLines
     property int minLines: 1
@@ -292,6 +294,10 @@ Item {
     }
 
     function _submit() {
+        if (readOnly && opensOnEnter) {
+            tapped()
+            return
+        }
         const t = input.text
         validate()
         if (nextHandler)

@@ -17,6 +17,8 @@ ToolBar {
     property real toolbarHeight: 60
     property bool showBackButton: true
     property bool showNetworkSpeed: true
+    // The speed meter and the live channel's dot; off where no store exists yet to reach.
+    property bool showLinkStatus: true
     property bool centerTitle: false
     property bool actionsOnly: false
     property color barColor: "white"
@@ -184,7 +186,7 @@ ToolBar {
             Row {
                 id: speedIndicator
                 objectName: "speedIndicator"
-                visible: root.showNetworkSpeed && !root.actionsOnly && root.hasNetworkController
+                visible: root.showNetworkSpeed && root.showLinkStatus && !root.actionsOnly && root.hasNetworkController
                 spacing: 6
                 anchors.verticalCenter: parent.verticalCenter
                 Spinner {
@@ -224,7 +226,7 @@ ToolBar {
             Rectangle {
                 id: socketDot
                 objectName: "socketDot"
-                visible: !root.actionsOnly
+                visible: !root.actionsOnly && root.showLinkStatus
                 width: 14; height: 14; radius: 7
                 color: root.socketColor
                 border.color: "white"

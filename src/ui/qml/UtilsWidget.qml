@@ -60,7 +60,7 @@ Item {
         return _open(tavoDialog, { content: content, panelWidth: width, typed: true })
     }
     function showDialogPage(content, opts) {
-        const p = _pick(opts, ["isbarrier"])
+        const p = _pick(opts, ["isbarrier", "dimColor"])
         if (opts && opts.width !== undefined) p.panelWidth = opts.width
         if (opts && opts.height !== undefined) p.panelHeight = opts.height
         p.content = content
