@@ -789,7 +789,7 @@ const QSet<QString> kNotInBengali = QSet<QString>{"enter_customer_details", "sea
                                   "mtc_start_time", "mtc_planned_end", "mtc_not_started", "mtc_not_set", "mtc_some_pending", "mtc_odometer_distance", "mtc_end_required", "mtc_valid_number", "mtc_greater_than_n", "mtc_greater_than_start", "mtc_km_n", "mtc_cash_reconciliation", "mtc_discrepancy_reason", "mtc_reason_required", "mtc_required_over_1", "mtc_no_deliveries", "mtc_expected", "mtc_collected", "mtc_method", "mtc_time", "mtc_dispatch_id_missing",
                                   "mtg_deliveries_first", "mtg_cash_recorded", "mtg_dispatch_cancelled", "mtg_dispatch_completed", "mtg_dispatch_deleted", "mtg_dispatch_started", "mtg_dispute_raised", "mtg_dispute_reopened", "mtg_dispute_resolved", "mtg_enter_grn_otp", "mtg_auto_receive_failed", "mtg_cancel_failed", "mtg_close_failed", "mtg_complete_failed", "mtg_create_failed", "mtg_delete_failed", "mtg_deliver_stop_failed", "mtg_force_failed", "mtg_get_otp_failed", "mtg_stop_otp_failed", "mtg_load_grn_failed", "mtg_load_config_failed", "mtg_load_grns_failed", "mtg_load_dispute_failed", "mtg_load_demands_failed", "mtg_load_cash_report_failed", "mtg_load_deliveries_failed", "mtg_load_dispatches_failed", "mtg_load_trip_failed", "mtg_arrived_failed", "mtg_delivered_failed", "mtg_stop_failed_failed", "mtg_optimize_failed", "mtg_settlement_failed", "mtg_receive_failed", "mtg_record_cash_failed", "mtg_send_otp_failed", "mtg_start_failed", "mtg_update_failed", "mtg_update_config_failed", "mtg_grn_auto_received", "mtg_config_updated", "mtg_grn_forced", "mtg_grn_received", "mtg_load_trip_first", "mtg_marked_arrived", "mtg_marked_delivered", "mtg_strict_only", "mtg_auto_only", "mtg_factory_forces", "mtg_factory_configures", "mtg_partner_receives", "mtg_stop_no_partner", "mtg_route_optimized", "mtg_settlement_negative", "mtg_settlement_done", "mtg_stop_delivered", "mtg_stop_arrived", "mtg_stop_failed", "mtg_demands_loading", "mtg_grn_partial", "mtg_grn_not_pending", "mtg_delivery_elsewhere", "mtg_dispatch_partial", "mtg_trip_closed", "mtg_wait_photos", "mtg_pos_sync_on", "mtg_pos_sync_off", "mtg_backfill_failed", "mtg_reconcile_failed", "mtg_invalid_otp", "mtg_reason", "mtg_status", "mtg_pod_title", "mtg_pod_subtitle", "mtg_pod_type", "mtg_otp_verified", "mtg_otp_pending", "mtg_pod_at", "mtg_raise_failed", "mtg_resolve_failed", "mtg_reopen_failed", "mtg_factory_resolves", "mtg_partner_n", "mtg_no_partner_in_items", "mtg_enter_valid_amount", "mtg_expected_for_partner", "mtg_verify_items", "mtg_quantity_mismatch", "mtg_accepted_hint", "mtg_rejected_hint", "mtg_reason_hint", "mtg_planned", "mtg_in_progress", "mtg_completed", "mtg_cancelled", "mtg_product_filter_n", "mtg_clear_filter", "mtg_open_pickup_queue", "mtg_demand_id", "mtg_batch_information", "mtg_batch_id", "mtg_batch_number", "mtg_production_date", "mtg_expiry_date", "mtg_available_quantity", "mtg_vehicle_information", "mtg_registration", "mtg_capacity", "mtg_driver_information", "mtg_name", "mtg_phone", "mtg_license", "mtg_timing_information", "mtg_planned_start", "mtg_system_information", "mtg_store_id", "mtg_created_at", "mtg_updated_at"}
     + kCounterKeysEnglishAndHindi + QSet<QString>{KIRAVO_BACKOFFICE_TEXTS};
-const QSet<QString> kWithPlaceholder{"enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
+const QSet<QString> kWithPlaceholder{"enter_hint", "dl_total_above", "dl_km_applied", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
                                      "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "mms_delete_territory_q", "mdm_demand_n",
@@ -798,7 +798,13 @@ const QSet<QString> kWithPlaceholder{"enter_hint", "edit_line_gone", "pcs_delete
                                      "Maximum %s serial numbers allowed", "qr_saved_downloads", "Delivery Charges above %s KM",
                                      "od_make_table_running", "chk_discount_q", "hc_n_selected", "hc_delete_selected_q", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_items_lower", "hc_items_count", "hc_one_cart", "hc_n_carts",
                                      "restore_n_restored", "restore_n_skipped", "restore_product_gone", "restore_variant_gone", "restore_item_error",
-                                     "oc_n_selected", "oc_value_n"};
+                                     "oc_n_selected", "oc_value_n",
+                                     "bt_expiring_soon", "bt_expired", "Self Delivery Details", "Free Delivery",
+                                     "From Above The Order Value", "Enter Charge", "Self Delivery Charges", "Distance(in kms)",
+                                     "Enter Distance", "Extra Charges Above", "dl_total_above", "dl_km_applied",
+                                     "Create Order", "Edit Order", "Delete Order", "Create KOT", "Edit KOT", "Delete KOT",
+                                     "Promotional", "Online Order", "vd_print_kot", "vd_order_id", "vd_customer", "vd_enable",
+                                     "vd_progress"};
 
 QSet<QString> allKeys()
 {
@@ -847,8 +853,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(4967));
-        QCOMPARE(allKeys().size(), 4967);
+        QCOMPARE(std::size(kAllKeys), size_t(4992));
+        QCOMPARE(allKeys().size(), 4992);
     }
 
     void membership_data()
@@ -856,9 +862,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 4966;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4961;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4215;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 4991;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 4986;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 4240;
     }
     void membership()
     {

@@ -68,7 +68,7 @@ Rectangle {
             textFormat: Text.PlainText
             id: chip
             anchors.centerIn: parent
-            text: (row.status || "INACTIVE").toUpperCase()
+            text: LocalString.tr("mcode_" + (row.status || "INACTIVE").toUpperCase(), LocalString.revision)
             color: row.active ? "#146C43" : "#B02A37"
             font.family: Theme.fontFamily; font.pixelSize: 11; font.bold: true
         }
@@ -79,7 +79,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 18
         Column {
-            Text { textFormat: Text.PlainText; text: "Total Sales"; font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D" }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("tot_sales", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D" }
             Text {
                 textFormat: Text.PlainText
                 text: row.member.totalAmount === undefined || row.member.totalAmount === null ? "\u20B90"
@@ -88,7 +88,7 @@ Rectangle {
             }
         }
         Column {
-            Text { textFormat: Text.PlainText; text: "Orders"; font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D" }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("orders", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D" }
             Text {
                 textFormat: Text.PlainText
                 text: row.member.totalOrders === undefined || row.member.totalOrders === null ? "0"
