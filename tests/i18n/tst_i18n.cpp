@@ -769,6 +769,10 @@ const char *const kAllKeys[] = {
     "bill_not_read", "edit_line_gone",
     // the checkout panel's line, charge, guests and split texts
     "no_special_instruction", "batch_serial", "batch_serial_edit", "serial_details", "serial_no_local", "guests_update", "confirm_caps", "oc_select_title", "oc_n_selected", "oc_none_enabled", "oc_in_cart", "oc_value_n", "oc_estimated", "oc_add_selected", "split_must_add_up",
+    "bt_expiring_soon", "bt_expired", "Self Delivery Details", "Free Delivery", "From Above The Order Value", "Enter Charge",
+    "Self Delivery Charges", "Distance(in kms)", "Enter Distance", "Extra Charges Above", "dl_total_above", "dl_km_applied",
+    "Create Order", "Edit Order", "Delete Order", "Create KOT", "Edit KOT", "Delete KOT", "Promotional", "Online Order",
+    "vd_print_kot", "vd_order_id", "vd_customer", "vd_enable", "vd_progress",
 };
 // clang-format on
 
@@ -798,13 +802,7 @@ const QSet<QString> kWithPlaceholder{"enter_hint", "dl_total_above", "dl_km_appl
                                      "Maximum %s serial numbers allowed", "qr_saved_downloads", "Delivery Charges above %s KM",
                                      "od_make_table_running", "chk_discount_q", "hc_n_selected", "hc_delete_selected_q", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_items_lower", "hc_items_count", "hc_one_cart", "hc_n_carts",
                                      "restore_n_restored", "restore_n_skipped", "restore_product_gone", "restore_variant_gone", "restore_item_error",
-                                     "oc_n_selected", "oc_value_n",
-                                     "bt_expiring_soon", "bt_expired", "Self Delivery Details", "Free Delivery",
-                                     "From Above The Order Value", "Enter Charge", "Self Delivery Charges", "Distance(in kms)",
-                                     "Enter Distance", "Extra Charges Above", "dl_total_above", "dl_km_applied",
-                                     "Create Order", "Edit Order", "Delete Order", "Create KOT", "Edit KOT", "Delete KOT",
-                                     "Promotional", "Online Order", "vd_print_kot", "vd_order_id", "vd_customer", "vd_enable",
-                                     "vd_progress"};
+                                     "oc_n_selected", "oc_value_n"};
 
 QSet<QString> allKeys()
 {
@@ -888,7 +886,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 4211);
+        QCOMPARE(shared, 4236);
     }
 
     void fixedTexts_data()

@@ -22,6 +22,8 @@ Rectangle {
     readonly property string memberName: member.name === undefined || member.name === null ? "" : String(member.name)
     readonly property string status: member.status ? String(member.status) : ""
     readonly property bool active: status.toUpperCase() === "ACTIVE"
+    // The status chip's key ("ACTIVE" in English)
+    readonly property string statusKey: "mcode_" + (status || "INACTIVE").toUpperCase()
 
     TapHandler { onTapped: row.tapped() }
 
@@ -68,7 +70,7 @@ Rectangle {
             textFormat: Text.PlainText
             id: chip
             anchors.centerIn: parent
-            text: LocalString.tr("mcode_" + (row.status || "INACTIVE").toUpperCase(), LocalString.revision)
+            text: LocalString.tr(row.statusKey, LocalString.revision)
             color: row.active ? "#146C43" : "#B02A37"
             font.family: Theme.fontFamily; font.pixelSize: 11; font.bold: true
         }
