@@ -24,6 +24,7 @@
 #include "checkout/CheckoutPanel.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "i18n/LocalString.h"
 #include "discounts/DiscountCenterController.h"
 #include "promotions/PromoBuilder.h"
 #include "milk/UserAccess.h"
@@ -41,6 +42,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <QMetaMethod>
 #include <QQmlApplicationEngine>
@@ -331,6 +333,149 @@ QStringList unheardRequests()
     return out;
 }
 
+
+// ---- the language walk ---------------------------------------------------------------------------------
+
+// Shown texts a Hindi or Bengali screen may hold as they are: the demo store's own data and words that no
+// table translates. Reviewed: each is a name, a figure or a code of the store's, never an English label.
+const QSet<QString> kLanguageData{
+    // the language screen names each language in English beside its own script
+    QStringLiteral("English"), QStringLiteral("Hindi"), QStringLiteral("Bengali"),
+    // the demo store's price categories (a name, shown as it is and in capitals) and an appointment's booker
+    QStringLiteral("Wholesale"), QStringLiteral("WHOLESALE"), QStringLiteral("Staff"), QStringLiteral("STAFF"),
+    QStringLiteral("Owner"),
+    // the server's service types of the store website (their names as sent)
+    QStringLiteral("Delivery"), QStringLiteral("Pickup"),
+    // names of the tax law and of a brand
+    QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST"), QStringLiteral("WhatsApp"),
+};
+
+// Screens whose English on a Hindi or Bengali screen is known and left to their own work: the milk screens
+// (codes, ISO times and labels shown as sent) and the invoice preview of the invoice settings. Their
+// findings are listed, not failed; a screen here that shows none fails, so the list only shrinks.
+const QStringList kLanguageOpen{
+    QStringLiteral("(MilkItemPage)"), QStringLiteral("route /milkDistribution/"),
+    QStringLiteral("(InvoiceSettingsPage)"), QStringLiteral("route /invoiceSettings"),
+};
+
+// The tables of the language in force, read once per pass.
+struct LanguageTables
+{
+    QString locale;                      // "hi_IN", "bn_IN"; empty in an English pass
+    QHash<QString, QStringList> english; // an English text -> the keys giving it, where the language words it otherwise
+    QSet<QString> keys;                  // every key of every table
+    QSet<QString> codes;                 // an English text in capitals ("MORNING" of "Morning"), worded otherwise
+    QSet<QString> localKeys;             // the keys the language's own table holds
+    QSet<QString> primary;               // the texts of a form's primary action, in English and in the language
+};
+
+QString bare(QString t)
+{
+    t = t.trimmed();
+    while (!t.isEmpty() && (t.endsWith(QLatin1Char(':')) || t.endsWith(QLatin1Char('*'))))
+        t = t.chopped(1).trimmed();
+    return t;
+}
+
+// A form's primary action: Save, Submit, Update (alone or with a word after them) or Add alone.
+const QRegularExpression kPrimaryEnglish(QStringLiteral(
+    "^(save|submit|update)( changes| & continue| and continue| purchase| settings| details| expense| product)?$|^add$"),
+    QRegularExpression::CaseInsensitiveOption);
+
+LanguageTables languageTables(const QString &locale)
+{
+    LanguageTables out;
+    out.locale = locale;
+    const LocalString::Table *en = nullptr, *own = nullptr;
+    for (const auto &[code, table] : LocalString::instance().tables()) {
+        for (auto it = table.begin(); it != table.end(); ++it)
+            out.keys.insert(it.key());
+        if (code == LocalString::kFallbackLocale)
+            en = &table;
+        else if (code == locale)
+            own = &table;
+    }
+    if (!en)
+        return out;
+    // Texts a local table keeps as they are in English ("GST", "UPI") are the language's own words too.
+    QSet<QString> kept;
+    if (own)
+        for (auto it = own->begin(); it != own->end(); ++it)
+            kept.insert(bare(it.value()));
+    for (auto it = en->begin(); it != en->end(); ++it) {
+        const QString text = bare(it.value());
+        if (kPrimaryEnglish.match(text).hasMatch()) {
+            out.primary.insert(text.toLower());
+            if (own && own->contains(it.key()))
+                out.primary.insert(bare(own->value(it.key())).toLower());
+        }
+        if (!own || text.size() < 2 || kept.contains(text))
+            continue;
+        static const QRegularExpression letters(QStringLiteral("[A-Za-z]{2,}"));
+        if (!letters.match(text).hasMatch())
+            continue;
+        out.english[text] << it.key();
+        if (!text.contains(QLatin1Char(' ')) && text.toUpper() != text)
+            out.codes.insert(text.toUpper());
+    }
+    if (own)
+        for (auto it = own->begin(); it != own->end(); ++it)
+            out.localKeys.insert(it.key());
+    return out;
+}
+
+// The texts a person reads under `item`: labels, buttons, hints; a field's own text is the user's data.
+void shownTexts(QQuickItem *item, QStringList &out, int depth = 0)
+{
+    if (!item || !item->isVisible() || item->opacity() <= 0.01 || depth > 80)
+        return;
+    const bool input = item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+    for (const char *prop : {"text", "placeholderText"}) {
+        if (input && qstrcmp(prop, "text") == 0)
+            continue;
+        const QVariant v = item->property(prop);
+        if (v.typeId() == QMetaType::QString && !v.toString().trimmed().isEmpty() && item->width() > 1)
+            out << v.toString();
+    }
+    for (QQuickItem *child : item->childItems())
+        shownTexts(child, out, depth + 1);
+}
+
+// What on a Hindi or Bengali screen is not in its language: an English text of the tables, a raw key, a raw
+// code or an ISO time stamp. The keys the language's table lacks of an English text go to `missing`.
+QStringList notInLanguage(const LanguageTables &t, const QStringList &texts, QStringList &missing)
+{
+    static const QRegularExpression iso(QStringLiteral("\\d{4}-\\d{2}-\\d{2}[T ]\\d{2}:\\d{2}"));
+    static const QRegularExpression code(QStringLiteral("^[A-Z][A-Z0-9]*(_[A-Z0-9]+)+$"));
+    static const QRegularExpression key(QStringLiteral("^[a-z][a-z0-9]*(_[a-z0-9]+)+$"));
+    QStringList found;
+    for (const QString &shown : texts) {
+        const QString text = bare(shown);
+        if (text.isEmpty() || kLanguageData.contains(text))
+            continue;
+        if (iso.match(text).hasMatch()) {
+            found << QStringLiteral("an ISO time stamp \"") + text + '"';
+        } else if (t.english.contains(text)) {
+            // A key of the text that the language's table lacks may be the one shown: listed, not failed.
+            const QStringList keys = t.english.value(text);
+            QStringList absent;
+            for (const QString &k : keys)
+                if (!t.localKeys.contains(k))
+                    absent << k;
+            if (!absent.isEmpty())
+                missing << absent;
+            else
+                found << QStringLiteral("an English text \"") + text + "\" (" + keys.join(QStringLiteral(", ")) + ")";
+        } else if (code.match(text).hasMatch() || t.codes.contains(text)) {
+            found << QStringLiteral("a raw code \"") + text + '"';
+        } else if (key.match(text).hasMatch() || (t.keys.contains(text) && text.contains(QLatin1Char('_')))) {
+            found << QStringLiteral("a raw key \"") + text + '"';
+        }
+    }
+    found.removeDuplicates();
+    return found;
+}
+
 } // namespace
 
 class WalkTest : public QObject
@@ -341,6 +486,120 @@ class WalkTest : public QObject
     QQuickWindow *m_window = nullptr;
     QSet<QString> m_milkPagesShown; // the milk screens the menu walk showed
     bool m_grnConfigWalked = false; // the GRN configuration's dialogs were raised
+    LanguageTables m_language = languageTables({}); // the pass's language (English: no language check)
+    QSet<QString> m_missingKeys;                    // keys the language's table lacks, seen in English
+    QSet<QString> m_openShown;                      // the kLanguageOpen screens that showed English
+    int m_pressed = 0;                              // primary actions pressed in this pass
+    QStringList m_pressedWhere;                     // where, for the pass's note
+
+    // Every text under `item` and in the toasts is in the pass's language (a Hindi or Bengali pass).
+    void checkLanguage(const QString &what, QQuickItem *item)
+    {
+        if (m_language.locale.isEmpty() || !item)
+            return;
+        QStringList texts, missing;
+        shownTexts(item, texts);
+        if (QQuickItem *toasts = findVisible(root(), QStringLiteral("toastOverlay")))
+            shownTexts(toasts, texts);
+        const QStringList found = notInLanguage(m_language, texts, missing);
+        QString open;
+        for (const QString &screen : kLanguageOpen)
+            if (what.contains(screen))
+                open = screen;
+        if (!open.isEmpty() && !(found.isEmpty() && missing.isEmpty()))
+            m_openShown.insert(open);
+        for (const QString &f : found) {
+            if (open.isEmpty())
+                faults().append(what + " in " + m_language.locale + ": " + f);
+            else
+                fprintf(stderr, "WALK NOTE: open: %s in %s: %s\n", qPrintable(what), qPrintable(m_language.locale), qPrintable(f));
+        }
+        for (const QString &k : std::as_const(missing))
+            m_missingKeys.insert(k);
+    }
+
+    // The visible, enabled items under `item` that show a form's primary action (Save, Submit, Update, Add in
+    // the language in force), outermost first: a button and its label are one action.
+    void primaryActions(QQuickItem *item, QList<QQuickItem *> &out, int depth = 0) const
+    {
+        if (!item || !item->isVisible() || item->opacity() <= 0.01 || !item->isEnabled() || depth > 80)
+            return;
+        if (!item->inherits("QQuickTextInput") && !item->inherits("QQuickTextEdit")) {
+            const QVariant v = item->property("text");
+            if (v.typeId() == QMetaType::QString && m_language.primary.contains(bare(v.toString()).toLower())
+                && item->width() > 1 && item->height() > 1) {
+                out << item;
+                return;
+            }
+        }
+        for (QQuickItem *child : item->childItems())
+            primaryActions(child, out, depth + 1);
+    }
+
+    // Presses each primary action under `scope` once, as loaded: a press may tell what is missing, save, open
+    // a dialog (whose own primary actions are pressed in turn) or another page, never raise a QML error or
+    // send a request the server refuses. What it opened is closed and the walk goes back where it was.
+    void pressPrimaryActions(const QString &what, QQuickItem *scope, int depth = 0)
+    {
+        if (!scope || depth > 1)
+            return;
+        QList<QQuickItem *> actions;
+        primaryActions(scope, actions);
+        QStringList labels;
+        for (QQuickItem *a : std::as_const(actions))
+            labels << a->property("text").toString();
+        const QString route = Navigator::instance().currentRoute();
+        for (int i = 0; i < labels.size(); ++i) {
+            // Each press may rebuild the page: find the action again by its place in the list.
+            QList<QQuickItem *> now;
+            if (scope && scope->isVisible())
+                primaryActions(scope, now);
+            if (i >= now.size() || now[i]->property("text").toString() != labels[i]
+                || Navigator::instance().currentRoute() != route)
+                break;
+            QQuickItem *action = now[i];
+            bringIntoView(action);
+            const QPointF centre = action->mapToScene({action->width() / 2, action->height() / 2});
+            if (!QRectF(QPointF(0, 0), QSizeF(m_window->size())).contains(centre))
+                continue;
+            const QString where = what + " pressing \"" + labels[i] + "\"";
+            context() = where;
+            const QList<QQuickItem *> before = openPopups();
+            const QPointer<QQuickItem> guard(scope);
+            ++m_pressed;
+            m_pressedWhere << where;
+            QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+            settle(700);
+            const Json refused = m_backend.takeViolations();
+            for (const Json &v : refused)
+                faults().append(where + ": the server refuses the request (" + QString::fromStdString(v.dump()) + ")");
+            checkLanguage(where, guard ? guard.data() : root());
+            QList<QPointer<QQuickItem>> opened;
+            for (QQuickItem *p : openPopups())
+                if (!before.contains(p))
+                    opened << p;
+            for (const QPointer<QQuickItem> &p : opened)
+                if (p) {
+                    checkLanguage(where + " dialog", p);
+                    pressPrimaryActions(where + " dialog", p, depth + 1);
+                }
+            context() = where;
+            for (auto p = opened.crbegin(); p != opened.crend(); ++p)
+                if (*p && !closePopup(*p))
+                    faults().append(where + ": the dialog it opened does not close");
+            if (Navigator::instance().currentRoute() != route) {
+                if (Navigator::instance().currentRoute() != PageRoutes::kRootWeb
+                    && Navigator::instance().currentRoute() != PageRoutes::kRoot)
+                    checkLanguage(where + " page", qvariant_cast<QQuickItem *>(
+                                                        findItem(root(), QStringLiteral("pageStack"))->property("currentItem")));
+                Navigator::instance().popUntil(route);
+                settle(300);
+                break;
+            }
+            if (!guard)
+                break;
+        }
+    }
 
     QQuickItem *root() const { return m_window ? m_window->contentItem() : nullptr; }
 
@@ -407,6 +666,7 @@ class WalkTest : public QObject
             fprintf(stderr, "WALK NOTE: %s: an animation runs where nothing shows it (%s)\n", qPrintable(what), qPrintable(a));
         QSet<char32_t> reported;
         checkGlyphs(what, given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem")), reported);
+        checkLanguage(what, given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem")));
     }
 
     QStringList animationsOutOfSight() const
@@ -569,8 +829,11 @@ class WalkTest : public QObject
         }
         if (placeholder)
             faults().append(context() + ": shows the placeholder of an unbuilt page");
-        else
+        else {
             checkPage(context(), findVisible(root(), QStringLiteral("shellPageView")));
+            pressPrimaryActions(context(), findVisible(root(), QStringLiteral("shellPageView")));
+            context() = who + " menu \"" + title + "\" (" + page + ")";
+        }
         if (page == QLatin1String("ReportHomeScreen") && who == QLatin1String("owner-desktop"))
             raiseReportNotice(who);
         if (page == QLatin1String("PurchaseHomeScreen") && who == QLatin1String("owner-desktop"))
@@ -791,6 +1054,8 @@ class WalkTest : public QObject
             settle(500);
             if (Navigator::instance().currentRoute() != PageRoutes::kRoot) {
                 checkPage(context());
+                QQuickItem *stack = findItem(root(), QStringLiteral("pageStack"));
+                pressPrimaryActions(context(), qvariant_cast<QQuickItem *>(stack->property("currentItem")));
                 Navigator::instance().popUntil(PageRoutes::kRoot);
                 settle();
             }
@@ -818,8 +1083,12 @@ class WalkTest : public QObject
                 faults().append(context() + ": did not open");
                 continue;
             }
-            if (Navigator::instance().currentRoute() == r.name && !kUnbuiltPages.contains(r.name))
+            if (Navigator::instance().currentRoute() == r.name && !kUnbuiltPages.contains(r.name)) {
                 checkPage(context());
+                QQuickItem *stack = findItem(root(), QStringLiteral("pageStack"));
+                pressPrimaryActions(context(), qvariant_cast<QQuickItem *>(stack->property("currentItem")));
+                context() = who + " route " + r.name;
+            }
             if (qEnvironmentVariableIsSet("KIRAVO_WALK_RENDER"))
                 renderToPng(m_window, QStringLiteral("walk-%1-route-%2").arg(who, QString(r.name).remove('/')));
             Navigator::instance().popUntil(shellRoute);
@@ -991,10 +1260,15 @@ class WalkTest : public QObject
             if (QTest::qWaitFor([&] { return gone(); }, 2000))
                 return true;
         }
-        for (const char *label : {"No", "Cancel", "CANCEL", "Close", "CLOSE", "OK", "Ok", "\u2715", "\u00D7"}) {
+        QStringList labels;
+        for (const char *label : {"No", "Cancel", "CANCEL", "Close", "CLOSE", "OK", "Ok", "\u2715", "\u00D7"})
+            labels << QString::fromUtf8(label);
+        for (const char *key : {"no", "cancel", "cancel_caps", "close", "close_caps", "ok"})
+            labels << LocalString::instance().text(QString::fromLatin1(key));
+        for (const QString &label : std::as_const(labels)) {
             if (!guard)
                 return true;
-            if (QQuickItem *b = buttonIn(guard, QString::fromUtf8(label))) {
+            if (QQuickItem *b = buttonIn(guard, label)) {
                 QTest::mouseClick(m_window, Qt::LeftButton, {}, b->mapToScene({b->width() / 2, b->height() / 2}).toPoint());
                 if (QTest::qWaitFor([&] { return gone(); }, 2000))
                     return true;
@@ -1234,6 +1508,9 @@ class WalkTest : public QObject
             return;
         }
         checkPage(context() + " " + name, shown);
+        const QString where = context();
+        pressPrimaryActions(where + " " + name, shown);
+        context() = where;
         if (!closePopup(shown))
             faults().append(context() + ": " + name + " does not close");
     }
@@ -1335,8 +1612,30 @@ class WalkTest : public QObject
             faults().append(who + " discount center: a popup stays open after the page closed");
     }
 
+    void languagePass(const QString &locale)
+    {
+        LocalString::instance().setLocale(locale);
+        m_language = languageTables(locale);
+        QVERIFY(!m_language.english.isEmpty());
+        pass(QStringLiteral("owner-desktop-") + locale, demo::kOwnerMobile, {1366, 768});
+        for (const QString &screen : kLanguageOpen)
+            if (!m_openShown.contains(screen))
+                faults().append(locale + ": " + screen + " shows no English now: take it out of kLanguageOpen");
+        if (LocalString::instance().locale() != locale)
+            faults().append(locale + ": the walk ended in " + LocalString::instance().locale());
+        QStringList missing(m_missingKeys.begin(), m_missingKeys.end());
+        missing.sort();
+        // Keys the table lacks show in English: listed for its translation, not failed here.
+        if (!missing.isEmpty())
+            fprintf(stderr, "WALK NOTE: %s lacks %lld keys shown: %s\n", qPrintable(locale), qlonglong(missing.size()),
+                    qPrintable(missing.join(QStringLiteral(", "))));
+    }
+
     void pass(const QString &who, const QString &mobile, QSize size)
     {
+        const QElapsedTimer took = [] { QElapsedTimer t; t.start(); return t; }();
+        if (m_language.primary.isEmpty())
+            m_language = languageTables({});
         resize(size);
         signIn(mobile);
         const bool desktop = size.width() >= 600;
@@ -1358,6 +1657,11 @@ class WalkTest : public QObject
         for (const QString &signal : unheard)
             faults().append(who + ": nothing shows " + signal);
         signOut();
+        fprintf(stderr, "WALK NOTE: %s pressed %d primary actions in %lld s\n", qPrintable(who), m_pressed,
+                qlonglong(took.elapsed() / 1000));
+        fprintf(stderr, "WALK NOTE: %s pressed: %s\n", qPrintable(who), qPrintable(m_pressedWhere.join(QStringLiteral("; "))));
+        if (m_pressed == 0)
+            faults().append(who + ": the walk pressed no primary action");
     }
 
 private Q_SLOTS:
@@ -1388,6 +1692,9 @@ private Q_SLOTS:
     void desktopStaff() { pass(QStringLiteral("staff-desktop"), demo::kStaffMobile, {1366, 768}); }
     void compactOwner() { pass(QStringLiteral("owner-compact"), demo::kOwnerMobile, {560, 900}); }
     void compactStaff() { pass(QStringLiteral("staff-compact"), demo::kStaffMobile, {560, 900}); }
+    // The owner's desktop walk in Hindi and in Bengali: every text on every page and dialog in the language.
+    void desktopOwnerHindi() { languagePass(QStringLiteral("hi_IN")); }
+    void desktopOwnerBengali() { languagePass(QStringLiteral("bn_IN")); }
 
     void noFaults()
     {

@@ -781,6 +781,10 @@ const char *const kAllKeys[] = {
     "sync_never", "sync_just_now", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "sync_inventory", "tax_incl_rate", "tax_rate_n",
     // the bulk stock dialog's two modes
     "bulk_update_by", "bulk_change_value",
+    "bt_expiring_soon", "bt_expired", "Self Delivery Details", "Free Delivery", "From Above The Order Value", "Enter Charge",
+    "Self Delivery Charges", "Distance(in kms)", "Enter Distance", "Extra Charges Above", "dl_total_above", "dl_km_applied",
+    "Create Order", "Edit Order", "Delete Order", "Create KOT", "Edit KOT", "Delete KOT", "Promotional", "Online Order",
+    "vd_print_kot", "vd_order_id", "vd_customer", "vd_enable", "vd_progress",
 };
 // clang-format on
 
@@ -790,7 +794,7 @@ const QSet<QString> kNotInBengali{"email_not_valid"};
 // Hindi and Bengali texts that are the English one: names, codes and abbreviations kept as written.
 const QSet<QString> kSameAsEnglish{"otp", "GST", "hc_gst", "hsn", "od_hsn", "upi", "mcode_UPI", "kot", "IMEI", "llp",
                                    "opc", "llc", "zomato", "swiggy", "qty"};
-const QSet<QString> kWithPlaceholder{"sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
+const QSet<QString> kWithPlaceholder{"dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
                                      "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "mms_delete_territory_q", "mdm_demand_n",
@@ -848,8 +852,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5009));
-        QCOMPARE(allKeys().size(), 5009);
+        QCOMPARE(std::size(kAllKeys), size_t(5034));
+        QCOMPARE(allKeys().size(), 5034);
     }
 
     void membership_data()
@@ -857,9 +861,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5008;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5009;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5008;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5033;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5034;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5033;
     }
     void membership()
     {
@@ -883,7 +887,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5008);
+        QCOMPARE(shared, 5033);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

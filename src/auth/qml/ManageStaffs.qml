@@ -175,7 +175,7 @@ Rectangle {
             opacity: Utils.hasPermission("staff", "view", Utils.permissionRevision) ? 1 : 0.4
             Column {
                 anchors.centerIn: parent
-                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Order"; font.pixelSize: 10; color: Theme.primary }
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.tr("order", LocalString.revision); font.pixelSize: 10; color: Theme.primary }
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Filter"; font.pixelSize: 10; font.bold: true; color: Theme.primary }
             }
             TapHandler {

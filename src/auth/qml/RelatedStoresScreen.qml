@@ -15,6 +15,12 @@ Rectangle {
     readonly property var args: Navigator.arguments
     readonly property bool asDialog: !!(args && args.asDialog)
     readonly property int storeCount: auth ? auth.relatedStores.length : 0
+    // A store role in the language in force ("OWNER", "STAFF" in English); another role as sent.
+    function roleName(role) {
+        const key = "role_" + String(role || "").toLowerCase()
+        const worded = LocalString.tr(key, LocalString.revision)
+        return worded !== key ? worded : String(role || "")
+    }
     readonly property bool loading: auth ? auth.isRelatedStoresLoading : false
 
     Component.onCompleted: {
@@ -150,7 +156,7 @@ Rectangle {
                             Text {
                                 textFormat: Text.PlainText
                                 id: role; anchors.centerIn: parent
-                                text: root.auth.storeRole(card.modelData)
+                                text: root.roleName(root.auth.storeRole(card.modelData))
                                 font.family: Theme.fontFamily; font.pixelSize: 10; font.bold: true; color: "white"
                             }
                         }

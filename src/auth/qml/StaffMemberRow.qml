@@ -22,6 +22,8 @@ Rectangle {
     readonly property string memberName: member.name === undefined || member.name === null ? "" : String(member.name)
     readonly property string status: member.status ? String(member.status) : ""
     readonly property bool active: status.toUpperCase() === "ACTIVE"
+    // The status chip's key ("ACTIVE" in English)
+    readonly property string statusKey: "mcode_" + (status || "INACTIVE").toUpperCase()
 
     TapHandler { onTapped: row.tapped() }
 
@@ -68,7 +70,7 @@ Rectangle {
             textFormat: Text.PlainText
             id: chip
             anchors.centerIn: parent
-            text: (row.status || "INACTIVE").toUpperCase()
+            text: LocalString.tr(row.statusKey, LocalString.revision)
             color: row.active ? "#146C43" : "#B02A37"
             font.family: Theme.fontFamily; font.pixelSize: 11; font.bold: true
         }
@@ -79,7 +81,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 18
         Column {
-            Text { textFormat: Text.PlainText; text: "Total Sales"; font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D" }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("tot_sales", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D" }
             Text {
                 textFormat: Text.PlainText
                 text: row.member.totalAmount === undefined || row.member.totalAmount === null ? "\u20B90"
@@ -88,7 +90,7 @@ Rectangle {
             }
         }
         Column {
-            Text { textFormat: Text.PlainText; text: "Orders"; font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D" }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("orders", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D" }
             Text {
                 textFormat: Text.PlainText
                 text: row.member.totalOrders === undefined || row.member.totalOrders === null ? "0"

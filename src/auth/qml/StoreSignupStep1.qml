@@ -320,7 +320,7 @@ Rectangle {
             }
             MyTextField {
                 width: parent.width
-                name: LocalString.tr("ref_code", LocalString.revision); hintText: "Optional"
+                name: LocalString.tr("ref_code", LocalString.revision); hintText: LocalString.tr("mms_optional", LocalString.revision)
                 text: root.store ? root.store.referCodeController : ""
                 onEdited: v => root.store.referCodeController = v
             }

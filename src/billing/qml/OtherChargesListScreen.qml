@@ -19,6 +19,12 @@ Rectangle {
     function valueText(c) {
         return c.type === "percentage" ? Number(c.value || 0).toFixed(2) + "%" : "₹" + Number(c.value || 0).toFixed(2)
     }
+    // The charge's kind in the language in force ("PERCENTAGE", "FIXED" in English); another kind as sent.
+    function typeName(c) {
+        if (c.type === "percentage") return page.tr("oc_percentage").toUpperCase()
+        if (c.type === "fixed") return page.tr("charge_type_fixed")
+        return (c.type || "").toUpperCase()
+    }
     function taxText(c) { return AddOnScreenRules.plainDecimal(c.taxRate || 0) + "%" }
     function typesText(c) { return (c.customerTypes || []).map(t => LocalString.codeText(t, t.replace(/_/g, " "), LocalString.revision)).join(", ") }
     // The switch follows the controller's current record of the charge.
@@ -135,7 +141,7 @@ Rectangle {
                     Rectangle {
                         x: 8; anchors.verticalCenter: parent.verticalCenter; radius: 10; height: 22; width: typeText.implicitWidth + 16
                         color: c.type === "percentage" ? "#E3F2FD" : "#FFF3E0"
-                        Label { id: typeText; textFormat: Text.PlainText; anchors.centerIn: parent; font.pixelSize: 11; text: (c.type || "").toUpperCase() }
+                        Label { id: typeText; textFormat: Text.PlainText; anchors.centerIn: parent; font.pixelSize: 11; text: page.typeName(c) }
                     }
                 }
                 Label { textFormat: Text.PlainText; objectName: "chargeValue"; width: page.cellWidth(listView.width, 2); height: 52; leftPadding: 8; verticalAlignment: Text.AlignVCenter; text: page.valueText(c) }
@@ -183,7 +189,7 @@ Rectangle {
                              onToggled: { const on = checked; checked = Qt.binding(() => page.currentEnabled(c)); page.toggle(c, on) } }
                 }
                 Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
-                InfoRow { label: page.tr("mt_type"); value: (c.type || "").toUpperCase() }
+                InfoRow { label: page.tr("mt_type"); value: page.typeName(c) }
                 InfoRow { label: page.tr("value_lbl"); value: page.valueText(c) }
                 InfoRow { label: page.tr("mpt_status"); value: page.currentEnabled(c) ? page.tr("bk_enabled") : page.tr("bk_disabled")
                           valueColor: page.currentEnabled(c) ? "#2E7D32" : "#C62828" }

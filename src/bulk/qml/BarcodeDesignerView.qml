@@ -23,7 +23,7 @@ Rectangle {
         switch (field) {
         case "Store Name": return String(store.name).toUpperCase()
         case "Store Mobile": return "Ph: " + store.mobile
-        case "Product Name": return product.name ? product.name : "Item"
+        case "Product Name": return product.name ? product.name : LocalString.tr("item", LocalString.revision)
         case "Price": return "Price: ₹" + controller.shelfPrice(product.price !== undefined && product.price !== null ? product.price : 0, incl, rate,
                                                                 product.mrp !== undefined && product.mrp !== null ? product.mrp : 0)
         case "MRP": return "MRP: " + controller.formattedPrice(product.mrp !== undefined && product.mrp !== null ? product.mrp : 0, true, 0) // as stored: an MRP already holds its tax

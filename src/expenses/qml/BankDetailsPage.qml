@@ -7,7 +7,7 @@ Page {
     id: page
     objectName: "bankDetailsPage"
     property var bank: ExpenseScreens.bankController()
-    header: TavoToolBar { title: "Add Bank Details" }
+    header: TavoToolBar { title: LocalString.tr("Add Bank Details", LocalString.revision) }
 
     Flickable {
         anchors.fill: parent

@@ -11,7 +11,7 @@ Page {
     Component.onCompleted: if (argument === null) argument = Navigator.arguments
     readonly property var account: argument || ({})
     readonly property string savedAccountNo: account.accountNo !== undefined ? String(account.accountNo) : ""
-    header: TavoToolBar { title: "Edit Bank Details" }
+    header: TavoToolBar { title: LocalString.tr("Edit Bank Details", LocalString.revision) }
 
     Column {
         id: form
@@ -34,7 +34,7 @@ Page {
             text: page.bank.ifscController; onEdited: (t) => page.bank.ifscController = t
             validator: (t) => page.bank.ifscError(t) }
         BankTermsRow { bank: page.bank; width: parent.width }
-        CustomButtons { objectName: "editBankButton"; label: "Edit"; anchors.horizontalCenter: parent.horizontalCenter
+        CustomButtons { objectName: "editBankButton"; label: LocalString.tr("edit", LocalString.revision); anchors.horizontalCenter: parent.horizontalCenter
             onTapped: {
                 if (!page.bank.hasSelectedBank || page.bank.selectedBankName === "" || !page.bank.isTermsAccepted) {
                     page.bank.submitEdit(page.account.id || 0, page.savedAccountNo); return

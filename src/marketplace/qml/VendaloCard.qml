@@ -13,6 +13,12 @@ Rectangle {
     property var dialog: null // set when the card is a dialog's content
     readonly property var vendalo: Registry.get("VendaloController")
     readonly property var look: vendalo ? vendalo.statusLook(item.status || "") : ({})
+    // The status in the language in force ("ACCEPTED" in English); a status no table words shows as sent.
+    readonly property string statusName: {
+        const code = String(item.status || "").toLowerCase()
+        const worded = LocalString.tr(code, LocalString.revision)
+        return worded !== code ? worded : code.toUpperCase()
+    }
     implicitWidth: 320
     implicitHeight: 360
     radius: 12
@@ -99,9 +105,9 @@ Rectangle {
         Column {
             property var dialog: null
             width: 312
-            ItemDelegate { objectName: "printKot"; width: parent.width; text: "Print KOT"; icon.name: "kitchen"
+            ItemDelegate { objectName: "printKot"; width: parent.width; text: LocalString.tr("vd_print_kot", LocalString.revision); icon.name: "kitchen"
                            onClicked: { const d = parent.dialog; vendalo.requestKot(card.item.id, function() { if (d) d.closeWith(undefined) }) } }
-            ItemDelegate { objectName: "printBill"; width: parent.width; text: "Print Bill"; icon.name: "print"
+            ItemDelegate { objectName: "printBill"; width: parent.width; text: LocalString.tr("print_bill_lbl", LocalString.revision); icon.name: "print"
                            onClicked: { const d = parent.dialog; vendalo.requestBill(card.item.id, function() { if (d) d.closeWith(undefined) }) } }
         }
     }
@@ -116,19 +122,19 @@ Rectangle {
             id: details
             width: parent.width - 90
             spacing: 6
-            Text { textFormat: Text.PlainText; text: "Order Id: " + (card.item.orderId || 0); font.bold: true; font.pixelSize: 15 }
-            Text { textFormat: Text.PlainText; text: "Date: " + card.created("dd MMM yyyy"); font.pixelSize: 13 }
-            Text { textFormat: Text.PlainText; text: "Time: " + card.created("hh:mm AP"); font.pixelSize: 13 }
-            Text { textFormat: Text.PlainText; text: "Items:"; font.bold: true; font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("vd_order_id", LocalString.revision) + (card.item.orderId || 0); font.bold: true; font.pixelSize: 15 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("mst_date", LocalString.revision) + card.created("dd MMM yyyy"); font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("mtc_time", LocalString.revision) + card.created("hh:mm AP"); font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("mpk_items", LocalString.revision); font.bold: true; font.pixelSize: 13 }
             Repeater {
                 model: card.item.orderProducts || []
                 Text { textFormat: Text.PlainText; required property var modelData
                        text: "* " + String(modelData.name || "").toUpperCase() + " X " + modelData.quantity
                        font.pixelSize: 13; width: details.width; wrapMode: Text.WordWrap }
             }
-            Text { textFormat: Text.PlainText; text: "Cust Dlt: " + (card.item.customerName || ""); font.pixelSize: 13; width: details.width
+            Text { textFormat: Text.PlainText; text: LocalString.tr("vd_customer", LocalString.revision) + (card.item.customerName || ""); font.pixelSize: 13; width: details.width
                    maximumLineCount: 2; elide: Text.ElideRight; wrapMode: Text.WordWrap }
-            Text { textFormat: Text.PlainText; text: "Amount: ₹" + Number(card.item.orderValue || 0).toFixed(2); font.bold: true; font.pixelSize: 14 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("mst_amount", LocalString.revision) + Number(card.item.orderValue || 0).toFixed(2); font.bold: true; font.pixelSize: 14 }
         }
     }
 
@@ -144,7 +150,7 @@ Rectangle {
             color: card.look.badge
             width: badgeText.implicitWidth + 16
             height: 26
-            Text { textFormat: Text.PlainText; id: badgeText; anchors.centerIn: parent; text: String(card.item.status || "").toUpperCase(); font.pixelSize: 12; font.bold: true }
+            Text { textFormat: Text.PlainText; id: badgeText; anchors.centerIn: parent; text: card.statusName; font.pixelSize: 12; font.bold: true }
         }
         Row {
             anchors.right: parent.right
@@ -171,9 +177,9 @@ Rectangle {
             anchors.margins: 8
             spacing: 12
             visible: card.look.actions === "acceptReject"
-            Button { objectName: "rejectButton"; text: "REJECT"; Layout.fillWidth: true; palette.button: "#EF5350"; palette.buttonText: "white"
+            Button { objectName: "rejectButton"; text: LocalString.tr("mt_reject", LocalString.revision).toUpperCase(); Layout.fillWidth: true; palette.button: "#EF5350"; palette.buttonText: "white"
                      onClicked: card.rejectPlaced() }
-            Button { objectName: "acceptButton"; text: "ACCEPT"; Layout.fillWidth: true; palette.button: "#FFA726"; palette.buttonText: "white"
+            Button { objectName: "acceptButton"; text: LocalString.tr("mt_accept", LocalString.revision).toUpperCase(); Layout.fillWidth: true; palette.button: "#FFA726"; palette.buttonText: "white"
                      onClicked: card.acceptPlaced() }
         }
         Button {
@@ -182,7 +188,7 @@ Rectangle {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             anchors.rightMargin: 8
-            text: "READY"
+            text: LocalString.tr("ready", LocalString.revision)
             palette.button: "#2196F3"
             palette.buttonText: "white"
             onClicked: card.markReady()

@@ -28,7 +28,7 @@ Page {
         objectName: "vendaloDisabled"
         visible: !screen.enabledAtBuild
         anchors.centerIn: parent
-        text: "Enable Vendalo to Access This Feature"
+        text: LocalString.tr("vd_enable", LocalString.revision)
         font.pixelSize: 18
     }
 
@@ -68,7 +68,7 @@ Page {
             objectName: "vendaloTabs"
             Layout.fillWidth: true
             Repeater {
-                model: ["New", "Progress", LocalString.tr("Completed", LocalString.revision)]
+                model: [LocalString.tr("mst_new", LocalString.revision), LocalString.tr("vd_progress", LocalString.revision), LocalString.tr("appt_completed", LocalString.revision)]
                 TabButton {
                     required property string modelData
                     required property int index

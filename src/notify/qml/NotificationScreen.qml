@@ -128,7 +128,7 @@ Rectangle {
                                 textFormat: Text.PlainText
                                 objectName: "categoryName"
                                 anchors { left: parent.left; right: enabledSwitch.left; verticalCenter: parent.verticalCenter }
-                                text: root.controller ? root.controller.displayName(card.category) : card.category
+                                text: root.controller ? LocalString.tr(root.controller.displayName(card.category), LocalString.revision) : card.category
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 16
                                 font.weight: Font.DemiBold

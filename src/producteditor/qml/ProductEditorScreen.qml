@@ -328,7 +328,7 @@ Rectangle {
                                 objectName: "printBarcode"; text: LocalString.tr("Print", LocalString.revision)
                                 onClicked: root.inv.barcodeController === "" ? Utils.showToast("Barcode is required") : labelDialog.openFor(-1)
                             }
-                            Button { objectName: "generateBarcode"; text: "Generate"; flat: true; onClicked: editorForm.generateBarcode(-1) }
+                            Button { objectName: "generateBarcode"; text: LocalString.tr("lkg_generate", LocalString.revision); flat: true; onClicked: editorForm.generateBarcode(-1) }
                         }
                     }
 

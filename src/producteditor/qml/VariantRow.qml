@@ -97,7 +97,7 @@ ColumnLayout {
             onClicked: root.textOf("barcode") === "" ? Utils.showToast("Barcode is required")
                                                      : labelDialog.openFor(root.rowIndex)
         }
-        Button { objectName: "variantGenerateBarcode_" + root.rowIndex; text: "Generate"; flat: true; onClicked: root.form.generateBarcode(root.rowIndex) }
+        Button { objectName: "variantGenerateBarcode_" + root.rowIndex; text: LocalString.tr("lkg_generate", LocalString.revision); flat: true; onClicked: root.form.generateBarcode(root.rowIndex) }
     }
     BarcodeLabelDialog { id: labelDialog; form: root.form }
     SettingsSwitchTile {

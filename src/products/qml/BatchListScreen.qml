@@ -63,7 +63,7 @@ Rectangle {
         spacing: 6
         TavoToolBar {
             Layout.fillWidth: true
-            title: "Batches - " + (root.product && root.product.name ? root.product.name : "Product")
+            title: "Batches - " + (root.product && root.product.name ? root.product.name : LocalString.tr("Product", LocalString.revision))
             showBackButton: false
             ToolButton { objectName: "refreshBatches"; text: "⟳"; ToolTip.visible: hovered; ToolTip.text: "Refresh"; onClicked: root.fetch() }
         }
@@ -78,7 +78,7 @@ Rectangle {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                Text { textFormat: Text.PlainText; text: root.product && root.product.name ? root.product.name : "Product"; font.bold: true }
+                Text { textFormat: Text.PlainText; text: root.product && root.product.name ? root.product.name : LocalString.tr("Product", LocalString.revision); font.bold: true }
                 Text { textFormat: Text.PlainText; visible: root.variant !== null; text: "Variant: " + (root.variant ? root.variant.name : "") }
                 Text { textFormat: Text.PlainText; objectName: "batchTotalStock"; text: "Total Stock: " + (root.controller ? root.controller.totalAvailableQuantity.toFixed(1) : "0.0") }
             }
@@ -98,13 +98,13 @@ Rectangle {
             Layout.leftMargin: 10
             spacing: 6
             Repeater {
-                model: [["all", "All"], ["available", "Available"], ["expiringSoon", "Expiring Soon"], ["expired", "Expired"]]
+                model: [["all", "all"], ["available", "chn_available"], ["expiringSoon", "bt_expiring_soon"], ["expired", "bt_expired"]]
                 Rectangle {
                     objectName: "batchFilter_" + modelData[0]
                     readonly property bool chosen: root.selectedFilter === modelData[0]
                     radius: 14; height: 28; width: bf.implicitWidth + 24
                     color: chosen ? "#0E7CF4" : "#EEEEEE"
-                    Text { textFormat: Text.PlainText; id: bf; anchors.centerIn: parent; text: modelData[1]; color: parent.chosen ? "white" : "#212529"; font.bold: parent.chosen }
+                    Text { textFormat: Text.PlainText; id: bf; anchors.centerIn: parent; text: LocalString.tr(modelData[1], LocalString.revision); color: parent.chosen ? "white" : "#212529"; font.bold: parent.chosen }
                     MouseArea { anchors.fill: parent; onClicked: root.selectedFilter = modelData[0] }
                 }
             }

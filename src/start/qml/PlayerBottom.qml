@@ -79,7 +79,7 @@ Column {
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
-                text: bottom.t("Watch on Kiravo Youtube Channel", "Watch on Kiravo Youtube Channel")
+                text: bottom.t("watch_on_kiravo_yt", "Watch on Kiravo Youtube Channel")
                 elide: Text.ElideRight
                 color: Theme.darkText
                 font.family: Theme.fontFamily

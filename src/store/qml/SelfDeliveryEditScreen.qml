@@ -15,7 +15,7 @@ Page {
     // Shown in a dialog (the website card): a save closes the dialog, not the page below.
     property bool inDialog: false
     signal closed()
-    header: TavoToolBar { title: "Self Delivery Details" }
+    header: TavoToolBar { title: LocalString.tr("Self Delivery Details", LocalString.revision) }
 
     component Card: Rectangle {
         property string heading: ""
@@ -31,22 +31,23 @@ Page {
         Column {
             id: body
             x: 12; y: 12; width: parent.width - 24; spacing: 12
-            Card { heading: "Free Delivery"
-                MyTextField { objectName: "freeAboveField"; width: parent.width; name: "From Above The Order Value"; hintText: "Enter Charge"
+            Card { heading: LocalString.tr("Free Delivery", LocalString.revision)
+                MyTextField { objectName: "freeAboveField"; width: parent.width; name: LocalString.tr("From Above The Order Value", LocalString.revision); hintText: LocalString.tr("Enter Charge", LocalString.revision)
                     keyboardType: "number"; isRequired: true; text: screen.value("freeDeliveryAbove")
                     onTextChanged: screen.assign("freeDeliveryAbove", text) } }
-            Card { heading: "Self Delivery Charges"
-                MyTextField { width: parent.width; name: "Delivery Charges"; hintText: "Enter Charge"; keyboardType: "number"; isRequired: true
+            Card { heading: LocalString.tr("Self Delivery Charges", LocalString.revision)
+                MyTextField { width: parent.width; name: LocalString.tr("Delivery Charges", LocalString.revision); hintText: LocalString.tr("Enter Charge", LocalString.revision); keyboardType: "number"; isRequired: true
                     text: screen.value("selfDeliveryCharge"); onTextChanged: screen.assign("selfDeliveryCharge", text) } }
-            Card { heading: "Extra Charges Above"
-                MyTextField { width: parent.width; name: "Distance(in kms)"; hintText: "Enter Distance"; keyboardType: "number"; isRequired: true
+            Card { heading: LocalString.tr("Extra Charges Above", LocalString.revision)
+                MyTextField { width: parent.width; name: LocalString.tr("Distance(in kms)", LocalString.revision); hintText: LocalString.tr("Enter Distance", LocalString.revision); keyboardType: "number"; isRequired: true
                     text: screen.value("extraChargesAboveKM"); onTextChanged: screen.assign("extraChargesAboveKM", text) }
-                MyTextField { width: parent.width; name: "Charges"; hintText: "Enter Charge"; keyboardType: "number"; isRequired: true
+                MyTextField { width: parent.width; name: LocalString.tr("charges", LocalString.revision); hintText: LocalString.tr("Enter Charge", LocalString.revision); keyboardType: "number"; isRequired: true
                     text: screen.value("extraChargesAboveValue"); onTextChanged: screen.assign("extraChargesAboveValue", text) }
                 Text { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.WordWrap; color: "#828282"
-                    text: "Total delivery charges of ₹ " + screen.value("extraChargesAboveValue") + " above\n" + screen.value("extraChargesAboveKM") + " km will be applied" }
+                    text: LocalString.trFill("dl_total_above", String(screen.value("extraChargesAboveValue")), LocalString.revision) + "\n"
+                          + LocalString.trFill("dl_km_applied", String(screen.value("extraChargesAboveKM")), LocalString.revision) }
             }
-            CustomButtons { objectName: "saveDelivery"; anchors.horizontalCenter: parent.horizontalCenter; label: "Save"
+            CustomButtons { objectName: "saveDelivery"; anchors.horizontalCenter: parent.horizontalCenter; label: LocalString.tr("save", LocalString.revision)
                 enabled: screen.hasDelivery; onTapped: if (screen.hasDelivery) screen.delivery.save() }
         }
     }

@@ -42,12 +42,12 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         spacing: 8
-        SyncSummaryCard { Layout.fillWidth: true; compact: root.compact; label: "Pending"; tint: "orange"; icon: "\u23F1"; count: root.controller ? root.controller.pendingCount : 0 }
-        SyncSummaryCard { Layout.fillWidth: true; compact: root.compact; label: "Failed"; tint: "red"; icon: "\u26A0"; count: root.controller ? root.controller.failedCount : 0 }
+        SyncSummaryCard { Layout.fillWidth: true; compact: root.compact; label: LocalString.tr("pai_st_pending", LocalString.revision); tint: "orange"; icon: "\u23F1"; count: root.controller ? root.controller.pendingCount : 0 }
+        SyncSummaryCard { Layout.fillWidth: true; compact: root.compact; label: LocalString.tr("pai_st_failed", LocalString.revision); tint: "red"; icon: "\u26A0"; count: root.controller ? root.controller.failedCount : 0 }
         SyncSummaryCard {
-            Layout.fillWidth: true; compact: root.compact; label: "Status"; count: 0
+            Layout.fillWidth: true; compact: root.compact; label: LocalString.tr("mpt_status", LocalString.revision); count: 0
             tint: root.processing ? "#1E88E5" : "#2E7D32"; icon: root.processing ? "\u21BB" : "\u2714"
-            caption: root.processing ? "Syncing..." : "Idle"
+            caption: root.processing ? "Syncing..." : LocalString.tr("promo_status_idle", LocalString.revision)
         }
     }
 
