@@ -348,6 +348,8 @@ const QSet<QString> kLanguageData{
     QStringLiteral("Delivery"), QStringLiteral("Pickup"),
     // names of the tax law and of a brand
     QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST"), QStringLiteral("WhatsApp"),
+    // the server's document types on the registration page (a licence's name as sent)
+    QStringLiteral("FSSAI"),
 };
 
 // Screens whose English on a Hindi or Bengali screen is known and left to their own work: the milk screens

@@ -1090,6 +1090,10 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("languageTile_hi_IN")));
         QTRY_COMPARE_WITH_TIMEOUT(LocalString::instance().locale(), QStringLiteral("hi_IN"), 10000);
         QTest::qWait(1500); // the window rebuilds its pages in the new language
+        // The language screen stays after the choice (its language names are its own): leave it for the
+        // Dashboard, so only the screens opened below are read.
+        QVERIFY(click(driver.menuRow(QStringLiteral("menuRow_Dashboard"))));
+        QVERIFY(waitFor(QStringLiteral("dashboardScreen")));
         const QSet<QString> codes = recordWords();
         const auto english = [&] { return englishWordsShown(root(), QStringLiteral("hi_IN"), codes); };
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/trips/cash/collection"),

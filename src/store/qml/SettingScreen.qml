@@ -84,7 +84,7 @@ Page {
             SettingRow { icon: "location_city"; title: screen.t("st_add"); subtitle: screen.s.address || ""; permission: "store" }
             SettingRow { icon: "email"; title: screen.t("email"); subtitle: screen.s.email || ""; permission: "store" }
             SettingRow { icon: "phone"; title: screen.t("mobi_num"); subtitle: screen.s.mobile || ""; permission: "store" }
-            SettingRow { objectName: "rowFssai"; icon: "shield"; title: "FSSAI"; permission: "store"
+            SettingRow { objectName: "rowFssai"; icon: "shield"; title: LocalString.tr("promo_det_fssai", LocalString.revision); permission: "store"
                 subtitle: screen.s.fssaiNumber ? screen.s.fssaiNumber : screen.t("edit_fssai") }
             SettingRow { objectName: "rowGst"; icon: "percent"; title: screen.t("gst_num1"); permission: "store"
                 subtitle: screen.s.gstNumber ? screen.s.gstNumber : screen.t("edit_gst") }
