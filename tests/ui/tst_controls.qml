@@ -282,6 +282,8 @@ Item {
             compare(findChild(f, "fieldInput").echoMode, TextInput.Normal)
             compare(findChild(f, "passwordEye").name, "eye")
             compare(makeField({ hintText: "Search" }).inputItem.placeholderText, "Search")
+            // A picker (nothing is typed into it) is hinted by its own name: never "Enter Select Staff".
+            compare(makeField({ name: "Select Staff", readOnly: true }).inputItem.placeholderText, "Select Staff")
         }
 
         function test_tabAndSubmit() {

@@ -401,7 +401,9 @@ Item {
             bottomPadding: root.contentVerticalPadding
             background: null
             readOnly: root.readOnly
-            placeholderText: root.hintText !== "" ? root.hintText : LocalString.trFill("enter_hint", root.name, LocalString.revision)
+            placeholderText: root.hintText !== "" ? root.hintText
+                             : root.readOnly ? root.name // a picker: nothing is typed into it
+                             : LocalString.trFill("enter_hint", root.name, LocalString.revision)
             placeholderTextColor: root.hintColor
             color: root.textColor
             font.family: Theme.fontFamily
