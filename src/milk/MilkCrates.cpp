@@ -189,14 +189,14 @@ QCoro::Task<> CrateController::getTransactions(std::optional<qint64> partnerId)
 }
 
 namespace {
-MilkMasterController::OnceSpec crateMovementLookUp()
+MilkMasterController::OnceLookUp crateMovementLookUp()
 {
-    MilkMasterController::OnceSpec spec;
-    spec.kind = createtable::kindOf("createCrateTransaction");
-    spec.listOp = QStringLiteral("getCrateTransactions");
-    spec.rowsKey = "data";
-    spec.key = [](const Json &t) { return json::textForm(t.value("id", Json())); };
-    spec.same = [](const Json &sent, const Json &t) {
+    MilkMasterController::OnceLookUp lookUp;
+    lookUp.kind = createtable::kindOf("createCrateTransaction");
+    lookUp.listOp = QStringLiteral("getCrateTransactions");
+    lookUp.rowsKey = "data";
+    lookUp.key = [](const Json &t) { return json::textForm(t.value("id", Json())); };
+    lookUp.same = [](const Json &sent, const Json &t) {
         if (!t.is_object())
             return false;
         for (const char *k : {"partnerId", "transactionType", "quantity", "reason", "referenceId"})
@@ -204,8 +204,8 @@ MilkMasterController::OnceSpec crateMovementLookUp()
                 return false;
         return true;
     };
-    spec.made = [](const BaseResponse &r) { return r.ok() && r.data.is_object() && !r.data.value("id", Json()).is_null(); };
-    return spec;
+    lookUp.made = [](const BaseResponse &r) { return r.ok() && r.data.is_object() && !r.data.value("id", Json()).is_null(); };
+    return lookUp;
 }
 } // namespace
 
@@ -215,11 +215,11 @@ QCoro::Task<bool> CrateController::createTransaction(Json body)
     setIsTransactionsLoading(true);
     setTransactionsError(QString());
     const Json args{{"body", body}};
-    const OnceSpec spec = crateMovementLookUp();
+    const OnceLookUp lookUp = crateMovementLookUp();
     Json listArgs = Json::object();
     if (body.contains("partnerId"))
         listArgs["partnerId"] = body["partnerId"];
-    const OnceResult once = co_await sendOnce(spec, QStringLiteral("createCrateTransaction"), args, body, listArgs);
+    const OnceResult once = co_await sendOnce(lookUp, QStringLiteral("createCrateTransaction"), args, body, listArgs);
     if (!self)
         co_return false;
     if (once.saved()) {

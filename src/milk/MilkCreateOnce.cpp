@@ -106,15 +106,15 @@ QString MilkMasterController::OnceResult::savedText(const QString &made) const
     return earlier ? onceText("mst_create_found") : made;
 }
 
-QCoro::Task<MilkMasterController::OnceResult> MilkMasterController::sendOnce(OnceSpec spec, QString op, Json args, Json sent,
+QCoro::Task<MilkMasterController::OnceResult> MilkMasterController::sendOnce(OnceLookUp lookUp, QString op, Json args, Json sent,
                                                                               Json listArgs)
 {
     QPointer<MilkMasterController> self(this);
-    const QString kind = QString::fromLatin1(spec.kind);
+    const QString kind = QString::fromLatin1(lookUp.kind);
     auto repo = m_repo;
-    auto foundIn = [&spec](const std::vector<Json> &rows, const Json &body, const QSet<QString> &known) {
+    auto foundIn = [&lookUp](const std::vector<Json> &rows, const Json &body, const QSet<QString> &known) {
         for (const Json &r : rows)
-            if (!known.contains(spec.key(r)) && spec.same(body, r))
+            if (!known.contains(lookUp.key(r)) && lookUp.same(body, r))
                 return true;
         return false;
     };
@@ -127,7 +127,7 @@ QCoro::Task<MilkMasterController::OnceResult> MilkMasterController::sendOnce(Onc
     const std::optional<InDoubtCreate> doubt = onceHeld(kind);
     if (doubt) {
         const Json heldArgs = doubt->extra.is_object() ? doubt->extra.value("listArgs", Json::object()) : Json::object();
-        const auto rows = co_await onceList(repo, spec.listOp, spec.rowsKey, heldArgs);
+        const auto rows = co_await onceList(repo, lookUp.listOp, lookUp.rowsKey, heldArgs);
         if (!self)
             co_return OnceResult{};
         if (!rows)
@@ -144,14 +144,14 @@ QCoro::Task<MilkMasterController::OnceResult> MilkMasterController::sendOnce(Onc
         }
     }
     // The records the server holds before the send are never taken for this one.
-    const auto before = co_await onceList(repo, spec.listOp, spec.rowsKey, listArgs);
+    const auto before = co_await onceList(repo, lookUp.listOp, lookUp.rowsKey, listArgs);
     if (!self)
         co_return OnceResult{};
     Json known = Json::array();
     QSet<QString> knownSet;
     if (before)
         for (const Json &r : *before) {
-            const QString k = spec.key(r);
+            const QString k = lookUp.key(r);
             knownSet.insert(k);
             known.push_back(k.toStdString());
         }
@@ -166,7 +166,7 @@ QCoro::Task<MilkMasterController::OnceResult> MilkMasterController::sendOnce(Onc
     }
     if (!self)
         co_return OnceResult{};
-    if (!unsure && spec.made(out.answer)) {
+    if (!unsure && lookUp.made(out.answer)) {
         onceForget(kind);
         out.outcome = Once::Made;
         co_return out;
@@ -178,7 +178,7 @@ QCoro::Task<MilkMasterController::OnceResult> MilkMasterController::sendOnce(Onc
         co_return out;
     }
     // No answer, a 5xx or a 2xx without a readable record: the server may hold it.
-    const auto rows = co_await onceList(repo, spec.listOp, spec.rowsKey, listArgs);
+    const auto rows = co_await onceList(repo, lookUp.listOp, lookUp.rowsKey, listArgs);
     if (!self)
         co_return OnceResult{};
     if (!rows)

@@ -48,7 +48,7 @@ public:
         QString savedText(const QString &made) const;
     };
     // How one kind of create is looked up: the list it joins and what tells its record apart.
-    struct OnceSpec
+    struct OnceLookUp
     {
         const char *kind = nullptr; // its kind in the store file's creates_in_doubt
         QString listOp;             // the list the record joins (newest first)
@@ -70,9 +70,9 @@ protected:
     QCoro::Task<std::optional<BaseResponse>> send(QString operation, Json args, Texts texts, bool needsData);
     // The create `op(args)` kept in doubt from the send until its reply or a look-up decides it: a doubt left
     // earlier (this run or another) is looked up first, and the records the list held before the send are
-    // never taken for it. `sent` is what `spec.same` compares; `listArgs` the look-up's list call. Toasts
+    // never taken for it. `sent` is what `lookUp.same` compares; `listArgs` the look-up's list call. Toasts
     // the doubt's outcomes (unchecked, not made); the caller the rest (`OnceResult::savedText`).
-    QCoro::Task<OnceResult> sendOnce(OnceSpec spec, QString op, Json args, Json sent, Json listArgs);
+    QCoro::Task<OnceResult> sendOnce(OnceLookUp lookUp, QString op, Json args, Json sent, Json listArgs);
     // A write: permission, call, success toast, the reload, true; or the failure toast and false.
     QCoro::Task<bool> write(QString operation, Json args, Texts texts, bool right, std::function<QCoro::Task<>()> reload);
     void busy(int delta);

@@ -496,18 +496,18 @@ QCoro::Task<> PartnerController::refreshListRow(qint64 id)
 
 namespace {
 // A ledger entry carries no id: it is told apart by its moment, figures and texts.
-MilkMasterController::OnceSpec ledgerPaymentLookUp()
+MilkMasterController::OnceLookUp ledgerPaymentLookUp()
 {
-    MilkMasterController::OnceSpec spec;
-    spec.kind = createtable::kindOf("recordPartnerLedgerPayment");
-    spec.listOp = QStringLiteral("getPartnerLedger");
-    spec.rowsKey = "entries";
-    spec.key = [](const Json &e) {
+    MilkMasterController::OnceLookUp lookUp;
+    lookUp.kind = createtable::kindOf("recordPartnerLedgerPayment");
+    lookUp.listOp = QStringLiteral("getPartnerLedger");
+    lookUp.rowsKey = "entries";
+    lookUp.key = [](const Json &e) {
         return QStringList{json::lenient::toString(e, "createdAt"), json::lenient::toString(e, "entryType"),
                            json::lenient::toString(e, "amount"), json::lenient::toString(e, "balanceAfter")}
             .join(QLatin1Char('|'));
     };
-    spec.same = [](const Json &sent, const Json &e) {
+    lookUp.same = [](const Json &sent, const Json &e) {
         if (!e.is_object())
             return false;
         const double amount = sent.value("amount", 0.0);
@@ -522,10 +522,10 @@ MilkMasterController::OnceSpec ledgerPaymentLookUp()
                 return false;
         return true;
     };
-    spec.made = [](const BaseResponse &r) {
+    lookUp.made = [](const BaseResponse &r) {
         return r.ok() && r.data.is_object() && r.data.contains("currentBalance") && r.data["currentBalance"].is_number();
     };
-    return spec;
+    return lookUp;
 }
 } // namespace
 
@@ -537,11 +537,11 @@ QCoro::Task<bool> PartnerController::recordPartnerLedgerPayment(qint64 id, std::
     Json args{{"id", id}, {"amount", amount}, {"paymentMethod", json::ss(paymentMethod)}};
     if (note && !note->isEmpty())
         args["note"] = json::ss(*note);
-    const OnceSpec spec = ledgerPaymentLookUp();
+    const OnceLookUp lookUp = ledgerPaymentLookUp();
     Json sent{{"partnerId", id}, {"amount", amount}, {"paymentMethod", json::ss(paymentMethod)},
               {"note", json::ss(note.value_or(QString()))}};
     const Json ledgerArgs = Json{{"id", id}};
-    const OnceResult once = co_await sendOnce(spec, QStringLiteral("recordPartnerLedgerPayment"), args, sent, ledgerArgs);
+    const OnceResult once = co_await sendOnce(lookUp, QStringLiteral("recordPartnerLedgerPayment"), args, sent, ledgerArgs);
     if (!self)
         co_return false;
     const bool ok = once.saved();

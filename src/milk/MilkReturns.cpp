@@ -104,14 +104,14 @@ QCoro::Task<std::optional<Json>> ReturnsController::fetchReturn(QString id)
 QCoro::Task<bool> ReturnsController::getReturnById(QString id) { co_return co_await m_selected->load(id); }
 
 namespace {
-MilkMasterController::OnceSpec returnLookUp()
+MilkMasterController::OnceLookUp returnLookUp()
 {
-    MilkMasterController::OnceSpec spec;
-    spec.kind = createtable::kindOf("requestReturn");
-    spec.listOp = QStringLiteral("getReturns");
-    spec.rowsKey = "data";
-    spec.key = [](const Json &r) { return json::textForm(r.value("id", Json())); };
-    spec.same = [](const Json &sent, const Json &r) {
+    MilkMasterController::OnceLookUp lookUp;
+    lookUp.kind = createtable::kindOf("requestReturn");
+    lookUp.listOp = QStringLiteral("getReturns");
+    lookUp.rowsKey = "data";
+    lookUp.key = [](const Json &r) { return json::textForm(r.value("id", Json())); };
+    lookUp.same = [](const Json &sent, const Json &r) {
         if (!r.is_object())
             return false;
         for (const char *k : {"partnerId", "reason", "notes"})
@@ -126,8 +126,8 @@ MilkMasterController::OnceSpec returnLookUp()
                     return false;
         return true;
     };
-    spec.made = [](const BaseResponse &r) { return r.ok() && r.data.is_object() && !r.data.value("id", Json()).is_null(); };
-    return spec;
+    lookUp.made = [](const BaseResponse &r) { return r.ok() && r.data.is_object() && !r.data.value("id", Json()).is_null(); };
+    return lookUp;
 }
 } // namespace
 
@@ -142,12 +142,12 @@ QCoro::Task<bool> ReturnsController::requestReturn(Json given)
     QPointer<ReturnsController> self(this);
     busy(+1);
     const Json args{{"body", b.body}};
-    const OnceSpec spec = returnLookUp();
+    const OnceLookUp lookUp = returnLookUp();
     Json query = Json::object();
     query["storeId"] = b.body.value("storeId", Json(""));
     query["partnerId"] = json::ss(json::textForm(b.body.value("partnerId", Json())));
     const Json listArgs = Json{{"query", query}};
-    const OnceResult once = co_await sendOnce(spec, QStringLiteral("requestReturn"), args, b.body, listArgs);
+    const OnceResult once = co_await sendOnce(lookUp, QStringLiteral("requestReturn"), args, b.body, listArgs);
     if (!self)
         co_return false;
     if (once.saved()) {

@@ -128,14 +128,14 @@ QCoro::Task<std::optional<Json>> TransferController::fetchTransfer(QString id)
 QCoro::Task<bool> TransferController::getTransferById(QString id) { co_return co_await m_selected->load(id); }
 
 namespace {
-MilkMasterController::OnceSpec transferLookUp()
+MilkMasterController::OnceLookUp transferLookUp()
 {
-    MilkMasterController::OnceSpec spec;
-    spec.kind = createtable::kindOf("createTransfer");
-    spec.listOp = QStringLiteral("getTransfers");
-    spec.rowsKey = "data";
-    spec.key = [](const Json &t) { return json::textForm(t.value("id", Json())); };
-    spec.same = [](const Json &sent, const Json &t) {
+    MilkMasterController::OnceLookUp lookUp;
+    lookUp.kind = createtable::kindOf("createTransfer");
+    lookUp.listOp = QStringLiteral("getTransfers");
+    lookUp.rowsKey = "data";
+    lookUp.key = [](const Json &t) { return json::textForm(t.value("id", Json())); };
+    lookUp.same = [](const Json &sent, const Json &t) {
         if (!t.is_object())
             return false;
         for (const char *k : {"recipientPartnerId", "pricingMode", "notes"})
@@ -152,8 +152,8 @@ MilkMasterController::OnceSpec transferLookUp()
                     return false;
         return true;
     };
-    spec.made = [](const BaseResponse &r) { return r.ok() && r.data.is_object() && !r.data.value("id", Json()).is_null(); };
-    return spec;
+    lookUp.made = [](const BaseResponse &r) { return r.ok() && r.data.is_object() && !r.data.value("id", Json()).is_null(); };
+    return lookUp;
 }
 } // namespace
 
@@ -172,7 +172,7 @@ QCoro::Task<bool> TransferController::createTransfer(Json given)
     QPointer<TransferController> self(this);
     busy(+1);
     const Json args{{"body", body}};
-    const OnceSpec spec = transferLookUp();
+    const OnceLookUp lookUp = transferLookUp();
     Json listArgs = Json::object();
     listArgs["storeId"] = json::ss(store);
     listArgs["page"] = 1;
@@ -182,7 +182,7 @@ QCoro::Task<bool> TransferController::createTransfer(Json given)
         listArgs["senderPartnerId"] = body["senderPartnerId"];
     else if (const auto own = partnerOfAccess(m_access))
         listArgs["senderPartnerId"] = *own;
-    const OnceResult once = co_await sendOnce(spec, QStringLiteral("createTransfer"), args, body, listArgs);
+    const OnceResult once = co_await sendOnce(lookUp, QStringLiteral("createTransfer"), args, body, listArgs);
     if (!self)
         co_return false;
     if (once.saved()) {
