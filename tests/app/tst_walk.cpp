@@ -11,6 +11,7 @@
 #include "Screens.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
+#include "Waits.h"
 #include "WindowDriver.h"
 #include "app/Application.h"
 #include "app/Composition.h"
@@ -334,6 +335,26 @@ QStringList unheardRequests()
 }
 
 
+// A wait for a condition, stretched as the QTRY_* limits are on a loaded or sanitized run (met waits return at once).
+template<class Condition>
+bool waitFor(Condition &&condition, int ms)
+{
+    return QTest::qWaitFor(std::forward<Condition>(condition), kiravo::test::scaledWait(ms));
+}
+
+// A Loader under `item` still building its content.
+bool loadingUnder(QQuickItem *item, int depth = 0)
+{
+    if (!item || depth > 80)
+        return false;
+    if (item->inherits("QQuickLoader") && item->property("status").toInt() == 2)
+        return true;
+    for (QQuickItem *child : item->childItems())
+        if (loadingUnder(child, depth + 1))
+            return true;
+    return false;
+}
+
 // ---- the language walk ---------------------------------------------------------------------------------
 
 // Shown texts a Hindi or Bengali screen may hold as they are: the demo store's own data and words that no
@@ -626,7 +647,7 @@ class WalkTest : public QObject
                     return true;
             return false;
         };
-        if (!QTest::qWaitFor(focused, 3000)) {
+        if (!waitFor(focused, 3000)) {
             faults().append(context() + ": \"" + field + "\" does not have the focus when its screen opens");
             QTest::mouseClick(m_window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
         }
@@ -654,7 +675,11 @@ class WalkTest : public QObject
             return top && !c.placeholder && c.items > 0 && c.bottom >= 0.25 * top->height() && c.belowChrome()
                    && c.sizeless.isEmpty();
         };
-        if (!QTest::qWaitFor(shows, 3000)) {
+        const bool shown = waitFor(shows, 3000);
+        // ... and its Loaders to finish (a tab or a preview built after the first frame).
+        if (shown)
+            (void)waitFor([&] { return !loadingUnder(given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem"))); }, 3000);
+        if (!shown) {
             if (!c.sizeless.isEmpty())
                 faults().append(what + ": a rights-guarded child has no size (" + c.sizeless.join(", ")
                                 + "): give its PermissionAwareWidget `fill: true` or the child a size");
@@ -741,7 +766,7 @@ class WalkTest : public QObject
         QObject *state = qvariant_cast<QObject *>(shell->property("shellState"));
         QVERIFY(state);
         // The milk group joins the menu once the milk access is known: walk the settled menu.
-        QTest::qWaitFor([] {
+        waitFor([] {
             auto *milk = Registry::instance().tryFind<UserAccessController>();
             return milk && !milk->isLoading();
         }, 10000);
@@ -913,13 +938,13 @@ class WalkTest : public QObject
         QQuickItem *page = findVisible(root(), QStringLiteral("grnConfigScreen"));
         QObject *config = page ? page->property("controller").value<QObject *>() : nullptr;
         QQuickItem *posSync = page ? findVisible(page, QStringLiteral("grnPosSync")) : nullptr;
-        if (!config || !posSync || !QTest::qWaitFor([&] { return posSync->isEnabled(); }, 10000)) {
+        if (!config || !posSync || !waitFor([&] { return posSync->isEnabled(); }, 10000)) {
             faults().append(context() + ": the screen shows no POS sync switch");
             return;
         }
         const auto syncOn = [&] { return config->property("posSyncEnabled").toBool(); };
         const bool wasOn = syncOn();
-        if (!wasOn && (!driver.click(posSync) || !QTest::qWaitFor(syncOn, 10000))) {
+        if (!wasOn && (!driver.click(posSync) || !waitFor(syncOn, 10000))) {
             faults().append(context() + ": POS sync does not turn on");
             return;
         }
@@ -936,7 +961,7 @@ class WalkTest : public QObject
             faults().append(context() + ": a cancelled turn-off turned POS sync off");
         checkRequest(who, {QStringLiteral("GrnConfigController::posSyncResult (backfill)"), QStringLiteral("Backfill completed"),
                            press(QStringLiteral("grnBackfill"))});
-        (void)QTest::qWaitFor([&] {
+        (void)waitFor([&] {
             QQuickItem *b = findVisible(page, QStringLiteral("grnReconcile"));
             return b && b->isEnabled();
         }, 5000);
@@ -946,7 +971,7 @@ class WalkTest : public QObject
                            QStringLiteral("Reconciliation result"), [=, this] {
                                press(QStringLiteral("grnReconcile"))();
                                QQuickItem *run = nullptr;
-                               (void)QTest::qWaitFor([&] { return (run = findVisible(root(), QStringLiteral("runReconcile"))) != nullptr; }, 3000);
+                               (void)waitFor([&] { return (run = findVisible(root(), QStringLiteral("runReconcile"))) != nullptr; }, 3000);
                                if (run)
                                    driver.click(run);
                            }});
@@ -954,8 +979,8 @@ class WalkTest : public QObject
             context() = who + " GRN configuration dialogs";
             press(QStringLiteral("grnPosSync"))();
             QQuickItem *confirm = nullptr;
-            (void)QTest::qWaitFor([&] { return (confirm = findVisible(root(), QStringLiteral("confirmDisablePos"))) != nullptr; }, 3000);
-            if (!confirm || !driver.click(confirm) || !QTest::qWaitFor([&] { return !syncOn(); }, 10000))
+            (void)waitFor([&] { return (confirm = findVisible(root(), QStringLiteral("confirmDisablePos"))) != nullptr; }, 3000);
+            if (!confirm || !driver.click(confirm) || !waitFor([&] { return !syncOn(); }, 10000))
                 faults().append(context() + ": POS sync does not turn off again");
             settle(300);
         }
@@ -966,7 +991,7 @@ class WalkTest : public QObject
     QQuickItem *newPopupWith(const QList<QQuickItem *> &before, const QString &name)
     {
         QQuickItem *shown = nullptr;
-        QTest::qWaitFor([&] {
+        waitFor([&] {
             for (QQuickItem *p : openPopups())
                 if (!before.contains(p) && findVisible(p, name))
                     return (shown = p) != nullptr;
@@ -1005,7 +1030,7 @@ class WalkTest : public QObject
         }
         tap(QStringLiteral("uploadBillsButton"));
         QString id;
-        QTest::qWaitFor([&] {
+        waitFor([&] {
             const Json state = m_backend.state();
             for (const Json &b : state["parsedBills"])
                 if (b["status"] == "COMPLETED" && b["id"].get<qint64>() > lastBefore)
@@ -1017,7 +1042,7 @@ class WalkTest : public QObject
             return;
         }
         settle(2600); // the upload's toasts sit over the list
-        QTest::qWaitFor([&] { return findVisible(root(), QStringLiteral("billTotal_") + id) != nullptr; }, 15000);
+        waitFor([&] { return findVisible(root(), QStringLiteral("billTotal_") + id) != nullptr; }, 15000);
         before = openPopups();
         if (!tap(QStringLiteral("parsedBillCard_") + id))
             return;
@@ -1081,6 +1106,8 @@ class WalkTest : public QObject
             context() = who + " route " + r.name;
             const bool opened = Navigator::instance().toNamed(r.name, arguments.value(r.name));
             settle(450);
+            if (QQuickItem *stack = findItem(root(), QStringLiteral("pageStack")))
+                (void)waitFor([stack] { return !stack->property("busy").toBool(); }, 5000);
             if (!opened) {
                 faults().append(context() + ": did not open");
                 continue;
@@ -1130,7 +1157,7 @@ class WalkTest : public QObject
     {
         context() = who + " appointments page";
         // A live event's toast may stand over the toolbar's end for a while.
-        (void)QTest::qWaitFor([&] { return !findVisible(root(), QStringLiteral("liveToast")); }, 15000);
+        (void)waitFor([&] { return !findVisible(root(), QStringLiteral("liveToast")); }, 15000);
         dialogFrom(QStringLiteral("cardServicesEye"), QStringLiteral("cardServicesList"));
         dialogFrom(QStringLiteral("cardCancel"), QStringLiteral("appointmentConfirmText"));
         if (tap(QStringLiteral("appointmentTab_scheduled"))) {
@@ -1164,7 +1191,7 @@ class WalkTest : public QObject
         const QList<QQuickItem *> before = openPopups();
         QMetaObject::invokeMethod(create, "clicked");
         QQuickItem *summary = nullptr;
-        if (!QTest::qWaitFor([&] { return (summary = findVisible(root(), QStringLiteral("appointmentSummary"))); }, 5000)) {
+        if (!waitFor([&] { return (summary = findVisible(root(), QStringLiteral("appointmentSummary"))); }, 5000)) {
             faults().append(context() + ": Create Appointment shows no booking summary");
             return;
         }
@@ -1177,14 +1204,14 @@ class WalkTest : public QObject
         QVERIFY(form);
         QMetaObject::invokeMethod(form, "chooseType", Q_ARG(QString, QStringLiteral("HOME_VISIT")));
         QQuickItem *map = nullptr;
-        if (!QTest::qWaitFor([&] { return (map = findVisible(summary, QStringLiteral("apptMapButton"))); }, 3000)) {
+        if (!waitFor([&] { return (map = findVisible(summary, QStringLiteral("apptMapButton"))); }, 3000)) {
             faults().append(context() + ": a home visit shows no address or map button");
         } else {
             context() = who + " appointment address map";
             const QList<QQuickItem *> under = openPopups();
             QMetaObject::invokeMethod(map, "clicked");
             QQuickItem *shown = nullptr;
-            const bool seen = QTest::qWaitFor([&] {
+            const bool seen = waitFor([&] {
                 for (QQuickItem *p : openPopups())
                     if (!under.contains(p))
                         shown = p;
@@ -1205,7 +1232,7 @@ class WalkTest : public QObject
             faults().append(context() + ": no close mark");
         } else {
             QMetaObject::invokeMethod(close, "clicked");
-            if (!QTest::qWaitFor([&] { return !findVisible(root(), QStringLiteral("appointmentSummary")); }, 3000))
+            if (!waitFor([&] { return !findVisible(root(), QStringLiteral("appointmentSummary")); }, 3000))
                 faults().append(context() + ": the close mark does not close it");
         }
         for (QQuickItem *p : openPopups())
@@ -1259,7 +1286,7 @@ class WalkTest : public QObject
         // The shared dialogs' close mark (an icon, no label).
         if (QQuickItem *x = findVisible(guard, QStringLiteral("dialogClose"))) {
             QTest::mouseClick(m_window, Qt::LeftButton, {}, x->mapToScene({x->width() / 2, x->height() / 2}).toPoint());
-            if (QTest::qWaitFor([&] { return gone(); }, 2000))
+            if (waitFor([&] { return gone(); }, 2000))
                 return true;
         }
         QStringList labels;
@@ -1272,16 +1299,16 @@ class WalkTest : public QObject
                 return true;
             if (QQuickItem *b = buttonIn(guard, label)) {
                 QTest::mouseClick(m_window, Qt::LeftButton, {}, b->mapToScene({b->width() / 2, b->height() / 2}).toPoint());
-                if (QTest::qWaitFor([&] { return gone(); }, 2000))
+                if (waitFor([&] { return gone(); }, 2000))
                     return true;
             }
         }
         // A press outside a popup closes it, as does Escape when it has the focus.
         QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(3, 3));
-        if (QTest::qWaitFor([&] { return gone(); }, 1000))
+        if (waitFor([&] { return gone(); }, 1000))
             return true;
         QTest::keyClick(m_window, Qt::Key_Escape);
-        return QTest::qWaitFor([&] { return gone(); }, 2000);
+        return waitFor([&] { return gone(); }, 2000);
     }
 
     struct Raise
@@ -1300,7 +1327,7 @@ class WalkTest : public QObject
         const QString route = Navigator::instance().currentRoute();
         r.raise();
         QPointer<QQuickItem> shown;
-        const bool seen = QTest::qWaitFor([&] {
+        const bool seen = waitFor([&] {
             for (QQuickItem *p : openPopups()) {
                 QStringList texts;
                 textsOf(p, texts);
@@ -1361,7 +1388,7 @@ class WalkTest : public QObject
             UnitDialogModel *d = await(UnitDialogModel::openForNew(peanuts, std::nullopt, screen));
             return d ? d : new UnitDialogModel(screen);
         };
-        auto waitForPopup = [this] { QTest::qWaitFor([&] { return !openPopups().isEmpty(); }, 3000); };
+        auto waitForPopup = [this] { waitFor([&] { return !openPopups().isEmpty(); }, 3000); };
         Json order = Json::object();
         order["id"] = 101;
         order["orderId"] = 101;
@@ -1482,7 +1509,7 @@ class WalkTest : public QObject
     bool tap(const QString &name)
     {
         QQuickItem *item = nullptr;
-        if (!QTest::qWaitFor([&] { return (item = visibleIn(name)) != nullptr; }, 5000)) {
+        if (!waitFor([&] { return (item = visibleIn(name)) != nullptr; }, 5000)) {
             faults().append(context() + ": no " + name);
             return false;
         }
@@ -1499,7 +1526,7 @@ class WalkTest : public QObject
         if (!tap(opener))
             return;
         QQuickItem *shown = nullptr;
-        QTest::qWaitFor([&] {
+        waitFor([&] {
             for (QQuickItem *p : openPopups())
                 if (!before.contains(p) && findVisible(p, name))
                     return (shown = p) != nullptr;
@@ -1568,7 +1595,7 @@ class WalkTest : public QObject
         // The create dialog with a condition, a rule and their pickers.
         if (tap(QStringLiteral("createOfferButton"))) {
             QQuickItem *form = nullptr;
-            QTest::qWaitFor([&] { return (form = visibleIn(QStringLiteral("offerForm"))) != nullptr; }, 3000);
+            waitFor([&] { return (form = visibleIn(QStringLiteral("offerForm"))) != nullptr; }, 3000);
             if (!form)
                 faults().append(context() + ": Create Offer opens no form");
             if (form && tap(QStringLiteral("conditionsSectionAdd")) && tap(QStringLiteral("rulesSectionAdd"))
