@@ -9,6 +9,7 @@
 #include "catalog/UnitHelper.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
+#include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
 #include "store/CurrentStore.h"
 #include "ui/DateTimeUtils.h"
@@ -23,6 +24,11 @@
 #include <cmath>
 
 namespace {
+
+// A word of the on-screen receipt in the window's language.
+QString word(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
+// A code of the order ("CASH", "PAID") in the window's language.
+QString codeWord(const QString &code) { return LocalString::instance().codeText(code, code); }
 
 QString enc(const QString &v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); }
 
@@ -248,7 +254,7 @@ QVariantMap InvoiceDocuments::itemTable(const OrderModel &order, const QStringLi
                 cell["batch"] = line.batchNumber.value_or(QString());
                 const QStringList serials = line.serialNumbers.value_or(QStringList{});
                 cell["serials"] = serials.isEmpty() ? QString()
-                                                    : QStringLiteral("Serials (%1): ").arg(serials.size()) +
+                                                    : word("od_serials") + QStringLiteral(" (%1): ").arg(serials.size()) +
                                                           serials.join(QStringLiteral(", "));
                 cell["description"] = line.description.value_or(QString());
             } else if (name == QLatin1String("Qty")) {
@@ -301,8 +307,8 @@ QString InvoiceDocuments::printDocumentName(const QString &billNo, const QString
 QString InvoiceDocuments::progressText(double progress)
 {
     if (progress >= 1.0)
-        return QStringLiteral("Download Complete! Preparing Print...");
-    return QString::number(qRound(progress * 100)) + QStringLiteral("% Complete");
+        return word("inv_download_complete");
+    return LocalString::fill(word("inv_percent_complete"), QString::number(qRound(progress * 100)));
 }
 
 QString InvoiceDocuments::receiptDate(const QString &forDate, const QString &createdAt)
@@ -422,31 +428,31 @@ QList<SummaryLine> InvoiceDocuments::summaryLines(const OrderModel &o, const Sum
                    int size = 13) { out.append({SummaryLine::Row, label, value, bold, color, size}); };
     auto line = [&](SummaryLine::Kind k, const QString &text = {}) { out.append({k, text, {}, k == SummaryLine::Heading, {}, 13}); };
 
-    line(SummaryLine::Heading, QStringLiteral("PRICE SUMMARY"));
+    line(SummaryLine::Heading, word("ps_price_summary"));
     line(SummaryLine::ThickDivider);
-    row(QStringLiteral("Item Total (Excluding Tax)"), fmt(itemsTotal), true);
+    row(word("ps_item_total_excl_tax"), fmt(itemsTotal), true);
     if (otherTotal > 0)
-        row(QStringLiteral("Other Charges"), fmt(otherNet));
+        row(word("ps_other_charges"), fmt(otherNet));
     if (tableTotal > 0)
-        row(QStringLiteral("Table Charges"), fmt(tableTotal));
+        row(word("ps_table_charges"), fmt(tableTotal));
     if (discount > 0)
-        row(QStringLiteral("Discount"), QStringLiteral("-") + fmt(discount), true, QStringLiteral("green"));
-    row(QStringLiteral("Net Amount"), fmt(netAmount), true, {}, 14);
+        row(word("discount"), QStringLiteral("-") + fmt(discount), true, QStringLiteral("green"));
+    row(word("ps_net_amount"), fmt(netAmount), true, {}, 14);
     if (tax > 0 && !s.hideCgstSgst) {
-        row(QStringLiteral("Total Tax"), QStringLiteral("+") + fmt(tax), true, QStringLiteral("blue"));
+        row(word("ps_total_tax"), QStringLiteral("+") + fmt(tax), true, QStringLiteral("blue"));
         line(SummaryLine::Divider);
     }
     if (roundOff != 0)
-        row(QStringLiteral("Round Off"), (roundOff > 0 ? QStringLiteral("+") : QString()) + fmt(roundOff), false,
+        row(word("ps_round_off"), (roundOff > 0 ? QStringLiteral("+") : QString()) + fmt(roundOff), false,
             QStringLiteral("purple"));
-    row(QStringLiteral("Grand Total"), fmt(grand), true, QStringLiteral("#212529"), 15);
+    row(word("ps_grand_total"), fmt(grand), true, QStringLiteral("#212529"), 15);
     line(SummaryLine::ThickDivider);
     if (previousDue > 0) {
-        row(QStringLiteral("Previous Due"), fmt(previousDue), true, QStringLiteral("orange"));
-        row(QStringLiteral("Total Payable"), fmt(payable), true, QStringLiteral("#FF5722"), 15);
+        row(word("ps_previous_due"), fmt(previousDue), true, QStringLiteral("orange"));
+        row(word("ps_total_payable"), fmt(payable), true, QStringLiteral("#FF5722"), 15);
     }
     if (!s.hideAmountPaid) {
-        row(QStringLiteral("Amount Paid"), fmt(paid), true);
+        row(word("amt_paid"), fmt(paid), true);
         line(SummaryLine::Divider);
     }
     if (s.showPaymentMethod || s.showPaymentStatus) {
@@ -456,64 +462,64 @@ QList<SummaryLine> InvoiceDocuments::summaryLines(const OrderModel &o, const Sum
             squeezed.remove(QRegularExpression(QStringLiteral("\\s")));
             if (squeezed.toUpper() == QLatin1String("CASH+UPI"))
                 method = o.paymentMethodsString();
-            row(QStringLiteral("Payment Method"), method, true);
+            row(word("mpk_payment_method"), codeWord(method), true);
         }
         if (s.showPaymentStatus)
-            row(QStringLiteral("Payment Status"), o.paymentStatus(), true);
+            row(word("pay_stat"), codeWord(o.paymentStatus()), true);
         line(SummaryLine::Divider);
     }
     if (remainingDue >= 0.005)
-        row(QStringLiteral("Remaining Due"), fmt(remainingDue), true, QStringLiteral("red"), 14);
+        row(word("ps_remaining_due"), fmt(remainingDue), true, QStringLiteral("red"), 14);
     if (remainingDue < 0.005 && s.showBillStatus) {
         if (previousDue == 0)
-            row(QStringLiteral("Status"), QStringLiteral("PAID"), true, QStringLiteral("green"));
+            row(word("ps_status"), word("ps_paid"), true, QStringLiteral("green"));
         else if (previousDue > 0)
-            row(QStringLiteral("Status"), QStringLiteral("FULLY PAID"), true, QStringLiteral("green"));
+            row(word("ps_status"), word("ps_fully_paid"), true, QStringLiteral("green"));
     }
     if (returnAmount >= 0.005 && !s.hideAmountReturned)
-        row(QStringLiteral("Return Amount"), fmt(returnAmount), true, QStringLiteral("teal"), 14);
+        row(word("ps_return_amount"), fmt(returnAmount), true, QStringLiteral("teal"), 14);
 
     if (!expanded)
         return out;
 
     line(SummaryLine::ThickDivider);
-    line(SummaryLine::Heading, QStringLiteral("📋 DETAILED BREAKDOWN"));
+    line(SummaryLine::Heading, QStringLiteral("📋 ") + word("ps_detailed_breakdown"));
     if (discount > 0) {
-        line(SummaryLine::Heading, QStringLiteral("💰 Discount Distribution:"));
+        line(SummaryLine::Heading, QStringLiteral("💰 ") + word("ps_discount_distribution") + QLatin1Char(':'));
         if (itemsShare > 0)
-            row(QStringLiteral("  • Items Discount"), QStringLiteral("-") + fmt(itemsShare));
+            row(QStringLiteral("  • ") + word("ps_items_discount"), QStringLiteral("-") + fmt(itemsShare));
         if (otherShare > 0)
-            row(QStringLiteral("  • Other Charges Discount"), QStringLiteral("-") + fmt(otherShare));
+            row(QStringLiteral("  • ") + word("ps_other_charges_discount"), QStringLiteral("-") + fmt(otherShare));
     }
-    line(SummaryLine::Heading, QStringLiteral("📊 Net Amount Breakdown:"));
-    row(QStringLiteral("  • Items Net"), fmt(itemsNet));
+    line(SummaryLine::Heading, QStringLiteral("📊 ") + word("ps_net_amount_breakdown") + QLatin1Char(':'));
+    row(QStringLiteral("  • ") + word("ps_items_net"), fmt(itemsNet));
     if (otherNet > 0)
-        row(QStringLiteral("  • Other Charges Net"), fmt(otherNet));
+        row(QStringLiteral("  • ") + word("ps_other_charges_net"), fmt(otherNet));
     if (tableTotal > 0)
-        row(QStringLiteral("  • Table Charges Net"), fmt(tableTotal));
-    row(QStringLiteral("  • Total Net"), fmt(netAmount), true);
+        row(QStringLiteral("  • ") + word("ps_table_charges_net"), fmt(tableTotal));
+    row(QStringLiteral("  • ") + word("ps_total_net"), fmt(netAmount), true);
     if (taxableItems > 0 || nonTaxableItems > 0 || taxableOther > 0 || taxableTable > 0) {
-        line(SummaryLine::Heading, QStringLiteral("📈 Taxable Values:"));
-        row(QStringLiteral("  • Taxable Items"), fmt(taxableItems));
+        line(SummaryLine::Heading, QStringLiteral("📈 ") + word("ps_taxable_values_title") + QLatin1Char(':'));
+        row(QStringLiteral("  • ") + word("ps_taxable_items"), fmt(taxableItems));
         if (nonTaxableItems > 0)
-            row(QStringLiteral("  • Non-Taxable Items"), fmt(nonTaxableItems));
+            row(QStringLiteral("  • ") + word("ps_non_taxable_items"), fmt(nonTaxableItems));
         if (taxableOther > 0)
-            row(QStringLiteral("  • Taxable Other Charges"), fmt(taxableOther));
+            row(QStringLiteral("  • ") + word("ps_taxable_other_charges"), fmt(taxableOther));
         if (taxableTable > 0)
-            row(QStringLiteral("  • Taxable Table Charges"), fmt(taxableTable));
+            row(QStringLiteral("  • ") + word("ps_taxable_table_charges"), fmt(taxableTable));
     }
-    line(SummaryLine::Heading, QStringLiteral("🧾 Tax Breakdown:"));
+    line(SummaryLine::Heading, QStringLiteral("🧾 ") + word("ps_tax_breakdown_title") + QLatin1Char(':'));
     const bool components = (itemsCgst > 0 || itemsSgst > 0 || itemsIgst > 0 || otherTax > 0 || tableTax > 0) && tax > 0;
     if (components) {
         if (itemsCgst > 0 || itemsSgst > 0) {
-            line(SummaryLine::Caption, QStringLiteral("  Items Tax:"));
+            line(SummaryLine::Caption, QStringLiteral("  ") + word("ps_items_tax") + QLatin1Char(':'));
             if (itemsCgst > 0)
                 row(QStringLiteral("    • CGST"), fmt(itemsCgst));
             if (itemsSgst > 0)
                 row(QStringLiteral("    • SGST"), fmt(itemsSgst));
         }
         if (itemsIgst > 0)
-            row(QStringLiteral("  • Items IGST"), fmt(itemsIgst));
+            row(QStringLiteral("  • ") + word("ps_items_igst"), fmt(itemsIgst));
         auto halves = [&](const QString &caption, double amount) {
             if (amount <= 0)
                 return;
@@ -521,23 +527,23 @@ QList<SummaryLine> InvoiceDocuments::summaryLines(const OrderModel &o, const Sum
             row(QStringLiteral("    • CGST"), fmt(amount / 2));
             row(QStringLiteral("    • SGST"), fmt(amount / 2));
         };
-        halves(QStringLiteral("  Addon Tax:"), addOnTax);
-        halves(QStringLiteral("  Other Charges Tax:"), otherTax);
-        halves(QStringLiteral("  Table Charges Tax:"), tableTax);
+        halves(QStringLiteral("  ") + word("ps_addon_tax") + QLatin1Char(':'), addOnTax);
+        halves(QStringLiteral("  ") + word("ps_other_charges_tax") + QLatin1Char(':'), otherTax);
+        halves(QStringLiteral("  ") + word("ps_table_charges_tax") + QLatin1Char(':'), tableTax);
     } else {
         row(o.getCGST(), fmt(tax / 2));
         row(o.getSGST(), fmt(tax / 2));
     }
-    row(QStringLiteral("  Total Tax"), fmt(tax), true, QStringLiteral("#0D47A1"));
-    line(SummaryLine::Heading, QStringLiteral("🔢 Calculation Flow:"));
-    row(QStringLiteral("  1. Subtotal"), fmt(itemsTotal + otherTotal + tableTotal));
+    row(QStringLiteral("  ") + word("ps_total_tax"), fmt(tax), true, QStringLiteral("#0D47A1"));
+    line(SummaryLine::Heading, QStringLiteral("🔢 ") + word("ps_calculation_flow") + QLatin1Char(':'));
+    row(QStringLiteral("  1. ") + word("ps_subtotal"), fmt(itemsTotal + otherTotal + tableTotal));
     int step = 2;
     if (discount > 0)
-        row(QStringLiteral("  %1. After Discount").arg(step++), fmt(netAmount));
-    row(QStringLiteral("  %1. Add Tax").arg(step++), fmt(tax));
+        row(QStringLiteral("  %1. ").arg(step++) + word("ps_after_discount"), fmt(netAmount));
+    row(QStringLiteral("  %1. ").arg(step++) + word("ps_add_tax"), fmt(tax));
     if (roundOff != 0)
-        row(QStringLiteral("  %1. Round Off").arg(step++), fmt(roundOff));
-    row(QStringLiteral("  = Grand Total"), fmt(grand), true);
+        row(QStringLiteral("  %1. ").arg(step++) + word("ps_round_off"), fmt(roundOff));
+    row(QStringLiteral("  = ") + word("ps_grand_total"), fmt(grand), true);
     return out;
 }
 

@@ -374,11 +374,10 @@ const QSet<QString> kLanguageData{
 };
 
 // Screens whose English on a Hindi or Bengali screen is known and left to their own work: the milk screens
-// (codes, ISO times and labels shown as sent) and the invoice preview of the invoice settings. Their
-// findings are listed, not failed; a screen here that shows none fails, so the list only shrinks.
+// (codes, ISO times and labels shown as sent). Their findings are listed, not failed; a screen here that
+// shows none fails, so the list only shrinks.
 const QStringList kLanguageOpen{
     QStringLiteral("(MilkItemPage)"), QStringLiteral("route /milkDistribution/"),
-    QStringLiteral("(InvoiceSettingsPage)"), QStringLiteral("route /invoiceSettings"),
 };
 
 // The tables of the language in force, read once per pass.

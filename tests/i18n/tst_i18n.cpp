@@ -785,6 +785,12 @@ const char *const kAllKeys[] = {
     "Self Delivery Charges", "Distance(in kms)", "Enter Distance", "Extra Charges Above", "dl_total_above", "dl_km_applied",
     "Create Order", "Edit Order", "Delete Order", "Create KOT", "Edit KOT", "Delete KOT", "Promotional", "Online Order",
     "vd_print_kot", "vd_order_id", "vd_customer", "vd_enable", "vd_progress",
+    // the on-screen receipt, its price summary and the invoice page
+    "rcpt_mobile_no", "rcpt_bill_for", "ps_item_total_excl_tax", "ps_net_amount", "ps_detailed_breakdown",
+    "ps_discount_distribution", "ps_net_amount_breakdown", "ps_total_net", "ps_taxable_values_title",
+    "ps_tax_breakdown_title", "ps_items_igst", "ps_addon_tax", "ps_calculation_flow", "ps_after_discount", "ps_add_tax",
+    "inv_customize_invoice", "inv_select_color", "inv_select_template", "inv_select_paper_size", "inv_no_invoice",
+    "inv_downloading", "inv_download_complete", "inv_percent_complete",
 };
 // clang-format on
 
@@ -794,7 +800,7 @@ const QSet<QString> kNotInBengali{"email_not_valid"};
 // Hindi and Bengali texts that are the English one: names, codes and abbreviations kept as written.
 const QSet<QString> kSameAsEnglish{"otp", "GST", "hc_gst", "hsn", "od_hsn", "upi", "mcode_UPI", "kot", "IMEI", "llp",
                                    "opc", "llc", "zomato", "swiggy", "qty"};
-const QSet<QString> kWithPlaceholder{"dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
+const QSet<QString> kWithPlaceholder{"inv_percent_complete", "dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
                                      "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "mms_delete_territory_q", "mdm_demand_n",
@@ -852,8 +858,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5034));
-        QCOMPARE(allKeys().size(), 5034);
+        QCOMPARE(std::size(kAllKeys), size_t(5057));
+        QCOMPARE(allKeys().size(), 5057);
     }
 
     void membership_data()
@@ -861,9 +867,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5033;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5034;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5033;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5056;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5057;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5056;
     }
     void membership()
     {
@@ -887,7 +893,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5033);
+        QCOMPARE(shared, 5056);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
@@ -944,6 +950,13 @@ private Q_SLOTS:
             // The bill discount's figure after the discount, the table form, the order tabs, the GST and HSN
             // pickers, the variant delete dialog and the bulk stock dialog say what they show.
             {"disc_val", "Discounted Value", "छूट के बाद की राशि", "ছাড়ের পরের মূল্য"},
+            // The on-screen receipt's and the invoice page's words.
+            {"rcpt_mobile_no", "Mobile No.", "मोबाइल नं.", "মোবাইল নং"},
+            {"rcpt_bill_for", "Bill for", "बिल किसके लिए", "বিল যার জন্য"},
+            {"inv_customize_invoice", "Customize Invoice", "इनवॉइस बदलें", "ইনভয়েস সাজান"},
+            {"inv_downloading", "Downloading", "डाउनलोड हो रहा है", "ডাউনলোড হচ্ছে"},
+            {"inv_download_complete", "Download Complete! Preparing Print...", "डाउनलोड पूरा! प्रिंट तैयार हो रहा है...",
+             "ডাউনলোড সম্পূর্ণ! প্রিন্ট তৈরি হচ্ছে..."},
             {"tbl_charge_type", "Table Charges Type", "टेबल चार्ज का प्रकार", "টেবিল চার্জের ধরন"},
             {"sto_bill", "Store Bills", "स्टोर के बिल", "স্টোরের বিলগুলো"},
             {"ent_gst_sel", "Enter GST Value or Select", "GST मान डालें या चुनें", "GST-এর মান লিখুন বা বেছে নিন"},

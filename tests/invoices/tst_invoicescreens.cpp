@@ -12,6 +12,7 @@
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
+#include "i18n/LocalString.h"
 #include "invoices/InvoiceController.h"
 #include "invoices/InvoiceDocuments.h"
 #include "net/BaseService.h"
@@ -217,6 +218,99 @@ private Q_SLOTS:
         QTRY_COMPARE(made("Line 300").size(), 1);
         QTRY_COMPARE(made("Remark: last one").size(), 1);
         QTRY_VERIFY(made("Line ").size() < 60);
+    }
+
+    // The on-screen receipt's own words follow the window's language (also when it changes while shown); the
+    // store's and the order's texts stay as typed.
+    void receiptSpeaksTheWindowsLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("rows");    // label=value of the header rows, in order
+        QTest::addColumn<QStringList>("columns"); // the item table's heads
+        QTest::addColumn<QString>("grandTotal");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("English") << "en_US"
+            << QStringList{"Bill No.=B-14", "Customer D.=Asha", "Mobile No.=9000000002", "Bill for=DINE IN"}
+            << QStringList{"Items", "Qty", "Price", "Amount"} << "Grand Total" << "Date:";
+        QTest::newRow("Hindi") << "hi_IN"
+            << QStringList{"बिल नं.=B-14", "ग्राहक विवरण=Asha", "मोबाइल नं.=9000000002", "बिल किसके लिए=डाइन इन"}
+            << QStringList{"आइटम", "मात्रा", "कीमत", "राशि"} << "कुल योग" << "तारीख:";
+        QTest::newRow("Bengali") << "bn_IN"
+            << QStringList{"বিল নং=B-14", "গ্রাহকের বিবরণ=Asha", "মোবাইল নং=9000000002", "বিল যার জন্য=ডাইন ইন"}
+            << QStringList{"আইটেম", "পরিমাণ", "দাম", "টাকা"} << "সর্বমোট" << "তারিখ:";
+    }
+    void receiptSpeaksTheWindowsLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, columns);
+        QFETCH(QString, grandTotal);
+        QFETCH(QString, date);
+        Json order = json::parse(QByteArray(R"({"id":14,"billNo":"B-14","invoiceId":"INV14","customerType":"DINE_IN",
+            "customerName":"Asha","customerPhone":"9000000002","tableNo":0,"grandTotal":100,"amountCollected":100,
+            "paymentStatus":"PAID","orderProducts":[{"productName":"मसाला चाय","price":100,"quantity":1}]})"));
+        const auto shown = [](QQuickItem *root) {
+            QStringList header;
+            for (const char *name : {"billNoRow", "customerBlock", "tableOrTypeRow"}) {
+                QQuickItem *item = findItem(root, name);
+                const QList<QQuickItem *> rowItems = QString(name) == "customerBlock" ? item->childItems() : QList<QQuickItem *>{item};
+                for (QQuickItem *row : rowItems)
+                    if (row->isVisible() && row->property("label").isValid())
+                        header << row->property("label").toString() + "=" + row->property("value").toString();
+            }
+            return header;
+        };
+        const auto heads = [](QQuickItem *root) {
+            QStringList out;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (item->objectName() == QLatin1String("columnHead"))
+                    out << item->property("text").toString();
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            walk(findItem(root, "itemTable"));
+            return out;
+        };
+        // What differs from the row's words ("" when none). The store's label is cleared first: the receipt's
+        // own label shows then, and a settings load still under way from an earlier screen cannot stand.
+        const auto mismatch = [&](QQuickItem *root) -> QString {
+            holder->setBillNoLabel(QString());
+            if (shown(root) != rows)
+                return shown(root).join(", ");
+            if (const QString d = findItem(root, "dateRow")->property("label").toString(); d != date)
+                return d;
+            if (heads(root) != columns)
+                return heads(root).join(", ");
+            const QStringList summary = summaryTexts(root);
+            if (!std::any_of(summary.cbegin(), summary.cend(), [&](const QString &l) { return l.startsWith(grandTotal + "="); }))
+                return summary.join(", ");
+            return {};
+        };
+        struct Restore
+        {
+            InvoiceController *holder;
+            QString label = holder->billNoLabel();
+            ~Restore()
+            {
+                LocalString::instance().setLocale(LocalString::kFallbackLocale);
+                holder->setBillNoLabel(label);
+            }
+        } restore{holder};
+        LocalString::instance().setLocale(locale);
+        {
+            auto view = show("InvoiceSettings.qml", QVariantMap{{"orderModel", json::toVariant(order)}}, {1366, 768});
+            QVERIFY(view);
+            QTRY_VERIFY2(mismatch(view->rootObject()).isEmpty(), qPrintable(mismatch(view->rootObject())));
+        }
+        // Opened in English, then the language changes under it.
+        LocalString::instance().setLocale(LocalString::kFallbackLocale);
+        auto view = show("InvoiceSettings.qml", QVariantMap{{"orderModel", json::toVariant(order)}}, {1366, 768});
+        QVERIFY(view);
+        LocalString::instance().setLocale(locale);
+        QTRY_VERIFY2(mismatch(view->rootObject()).isEmpty(), qPrintable(mismatch(view->rootObject())));
+        // A label the store typed shows as typed.
+        holder->setBillNoLabel(QStringLiteral("Invoice #"));
+        QCOMPARE(findItem(view->rootObject(), "billNoRow")->property("label").toString(), QStringLiteral("Invoice #"));
     }
 
     void editorClampsSlidersWhenOpened()

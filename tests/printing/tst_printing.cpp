@@ -15,6 +15,7 @@
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "net/BaseService.h"
 #include "net/ErrorLogger.h"
 #include "net/SessionManager.h"
@@ -1013,7 +1014,8 @@ private slots:
         QVERIFY2(b.contains(shown.toLatin1()), qPrintable(shown));
     }
 
-    void imageBill()
+    // The bill of kOrder with a Bengali line and a Hindi footer, as the image road draws it (QR and offer on).
+    Json regionalOrder()
     {
         ReceiptSettings::setProvider([] {
             ReceiptSettings s;
@@ -1027,6 +1029,12 @@ private slots:
         installDocumentServices(order);
         printer->setShowInvoiceQr(true);
         run(printer->setNextVisitDiscount(QStringLiteral("9000000001"), 900));
+        return order;
+    }
+
+    void imageBill()
+    {
+        const Json order = regionalOrder();
         const QByteArray png = run(printer->generateBillImage(OrderModel::fromJson(order)));
         QImage withQr;
         QVERIFY(withQr.loadFromData(png, "PNG"));
@@ -1047,6 +1055,29 @@ private slots:
         QVERIFY(fewer.loadFromData(run(printer->generateBillImage(OrderModel::fromJson(plain))), "PNG"));
         QVERIFY(withQr.height() - fewer.height() > 60); // CGST, SGST, round-off and the add-on rows
         QVERIFY(matchesGoldenImage(QStringLiteral("bill_image_bn"), withQr));
+        installDocumentServices(parse(kOrder));
+    }
+
+    // The paper speaks as printed in English whatever the window's language: the text road's bytes on both
+    // papers and the image road's raster (the store's texts in their own script) are the English window's.
+    void paperKeepsItsWordsInEveryLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("Hindi") << "hi_IN";
+        QTest::newRow("Bengali") << "bn_IN";
+    }
+    void paperKeepsItsWordsInEveryLanguage()
+    {
+        QFETCH(QString, locale);
+        struct English { ~English() { LocalString::instance().setLocale(LocalString::kFallbackLocale); } } restore;
+        LocalString::instance().setLocale(locale);
+        QCOMPARE(LocalString::instance().locale(), locale);
+        QVERIFY(matchesGolden(QStringLiteral("receipt_58"), receipt(parse(kOrder), PaperSize::mm58, 0)));
+        QVERIFY(matchesGolden(QStringLiteral("receipt_80"), receipt(parse(kOrder), PaperSize::mm80, 1)));
+        const Json order = regionalOrder();
+        QImage bill;
+        QVERIFY(bill.loadFromData(run(printer->generateBillImage(OrderModel::fromJson(order))), "PNG"));
+        QVERIFY(matchesGoldenImage(QStringLiteral("bill_image_bn"), bill));
         installDocumentServices(parse(kOrder));
     }
 

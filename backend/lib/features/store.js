@@ -45,7 +45,7 @@ function settingsFor(storeId) {
         storeId,
         billNoPrefix: '',
         storeBillSerial: 1,
-        billNoLabel: 'Bill No',
+        billNoLabel: '', // none typed: the bill shows its own "Bill No."
         enableBillNo: true,
         kotNoLabel: 'KOT No',
         kotNoPrefix: 'K',

@@ -18,7 +18,8 @@ Column {
         "showBillStatus": holder.showBillStatus, "hideAmountReturned": holder.hideAmountReturned,
         "hideRupeeSymbol": holder.hideRupeeSymbol
     } : ({})
-    readonly property var lines: InvoiceDocuments.summaryLinesOf(order || {}, settings, isExpanded)
+    // Worded in the window's language: read again when the language changes.
+    readonly property var lines: LocalString.revision >= 0 ? InvoiceDocuments.summaryLinesOf(order || {}, settings, isExpanded) : []
 
     function colorOf(name) {
         return name === "" ? "#212529" : name

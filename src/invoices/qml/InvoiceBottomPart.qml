@@ -172,7 +172,7 @@ Item {
                     }
                 }
             }
-            ToolButton { objectName: "kotButton"; icon.name: "soup_kitchen"; text: "KOT"; onClicked: root.printKot() }
+            ToolButton { objectName: "kotButton"; icon.name: "soup_kitchen"; text: LocalString.tr("kot", LocalString.revision); onClicked: root.printKot() }
             ToolButton { objectName: "printButton"; icon.name: "print"; text: LocalString.tr("print", LocalString.revision); onClicked: root.printInvoice() }
             Item { width: 5; height: 1 }
         }
@@ -222,7 +222,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
-        text: "Customize Invoice"
+        text: LocalString.tr("inv_customize_invoice", LocalString.revision)
         palette.button: "#0E7CF4"
         palette.buttonText: "white"
         onClicked: dialogs.showWebDialogAlign(customization, (Window.height > 0 ? Window.height : 800) * 0.85,
@@ -250,7 +250,7 @@ Item {
         Column {
             width: parent.width
             spacing: 10
-            Text { textFormat: Text.PlainText; text: "Downloading"; font.bold: true; font.pixelSize: 18 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("inv_downloading", LocalString.revision); font.bold: true; font.pixelSize: 18 }
             ProgressBar { width: parent.width; from: 0; to: 1; value: InvoicePrintService.progress }
             Text {
                 textFormat: Text.PlainText

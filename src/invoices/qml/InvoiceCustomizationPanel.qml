@@ -52,11 +52,11 @@ Item {
             width: root.width - 32
             spacing: 12
 
-            Text { textFormat: Text.PlainText; width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "Customize Invoice"; font.pixelSize: 22; font.bold: true }
+            Text { textFormat: Text.PlainText; width: parent.width; horizontalAlignment: Text.AlignHCenter; text: LocalString.tr("inv_customize_invoice", LocalString.revision); font.pixelSize: 22; font.bold: true }
             Item { width: 1; height: 28 }
             Row {
                 spacing: 12
-                Text { textFormat: Text.PlainText; text: "Select Color"; font.pixelSize: 20; font.bold: true }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("inv_select_color", LocalString.revision); font.pixelSize: 20; font.bold: true }
                 Flow {
                     objectName: "colorCircles"
                     width: root.winW * 0.4
@@ -78,7 +78,7 @@ Item {
                     }
                 }
             }
-            Text { textFormat: Text.PlainText; text: "Select Template"; font.pixelSize: 20; font.bold: true }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("inv_select_template", LocalString.revision); font.pixelSize: 20; font.bold: true }
             TemplatePager {
                 id: pager
                 width: Math.min(parent.width, root.winW * 0.3)
@@ -91,7 +91,7 @@ Item {
                     function onDefaultInvoiceFormatChanged() { pager.pageStart = 0 }
                 }
             }
-            Text { textFormat: Text.PlainText; text: "Select Paper Size"; font.pixelSize: 20; font.bold: true }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("inv_select_paper_size", LocalString.revision); font.pixelSize: 20; font.bold: true }
             Flow {
                 width: parent.width
                 spacing: 8

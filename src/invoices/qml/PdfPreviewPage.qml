@@ -53,6 +53,6 @@ Item {
         anchors.centerIn: parent
         visible: root.url === "" && !root.hasError
         color: "grey"
-        text: "No invoice to display."
+        text: LocalString.tr("inv_no_invoice", LocalString.revision)
     }
 }

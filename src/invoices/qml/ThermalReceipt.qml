@@ -19,12 +19,17 @@ Item {
     readonly property real cardWidth: Window.width > 0 && Window.width < 600 ? Window.width * 0.96 : Math.max(320, Window.width * 0.45)
 
     function s(v) { return v === undefined || v === null ? "" : String(v) }
+    // The receipt's own words in the window's language; the store's and the order's texts stay as typed.
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
+    function code(c) { return LocalString.codeText(c, c.replace(/_/g, " "), LocalString.revision) }
+    readonly property var columnKeys: ({ "Items": "items", "Services": "services", "Qty": "Qty", "Price": "price", "Amount": "amt" })
+    function columnTitle(name) { return columnKeys[name] !== undefined ? t(columnKeys[name]) : name }
     function amount(v) { return InvoiceDocuments.formatAmount(Number(v) || 0, hideRupee) }
 
     // The card's left edge and its text column's width.
     readonly property real cardX: Math.max(0, (width - cardWidth) / 2)
     readonly property real innerWidth: cardWidth - 50
-    readonly property var tableData: InvoiceDocuments.itemTableOf(shownOrder, holder ? holder.thermalItemFieldSequence : [],
+    readonly property var tableData: LocalString.revision < 0 ? ({}) : InvoiceDocuments.itemTableOf(shownOrder, holder ? holder.thermalItemFieldSequence : [],
                                                                  hideRupee, storeController ? storeController.isServiceProvider : false)
     implicitWidth: cardWidth
     implicitHeight: table.contentHeight
@@ -167,13 +172,14 @@ Item {
             ReceiptRow {
                 objectName: "billNoRow"
                 visible: root.holder && root.holder.enableBillNo
-                label: root.holder && root.holder.billNoLabel !== "" ? root.holder.billNoLabel : "Bill No."
+                label: root.holder && root.holder.billNoLabel !== "" ? root.holder.billNoLabel : root.t("od_bill_no_title")
                 value: root.withOrder ? InvoiceDocuments.billNoOf(root.order)
                                       : (root.holder ? root.holder.billNoPrefix + root.holder.storeBillSerial : "")
             }
             Item { width: 1; height: 5 }
             ReceiptRow {
-                label: "Date:"
+                objectName: "dateRow"
+                label: root.t("od_date")
                 value: root.withOrder ? InvoiceDocuments.receiptDate(root.s(root.order.forDate), root.s(root.order.createdAt))
                                       : InvoiceDocuments.receiptDate("", "")
             }
@@ -183,25 +189,25 @@ Item {
                 spacing: 5
                 readonly property bool sample: !root.withOrder
                 readonly property bool hasCustomer: root.withOrder && (root.s(root.order.customerName) !== "" || root.s(root.order.customerPhone) !== "")
-                ReceiptRow { visible: parent.sample; label: "Customer Details"; value: "Test Customer" }
-                ReceiptRow { visible: parent.sample; label: "Mobile No."; value: "1234567890" }
-                ReceiptRow { visible: parent.hasCustomer; label: "Customer D."; value: root.withOrder ? root.s(root.order.customerName) : ""; multiline: true }
-                ReceiptRow { visible: parent.hasCustomer && root.s(root.order.customerPhone) !== ""; label: "Mobile No."; value: root.withOrder ? root.s(root.order.customerPhone) : "" }
-                ReceiptRow { visible: parent.hasCustomer && root.s(root.order.customerGst) !== ""; label: "GST"; value: root.withOrder ? root.s(root.order.customerGst) : "" }
-                ReceiptRow { visible: parent.hasCustomer && root.s(root.order.addressLine1) !== ""; label: "Address"; value: root.withOrder ? root.s(root.order.addressLine1) : ""; multiline: true }
+                ReceiptRow { visible: parent.sample; label: root.t("cust_deets"); value: root.t("test_cust") }
+                ReceiptRow { visible: parent.sample; label: root.t("rcpt_mobile_no"); value: "1234567890" }
+                ReceiptRow { visible: parent.hasCustomer; label: root.t("custd"); value: root.withOrder ? root.s(root.order.customerName) : ""; multiline: true }
+                ReceiptRow { visible: parent.hasCustomer && root.s(root.order.customerPhone) !== ""; label: root.t("rcpt_mobile_no"); value: root.withOrder ? root.s(root.order.customerPhone) : "" }
+                ReceiptRow { visible: parent.hasCustomer && root.s(root.order.customerGst) !== ""; label: root.t("GST"); value: root.withOrder ? root.s(root.order.customerGst) : "" }
+                ReceiptRow { visible: parent.hasCustomer && root.s(root.order.addressLine1) !== ""; label: root.t("address"); value: root.withOrder ? root.s(root.order.addressLine1) : ""; multiline: true }
             }
             ReceiptRow {
                 visible: root.withOrder && root.s(root.order.assignedStaffName) !== ""
-                label: "Assigned Staff "
+                label: root.t("od_assigned_staff")
                 value: root.withOrder ? root.s(root.order.assignedStaffName) : ""
             }
             Item { width: 1; height: 5 }
             ReceiptRow {
                 objectName: "tableOrTypeRow"
                 readonly property int tableNo: root.withOrder ? (Number(root.order.tableNo) || 0) : 0
-                label: tableNo !== 0 ? "Table No." : "Bill for"
+                label: tableNo !== 0 ? root.t("tab_no") : root.t("rcpt_bill_for")
                 value: tableNo !== 0 ? String(tableNo)
-                     : (root.withOrder && root.s(root.order.customerType) !== "" ? root.s(root.order.customerType).replace(/_/g, " ") : "PICKUP")
+                     : root.code(root.withOrder && root.s(root.order.customerType) !== "" ? root.s(root.order.customerType) : "PICKUP")
             }
             Item { width: 1; height: 10 }
 
@@ -210,10 +216,11 @@ Item {
                 Repeater {
                     model: root.tableData.columns
                     delegate: Text {
+                        objectName: "columnHead"
                         textFormat: Text.PlainText
                         required property var modelData
                         width: root.innerWidth * modelData.width
-                        text: modelData.title
+                        text: root.columnTitle(modelData.title)
                         color: "#828282"
                         font.bold: true
                         elide: Text.ElideRight
@@ -247,12 +254,12 @@ Item {
                         active: !!cell.modelData.remark
                         visible: active
                         width: parent.width
-                        sourceComponent: Text { textFormat: Text.PlainText; wrapMode: Text.Wrap; maximumLineCount: 2; text: "Remark: " + (cell.modelData.remark || ""); color: "#CC0E7CF4"; font.weight: Font.Medium; font.pixelSize: 11 }
+                        sourceComponent: Text { textFormat: Text.PlainText; wrapMode: Text.Wrap; maximumLineCount: 2; text: root.t("purchase_remark") + (cell.modelData.remark || ""); color: "#CC0E7CF4"; font.weight: Font.Medium; font.pixelSize: 11 }
                     }
                     Loader {
                         active: !!cell.modelData.batch
                         visible: active
-                        sourceComponent: Text { textFormat: Text.PlainText; topPadding: 2; text: "Batch: " + (cell.modelData.batch || ""); color: "#828282"; font.pixelSize: 12 }
+                        sourceComponent: Text { textFormat: Text.PlainText; topPadding: 2; text: root.t("Batch: ") + (cell.modelData.batch || ""); color: "#828282"; font.pixelSize: 12 }
                     }
                     Loader {
                         active: !!cell.modelData.serials
@@ -278,7 +285,7 @@ Item {
                 visible: root.withOrder && root.s(root.order.remarks) !== ""
                 width: root.innerWidth
                 height: visible ? Math.max(remarkLabel.implicitHeight, remarkText.implicitHeight) : 0
-                Text { textFormat: Text.PlainText; id: remarkLabel; text: "Remark"; color: "#212529"; font.weight: Font.DemiBold }
+                Text { textFormat: Text.PlainText; id: remarkLabel; text: root.t("line_remark"); color: "#212529"; font.weight: Font.DemiBold }
                 Text {
                     textFormat: Text.PlainText
                     id: remarkText
