@@ -153,6 +153,33 @@ test('marketplace connections, orders and documents belong to the UUID store', a
     await reset();
 });
 
+test('a ticket is split by the kitchen printers\' categories; a line no category takes is not left out', async () => {
+    const printer = (name, operations, categories) => ({ name, nickName: '', address: '127.0.0.1:9100', type: 'NETWORK',
+        paperSize: '80mm', productId: '', vendorId: '', port: '9100', storeId: STORE, ownerId: 1, staffId: null,
+        assignedOperations: operations, categories });
+    const add = async (...args) => (await call('POST', '/api/printer/addPrinter', printer(...args))).body.data.id;
+    const bar = await add('Bar', ['KOT'], ['1']);         // Beverages: Masala Chai, Cola
+    const kitchen = await add('Kitchen', ['KOT'], ['2']); // Snacks: Salted Peanuts
+    await add('Counter', ['ORDER'], []);                  // no kitchen printer: never a share
+    const kot = await call('POST', '/api/kot/create', { storeId: STORE, kotNo: '81', tableNo: 5, tableName: '5', remarks: '',
+        kotItems: [{ name: 'Masala Chai', quantity: '2', productId: '1', price: '20', totalAmount: '40' },
+            { name: 'Salted Peanuts 200 g', quantity: '1', productId: '2', price: '40', totalAmount: '40' },
+            { name: 'Toned Milk', quantity: '1', productId: '3', price: '30', totalAmount: '30' },
+            { name: 'Cola 750 ml', quantity: '1', productId: '5', price: '40', totalAmount: '40' }] });
+    assert.strictEqual(kot.status, 200, kot.body.message);
+    const no = kot.body.data.kotNo;
+    const shares = async () => (await call('GET', `/api/printer/getPrinterItemsByKotId?storeId=${STORE}&kotId=${kot.body.data.id}`))
+        .body.data.map((s) => [s.printerId, s.items.map((i) => `${i.productName}:${i.productCategoryId}`), s.kotDetails.kotNo]);
+    // Every kitchen printer has categories: the dairy line goes to the first one.
+    assert.deepStrictEqual(await shares(), [
+        [bar, ['Masala Chai:1', 'Toned Milk:3', 'Cola 750 ml:1'], no], [kitchen, ['Salted Peanuts 200 g:2'], no]]);
+    // A kitchen printer without categories takes what no category takes.
+    const rest = await add('Pass', ['KOT'], []);
+    assert.deepStrictEqual(await shares(), [
+        [bar, ['Masala Chai:1', 'Cola 750 ml:1'], no], [kitchen, ['Salted Peanuts 200 g:2'], no], [rest, ['Toned Milk:3'], no]]);
+    await reset();
+});
+
 test('printers and bookings of another store are out of reach; the dashboard counts the store\'s own bookings', async () => {
     const printer = { name: 'K', nickName: '', address: '127.0.0.1:9100', type: 'USB', paperSize: '80mm', productId: '',
         vendorId: '', port: '', storeId: STORE, ownerId: 1, staffId: null, assignedOperations: ['KOT'], categories: ['3'] };

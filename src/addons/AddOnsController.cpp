@@ -1055,7 +1055,7 @@ QCoro::Task<int> AddOnsController::updateAffectedProducts(qint64 addOnId)
                 if (!dbOpen())
                     throw std::runtime_error("no store database");
                 catalog::localProductRepository().saveProductsBatch(changed, storeId());
-                toast(QStringLiteral("Updated %1 products with new add-on data").arg(changed.size()));
+                toast(LocalString::instance().text(QStringLiteral("Updated %1 products with new add-on data")).arg(changed.size()));
             } catch (const std::exception &) {
                 toast(QStringLiteral("Warning: Changes saved but may not persist after app restart"));
             }

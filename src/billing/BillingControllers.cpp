@@ -10,6 +10,7 @@
 #include "shell/HomeController.h"
 #include "sync/SyncSupport.h"
 #include "ui/Utils.h"
+#include "i18n/LocalString.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -257,7 +258,7 @@ QCoro::Task<> CartSettingController::saveSettings()
     Q_EMIT settingsSaved();
     if (refusal) {
         qWarning().noquote() << "⚠️ Cart settings saved locally; backend sync failed: " + *refusal;
-        toast(QStringLiteral("Failed to save settings") + (refusal->isEmpty() ? QString() : QStringLiteral(": ") + *refusal));
+        toast(LocalString::instance().text(QStringLiteral("Failed to save settings")) + (refusal->isEmpty() ? QString() : QStringLiteral(": ") + *refusal));
         throw std::runtime_error("cart settings refused by the server");
     }
     toast(QStringLiteral("Settings saved successfully"));

@@ -336,7 +336,7 @@ QCoro::Task<bool> SupplierController::editSupplier(QString supplierId)
             toast(r.message, QStringLiteral("Failed to update supplier"));
         }
     } catch (const std::exception &e) {
-        ToastBus::show(QStringLiteral("Error Updating supplier: ") + QString::fromUtf8(e.what()));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("Error Updating supplier: ")) + QString::fromUtf8(e.what()));
     }
     Utils::hideLoading();
     co_return ok;
@@ -356,7 +356,7 @@ QCoro::Task<bool> SupplierController::deleteSupplier(QString supplierId)
             toast(r.message, QStringLiteral("Failed to delete supplier"));
         }
     } catch (const std::exception &e) {
-        ToastBus::show(QStringLiteral("Error deleting supplier: ") + QString::fromUtf8(e.what()));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("Error deleting supplier: ")) + QString::fromUtf8(e.what()));
     }
     Utils::hideLoading();
     co_return ok;

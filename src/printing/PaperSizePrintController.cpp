@@ -285,7 +285,7 @@ QCoro::Task<> PaperSizePrintController::runFamilyJob(QString operation, QString 
         const QString what = label.isEmpty() ? operation : operation + QStringLiteral(" ") + label;
         qWarning().noquote() << "❌ Print build failed (" + what + "): " + buildError;
         ErrorLogger::logError(buildError, QString(), QStringLiteral("Print build ") + what);
-        ToastBus::show(QStringLiteral("Printing failed: ") + buildError);
+        ToastBus::show(LocalString::instance().text(QStringLiteral("Printing failed: ")) + buildError);
         co_return;
     }
     if (!self)
@@ -347,7 +347,7 @@ QCoro::Task<> PaperSizePrintController::sendOne(Send send)
     }
     qWarning().noquote() << "❌ Failed to print on " + name + ": " + message;
     keepFailed(send, message);
-    ToastBus::show(QStringLiteral("Printing failed on ") + name + QStringLiteral(": ") + message);
+    ToastBus::show(LocalString::instance().text(QStringLiteral("Printing failed on ")) + name + QStringLiteral(": ") + message);
 }
 
 void PaperSizePrintController::keepFailed(const Send &send, const QString &message)

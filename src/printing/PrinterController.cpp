@@ -53,7 +53,7 @@ void startJob(QCoro::Task<> job, QString what)
             co_return;
         qWarning().noquote() << "❌ " + name + " failed: " + error;
         ErrorLogger::logError(error, QString(), name);
-        ToastBus::show(QStringLiteral("Printing failed: ") + error);
+        ToastBus::show(LocalString::instance().text(QStringLiteral("Printing failed: ")) + error);
     }(std::move(job), std::move(what));
 }
 

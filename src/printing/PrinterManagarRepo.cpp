@@ -8,6 +8,7 @@
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
 #include "store/CurrentStore.h"
+#include "i18n/LocalString.h"
 
 #include <QDebug>
 #include <stdexcept>
@@ -161,14 +162,14 @@ QCoro::Task<> PrinterManagarRepo::addPrinter(BluetoothPrinter printer, QString t
             ToastBus::show(QStringLiteral("Failed to add printer. Try after some time"));
     } catch (const HttpError &e) {
         const RequestFailure &f = e.failure();
-        ToastBus::show(QStringLiteral("Error adding printer: ") +
+        ToastBus::show(LocalString::instance().text(QStringLiteral("Error adding printer: ")) +
                        (f.description.isEmpty() ? QString::fromUtf8(e.what()) : f.description));
         if (f.hasResponse)
             qWarning().noquote() << "❌ Add printer answer:" << json::dumpText(f.jsonBody);
         else
             qWarning().noquote() << "❌ Add printer: no server response";
     } catch (const std::exception &e) {
-        ToastBus::show(QStringLiteral("Unexpected error adding printer: ") + QString::fromUtf8(e.what()));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("Unexpected error adding printer: ")) + QString::fromUtf8(e.what()));
     }
 }
 

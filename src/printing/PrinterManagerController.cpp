@@ -7,6 +7,7 @@
 #include "net/OutsideHosts.h"
 #include "printing/PrinterController.h"
 #include "printing/PrinterManagarRepo.h"
+#include "i18n/LocalString.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -432,7 +433,7 @@ QCoro::Task<bool> PrinterManagerController::connectOnePrinter(PrinterModel recor
                           : QStringLiteral("Failed to connect to ") + name + QStringLiteral(". Check connection."));
         co_return ok;
     } catch (const std::exception &) {
-        ToastBus::show(QStringLiteral("Error connecting to ") + name);
+        ToastBus::show(LocalString::instance().text(QStringLiteral("Error connecting to ")) + name);
         co_return false;
     }
 }
@@ -495,7 +496,7 @@ QCoro::Task<> PrinterManagerController::sendPrintTaskToAllPrinters(QByteArray by
             co_return true;
         } catch (const std::exception &e) {
             qWarning().noquote() << "❌ Failed on" << p.name.value_or(QString()) << ":" << e.what();
-            ToastBus::show(QStringLiteral("Printing failed on ") + p.name.value_or(QString()) + QStringLiteral(": ") +
+            ToastBus::show(LocalString::instance().text(QStringLiteral("Printing failed on ")) + p.name.value_or(QString()) + QStringLiteral(": ") +
                            QString::fromUtf8(e.what()));
             co_return false;
         }

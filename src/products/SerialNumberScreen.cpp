@@ -5,6 +5,7 @@
 #include "stock/SerialBatchRepository.h"
 #include "stock/SerialBatchService.h"
 #include "sync/SyncSupport.h"
+#include "i18n/LocalString.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -144,7 +145,7 @@ QCoro::Task<> SerialNumberScreen::loadSerialNumbers()
         else
             ToastBus::show(r.message.value_or(QStringLiteral("Failed to load serial numbers")));
     } catch (const std::exception &e) {
-        ToastBus::show(QStringLiteral("Failed to load serial numbers: ") + QString::fromUtf8(e.what()));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("Failed to load serial numbers: ")) + QString::fromUtf8(e.what()));
     }
     if (self)
         self->setSerialNumbers(list);
@@ -163,7 +164,7 @@ QCoro::Task<> SerialNumberScreen::loadBatches()
         else
             ToastBus::show(r.message.value_or(QStringLiteral("Failed to load batches")));
     } catch (const std::exception &e) {
-        ToastBus::show(QStringLiteral("Failed to load batches: ") + QString::fromUtf8(e.what()));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("Failed to load batches: ")) + QString::fromUtf8(e.what()));
     }
     if (self)
         self->setBatches(list);

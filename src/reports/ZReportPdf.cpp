@@ -9,6 +9,7 @@
 #include "ui/ExternalLauncher.h"
 #include "ui/HttpFetch.h"
 #include "ui/Utils.h"
+#include "i18n/LocalString.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -203,7 +204,7 @@ bool desktopShare(const QByteArray &pdf, const QString &fileName)
     if (path.isEmpty())
         return false;
     ExternalLauncher::openLocalFile(path);
-    ToastBus::show(QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(path)));
+    ToastBus::show(LocalString::instance().text(QStringLiteral("Saved to %1")).arg(QDir::toNativeSeparators(path)));
     return true;
 }
 
@@ -370,7 +371,7 @@ QCoro::Task<> ZReportExporter::createSharePrintZReport(Json data)
             throw std::runtime_error("the report could not be shared");
     } catch (const std::exception &e) {
         qWarning().noquote() << QStringLiteral("Error creating Z-Report PDF: ") + QString::fromUtf8(e.what());
-        Utils::showToast(QStringLiteral("Error creating Z-Report PDF: ") + QString::fromUtf8(e.what()));
+        Utils::showToast(LocalString::instance().text(QStringLiteral("Error creating Z-Report PDF: ")) + QString::fromUtf8(e.what()));
     }
 }
 

@@ -567,7 +567,7 @@ QCoro::Task<> SerialListSelector::validate(QString serial)
         } catch (const std::exception &e) {
             if (!*alive)
                 co_return;
-            Utils::showToast(QStringLiteral("Validation failed: ") + QString::fromUtf8(e.what()));
+            Utils::showToast(LocalString::instance().text(QStringLiteral("Validation failed: ")) + QString::fromUtf8(e.what()));
         }
     }
     if (!*alive)

@@ -254,7 +254,7 @@ void StoreController::updateStoreStatus(bool active, const QString &storeId)
                 co_return;
             self->setIsStatusUpdating(false);
             self->setIsStoreActive(!active);
-            Utils::showToast(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+            Utils::showToast(LocalString::instance().text(QStringLiteral("Error: ")) + QString::fromUtf8(e.what()));
         }
     }(this, active, storeId);
 }

@@ -43,6 +43,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <QMetaMethod>
@@ -389,6 +390,7 @@ struct LanguageTables
     QSet<QString> codes;                 // an English text in capitals ("MORNING" of "Morning"), worded otherwise
     QSet<QString> localKeys;             // the keys the language's own table holds
     QSet<QString> primary;               // the texts of a form's primary action, in English and in the language
+    QSet<QString> openers;               // the texts of a button that opens a new record's form ("Add Staff")
 };
 
 QString bare(QString t)
@@ -403,6 +405,14 @@ QString bare(QString t)
 const QRegularExpression kPrimaryEnglish(QStringLiteral(
     "^(save|submit|update)( changes| & continue| and continue| purchase| settings| details| expense| product)?$|^add$"),
     QRegularExpression::CaseInsensitiveOption);
+
+// A button that opens a new record's form: Add or Create and one or two words ("Add Staff", "+ Create Batch").
+// The counter's own openers are walked with the counter.
+const QRegularExpression kOpenerEnglish(QStringLiteral("^(\\+\\s*)?(add|create)( new)? [a-z&-]+( [a-z&-]+)?$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+const QSet<QString> kNotOpeners{QStringLiteral("create sale"), QStringLiteral("create order"), QStringLiteral("create kot"),
+                                QStringLiteral("add to cart"), QStringLiteral("add stock"), QStringLiteral("create bill"),
+                                QStringLiteral("add sale"), QStringLiteral("add temp table")};
 
 LanguageTables languageTables(const QString &locale)
 {
@@ -430,6 +440,10 @@ LanguageTables languageTables(const QString &locale)
             out.primary.insert(text.toLower());
             if (own && own->contains(it.key()))
                 out.primary.insert(bare(own->value(it.key())).toLower());
+        } else if (kOpenerEnglish.match(text).hasMatch() && !kNotOpeners.contains(text.toLower())) {
+            out.openers.insert(text.toLower());
+            if (own && own->contains(it.key()))
+                out.openers.insert(bare(own->value(it.key())).toLower());
         }
         if (!own || text.size() < 2 || kept.contains(text))
             continue;
@@ -512,6 +526,8 @@ class WalkTest : public QObject
     QSet<QString> m_missingKeys;                    // keys the language's table lacks, seen in English
     QSet<QString> m_openShown;                      // the kLanguageOpen screens that showed English
     int m_pressed = 0;                              // primary actions pressed in this pass
+    int m_pressedFilled = 0;                        // of them, pressed on a form the walk filled
+    QSet<QString> m_formsOpened;                    // the "Add …" / "Create …" buttons pressed in this pass
     QStringList m_pressedWhere;                     // where, for the pass's note
 
     // Every text under `item` and in the toasts is in the pass's language (a Hindi or Bengali pass).
@@ -542,20 +558,267 @@ class WalkTest : public QObject
 
     // The visible, enabled items under `item` that show a form's primary action (Save, Submit, Update, Add in
     // the language in force), outermost first: a button and its label are one action.
-    void primaryActions(QQuickItem *item, QList<QQuickItem *> &out, int depth = 0) const
+    void primaryActions(QQuickItem *item, QList<QQuickItem *> &out) const { actionsShowing(m_language.primary, item, out); }
+    void actionsShowing(const QSet<QString> &texts, QQuickItem *item, QList<QQuickItem *> &out, int depth = 0) const
     {
         if (!item || !item->isVisible() || item->opacity() <= 0.01 || !item->isEnabled() || depth > 80)
             return;
         if (!item->inherits("QQuickTextInput") && !item->inherits("QQuickTextEdit")) {
             const QVariant v = item->property("text");
-            if (v.typeId() == QMetaType::QString && m_language.primary.contains(bare(v.toString()).toLower())
+            if (v.typeId() == QMetaType::QString && texts.contains(bare(v.toString()).toLower())
                 && item->width() > 1 && item->height() > 1) {
                 out << item;
                 return;
             }
         }
         for (QQuickItem *child : item->childItems())
-            primaryActions(child, out, depth + 1);
+            actionsShowing(texts, child, out, depth + 1);
+    }
+
+    // The requests that write (not GET) the stand-in received so far.
+    int writesReceived()
+    {
+        int n = 0;
+        for (const Json &r : m_backend.requests())
+            n += r.value("method", std::string()) != "GET" && r.value("path", std::string()).rfind("/__control", 0) != 0;
+        return n;
+    }
+
+    // What a person would type into a field, by its kind: its input hints, validator and the words
+    // of its name, hint and label.
+    static QString fillFor(QQuickItem *field)
+    {
+        QString words = field->objectName() + ' ' + field->property("placeholderText").toString();
+        int level = 0;
+        for (QQuickItem *up = field->parentItem(); up && level < 3; up = up->parentItem(), ++level)
+            for (const char *prop : {"name", "label", "hint", "objectName"}) {
+                const QVariant v = prop == QByteArray("objectName") ? QVariant(up->objectName()) : up->property(prop);
+                if (v.typeId() == QMetaType::QString)
+                    words += ' ' + v.toString();
+            }
+        words = words.toLower();
+        const int hints = field->property("inputMethodHints").toInt();
+        const QObject *validator = qvariant_cast<QObject *>(field->property("validator"));
+        const bool numeric = (hints & (Qt::ImhDigitsOnly | Qt::ImhFormattedNumbersOnly | Qt::ImhPreferNumbers))
+                             || (validator && (validator->inherits("QIntValidator") || validator->inherits("QDoubleValidator")));
+        const auto has = [&](std::initializer_list<const char *> any) {
+            for (const char *w : any)
+                if (words.contains(QLatin1String(w)))
+                    return true;
+            return false;
+        };
+        if (has({"mobile", "phone", "contact"}) || (hints & Qt::ImhDialableCharactersOnly))
+            return QStringLiteral("9876543210");
+        if (has({"mail"}) || (hints & Qt::ImhEmailCharactersOnly))
+            return QStringLiteral("walk@example.com");
+        if (has({"gst"}))
+            return QStringLiteral("27AAPFU0939F1ZV");
+        // Secrets (a bank account, an IFSC, a PIN, a password, a one-time password) are left empty: the run's
+        // output must never hold one in the clear.
+        if (has({"ifsc", "account", "pin", "password", "otp"}) || field->property("echoMode").toInt() != 0)
+            return {};
+        if (has({"date", "time", "search"}))
+            return {};
+        if (numeric || has({"price", "amount", "qty", "quantity", "rate", "order", "stock", "count", "number"}))
+            return QStringLiteral("12");
+        static int filled = 0; // a name of its own for each record the walk makes
+        return QStringLiteral("Walk %1").arg(++filled);
+    }
+
+    // Fills the empty fields under `scope` as a person would (typed) and chooses the first entry of each picker
+    // that has none; returns how many it filled.
+    int fillForm(QQuickItem *item, int depth = 0)
+    {
+        if (!item || !item->isVisible() || item->opacity() <= 0.01 || !item->isEnabled() || depth > 80)
+            return 0;
+        if (item->inherits("QQuickComboBox")) {
+            if (item->property("currentIndex").toInt() < 0 && item->property("count").toInt() > 0) {
+                item->setProperty("currentIndex", 0);
+                QMetaObject::invokeMethod(item, "activated", Q_ARG(int, 0));
+                return 1;
+            }
+            return 0;
+        }
+        if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) {
+            if (item->property("readOnly").toBool() || !item->property("text").toString().isEmpty() || item->width() < 2)
+                return 0;
+            const QString text = fillFor(item);
+            if (text.isEmpty())
+                return 0;
+            bringIntoView(item);
+            item->forceActiveFocus(Qt::TabFocusReason);
+            for (QChar c : text)
+                QTest::keyClick(m_window, c.toLatin1());
+            return item->property("text").toString().isEmpty() ? 0 : 1;
+        }
+        int n = 0;
+        for (QQuickItem *child : item->childItems())
+            n += fillForm(child, depth + 1);
+        return n;
+    }
+
+    // A form opened by an "Add …" or "Create …" button: its primary action pressed as loaded, then once filled;
+    // the filled press either reaches the stand-in or the window says why not (a message, a toast, a question).
+    void pressFilled(const QString what, QQuickItem *scope)
+    {
+        const QPointer<QQuickItem> guard(scope);
+        pressPrimaryActions(what, scope, 1);
+        if (!guard || !guard->isVisible())
+            return;
+        context() = what + " filled";
+        if (fillForm(guard) == 0)
+            return;
+        settle(200);
+        QList<QQuickItem *> actions;
+        primaryActions(guard, actions);
+        if (actions.isEmpty())
+            return;
+        QQuickItem *action = actions.first();
+        bringIntoView(action);
+        const QPointF centre = action->mapToScene({action->width() / 2, action->height() / 2});
+        if (!QRectF(QPointF(0, 0), QSizeF(m_window->size())).contains(centre))
+            return;
+        const QString where = what + " pressing \"" + action->property("text").toString() + "\" filled";
+        context() = where;
+        QStringList before;
+        shownTexts(guard, before);
+        const int writes = writesReceived();
+        const QList<QQuickItem *> popups = openPopups();
+        const QString route = Navigator::instance().currentRoute();
+        ++m_pressed;
+        ++m_pressedFilled;
+        m_pressedWhere << where;
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+        // Until the stand-in has the record, the form changes or closes, or something else shows.
+        QStringList toasts;
+        const auto answered = [&] {
+            toasts.clear();
+            if (QQuickItem *t = findVisible(root(), QStringLiteral("toastOverlay")))
+                shownTexts(t, toasts);
+            QStringList now;
+            if (guard && guard->isVisible())
+                shownTexts(guard, now);
+            return writesReceived() > writes || !toasts.isEmpty() || !guard || !guard->isVisible() || now != before
+                   || openPopups().size() > popups.size() || Navigator::instance().currentRoute() != route;
+        };
+        if (!QTest::qWaitFor(answered, 3000))
+            faults().append(where + ": the stand-in got nothing and the window says nothing");
+        settle(300);
+        for (const Json &v : m_backend.takeViolations())
+            faults().append(where + ": the server refuses the request (" + QString::fromStdString(v.dump()) + ")");
+        checkLanguage(where, guard ? guard.data() : root());
+        const QList<QQuickItem *> after = openPopups();
+        for (auto p = after.crbegin(); p != after.crend(); ++p)
+            if (!popups.contains(*p) && !closePopup(*p))
+                faults().append(where + ": the dialog it opened does not close");
+        if (Navigator::instance().currentRoute() != route) {
+            Navigator::instance().popUntil(route);
+            settle(300);
+        }
+    }
+
+    // The fields a person can type into under `item`.
+    static void inputsUnder(QQuickItem *item, QSet<QQuickItem *> &out, int depth = 0)
+    {
+        if (!item || !item->isVisible() || item->opacity() <= 0.01 || depth > 80)
+            return;
+        if ((item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) && !item->property("readOnly").toBool()
+            && item->width() > 1)
+            out.insert(item);
+        for (QQuickItem *child : item->childItems())
+            inputsUnder(child, out, depth + 1);
+    }
+
+    // Whether a person can press `item`: a button, or a text inside one (a form's title is no opener).
+    static bool pressable(QQuickItem *item)
+    {
+        for (int up = 0; item && up < 3; item = item->parentItem(), ++up) {
+            if (item->inherits("QQuickAbstractButton") || item->inherits("QQuickMouseArea"))
+                return true;
+            for (QObject *child : item->children())
+                if (child->inherits("QQuickTapHandler") || child->inherits("QQuickMouseArea"))
+                    return true;
+        }
+        return false;
+    }
+
+    // Presses each "Add …" / "Create …" button under `scope` and walks the form it opens: a dialog, a page, or
+    // fields shown in the page itself.
+    void openNewForms(const QString what, QQuickItem *scope)
+    {
+        QList<QQuickItem *> found, openers;
+        actionsShowing(m_language.openers, scope, found);
+        for (QQuickItem *a : std::as_const(found))
+            if (pressable(a))
+                openers << a;
+        QStringList labels;
+        for (QQuickItem *a : std::as_const(openers))
+            labels << a->property("text").toString();
+        const QString route = Navigator::instance().currentRoute();
+        for (int i = 0; i < labels.size(); ++i) {
+            QList<QQuickItem *> now, all;
+            if (scope && scope->isVisible())
+                actionsShowing(m_language.openers, scope, all);
+            for (QQuickItem *a : std::as_const(all))
+                if (pressable(a))
+                    now << a;
+            if (i >= now.size() || now[i]->property("text").toString() != labels[i] || Navigator::instance().currentRoute() != route)
+                break;
+            // A form reached from several pages is walked once a pass.
+            if (m_formsOpened.contains(bare(labels[i]).toLower()))
+                continue;
+            QQuickItem *opener = now[i];
+            bringIntoView(opener);
+            const QPointF centre = opener->mapToScene({opener->width() / 2, opener->height() / 2});
+            if (!QRectF(QPointF(0, 0), QSizeF(m_window->size())).contains(centre))
+                continue;
+            const QString where = what + " opening \"" + labels[i] + "\"";
+            context() = where;
+            m_formsOpened.insert(bare(labels[i]).toLower());
+            const QList<QQuickItem *> before = openPopups();
+            const QPointer<QQuickItem> guard(scope);
+            QSet<QQuickItem *> fields, shown;
+            inputsUnder(scope, fields);
+            const auto newFields = [&] {
+                shown.clear();
+                if (guard)
+                    inputsUnder(guard, shown);
+                return !(shown - fields).isEmpty();
+            };
+            QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+            // Until its dialog, page or fields show (an action of the page itself opens none).
+            QTest::qWaitFor([&] {
+                return openPopups().size() > before.size() || Navigator::instance().currentRoute() != route || newFields();
+            }, 1500);
+            settle(400);
+            for (const Json &v : m_backend.takeViolations())
+                faults().append(where + ": the server refuses the request (" + QString::fromStdString(v.dump()) + ")");
+            QList<QPointer<QQuickItem>> opened;
+            for (QQuickItem *p : openPopups())
+                if (!before.contains(p))
+                    opened << p;
+            if (!opened.isEmpty()) {
+                checkLanguage(where + " dialog", opened.first());
+                pressFilled(where + " dialog", opened.first());
+            } else if (Navigator::instance().currentRoute() != route) {
+                QQuickItem *page = qvariant_cast<QQuickItem *>(findItem(root(), QStringLiteral("pageStack"))->property("currentItem"));
+                checkLanguage(where + " page", page);
+                pressFilled(where + " page", page);
+            } else if (guard && newFields()) {
+                checkLanguage(where + " form", guard);
+                pressFilled(where + " form", guard);
+            }
+            context() = where;
+            for (auto p = opened.crbegin(); p != opened.crend(); ++p)
+                if (*p && !closePopup(*p))
+                    faults().append(where + ": the dialog it opened does not close");
+            if (Navigator::instance().currentRoute() != route) {
+                Navigator::instance().popUntil(route);
+                settle(300);
+            }
+            if (!guard)
+                break;
+        }
     }
 
     // Presses each primary action under `scope` once, as loaded: a press may tell what is missing, save, open
@@ -565,6 +828,13 @@ class WalkTest : public QObject
     {
         if (!scope || depth > 1)
             return;
+        // `what` may be context() itself, which each press rewrites: the forms are opened under its first value.
+        const QPointer<QQuickItem> page(scope);
+        const QString start = Navigator::instance().currentRoute(), here = what;
+        const auto openForms = qScopeGuard([this, depth, page, start, here] {
+            if (depth == 0 && page && page->isVisible() && Navigator::instance().currentRoute() == start)
+                openNewForms(here, page);
+        });
         QList<QQuickItem *> actions;
         primaryActions(scope, actions);
         QStringList labels;
@@ -1291,7 +1561,7 @@ class WalkTest : public QObject
         QStringList labels;
         for (const char *label : {"No", "Cancel", "CANCEL", "Close", "CLOSE", "OK", "Ok", "\u2715", "\u00D7"})
             labels << QString::fromUtf8(label);
-        for (const char *key : {"no", "cancel", "cancel_caps", "close", "close_caps", "ok"})
+        for (const char *key : {"no", "cancel", "canc", "cancel_caps", "close", "close_caps", "ok"})
             labels << LocalString::instance().text(QString::fromLatin1(key));
         for (const QString &label : std::as_const(labels)) {
             if (!guard)
@@ -1685,8 +1955,8 @@ class WalkTest : public QObject
         for (const QString &signal : unheard)
             faults().append(who + ": nothing shows " + signal);
         signOut();
-        fprintf(stderr, "WALK NOTE: %s pressed %d primary actions in %lld s\n", qPrintable(who), m_pressed,
-                qlonglong(took.elapsed() / 1000));
+        fprintf(stderr, "WALK NOTE: %s pressed %d primary actions (%d on filled forms) in %lld s\n", qPrintable(who),
+                m_pressed, m_pressedFilled, qlonglong(took.elapsed() / 1000));
         fprintf(stderr, "WALK NOTE: %s pressed: %s\n", qPrintable(who), qPrintable(m_pressedWhere.join(QStringLiteral("; "))));
         if (m_pressed == 0)
             faults().append(who + ": the walk pressed no primary action");

@@ -791,7 +791,104 @@ const char *const kAllKeys[] = {
     "ps_tax_breakdown_title", "ps_items_igst", "ps_addon_tax", "ps_calculation_flow", "ps_after_discount", "ps_add_tax",
     "inv_customize_invoice", "inv_select_color", "inv_select_template", "inv_select_paper_size", "inv_no_invoice",
     "inv_downloading", "inv_download_complete", "inv_percent_complete",
-};
+    "addons_search_categories", "addons_display_order", "addons_edit_category", "addons_edit_add_on_category",
+    "addons_add_add_on_category", "addons_e_g_extra_cheese", "addons_category_name_is_required",
+    "addons_display_order_is_required", "addons_enter_a_valid_number", "addons_category_status",
+    "addons_update_category", "addons_image_selected", "app_session_expired", "app_your_session_has_expired_please",
+    "app_login", "auth_filter", "Please select at least one permission", "auth_want_to_restart_to_apply",
+    "auth_assign_permission_access", "auth_no_mobile", "auth_staff_status", "auth_unblock", "auth_block",
+    "auth_staff_dashboard", "auth_add_new_staff", "auth_unknown_staff", "contacts_update_supplier",
+    "Please fill all the fields", "contacts_add_contact", "contacts_customer_paid_you_due_will",
+    "contacts_you_paid_the_customer_due", "No file selected", "contacts_supplier_paid_any_purchase_due",
+    "contacts_txn_id", "Opening Balance cannot be edited", "Purchase Due cannot be edited",
+    "You don't have permission", "Opening Balance cannot be deleted", "contacts_no_supplier_selected",
+    "contacts_no_records_founds", "contacts_purchase_id", "contacts_contact_info", "contacts_tax_info",
+    "contacts_address_info", "contacts_other_info", "contacts_no_suppliers_found", "expenses_select_bank",
+    "expenses_add_bank", "expenses_i_agree_to_all_the", "marketplace_no_orders_form_vendalo",
+    "marketplace_nothing_in_progress", "marketplace_no_completed_orders", "net_waiting_for_connection_to_restore",
+    "net_connecting", "net_auto_detecting_connection", "net_restart_application", "Notification Deleted",
+    "notify_notification_settings", "notify_configure_notification_preferences_for_each",
+    "notify_no_notification_settings_to_show", "notify_notification_sound", "notify_auto_print_options",
+    "notify_save_settings", "orders_start_typing_to_search_bills", "orders_no_bills_found", "orders_grand_total",
+    "orders_total_items", "orders_reason_for", "orders_please_select_a_reason_for", "orders_add_comment_optional",
+    "No reason provided", "The order is in the cart: open Create Sale to edit it", "orders_selected",
+    "Only COMPLETED, DELIVERED, CANCELLED Orders can be selected to delete", "Notifications are not available",
+    "producteditor_no_hsn_found", "producteditor_read_less", "producteditor_read_more", "Barcode is required",
+    "producteditor_add_more_images", "producteditor_add_image", "producteditor_add_new_unit",
+    "producteditor_delete_unit", "producteditor_this_action_cannot_be_undone", "producteditor_edit_unit",
+    "producteditor_category_optional", "producteditor_base_unit_optional", "products_total_stock",
+    "products_create_first_batch", "products_reserved", "products_sold", "products_mfg", "products_cost",
+    "products_add_stock", "products_remove_stock", "products_batch_history", "products_no_history_available",
+    "products_expiring_batches", "products_no_batches_expiring_soon",
+    "This product doesn't require serial numbers or batch tracking", "products_are_you_sure_you_want",
+    "products_show_less", "products_available_add_ons", "products_update_selected_products_stock",
+    "products_select_mode", "products_no_low_stock_products", "products_mrp",
+    "Edit serial functionality - coming soon", "Edit batch functionality - coming soon",
+    "No serial numbers to link.", "No batches available. Add a batch first.", "products_product_information",
+    "products_not_required", "products_generate_bulk_serial_numbers", "products_link_to_batch",
+    "products_no_serial_numbers_added_yet", "products_unlinked", "products_unlink_from_batch",
+    "products_no_batches_created_yet", "products_units", "products_linked_serials", "products_expires",
+    "products_view_linked_serials", "products_add_new_item", "products_generate_serial_numbers",
+    "products_assigning_batch_for", "products_link_serials_to_batch", "products_currently_linked_to_batch",
+    "products_link_selected_serials", "products_serial_numbers_in", "products_batch",
+    "products_no_serials_linked_to_this", "products_database_not_initialized", "products_clear_local_history",
+    "products_no_offline_stock_history_found", "Order details are not available", "products_no_stock_history_found",
+    "purchases_no_supplier", "reports_automatically_generate_and_send_daily", "reports_enter_email_address",
+    "reports_enter_10_digit_mobile_number", "reports_schedule_time", "reports_no_breakdown_available",
+    "reports_clear_all", "reports_customer_types", "reports_filter_orders_by_customer_type",
+    "reports_payment_methods", "reports_filter_by_payment_method", "reports_search_and_select_categories",
+    "reports_no_categories_available_for_this", "reports_try_a_different_search_keyword",
+    "reports_products_variants", "reports_search_and_select_products_or", "reports_type_to_search_or_no",
+    "reports_variants", "Something Went Wrong", "shell_mandatory_update_required", "shell_new_update_available",
+    "shell_update_now", "shell_please_select_a_submenu_item", "stock_days", "stock_mfg", "Store not selected",
+    "Invalid date range", "Select at least one type", "store_bulk_soft_delete",
+    "store_delete_expenses_orders_purchases_vendalo", "store_select_data_types", "store_reset_kot_bill_serial",
+    "store_run_bulk_soft_delete", "store_this_action_will_soft_delete", "Vendalo is not available in this build",
+    "store_something_went_wrong", "store_ai_image_generation_failed_please", "store_view",
+    "sync_unable_to_sync_data_please", "sync_not_on_the_server_send", "sync_syncing", "sync_sync_pending",
+    "sync_retry_failed", "sync_pending_operations", "sync_failed_operations", "sync_all_synced",
+    "sync_no_pending_or_failed_operations", "sync_delete_failed_operation", "sync_this_will_remove_the_conflicted",
+    "sync_pending", "No image selected", "Image cropping cancelled", "Permission denied", "ui_crop_image",
+    "ui_crop", "ui_secure", "ui_easy_to_use", "Checking network speed...", "Retrying to Connect with Socket",
+    "Could not open the file", "Could not open PDF", "addons_delete_named", "auth_unblock_staff_ask",
+    "auth_block_staff_ask", "expenses_transaction", "orders_search_bills", "pe_synced_from_factory",
+    "products_clear_offline_history_ask", "stock_serials", "splash_in_india", "splash_for_atmanirbhar",
+    "Updated %1 products with new add-on data", "Warning: Changes saved but may not persist after app restart",
+    "Out of stock", "This store cannot be deleted", "Error loading staff data", "Settings reset to defaults",
+    "No settings to save", "Failed to save settings", "Settings saved successfully", "Store ID is required",
+    "Failed to load other charges", "Charge ID is required", "Error Updating supplier: ",
+    "Error deleting supplier: ", "Failed", "Attachment uploaded successfully", "Attachment upload failed",
+    "No report URL found", "Invalid report URL", "Please Select at least 1 document type", "Failed to load orders",
+    "Connected with Vendalo", "Please enter a valid Vendalo URL",
+    "File size is too large. Please upload smaller files.", "Unexpected error occurred", "User ID not found",
+    "Error loading settings", "No changes to save", "Error saving settings", "Error playing sound",
+    "No Orders Selected", "No orders selected", "Order not found", "Bill Not Found", "Printing failed: ",
+    "Printing failed on ", "KOT generated and print dialog opened.", "Failed to print KOT",
+    "No printers configured.", "No printer is connected. The bill is kept for Retry.",
+    "Printer added successfully!", "Failed to add printer. Try after some time", "Error adding printer: ",
+    "Unexpected error adding printer: ", "Something went wrong while updating printer",
+    "Printer Updated Successfully", "Failed to update printer. Try After some time", "Printer Deleted Successfully",
+    "Failed to delete printer. Try After some time", "BLEServer.exe is missing. Please reinstall the app.",
+    "Scan already in progress, please wait...", "Cannot scan. Please enable Bluetooth and restart the app.",
+    "Bluetooth is turned off. Please enable Bluetooth.", "Failed to scan for printers", "No printers found.",
+    "Error parsing printer data.", "Failed to fetch printers.", "Error connecting to ",
+    "Something went wrong while fetching Printer items.", "Failed to add printer.", "Failed to edit printer.",
+    "Failed to delete printer.", "Printer deleted successfully.",
+    "Enter the printer's IP address and port (for example 192.168.1.50 and 9100).", "The product cannot be opened",
+    "Batch created successfully", "Error creating batch", "Manufacturing date cannot be after expiry date",
+    "Please enter valid quantity", "Please enter a valid quantity", "Please enter a valid number",
+    "Serial is already linked to the only batch.", "Please select at least one serial.", "Please select a batch.",
+    "Selected serials are already in this batch.", "Failed to load serial numbers: ", "Failed to load batches: ",
+    "Please enter a valid count (1-1000)", "Start date cannot be after end date", "Saved to %1",
+    "Error creating Z-Report PDF: ", "Error creating Z-Report PDF: the report could not be shared",
+    "Scanning for printers...", "Windows download link not available", "Could not open download link",
+    "Update Failed", "Validation failed: ", "Something went wrong while updating stock",
+    "An image is already being generated. Please wait.", "Delivery Settings Updated Successfully",
+    "Failed to Update Delivery Settings", "Error updating delivery settings", "Error: ", "Kindly Add Bank First",
+    "Failed to capture QR code.", "QR file not saved properly.", "Unable to Share.",
+    "Could not save the QR code to the Downloads folder", "QR Code saved to Downloads folder",
+    "Error Occurred: QR not captured.", "QR Shared successfully", "QR saved to Documents folder",
+    "Whatsapp not installed"};
 // clang-format on
 
 const QSet<QString> kNotInEnglish{"email_not_valid"};
@@ -809,7 +906,7 @@ const QSet<QString> kWithPlaceholder{"inv_percent_complete", "dl_total_above", "
                                      "Maximum %s serial numbers allowed", "qr_saved_downloads", "Delivery Charges above %s KM",
                                      "od_make_table_running", "chk_discount_q", "hc_n_selected", "hc_delete_selected_q", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_items_lower", "hc_items_count", "hc_one_cart", "hc_n_carts",
                                      "restore_n_restored", "restore_n_skipped", "restore_product_gone", "restore_variant_gone", "restore_item_error",
-                                     "oc_n_selected", "oc_value_n"};
+                                     "oc_n_selected", "oc_value_n", "addons_delete_named"};
 
 QSet<QString> allKeys()
 {
@@ -858,8 +955,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5057));
-        QCOMPARE(allKeys().size(), 5057);
+        QCOMPARE(std::size(kAllKeys), size_t(5368));
+        QCOMPARE(allKeys().size(), 5368);
     }
 
     void membership_data()
@@ -867,9 +964,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5056;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5057;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5056;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5367;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5368;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5367;
     }
     void membership()
     {
@@ -893,7 +990,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5056);
+        QCOMPARE(shared, 5367);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

@@ -502,6 +502,44 @@ private slots:
         QCOMPARE(manager->savedPrinterList().size(), 1);
     }
 
+    // Two kitchen printers, each set to its product categories: a ticket of both kinds of dish prints in two,
+    // each printer getting only its own lines.
+    void eachKitchenPrinterGetsItsOwnLines()
+    {
+        LoopbackPrinter bar, kitchen;
+        const auto add = [&](const char *name, const LoopbackPrinter &at, int category) -> qint64 {
+            Json k = Json::object();
+            k["storeId"] = demo::kStoreId;
+            k["name"] = name;
+            k["address"] = json::ss(at.address());
+            k["type"] = "USB";
+            k["paperSize"] = "80mm";
+            k["assignedOperations"] = Json::array({"KOT"});
+            k["categories"] = Json::array({std::to_string(category)});
+            const HttpResponse added = run(BaseService().postData(k, "printer/addPrinter", true));
+            return added.statusCode == 200 ? added.body()["data"]["id"].get<qint64>() : 0;
+        };
+        const qint64 barId = add("Bar", bar, 1);    // Beverages: Masala Chai
+        const qint64 grillId = add("Grill", kitchen, 2); // Snacks: Salted Peanuts
+        QVERIFY(barId && grillId);
+        run(manager->loadSavedPrinters(true));
+        QCOMPARE(manager->savedPrinterList().size(), 3);
+        const Json kot = orderbodies::kot(3, {orderbodies::kotLine(1, QStringLiteral("Masala Chai"), 2, 20),
+                                              orderbodies::kotLine(2, QStringLiteral("Salted Peanuts 200 g"), 1, 40)});
+        const HttpResponse made = run(BaseService().postData(kot, "kot/create", true));
+        QCOMPARE(made.statusCode, 200);
+        desk.jobs.clear();
+        run(Registry::instance().tryFind<PrinterController>()->startPrintKOTbyId(made.body()["data"]["id"].get<qint64>()));
+        QVERIFY(QTest::qWaitFor([&] { return bar.jobs.size() == 1 && kitchen.jobs.size() == 1; }, 20000));
+        QVERIFY(bar.jobs[0].contains("Masala Chai") && !bar.jobs[0].contains("Salted Peanuts"));
+        QVERIFY(kitchen.jobs[0].contains("Salted Peanuts") && !kitchen.jobs[0].contains("Masala Chai"));
+        QVERIFY(desk.jobs.isEmpty()); // the bill printer takes no ticket
+        for (qint64 id : {barId, grillId})
+            QCOMPARE(run(BaseService().deleteData(QStringLiteral("printer/deletePrinter/%1").arg(id))).statusCode, 200);
+        run(manager->loadSavedPrinters(true));
+        QCOMPARE(manager->savedPrinterList().size(), 1);
+    }
+
     void deadKitchenNeverHoldsTheBill()
     {
         DeadPrinter kitchen;

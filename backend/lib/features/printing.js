@@ -1,6 +1,6 @@
 'use strict';
-// The store's saved printers and the per-printer split of kitchen tickets. Printers live in memory per
-// store; the split names the first saved printer of the store assigned "KOT".
+// The store's saved printers and the per-printer split of kitchen tickets (by the printers' product
+// categories, kotShares). Printers live in memory per store.
 
 const { ok } = require('../http');
 const { STORE_ID } = require('../demo');
@@ -37,20 +37,23 @@ function whole(v) {
     return n === null ? null : Math.trunc(n);
 }
 
-function kotShare(state, kot) {
-    const printer = state.printers.find((p) => p.storeId === kot.storeId && (p.assignedOperations ?? []).includes('KOT'));
+function kotLines(kot) {
     let items = Array.isArray(kot.kotItems) ? kot.kotItems : [];
     if (typeof kot.kotItems === 'string') {
         try { items = JSON.parse(kot.kotItems); } catch { items = []; }
     }
+    return items;
+}
+
+function shareOf(printer, lines, kot, categoryOf) {
     return {
         printerId: printer ? printer.id : null, name: printer?.name ?? null, type: printer?.type ?? null,
         address: printer?.address ?? null, paperSize: printer?.paperSize ?? null,
-        items: items.map((i) => ({
+        items: lines.map((i) => ({
             productId: whole(i.productId) ?? 0, productName: i.name ?? null, variantId: whole(i.variantId) ?? 0, variantName: null,
             quantity: whole(i.quantity), unit: number(i.unit), unitName: i.unitName ?? null,
             addons: (i.addOns ?? i.addons ?? []).filter((a) => a && typeof a === 'object').map((a) => ({ ...a, name: a.name ?? null, quantity: whole(a.quantity) })),
-            remark: i.remark ?? null, productCategoryId: 0,
+            remark: i.remark ?? null, productCategoryId: categoryOf(i),
         })),
         kotDetails: {
             kotId: kot.id, kotNo: kot.kotNo, tableNo: kot.tableNo == null ? null : String(kot.tableNo),
@@ -58,6 +61,33 @@ function kotShare(state, kot) {
             createdByName: kot.createdByName ?? null,
         },
     };
+}
+
+// A ticket split by the store's printers assigned "KOT", as the server does: a printer with product categories
+// takes the lines of those categories; the lines none of them takes go to each kitchen printer without
+// categories, or to the first kitchen printer when every one has categories, so no line is left out. A printer
+// that takes no line gets no share; without a kitchen printer the one share names none.
+function kotShares(state, kot) {
+    const lines = kotLines(kot);
+    const categoryOf = (i) => whole((state.products ?? []).find((p) => String(p.id) === String(i.productId))?.productCategoryId) ?? 0;
+    const kitchen = state.printers.filter((p) => p.storeId === kot.storeId && (p.assignedOperations ?? []).includes('KOT'));
+    if (!kitchen.length) return [shareOf(null, lines, kot, categoryOf)];
+    const ruled = kitchen.filter((p) => (p.categories ?? []).length);
+    const taken = new Set();
+    const shares = ruled.map((p) => {
+        const mine = lines.filter((i) => p.categories.includes(categoryOf(i)));
+        mine.forEach((i) => taken.add(i));
+        return [p, mine];
+    });
+    const rest = lines.filter((i) => !taken.has(i));
+    const open = kitchen.filter((p) => !(p.categories ?? []).length);
+    for (const p of open.length ? open : [kitchen[0]]) {
+        const at = shares.find(([q]) => q === p);
+        if (at) at[1] = lines.filter((i) => at[1].includes(i) || rest.includes(i));
+        else shares.push([p, rest]);
+    }
+    return kitchen.map((p) => shares.find(([q]) => q === p)).filter((s) => s && s[1].length)
+        .map(([p, mine]) => shareOf(p, mine, kot, categoryOf));
 }
 
 function register(router, { state }) {
@@ -98,23 +128,23 @@ function register(router, { state }) {
         const refused = scope.store(ctx, state, ctx.query.storeId);
         if (refused) return refused;
         const kot = (state.kots ?? []).find((k) => String(k.id) === ctx.query.kotId && k.storeId === ctx.query.storeId);
-        return ok(kot ? [kotShare(state, kot)] : [], 'Printer items fetched');
+        return ok(kot ? kotShares(state, kot) : [], 'Printer items fetched');
     }, auth);
     router.get('/api/printer/getPrinterItemsByOrderId', (ctx) => {
         const refused = scope.store(ctx, state, ctx.query.storeId);
         if (refused) return refused;
         const storeId = ctx.query.storeId;
         const kots = (state.kots ?? []).filter((k) => String(k.orderId) === ctx.query.orderId && k.storeId === storeId);
-        if (kots.length) return ok(kots.map((k) => kotShare(state, k)), 'Printer items fetched');
+        if (kots.length) return ok(kots.flatMap((k) => kotShares(state, k)), 'Printer items fetched');
         // An order billed without tickets goes to the kitchen printer as one share of its lines.
         const order = (state.orders ?? []).find((o) => String(o.id) === ctx.query.orderId && o.storeId === storeId);
         if (!order || !Array.isArray(order.orderProducts) || !order.orderProducts.length) return ok([], 'Printer items fetched');
         const items = order.orderProducts.map((l) => ({ name: l.productName, productId: l.productId, variantId: l.variantId,
             quantity: l.quantity, unit: l.unit, unitName: l.unitName, addOns: l.addOnItems ?? [], remark: l.remark }));
-        const share = kotShare(state, { id: null, kotNo: null, tableNo: order.tableNo ?? null, tableId: order.tableId ?? null,
+        const shares = kotShares(state, { id: null, kotNo: null, tableNo: order.tableNo ?? null, tableId: order.tableId ?? null,
             remarks: order.remarks ?? '', createdAt: order.createdAt, createdByName: order.createdByName ?? null,
             storeId: order.storeId, kotItems: JSON.stringify(items) });
-        return ok(share.printerId == null ? [] : [share], 'Printer items fetched');
+        return ok(shares.filter((share) => share.printerId != null), 'Printer items fetched');
     }, auth);
 }
 

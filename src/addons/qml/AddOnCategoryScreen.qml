@@ -50,18 +50,18 @@ Item {
                 id: search
                 objectName: "categorySearch"
                 Layout.fillWidth: true
-                placeholderText: "🔍 Search categories..."
+                placeholderText: ("🔍 " + LocalString.tr("addons_search_categories", LocalString.revision))
                 onTextEdited: screen.query = text
             }
             Button { visible: screen.query !== ""; text: "✕"; onClicked: { search.text = ""; screen.query = "" } }
-            Button { objectName: "addCategoryButton"; text: "+ Add Category"; highlighted: true; onClicked: screen.openDialog(null) }
+            Button { objectName: "addCategoryButton"; text: ("+ " + LocalString.tr("add_category", LocalString.revision)); highlighted: true; onClicked: screen.openDialog(null) }
         }
         Item {
             Layout.fillWidth: true; Layout.fillHeight: true
             BusyIndicator { anchors.centerIn: parent; running: screen.addOns && screen.addOns.isCategoryLoading; visible: running }
             Label {
                 textFormat: Text.PlainText
-                anchors.centerIn: parent; color: "grey"; text: "No categories found"
+                anchors.centerIn: parent; color: "grey"; text: LocalString.tr("no_categories_found", LocalString.revision)
                 visible: !(screen.addOns && screen.addOns.isCategoryLoading) && screen.filtered.length === 0
             }
             ListView {
@@ -79,14 +79,14 @@ Item {
                         Label { textFormat: Text.PlainText; text: modelData.name || ""; font.bold: true; elide: Text.ElideRight }
                         Row {
                             spacing: 8
-                            Label { textFormat: Text.PlainText; text: "Display Order: " + (modelData.displayOrder || 0) }
-                            Label { textFormat: Text.PlainText; text: parent.parent.parent.active ? "ACTIVE" : "INACTIVE"; color: parent.parent.parent.active ? "green" : "red" }
+                            Label { textFormat: Text.PlainText; text: (LocalString.tr("addons_display_order", LocalString.revision) + ": ") + (modelData.displayOrder || 0) }
+                            Label { textFormat: Text.PlainText; text: parent.parent.parent.active ? LocalString.tr("mcode_ACTIVE", LocalString.revision) : LocalString.tr("mcode_INACTIVE", LocalString.revision); color: parent.parent.parent.active ? "green" : "red" }
                         }
                     }
                     Row {
                         anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
-                        ToolButton { objectName: "editCategory"; text: "✎"; ToolTip.text: "Edit Category"; onClicked: screen.openDialog(modelData) }
-                        ToolButton { objectName: "deleteCategory"; text: "🗑"; ToolTip.text: "Delete Category"; onClicked: { confirm.target = modelData; confirm.open() } }
+                        ToolButton { objectName: "editCategory"; text: "✎"; ToolTip.text: LocalString.tr("addons_edit_category", LocalString.revision); onClicked: screen.openDialog(modelData) }
+                        ToolButton { objectName: "deleteCategory"; text: "🗑"; ToolTip.text: LocalString.tr("pcs_delete_title", LocalString.revision); onClicked: { confirm.target = modelData; confirm.open() } }
                     }
                 }
             }
@@ -100,15 +100,15 @@ Item {
         anchors.centerIn: parent
         width: Math.max(320, (parent ? parent.width : 800) * 0.42)
         modal: true; closePolicy: Popup.NoAutoClose
-        title: screen.editing ? "Edit Add-on Category" : "Add Add-on Category"
+        title: screen.editing ? LocalString.tr("addons_edit_add_on_category", LocalString.revision) : LocalString.tr("addons_add_add_on_category", LocalString.revision)
         contentItem: ColumnLayout {
-            Label { textFormat: Text.PlainText; text: "Category Name *" }
+            Label { textFormat: Text.PlainText; text: (LocalString.tr("cat_name", LocalString.revision) + " *") }
             TextField {
-                id: nameField; objectName: "categoryNameField"; Layout.fillWidth: true; placeholderText: "e.g. Extra Cheese"
+                id: nameField; objectName: "categoryNameField"; Layout.fillWidth: true; placeholderText: LocalString.tr("addons_e_g_extra_cheese", LocalString.revision)
                 onAccepted: screen.save()
             }
-            Label { textFormat: Text.PlainText; color: "#C62828"; visible: nameField.text.trim() === ""; text: "Category name is required" }
-            Label { textFormat: Text.PlainText; text: "Display Order *" }
+            Label { textFormat: Text.PlainText; color: "#C62828"; visible: nameField.text.trim() === ""; text: LocalString.tr("addons_category_name_is_required", LocalString.revision) }
+            Label { textFormat: Text.PlainText; text: (LocalString.tr("addons_display_order", LocalString.revision) + " *") }
             TextField {
                 id: orderField; objectName: "categoryOrderField"; Layout.fillWidth: true; placeholderText: "e.g. 1"
                 inputMethodHints: Qt.ImhDigitsOnly; onAccepted: screen.save()
@@ -116,15 +116,15 @@ Item {
             Label {
                 textFormat: Text.PlainText
                 color: "#C62828"; visible: text !== ""
-                text: orderField.text === "" ? "Display order is required" : (/^\s*-?\d+\s*$/.test(orderField.text) ? "" : "Enter a valid number")
+                text: orderField.text === "" ? LocalString.tr("addons_display_order_is_required", LocalString.revision) : (/^\s*-?\d+\s*$/.test(orderField.text) ? "" : LocalString.tr("addons_enter_a_valid_number", LocalString.revision))
             }
-            RowLayout { Label { textFormat: Text.PlainText; text: "Category Status"; Layout.fillWidth: true } Switch { id: activeSwitch; objectName: "categoryActive" } }
+            RowLayout { Label { textFormat: Text.PlainText; text: LocalString.tr("addons_category_status", LocalString.revision); Layout.fillWidth: true } Switch { id: activeSwitch; objectName: "categoryActive" } }
         }
         footer: DialogButtonBox {
-            Button { text: "Cancel"; onClicked: { dialog.close(); screen.editing = null } }
+            Button { text: LocalString.tr("canc", LocalString.revision); onClicked: { dialog.close(); screen.editing = null } }
             Button {
                 objectName: "categorySave"
-                text: screen.editing ? "Update Category" : "Add Category"
+                text: screen.editing ? LocalString.tr("addons_update_category", LocalString.revision) : LocalString.tr("add_category", LocalString.revision)
                 enabled: !(screen.addOns && screen.addOns.isCategorySaving)
                 onClicked: screen.save()
             }
@@ -137,11 +137,11 @@ Item {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
-        title: "Delete Category"
-        Label { textFormat: Text.PlainText; text: confirm.target ? "Are you sure you want to delete \"" + (confirm.target.name || "") + "\"?" : "" }
+        title: LocalString.tr("pcs_delete_title", LocalString.revision)
+        Label { textFormat: Text.PlainText; text: confirm.target ? LocalString.trFill("addons_delete_named", confirm.target.name || "", LocalString.revision) : "" }
         footer: DialogButtonBox {
-            Button { text: "Cancel"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { objectName: "confirmDeleteCategory"; text: "Delete"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            Button { text: LocalString.tr("canc", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { objectName: "confirmDeleteCategory"; text: LocalString.tr("del", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
         }
         onAccepted: screen.addOns.removeCategory(String(target.id))
     }

@@ -136,7 +136,7 @@ Dialog {
                     Label { textFormat: Text.PlainText; anchors.centerIn: parent; visible: dialog.addOns.selectedImage === "" && parent.stored === ""; text: "+"; font.pixelSize: 22 }
                     MouseArea { anchors.fill: parent; onClicked: imagePick.open() }
                 }
-                Label { textFormat: Text.PlainText; text: dialog.addOns.selectedImage !== "" ? "Image selected" : "Select Image"; color: "#616161" }
+                Label { textFormat: Text.PlainText; text: dialog.addOns.selectedImage !== "" ? LocalString.tr("addons_image_selected", LocalString.revision) : LocalString.tr("sel_img", LocalString.revision); color: "#616161" }
             }
             Label { textFormat: Text.PlainText; text: LocalString.tr("aof_name", LocalString.revision) + " *" }
             TextField { id: nameField; objectName: "addOnNameField"; Layout.fillWidth: true; onAccepted: dialog.submit() }

@@ -20,7 +20,7 @@ Popup {
         spacing: 16
         Text {
             textFormat: Text.PlainText
-            text: "Session Expired"
+            text: LocalString.tr("app_session_expired", LocalString.revision)
             font.pixelSize: 18
             font.bold: true
             color: "#212529"
@@ -28,7 +28,7 @@ Popup {
         Text {
             textFormat: Text.PlainText
             Layout.fillWidth: true
-            text: "Your session has expired. Please login again."
+            text: LocalString.tr("app_your_session_has_expired_please", LocalString.revision)
             wrapMode: Text.WordWrap
             font.pixelSize: 14
             color: "#212529"
@@ -36,7 +36,7 @@ Popup {
         Button {
             objectName: "sessionExpiredLogin"
             Layout.alignment: Qt.AlignRight
-            text: "Login"
+            text: LocalString.tr("app_login", LocalString.revision)
             onClicked: SessionExpiry.login()
         }
     }

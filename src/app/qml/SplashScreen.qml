@@ -114,18 +114,17 @@ Item {
         Item { width: 1; height: 50 }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            Text { textFormat: Text.PlainText; text: "Made with"; color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.Medium }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("perm_made_with", LocalString.revision); color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.Medium }
             Item { width: 5; height: 1 }
             Text { textFormat: Text.PlainText; text: "♥"; color: "#FFFFFF"; font.pixelSize: 15 }
             Item { width: 5; height: 1 }
-            Text { textFormat: Text.PlainText; text: "in"; color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.Medium }
-            Text { textFormat: Text.PlainText; text: " India"; color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.Bold }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("splash_in_india", LocalString.revision); color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.Bold }
         }
         Item { width: 1; height: 5 }
         Text {
             textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "for a आत्मनिर्भर भारत"
+            text: LocalString.tr("splash_for_atmanirbhar", LocalString.revision)
             color: "#FFFFFF"
             font.family: Theme.fontFamily
             font.pixelSize: 12

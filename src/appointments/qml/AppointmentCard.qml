@@ -217,7 +217,7 @@ Rectangle {
                     Text { textFormat: Text.PlainText; text: (index + 1) + ". " + card.serviceName(modelData) + " × " + modelData.quantity; font.pixelSize: 15 }
                     Repeater { model: card.addonLines(modelData); Text { textFormat: Text.PlainText; required property string modelData; leftPadding: 16; text: modelData } }
                     Text { textFormat: Text.PlainText; objectName: "cardServiceRemark"; visible: servicesDialog.showRemarks && String(modelData.remark || "").trim() !== ""
-                           text: "Remark: " + (modelData.remark || ""); color: "#E53935" }
+                           text: (LocalString.tr("line_remark", LocalString.revision) + ": ") + (modelData.remark || ""); color: "#E53935" }
                 }
             }
         }

@@ -105,7 +105,7 @@ Rectangle {
             }
             CustomButtons {
                 objectName: "sortSubmit"
-                label: "Submit"
+                label: LocalString.tr("submit", LocalString.revision)
                 buttonWidth: sheet.width - 20
                 onTapped: {
                     root.users.setFilterOption(sheet.choice)
@@ -176,7 +176,7 @@ Rectangle {
             Column {
                 anchors.centerIn: parent
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.tr("order", LocalString.revision); font.pixelSize: 10; color: Theme.primary }
-                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Filter"; font.pixelSize: 10; font.bold: true; color: Theme.primary }
+                Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.tr("auth_filter", LocalString.revision); font.pixelSize: 10; font.bold: true; color: Theme.primary }
             }
             TapHandler {
                 onTapped: {

@@ -86,7 +86,7 @@ Rectangle {
             if (!root.editorMode)
                 return
             if (root.users.isOwnUser(root.staffId)) {
-                dialogs.showConfirmationDialog2("Want to Restart to Apply the Changes", null, null).then(yes => {
+                dialogs.showConfirmationDialog2(LocalString.tr("auth_want_to_restart_to_apply", LocalString.revision), null, null).then(yes => {
                     if (yes)
                         Navigator.offAll("/splashScreen")
                     else
@@ -205,7 +205,7 @@ Rectangle {
                 Text {
                     textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "Assign Permission / Access "
+                    text: (LocalString.tr("auth_assign_permission_access", LocalString.revision) + " ")
                     font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true; color: Theme.darkText
                 }
                 Row {

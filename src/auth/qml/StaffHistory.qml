@@ -66,7 +66,7 @@ Rectangle {
             return
         }
         const wasBlocked = blocked
-        dialogs.showConfirmationDialog2("Are you sure you want to " + (wasBlocked ? "Un Block" : "Block") + " this staff?",
+        dialogs.showConfirmationDialog2((wasBlocked ? LocalString.tr("auth_unblock_staff_ask", LocalString.revision) : LocalString.tr("auth_block_staff_ask", LocalString.revision)),
                                         null, null).then(yes => {
             if (!yes)
                 return
@@ -100,7 +100,7 @@ Rectangle {
                     Text {
                         textFormat: Text.PlainText
                         objectName: "historySubtitle"
-                        text: root.staffType + " \u2022 " + (root.staffMobile.length ? root.staffMobile : "No mobile")
+                        text: root.staffType + " \u2022 " + (root.staffMobile.length ? root.staffMobile : LocalString.tr("auth_no_mobile", LocalString.revision))
                         font.family: Theme.fontFamily; font.pixelSize: 12; color: "#6C757D"
                     }
                 }
@@ -154,7 +154,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 8
                     Rectangle { width: 14; height: 14; radius: 7; color: root.status === "ACTIVE" ? "#198754" : "#DC3545"; anchors.verticalCenter: parent.verticalCenter }
-                    Text { textFormat: Text.PlainText; text: "Staff Status:".toUpperCase(); font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true }
+                    Text { textFormat: Text.PlainText; text: (LocalString.tr("auth_staff_status", LocalString.revision) + ":").toUpperCase(); font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true }
                 }
                 Row {
                     anchors.right: parent.right
@@ -173,9 +173,9 @@ Rectangle {
                         TapHandler { onTapped: historyMenu.popup() }
                         Menu {
                             id: historyMenu
-                            MenuItem { text: "Edit"; onTriggered: root.openEditor() }
-                            MenuItem { text: "Delete"; onTriggered: root.confirmDelete() }
-                            MenuItem { objectName: "blockEntry"; text: root.blocked ? "Unblock" : "Block"; onTriggered: root.confirmBlock() }
+                            MenuItem { text: LocalString.tr("edit", LocalString.revision); onTriggered: root.openEditor() }
+                            MenuItem { text: LocalString.tr("del", LocalString.revision); onTriggered: root.confirmDelete() }
+                            MenuItem { objectName: "blockEntry"; text: root.blocked ? LocalString.tr("auth_unblock", LocalString.revision) : LocalString.tr("auth_block", LocalString.revision); onTriggered: root.confirmBlock() }
                         }
                     }
                 }

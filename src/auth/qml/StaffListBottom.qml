@@ -127,13 +127,13 @@ Rectangle {
         visible: !root.selectionMode
         height: visible ? implicitHeight : 0
         width: parent.width
-        title: "Staff Dashboard"
+        title: LocalString.tr("auth_staff_dashboard", LocalString.revision)
         // As the shell's page there is nothing to go back to.
         showBackButton: Navigator.currentRoute === "/staffDashboard"
         onBackRequested: Navigator.pop()
         CustomButtons {
             objectName: "addNewStaff"
-            label: "Add New Staff"
+            label: LocalString.tr("auth_add_new_staff", LocalString.revision)
             icon: "person"
             buttonWidth: 170
             onTapped: root.showStaffEditor(false, 0)
@@ -236,7 +236,7 @@ Rectangle {
         anchors.margins: 24
         buttonWidth: 150
         icon: "person"
-        label: "Add Staff"
+        label: LocalString.tr("add_staff", LocalString.revision)
         onTapped: root.showStaffEditor(false, 0)
     }
 }

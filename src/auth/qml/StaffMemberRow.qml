@@ -51,7 +51,7 @@ Rectangle {
         Text {
             textFormat: Text.PlainText
             width: parent.width; elide: Text.ElideRight
-            text: (row.memberName || "Unknown Staff").toUpperCase()
+            text: (row.memberName || LocalString.tr("auth_unknown_staff", LocalString.revision)).toUpperCase()
             font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true; color: Theme.darkText
         }
         Text {

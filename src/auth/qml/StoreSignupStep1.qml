@@ -96,7 +96,7 @@ Rectangle {
         MenuItem { text: LocalString.tr("cam", LocalString.revision); onTriggered: root.takeFrom("camera") }
         MenuItem { text: LocalString.tr("gall", LocalString.revision); onTriggered: root.takeFrom("gallery") }
         MenuItem {
-            text: "Generate with AI"
+            text: LocalString.tr("pe_gen_ai", LocalString.revision)
             enabled: root.store && root.store.nameController !== "" && root.chosenCategoryName !== ""
             onTriggered: root.generatePicture()
         }

@@ -71,7 +71,7 @@ Rectangle {
     TavoToolBar {
         id: bar
         width: parent.width
-        title: root.isEdit ? "Update Supplier" : "Add Supplier"
+        title: root.isEdit ? LocalString.tr("contacts_update_supplier", LocalString.revision) : LocalString.tr("Add Supplier", LocalString.revision)
         showBackButton: false
         actionsOnly: true
     }

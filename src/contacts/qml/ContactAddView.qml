@@ -58,7 +58,7 @@ Item {
         CustomButtons {
             objectName: "quickAddSubmit"
             Layout.alignment: Qt.AlignHCenter
-            label: "ADD CONTACT"
+            label: LocalString.tr("contacts_add_contact", LocalString.revision)
             buttonWidth: root.winW * 0.37
             onTapped: root.submit()
         }

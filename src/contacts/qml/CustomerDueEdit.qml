@@ -72,8 +72,8 @@ Item {
                     textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     x: 12
-                    text: (root.controller.isPayIn ? "↙  Customer paid you. Due will decrease."
-                                                   : "↗  You paid the customer. Due will increase.")
+                    text: (root.controller.isPayIn ? ("↙  " + LocalString.tr("contacts_customer_paid_you_due_will", LocalString.revision))
+                                                   : ("↗  " + LocalString.tr("contacts_you_paid_the_customer_due", LocalString.revision)))
                     color: root.controller.isPayIn ? "#2E7D32" : "#C62828"
                     font.family: Theme.fontFamily; font.pixelSize: 13
                 }

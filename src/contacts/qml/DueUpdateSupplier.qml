@@ -97,7 +97,7 @@ Item {
                     textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     x: 12
-                    text: root.payIn ? "↙  Supplier paid / any Purchase. Due will Increase."
+                    text: root.payIn ? ("↙  " + LocalString.tr("contacts_supplier_paid_any_purchase_due", LocalString.revision))
                                                  : "↗  You paid the Supplier. Due will Decrease."
                     color: root.payIn ? "#2E7D32" : "#C62828"
                     font.pixelSize: 13
@@ -159,7 +159,7 @@ Item {
                 Layout.fillWidth: true
                 color: "#FD7E14"
                 buttonWidth: form.width - 20
-                label: root.suppliers.isAttachmentUploading ? "Uploading..."
+                label: root.suppliers.isAttachmentUploading ? LocalString.tr("Uploading...", LocalString.revision)
                        : root.suppliers.attachmentUrl !== "" ? (root.suppliers.attachmentExtension === "pdf" ? "Open PDF" : "See Bill")
                        : "Attach Bills"
                 onTapped: {
@@ -174,11 +174,11 @@ Item {
             RowLayout {
                 visible: root.suppliers.attachmentUrl !== ""
                 Layout.fillWidth: true
-                Text { textFormat: Text.PlainText; objectName: "editBill"; text: "Edit Bill"; color: "#0E7CF4"; TapHandler { onTapped: root.pickFile() } }
+                Text { textFormat: Text.PlainText; objectName: "editBill"; text: LocalString.tr("Edit Bill", LocalString.revision); color: "#0E7CF4"; TapHandler { onTapped: root.pickFile() } }
                 Item { Layout.fillWidth: true }
                 Text {
                     textFormat: Text.PlainText
-                    objectName: "deleteBill"; text: "Delete Bill"; color: "#D32F2F"
+                    objectName: "deleteBill"; text: LocalString.tr("Delete Bill", LocalString.revision); color: "#D32F2F"
                     TapHandler { onTapped: { root.suppliers.attachmentUrl = ""; root.suppliers.attachmentExtension = "" } }
                 }
             }

@@ -170,7 +170,7 @@ Rectangle {
     TavoToolBar {
         id: bar
         width: parent.width
-        title: root.supplier ? root.supplier.name : "Unknown"
+        title: root.supplier ? root.supplier.name : LocalString.tr("unknown", LocalString.revision)
         subtitle: root.supplier ? root.supplier.mobile : ""
         centerTitle: true
         toolbarHeight: 60
@@ -190,7 +190,7 @@ Rectangle {
         objectName: "noSupplier"
         visible: !root.supplier
         anchors.centerIn: parent
-        text: "No supplier selected."
+        text: LocalString.tr("contacts_no_supplier_selected", LocalString.revision)
     }
 
     Flickable {
@@ -262,7 +262,7 @@ Rectangle {
                     objectName: "noRecords"
                     visible: !root.dueHistory || root.dueHistory.length === 0
                     Layout.alignment: Qt.AlignHCenter
-                    text: "No records founds"
+                    text: LocalString.tr("contacts_no_records_founds", LocalString.revision)
                 }
                 Repeater {
                     model: root.dueHistory || []
@@ -307,7 +307,7 @@ Rectangle {
                                         Layout.fillWidth: true
                                         Text { textFormat: Text.PlainText; objectName: "entryAmount"; text: "₹ " + Utils.twoDecimals(Math.abs(Number(entryCard.modelData.amount))); font.bold: true }
                                         Text { textFormat: Text.PlainText; text: root.empty(entryCard.modelData.remark) ? "" : entryCard.modelData.remark; font.pixelSize: 11 }
-                                        Text { textFormat: Text.PlainText; text: "Payment: " + entryCard.modelData.paymentMethod; font.pixelSize: 10; color: "#868E96" }
+                                        Text { textFormat: Text.PlainText; text: (LocalString.tr("hc_payment", LocalString.revision) + ": ") + entryCard.modelData.paymentMethod; font.pixelSize: 10; color: "#868E96" }
                                     }
                                     Column {
                                         Row {
@@ -320,7 +320,7 @@ Rectangle {
                                         Text {
                                             textFormat: Text.PlainText
                                             visible: !root.empty(entryCard.modelData.purchaseId)
-                                            text: "Purchase ID: " + entryCard.modelData.purchaseId
+                                            text: (LocalString.tr("contacts_purchase_id", LocalString.revision) + ": ") + entryCard.modelData.purchaseId
                                             objectName: "duePurchaseLink"
                                             color: "#0E7CF4"; font.pixelSize: 10
                                             // A MouseArea takes the press, so the card under it does not open the due editor too.
@@ -345,24 +345,24 @@ Rectangle {
                 readonly property bool addressInfo: ["addressLine1", "addressLine2", "city", "state", "pincode", "billAddress"].some(k => !root.empty(s[k]))
                 readonly property bool otherInfo: !root.empty(s.remark) || (s.dueAmount !== undefined && s.dueAmount !== null)
                 SectionCard {
-                    title: "Contact Info"; icon: "☎"
+                    title: LocalString.tr("contacts_contact_info", LocalString.revision); icon: "☎"
                     rows: [["Name", parent.s.name], ["Mobile", "+91 " + parent.s.mobile], ["Email", parent.s.email], ["Company", parent.s.companyName]]
                 }
                 SectionCard {
                     visible: parent.taxInfo
-                    title: "Tax Info"; icon: "§"
+                    title: LocalString.tr("contacts_tax_info", LocalString.revision); icon: "§"
                     rows: [["PAN", parent.s.pan], ["GST", parent.s.gst]]
                 }
                 SectionCard {
                     objectName: "addressInfoCard"
                     visible: parent.addressInfo
-                    title: "Address Info"; icon: "⌂"
+                    title: LocalString.tr("contacts_address_info", LocalString.revision); icon: "⌂"
                     rows: [["Address Line 1", parent.s.addressLine1], ["Address Line 2", parent.s.addressLine2], ["City", parent.s.city],
                            ["State", parent.s.state], ["Pincode", parent.s.pincode], ["Bill Address", parent.s.billAddress]]
                 }
                 SectionCard {
                     visible: parent.otherInfo
-                    title: "📝 Other Info"
+                    title: ("📝 " + LocalString.tr("contacts_other_info", LocalString.revision))
                     rows: [["Remark", parent.s.remark],
                            ["Due Amount", parent.s.dueAmount === undefined || parent.s.dueAmount === null ? "" : Utils.twoDecimals(Number(parent.s.dueAmount))]]
                 }

@@ -140,7 +140,7 @@ Item {
                 textFormat: Text.PlainText
                 objectName: "noSuppliers"
                 visible: !root.list().isLoading && root.list().suppliers.length === 0
-                text: "⚠️ No suppliers found"
+                text: ("⚠️ " + LocalString.tr("contacts_no_suppliers_found", LocalString.revision))
             }
             GridView {
                 id: grid

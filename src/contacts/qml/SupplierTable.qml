@@ -105,7 +105,7 @@ Rectangle {
                                     id: supplierMenu
                                     MenuItem { text: LocalString.tr("edit", LocalString.revision); onTriggered: root.menuChosen(row.index, row.s, "edit") }
                                     MenuItem { text: LocalString.tr("del", LocalString.revision); onTriggered: root.menuChosen(row.index, row.s, "delete") }
-                                    MenuItem { text: "Update Due"; onTriggered: root.menuChosen(row.index, row.s, "due") }
+                                    MenuItem { text: LocalString.tr("upd_due", LocalString.revision); onTriggered: root.menuChosen(row.index, row.s, "due") }
                                 }
                             }
                         }

@@ -73,7 +73,7 @@ ModalFrame {
                 anchors.right: parent.right
                 spacing: 8
                 Button { objectName: "pickerCancel"; text: LocalString.tr("Cancel", LocalString.revision); flat: true; onClicked: root.close() }
-                Button { objectName: "pickerOk"; text: "OK"; flat: true; onClicked: root.accept() }
+                Button { objectName: "pickerOk"; text: LocalString.tr("OK", LocalString.revision); flat: true; onClicked: root.accept() }
             }
         }
     }

@@ -19,7 +19,7 @@ Item {
             x: 12; spacing: 10
             Image { visible: root.bank && root.bank.hasSelectedBank && root.bank.selectedBankLogo !== ""
                 source: root.bank ? root.bank.selectedBankLogo : ""; width: 28; height: 28; fillMode: Image.PreserveAspectFit }
-            Text { textFormat: Text.PlainText; text: root.bank && root.bank.hasSelectedBank ? root.bank.selectedBankName : "Select Bank"; font.pixelSize: 15 }
+            Text { textFormat: Text.PlainText; text: root.bank && root.bank.hasSelectedBank ? root.bank.selectedBankName : LocalString.tr("expenses_select_bank", LocalString.revision); font.pixelSize: 15 }
         }
         Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter; text: "▾" }
         MouseArea { anchors.fill: parent; onClicked: sheet.open() }

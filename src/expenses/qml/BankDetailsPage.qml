@@ -31,7 +31,7 @@ Page {
                 text: page.bank.ifscController; onEdited: (t) => page.bank.ifscController = t
                 validator: (t) => page.bank.ifscError(t) }
             BankTermsRow { bank: page.bank; width: parent.width }
-            CustomButtons { objectName: "addBankButton"; label: "Add Bank"; buttonWidth: page.width * 0.3
+            CustomButtons { objectName: "addBankButton"; label: LocalString.tr("expenses_add_bank", LocalString.revision); buttonWidth: page.width * 0.3
                 anchors.horizontalCenter: parent.horizontalCenter
                 onTapped: {
                     if (!page.bank.isTermsAccepted) { page.bank.submitAdd(); return }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Kiravo
 
 // The terms check box of the bank pages.
 Row {
@@ -9,5 +10,5 @@ Row {
     CheckBox { id: box; objectName: "termsBox"; checked: root.bank ? root.bank.isTermsAccepted : false
         onToggled: root.bank.isTermsAccepted = checked }
     Text { textFormat: Text.PlainText; width: root.width - box.width - 8; wrapMode: Text.WordWrap; anchors.verticalCenter: box.verticalCenter
-        text: "I agree to all the terms & conditions & privacy policy of Kiravo. We will verify your bank details by sending Rs.1 to your account" }
+        text: LocalString.tr("expenses_i_agree_to_all_the", LocalString.revision) }
 }

@@ -77,7 +77,7 @@ Item {
                         spacing: 4
                         KIcon { name: "receipt"; size: 13; color: "grey" }
                         Text { textFormat: Text.PlainText; objectName: "transactionCount"; color: "grey"; font.pixelSize: 12
-                               text: card.count + " " + (card.count === 1 ? "transaction" : "transactions") }
+                               text: card.count + " " + (card.count === 1 ? LocalString.tr("expenses_transaction", LocalString.revision) : LocalString.tr("ei_transactions", LocalString.revision)) }
                     }
                 }
                 Rectangle {
@@ -108,7 +108,7 @@ Item {
         child: Component {
             Button {
                 objectName: "addCategoryButton"
-                text: "+ Add Category"
+                text: ("+ " + LocalString.tr("add_category", LocalString.revision))
                 palette.button: "#0E7CF4"
                 palette.buttonText: "white"
                 font.bold: true

@@ -31,7 +31,7 @@ Page {
             width: 280
             spacing: 8
             TimePicker { id: wheels; width: 280; height: 200; hour: new Date().getHours(); minute: new Date().getMinutes() }
-            CustomButtons { objectName: "timeOk"; label: "OK"; anchors.horizontalCenter: parent.horizontalCenter
+            CustomButtons { objectName: "timeOk"; label: LocalString.tr("OK", LocalString.revision); anchors.horizontalCenter: parent.horizontalCenter
                             onTapped: parent.dialog.closeWith({ hour: wheels.hour, minute: wheels.minute }) }
         }
     }

@@ -40,7 +40,7 @@ Column {
     }
     CustomButtons {
         objectName: "vendaloSubmit"
-        label: "Submit"
+        label: LocalString.tr("submit", LocalString.revision)
         color: "#0E7CF4"
         anchors.horizontalCenter: parent.horizontalCenter
         onTapped: form.handleSubmit()

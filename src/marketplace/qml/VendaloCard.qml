@@ -88,7 +88,7 @@ Rectangle {
             }
             CustomButtons {
                 objectName: "prepSubmit"
-                label: "Submit"
+                label: LocalString.tr("submit", LocalString.revision)
                 anchors.horizontalCenter: parent.horizontalCenter
                 onTapped: {
                     const d = parent.dialog
@@ -129,7 +129,7 @@ Rectangle {
             Repeater {
                 model: card.item.orderProducts || []
                 Text { textFormat: Text.PlainText; required property var modelData
-                       text: "* " + String(modelData.name || "").toUpperCase() + " X " + modelData.quantity
+                       text: "* " + String(modelData.name || "").toUpperCase() + " \u00D7 " + modelData.quantity
                        font.pixelSize: 13; width: details.width; wrapMode: Text.WordWrap }
             }
             Text { textFormat: Text.PlainText; text: LocalString.tr("vd_customer", LocalString.revision) + (card.item.customerName || ""); font.pixelSize: 13; width: details.width

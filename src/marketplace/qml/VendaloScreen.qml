@@ -85,11 +85,11 @@ Page {
             onCurrentIndexChanged: tabs.currentIndex = currentIndex
             clip: true
             OrdersPage { orders: screen.vendalo ? screen.vendalo.newOrders : []; loading: !!screen.vendalo && screen.vendalo.isNewLoading
-                         emptyText: "No Orders form Vendalo"; cellHeight: screen.height * 0.40; gap: 5; margin: 8 }
+                         emptyText: LocalString.tr("marketplace_no_orders_form_vendalo", LocalString.revision); cellHeight: screen.height * 0.40; gap: 5; margin: 8 }
             OrdersPage { orders: screen.vendalo ? screen.vendalo.progressOrders : []; loading: !!screen.vendalo && screen.vendalo.isProgressLoading
-                         emptyText: "Nothing in Progress"; cellHeight: screen.height * 0.35 }
+                         emptyText: LocalString.tr("marketplace_nothing_in_progress", LocalString.revision); cellHeight: screen.height * 0.35 }
             OrdersPage { orders: screen.vendalo ? screen.vendalo.completedOrders : []; loading: !!screen.vendalo && screen.vendalo.isCompletedLoading
-                         emptyText: "No Completed Orders"; cellHeight: screen.height * 0.35 }
+                         emptyText: LocalString.tr("marketplace_no_completed_orders", LocalString.revision); cellHeight: screen.height * 0.35 }
         }
     }
 }

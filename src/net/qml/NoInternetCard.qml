@@ -215,7 +215,7 @@ Rectangle {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                text: "Waiting for connection to restore..."
+                text: LocalString.tr("net_waiting_for_connection_to_restore", LocalString.revision)
                 color: "#9E9E9E"
                 font.family: root.fontFamily
                 font.pixelSize: 14
@@ -238,7 +238,7 @@ Rectangle {
                 Text {
                     textFormat: Text.PlainText
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: "Connecting..."
+                    text: LocalString.tr("net_connecting", LocalString.revision)
                     color: root.primary
                     font.family: root.fontFamily
                     font.pixelSize: 14
@@ -273,7 +273,7 @@ Rectangle {
                         Text {
                             textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
-                            text: "Auto-detecting connection..."
+                            text: LocalString.tr("net_auto_detecting_connection", LocalString.revision)
                             color: "#EF6C00"
                             font.family: root.fontFamily
                             font.pixelSize: 12
@@ -288,14 +288,14 @@ Rectangle {
                     ActionButton {
                         objectName: "retryButton"
                         width: (parent.width - parent.spacing) / 2
-                        label: "Retry"
+                        label: LocalString.tr("retry", LocalString.revision)
                         glyph: "\u21BB"
                         onClicked: root.retryRequested()
                     }
                     ActionButton {
                         objectName: "restartButton"
                         width: (parent.width - parent.spacing) / 2
-                        label: "Restart Application"
+                        label: LocalString.tr("net_restart_application", LocalString.revision)
                         glyph: "\u21BA"
                         onClicked: root.restartRequested()
                     }

@@ -38,7 +38,7 @@ Rectangle {
         id: toolbar
         objectName: "notificationSettingsToolbar"
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        title: "Notification Settings"
+        title: LocalString.tr("notify_notification_settings", LocalString.revision)
         toolbarHeight: 60
         showBackButton: false
         showNetworkSpeed: false
@@ -71,7 +71,7 @@ Rectangle {
             Text {
                 textFormat: Text.PlainText
                 width: parent.width
-                text: "Configure notification preferences for each category"
+                text: LocalString.tr("notify_configure_notification_preferences_for_each", LocalString.revision)
                 font.family: Theme.fontFamily
                 font.pixelSize: 15
                 color: "#495057"
@@ -91,7 +91,7 @@ Rectangle {
                     width: parent.width
                     anchors.verticalCenter: parent.verticalCenter
                     horizontalAlignment: Text.AlignHCenter
-                    text: "No notification settings to show. Check the connection and open this page again."
+                    text: LocalString.tr("notify_no_notification_settings_to_show", LocalString.revision)
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
                     color: "#868E96"
@@ -153,7 +153,7 @@ Rectangle {
                             spacing: 6
                             Text {
                                 textFormat: Text.PlainText
-                                text: "Notification Sound"
+                                text: LocalString.tr("notify_notification_sound", LocalString.revision)
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 13
                                 color: "#6C757D"
@@ -204,7 +204,7 @@ Rectangle {
                             spacing: 4
                             Text {
                                 textFormat: Text.PlainText
-                                text: "Auto-Print Options"
+                                text: LocalString.tr("notify_auto_print_options", LocalString.revision)
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 13
                                 color: "#6C757D"
@@ -260,7 +260,7 @@ Rectangle {
                         textFormat: Text.PlainText
                         visible: !root.saving
                         anchors.centerIn: parent
-                        text: "Save Settings"
+                        text: LocalString.tr("notify_save_settings", LocalString.revision)
                         color: "white"
                         font.family: Theme.fontFamily
                         font.pixelSize: 16

@@ -17,7 +17,7 @@ Item {
         width: parent.width - 24
         height: parent.height - 8
         spacing: 8
-        Text { text: "Search Bills <font color='red'>*</font>"; textFormat: Text.StyledText; font.bold: true }
+        Text { text: LocalString.tr("orders_search_bills", LocalString.revision) + " <font color='red'>*</font>"; textFormat: Text.StyledText; font.bold: true }
         TextField {
             id: field
             objectName: "billSearchField"
@@ -37,7 +37,7 @@ Item {
                 visible: !(root.search && root.search.isSearching) && (field.text === "" || (root.search ? root.search.searchResults : []).length === 0)
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: field.text === "" ? "🔍" : "⊘"; font.pixelSize: 48; color: "grey" }
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; color: "grey"
-                       text: field.text === "" ? "Start typing to search bills" : "No bills found." }
+                       text: field.text === "" ? LocalString.tr("orders_start_typing_to_search_bills", LocalString.revision) : LocalString.tr("orders_no_bills_found", LocalString.revision) }
             }
             ListView {
                 anchors.fill: parent
@@ -56,11 +56,11 @@ Item {
                     Column {
                         x: 10; anchors.verticalCenter: parent.verticalCenter
                         Text { textFormat: Text.PlainText; text: modelData.billNo; font.bold: true }
-                        Text { textFormat: Text.PlainText; text: "Grand total: " + modelData.grandTotalText; color: "#6C757D" }
+                        Text { textFormat: Text.PlainText; text: (LocalString.tr("orders_grand_total", LocalString.revision) + ": ") + modelData.grandTotalText; color: "#6C757D" }
                     }
                     Column {
                         anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
-                        Text { textFormat: Text.PlainText; anchors.right: parent.right; text: "Total Items: " + modelData.itemCount }
+                        Text { textFormat: Text.PlainText; anchors.right: parent.right; text: (LocalString.tr("orders_total_items", LocalString.revision) + ": ") + modelData.itemCount }
                         Text { textFormat: Text.PlainText; anchors.right: parent.right; text: modelData.stampLabel + " " + modelData.stamp; font.pixelSize: 11 }
                     }
                     MouseArea {

@@ -17,9 +17,9 @@ Item {
         x: 16; y: 4
         width: parent.width - 32
         spacing: 10
-        Text { textFormat: Text.PlainText; text: "✕  Reason for " + root.status.toUpperCase(); color: "#FF5252"; font.pixelSize: 18; font.weight: Font.DemiBold }
-        Text { textFormat: Text.PlainText; text: "Please select a reason for this action."; color: "#757575"; font.pixelSize: 13 }
-        Text { textFormat: Text.PlainText; text: "Add Comment (Optional)"; font.bold: true }
+        Text { textFormat: Text.PlainText; text: ("✕  " + LocalString.tr("orders_reason_for", LocalString.revision) + " ") + root.status.toUpperCase(); color: "#FF5252"; font.pixelSize: 18; font.weight: Font.DemiBold }
+        Text { textFormat: Text.PlainText; text: LocalString.tr("orders_please_select_a_reason_for", LocalString.revision); color: "#757575"; font.pixelSize: 13 }
+        Text { textFormat: Text.PlainText; text: LocalString.tr("orders_add_comment_optional", LocalString.revision); font.bold: true }
         TextArea {
             objectName: "statusCommentField"
             width: parent.width
@@ -53,7 +53,7 @@ Item {
         OrderButton {
             objectName: "reasonSubmit"
             width: parent.width
-            text: "SUBMIT"
+            text: LocalString.tr("submit_caps", LocalString.revision)
             onClicked: if (root.dialog) root.dialog.closeWith(root.reasons[root.selected])
         }
     }

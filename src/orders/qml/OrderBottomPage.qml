@@ -54,7 +54,7 @@ Rectangle {
         orders.reloadOrders()
         orders.reloadOnlineOrders()
     }
-    Component { id: searchDialog; BillSearchDialog { search: billSearch; hint: "Search by bill no." } }
+    Component { id: searchDialog; BillSearchDialog { search: billSearch; hint: LocalString.tr("search_bill_no", LocalString.revision) } }
 
     TavoToolBar {
         id: bar
@@ -147,7 +147,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     visible: root.selecting
-                    text: (root.tab === 0 ? root.orders.selectedOrderCount : root.orders.selectedOnlineOrderCount) + " selected"
+                    text: (root.tab === 0 ? root.orders.selectedOrderCount : root.orders.selectedOnlineOrderCount) + (" " + LocalString.tr("orders_selected", LocalString.revision))
                 }
             }
 

@@ -102,7 +102,7 @@ Item {
             objectName: "updateOrderButton"
             width: parent.width
             height: 44
-            text: "Update Order"
+            text: LocalString.tr("upd_ord", LocalString.revision)
             font.pixelSize: 18
             onClicked: root.submit()
         }

@@ -40,7 +40,7 @@ Popup {
         Item {
             Layout.fillWidth: true; Layout.fillHeight: true
             BusyIndicator { anchors.centerIn: parent; running: root.hsn ? root.hsn.isLoading : false; visible: running }
-            Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: root.hsn && !root.hsn.isLoading && root.hsn.hsnList.length === 0; text: "No HSN Found" }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: root.hsn && !root.hsn.isLoading && root.hsn.hsnList.length === 0; text: LocalString.tr("producteditor_no_hsn_found", LocalString.revision) }
             ListView {
                 id: list
                 objectName: "hsnList"
@@ -66,7 +66,7 @@ Popup {
                             }
                         }
                         Text { textFormat: Text.PlainText; visible: root.expanded === index; Layout.fillWidth: true; wrapMode: Text.Wrap
-                               text: modelData.hsnDescription ? String(modelData.hsnDescription) : "No description" }
+                               text: modelData.hsnDescription ? String(modelData.hsnDescription) : LocalString.tr("pcs_no_description", LocalString.revision) }
                     }
                 }
             }

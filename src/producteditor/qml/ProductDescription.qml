@@ -25,7 +25,7 @@ Column {
         objectName: "readMore"
         visible: root.isLong
         color: "#1565C0"; font.bold: true
-        text: root.expanded ? "Read less" : "Read more"
+        text: root.expanded ? LocalString.tr("producteditor_read_less", LocalString.revision) : LocalString.tr("producteditor_read_more", LocalString.revision)
         MouseArea { anchors.fill: parent; onClicked: root.expanded = !root.expanded }
     }
 }

@@ -107,7 +107,7 @@ Rectangle {
                         Text {
                             textFormat: Text.PlainText
                             id: notice; x: 8; y: 8; width: parent.width - 16; wrapMode: Text.Wrap
-                            text: "\u24D8 This product is synced from the factory. Name, MRP, and selling price are read-only."
+                            text: "\u24D8 " + LocalString.tr("pe_synced_from_factory", LocalString.revision)
                         }
                     }
 
@@ -551,7 +551,7 @@ Rectangle {
             MyTextField { id: tagName; objectName: "tagName"; Layout.fillWidth: true; name: "Tag Name"; hintText: "Enter tag name"
                           isRequired: true; onSubmitted: tagDialog.add() }
             Text { textFormat: Text.PlainText; id: tagError; objectName: "tagError"; visible: text !== ""; color: "red"; font.pixelSize: 11 }
-            Button { objectName: "addTagButton"; Layout.fillWidth: true; text: "Add"; onClicked: tagDialog.add() }
+            Button { objectName: "addTagButton"; Layout.fillWidth: true; text: LocalString.tr("Add", LocalString.revision); onClicked: tagDialog.add() }
         }
     }
 

@@ -94,7 +94,7 @@ ColumnLayout {
         objectName: "addMoreImages"
         visible: root.hasMain && !root.uploadedForm && root.inv && root.inv.additionalImageFiles.length === 0 && !root.inv.showAdditionalImages
         Layout.alignment: Qt.AlignRight
-        text: "Add More Images"; color: "#0E7CF4"; font.bold: true
+        text: LocalString.tr("producteditor_add_more_images", LocalString.revision); color: "#0E7CF4"; font.bold: true
         MouseArea { anchors.fill: parent; onClicked: root.inv.showAdditionalImages = true }
     }
     Flickable {
@@ -128,7 +128,7 @@ ColumnLayout {
                 visible: (root.uploadedForm ? root.uploaded.length : 0) + root.files.length < 5
                 width: 84; height: 84; radius: 8; border.color: "#90CAF9"
                 Column { anchors.centerIn: parent; Text { textFormat: Text.PlainText; text: "+"; font.pixelSize: 22; anchors.horizontalCenter: parent.horizontalCenter }
-                         Text { textFormat: Text.PlainText; text: "Add Image"; font.pixelSize: 11 } }
+                         Text { textFormat: Text.PlainText; text: LocalString.tr("producteditor_add_image", LocalString.revision); font.pixelSize: 11 } }
                 MouseArea { anchors.fill: parent; onClicked: extraPick.open() }
             }
         }

@@ -44,13 +44,13 @@ ColumnLayout {
         Rectangle {
             objectName: root.fieldName + "_main"
             Layout.fillWidth: true; height: 32; radius: 6; border.color: "#BDBDBD"; color: !root.inBase ? "#BBDEFB" : "white"
-            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "Main (" + (root.unit && root.unit.unit_name ? root.unit.unit_name : "") + ")" }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: (LocalString.tr("main_tag", LocalString.revision) + " (") + (root.unit && root.unit.unit_name ? root.unit.unit_name : "") + ")" }
             MouseArea { anchors.fill: parent; onClicked: root.inBaseSet(false) }
         }
         Rectangle {
             objectName: root.fieldName + "_base"
             Layout.fillWidth: true; height: 32; radius: 6; border.color: "#BDBDBD"; color: root.inBase ? "#BBDEFB" : "white"
-            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "Base (" + root.baseName + ")" }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: (LocalString.tr("mpr_type_base", LocalString.revision) + " (") + root.baseName + ")" }
             MouseArea { anchors.fill: parent; onClicked: root.inBaseSet(true) }
         }
     }

@@ -59,7 +59,7 @@ RowLayout {
         readonly property int columns: windowWidth < 600 ? 2 : (windowWidth < 1024 ? 3 : 4)
         contentItem: ColumnLayout {
             spacing: 8
-            Text { textFormat: Text.PlainText; text: "Select Unit"; font.bold: true; font.pixelSize: 18 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Select Unit", LocalString.revision); font.bold: true; font.pixelSize: 18 }
             GridView {
                 id: grid
                 objectName: "unitGrid"
@@ -94,7 +94,7 @@ RowLayout {
             }
             Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
             Button {
-                objectName: "addNewUnit"; Layout.fillWidth: true; text: "Add New Unit"
+                objectName: "addNewUnit"; Layout.fillWidth: true; text: LocalString.tr("producteditor_add_new_unit", LocalString.revision)
                 onClicked: unitForm.openFor(null)
             }
         }
@@ -105,12 +105,12 @@ RowLayout {
         objectName: "deleteUnitDialog"
         property var unit: null
         parent: Overlay.overlay; modal: true; anchors.centerIn: parent
-        title: "Delete unit?"
+        title: LocalString.tr("producteditor_delete_unit", LocalString.revision)
         function openFor(u) { unit = u; open() }
-        Text { textFormat: Text.PlainText; text: "Delete " + (confirmDelete.unit ? confirmDelete.unit.unit_name : "") + "? This action cannot be undone." }
+        Text { textFormat: Text.PlainText; text: (LocalString.tr("del", LocalString.revision) + " ") + (confirmDelete.unit ? confirmDelete.unit.unit_name : "") + ("? " + LocalString.tr("producteditor_this_action_cannot_be_undone", LocalString.revision)) }
         footer: DialogButtonBox {
-            Button { text: "Cancel"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { objectName: "confirmDeleteUnit"; text: "Delete"; palette.buttonText: "red"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            Button { text: LocalString.tr("canc", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { objectName: "confirmDeleteUnit"; text: LocalString.tr("del", LocalString.revision); palette.buttonText: "red"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
         }
         onAccepted: if (unitDialog.visible && root.form) root.form.deleteUnit(unit)
     }
@@ -121,7 +121,7 @@ RowLayout {
         property var editing: null
         parent: Overlay.overlay; modal: true; anchors.centerIn: parent
         width: Math.min(parent ? parent.width * 0.4 : 400, 460)
-        title: editing ? "Edit Unit" : LocalString.tr("cr_new_unit", LocalString.revision)
+        title: editing ? LocalString.tr("producteditor_edit_unit", LocalString.revision) : LocalString.tr("cr_new_unit", LocalString.revision)
         readonly property var categories: [["None", ""], ["Weight", "weight"], ["Volume", "volume"], ["Count", "count"],
                                            ["Length", "length"], ["Area", "area"], ["Time", "time"]]
         function openFor(u) {
@@ -159,9 +159,9 @@ RowLayout {
             MyTextField { id: unitValue; objectName: "unitValueField"; Layout.fillWidth: true; keyboardType: "decimal"; inputFilter: "decimal"
                           name: LocalString.tr("unit_val", LocalString.revision); isRequired: true; onSubmitted: unitForm.submit() }
             Text { textFormat: Text.PlainText; id: valueError; visible: text !== ""; color: "red"; font.pixelSize: 11 }
-            Text { textFormat: Text.PlainText; text: "Category (optional)"; font.pixelSize: 12 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("producteditor_category_optional", LocalString.revision); font.pixelSize: 12 }
             ComboBox { id: categoryBox; Layout.fillWidth: true; model: unitForm.categories.map(c => c[0] === "None" ? LocalString.tr("none_lbl", LocalString.revision) : c[0]) }
-            Text { textFormat: Text.PlainText; text: "Base unit (optional)"; font.pixelSize: 12 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("producteditor_base_unit_optional", LocalString.revision); font.pixelSize: 12 }
             ComboBox { id: baseBox; Layout.fillWidth: true
                        model: [LocalString.tr("none_lbl", LocalString.revision)].concat(unitDialog.units.map(u => u.unit_name || String(u.id))) }
             Button { objectName: "submitUnit"; Layout.fillWidth: true; text: LocalString.tr("submit", LocalString.revision); onClicked: unitForm.submit() }

@@ -93,7 +93,7 @@ ColumnLayout {
     RowLayout {
         Layout.alignment: Qt.AlignRight
         Button {
-            objectName: "variantPrintBarcode_" + root.rowIndex; text: "Print"
+            objectName: "variantPrintBarcode_" + root.rowIndex; text: LocalString.tr("print", LocalString.revision)
             onClicked: root.textOf("barcode") === "" ? Utils.showToast("Barcode is required")
                                                      : labelDialog.openFor(root.rowIndex)
         }

@@ -63,9 +63,9 @@ Rectangle {
         spacing: 6
         TavoToolBar {
             Layout.fillWidth: true
-            title: "Batches - " + (root.product && root.product.name ? root.product.name : LocalString.tr("Product", LocalString.revision))
+            title: (LocalString.tr("mst_batches", LocalString.revision) + " - ") + (root.product && root.product.name ? root.product.name : LocalString.tr("Product", LocalString.revision))
             showBackButton: false
-            ToolButton { objectName: "refreshBatches"; text: "⟳"; ToolTip.visible: hovered; ToolTip.text: "Refresh"; onClicked: root.fetch() }
+            ToolButton { objectName: "refreshBatches"; text: "⟳"; ToolTip.visible: hovered; ToolTip.text: LocalString.tr("Refresh", LocalString.revision); onClicked: root.fetch() }
         }
         RowLayout {
             Layout.fillWidth: true
@@ -79,19 +79,19 @@ Rectangle {
             ColumnLayout {
                 Layout.fillWidth: true
                 Text { textFormat: Text.PlainText; text: root.product && root.product.name ? root.product.name : LocalString.tr("Product", LocalString.revision); font.bold: true }
-                Text { textFormat: Text.PlainText; visible: root.variant !== null; text: "Variant: " + (root.variant ? root.variant.name : "") }
-                Text { textFormat: Text.PlainText; objectName: "batchTotalStock"; text: "Total Stock: " + (root.controller ? root.controller.totalAvailableQuantity.toFixed(1) : "0.0") }
+                Text { textFormat: Text.PlainText; visible: root.variant !== null; text: (LocalString.tr("variant", LocalString.revision) + ": ") + (root.variant ? root.variant.name : "") }
+                Text { textFormat: Text.PlainText; objectName: "batchTotalStock"; text: (LocalString.tr("products_total_stock", LocalString.revision) + ": ") + (root.controller ? root.controller.totalAvailableQuantity.toFixed(1) : "0.0") }
             }
             Rectangle {
                 radius: 10; color: "#0E7CF4"
                 implicitWidth: bc.implicitWidth + 14; implicitHeight: 26
-                Text { textFormat: Text.PlainText; id: bc; anchors.centerIn: parent; color: "white"; text: (root.controller ? root.controller.batches.length : 0) + " Batches" }
+                Text { textFormat: Text.PlainText; id: bc; anchors.centerIn: parent; color: "white"; text: (root.controller ? root.controller.batches.length : 0) + (" " + LocalString.tr("mst_batches", LocalString.revision)) }
             }
             Rectangle {
                 visible: root.controller && root.controller.expiredBatchesCount > 0
                 radius: 10; color: "#E53935"
                 implicitWidth: ec.implicitWidth + 14; implicitHeight: 26
-                Text { textFormat: Text.PlainText; id: ec; anchors.centerIn: parent; color: "white"; text: (root.controller ? root.controller.expiredBatchesCount : 0) + " Expired" }
+                Text { textFormat: Text.PlainText; id: ec; anchors.centerIn: parent; color: "white"; text: (root.controller ? root.controller.expiredBatchesCount : 0) + (" " + LocalString.tr("bt_expired", LocalString.revision)) }
             }
         }
         Row {
@@ -124,7 +124,7 @@ Rectangle {
                     objectName: "createFirstBatch"
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: root.selectedFilter === "all" && root.product && root.product.id !== undefined
-                    text: "Create First Batch"
+                    text: LocalString.tr("products_create_first_batch", LocalString.revision)
                     onClicked: root.openCreate()
                 }
             }
@@ -149,20 +149,20 @@ Rectangle {
                         }
                         RowLayout {
                             Layout.fillWidth: true
-                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "● Available " + Number(modelData.availableQuantity || 0).toFixed(1); color: modelData.hasStock ? "#43A047" : "#E53935" }
-                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "● Reserved " + Number(modelData.reservedQuantity || 0).toFixed(1); color: "#FB8C00" }
-                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "● Sold " + Number(modelData.soldQuantity || 0).toFixed(1); color: "#1E88E5" }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: ("● " + LocalString.tr("chn_available", LocalString.revision) + " ") + Number(modelData.availableQuantity || 0).toFixed(1); color: modelData.hasStock ? "#43A047" : "#E53935" }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: ("● " + LocalString.tr("products_reserved", LocalString.revision) + " ") + Number(modelData.reservedQuantity || 0).toFixed(1); color: "#FB8C00" }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: ("● " + LocalString.tr("products_sold", LocalString.revision) + " ") + Number(modelData.soldQuantity || 0).toFixed(1); color: "#1E88E5" }
                         }
                         RowLayout {
-                            Text { textFormat: Text.PlainText; visible: modelData.formattedManufacturingDate !== ""; text: "Mfg: " + modelData.formattedManufacturingDate }
-                            Text { textFormat: Text.PlainText; visible: modelData.purchasePrice !== undefined; text: "Cost: ₹" + Number(modelData.purchasePrice || 0).toFixed(2) }
+                            Text { textFormat: Text.PlainText; visible: modelData.formattedManufacturingDate !== ""; text: (LocalString.tr("products_mfg", LocalString.revision) + ": ") + modelData.formattedManufacturingDate }
+                            Text { textFormat: Text.PlainText; visible: modelData.purchasePrice !== undefined; text: (LocalString.tr("products_cost", LocalString.revision) + ": ₹") + Number(modelData.purchasePrice || 0).toFixed(2) }
                             Item { Layout.fillWidth: true }
                             Button {
-                                text: "History"
+                                text: LocalString.tr("History", LocalString.revision)
                                 onClicked: { root.historyBatch = modelData; root.dialogs.showTavoDialog(historyDialog, { width: root.winW * 0.4 }) }
                             }
                             Button {
-                                text: "Update Stock"
+                                text: LocalString.tr("upd_st", LocalString.revision)
                                 onClicked: { root.stockBatch = modelData; root.dialogs.showTavoDialog(stockDialog, { width: root.winW * 0.35 }) }
                             }
                         }
@@ -173,7 +173,7 @@ Rectangle {
                 objectName: "addBatchButton"
                 anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.margins: 16
                 visible: root.product && root.product.id !== undefined
-                text: "+ Add Batch"
+                text: ("+ " + LocalString.tr("Add Batch", LocalString.revision))
                 onClicked: root.openCreate()
             }
         }
@@ -183,7 +183,7 @@ Rectangle {
         id: createBody
         ColumnLayout {
             width: root.winW * 0.4 - 40
-            Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: "Create New Batch"; font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: LocalString.tr("Create New Batch", LocalString.revision); font.bold: true; font.pixelSize: 16 }
             Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
             BatchFormFields { Layout.fillWidth: true; controller: root.controller }
         }
@@ -196,7 +196,7 @@ Rectangle {
             property var dialog
             width: root.winW * 0.4 - 40
             enabled: !(root.controller && root.controller.isCreating)
-            text: root.controller && root.controller.isCreating ? "…" : "Create Batch"
+            text: root.controller && root.controller.isCreating ? "…" : LocalString.tr("mst_create_batch", LocalString.revision)
             onClicked: root.controller.submitCreate(root.product.id, root.targetVariant)
             Connections {
                 target: root.controller
@@ -210,20 +210,20 @@ Rectangle {
             property var dialog
             property string direction: "ADD"
             width: root.winW * 0.35 - 40
-            Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: "Update Stock – " + (root.stockBatch ? root.stockBatch.displayName : ""); font.bold: true }
+            Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: (LocalString.tr("upd_st", LocalString.revision) + " – ") + (root.stockBatch ? root.stockBatch.displayName : ""); font.bold: true }
             Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
             Rectangle {
                 Layout.fillWidth: true; implicitHeight: 40; radius: 8; color: "#EEEEEE"
-                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "Current Stock " + Number(root.stockBatch ? root.stockBatch.availableQuantity || 0 : 0).toFixed(1) }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: (LocalString.tr("curr_stock", LocalString.revision) + " ") + Number(root.stockBatch ? root.stockBatch.availableQuantity || 0 : 0).toFixed(1) }
             }
             Row {
-                Button { text: "Add Stock"; palette.button: parent.parent.direction === "ADD" ? "#43A047" : "#EEEEEE"; onClicked: parent.parent.direction = "ADD" }
-                Button { text: "Remove Stock"; palette.button: parent.parent.direction === "REMOVE" ? "#E53935" : "#EEEEEE"; onClicked: parent.parent.direction = "REMOVE" }
+                Button { text: LocalString.tr("products_add_stock", LocalString.revision); palette.button: parent.parent.direction === "ADD" ? "#43A047" : "#EEEEEE"; onClicked: parent.parent.direction = "ADD" }
+                Button { text: LocalString.tr("products_remove_stock", LocalString.revision); palette.button: parent.parent.direction === "REMOVE" ? "#E53935" : "#EEEEEE"; onClicked: parent.parent.direction = "REMOVE" }
             }
             MyTextField { id: qty; Layout.fillWidth: true; name: "Quantity"; hintText: "Enter quantity"; keyboardType: "decimal"; autofocus: true }
             Button {
                 Layout.fillWidth: true
-                text: parent.direction === "ADD" ? "Add Stock" : "Remove Stock"
+                text: parent.direction === "ADD" ? LocalString.tr("products_add_stock", LocalString.revision) : LocalString.tr("products_remove_stock", LocalString.revision)
                 onClicked: {
                     if (!root.controller.checkStockChange(qty.text))
                         return
@@ -246,9 +246,9 @@ Rectangle {
                 target: root.controller
                 function onHistoryReady(batchId, items) { historyBox.items = items; historyBox.loading = false }
             }
-            Text { textFormat: Text.PlainText; text: "Batch History – " + (root.historyBatch ? root.historyBatch.displayName : ""); font.bold: true }
+            Text { textFormat: Text.PlainText; text: (LocalString.tr("products_batch_history", LocalString.revision) + " – ") + (root.historyBatch ? root.historyBatch.displayName : ""); font.bold: true }
             BusyIndicator { visible: historyBox.loading; running: visible }
-            Text { textFormat: Text.PlainText; visible: !historyBox.loading && historyBox.items.length === 0; text: "No history available"; color: "grey" }
+            Text { textFormat: Text.PlainText; visible: !historyBox.loading && historyBox.items.length === 0; text: LocalString.tr("products_no_history_available", LocalString.revision); color: "grey" }
             Column {
                 Layout.fillWidth: true
             Repeater {

@@ -16,7 +16,7 @@ Rectangle {
         spacing: 6
         TavoToolBar {
             Layout.fillWidth: true
-            title: "Expiring Batches"
+            title: LocalString.tr("products_expiring_batches", LocalString.revision)
             showBackButton: false
             ToolButton { text: "⟳"; onClicked: root.controller.loadExpiringBatches() }
         }
@@ -29,7 +29,7 @@ Rectangle {
                 spacing: 8
                 visible: !(root.controller && root.controller.isLoadingExpiring) && root.controller && root.controller.expiringBatches.length === 0
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "📦"; font.pixelSize: 48; color: "grey" }
-                Text { textFormat: Text.PlainText; objectName: "noExpiringBatches"; anchors.horizontalCenter: parent.horizontalCenter; text: "No batches expiring soon" }
+                Text { textFormat: Text.PlainText; objectName: "noExpiringBatches"; anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.tr("products_no_batches_expiring_soon", LocalString.revision) }
             }
             ListView {
                 id: list
@@ -48,7 +48,7 @@ Rectangle {
                             Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.displayName + (modelData.productName ? " · " + modelData.productName : ""); font.bold: true }
                             ExpiryStatusIndicator { expiryDate: modelData.expiryDate }
                         }
-                        Text { textFormat: Text.PlainText; text: "Available " + Number(modelData.availableQuantity || 0).toFixed(1) }
+                        Text { textFormat: Text.PlainText; text: (LocalString.tr("chn_available", LocalString.revision) + " ") + Number(modelData.availableQuantity || 0).toFixed(1) }
                     }
                 }
             }

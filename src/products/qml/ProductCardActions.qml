@@ -113,7 +113,7 @@ Item {
             if (!allowed("delete")) { denied(); return }
             const only = (product.variants || []).length <= 1
             if (only)
-                dialogs.showConfirmationDialog2("Are you sure you want to delete this variant? It will Delete Full Product",
+                dialogs.showConfirmationDialog2(LocalString.tr("products_are_you_sure_you_want", LocalString.revision),
                                                 null, () => cardOps.deleteProduct(product.id))
             else
                 dialogs.showConfirmationDialog2(LocalString.tr("del_conf", LocalString.revision), null, () => cardOps.deleteVariant(variant.id))

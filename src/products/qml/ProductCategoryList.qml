@@ -57,7 +57,7 @@ Item {
                 id: search
                 objectName: "categorySearch"
                 Layout.fillWidth: true
-                placeholderText: "🔍 Search by category name"
+                placeholderText: ("🔍 " + LocalString.tr("search_by_cat_name", LocalString.revision))
                 onTextChanged: { root.inventory.categorySearchQuery = text; root.inventory.filterCategories(text) }
             }
             ToolButton {

@@ -108,12 +108,12 @@ Rectangle {
                             Rectangle {
                                 visible: card.view.batchBadge; radius: 4; color: "#E3F2FD"
                                 implicitWidth: bt.implicitWidth + 8; implicitHeight: bt.implicitHeight + 4
-                                Text { textFormat: Text.PlainText; id: bt; anchors.centerIn: parent; text: "📦 Batch"; color: "#1565C0"; font.pixelSize: 10; font.bold: true }
+                                Text { textFormat: Text.PlainText; id: bt; anchors.centerIn: parent; text: ("📦 " + LocalString.tr("od_batch", LocalString.revision)); color: "#1565C0"; font.pixelSize: 10; font.bold: true }
                             }
                             Rectangle {
                                 visible: card.view.serialBadge; radius: 4; color: "#E8F5E9"
                                 implicitWidth: st.implicitWidth + 8; implicitHeight: st.implicitHeight + 4
-                                Text { textFormat: Text.PlainText; id: st; anchors.centerIn: parent; text: "▥ Serial"; color: "#2E7D32"; font.pixelSize: 10; font.bold: true }
+                                Text { textFormat: Text.PlainText; id: st; anchors.centerIn: parent; text: ("▥ " + LocalString.tr("Serial", LocalString.revision)); color: "#2E7D32"; font.pixelSize: 10; font.bold: true }
                             }
                         }
                     }
@@ -155,7 +155,7 @@ Rectangle {
                         Text {
                             textFormat: Text.PlainText
                             visible: card.showAllTags && card.view.tags.length > 3
-                            text: "Show less"; color: "#0E7CF4"; font.pixelSize: 11
+                            text: LocalString.tr("products_show_less", LocalString.revision); color: "#0E7CF4"; font.pixelSize: 11
                             MouseArea { anchors.fill: parent; onClicked: card.showAllTags = false }
                         }
                     }
@@ -275,14 +275,14 @@ Rectangle {
                                     id: variantMenu
                                     MenuItem { text: LocalString.tr("edit", LocalString.revision); onTriggered: card.variantAction(card.product, card.product.variants[index], 0) }
                                     MenuItem { text: LocalString.tr("del", LocalString.revision); onTriggered: card.variantAction(card.product, card.product.variants[index], 1) }
-                                    MenuItem { text: "Print Barcode"; onTriggered: card.variantAction(card.product, card.product.variants[index], 2) }
+                                    MenuItem { text: LocalString.tr("Print Barcode", LocalString.revision); onTriggered: card.variantAction(card.product, card.product.variants[index], 2) }
                                 }
                             }
                         }
                     }
                 }
                 Text { textFormat: Text.PlainText; visible: modelData.description !== ""; text: modelData.description; color: "#757575"; font.pixelSize: 11; wrapMode: Text.Wrap; Layout.fillWidth: true }
-                Text { textFormat: Text.PlainText; visible: modelData.addOns.length > 0; text: "Add-ons: " + modelData.addOns.join(", "); font.pixelSize: 10; color: "#616161" }
+                Text { textFormat: Text.PlainText; visible: modelData.addOns.length > 0; text: (LocalString.tr("od_add_ons", LocalString.revision) + ": ") + modelData.addOns.join(", "); font.pixelSize: 10; color: "#616161" }
             }
         }
         }
@@ -298,7 +298,7 @@ Rectangle {
         Text {
             textFormat: Text.PlainText
             visible: card.view.addOns.length > 0
-            text: LocalString.tr(card.addOnsOpen ? "hide" : "view", LocalString.revision) + " Available Add-Ons" + (card.addOnsOpen ? " ▲" : " ▼")
+            text: LocalString.tr(card.addOnsOpen ? "hide" : "view", LocalString.revision) + (" " + LocalString.tr("products_available_add_ons", LocalString.revision)) + (card.addOnsOpen ? " ▲" : " ▼")
             color: "#0E7CF4"; font.pixelSize: 13
             MouseArea { anchors.fill: parent; onClicked: card.addOnsOpen = !card.addOnsOpen }
         }

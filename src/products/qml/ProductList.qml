@@ -156,13 +156,13 @@ Rectangle {
             ToolButton {
                 objectName: "bulkUpdateStock"
                 visible: page.selecting
-                text: "📦"; ToolTip.visible: hovered; ToolTip.text: "Update Stock"
+                text: "📦"; ToolTip.visible: hovered; ToolTip.text: LocalString.tr("upd_st", LocalString.revision)
                 onClicked: page.openBulkStock()
             }
             ToolButton {
                 objectName: "bulkDeleteSelected"
                 visible: page.selecting
-                text: "🗑"; ToolTip.visible: hovered; ToolTip.text: "Delete Selected"
+                text: "🗑"; ToolTip.visible: hovered; ToolTip.text: LocalString.tr("hc_delete_selected", LocalString.revision)
                 onClicked: page.openBulkDelete()
             }
             SyncStatusIndicator { visible: !page.selecting }
@@ -278,7 +278,7 @@ Rectangle {
                             delegate: Rectangle {
                                 color: "#FFC107"; radius: 12
                                 width: chip.implicitWidth + 16; height: 28
-                                Text { textFormat: Text.PlainText; id: chip; anchors.centerIn: parent; text: modelData.name ? modelData.name : "Unnamed Product" }
+                                Text { textFormat: Text.PlainText; id: chip; anchors.centerIn: parent; text: modelData.name ? modelData.name : LocalString.tr("Unnamed Product", LocalString.revision) }
                             }
                         }
                     }
@@ -414,13 +414,13 @@ Rectangle {
             property bool doNotManage: false
             width: page.winW * 0.5 - 40
             spacing: 8
-            Text { textFormat: Text.PlainText; text: "Update Selected Products Stock"; font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("products_update_selected_products_stock", LocalString.revision); font.bold: true; font.pixelSize: 16 }
             Text { textFormat: Text.PlainText; objectName: "bulkStockCount"; text: page.selectionText(); color: "#E53935"; font.bold: true }
             RowLayout {
-                Text { textFormat: Text.PlainText; text: "Don't want to manage stock?"; Layout.fillWidth: true }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Don't want to manage stock?", LocalString.revision); Layout.fillWidth: true }
                 CheckBox { objectName: "bulkDontManage"; onToggled: parent.parent.doNotManage = checked }
             }
-            Text { textFormat: Text.PlainText; visible: !parent.doNotManage; text: "Select Mode:" }
+            Text { textFormat: Text.PlainText; visible: !parent.doNotManage; text: (LocalString.tr("products_select_mode", LocalString.revision) + ":") }
             Row {
                 visible: !parent.doNotManage
                 spacing: 8
@@ -441,7 +441,7 @@ Rectangle {
             Button {
                 objectName: "bulkStockUpdate"
                 Layout.fillWidth: true
-                text: "Update"
+                text: LocalString.tr("update", LocalString.revision)
                 onClicked: {
                     if (actions.bulkStock(parent.mode, bulkValue.text, parent.doNotManage))
                         parent.dialog.closeWith(true)
@@ -485,7 +485,7 @@ Rectangle {
             Component.onDestruction: page.lowStockDialog = null
             Text { textFormat: Text.PlainText; text: LocalString.tr("low_stock_products", LocalString.revision); font.bold: true; font.pixelSize: 16 }
             BusyIndicator { visible: page.inventory.isLowStockLoading; running: visible }
-            Text { textFormat: Text.PlainText; visible: !page.inventory.isLowStockLoading && page.inventory.lowStockProducts.length === 0; text: "No low stock products" }
+            Text { textFormat: Text.PlainText; visible: !page.inventory.isLowStockLoading && page.inventory.lowStockProducts.length === 0; text: LocalString.tr("products_no_low_stock_products", LocalString.revision) }
             ListView {
                 Layout.fillWidth: true
                 Layout.preferredHeight: page.winH * 0.65

@@ -82,7 +82,7 @@ Rectangle {
                         ColumnLayout {
                             Layout.fillWidth: true
                             Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: cardItem.view.name; font.bold: true; elide: Text.ElideRight }
-                            Row { Text { textFormat: Text.PlainText; text: "Mrp: "; color: "grey" } Text { textFormat: Text.PlainText; text: cardItem.view.price; color: "#43A047" } }
+                            Row { Text { textFormat: Text.PlainText; text: (LocalString.tr("products_mrp", LocalString.revision) + ": "); color: "grey" } Text { textFormat: Text.PlainText; text: cardItem.view.price; color: "#43A047" } }
                             Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: cardItem.view.description; color: "grey"; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight }
                         }
                     }

@@ -59,7 +59,7 @@ Rectangle {
         spacing: 0
         TavoToolBar {
             Layout.fillWidth: true
-            title: "Serial Number Management"
+            title: LocalString.tr("Serial Number Management", LocalString.revision)
             subtitle: screen.productName
             onBackRequested: if (root.dialog) root.dialog.closeWith(undefined)
         }
@@ -84,27 +84,27 @@ Rectangle {
                             x: 10; y: 10; width: parent.width - 20
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                Text { textFormat: Text.PlainText; text: "Product Information"; font.bold: true; font.pixelSize: 15 }
-                                Text { textFormat: Text.PlainText; text: "Product: " + screen.productName }
-                                Text { textFormat: Text.PlainText; text: "Serial Numbers: " + (root.product.requiresSerialNumber === true ? "✔ Required" : "✖ Not Required")
+                                Text { textFormat: Text.PlainText; text: LocalString.tr("products_product_information", LocalString.revision); font.bold: true; font.pixelSize: 15 }
+                                Text { textFormat: Text.PlainText; text: (LocalString.tr("Product", LocalString.revision) + ": ") + screen.productName }
+                                Text { textFormat: Text.PlainText; text: (LocalString.tr("Serial Numbers", LocalString.revision) + ": ") + (root.product.requiresSerialNumber === true ? ("✔ " + LocalString.tr("pai_required", LocalString.revision)) : ("✖ " + LocalString.tr("products_not_required", LocalString.revision)))
                                        color: root.product.requiresSerialNumber === true ? "#43A047" : "#E53935" }
                             }
-                            Button { objectName: "generateBulkSerials"; text: "Generate Bulk Serial Numbers"
+                            Button { objectName: "generateBulkSerials"; text: LocalString.tr("products_generate_bulk_serial_numbers", LocalString.revision)
                                      onClicked: root.dialogs.showTavoStickyButtonDialogBox(generateBar, generateBody, { width: root.winW * 0.4, height: root.winH * 0.4 }) }
                         }
                     }
                     RowLayout {
                         Layout.fillWidth: true
-                        Text { textFormat: Text.PlainText; text: "Serial Numbers"; font.bold: true; font.pixelSize: 15 }
+                        Text { textFormat: Text.PlainText; text: LocalString.tr("Serial Numbers", LocalString.revision); font.bold: true; font.pixelSize: 15 }
                         Rectangle { radius: 9; color: "#0E7CF4"; implicitWidth: sc.implicitWidth + 12; implicitHeight: 20
                                     Text { textFormat: Text.PlainText; id: sc; anchors.centerIn: parent; color: "white"; text: String(screen.serialNumbers.length) } }
                         Item { Layout.fillWidth: true }
-                        Button { objectName: "linkToBatch"; text: "Link to Batch"; onClicked: root.openLinkMany() }
+                        Button { objectName: "linkToBatch"; text: LocalString.tr("products_link_to_batch", LocalString.revision); onClicked: root.openLinkMany() }
                     }
                     Rectangle {
                         Layout.fillWidth: true; implicitHeight: 50; radius: 8; color: "#EEEEEE"
                         visible: screen.serialNumbers.length === 0
-                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "No serial numbers added yet"; color: "grey" }
+                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: LocalString.tr("products_no_serial_numbers_added_yet", LocalString.revision); color: "grey" }
                     }
                     // Repeated tiles sit in plain positioners: a layout must not rebuild delegates while it arranges them.
                     Grid {
@@ -129,17 +129,17 @@ Rectangle {
                                         Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.serialNumber || ""; font.bold: true; elide: Text.ElideRight }
                                         Text { textFormat: Text.PlainText; visible: !!modelData.imei; text: "IMEI: " + (modelData.imei || "") }
                                         Text { textFormat: Text.PlainText; visible: !!modelData.macAddress; text: "MAC: " + (modelData.macAddress || "") }
-                                        Text { textFormat: Text.PlainText; text: parent.parent.parent.linked ? "Linked" : "Unlinked"; color: parent.parent.parent.linked ? "#43A047" : "#FB8C00" }
+                                        Text { textFormat: Text.PlainText; text: parent.parent.parent.linked ? LocalString.tr("pai_linked", LocalString.revision) : LocalString.tr("products_unlinked", LocalString.revision); color: parent.parent.parent.linked ? "#43A047" : "#FB8C00" }
                                     }
                                     ToolButton {
                                         text: "⋮"
                                         onClicked: serialMenu.popup()
                                         Menu {
                                             id: serialMenu
-                                            MenuItem { text: "Edit"; onTriggered: root.serialAction("edit", modelData) }
-                                            MenuItem { text: "Link to Batch"; onTriggered: root.serialAction("link", modelData) }
-                                            MenuItem { text: "Unlink from Batch"; onTriggered: root.serialAction("unlink", modelData) }
-                                            MenuItem { text: "Delete"; onTriggered: root.serialAction("delete", modelData) }
+                                            MenuItem { text: LocalString.tr("edit", LocalString.revision); onTriggered: root.serialAction("edit", modelData) }
+                                            MenuItem { text: LocalString.tr("products_link_to_batch", LocalString.revision); onTriggered: root.serialAction("link", modelData) }
+                                            MenuItem { text: LocalString.tr("products_unlink_from_batch", LocalString.revision); onTriggered: root.serialAction("unlink", modelData) }
+                                            MenuItem { text: LocalString.tr("del", LocalString.revision); onTriggered: root.serialAction("delete", modelData) }
                                         }
                                     }
                                 }
@@ -148,11 +148,11 @@ Rectangle {
                     }
                     RowLayout {
                         Layout.fillWidth: true
-                        Text { textFormat: Text.PlainText; text: "Batches (" + screen.batches.length + ")"; font.bold: true; font.pixelSize: 15 }
+                        Text { textFormat: Text.PlainText; text: (LocalString.tr("mst_batches", LocalString.revision) + " (") + screen.batches.length + ")"; font.bold: true; font.pixelSize: 15 }
                         Item { Layout.fillWidth: true }
-                        Button { objectName: "addBatchFromSerials"; text: "Add Batch"; onClicked: root.dialogs.showTavoDialog(addBatch, { width: root.winW * 0.5 }) }
+                        Button { objectName: "addBatchFromSerials"; text: LocalString.tr("Add Batch", LocalString.revision); onClicked: root.dialogs.showTavoDialog(addBatch, { width: root.winW * 0.5 }) }
                     }
-                    Text { textFormat: Text.PlainText; visible: screen.batches.length === 0; text: "No batches created yet"; color: "grey" }
+                    Text { textFormat: Text.PlainText; visible: screen.batches.length === 0; text: LocalString.tr("products_no_batches_created_yet", LocalString.revision); color: "grey" }
                     Column {
                         id: batchColumn
                         Layout.fillWidth: true
@@ -170,18 +170,18 @@ Rectangle {
                                 ColumnLayout {
                                     Layout.fillWidth: true
                                     Text { textFormat: Text.PlainText; text: modelData.batchNumber || ""; font.bold: true }
-                                    Text { textFormat: Text.PlainText; text: "Available: " + Utils.shortestNumber(Number(modelData.availableQuantity || 0)) + " units" }
-                                    Text { textFormat: Text.PlainText; text: "Linked Serials: " + screen.linkedCount(modelData.id) }
-                                    Text { textFormat: Text.PlainText; visible: !!modelData.expiryDate; text: "Expires: " + String(modelData.expiryDate || "").substring(0, 10) }
+                                    Text { textFormat: Text.PlainText; text: (LocalString.tr("chn_available", LocalString.revision) + ": ") + Utils.shortestNumber(Number(modelData.availableQuantity || 0)) + (" " + LocalString.tr("products_units", LocalString.revision)) }
+                                    Text { textFormat: Text.PlainText; text: (LocalString.tr("products_linked_serials", LocalString.revision) + ": ") + screen.linkedCount(modelData.id) }
+                                    Text { textFormat: Text.PlainText; visible: !!modelData.expiryDate; text: (LocalString.tr("products_expires", LocalString.revision) + ": ") + String(modelData.expiryDate || "").substring(0, 10) }
                                 }
                                 ToolButton {
                                     text: "⋮"
                                     onClicked: batchMenu.popup()
                                     Menu {
                                         id: batchMenu
-                                        MenuItem { text: "Edit"; onTriggered: root.batchAction("edit", modelData) }
-                                        MenuItem { text: "View Linked Serials"; onTriggered: root.batchAction("view_serials", modelData) }
-                                        MenuItem { text: "Delete"; onTriggered: root.batchAction("delete", modelData) }
+                                        MenuItem { text: LocalString.tr("edit", LocalString.revision); onTriggered: root.batchAction("edit", modelData) }
+                                        MenuItem { text: LocalString.tr("products_view_linked_serials", LocalString.revision); onTriggered: root.batchAction("view_serials", modelData) }
+                                        MenuItem { text: LocalString.tr("del", LocalString.revision); onTriggered: root.batchAction("delete", modelData) }
                                     }
                                 }
                             }
@@ -205,7 +205,7 @@ Rectangle {
         Column {
             property var dialog
             width: root.winW * 0.38 - 40
-            Text { textFormat: Text.PlainText; text: "Add New Item"; font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("products_add_new_item", LocalString.revision); font.bold: true; font.pixelSize: 16 }
             Repeater {
                 model: [["Add Serial Numbers", "Add individual serial numbers manually", "serial"],
                         ["Add Batch", "Create and manage a new product batch", "batch"],
@@ -238,7 +238,7 @@ Rectangle {
         ColumnLayout {
             width: root.winW * 0.4 - 40
             Component.onCompleted: root.generatePrefix = screen.defaultPrefix(screen.productName)
-            Text { textFormat: Text.PlainText; text: "Generate Serial Numbers"; font.bold: true }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("products_generate_serial_numbers", LocalString.revision); font.bold: true }
             MyTextField { Layout.fillWidth: true; name: "Prefix"; hintText: "e.g., SN-001-"; text: root.generatePrefix; onEdited: (t) => root.generatePrefix = t }
             MyTextField { objectName: "serialCount"; Layout.fillWidth: true; name: "Number of Serials *"; keyboardType: "number"; autofocus: true
                           onEdited: (t) => root.generateCount = t }
@@ -249,7 +249,7 @@ Rectangle {
         Button {
             property var dialog
             objectName: "generateSerials"
-            text: "Generate"
+            text: LocalString.tr("lkg_generate", LocalString.revision)
             width: root.winW * 0.4 - 40
             onClicked: if (screen.generate(root.generatePrefix, root.generateCount) && dialog) dialog.closeWith(true)
         }
@@ -259,13 +259,13 @@ Rectangle {
         Column {
             property var dialog
             width: root.winW * 0.35 - 40
-            Text { textFormat: Text.PlainText; text: "Link to Batch"; font.bold: true; font.pixelSize: 16 }
-            Text { textFormat: Text.PlainText; text: "Assigning batch for: " + (root.focusSerial ? root.focusSerial.serialNumber : "") }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("products_link_to_batch", LocalString.revision); font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; text: (LocalString.tr("products_assigning_batch_for", LocalString.revision) + ": ") + (root.focusSerial ? root.focusSerial.serialNumber : "") }
             Repeater {
                 model: root.focusSerial ? screen.linkCandidates(root.focusSerial) : []
                 ItemDelegate {
                     width: parent.width
-                    text: "▤ " + (modelData.batchNumber || ("Batch " + modelData.id)) + (modelData.expiryDate ? "  Expires: " + String(modelData.expiryDate).substring(0, 10) : "") + "  ›"
+                    text: "▤ " + (modelData.batchNumber || ((LocalString.tr("od_batch", LocalString.revision) + " ") + modelData.id)) + (modelData.expiryDate ? ("  " + LocalString.tr("products_expires", LocalString.revision) + ": ") + String(modelData.expiryDate).substring(0, 10) : "") + "  ›"
                     onClicked: { parent.dialog.closeWith(true); screen.linkSerials([root.focusSerial.id], modelData.id) }
                 }
             }
@@ -279,13 +279,13 @@ Rectangle {
             property var chosen: []
             property var batchId: null
             width: root.winW * 0.45 - 40
-            Text { textFormat: Text.PlainText; text: "Link Serials to Batch — " + parent.chosen.length + " Selected"; font.bold: true }
-            Text { textFormat: Text.PlainText; text: "Select Serials" }
+            Text { textFormat: Text.PlainText; text: (LocalString.tr("products_link_serials_to_batch", LocalString.revision) + " — ") + parent.chosen.length + (" " + LocalString.tr("Selected", LocalString.revision)); font.bold: true }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Select Serials", LocalString.revision) }
             Column {
             Repeater {
                 model: screen.serialNumbers
                 CheckBox {
-                    text: modelData.serialNumber + (modelData.batchId !== undefined && modelData.batchId !== null ? "  Currently linked to batch " + modelData.batchId : "")
+                    text: modelData.serialNumber + (modelData.batchId !== undefined && modelData.batchId !== null ? ("  " + LocalString.tr("products_currently_linked_to_batch", LocalString.revision) + " ") + modelData.batchId : "")
                     onToggled: {
                         const list = linkManyBox.chosen.filter(id => id !== modelData.id)
                         if (checked) list.push(modelData.id)
@@ -294,7 +294,7 @@ Rectangle {
                 }
             }
             }
-            Text { textFormat: Text.PlainText; text: "Select Batch" }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("Select Batch", LocalString.revision) }
             ComboBox {
                 Layout.fillWidth: true
                 displayText: currentIndex < 0 ? "Choose batch" : currentText
@@ -304,7 +304,7 @@ Rectangle {
             }
             Button {
                 Layout.fillWidth: true
-                text: "Link Selected Serials"
+                text: LocalString.tr("products_link_selected_serials", LocalString.revision)
                 onClicked: {
                     const ids = screen.idsToLink(parent.chosen, parent.batchId)
                     if (ids.length === 0) return
@@ -320,17 +320,17 @@ Rectangle {
             property var dialog
             width: root.winW * 0.4 - 40
             readonly property var linked: root.focusBatch ? screen.serialNumbers.filter(s => s.batchId !== undefined && s.batchId !== null && Number(s.batchId) === Number(root.focusBatch.id)) : []
-            Text { textFormat: Text.PlainText; text: "Serial numbers in " + (root.focusBatch && root.focusBatch.batchNumber ? root.focusBatch.batchNumber : "batch"); font.bold: true }
-            Text { textFormat: Text.PlainText; visible: parent.linked.length === 0; text: "No serials linked to this batch." }
+            Text { textFormat: Text.PlainText; text: (LocalString.tr("products_serial_numbers_in", LocalString.revision) + " ") + (root.focusBatch && root.focusBatch.batchNumber ? root.focusBatch.batchNumber : LocalString.tr("products_batch", LocalString.revision)); font.bold: true }
+            Text { textFormat: Text.PlainText; visible: parent.linked.length === 0; text: LocalString.tr("products_no_serials_linked_to_this", LocalString.revision) }
             Repeater {
                 model: parent.linked
                 RowLayout {
                     width: parent.width
                     Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.serialNumber }
-                    Button { text: "Unlink"; onClicked: { parent.parent.dialog.closeWith(true); root.unlinkConfirm(modelData) } }
+                    Button { text: LocalString.tr("Unlink", LocalString.revision); onClicked: { parent.parent.dialog.closeWith(true); root.unlinkConfirm(modelData) } }
                 }
             }
-            Button { anchors.right: parent.right; text: "Close"; onClicked: parent.dialog.closeWith(undefined) }
+            Button { anchors.right: parent.right; text: LocalString.tr("close", LocalString.revision); onClicked: parent.dialog.closeWith(undefined) }
         }
     }
 }

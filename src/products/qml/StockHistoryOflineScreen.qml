@@ -30,11 +30,11 @@ Rectangle {
 
     function confirmClear() {
         if (!history.mayClear()) { Navigator.toNamed("/permissionDenied"); return }
-        dialogs.showConfirmationDialog2("Clear offline history?\nThis will permanently remove all locally stored stock history entries.",
+        dialogs.showConfirmationDialog2(LocalString.tr("products_clear_offline_history_ask", LocalString.revision),
                                         null, () => history.clearAll())
     }
 
-    Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: !history.databaseOpen; text: "Database not initialized" }
+    Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: !history.databaseOpen; text: LocalString.tr("products_database_not_initialized", LocalString.revision) }
     BusyIndicator { anchors.centerIn: parent; visible: history.databaseOpen && !history.resolved; running: visible }
 
     ColumnLayout {
@@ -49,14 +49,14 @@ Rectangle {
             ToolButton {
                 objectName: "clearLocalHistory"
                 text: "🗑"
-                ToolTip.visible: hovered; ToolTip.text: "Clear local history"
+                ToolTip.visible: hovered; ToolTip.text: LocalString.tr("products_clear_local_history", LocalString.revision)
                 onClicked: root.confirmClear()
             }
         }
         EmptyState {
             Layout.alignment: Qt.AlignHCenter
             visible: history.itemType === "" || history.itemIds.length === 0
-            message: "No offline stock history found"
+            message: LocalString.tr("products_no_offline_stock_history_found", LocalString.revision)
         }
         ColumnLayout {
             Layout.fillWidth: true
@@ -106,7 +106,7 @@ Rectangle {
                 EmptyState {
                     anchors.centerIn: parent
                     visible: history.delivered && history.rows.length === 0
-                    message: "No offline stock history found"
+                    message: LocalString.tr("products_no_offline_stock_history_found", LocalString.revision)
                 }
                 ListView {
                     id: list
@@ -149,7 +149,7 @@ Rectangle {
                                     implicitWidth: src.implicitWidth + 12; implicitHeight: src.implicitHeight + 4
                                     Text { textFormat: Text.PlainText; id: src; anchors.centerIn: parent; text: modelData.source; font.pixelSize: 11 }
                                 }
-                                Text { textFormat: Text.PlainText; visible: modelData.orderId !== ""; text: "Order #" + modelData.orderId; color: st.accent }
+                                Text { textFormat: Text.PlainText; visible: modelData.orderId !== ""; text: (LocalString.tr("order", LocalString.revision) + " #") + modelData.orderId; color: st.accent }
                                 Item { Layout.fillWidth: true }
                                 Text { textFormat: Text.PlainText; text: modelData.time; color: "grey"; font.pixelSize: 11 }
                             }

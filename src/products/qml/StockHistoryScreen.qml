@@ -46,7 +46,7 @@ Rectangle {
         spacing: 0
         TavoToolBar {
             Layout.fillWidth: true
-            title: "Stock History"
+            title: LocalString.tr("Stock History", LocalString.revision)
             onBackRequested: if (root.dialog) root.dialog.closeWith(undefined)
             Rectangle {
                 objectName: "periodChip"
@@ -71,7 +71,7 @@ Rectangle {
                 objectName: "stockHistoryEmpty"
                 anchors.centerIn: parent
                 visible: root.controller && root.controller.count === 0 && !root.controller.isLoading
-                message: "No Stock History Found"
+                message: LocalString.tr("products_no_stock_history_found", LocalString.revision)
             }
             ListView {
                 id: list
@@ -116,10 +116,10 @@ Rectangle {
                                 Column {
                                     Text { textFormat: Text.PlainText; text: root.wide ? modelData.change : modelData.readable + "\n" + modelData.change; color: modelData.color }
                                     Text { textFormat: Text.PlainText; visible: root.wide && modelData.orderId !== undefined && modelData.orderId !== null
-                                           text: "Order Id #" + modelData.orderId; color: modelData.color }
+                                           text: (LocalString.tr("oc_order_id", LocalString.revision) + " #") + modelData.orderId; color: modelData.color }
                                 }
                                 Column {
-                                    Text { textFormat: Text.PlainText; text: "Stock: " + (root.wide ? modelData.stockWide : modelData.stockNarrow); font.bold: true }
+                                    Text { textFormat: Text.PlainText; text: (LocalString.tr("stock", LocalString.revision) + ": ") + (root.wide ? modelData.stockWide : modelData.stockNarrow); font.bold: true }
                                     Text { textFormat: Text.PlainText; text: modelData.date; color: "grey"; font.pixelSize: 11 }
                                 }
                             }

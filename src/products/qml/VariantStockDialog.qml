@@ -55,7 +55,7 @@ ColumnLayout {
                                 Layout.fillWidth: true
                                 Text {
                                     textFormat: Text.PlainText
-                                    text: root.variants[index].name ? root.variants[index].name : "Variant " + (index + 1)
+                                    text: root.variants[index].name ? root.variants[index].name : (LocalString.tr("variant", LocalString.revision) + " ") + (index + 1)
                                     font.bold: true
                                     MouseArea { anchors.fill: parent; onClicked: root.open = root.setAt(root.open, index, !root.open[index]) }
                                 }

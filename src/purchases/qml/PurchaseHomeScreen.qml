@@ -176,7 +176,7 @@ Page {
                                 Column {
                                     Layout.fillWidth: true; spacing: 2
                                     Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; font.bold: true; font.pixelSize: 14
-                                        text: modelData.supplier && modelData.supplier.name ? modelData.supplier.name : "No Supplier" }
+                                        text: modelData.supplier && modelData.supplier.name ? modelData.supplier.name : LocalString.tr("purchases_no_supplier", LocalString.revision) }
                                     Text { textFormat: Text.PlainText; text: modelData.id ? "ID: #" + modelData.id : LocalString.tr("Manual Purchase", LocalString.revision); color: "#555"; font.pixelSize: 12 }
                                     Text { textFormat: Text.PlainText; text: LocalString.tr("Inv: ", LocalString.revision) + screen.invoiceOf(modelData) + " • " + screen.purchase.formatDateTime(modelData.createdAt || "")
                                         color: "#555"; font.pixelSize: 12 }

@@ -169,7 +169,7 @@ Popup {
                     onUpdated: (list) => { root.purchase.serialNumbers = list; root.purchase.serialNumbersController = list.join(", ") }
                 }
                 CustomButtons { objectName: "lineConfirm"; Layout.alignment: Qt.AlignHCenter
-                    label: root.editIndex >= 0 ? "UPDATE" : LocalString.tr("Add to Purchase", LocalString.revision); onTapped: root.confirm() }
+                    label: root.editIndex >= 0 ? LocalString.tr("update_caps", LocalString.revision) : LocalString.tr("Add to Purchase", LocalString.revision); onTapped: root.confirm() }
             }
         }
     }

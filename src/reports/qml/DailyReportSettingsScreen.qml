@@ -61,7 +61,7 @@ Item {
                                 onToggled: root.c.includeExcel = checked
                             }
                             Rectangle { Layout.fillWidth: true; height: 1; color: "#E5E7EB" }
-                            Text { textFormat: Text.PlainText; text: "💡 Automatically generate and send daily reports at the scheduled time."; color: "#6B7280"; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                            Text { textFormat: Text.PlainText; text: ("💡 " + LocalString.tr("reports_automatically_generate_and_send_daily", LocalString.revision)); color: "#6B7280"; wrapMode: Text.Wrap; Layout.fillWidth: true }
                             Item { Layout.fillHeight: true }
                         }
                     }
@@ -121,8 +121,8 @@ Item {
                         }
                         Text { textFormat: Text.PlainText; visible: root.c && root.c.channelError !== ""; text: root.c ? root.c.channelError : ""; color: "red" }
                         Rectangle { Layout.fillWidth: true; height: 1; color: "#E5E7EB" }
-                        RecipientField { hint: "Enter Email Address"; icon: "✉"; entries: root.c ? root.c.emails : []; error: root.c ? root.c.emailError : ""; add: (t) => root.c.addEmail(t); remove: (t) => root.c.removeEmail(t) }
-                        RecipientField { hint: "Enter 10 digit mobile number"; icon: "📱"; entries: root.c ? root.c.mobileNumbers : []; error: root.c ? root.c.mobileError : ""; add: (t) => root.c.addMobileNumber(t); remove: (t) => root.c.removeMobileNumber(t) }
+                        RecipientField { hint: LocalString.tr("reports_enter_email_address", LocalString.revision); icon: "✉"; entries: root.c ? root.c.emails : []; error: root.c ? root.c.emailError : ""; add: (t) => root.c.addEmail(t); remove: (t) => root.c.removeEmail(t) }
+                        RecipientField { hint: LocalString.tr("reports_enter_10_digit_mobile_number", LocalString.revision); icon: "📱"; entries: root.c ? root.c.mobileNumbers : []; error: root.c ? root.c.mobileError : ""; add: (t) => root.c.addMobileNumber(t); remove: (t) => root.c.removeMobileNumber(t) }
                     }
                 }
             }
@@ -183,7 +183,7 @@ Item {
         id: timeDialog
         anchors.centerIn: Overlay.overlay
         modal: true
-        title: "Schedule Time"
+        title: LocalString.tr("reports_schedule_time", LocalString.revision)
         standardButtons: Dialog.Ok | Dialog.Cancel
         onAboutToShow: {
             const s = root.c.pickerStart()

@@ -557,7 +557,7 @@ Rectangle {
                     setSource(page)
             }
         }
-        Component { id: ordersPlaceholder; PlaceholderPage { title: "Orders" } }
+        Component { id: ordersPlaceholder; PlaceholderPage { title: LocalString.tr("orders", LocalString.revision) } }
     }
     DateRangeDialog {
         id: toolbarRange

@@ -61,15 +61,15 @@ Popup {
         Text {
             textFormat: Text.PlainText
             visible: root.rangeStart !== null
-            text: root.rangeStart ? Qt.formatDate(root.rangeStart, "dd-MM-yyyy") + " to " + Qt.formatDate(root.rangeEnd, "dd-MM-yyyy") : ""
+            text: root.rangeStart ? Qt.formatDate(root.rangeStart, "dd-MM-yyyy") + (" " + LocalString.tr("lkg_to", LocalString.revision) + " ") + Qt.formatDate(root.rangeEnd, "dd-MM-yyyy") : ""
             color: "#0E7CF4"
         }
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            Button { objectName: "rangeCancel"; text: "Cancel"; flat: true; onClicked: root.close() }
+            Button { objectName: "rangeCancel"; text: LocalString.tr("canc", LocalString.revision); flat: true; onClicked: root.close() }
             Button {
                 objectName: "rangeOk"
-                text: "OK"
+                text: LocalString.tr("OK", LocalString.revision)
                 enabled: root.rangeStart !== null || !root.startsSelected
                 onClicked: {
                     root.close()

@@ -27,7 +27,7 @@ Rectangle {
             anchors.centerIn: parent
             spacing: 8
             Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "🔎"; font.pixelSize: 30; color: Theme.primary }
-            Text { textFormat: Text.PlainText; text: "No Breakdown Available"; color: "#6B7280"; font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("reports_no_breakdown_available", LocalString.revision); color: "#6B7280"; font.pixelSize: 13 }
         }
     }
 

@@ -124,7 +124,7 @@ Rectangle {
                 anchors.centerIn: parent
                 spacing: 8
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "📊"; font.pixelSize: 32; color: Theme.primary }
-                Text { textFormat: Text.PlainText; text: "No data available"; color: "#6B7280"; font.pixelSize: 13 }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("md_no_data", LocalString.revision); color: "#6B7280"; font.pixelSize: 13 }
             }
         }
 

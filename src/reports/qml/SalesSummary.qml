@@ -115,7 +115,7 @@ Rectangle {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 Text { textFormat: Text.PlainText; text: root.tr("sale_trend"); font.bold: true }
-                                Text { textFormat: Text.PlainText; text: "As on " + root.tr("today"); color: "#6B7280" }
+                                Text { textFormat: Text.PlainText; text: (LocalString.tr("as_on", LocalString.revision) + " ") + root.tr("today"); color: "#6B7280" }
                             }
                             Repeater {
                                 model: [root.tr("weekly"), root.tr("monthly")]

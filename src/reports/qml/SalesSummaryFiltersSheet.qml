@@ -50,10 +50,10 @@ Popup {
             Layout.margins: 14
             ColumnLayout {
                 Layout.fillWidth: true
-                Text { textFormat: Text.PlainText; text: "Dashboard Filters"; font.bold: true; font.pixelSize: 18 }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("md_dashboard_filters", LocalString.revision); font.bold: true; font.pixelSize: 18 }
                 Text { textFormat: Text.PlainText; objectName: "filtersHeader"; text: root.draft ? root.draft.headerText : ""; color: "#6B7280" }
             }
-            Button { text: "Clear all"; enabled: root.draft && root.draft.selectionCount > 0; flat: true; onClicked: root.draft.clearAll() }
+            Button { text: LocalString.tr("reports_clear_all", LocalString.revision); enabled: root.draft && root.draft.selectionCount > 0; flat: true; onClicked: root.draft.clearAll() }
         }
         ScrollView {
             Layout.fillWidth: true
@@ -64,8 +64,8 @@ Popup {
                 width: parent.width
                 spacing: 10
                 // Customer types
-                Text { textFormat: Text.PlainText; Layout.leftMargin: 14; text: "Customer types (" + (root.draft ? root.draft.customerTypes.length : 0) + ")"; font.bold: true }
-                Text { textFormat: Text.PlainText; Layout.leftMargin: 14; text: "Filter orders by customer type"; color: "#6B7280"; font.pixelSize: 11 }
+                Text { textFormat: Text.PlainText; Layout.leftMargin: 14; text: (LocalString.tr("reports_customer_types", LocalString.revision) + " (") + (root.draft ? root.draft.customerTypes.length : 0) + ")"; font.bold: true }
+                Text { textFormat: Text.PlainText; Layout.leftMargin: 14; text: LocalString.tr("reports_filter_orders_by_customer_type", LocalString.revision); color: "#6B7280"; font.pixelSize: 11 }
                 Flow {
                     Layout.fillWidth: true; Layout.leftMargin: 14; Layout.rightMargin: 14; spacing: 6
                     Repeater {
@@ -78,8 +78,8 @@ Popup {
                         }
                     }
                 }
-                Text { textFormat: Text.PlainText; Layout.leftMargin: 14; text: "Payment methods (" + (root.draft ? root.draft.paymentMethods.length : 0) + ")"; font.bold: true }
-                Text { textFormat: Text.PlainText; Layout.leftMargin: 14; text: "Filter by payment method"; color: "#6B7280"; font.pixelSize: 11 }
+                Text { textFormat: Text.PlainText; Layout.leftMargin: 14; text: (LocalString.tr("reports_payment_methods", LocalString.revision) + " (") + (root.draft ? root.draft.paymentMethods.length : 0) + ")"; font.bold: true }
+                Text { textFormat: Text.PlainText; Layout.leftMargin: 14; text: LocalString.tr("reports_filter_by_payment_method", LocalString.revision); color: "#6B7280"; font.pixelSize: 11 }
                 Flow {
                     Layout.fillWidth: true; Layout.leftMargin: 14; Layout.rightMargin: 14; spacing: 6
                     Repeater {
@@ -95,7 +95,7 @@ Popup {
                 // Categories
                 ItemDelegate {
                     Layout.fillWidth: true
-                    text: "Categories (" + (root.draft ? root.draft.categoryIds.length : 0) + ")  —  Search and select categories"
+                    text: (LocalString.tr("categories", LocalString.revision) + " (") + (root.draft ? root.draft.categoryIds.length : 0) + (")  —  " + LocalString.tr("reports_search_and_select_categories", LocalString.revision))
                     font.bold: true
                     onClicked: {
                         root.categoriesOpen = !root.categoriesOpen
@@ -105,13 +105,13 @@ Popup {
                 ColumnLayout {
                     visible: root.categoriesOpen
                     Layout.fillWidth: true; Layout.leftMargin: 14; Layout.rightMargin: 14
-                    TextField { Layout.fillWidth: true; placeholderText: "Search categories"; text: root.draft ? root.draft.categorySearch : ""; onTextEdited: root.draft.categorySearch = text }
+                    TextField { Layout.fillWidth: true; placeholderText: LocalString.tr("promo_search_categories", LocalString.revision); text: root.draft ? root.draft.categorySearch : ""; onTextEdited: root.draft.categorySearch = text }
                     BusyIndicator { visible: root.draft && root.draft.categoriesLoading; running: visible }
                     ColumnLayout {
                         visible: root.draft && !root.draft.categoriesLoading && root.draft.shownCategories.length === 0
-                        Text { textFormat: Text.PlainText; text: "No categories found"; font.bold: true }
-                        Text { textFormat: Text.PlainText; text: root.draft && root.draft.categories.length === 0 ? "No categories available for this store." : "Try a different search keyword."; color: "#6B7280" }
-                        Button { text: "Retry"; onClicked: root.draft.loadCategories() }
+                        Text { textFormat: Text.PlainText; text: LocalString.tr("no_categories_found", LocalString.revision); font.bold: true }
+                        Text { textFormat: Text.PlainText; text: root.draft && root.draft.categories.length === 0 ? LocalString.tr("reports_no_categories_available_for_this", LocalString.revision) : LocalString.tr("reports_try_a_different_search_keyword", LocalString.revision); color: "#6B7280" }
+                        Button { text: LocalString.tr("retry", LocalString.revision); onClicked: root.draft.loadCategories() }
                     }
                     ListView {
                         Layout.fillWidth: true; implicitHeight: 280; clip: true
@@ -130,7 +130,7 @@ Popup {
                 // Products
                 ItemDelegate {
                     Layout.fillWidth: true
-                    text: "Products & variants (" + (root.draft ? root.draft.productKeys.length : 0) + ")  —  Search and select products or specific variants"
+                    text: (LocalString.tr("reports_products_variants", LocalString.revision) + " (") + (root.draft ? root.draft.productKeys.length : 0) + (")  —  " + LocalString.tr("reports_search_and_select_products_or", LocalString.revision))
                     font.bold: true
                     onClicked: {
                         root.productsOpen = !root.productsOpen
@@ -141,13 +141,13 @@ Popup {
                 ColumnLayout {
                     visible: root.productsOpen
                     Layout.fillWidth: true; Layout.leftMargin: 14; Layout.rightMargin: 14
-                    TextField { Layout.fillWidth: true; placeholderText: "Search products"; text: root.draft ? root.draft.productSearch : ""; onTextEdited: { root.draft.productSearch = text; searchTimer.restart() } }
+                    TextField { Layout.fillWidth: true; placeholderText: LocalString.tr("ppk_search", LocalString.revision); text: root.draft ? root.draft.productSearch : ""; onTextEdited: { root.draft.productSearch = text; searchTimer.restart() } }
                     BusyIndicator { visible: root.draft && root.draft.productsLoading && root.draft.products.length === 0; running: visible }
                     ColumnLayout {
                         visible: root.draft && !root.draft.productsLoading && root.draft.products.length === 0
-                        Text { textFormat: Text.PlainText; text: "No products found"; font.bold: true }
-                        Text { textFormat: Text.PlainText; text: "Type to search or no products available."; color: "#6B7280" }
-                        Button { text: "Retry"; onClicked: root.draft.loadProducts("") }
+                        Text { textFormat: Text.PlainText; text: LocalString.tr("ppk_none", LocalString.revision); font.bold: true }
+                        Text { textFormat: Text.PlainText; text: LocalString.tr("reports_type_to_search_or_no", LocalString.revision); color: "#6B7280" }
+                        Button { text: LocalString.tr("retry", LocalString.revision); onClicked: root.draft.loadProducts("") }
                     }
                     ListView {
                         Layout.fillWidth: true; implicitHeight: 380; clip: true
@@ -160,12 +160,12 @@ Popup {
                             width: ListView.view.width
                             CheckDelegate {
                                 width: parent.width
-                                text: modelData.name + (modelData.variants.length > 0 ? "   (" + modelData.variants.length + " variants)" : "")
+                                text: modelData.name + (modelData.variants.length > 0 ? "   (" + modelData.variants.length + " " + LocalString.tr("reports_variants", LocalString.revision) + ")" : "")
                                 checked: root.draft && root.draft.productKeys.indexOf(modelData.key) >= 0
                                 onClicked: root.draft.toggleProductKey(modelData.key)
                                 onPressAndHold: productRow.expanded = !productRow.expanded
                             }
-                            Button { visible: modelData.variants.length > 0; flat: true; text: productRow.expanded ? "▴ variants" : "▾ variants"; onClicked: productRow.expanded = !productRow.expanded }
+                            Button { visible: modelData.variants.length > 0; flat: true; text: productRow.expanded ? ("▴ " + LocalString.tr("reports_variants", LocalString.revision)) : ("▾ " + LocalString.tr("reports_variants", LocalString.revision)); onClicked: productRow.expanded = !productRow.expanded }
                             Repeater {
                                 model: productRow.expanded ? modelData.variants : []
                                 delegate: CheckDelegate {
@@ -184,11 +184,11 @@ Popup {
         RowLayout {
             Layout.fillWidth: true
             Layout.margins: 14
-            Button { text: "Clear"; enabled: root.draft && root.draft.selectionCount > 0; onClicked: root.draft.clearAll() }
+            Button { text: LocalString.tr("md_clear", LocalString.revision); enabled: root.draft && root.draft.selectionCount > 0; onClicked: root.draft.clearAll() }
             Item { Layout.fillWidth: true }
             Button {
                 objectName: "applyFilters"
-                text: root.draft ? root.draft.applyText : "Apply"
+                text: root.draft ? root.draft.applyText : LocalString.tr("md_apply", LocalString.revision)
                 highlighted: true
                 onClicked: { const f = root.draft.resultMap(); root.close(); root.applied(f) }
             }

@@ -268,7 +268,7 @@ Rectangle {
                     anchors.right: expiryView.left; anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 2
-                    Text { textFormat: Text.PlainText; text: "Batch Expiry Alert"; font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true; color: "#8A4B00" }
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("Batch Expiry Alert", LocalString.revision); font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true; color: "#8A4B00" }
                     Text {
                         textFormat: Text.PlainText
                         objectName: "expiryAlertLine"
@@ -282,7 +282,7 @@ Rectangle {
                     objectName: "expiryView"
                     anchors.right: parent.right; anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "View"
+                    text: LocalString.tr("view", LocalString.revision)
                     onClicked: root.openPage("ExpiringBatchesScreen")
                 }
             }

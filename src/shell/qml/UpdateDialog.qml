@@ -34,7 +34,7 @@ Popup {
             Text {
                 textFormat: Text.PlainText
                 anchors.centerIn: parent
-                text: root.mandatory ? "⚠️ MANDATORY UPDATE REQUIRED" : "🚀 NEW UPDATE AVAILABLE"
+                text: root.mandatory ? ("⚠️ " + LocalString.tr("shell_mandatory_update_required", LocalString.revision)) : ("🚀 " + LocalString.tr("shell_new_update_available", LocalString.revision))
                 color: "#FFFFFF"
                 font.family: Theme.fontFamily
                 font.pixelSize: 15
@@ -119,14 +119,14 @@ Popup {
                 objectName: "updateLater"
                 visible: !root.mandatory
                 width: (parent.width - 10) / 3
-                text: "Later"
+                text: LocalString.tr("sync_later", LocalString.revision)
                 flat: true
                 onClicked: root.close()
             }
             Button {
                 objectName: "updateNow"
                 width: root.mandatory ? parent.width : (parent.width - 10) * 2 / 3
-                text: "UPDATE NOW"
+                text: LocalString.tr("shell_update_now", LocalString.revision)
                 palette.button: "#0E7CF4"
                 palette.buttonText: "#FFFFFF"
                 onClicked: {

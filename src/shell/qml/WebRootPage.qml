@@ -415,7 +415,7 @@ Item {
                             textFormat: Text.PlainText
                             anchors.centerIn: parent
                             visible: pageSlot.shown.page === "SelectSubmenu"
-                            text: "Please select a submenu item"
+                            text: LocalString.tr("shell_please_select_a_submenu_item", LocalString.revision)
                             color: "#868E96"
                             font.family: Theme.fontFamily; font.pixelSize: 16
                         }

@@ -70,7 +70,7 @@ Item {
                         visible: modelData.isAuto
                         width: autoText.implicitWidth + 8; height: autoText.implicitHeight + 2
                         radius: 4; color: "orange"
-                        Text { textFormat: Text.PlainText; id: autoText; anchors.centerIn: parent; text: "AUTO"; color: "white"; font.pixelSize: 10 }
+                        Text { textFormat: Text.PlainText; id: autoText; anchors.centerIn: parent; text: LocalString.tr("mcode_AUTO", LocalString.revision); color: "white"; font.pixelSize: 10 }
                     }
                     KIcon { visible: modelData.isSelected; name: "check_circle"; color: "#1976D2"; size: 16 }
                 }
@@ -83,11 +83,11 @@ Item {
                         visible: modelData.expiringSoon
                         width: daysText.implicitWidth + 8; height: daysText.implicitHeight + 2
                         radius: 4; color: "orange"
-                        Text { textFormat: Text.PlainText; id: daysText; anchors.centerIn: parent; text: modelData.daysLeft + " days"; color: "white"; font.pixelSize: 10 }
+                        Text { textFormat: Text.PlainText; id: daysText; anchors.centerIn: parent; text: modelData.daysLeft + (" " + LocalString.tr("stock_days", LocalString.revision)); color: "white"; font.pixelSize: 10 }
                     }
                 }
-                Text { textFormat: Text.PlainText; text: LocalString.tr("Available: ", LocalString.revision) + modelData.availableText + " units" }
-                Text { textFormat: Text.PlainText; visible: modelData.manufacturingText !== undefined; text: "MFG: " + (modelData.manufacturingText || "") }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Available: ", LocalString.revision) + modelData.availableText + (" " + LocalString.tr("products_units", LocalString.revision)) }
+                Text { textFormat: Text.PlainText; visible: modelData.manufacturingText !== undefined; text: (LocalString.tr("stock_mfg", LocalString.revision) + ": ") + (modelData.manufacturingText || "") }
             }
         }
     }

@@ -183,7 +183,7 @@ Rectangle {
                                 spacing: 8
                                 KIcon { name: parent.parent.selected ? "check_circle" : "radio_unchecked"; size: 18; color: "#1976D2" }
                                 Column {
-                                    Text { textFormat: Text.PlainText; text: modelData.batchNumber ? modelData.batchNumber : "Batch #" + modelData.id; font.bold: true }
+                                    Text { textFormat: Text.PlainText; text: modelData.batchNumber ? modelData.batchNumber : (LocalString.tr("od_batch", LocalString.revision) + " #") + modelData.id; font.bold: true }
                                     Row {
                                         spacing: 6
                                         Text { textFormat: Text.PlainText; text: LocalString.tr("Qty: ", LocalString.revision) + Math.round(modelData.availableQuantity); color: "green"; font.pixelSize: 11 }

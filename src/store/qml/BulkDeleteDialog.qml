@@ -57,11 +57,11 @@ Popup {
         anchors.fill: parent
         anchors.margins: 16
         spacing: 12
-        Text { textFormat: Text.PlainText; text: "Bulk Soft Delete"; font.bold: true; font.pixelSize: 18; Layout.alignment: Qt.AlignHCenter }
+        Text { textFormat: Text.PlainText; text: LocalString.tr("store_bulk_soft_delete", LocalString.revision); font.bold: true; font.pixelSize: 18; Layout.alignment: Qt.AlignHCenter }
         Rectangle { Layout.fillWidth: true; height: 48; radius: 8; color: "#E3F2FD"
             Text { textFormat: Text.PlainText; anchors.fill: parent; anchors.margins: 8; wrapMode: Text.WordWrap; font.pixelSize: 13
-                text: "Delete expenses, orders, purchases & Vendalo orders within selected date range." } }
-        Text { textFormat: Text.PlainText; text: "Select Date Range"; font.bold: true }
+                text: LocalString.tr("store_delete_expenses_orders_purchases_vendalo", LocalString.revision) } }
+        Text { textFormat: Text.PlainText; text: LocalString.tr("chn_select_range", LocalString.revision); font.bold: true }
         RowLayout {
             spacing: 10
             Repeater {
@@ -74,7 +74,7 @@ Popup {
                     MouseArea { anchors.fill: parent; onClicked: dlg.pickDate(index === 0) } }
             }
         }
-        Text { textFormat: Text.PlainText; text: "Select Data Types"; font.bold: true }
+        Text { textFormat: Text.PlainText; text: LocalString.tr("store_select_data_types", LocalString.revision); font.bold: true }
         Flow {
             Layout.fillWidth: true; spacing: 8
             Repeater {
@@ -91,13 +91,13 @@ Popup {
         Rectangle { Layout.fillWidth: true; height: 48; radius: 8; border.color: "#BDBDBD"
             RowLayout { anchors.fill: parent; anchors.margins: 8
                 KIcon { name: "restart_alt" }
-                Text { textFormat: Text.PlainText; text: "Reset KOT & Bill Serial"; Layout.fillWidth: true }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("store_reset_kot_bill_serial", LocalString.revision); Layout.fillWidth: true }
                 Switch { checked: dlg.resetSerials; onToggled: dlg.resetSerials = checked } } }
         Item { Layout.fillHeight: true }
         Button {
             objectName: "runBulkDelete"
             Layout.fillWidth: true; height: 54
-            text: "Run Bulk Soft Delete"
+            text: LocalString.tr("store_run_bulk_soft_delete", LocalString.revision)
             palette.button: "#D32F2F"; palette.buttonText: "white"
             onClicked: dlg.run()
         }
@@ -126,7 +126,7 @@ Popup {
         anchors.centerIn: parent
         modal: true
         title: LocalString.tr("confirmation", LocalString.revision)
-        Text { textFormat: Text.PlainText; text: "This action will soft-delete selected data. Continue?" }
+        Text { textFormat: Text.PlainText; text: LocalString.tr("store_this_action_will_soft_delete", LocalString.revision) }
         standardButtons: Dialog.No | Dialog.Yes
         onAccepted: dlg.store.runBulkSoftDelete(dlg.fmt(dlg.fromDate), dlg.fmt(dlg.toDate), dlg.kinds, dlg.resetSerials)
     }

@@ -243,8 +243,8 @@ Page {
                 Row {
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 10
-                    CustomButtons { label: "Cancel"; onTapped: dialog.closeWith(undefined) }
-                    CustomButtons { objectName: "timeOk"; label: "OK"; onTapped: dialog.closeWith(wheels.timeText) }
+                    CustomButtons { label: LocalString.tr("canc", LocalString.revision); onTapped: dialog.closeWith(undefined) }
+                    CustomButtons { objectName: "timeOk"; label: LocalString.tr("OK", LocalString.revision); onTapped: dialog.closeWith(wheels.timeText) }
                 }
             }
         }
@@ -326,13 +326,13 @@ Page {
     Menu {
         id: logoPicker
         MenuItem { text: screen.t("gall"); onTriggered: filePicker.target = "logo", filePicker.open() }
-        MenuItem { text: "Generate with AI"; enabled: screen.store.storeNameController !== "" && screen.store.storeCategoryName() !== ""
+        MenuItem { text: LocalString.tr("pe_gen_ai", LocalString.revision); enabled: screen.store.storeNameController !== "" && screen.store.storeCategoryName() !== ""
             onTriggered: screen.store.generateLogo(screen.store.storeNameController, screen.store.storeCategoryName()) }
     }
     Menu {
         id: bannerPicker
         MenuItem { text: screen.t("gall"); onTriggered: filePicker.target = "banner", filePicker.open() }
-        MenuItem { text: "Generate with AI"; enabled: !!screen.s.bannerImage && screen.store.storeNameController !== ""
+        MenuItem { text: LocalString.tr("pe_gen_ai", LocalString.revision); enabled: !!screen.s.bannerImage && screen.store.storeNameController !== ""
             onTriggered: screen.store.generateBanner(screen.store.storeNameController, screen.store.selectedStoreCategory.name || "") }
     }
     FileDialog {

@@ -138,14 +138,14 @@ Rectangle {
                     KIcon { anchors.centerIn: parent; name: "error"; color: "#F44336"; size: 32 }
                 }
                 Text { textFormat: Text.PlainText; width: parent.width; horizontalAlignment: Text.AlignHCenter; font.bold: true; font.pixelSize: 16
-                       text: "Something went wrong!" }
+                       text: LocalString.tr("store_something_went_wrong", LocalString.revision) }
                 Text { textFormat: Text.PlainText; width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.WordWrap; color: "#828282"
-                       text: "AI image generation failed. Please try again." }
+                       text: LocalString.tr("store_ai_image_generation_failed_please", LocalString.revision) }
                 Row {
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 12
-                    CustomButtons { objectName: "generationRetry"; label: "Retry"; icon: "refresh"; onTapped: root.retry() }
-                    CustomButtons { objectName: "generationBack"; label: "Back"; icon: "arrow_back"; onTapped: Navigator.pop() }
+                    CustomButtons { objectName: "generationRetry"; label: LocalString.tr("retry", LocalString.revision); icon: "refresh"; onTapped: root.retry() }
+                    CustomButtons { objectName: "generationBack"; label: LocalString.tr("Back", LocalString.revision); icon: "arrow_back"; onTapped: Navigator.pop() }
                 }
             }
         }

@@ -50,16 +50,16 @@ Rectangle {
         width: 420
         contentItem: ColumnLayout {
             Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: "\u26A0"; color: "red"; font.pixelSize: 32 }
-            Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: "Sync Failed"; font.bold: true; font.pixelSize: 18 }
-            Text { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter; text: "Unable to sync data. Please check your connection and try again." }
+            Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: LocalString.tr("sync_failed", LocalString.revision); font.bold: true; font.pixelSize: 18 }
+            Text { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter; text: LocalString.tr("sync_unable_to_sync_data_please", LocalString.revision) }
             // What the server or the run said went wrong.
             Text { textFormat: Text.PlainText; objectName: "syncFailedMessage"; Layout.fillWidth: true; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter
                    visible: failure.message.length > 0; text: failure.message; color: "#C62828" }
             RowLayout {
                 Layout.fillWidth: true
-                Button { Layout.fillWidth: true; text: "Close"; onClicked: failure.close() }
+                Button { Layout.fillWidth: true; text: LocalString.tr("close", LocalString.revision); onClicked: failure.close() }
                 Button {
-                    objectName: "retryButton"; Layout.fillWidth: true; text: "\u21BB Retry"
+                    objectName: "retryButton"; Layout.fillWidth: true; text: "\u21BB " + LocalString.tr("retry", LocalString.revision)
                     palette.button: "red"; palette.buttonText: "white"
                     onClicked: { failure.close(); retryWhenIdle.start() }
                 }

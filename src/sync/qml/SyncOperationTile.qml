@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Kiravo
 import QtQuick.Layouts
 
 // One queued operation: its type, entity group and creation time, the last error, and for failed ones
@@ -49,15 +50,15 @@ Rectangle {
             }
         }
         Button {
-            objectName: "editButton"; visible: root.canEdit; flat: true; text: "Edit"
+            objectName: "editButton"; visible: root.canEdit; flat: true; text: LocalString.tr("edit", LocalString.revision)
             palette.buttonText: "#00008B"; onClicked: root.editClicked()
         }
         Button {
-            objectName: "sendAgainButton"; visible: root.inDoubt; flat: true; text: "Not on the server: send again"
+            objectName: "sendAgainButton"; visible: root.inDoubt; flat: true; text: LocalString.tr("sync_not_on_the_server_send", LocalString.revision)
             palette.buttonText: "#00008B"; onClicked: root.sendAgainClicked()
         }
         Button {
-            objectName: "deleteButton"; visible: root.canDelete; flat: true; text: "Delete"
+            objectName: "deleteButton"; visible: root.canDelete; flat: true; text: LocalString.tr("del", LocalString.revision)
             palette.buttonText: "#8B0000"; onClicked: root.deleteClicked()
         }
         Rectangle {
@@ -65,7 +66,7 @@ Rectangle {
             visible: (root.operation.retryCount || 0) > 0
             radius: 10; color: "#FFF8E1"
             implicitWidth: chip.implicitWidth + 12; implicitHeight: chip.implicitHeight + 6
-            Text { textFormat: Text.PlainText; id: chip; anchors.centerIn: parent; text: "Retry " + (root.operation.retryCount || 0); font.pixelSize: 11 }
+            Text { textFormat: Text.PlainText; id: chip; anchors.centerIn: parent; text: (LocalString.tr("retry", LocalString.revision) + " ") + (root.operation.retryCount || 0); font.pixelSize: 11 }
         }
     }
 }

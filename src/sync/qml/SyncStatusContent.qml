@@ -47,7 +47,7 @@ ColumnLayout {
         SyncSummaryCard {
             Layout.fillWidth: true; compact: root.compact; label: LocalString.tr("mpt_status", LocalString.revision); count: 0
             tint: root.processing ? "#1E88E5" : "#2E7D32"; icon: root.processing ? "\u21BB" : "\u2714"
-            caption: root.processing ? "Syncing..." : LocalString.tr("promo_status_idle", LocalString.revision)
+            caption: root.processing ? LocalString.tr("sync_syncing", LocalString.revision) : LocalString.tr("promo_status_idle", LocalString.revision)
         }
     }
 
@@ -56,7 +56,7 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: root.pendingOperations.length > 0
         enabled: !root.processing
-        text: root.processing ? "Syncing..." : "Sync Pending (" + root.pendingOperations.length + ")"
+        text: root.processing ? LocalString.tr("sync_syncing", LocalString.revision) : (LocalString.tr("sync_sync_pending", LocalString.revision) + " (") + root.pendingOperations.length + ")"
         palette.button: "orange"; palette.buttonText: "white"
         onClicked: root.controller.startProcessPendingSync()
     }
@@ -65,16 +65,16 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: root.failedOperations.length > 0
         enabled: !root.processing
-        text: "Retry Failed (" + root.failedOperations.length + ")"
+        text: (LocalString.tr("sync_retry_failed", LocalString.revision) + " (") + root.failedOperations.length + ")"
         onClicked: root.controller.startRetryFailedSync()
     }
 
-    Text { textFormat: Text.PlainText; visible: root.pendingOperations.length > 0; text: "Pending Operations"; font.bold: true }
+    Text { textFormat: Text.PlainText; visible: root.pendingOperations.length > 0; text: LocalString.tr("sync_pending_operations", LocalString.revision); font.bold: true }
     Repeater {
         model: root.pendingOperations
         delegate: SyncOperationTile { Layout.fillWidth: true; compact: root.compact; operation: modelData }
     }
-    Text { textFormat: Text.PlainText; visible: root.failedOperations.length > 0; text: "Failed Operations"; color: "#8B0000"; font.bold: true }
+    Text { textFormat: Text.PlainText; visible: root.failedOperations.length > 0; text: LocalString.tr("sync_failed_operations", LocalString.revision); color: "#8B0000"; font.bold: true }
     Repeater {
         model: root.failedOperations
         delegate: SyncOperationTile {
@@ -95,8 +95,8 @@ ColumnLayout {
         visible: root.pendingOperations.length === 0 && root.failedOperations.length === 0
         Layout.alignment: Qt.AlignHCenter
         Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: "\u2601"; color: "grey"; font.pixelSize: 40 }
-        Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: "All synced!"; font.bold: true }
-        Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: "No pending or failed operations"; color: "grey" }
+        Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: LocalString.tr("sync_all_synced", LocalString.revision); font.bold: true }
+        Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: LocalString.tr("sync_no_pending_or_failed_operations", LocalString.revision); color: "grey" }
     }
 
     Dialog {
@@ -106,15 +106,15 @@ ColumnLayout {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
-        title: "Delete failed operation?"
+        title: LocalString.tr("sync_delete_failed_operation", LocalString.revision)
         Label {
             textFormat: Text.PlainText
             width: 320; wrapMode: Text.Wrap
-            text: "This will remove the conflicted data from the offline sync queue. The local draft will no longer be retried. This cannot be undone."
+            text: LocalString.tr("sync_this_will_remove_the_conflicted", LocalString.revision)
         }
         footer: DialogButtonBox {
-            Button { text: "Cancel"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { text: "Delete"; palette.buttonText: "red"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            Button { text: LocalString.tr("canc", LocalString.revision); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { text: LocalString.tr("del", LocalString.revision); palette.buttonText: "red"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
         }
         onAccepted: {
             if (root.controller && root.controller.deleteFailedOperation(operationId)) {

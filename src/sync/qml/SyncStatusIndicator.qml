@@ -31,7 +31,7 @@ Item {
             textFormat: Text.PlainText
             objectName: "syncAge"
             visible: !root.hasStatus || (root.status.lastSyncFormatted !== undefined && root.status.lastSyncFormatted !== null)
-            text: root.hasStatus ? String(root.status.lastSyncFormatted) : "Never"
+            text: root.hasStatus ? String(root.status.lastSyncFormatted) : LocalString.tr("sync_never", LocalString.revision)
             color: "blue"; font.pixelSize: 12
         }
         Rectangle {
@@ -39,14 +39,14 @@ Item {
             visible: root.hasStatus && root.pending > 0
             radius: 8; color: "#E65100"
             implicitWidth: pendingText.implicitWidth + 10; implicitHeight: pendingText.implicitHeight + 4
-            Text { textFormat: Text.PlainText; id: pendingText; anchors.centerIn: parent; color: "white"; font.pixelSize: 11; text: root.pending + " pending" }
+            Text { textFormat: Text.PlainText; id: pendingText; anchors.centerIn: parent; color: "white"; font.pixelSize: 11; text: root.pending + (" " + LocalString.tr("sync_pending", LocalString.revision)) }
         }
         Rectangle {
             objectName: "failedPill"
             visible: root.hasStatus && root.failed > 0
             radius: 8; color: "#B71C1C"
             implicitWidth: failedText.implicitWidth + 10; implicitHeight: failedText.implicitHeight + 4
-            Text { textFormat: Text.PlainText; id: failedText; anchors.centerIn: parent; color: "white"; font.pixelSize: 11; text: root.failed + " failed" }
+            Text { textFormat: Text.PlainText; id: failedText; anchors.centerIn: parent; color: "white"; font.pixelSize: 11; text: root.failed + (" " + LocalString.tr("failed", LocalString.revision)) }
         }
     }
     MouseArea {

@@ -61,7 +61,7 @@ ModalFrame {
 
     FileDialog {
         id: fileDialog
-        title: "Select File"
+        title: LocalString.tr("select_file", LocalString.revision)
         nameFilters: root.nameFilters
         fileMode: FileDialog.OpenFile
         onAccepted: root.fileChosen(selectedFile)
@@ -108,14 +108,14 @@ ModalFrame {
             Row {
                 spacing: 40
                 anchors.horizontalCenter: parent.horizontalCenter
-                OptionBox { objectName: "pickCamera"; label: "Camera"; icon: "camera"; width: 110; onActivated: root.chooseCamera() }
-                OptionBox { objectName: "pickGallery"; label: "Gallery"; icon: "photo"; width: 110; onActivated: root.chooseGallery() }
+                OptionBox { objectName: "pickCamera"; label: LocalString.tr("cam", LocalString.revision); icon: "camera"; width: 110; onActivated: root.chooseCamera() }
+                OptionBox { objectName: "pickGallery"; label: LocalString.tr("gall", LocalString.revision); icon: "photo"; width: 110; onActivated: root.chooseGallery() }
             }
             OptionBox {
                 objectName: "pickFile"
                 x: 5
                 width: 260 - 10
-                label: "Select File"
+                label: LocalString.tr("select_file", LocalString.revision)
                 icon: "pdf"
                 iconColor: "#E53935"
                 horizontal: true

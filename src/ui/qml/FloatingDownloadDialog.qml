@@ -180,21 +180,21 @@ Item {
                 ActionButton {
                     objectName: "downloadViewButton"
                     visible: root.status === DownloadController.Complete
-                    text: "View File"
+                    text: LocalString.tr("appt_view_file", LocalString.revision)
                     fill: "#4CAF50"
                     onClicked: if (root.controller && root.controller.savedFilePath !== "") root.controller.viewFile()
                 }
                 ActionButton {
                     objectName: "downloadCloseButton"
                     visible: root.status === DownloadController.Complete || root.status === DownloadController.Error
-                    text: "Close"
+                    text: LocalString.tr("close", LocalString.revision)
                     fill: "#F44336"
                     onClicked: if (root.controller) root.controller.dismiss()
                 }
                 ActionButton {
                     objectName: "downloadLaterButton"
                     visible: root.status === DownloadController.Fetching || root.status === DownloadController.Downloading
-                    text: "Later"
+                    text: LocalString.tr("sync_later", LocalString.revision)
                     fill: "#757575"
                     onClicked: if (root.controller) root.controller.dismiss()
                 }

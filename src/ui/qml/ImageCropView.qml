@@ -99,7 +99,7 @@ Rectangle {
             anchors.left: parent.left
             anchors.leftMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            text: "Crop Image"
+            text: LocalString.tr("ui_crop_image", LocalString.revision)
             color: "white"
             font.family: Theme.fontFamily
             font.pixelSize: 16
@@ -211,7 +211,7 @@ Rectangle {
             focusPolicy: Qt.NoFocus
             padding: 10
             onClicked: root.cancel()
-            contentItem: Text { textFormat: Text.PlainText; text: "Cancel"; color: "#616161"; font.family: Theme.fontFamily; font.pixelSize: 14 }
+            contentItem: Text { textFormat: Text.PlainText; text: LocalString.tr("canc", LocalString.revision); color: "#616161"; font.family: Theme.fontFamily; font.pixelSize: 14 }
             background: null
         }
         AbstractButton {
@@ -233,7 +233,7 @@ Rectangle {
                         c.beginPath(); c.moveTo(4, 1); c.lineTo(4, 12); c.lineTo(15, 12); c.moveTo(1, 4); c.lineTo(12, 4); c.lineTo(12, 15); c.stroke()
                     }
                 }
-                Text { textFormat: Text.PlainText; text: "Crop"; color: "white"; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.DemiBold }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("ui_crop", LocalString.revision); color: "white"; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.DemiBold }
             }
             background: Rectangle { radius: 8; color: cropButton.pressed ? Qt.darker(Theme.primary, 1.15) : Theme.primary }
         }

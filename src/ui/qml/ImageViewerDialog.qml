@@ -46,7 +46,7 @@ ModalFrame {
             objectName: "viewerError"
             visible: image.status === Image.Error
             anchors.centerIn: parent
-            text: "Failed to load image"
+            text: LocalString.tr("pai_image_load_failed", LocalString.revision)
             color: "white"
             font.pixelSize: 16
         }

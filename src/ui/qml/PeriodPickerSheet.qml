@@ -285,9 +285,9 @@ Rectangle {
             }
             AbstractButton {
                 anchors.right: parent.right
-                text: "Cancel"
+                text: LocalString.tr("canc", LocalString.revision)
                 onClicked: datePopup.close()
-                contentItem: Text { textFormat: Text.PlainText; text: "Cancel"; color: "#616161"; font.family: Theme.fontFamily; font.pixelSize: 14; padding: 6 }
+                contentItem: Text { textFormat: Text.PlainText; text: LocalString.tr("canc", LocalString.revision); color: "#616161"; font.family: Theme.fontFamily; font.pixelSize: 14; padding: 6 }
                 background: null
             }
         }

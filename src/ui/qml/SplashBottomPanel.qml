@@ -17,21 +17,21 @@ Item {
             Row {
                 spacing: 5
                 KIcon { name: "shield"; size: 25; color: "#0E7CF4" }
-                Text { textFormat: Text.PlainText; text: "100% SECURE"; font.family: Theme.fontFamily; font.weight: Font.Medium; font.pixelSize: 14; color: "#212529"; anchors.verticalCenter: parent.verticalCenter }
+                Text { textFormat: Text.PlainText; text: ("100% " + LocalString.tr("ui_secure", LocalString.revision)); font.family: Theme.fontFamily; font.weight: Font.Medium; font.pixelSize: 14; color: "#212529"; anchors.verticalCenter: parent.verticalCenter }
             }
             Row {
                 anchors.right: parent.right
                 spacing: 5
                 KIcon { name: "check"; size: 25; color: "#0E7CF4" }
-                Text { textFormat: Text.PlainText; text: "Easy to Use".toUpperCase(); font.family: Theme.fontFamily; font.weight: Font.Medium; font.pixelSize: 14; color: "#212529"; anchors.verticalCenter: parent.verticalCenter }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("ui_easy_to_use", LocalString.revision).toUpperCase(); font.family: Theme.fontFamily; font.weight: Font.Medium; font.pixelSize: 14; color: "#212529"; anchors.verticalCenter: parent.verticalCenter }
             }
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 5
-            Text { textFormat: Text.PlainText; text: "Made with"; font.family: Theme.fontFamily; font.weight: Font.Medium; font.pixelSize: 12; color: "#0E7CF4"; anchors.verticalCenter: parent.verticalCenter }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("perm_made_with", LocalString.revision); font.family: Theme.fontFamily; font.weight: Font.Medium; font.pixelSize: 12; color: "#0E7CF4"; anchors.verticalCenter: parent.verticalCenter }
             KIcon { name: "heart"; size: 15; color: "red"; anchors.verticalCenter: parent.verticalCenter }
-            Text { textFormat: Text.PlainText; text: "in India for a"; font.family: Theme.fontFamily; font.weight: Font.Medium; font.pixelSize: 12; color: "#0E7CF4"; anchors.verticalCenter: parent.verticalCenter }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("perm_in_india_for", LocalString.revision); font.family: Theme.fontFamily; font.weight: Font.Medium; font.pixelSize: 12; color: "#0E7CF4"; anchors.verticalCenter: parent.verticalCenter }
             Text { textFormat: Text.PlainText; text: "आत्मनिर्भर भारत"; font.bold: true; font.pixelSize: 12; color: "#0E7CF4"; anchors.verticalCenter: parent.verticalCenter }
         }
         Row {
