@@ -4,6 +4,7 @@
 // actions and the expense receipt; reports and contacts print through the printing module).
 
 #include "app/Composition.h"
+#include "core/Detached.h"
 
 #include "app/AppLiveServices.h"
 #include "app/AppStoreServices.h"
@@ -119,7 +120,6 @@ ReceiptSettings receiptSettingsFrom(const InvoiceController &c)
 }
 
 // Runs a task to its end without a waiter.
-void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
 
 InvoiceController *invoiceSettings() { return Registry::instance().tryFind<InvoiceController>(); }
 
@@ -169,7 +169,7 @@ void wireFeatures()
         if (change.adminPin)
             c->setAdminPinController(*change.adminPin);
         c->setIsPinVerified(change.isPinVerified);
-        detach([](InvoiceController *holder) -> QCoro::Task<> { co_await holder->saveInvoiceSetting(); }(c));
+        detached::start([](InvoiceController *holder) -> QCoro::Task<> { co_await holder->saveInvoiceSetting(); }(c));
     };
 
     // The website cards save their settings on their own; the invoice settings hold the whole map and
@@ -203,7 +203,7 @@ void wireFeatures()
     };
     shell.scanPrinters = [] {
         if (auto *manager = Registry::instance().tryFind<PrinterManagerController>())
-            detach([](PrinterManagerController *m) -> QCoro::Task<> { co_await m->scanAllPrinterAndConnect(); }(manager));
+            detached::start([](PrinterManagerController *m) -> QCoro::Task<> { co_await m->scanAllPrinterAndConnect(); }(manager));
     };
 
     ExpenseController::setSignatureProvider([] {
@@ -213,7 +213,7 @@ void wireFeatures()
 
     SalesController::setZReportPrinter([](const Json &figures) {
         withPaperSizePrinting([&](PaperSizePrintController &p) {
-            detach([](PaperSizePrintController *printer, Json data) -> QCoro::Task<> {
+            detached::start([](PaperSizePrintController *printer, Json data) -> QCoro::Task<> {
                 co_await printer->printZReportMain(std::move(data));
             }(&p, figures));
         });
@@ -256,7 +256,7 @@ void wireFeatures()
         Json who = customer.toJson(); // the written form: the due is added for the statement's total
         who["dueAmount"] = customer.due();
         withPaperSizePrinting([&](PaperSizePrintController &p) {
-            detach([](PaperSizePrintController *printer, Json c, Json l) -> QCoro::Task<> {
+            detached::start([](PaperSizePrintController *printer, Json c, Json l) -> QCoro::Task<> {
                 co_await printer->printLedgerDataMain(std::move(c), std::move(l));
             }(&p, std::move(who), std::move(list)));
         });
@@ -294,15 +294,15 @@ void wireStoreReaders()
             orders = r.put(std::make_unique<OrderController>());
         orders->setCurrentPage(1);
         orders->setTabIndex(1);
-        detach(orders->getOnlineOrders());
+        detached::start(orders->getOnlineOrders());
         if (auto *tables = r.tryFind<TableService>())
-            detach(tables->getStoreTables());
+            detached::start(tables->getStoreTables());
     });
     // The store settings reload the restaurant tables when table ordering turns on; the connectivity
     // listener follows the network controller's source.
     StoreController::hooks().reloadStoreTables = [] {
         if (auto *tables = Registry::instance().tryFind<TableService>())
-            detach(tables->reloadStoreTables());
+            detached::start(tables->reloadStoreTables());
     };
     StoreController::hooks().connectivity = []() -> ConnectivitySource * {
         auto *network = Registry::instance().tryFind<NetworkController>();

@@ -1,4 +1,5 @@
 #include "appointments/AddressPickerController.h"
+#include "core/Detached.h"
 
 #include "appointments/AppointmentController.h"
 #include "core/Registry.h"
@@ -20,7 +21,6 @@
 using namespace json;
 
 namespace {
-void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
 
 QString &geocoderSetting()
 {
@@ -112,9 +112,9 @@ AddressPickerController::AddressPickerController(QObject *parent) : QObject(pare
     m_searchDebounce.setSingleShot(true);
     m_searchDebounce.setInterval(300);
     connect(&m_positionDebounce, &QTimer::timeout, this, [this] {
-        detach(getAddressFromLatLng({selectedLatitude(), selectedLongitude()}));
+        detached::start(getAddressFromLatLng({selectedLatitude(), selectedLongitude()}));
     });
-    connect(&m_searchDebounce, &QTimer::timeout, this, [this] { detach(searchSuggestions(m_pendingQuery)); });
+    connect(&m_searchDebounce, &QTimer::timeout, this, [this] { detached::start(searchSuggestions(m_pendingQuery)); });
 }
 
 AddressPickerController::~AddressPickerController() = default;
@@ -292,7 +292,7 @@ QCoro::Task<std::optional<MapPosition>> AddressPickerController::getLocationFrom
     co_return std::nullopt;
 }
 
-void AddressPickerController::getCurrentLocation() { detach(currentLocation()); }
+void AddressPickerController::getCurrentLocation() { detached::start(currentLocation()); }
 
 QCoro::Task<> AddressPickerController::currentLocation()
 {
@@ -461,7 +461,7 @@ QCoro::Task<bool> AddressPickerController::setAddressFromLatLng(MapPosition p)
 void AddressPickerController::confirmAppointmentAddress()
 {
     qDebug().noquote() << "Selected Address: " + address();
-    detach([](QPointer<AddressPickerController> self) -> QCoro::Task<> {
+    detached::start([](QPointer<AddressPickerController> self) -> QCoro::Task<> {
         co_await self->setAddressFromLatLng({self->selectedLatitude(), self->selectedLongitude()});
         if (self)
             Q_EMIT self->confirmed();
@@ -473,7 +473,7 @@ void AddressPickerController::confirmDelivery()
     // The address must be that of the confirmed position: wait for an outstanding look-up.
     m_confirmPending = true;
     if (!addressCurrent() && !m_positionDebounce.isActive() && m_running == 0)
-        detach(getAddressFromLatLng({selectedLatitude(), selectedLongitude()}));
+        detached::start(getAddressFromLatLng({selectedLatitude(), selectedLongitude()}));
     maybeConfirmDelivery();
 }
 

@@ -1,4 +1,5 @@
 #include "appointments/AppointmentController.h"
+#include "core/Detached.h"
 #include "appointments/AppointmentControllerSupport.h"
 
 #include "appointments/AttachmentController.h"
@@ -42,7 +43,6 @@ using namespace json;
 using appointment::Appointment;
 
 namespace appointment::controller_detail {
-void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
 QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 
 const QStringList kStatuses{QStringLiteral("pending"), QStringLiteral("scheduled"), QStringLiteral("completed"),
@@ -138,7 +138,7 @@ AppointmentController::AppointmentController(QObject *parent) : QObject(parent)
     modules::cart::registerControllers();
     m_searchDebounce.setSingleShot(true);
     m_searchDebounce.setInterval(500);
-    connect(&m_searchDebounce, &QTimer::timeout, this, [this] { detach(fetchAllAppointments()); });
+    connect(&m_searchDebounce, &QTimer::timeout, this, [this] { detached::start(fetchAllAppointments()); });
     connect(this, &AppointmentController::endDateChanged, this, [] {});
     onInit();
 }
@@ -235,7 +235,7 @@ QCoro::Task<> AppointmentController::deleteBooking(QString appointmentId)
 void AppointmentController::accept(const QString &appointmentId, bool fromNotification)
 {
     QPointer<AppointmentController> self(this);
-    detach([](QPointer<AppointmentController> self, QString id, bool notify) -> QCoro::Task<> {
+    detached::start([](QPointer<AppointmentController> self, QString id, bool notify) -> QCoro::Task<> {
         if (Utils::checkForPermission(QStringLiteral("appointment"), QStringLiteral("edit")))
             co_await self->changeStatus(QStringLiteral("scheduled"), id);
         else
@@ -254,7 +254,7 @@ void AppointmentController::accept(const QString &appointmentId, bool fromNotifi
 void AppointmentController::cancel(const QString &appointmentId)
 {
     QPointer<AppointmentController> self(this);
-    detach([](QPointer<AppointmentController> self, QString id) -> QCoro::Task<> {
+    detached::start([](QPointer<AppointmentController> self, QString id) -> QCoro::Task<> {
         co_await self->changeStatus(QStringLiteral("canceled"), id);
         if (!self) co_return;
         co_await self->getCanceledAppointment();
@@ -268,7 +268,7 @@ void AppointmentController::cancel(const QString &appointmentId)
 void AppointmentController::remove(const QString &appointmentId)
 {
     QPointer<AppointmentController> self(this);
-    detach([](QPointer<AppointmentController> self, QString id) -> QCoro::Task<> {
+    detached::start([](QPointer<AppointmentController> self, QString id) -> QCoro::Task<> {
         co_await self->deleteBooking(id);
         if (!self) co_return;
         co_await self->getCanceledAppointment();
@@ -310,7 +310,7 @@ void AppointmentController::answerConfirm(bool yes)
 
 void AppointmentController::print(const QString &referenceId)
 {
-    detach(printAfterSave(referenceId));
+    detached::start(printAfterSave(referenceId));
 }
 
 QCoro::Task<> AppointmentController::printAfterSave(QString referenceId)
@@ -704,8 +704,8 @@ QCoro::Task<> AppointmentController::afterSuccess(bool edit)
         if (auto *orders = r.tryFind<OrderController>())
             orders->reloadOrders();
         if (auto *tables = r.tryFind<TableService>())
-            detach(tables->reloadStoreTables());
-        detach(KotActions::instance()->loadKotList());
+            detached::start(tables->reloadStoreTables());
+        detached::start(KotActions::instance()->loadKotList());
     }
 }
 
@@ -715,7 +715,7 @@ void AppointmentController::save(const QString &mode, const QString &appointment
     if (isSaving())
         return;
     setIsSaving(true);
-    detach(saveRun(mode, appointmentId));
+    detached::start(saveRun(mode, appointmentId));
 }
 
 QCoro::Task<> AppointmentController::saveRun(QString mode, QString appointmentId)
@@ -859,7 +859,7 @@ void AppointmentController::typeAmountCollected(const QString &text)
 void AppointmentController::summaryOpened(const QString &mode)
 {
     m_amountTyped = false;
-    detach(openSummaryRun(mode));
+    detached::start(openSummaryRun(mode));
 }
 
 QCoro::Task<> AppointmentController::openSummaryRun(QString mode)

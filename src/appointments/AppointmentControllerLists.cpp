@@ -1,4 +1,5 @@
 #include "appointments/AppointmentController.h"
+#include "core/Detached.h"
 #include "appointments/AppointmentControllerSupport.h"
 
 #include "core/QmlJson.h"
@@ -101,8 +102,8 @@ QCoro::Task<> AppointmentController::fetchAllAppointments()
     }
 }
 
-void AppointmentController::reloadStatus(const QString &status) { detach(fetchStatus(status)); }
-void AppointmentController::reloadAll() { detach(fetchAllAppointments()); }
+void AppointmentController::reloadStatus(const QString &status) { detached::start(fetchStatus(status)); }
+void AppointmentController::reloadAll() { detached::start(fetchAllAppointments()); }
 
 void AppointmentController::setDateRangeFilter(const QDate &start, const QDate &end)
 {

@@ -1,4 +1,5 @@
 #include "appointments/AppointmentController.h"
+#include "core/Detached.h"
 #include "appointments/AppointmentControllerSupport.h"
 
 #include "appointments/AttachmentController.h"
@@ -27,7 +28,7 @@ using namespace appointment::controller_detail;
 
 void AppointmentController::startBooking(const QString &mode, const QVariantMap &appointmentMap)
 {
-    detach(startRun(mode, appointmentMap));
+    detached::start(startRun(mode, appointmentMap));
 }
 
 QCoro::Task<> AppointmentController::startRun(QString mode, QVariantMap appointmentMap)
@@ -70,7 +71,7 @@ void AppointmentController::answerPark(bool yes)
     m_parkAppointment.clear();
     if (!yes)
         return;
-    detach([](QPointer<AppointmentController> self, QString mode, QVariantMap a) -> QCoro::Task<> {
+    detached::start([](QPointer<AppointmentController> self, QString mode, QVariantMap a) -> QCoro::Task<> {
         QPointer<SaleHolding> holding = self ? SaleHolding::current() : nullptr;
         if (!holding)
             co_return;

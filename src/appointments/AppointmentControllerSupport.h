@@ -3,6 +3,7 @@
 #pragma once
 
 #include "catalog/Product.h"
+#include "core/Detached.h"
 #include "core/Seam.h"
 
 #include <QCoroTask>
@@ -14,7 +15,6 @@
 class AttachmentController;
 
 namespace appointment::controller_detail {
-void detach(QCoro::Task<> task);
 QString localText(const char *key);
 // The five status lists, in tab order.
 extern const QStringList kStatuses;

@@ -1,4 +1,5 @@
 #include "catalog/HSNController.h"
+#include "core/Detached.h"
 
 #include "catalog/CatalogJson.h"
 #include "catalog/HsnGstLocalStore.h"
@@ -15,11 +16,6 @@ int pagesFor(int count, int pageSize)
     if (count < 1 || pageSize < 1)
         return 1;
     return int(std::ceil(double(count) / pageSize));
-}
-
-void detach(QCoro::Task<> task)
-{
-    QCoro::connect(std::move(task), QCoreApplication::instance(), [] {});
 }
 
 QList<Json> objectsOf(const Json &list)
@@ -202,7 +198,7 @@ void HSNController::onServerPage(quint64 search, QString text, int page, const B
         m_lastQuery = text;
         m_lastLoadedPage = page;
         if (auto local = HsnGstLocalStore::current(); local && !items.isEmpty())
-            detach([](std::shared_ptr<HsnGstLocalStore> store, QList<Json> rows) -> QCoro::Task<> {
+            detached::start([](std::shared_ptr<HsnGstLocalStore> store, QList<Json> rows) -> QCoro::Task<> {
                 try {
                     co_await store->saveHsnFromApi(rows);
                 } catch (const std::exception &) {
@@ -211,7 +207,7 @@ void HSNController::onServerPage(quint64 search, QString text, int page, const B
         return;
     }
     // A refused or failed page falls back to the local table.
-    detach([](QPointer<HSNController> self, quint64 search, QString text, int page) -> QCoro::Task<> {
+    detached::start([](QPointer<HSNController> self, quint64 search, QString text, int page) -> QCoro::Task<> {
         if (!HsnGstLocalStore::current()) {
             self->setHsnList({});
         } else {
@@ -250,7 +246,7 @@ void HSNController::getAllHSN(const QString &text)
 {
     setCurrentPage(1);
     setHsnList({});
-    detach(searchHSN(text));
+    detached::start(searchHSN(text), QStringLiteral("HSN search"));
 }
 
 void HSNController::loadNextPage(const QString &text)
@@ -258,15 +254,15 @@ void HSNController::loadNextPage(const QString &text)
     if (currentPage() >= totalPages())
         return;
     setCurrentPage(currentPage() + 1);
-    detach(searchHSN(text));
+    detached::start(searchHSN(text), QStringLiteral("HSN search"));
 }
 
 void HSNController::loadGst(bool forceRefresh)
 {
-    detach(getAllGST(forceRefresh));
+    detached::start(getAllGST(forceRefresh), QStringLiteral("GST rates"));
 }
 
 void HSNController::search(const QString &text)
 {
-    detach(searchHSN(text));
+    detached::start(searchHSN(text), QStringLiteral("HSN search"));
 }

@@ -5,5 +5,6 @@
 #include <QString>
 
 namespace detached {
-void start(QCoro::Task<> task, const QString &label);
+// `label` names the task in the log line of its failure.
+void start(QCoro::Task<> task, const QString &label = QStringLiteral("A task started without waiting"));
 } // namespace detached

@@ -1,4 +1,5 @@
 #include "discounts/DiscountCenterController.h"
+#include "core/Detached.h"
 #include "discounts/DiscountFields.h"
 
 #include "core/QmlJson.h"
@@ -151,8 +152,8 @@ QString DiscountCenterController::storeId() const
 
 void DiscountCenterController::onInit()
 {
-    detach(fetchOffers());
-    detach(fetchCoupons());
+    detached::start(fetchOffers());
+    detached::start(fetchCoupons());
 }
 
 int DiscountCenterController::totalPages() const
@@ -624,11 +625,11 @@ void DiscountCenterController::reloadOffers(bool fromFirstPage)
 {
     if (fromFirstPage)
         setOfferPage(1);
-    detach(fetchOffers());
+    detached::start(fetchOffers());
 }
 
-void DiscountCenterController::showNextOfferPage() { detach(nextOfferPage()); }
-void DiscountCenterController::showPrevOfferPage() { detach(prevOfferPage()); }
+void DiscountCenterController::showNextOfferPage() { detached::start(nextOfferPage()); }
+void DiscountCenterController::showPrevOfferPage() { detached::start(prevOfferPage()); }
 
 void DiscountCenterController::saveOffer()
 {
@@ -661,8 +662,8 @@ void DiscountCenterController::askDeleteOffer(const QVariant &rowValue)
                    [this, rowValue](int count) { Q_EMIT linkedCouponsCounted(rowValue, count); });
 }
 
-void DiscountCenterController::removeOffer(const QVariant &row) { detach(deleteOffer(fromQml(row))); }
-void DiscountCenterController::switchOffer(const QVariant &row) { detach(toggleOfferStatus(fromQml(row))); }
+void DiscountCenterController::removeOffer(const QVariant &row) { detached::start(deleteOffer(fromQml(row))); }
+void DiscountCenterController::switchOffer(const QVariant &row) { detached::start(toggleOfferStatus(fromQml(row))); }
 
 QStringList DiscountCenterController::operatorsFor(const QString &type)
 {

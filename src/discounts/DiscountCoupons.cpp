@@ -1,6 +1,7 @@
 // DiscountCenterController: the coupons (the list page by page, the form, save and delete) and the offer
 // simulator, with their screen calls.
 #include "discounts/DiscountCenterController.h"
+#include "core/Detached.h"
 #include "discounts/DiscountFields.h"
 
 #include <QPointer>
@@ -163,11 +164,11 @@ void DiscountCenterController::reloadCoupons(bool fromFirstPage)
 {
     if (fromFirstPage)
         setCouponPage(1);
-    detach(fetchCoupons());
+    detached::start(fetchCoupons());
 }
 
-void DiscountCenterController::showNextCouponPage() { detach(nextCouponPage()); }
-void DiscountCenterController::showPrevCouponPage() { detach(prevCouponPage()); }
+void DiscountCenterController::showNextCouponPage() { detached::start(nextCouponPage()); }
+void DiscountCenterController::showPrevCouponPage() { detached::start(prevCouponPage()); }
 
 void DiscountCenterController::submitCoupon()
 {
@@ -176,11 +177,11 @@ void DiscountCenterController::submitCoupon()
     QCoro::connect(saveCoupon(), this, [this](bool saved) { Q_EMIT couponSaveFinished(saved); });
 }
 
-void DiscountCenterController::removeCoupon(const QVariant &row) { detach(deleteCoupon(fromQml(row))); }
+void DiscountCenterController::removeCoupon(const QVariant &row) { detached::start(deleteCoupon(fromQml(row))); }
 
 void DiscountCenterController::runSimulation()
 {
     if (simulating())
         return;
-    detach(simulate());
+    detached::start(simulate());
 }

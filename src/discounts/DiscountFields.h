@@ -3,6 +3,7 @@
 // DiscountCoupons.cpp): texts of the server's values, envelope messages, toasts and ids.
 
 #include "core/Json.h"
+#include "core/Detached.h"
 #include "core/QmlJson.h"
 #include "core/Toast.h"
 #include "discounts/DiscountCenterController.h"
@@ -18,8 +19,6 @@
 
 namespace discountfields {
 using namespace json;
-
-inline void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
 
 // A toast in the language in force (a server text without a table entry shows as it is).
 inline void showText(const QString &t) { ToastBus::show(LocalString::instance().text(t)); }

@@ -1,4 +1,5 @@
 #include "expenses/BankController.h"
+#include "core/Detached.h"
 #include "core/Seam.h"
 
 #include "core/Navigator.h"
@@ -29,7 +30,6 @@ Seam<QString()> &storeIdProvider()
     return p;
 }
 
-void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
 
 const char kTermsToast[] = "Please check the required conditions before submitting";
 
@@ -46,7 +46,7 @@ void BankController::setStoreIdProvider(std::function<QString()> provider) { sto
 
 QString BankController::storeId() const { return storeIdProvider() ? storeIdProvider()() : QString(); }
 
-void BankController::onInit() { detach(getbanks()); }
+void BankController::onInit() { detached::start(getbanks()); }
 
 QCoro::Task<> BankController::getbanks()
 {
@@ -213,7 +213,7 @@ void BankController::selectBank(int index)
     setSelectedBank(m_banks[index].bankName, m_banks[index].logoUrl);
 }
 
-void BankController::refreshOwnerBanks() { detach(getOwnerBanks()); }
+void BankController::refreshOwnerBanks() { detached::start(getOwnerBanks()); }
 
 QCoro::Task<> BankController::submitBankDetails()
 {
@@ -253,10 +253,10 @@ QCoro::Task<> BankController::submitEditBankDetails(qint64 id, QString savedAcco
         ToastBus::show(shown("Bank details edited successfully"));
 }
 
-void BankController::submitAdd() { detach(submitBankDetails()); }
+void BankController::submitAdd() { detached::start(submitBankDetails()); }
 void BankController::submitEdit(qint64 id, const QString &savedAccountNo)
 {
-    detach(submitEditBankDetails(id, savedAccountNo));
+    detached::start(submitEditBankDetails(id, savedAccountNo));
 }
 
 QVariantList BankController::banksModel() const

@@ -1,4 +1,5 @@
 #include "expenses/ExpenseController.h"
+#include "core/Detached.h"
 #include "core/AppLifetime.h"
 #include "core/Seam.h"
 
@@ -68,7 +69,6 @@ Seam<void(const QString &, const QString &)> &shareHandler()
     return h;
 }
 
-void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
 
 QString localText(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
 
@@ -175,9 +175,9 @@ QString ExpenseController::periodKey() const
 void ExpenseController::onInit()
 {
     clearLists();
-    detach(getExpenseCategory());
+    detached::start(getExpenseCategory());
     setCurrentPage(1);
-    detach(getExpenseItems(periodKey()));
+    detached::start(getExpenseItems(periodKey()));
     setDateController(QDate::currentDate().toString(QString::fromUtf8("dd-MM-yyyy")));
     setSelectedDate(QDateTime::currentDateTime());
 }
@@ -302,13 +302,13 @@ void ExpenseController::handleListReply(const BaseResponse &reply)
     Q_EMIT dateWiseExpensesChanged();
 }
 
-void ExpenseController::reloadExpenses() { detach(getExpenseItems(periodKey())); }
+void ExpenseController::reloadExpenses() { detached::start(getExpenseItems(periodKey())); }
 
 void ExpenseController::loadMoreData()
 {
     if (currentPage() < totalPages() && !isLoadingMore()) {
         setCurrentPage(currentPage() + 1);
-        detach(getExpenseItems(periodKey()));
+        detached::start(getExpenseItems(periodKey()));
         return;
     }
     if (currentPage() >= totalPages())
@@ -319,7 +319,7 @@ void ExpenseController::searchByCategory(const QString &text)
 {
     setCurrentPage(1);
     setSearchKeyword(text.isEmpty() ? QString() : text);
-    detach(getExpenseItems(periodKey()));
+    detached::start(getExpenseItems(periodKey()));
 }
 
 void ExpenseController::setFilterOption(int id)
@@ -334,7 +334,7 @@ void ExpenseController::setFilterOption(int id)
     setCurrentPage(1);
 }
 
-void ExpenseController::applySortOption(int id) { detach(applySort(id)); }
+void ExpenseController::applySortOption(int id) { detached::start(applySort(id)); }
 
 QCoro::Task<> ExpenseController::applySort(int id)
 {
@@ -385,7 +385,7 @@ QCoro::Task<> ExpenseController::addExpenseCategory(QString name)
         co_return;
     if (reply->ok()) {
         ToastBus::show(reply->message.value_or(QString()).isEmpty() ? localText("exp_cat_added") : *reply->message);
-        detach(getExpenseCategory());
+        detached::start(getExpenseCategory());
         setCategoryNameController({});
     } else {
         ToastBus::show(reply->message.value_or(QString()).isEmpty() ? localText("some_wrong") : *reply->message);
@@ -400,7 +400,7 @@ QCoro::Task<> ExpenseController::editExpenseCategoryName(qint64 id, QString name
         co_return;
     // A refused change is not reported as done.
     ToastBus::show(saved ? QString::fromUtf8("Expense Edited Successfully") : localText("some_wrong"));
-    detach(getExpenseCategory());
+    detached::start(getExpenseCategory());
 }
 
 QCoro::Task<> ExpenseController::deleteExpenseCategory(qint64 id)
@@ -410,17 +410,17 @@ QCoro::Task<> ExpenseController::deleteExpenseCategory(qint64 id)
     if (!self)
         co_return;
     ToastBus::show(deleted ? localText("exp_cat_del") : localText("some_wrong"));
-    detach(getExpenseCategory());
+    detached::start(getExpenseCategory());
 }
 
 void ExpenseController::afterSave(const Json &data)
 {
     setCurrentPage(1);
-    detach(getExpenseItems(periodKey()));
-    detach(getExpenseCategory());
+    detached::start(getExpenseItems(periodKey()));
+    detached::start(getExpenseCategory());
     clearExpenseField();
     try {
-        detach(createSharePrint(ExpenseItem::fromJson(data)));
+        detached::start(createSharePrint(ExpenseItem::fromJson(data)));
     } catch (const std::exception &e) {
         qWarning().noquote() << "🛑 Saved expense unreadable: " + QString::fromUtf8(e.what());
     }
@@ -637,8 +637,8 @@ QCoro::Task<> ExpenseController::deleteExpense(qint64 id)
     ToastBus::show(reply.ok() ? localText("exp_del")
                               : (reply.message.value_or(QString()).isEmpty() ? localText("some_wrong") : *reply.message));
     setCurrentPage(1);
-    detach(getExpenseItems(periodKey()));
-    detach(getExpenseCategory());
+    detached::start(getExpenseItems(periodKey()));
+    detached::start(getExpenseCategory());
 }
 
 QCoro::Task<> ExpenseController::getExpenseInsights()
@@ -677,14 +677,14 @@ void ExpenseController::clearExpenseField()
 
 void ExpenseController::clearExpenseCategoryField() { setCategoryNameController({}); }
 
-void ExpenseController::requestCategories() { detach(getExpenseCategory()); }
-void ExpenseController::requestInsights() { detach(getExpenseInsights()); }
-void ExpenseController::submitExpense() { detach(addExpenseItem()); }
-void ExpenseController::submitEdit(qint64 id, qint64 categoryId) { detach(editExpenseItem(id, categoryId)); }
-void ExpenseController::removeExpense(qint64 id) { detach(deleteExpense(id)); }
-void ExpenseController::submitCategory(const QString &name) { detach(addExpenseCategory(name)); }
-void ExpenseController::renameCategory(qint64 id, const QString &name) { detach(editExpenseCategoryName(id, name)); }
-void ExpenseController::removeCategory(qint64 id) { detach(deleteExpenseCategory(id)); }
+void ExpenseController::requestCategories() { detached::start(getExpenseCategory()); }
+void ExpenseController::requestInsights() { detached::start(getExpenseInsights()); }
+void ExpenseController::submitExpense() { detached::start(addExpenseItem()); }
+void ExpenseController::submitEdit(qint64 id, qint64 categoryId) { detached::start(editExpenseItem(id, categoryId)); }
+void ExpenseController::removeExpense(qint64 id) { detached::start(deleteExpense(id)); }
+void ExpenseController::submitCategory(const QString &name) { detached::start(addExpenseCategory(name)); }
+void ExpenseController::renameCategory(qint64 id, const QString &name) { detached::start(editExpenseCategoryName(id, name)); }
+void ExpenseController::removeCategory(qint64 id) { detached::start(deleteExpenseCategory(id)); }
 
 void ExpenseController::editFrom(const QVariantMap &expense)
 {
@@ -882,7 +882,7 @@ QCoro::Task<std::optional<QByteArray>> ExpenseController::fetchStoreSignatureByt
 void ExpenseController::shareExpense(const QVariantMap &expense)
 {
     try {
-        detach(createSharePrint(ExpenseItem::fromJson(json::fromQml(expense))));
+        detached::start(createSharePrint(ExpenseItem::fromJson(json::fromQml(expense))));
     } catch (const std::exception &e) {
         qWarning().noquote() << "🛑 Listed expense unreadable: " + QString::fromUtf8(e.what());
         ToastBus::show(localText("some_wrong"));

@@ -254,30 +254,7 @@ void InventoryController::forwardListing()
     connect(l, &CatalogListing::localSearchResultsChanged, this, &InventoryController::localSearchResultsChanged);
     connect(l, &CatalogListing::catalogueMatchesChanged, this, &InventoryController::catalogueMatchesChanged);
     connect(l, &CatalogListing::productLabelsChanged, this, &InventoryController::productLabelsChanged);
-    connect(l, &CatalogListing::currentPageChanged, this, &InventoryController::currentPageChanged);
-    connect(l, &CatalogListing::totalPagesChanged, this, &InventoryController::totalPagesChanged);
-    connect(l, &CatalogListing::isLoadingChanged, this, &InventoryController::isLoadingChanged);
-    connect(l, &CatalogListing::isLoadingMoreChanged, this, &InventoryController::isLoadingMoreChanged);
-    connect(l, &CatalogListing::selectedCategoryIdChanged, this, &InventoryController::selectedCategoryIdChanged);
-    connect(l, &CatalogListing::selectedMenuChanged, this, &InventoryController::selectedMenuChanged);
-    connect(l, &CatalogListing::searchQueryChanged, this, &InventoryController::searchQueryChanged);
-    connect(l, &CatalogListing::barcodeQueryChanged, this, &InventoryController::barcodeQueryChanged);
-    connect(l, &CatalogListing::stockMapChanged, this, &InventoryController::stockMapChanged);
 }
-
-#define KV_FORWARD_LISTING(Type, name, setter)                                                                        \
-    Type InventoryController::name() const { return m_listing->name(); }                                              \
-    void InventoryController::setter(const Type &value) { m_listing->setter(value); }
-KV_FORWARD_LISTING(int, currentPage, setCurrentPage)
-KV_FORWARD_LISTING(int, totalPages, setTotalPages)
-KV_FORWARD_LISTING(bool, isLoading, setIsLoading)
-KV_FORWARD_LISTING(bool, isLoadingMore, setIsLoadingMore)
-KV_FORWARD_LISTING(qint64, selectedCategoryId, setSelectedCategoryId)
-KV_FORWARD_LISTING(int, selectedMenu, setSelectedMenu)
-KV_FORWARD_LISTING(QString, searchQuery, setSearchQuery)
-KV_FORWARD_LISTING(QString, barcodeQuery, setBarcodeQuery)
-KV_FORWARD_LISTING(QVariantMap, stockMap, setStockMap)
-#undef KV_FORWARD_LISTING
 
 QVariantList InventoryController::productList() const { return m_listing->productList(); }
 const QList<Product> &InventoryController::products() const { return m_listing->products(); }

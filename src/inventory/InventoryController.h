@@ -14,7 +14,6 @@
 #include "catalog/ProductCategory.h"
 #include "catalog/UnitModel.h"
 #include "core/Json.h"
-#include "core/ForwardProperty.h"
 #include "core/Property.h"
 #include "net/BaseResponse.h"
 
@@ -46,9 +45,6 @@ class StockUpdates;
 class SyncQueueService;
 class TableService;
 
-// The listing service's properties (catalog/CatalogListing) keep their old names here: declared with the
-// out-of-line forwarders (core/ForwardProperty.h), their change signals forwarded (forwardListing).
-
 class InventoryController : public QObject
 {
     Q_OBJECT
@@ -63,23 +59,13 @@ class InventoryController : public QObject
     Q_PROPERTY(QVariantList unitList READ unitList NOTIFY unitListChanged)
     Q_PROPERTY(QVariantList priceCategories READ priceCategories NOTIFY priceCategoriesChanged)
     Q_PROPERTY(QVariantList tables READ tables NOTIFY tablesChanged)
-    // The listing: catalog/CatalogListing under its old names.
-    KV_FORWARD_OUTLINE_READONLY_PROPERTY(int, currentPage, setCurrentPage)
-    KV_FORWARD_OUTLINE_READONLY_PROPERTY(int, totalPages, setTotalPages)
-    KV_FORWARD_OUTLINE_READONLY_PROPERTY(bool, isLoading, setIsLoading)
-    KV_FORWARD_OUTLINE_READONLY_PROPERTY(bool, isLoadingMore, setIsLoadingMore)
     KV_READONLY_PROPERTY(bool, isCategoryLoading, setIsCategoryLoading, false)
     KV_READONLY_PROPERTY(bool, isPriceCategoryLoading, setIsPriceCategoryLoading, false)
     // The restaurant tables of tables/TableService, under their old names.
     Q_PROPERTY(bool isTablesLoading READ isTablesLoading NOTIFY isTablesLoadingChanged)
-    KV_FORWARD_OUTLINE_PROPERTY(qint64, selectedCategoryId, setSelectedCategoryId)
-    KV_FORWARD_OUTLINE_PROPERTY(int, selectedMenu, setSelectedMenu)
-    KV_FORWARD_OUTLINE_PROPERTY(QString, searchQuery, setSearchQuery)
-    KV_FORWARD_OUTLINE_PROPERTY(QString, barcodeQuery, setBarcodeQuery)
     KV_READONLY_PROPERTY(QVariantList, categoryPickerList, setCategoryPickerList, {})
     KV_READONLY_PROPERTY(QVariantList, categoryFilterList, setCategoryFilterList, {})
     KV_READONLY_PROPERTY(QVariantList, filteredCategoryList, setFilteredCategoryList, {})
-    KV_FORWARD_OUTLINE_READONLY_PROPERTY(QVariantMap, stockMap, setStockMap)
     KV_READONLY_PROPERTY(QString, unitListStoreId, setUnitListStoreId, {})
     Q_PROPERTY(QVariant selectedTableCategoryId READ selectedTableCategoryId WRITE setSelectedTableCategoryId NOTIFY
                    selectedTableCategoryIdChanged)
@@ -118,59 +104,6 @@ class InventoryController : public QObject
     Q_PROPERTY(QStringList tableChargesTypes READ tableChargesTypes CONSTANT)
     Q_PROPERTY(QStringList tableTypes READ tableTypes CONSTANT)
 
-    // The product form (producteditor/ProductFormState), under its old names.
-    KV_FORWARD_OUTLINE_PROPERTY(QString, categorySearchQuery, setCategorySearchQuery)
-    KV_FORWARD_OUTLINE_PROPERTY(QVariant, failedSyncOperationId, setFailedSyncOperationId)
-    KV_FORWARD_OUTLINE_PROPERTY(QString, productNameController, setProductNameController)
-    KV_FORWARD_OUTLINE_PROPERTY(QString, descriptionController, setDescriptionController)
-    KV_FORWARD_OUTLINE_PROPERTY(QString, hsnCodeController, setHsnCodeController)
-    KV_FORWARD_OUTLINE_PROPERTY(QString, barcodeController, setBarcodeController)
-    KV_FORWARD_OUTLINE_PROPERTY(QString, lowStockAlertController, setLowStockAlertController)
-    KV_FORWARD_OUTLINE_PROPERTY(QString, sellingPriceController, setSellingPriceController)
-    KV_FORWARD_OUTLINE_PROPERTY(QString, mrpController, setMrpController)
-    KV_FORWARD_OUTLINE_PROPERTY(QString, purchasePriceController, setPurchasePriceController)
-    KV_FORWARD_OUTLINE_PROPERTY(QString, currentStockController, setCurrentStockController)
-    KV_FORWARD_OUTLINE_PROPERTY(QString, gstRateController, setGstRateController)
-    KV_FORWARD_OUTLINE_PROPERTY(QString, shelfLifeController, setShelfLifeController)
-    KV_FORWARD_OUTLINE_PROPERTY(QString, serialNumberFormatController, setSerialNumberFormatController)
-    KV_FORWARD_OUTLINE_PROPERTY(QString, warrantyMonthsController, setWarrantyMonthsController)
-    KV_FORWARD_OUTLINE_PROPERTY(QString, categoryNameController, setCategoryNameController)
-    KV_FORWARD_OUTLINE_PROPERTY(bool, wantToManageStock, setWantToManageStock)
-    KV_FORWARD_OUTLINE_PROPERTY(bool, stockEntryInBaseUnit, setStockEntryInBaseUnit)
-    KV_FORWARD_OUTLINE_PROPERTY(bool, isIncludeTax, setIsIncludeTax)
-    KV_FORWARD_OUTLINE_PROPERTY(bool, canOverallDiscountApply, setCanOverallDiscountApply)
-    KV_FORWARD_OUTLINE_PROPERTY(bool, hideFromMainMenu, setHideFromMainMenu)
-    KV_FORWARD_OUTLINE_PROPERTY(double, discountPercentage, setDiscountPercentage)
-    KV_FORWARD_OUTLINE_PROPERTY(QVariantMap, selectedGst, setSelectedGst)
-    KV_FORWARD_OUTLINE_PROPERTY(qint64, productCategoryId, setProductCategoryId)
-    KV_FORWARD_OUTLINE_PROPERTY(bool, isBottomSheetOpen, setIsBottomSheetOpen)
-    KV_FORWARD_OUTLINE_PROPERTY(bool, batchTrackingEnabled, setBatchTrackingEnabled)
-    KV_FORWARD_OUTLINE_PROPERTY(QVariant, selectedBatchId, setSelectedBatchId)
-    KV_FORWARD_OUTLINE_PROPERTY(bool, createNewBatch, setCreateNewBatch)
-    KV_FORWARD_OUTLINE_PROPERTY(QString, batchNumberController, setBatchNumberController)
-    KV_FORWARD_OUTLINE_PROPERTY(QString, batchManufacturingDateController, setBatchManufacturingDateController)
-    KV_FORWARD_OUTLINE_PROPERTY(QString, batchExpiryDateController, setBatchExpiryDateController)
-    KV_FORWARD_OUTLINE_PROPERTY(QDate, batchManufacturingDate, setBatchManufacturingDate)
-    KV_FORWARD_OUTLINE_PROPERTY(QDate, batchExpiryDate, setBatchExpiryDate)
-    KV_FORWARD_OUTLINE_PROPERTY(bool, trackManufacturingDate, setTrackManufacturingDate)
-    KV_FORWARD_OUTLINE_PROPERTY(bool, requiresSerialNumber, setRequiresSerialNumber)
-    KV_FORWARD_OUTLINE_PROPERTY(bool, allowBatchSelection, setAllowBatchSelection)
-    KV_FORWARD_OUTLINE_PROPERTY(bool, hasWarranty, setHasWarranty)
-    KV_FORWARD_OUTLINE_PROPERTY(int, warrantyPeriodMonths, setWarrantyPeriodMonths)
-    KV_FORWARD_OUTLINE_PROPERTY(QString, warrantyType, setWarrantyType)
-    KV_FORWARD_OUTLINE_PROPERTY(bool, trackIMEI, setTrackIMEI)
-    KV_FORWARD_OUTLINE_PROPERTY(bool, trackMACAddress, setTrackMACAddress)
-    KV_FORWARD_OUTLINE_PROPERTY(QString, serialNumberFormat, setSerialNumberFormat)
-    KV_FORWARD_OUTLINE_PROPERTY(bool, isPerishable, setIsPerishable)
-    KV_FORWARD_OUTLINE_PROPERTY(QStringList, selectedTags, setSelectedTags)
-    KV_FORWARD_OUTLINE_PROPERTY(QString, productImageFile, setProductImageFile)
-    KV_FORWARD_OUTLINE_PROPERTY(QString, productImagePath, setProductImagePath)
-    KV_FORWARD_OUTLINE_PROPERTY(QStringList, additionalImageFiles, setAdditionalImageFiles)
-    KV_FORWARD_OUTLINE_PROPERTY(QStringList, editAdditionalImageFiles, setEditAdditionalImageFiles)
-    KV_FORWARD_OUTLINE_PROPERTY(QStringList, galleryUrls, setGalleryUrls)
-    KV_FORWARD_OUTLINE_PROPERTY(bool, showAdditionalImages, setShowAdditionalImages)
-    KV_FORWARD_OUTLINE_PROPERTY(QVariantList, variantRows, setVariantRows)
-    Q_PROPERTY(QStringList foodTypeTags READ foodTypeTags CONSTANT)
 
 public:
     static constexpr int kPageSize = 60; // the listing's page (CatalogListing::kPageSize)
@@ -309,35 +242,10 @@ public:
     QCoro::Task<bool> changeProductOrder(qint64 productId, qint64 position);
     QCoro::Task<> getLowStockProduct();
 
-    // ---- product images and form (producteditor/ProductFormState) ----------------------------------
+    // ---- the product form (producteditor/ProductFormState; QML reads it as the editor's `fields`) ------
     ProductFormState &productForm() const { return *m_form; }
     // The form and the services of this controller, for a product editor over them.
     ProductEditorServices editorServices() const;
-    // A picked (and cropped) main image; an empty path means nothing was taken.
-    Q_INVOKABLE void setPickedProductImage(const QString &path);
-    Q_INVOKABLE void addPickedAdditionalImage(const QString &path, bool isEdit = false);
-    // The generated image's file, for the cropper; none when the form lacks name or category.
-    QCoro::Task<std::optional<QString>> generateProductImageWithAi(bool additional = false);
-
-    QStringList foodTypeTags() const;
-    Q_INVOKABLE void clearProductControllers();
-    Q_INVOKABLE void clearVariantControllerList();
-    Q_INVOKABLE void toggleBottomSheet(bool open);
-    // The product's add/edit body from the form.
-    Json createProduct() const;
-    Q_INVOKABLE QVariantMap productBody() const;
-    std::optional<Json> getBatchDataForStockUpdate() const;
-    void setEditInitialValue(const Product &product);
-    QString shownPrice(const QString &key, std::optional<double> base);
-    Json basePrice(const QString &key, const QString &text) const;
-    double formTaxRate() const;
-    Q_INVOKABLE void addVariantController(const QVariantMap &variant = {});
-    Q_INVOKABLE void removeVariantController(int index);
-    // A variant row's discount from its price and MRP, in percent.
-    Q_INVOKABLE double calculateDiscountPercentage(int index);
-    Q_INVOKABLE double calculateProductDiscountPercentage();
-    // EAN-13 from the millisecond clock.
-    Q_INVOKABLE static QString generateNumericCode();
 
     // QML forms of the loaders (started without waiting).
     Q_INVOKABLE void loadProducts(bool forceUpdate = false, int page = 0);

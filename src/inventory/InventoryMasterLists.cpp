@@ -5,6 +5,8 @@
 #include "producteditor/ProductEditorServices.h"
 
 #include "catalog/CatalogCategories.h"
+#include "catalog/CatalogListing.h"
+#include "producteditor/ProductFormState.h"
 #include "catalog/CatalogUnits.h"
 #include "catalog/InventoryRepo.h"
 #include "catalog/UnitHelper.h"
@@ -21,7 +23,7 @@
 void InventoryController::useMasterLists()
 {
     QPointer<InventoryController> self(this);
-    m_categoryList->menu = [self] { return self ? QString::number(self->selectedMenu()) : QString(); };
+    m_categoryList->menu = [self] { return self ? QString::number(self->m_listing->selectedMenu()) : QString(); };
     m_categoryList->syncInBackground = [](const QString &menu) {
         try {
             kvsync::startDetached(DatabaseService::categorySyncService().syncCategoriesInBackground(menu),
@@ -51,27 +53,27 @@ void InventoryController::setCategoriesFrom(const QList<ProductCategory> &list)
     allEntry.insert(QStringLiteral("id"), 0);
     allEntry.insert(QStringLiteral("name"), catalogwrite::localText("all"));
     filter.append(allEntry);
-    bool selectedListed = selectedCategoryId() == 0;
+    bool selectedListed = m_listing->selectedCategoryId() == 0;
     for (const ProductCategory &c : list) {
         const QVariant v = json::toVariant(c.toJson());
         picker.append(v);
         filter.append(v);
         all.append(v);
-        if (c.id && *c.id == selectedCategoryId())
+        if (c.id && *c.id == m_listing->selectedCategoryId())
             selectedListed = true;
     }
     setCategoryPickerList(picker);
     setCategoryFilterList(filter);
     setFilteredCategoryList(all);
     if (!selectedListed)
-        setSelectedCategoryId(0);
+        m_listing->setSelectedCategoryId(0);
 }
 
 QCoro::Task<> InventoryController::getProductCategoryList(bool forceUpdate) { return m_categoryList->load(forceUpdate); }
 
 void InventoryController::filterCategories(const QString &query)
 {
-    setCategorySearchQuery(query);
+    m_form->setCategorySearchQuery(query);
     if (query.isEmpty()) {
         if (categories().isEmpty()) {
             loadCategories(true);

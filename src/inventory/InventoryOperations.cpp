@@ -15,6 +15,7 @@
 #include "catalog/LocalProductRepository.h"
 #include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
+#include "producteditor/ProductFormState.h"
 #include "products/ProductSelection.h"
 
 #include "catalog/CatalogListing.h"
@@ -67,13 +68,13 @@ void InventoryController::useStockUpdates()
 {
     QPointer<InventoryController> self(this);
     StockUpdates::Hooks &h = m_stockUpdates->hooks;
-    h.shownStock = [self](const QString &key) { return self ? self->stockMap().value(key).toDouble() : 0.0; };
+    h.shownStock = [self](const QString &key) { return self ? self->m_listing->stockMap().value(key).toDouble() : 0.0; };
     h.showStock = [self](const QString &key, double stock) {
         if (!self)
             return;
-        QVariantMap map = self->stockMap();
+        QVariantMap map = self->m_listing->stockMap();
         map.insert(key, stock);
-        self->setStockMap(map);
+        self->m_listing->setStockMap(map);
     };
     h.moveListed = [self](qint64 productId, std::optional<qint64> variantId, double change) {
         if (!self)
@@ -100,7 +101,7 @@ void InventoryController::useStockUpdates()
             if (p.id && *p.id == productId)
                 p.isOutOfStock = outOfStock;
     };
-    h.batchData = [self]() -> std::optional<Json> { return self ? self->getBatchDataForStockUpdate() : std::nullopt; };
+    h.batchData = [self]() -> std::optional<Json> { return self ? self->m_form->getBatchDataForStockUpdate() : std::nullopt; };
     h.reloadListing = [self]() -> QCoro::Task<> {
         if (!self)
             co_return;
@@ -110,7 +111,7 @@ void InventoryController::useStockUpdates()
     };
     h.changeTaken = [self] {
         if (self)
-            self->setCurrentStockController(QString());
+            self->m_form->setCurrentStockController(QString());
     };
     h.busy = [self](bool busy) {
         if (self)

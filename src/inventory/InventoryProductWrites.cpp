@@ -4,6 +4,7 @@
 
 #include "catalog/CatalogListing.h"
 #include "catalog/CatalogWrites.h"
+#include "producteditor/ProductFormState.h"
 #include "db/DatabaseService.h"
 #include "sync/SyncQueueService.h"
 #include "sync/SyncSupport.h"
@@ -106,10 +107,10 @@ void InventoryController::setProductFlag(qint64 productId, bool favorite, bool v
 
 void InventoryController::clearFailedSyncOperationOnSuccess()
 {
-    const QVariant id = failedSyncOperationId();
+    const QVariant id = m_form->failedSyncOperationId();
     if (!id.isValid() || id.isNull())
         return;
-    setFailedSyncOperationId(QVariant());
+    m_form->setFailedSyncOperationId(QVariant());
     if (SyncQueueService *q = queue()) {
         try {
             q->deleteFailedOperation(id.toLongLong());

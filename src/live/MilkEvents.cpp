@@ -1,4 +1,5 @@
 #include "live/MilkEvents.h"
+#include "core/Detached.h"
 
 #include "core/Clock.h"
 #include "core/Navigator.h"
@@ -7,16 +8,6 @@
 #include <QDebug>
 #include <QTimer>
 #include <QVariantMap>
-
-namespace {
-
-// Runs a coroutine without waiting for it; it reports its own failures.
-void detach(QCoro::Task<> task)
-{
-    Q_UNUSED(task);
-}
-
-} // namespace
 
 namespace live {
 
@@ -335,7 +326,7 @@ void MilkEvents::handleMilkDistributionEvent(const QString &event, const Json &d
         if (list != MilkList::None) {
             std::shared_ptr<LiveServices> services = m_services;
             QTimer::singleShot(0, this, [services, list] {
-                detach([](std::shared_ptr<LiveServices> s, MilkList l) -> QCoro::Task<> {
+                detached::start([](std::shared_ptr<LiveServices> s, MilkList l) -> QCoro::Task<> {
                     try {
                         co_await s->reloadMilkList(l);
                     } catch (...) {
@@ -357,7 +348,7 @@ void MilkEvents::handleDashboardUpdate(const Json &data)
         const Json &updates = data["updates"];
         if (!updates.contains("metric") || json::textForm(updates["metric"]) != QLatin1String("demand_status"))
             return;
-        detach([](std::shared_ptr<LiveServices> s) -> QCoro::Task<> {
+        detached::start([](std::shared_ptr<LiveServices> s) -> QCoro::Task<> {
             try {
                 co_await s->reloadMilkList(MilkList::Demands);
             } catch (...) {

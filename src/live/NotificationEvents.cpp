@@ -1,4 +1,5 @@
 #include "live/NotificationEvents.h"
+#include "core/Detached.h"
 
 #include "live/LiveServices.h"
 #include "net/SocketController.h"
@@ -167,15 +168,6 @@ QString reportPathInside(const QString &folder, const QString &fileName)
 
 using live::NotificationType;
 
-namespace {
-
-void detach(QCoro::Task<> task)
-{
-    Q_UNUSED(task);
-}
-
-} // namespace
-
 NotificationEvents::NotificationEvents(SocketController *socket, std::shared_ptr<LiveServices> services,
                                        QObject *parent)
     : QObject(parent), m_socket(socket), m_services(std::move(services))
@@ -225,7 +217,7 @@ QCoro::Task<> NotificationEvents::handleNotificationResponse(Json payload, QPoin
         const NotificationType kind = live::parseNotificationType(n);
         qInfo().noquote() << "📩 Notification" << id << "of kind" << live::notificationTypeName(kind);
         if (kind != NotificationType::Vendalo) {
-            detach(startPrintingFromNotification(live::memberText(n, "kotId"), live::memberText(n, "orderId"),
+            detached::start(startPrintingFromNotification(live::memberText(n, "kotId"), live::memberText(n, "orderId"),
                                                  live::parseFlag(n.value("printKot", Json())),
                                                  live::parseFlag(n.value("printOrder", Json()))));
         }

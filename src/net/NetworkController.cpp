@@ -1,4 +1,5 @@
 #include "net/NetworkController.h"
+#include "core/Detached.h"
 
 #include "core/Clock.h"
 #include "core/Navigator.h"
@@ -47,12 +48,6 @@ QString speed2(double kbps)
 QString firstKind(const QStringList &kinds)
 {
     return kinds.isEmpty() ? QStringLiteral("none") : kinds.first();
-}
-
-// Runs a coroutine without waiting for it; its own handlers report its failures.
-void detach(QCoro::Task<> task)
-{
-    Q_UNUSED(task);
 }
 
 class SystemConnectivitySource : public ConnectivitySource
@@ -167,8 +162,8 @@ void NetworkController::onInit()
         return;
     m_initialized = true;
     connect(m_connectivity.get(), &ConnectivitySource::connectivityChanged, this,
-            [this](const QStringList &kinds) { detach(updateConnectionStatus(firstKind(kinds))); });
-    Clock::singleShot(kStartupGraceMs, this, [this] { detach(finishStartup()); });
+            [this](const QStringList &kinds) { detached::start(updateConnectionStatus(firstKind(kinds)), QStringLiteral("Connection status")); });
+    Clock::singleShot(kStartupGraceMs, this, [this] { detached::start(finishStartup(), QStringLiteral("Network start-up")); });
 }
 
 void NetworkController::onClose()
@@ -237,12 +232,12 @@ QCoro::Task<> NetworkController::updateConnectionStatus(QString kind)
             co_return;
         if (m_noInternetDialogShown)
             closeNoInternetDialog();
-        detach(checkNetworkSpeed());
+        detached::start(checkNetworkSpeed(), QStringLiteral("Network speed check"));
     } else if (!m_startupGrace) {
         if (!m_speedCheckTimer || !m_speedCheckTimer->isActive())
             startPeriodicSpeedCheck();
         if (networkSpeed() <= 0 && !m_speedTestRunning)
-            detach(checkNetworkSpeed());
+            detached::start(checkNetworkSpeed(), QStringLiteral("Network speed check"));
     }
 }
 
@@ -380,7 +375,7 @@ void NetworkController::startPeriodicSpeedCheck()
     Timer *timer = Clock::get().createTimer(this);
     connect(timer, &Timer::timeout, this, [this] {
         if (!m_internetDown && !m_startupGrace)
-            detach(checkNetworkSpeed());
+            detached::start(checkNetworkSpeed(), QStringLiteral("Network speed check"));
     });
     timer->start(kSpeedCheckIntervalMs);
     m_speedCheckTimer = timer;
@@ -476,7 +471,7 @@ QCoro::Task<> NetworkController::runSpeedCheck()
 
 void NetworkController::checkNetworkSpeedNow()
 {
-    detach(runSpeedCheck());
+    detached::start(runSpeedCheck(), QStringLiteral("Network speed check"));
 }
 
 void NetworkController::showSlowInternetSnackbar(bool isVerySlow)

@@ -1,4 +1,5 @@
 #include "net/SocketController.h"
+#include "core/Detached.h"
 #include "core/Seam.h"
 
 #include "core/Clock.h"
@@ -16,12 +17,6 @@ namespace {
 
 constexpr int kRootToastMs = 3000;
 constexpr int kContextToastMs = 10000;
-
-// Runs a coroutine without waiting for it; it reports its own failures.
-void detach(QCoro::Task<> task)
-{
-    Q_UNUSED(task);
-}
 
 bool g_inBeforeRefresh = false;
 
@@ -292,7 +287,7 @@ void SocketController::onConnectError(const Json &data)
     setStatus(SocketStatus::Failed);
     if (m_isClosed)
         return;
-    detach(connectErrorFollowUp(data));
+    detached::start(connectErrorFollowUp(data), QStringLiteral("Live channel connect error"));
 }
 
 QCoro::Task<> SocketController::connectErrorFollowUp(Json data)
@@ -351,7 +346,7 @@ void SocketController::onSocketError(const Json &data)
 {
     if (isTokenExpiredPayload(data)) {
         qInfo().noquote() << "🔑 Live channel error: token expired";
-        detach(refreshForExpiredToken());
+        detached::start(refreshForExpiredToken(), QStringLiteral("Live channel token refresh"));
         return;
     }
     qInfo().noquote() << "⚠️ Live channel error:" << json::textForm(data);

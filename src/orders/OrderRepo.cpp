@@ -1,4 +1,5 @@
 #include "orders/OrderRepo.h"
+#include "core/Detached.h"
 #include "core/Seam.h"
 
 #include "core/Mask.h"
@@ -18,10 +19,6 @@ Seam<std::optional<QString>()> &storeIdProvider() { return g_storeIdProvider; }
 Seam<std::optional<QString>()> g_selectedStoreProvider("OrderRepo.selectedStoreProvider", SeamBase::Optional);
 Seam<std::optional<QString>()> &selectedStoreProvider() { return g_selectedStoreProvider; }
 
-void detach(QCoro::Task<> task)
-{
-    QCoro::connect(std::move(task), QCoreApplication::instance(), [] {});
-}
 
 BaseResponse failed(const QString &message, Json data = nullptr)
 {
@@ -99,7 +96,7 @@ void addCustomerTypes(QVariantMap &q, const std::optional<QStringList> &types)
 // Starts the GET and returns at once; the callback is called exactly once.
 void callbackGet(QString path, QVariantMap query, OrderCallback callback, Json failedData)
 {
-    detach([](QString path, QVariantMap query, OrderCallback callback, Json failedData) -> QCoro::Task<> {
+    detached::start([](QString path, QVariantMap query, OrderCallback callback, Json failedData) -> QCoro::Task<> {
         BaseResponse result;
         try {
             const HttpResponse reply = co_await BaseService().getData(path, true, query);

@@ -1,4 +1,5 @@
 #include "orders/OrderViewModels.h"
+#include "core/Detached.h"
 
 #include "cart/Sale.h"
 #include "cart/SaleLoader.h"
@@ -21,10 +22,6 @@
 #include <cmath>
 
 namespace {
-void detach(QCoro::Task<> task)
-{
-    QCoro::connect(std::move(task), QCoreApplication::instance(), [] {});
-}
 QVariantMap mapOf(const OrderModel &o)
 {
     return OrderScreens::mapOf(o);
@@ -76,7 +73,7 @@ QString OrderDetailsModel::statusAction() const
 
 void OrderDetailsModel::start(const QVariant &passed)
 {
-    detach(load(passedOrder(passed)));
+    detached::start(load(passedOrder(passed)));
 }
 
 QCoro::Task<> OrderDetailsModel::load(std::optional<OrderModel> passed)
@@ -164,7 +161,7 @@ QCoro::Task<bool> OrderDetailsModel::acceptOrder()
     setIsPrintOrder(false);
     setToPrintKot(false);
     if (auto *tables = Registry::instance().tryFind<TableService>())
-        detach(tables->reloadStoreTables());
+        detached::start(tables->reloadStoreTables());
     Q_EMIT acceptFinished(true);
     co_return true;
 }
@@ -176,11 +173,11 @@ void OrderDetailsModel::printAccepted(const OrderModel &order, const QString &wh
     if (what == QLatin1String("none") || !printer)
         return;
     if (what == QLatin1String("receipt"))
-        detach(printer->printOrder(order));
+        detached::start(printer->printOrder(order));
     else if (order.id && what == QLatin1String("receiptAndKot"))
-        detach(printer->startPrintingKotWithOrder(order));
+        detached::start(printer->startPrintingKotWithOrder(order));
     else if (order.id && what == QLatin1String("kot"))
-        detach(printer->startPrintKOTbyOrderId(*order.id));
+        detached::start(printer->startPrintKOTbyOrderId(*order.id));
 }
 
 void OrderDetailsModel::decline()
@@ -572,6 +569,6 @@ void OrderEditing::abandonUnfinished()
 {
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
         if (Sale::isEditing())
-            detach(Sale::abandonEdit());
+            detached::start(Sale::abandonEdit());
     });
 }

@@ -23,7 +23,10 @@ class ProductEditorForm : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    // The object the screens read the form's fields through, under their old names (the inventory facade).
+    // The form's fields (ProductFormState) and the listing (CatalogListing: the stock shown per product).
+    Q_PROPERTY(QObject *fields READ fields CONSTANT)
+    Q_PROPERTY(QObject *listing READ listing CONSTANT)
+    // The catalogue's lists the screens pick from (categories, units, price categories, the add-ons).
     Q_PROPERTY(QObject *inventory READ inventory CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY modeChanged)
     KV_READONLY_PROPERTY(bool, isEdit, setIsEdit, false)
@@ -60,6 +63,8 @@ public:
     }
 #endif
 
+    QObject *fields() const;
+    QObject *listing() const;
     QObject *inventory() const;
     QString title() const;
 

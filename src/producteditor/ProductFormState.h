@@ -1,9 +1,9 @@
 #pragma once
-// The product form's state (a service; no QML registration): the add/edit product form's fields as text,
-// its switches, the variant rows (one map a row), the picked images, and what is made from them: the
-// product's add/edit body, the batch data of a stock entry, the fill from a product and the clear. The
-// inventory facade shows every field to QML under the same name; the product editor, the bill's new
-// product and the catalogue's add fill it here.
+// The product form's state (a service; no QML type: the screens reach the registered instance through the
+// product editor's `fields` or the registry): the add/edit product form's fields as text, its switches, the
+// variant rows (one map a row), the picked images, and what is made from them: the product's add/edit body,
+// the batch data of a stock entry, the fill from a product and the clear. The product editor, the bill's
+// new product and the catalogue's add fill it here.
 
 #include "core/Json.h"
 #include "core/Property.h"
@@ -24,7 +24,7 @@ class AddOnSelection;
 class CatalogCategories;
 class Product;
 
-// Every field as X(Type, name, setter), for the facade's forwards.
+// Every field as X(Type, name, setter).
 #define KV_PRODUCT_FORM_FIELDS(X)                                                                                      \
     X(QString, categorySearchQuery, setCategorySearchQuery)                                                            \
     X(QVariant, failedSyncOperationId, setFailedSyncOperationId)                                                       \
@@ -136,6 +136,7 @@ class ProductFormState : public QObject
     // One map a variant row: id (0 = new), name, description, price, mrp, purchasePrice, barcode, stock,
     // unitId, unitFactor, wantToManageStock, isStockIn, stockInBaseUnit, discountPercentage, addOnIds.
     KV_PROPERTY(QVariantList, variantRows, setVariantRows, {})
+    Q_PROPERTY(QStringList foodTypeTags READ foodTypeTags CONSTANT)
 
 public:
     // `addOns`: the add-on selection the body names and the clear empties; `categories`: the category
@@ -146,17 +147,13 @@ public:
     // The registered form, or null before the inventory is composed.
     static ProductFormState *find();
 
-    // The object QML reads this state through (the inventory facade), or null.
-    QObject *view() const { return m_view; }
-    void setView(QObject *view) { m_view = view; }
-
     QStringList foodTypeTags() const;
-    void clearProductControllers();
-    void clearVariantControllerList();
-    void toggleBottomSheet(bool open) { setIsBottomSheetOpen(open); }
+    Q_INVOKABLE void clearProductControllers();
+    Q_INVOKABLE void clearVariantControllerList();
+    Q_INVOKABLE void toggleBottomSheet(bool open) { setIsBottomSheetOpen(open); }
     // The product's add/edit body from the form.
     Json createProduct() const;
-    QVariantMap productBody() const;
+    Q_INVOKABLE QVariantMap productBody() const;
     std::optional<Json> getBatchDataForStockUpdate() const;
     void setEditInitialValue(const Product &product);
     // Prices in the form are shown as the customer sees them (tax added when the product's price
@@ -166,18 +163,23 @@ public:
     QString shownPrice(const QString &key, std::optional<double> base);
     Json basePrice(const QString &key, const QString &text) const;
     double formTaxRate() const;
-    void addVariantController(const QVariantMap &variant = {});
-    void removeVariantController(int index);
+    Q_INVOKABLE void addVariantController(const QVariantMap &variant = {});
+    Q_INVOKABLE void removeVariantController(int index);
     // A variant row's discount from its price and MRP, in percent.
-    double calculateDiscountPercentage(int index);
-    double calculateProductDiscountPercentage();
+    Q_INVOKABLE double calculateDiscountPercentage(int index);
+    Q_INVOKABLE double calculateProductDiscountPercentage();
     // EAN-13 from the millisecond clock.
-    static QString generateNumericCode();
+    Q_INVOKABLE static QString generateNumericCode();
+
+    // The object holding the catalogue's lists the form's screens pick from (categories, units, price
+    // categories: the inventory controller), or null.
+    QObject *lists() const { return m_lists; }
+    void setLists(QObject *lists) { m_lists = lists; }
 
     // ---- images ------------------------------------------------------------------------------------
     // A picked (and cropped) main image; an empty path means nothing was taken.
-    void setPickedProductImage(const QString &path);
-    void addPickedAdditionalImage(const QString &path, bool isEdit = false);
+    Q_INVOKABLE void setPickedProductImage(const QString &path);
+    Q_INVOKABLE void addPickedAdditionalImage(const QString &path, bool isEdit = false);
     // The AI picture's file, for the cropper; none when the form lacks a name or a category, or no
     // `aiPicture` is set.
     QCoro::Task<std::optional<QString>> generateProductImageWithAi(bool additional = false);
@@ -191,7 +193,7 @@ private:
 
     QPointer<AddOnSelection> m_addOns;
     QPointer<CatalogCategories> m_categories;
-    QPointer<QObject> m_view;
+    QPointer<QObject> m_lists;
     struct PriceFill
     {
         QString text;

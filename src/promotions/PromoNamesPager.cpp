@@ -1,4 +1,5 @@
 #include "promotions/PromoNamesPager.h"
+#include "core/Detached.h"
 
 #include "catalog/InventoryRepo.h"
 
@@ -6,7 +7,6 @@
 #include <QPointer>
 
 namespace {
-void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
 } // namespace
 
 PromoNamesPager::PromoNamesPager(QObject *parent) : QObject(parent)
@@ -33,13 +33,13 @@ void PromoNamesPager::loadPage(int page)
         setIsLoading(true);
         m_all.clear();
         refilter();
-        detach(fetch(1, ++m_generation));
+        detached::start(fetch(1, ++m_generation));
         return;
     }
     if (isLoadingMore() || page > totalPages())
         return;
     setIsLoadingMore(true);
-    detach(fetch(page, m_generation));
+    detached::start(fetch(page, m_generation));
 }
 
 void PromoNamesPager::loadMore()

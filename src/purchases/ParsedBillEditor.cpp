@@ -31,7 +31,6 @@ using purchase::request::PurchaseProduct;
 namespace {
 QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 void toast(const QString &t) { ToastBus::show(t); }
-using purchase::controller_detail::detach;
 QString two(double v) { return QString::number(v, 'f', 2); }
 std::optional<qint64> wholeId(const QVariant &v)
 {
@@ -153,7 +152,7 @@ void ParsedBillEditor::start()
         m_purchase->setAmountPaidController(two(d.totals.totalAmount));
     }
     Q_EMIT linesChanged();
-    detach(findSupplierSuggestions());
+    detached::start(findSupplierSuggestions());
 }
 
 void ParsedBillEditor::finish()
@@ -356,7 +355,7 @@ void ParsedBillEditor::selectSupplierSuggestion(int index)
     const QVariantList list = supplierSuggestions();
     if (index < 0 || index >= list.size())
         return;
-    detach(applySupplierSuggestion(list.at(index).toMap(), false));
+    detached::start(applySupplierSuggestion(list.at(index).toMap(), false));
 }
 
 void ParsedBillEditor::onSupplierPicked()
@@ -366,7 +365,7 @@ void ParsedBillEditor::onSupplierPicked()
         return;
     setSelectedSupplier({});
     setSelectedSupplierId({});
-    detach(linkSupplierById(id, true, false));
+    detached::start(linkSupplierById(id, true, false));
 }
 
 void ParsedBillEditor::prefillSupplierForm()
@@ -416,7 +415,7 @@ void ParsedBillEditor::linkCreatedSupplier()
         if (self && !self->supplierId().isEmpty())
             toast(localText("pai_supplier_linked"));
     };
-    detach(run(QPointer(this)));
+    detached::start(run(QPointer(this)));
 }
 
 // ---- product mapping ------------------------------------------------------------------------------
@@ -550,7 +549,7 @@ void ParsedBillEditor::openMapping(int lineIndex)
     const PurchaseProduct &l = m_purchase->lines().at(lineIndex);
     setMappingFrom(l.productName);
     if (!supplierId().isEmpty())
-        detach(fetchSmartSuggestions(l.productName, l.purchasePrice, l.quantity));
+        detached::start(fetchSmartSuggestions(l.productName, l.purchasePrice, l.quantity));
 }
 
 QCoro::Task<> ParsedBillEditor::fetchSmartSuggestions(QString itemName, std::optional<double> price, int quantity)
@@ -621,7 +620,7 @@ void ParsedBillEditor::acceptSuggestion(int suggestionIndex)
     f.correctedVariantId = f.suggestedVariantId = s.variantId;
     f.suggestionConfidence = s.confidence;
     f.feedbackType = QStringLiteral("accepted");
-    detach(sendFeedback(f));
+    detached::start(sendFeedback(f));
     Q_EMIT mappingDone();
     toast(localText("pai_mapped_ai"));
 }
@@ -651,7 +650,7 @@ void ParsedBillEditor::mapToProduct(const QVariantMap &product)
         f.feedbackType = same != m_smart.cend() ? QStringLiteral("accepted") : QStringLiteral("corrected");
         if (same == m_smart.cend())
             f.reason = QStringLiteral("User chose different product manually");
-        detach(sendFeedback(f));
+        detached::start(sendFeedback(f));
     }
     Q_EMIT mappingDone();
     toast(localText("pai_mapped"));
@@ -687,7 +686,7 @@ void ParsedBillEditor::mapToVariant(const QVariantMap &product, const QVariantMa
         f.feedbackType = same != m_smart.cend() ? QStringLiteral("accepted") : QStringLiteral("corrected");
         if (same == m_smart.cend())
             f.reason = QStringLiteral("User chose different variant manually");
-        detach(sendFeedback(f));
+        detached::start(sendFeedback(f));
     }
     Q_EMIT mappingDone();
     toast(localText("pai_mapped_variant"));
@@ -912,7 +911,7 @@ QCoro::Task<> ParsedBillEditor::saveAndApprove()
     }
 }
 
-void ParsedBillEditor::approve() { detach(saveAndApprove()); }
+void ParsedBillEditor::approve() { detached::start(saveAndApprove()); }
 
 void ParsedBillEditor::searchMappingProducts(const QString &text)
 {
@@ -925,7 +924,7 @@ void ParsedBillEditor::searchMappingProducts(const QString &text)
         setIsMappingSearching(false);
         return;
     }
-    detach(runMappingSearch(m_mappingText, 1, generation));
+    detached::start(runMappingSearch(m_mappingText, 1, generation));
 }
 
 void ParsedBillEditor::loadMoreMappingProducts()
@@ -933,7 +932,7 @@ void ParsedBillEditor::loadMoreMappingProducts()
     if (m_mappingText.isEmpty() || isMappingSearching() || mappingSearchPage() >= mappingSearchTotalPages())
         return;
     setMappingSearchPage(mappingSearchPage() + 1);
-    detach(runMappingSearch(m_mappingText, mappingSearchPage(), m_mappingGeneration));
+    detached::start(runMappingSearch(m_mappingText, mappingSearchPage(), m_mappingGeneration));
 }
 
 QCoro::Task<> ParsedBillEditor::runMappingSearch(QString text, int page, quint64 generation)

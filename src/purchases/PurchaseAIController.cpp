@@ -21,7 +21,6 @@ using namespace purchaseai;
 namespace {
 QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 void toast(const QString &t) { ToastBus::show(t); }
-using purchase::controller_detail::detach;
 QCoro::Task<> pause(int ms) { co_await QCoro::sleepFor(std::chrono::milliseconds(ms)); }
 } // namespace
 
@@ -77,7 +76,7 @@ QVariantList PurchaseAIController::selectedFilesModel() const
     return out;
 }
 
-void PurchaseAIController::detachFetch(bool isRefresh) { detach(fetchParsedBills(isRefresh)); }
+void PurchaseAIController::detachFetch(bool isRefresh) { detached::start(fetchParsedBills(isRefresh)); }
 
 QCoro::Task<> PurchaseAIController::fetchParsedBills(bool isRefresh)
 {
@@ -185,7 +184,7 @@ void PurchaseAIController::selectBill(const QString &id)
             return;
         }
     setSelectedBill({});
-    detach(fetchBillById(id));
+    detached::start(fetchBillById(id));
 }
 
 QCoro::Task<> PurchaseAIController::fetchBillById(QString id)
@@ -228,7 +227,7 @@ void PurchaseAIController::deleteBill(const QString &id)
             toast(friendlyError(QString::fromUtf8(e.what()), localText("pai_delete_unable")));
         }
     };
-    detach(run(QPointer(this), id));
+    detached::start(run(QPointer(this), id));
 }
 
 void PurchaseAIController::retryProcessing(const QString &id)
@@ -256,7 +255,7 @@ void PurchaseAIController::retryProcessing(const QString &id)
             toast(friendlyError(QString::fromUtf8(e.what()), localText("pai_retry_unable")));
         }
     };
-    detach(run(QPointer(this), id));
+    detached::start(run(QPointer(this), id));
 }
 
 void PurchaseAIController::updateBillStatus(const QString &id, const QString &wire)
@@ -423,7 +422,7 @@ void PurchaseAIController::startUpload()
         if (self)
             Q_EMIT self->uploadFinished(self->m_files.isEmpty());
     };
-    detach(run(QPointer(this)));
+    detached::start(run(QPointer(this)));
 }
 
 QCoro::Task<Json> PurchaseAIController::findSimilarProducts(QString itemName, int limit, QString storeId, QString supplierId)

@@ -46,7 +46,7 @@ PurchaseController::PurchaseController(QObject *parent)
     m_searchDebounce.setInterval(500);
     connect(&m_searchDebounce, &QTimer::timeout, this, [this] {
         setCurrentPage(1);
-        detach(fetchPurchases(true));
+        detached::start(fetchPurchases(true));
     });
     // The item total and its text follow each other; a computed total ends with two decimals.
     connect(this, &PurchaseController::itemTotalControllerChanged, this, [this] {

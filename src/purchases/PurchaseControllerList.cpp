@@ -33,7 +33,7 @@ std::optional<QString> PurchaseController::periodKey() const
     return k;
 }
 
-void PurchaseController::refresh() { detach(fetchPurchases(true)); }
+void PurchaseController::refresh() { detached::start(fetchPurchases(true)); }
 
 QCoro::Task<> PurchaseController::fetchPurchases(bool isRefresh)
 {
@@ -158,12 +158,12 @@ void PurchaseController::clearPurchaseSearch()
 {
     setPurchaseSearchQuery({});
     setCurrentPage(1);
-    detach(fetchPurchases(true));
+    detached::start(fetchPurchases(true));
 }
 
 void PurchaseController::deletePurchase(const QVariant &id)
 {
-    detach(removePurchase(id.toString()));
+    detached::start(removePurchase(id.toString()));
 }
 
 QCoro::Task<> PurchaseController::removePurchase(QString id)
@@ -188,7 +188,7 @@ QCoro::Task<> PurchaseController::removePurchase(QString id)
         toast(LocalString::instance().text(QStringLiteral("purchase_delete_error")) + error);
     } else if (r.ok()) {
         toast(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Purchase deleted successfully") : *r.message);
-        detach(self->fetchPurchases(true));
+        detached::start(self->fetchPurchases(true));
     } else {
         toast(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Failed to delete purchase") : *r.message);
     }

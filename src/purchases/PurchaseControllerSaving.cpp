@@ -374,7 +374,7 @@ QCoro::Task<bool> PurchaseController::editPurchase(QString id, PurchasePayload p
     co_return saved;
 }
 
-void PurchaseController::handleBillFilePicked(const QString &path) { detach(uploadBill(path)); }
+void PurchaseController::handleBillFilePicked(const QString &path) { detached::start(uploadBill(path)); }
 
 QCoro::Task<> PurchaseController::uploadBill(QString path)
 {

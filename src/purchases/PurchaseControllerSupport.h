@@ -1,6 +1,7 @@
 // Helpers shared by the files of PurchaseController (PurchaseController*.cpp).
 #pragma once
 
+#include "core/Detached.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
 
@@ -10,7 +11,6 @@
 #include <optional>
 
 namespace purchase::controller_detail {
-inline void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
 template <class T> void detachValue(QCoro::Task<T> task)
 {
     QCoro::connect(std::move(task), QCoreApplication::instance(), [](const T &) {});

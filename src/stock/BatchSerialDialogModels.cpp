@@ -1,4 +1,5 @@
 #include "stock/BatchSerialDialogModels.h"
+#include "core/Detached.h"
 
 #include "stock/BatchSelectionOrchestrator.h"
 
@@ -13,10 +14,6 @@
 
 namespace {
 
-void detach(QCoro::Task<> task)
-{
-    QCoro::connect(std::move(task), QCoreApplication::instance(), [] {});
-}
 
 std::optional<qint64> idOf(const QVariant &v)
 {
@@ -318,7 +315,7 @@ void BatchListSelector::start()
 
 void BatchListSelector::loadBatches(bool retry)
 {
-    detach(load(retry));
+    detached::start(load(retry));
 }
 
 QCoro::Task<> BatchListSelector::load(bool retry)
@@ -460,7 +457,7 @@ void SerialListSelector::loadSerialNumbers()
         Q_EMIT changed();
         return;
     }
-    detach(load());
+    detached::start(load());
 }
 
 QCoro::Task<> SerialListSelector::load()
@@ -526,7 +523,7 @@ void SerialListSelector::validateAndAddSerial(const QString &typed)
     const QString serial = typed.trimmed();
     if (serial.isEmpty() || m_validating || !m_enabled)
         return;
-    detach(validate(serial));
+    detached::start(validate(serial));
 }
 
 QCoro::Task<> SerialListSelector::validate(QString serial)
@@ -578,7 +575,7 @@ QCoro::Task<> SerialListSelector::validate(QString serial)
 
 void SerialListSelector::unlinkSerial(int serialId, const QString &serial)
 {
-    detach(unlink(serialId, serial));
+    detached::start(unlink(serialId, serial));
 }
 
 QCoro::Task<> SerialListSelector::unlink(int serialId, QString serial)

@@ -35,6 +35,7 @@
 #include "db/daos/AddonMasterDao.h"
 #include "db/daos/GstRatesDao.h"
 #include "catalog/LocalProductRepository.h"
+#include "catalog/CatalogListing.h"
 #include "inventory/InventoryController.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
@@ -832,7 +833,7 @@ private Q_SLOTS:
         held.id = 7777;
         held.name = QStringLiteral("Held");
         inventory->setProducts({held});
-        inventory->setCurrentPage(3);
+        inventory->listing().setCurrentPage(3);
         const QVariantList entries = run(c->findAffectedProducts(2));
         QStringList names;
         for (const QVariant &e : entries)
@@ -842,7 +843,7 @@ private Q_SLOTS:
         QVERIFY(requests("product", "GET") >= 5);
         QCOMPARE(inventory->products().size(), 1);
         QCOMPARE(*inventory->products().first().id, qint64(7777));
-        QCOMPARE(inventory->currentPage(), 3);
+        QCOMPARE(inventory->listing().currentPage(), 3);
         inventory->setProducts({});
     }
 

@@ -20,6 +20,7 @@
 #include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "catalog/LocalProductRepository.h"
+#include "catalog/CatalogListing.h"
 #include "inventory/InventoryController.h"
 #include "printing/LabelPrint.h"
 #include "printing/PrinterManagerController.h"
@@ -376,7 +377,7 @@ private slots:
         QTest::qWait(300);
         drive.key(Qt::Key_Up);
         QTRY_COMPARE(box->property("displayText").toString(), cats[0].toMap().value(QStringLiteral("name")).toString());
-        QTRY_COMPARE_WITH_TIMEOUT(inventory->selectedCategoryId(), qint64(0), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(inventory->listing().selectedCategoryId(), qint64(0), 10000);
     }
 
     // A workbook: a .csv is refused, an ".XLSX" shows its row count, uploads, and its products appear.

@@ -25,6 +25,7 @@
 #include "db/DatabaseService.h"
 #include "db/daos/BatchDao.h"
 #include "i18n/LocalString.h"
+#include "catalog/CatalogListing.h"
 #include "inventory/InventoryController.h"
 #include "invoices/InvoiceController.h"
 #include "net/BaseService.h"
@@ -587,8 +588,8 @@ private slots:
     void lineShowsMrpAndCategoryPrices()
     {
         auto *inventory = Registry::instance().tryFind<InventoryController>();
-        const auto back = qScopeGuard([&] { inventory->setSelectedMenu(0); });
-        inventory->setSelectedMenu(2);
+        const auto back = qScopeGuard([&] { inventory->listing().setSelectedMenu(0); });
+        inventory->listing().setSelectedMenu(2);
         cart->setShowItems(true);
         Product p = product(2, 90, 0, "PCS", "Filter Coffee");
         p.mrp = 100;
@@ -725,7 +726,7 @@ private slots:
     {
         auto *inventory = Registry::instance().tryFind<InventoryController>();
         const auto back = qScopeGuard([&] {
-            inventory->setSelectedMenu(0);
+            inventory->listing().setSelectedMenu(0);
             run(cart->clearCart());
         });
         CheckoutPanel panel;
@@ -743,7 +744,7 @@ private slots:
         QVERIFY(run(cart->addItem(p, std::nullopt, 1, o)));
         settle();
         QCOMPARE(preTax(), QStringLiteral("₹200.00"));
-        inventory->setSelectedMenu(2);
+        inventory->listing().setSelectedMenu(2);
         QCOMPARE(preTax(), QStringLiteral("₹210.00"));
         settle();
         QCOMPARE(preTax(), QStringLiteral("₹210.00"));

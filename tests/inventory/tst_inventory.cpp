@@ -137,7 +137,7 @@ private slots:
         run(c->getProductList(false, 1));
         QCOMPARE(c->products().size(), InventoryController::kPageSize);
         QCOMPARE(requests("product", "GET"), 1);
-        QVERIFY(c->totalPages() > 1);
+        QVERIFY(c->listing().totalPages() > 1);
         // The page was saved: a new listing reads it from the store database.
         auto again = make();
         run(again->getProductList(false, 1));
@@ -153,7 +153,7 @@ private slots:
         }
         again->clearProductList();
         QVERIFY(again->products().isEmpty());
-        QCOMPARE(again->currentPage(), 1);
+        QCOMPARE(again->listing().currentPage(), 1);
         QCOMPARE(InventoryController::getTotalPageKey("s1", 4, std::nullopt), QString("product_totalPage_s1_cat4_priceCat0"));
     }
 
@@ -583,11 +583,11 @@ private slots:
         const double before = serverStock();
         QVERIFY(run(c->updateStockCount(id, change)));
         QCOMPARE(serverStock(), before + change);
-        QCOMPARE(c->stockMap().value(QString::number(id)).toDouble(), before + change);
+        QCOMPARE(c->listing().stockMap().value(QString::number(id)).toDouble(), before + change);
         const Json sent = backend.requests("stock").back()["body"];
         QCOMPARE(sent["stockCount"].get<double>(), std::fabs(change));
         QCOMPARE(text(sent["type"]), QString(change < 0 ? "REMOVE" : "ADD"));
-        QVERIFY(c->currentStockController().isEmpty());
+        QVERIFY(c->productForm().currentStockController().isEmpty());
     }
 
     void variantStockByIdAddsLocallyThenSendsInBulk()
@@ -872,16 +872,16 @@ private slots:
     void productFormBuildsTheBody()
     {
         auto c = make();
-        c->setProductNameController("  Masala Chai ");
-        c->setSellingPriceController("18");
-        c->setMrpController("20");
-        c->setAllowBatchSelection(true); // ignored while batch tracking is off
-        c->setHasWarranty(false);
-        c->setSelectedTags({"veg", "special"});
-        c->addVariantController(QVariantMap{{"name", "Cup"}, {"price", 18}, {"mrp", 24}});
-        QCOMPARE(c->calculateDiscountPercentage(0), 25.0);
-        QCOMPARE(c->calculateProductDiscountPercentage(), 10.0);
-        Json body = c->createProduct();
+        c->productForm().setProductNameController("  Masala Chai ");
+        c->productForm().setSellingPriceController("18");
+        c->productForm().setMrpController("20");
+        c->productForm().setAllowBatchSelection(true); // ignored while batch tracking is off
+        c->productForm().setHasWarranty(false);
+        c->productForm().setSelectedTags({"veg", "special"});
+        c->productForm().addVariantController(QVariantMap{{"name", "Cup"}, {"price", 18}, {"mrp", 24}});
+        QCOMPARE(c->productForm().calculateDiscountPercentage(0), 25.0);
+        QCOMPARE(c->productForm().calculateProductDiscountPercentage(), 10.0);
+        Json body = c->productForm().createProduct();
         QCOMPARE(text(body["name"]), QString("Masala Chai"));
         QCOMPARE(body["allowBatchSelection"], Json(false));
         QCOMPARE(body["warrantyPeriodMonths"], Json(0));
@@ -890,32 +890,32 @@ private slots:
         QVERIFY(!body["variants"][0].contains("id"));
         QCOMPARE(body["haveVariant"], Json(true));
 
-        QVERIFY(!c->getBatchDataForStockUpdate());
-        c->setBatchTrackingEnabled(true);
-        QCOMPARE(json::dumpText(*c->getBatchDataForStockUpdate()), QString(R"({"enableBatchTracking":true})"));
-        c->setBatchNumberController("B-7");
-        c->setBatchExpiryDate(QDate(2027, 3, 1));
-        const Json batch = *c->getBatchDataForStockUpdate();
+        QVERIFY(!c->productForm().getBatchDataForStockUpdate());
+        c->productForm().setBatchTrackingEnabled(true);
+        QCOMPARE(json::dumpText(*c->productForm().getBatchDataForStockUpdate()), QString(R"({"enableBatchTracking":true})"));
+        c->productForm().setBatchNumberController("B-7");
+        c->productForm().setBatchExpiryDate(QDate(2027, 3, 1));
+        const Json batch = *c->productForm().getBatchDataForStockUpdate();
         QCOMPARE(text(batch["batchNumber"]), QString("B-7"));
         QCOMPARE(text(batch["expiryDate"]), QString("2027-03-01"));
-        c->setSelectedBatchId(12);
-        QCOMPARE(json::dumpText(*c->getBatchDataForStockUpdate()), QString(R"({"enableBatchTracking":true,"batchId":12})"));
-        QCOMPARE(c->createProduct()["allowBatchSelection"], Json(true));
+        c->productForm().setSelectedBatchId(12);
+        QCOMPARE(json::dumpText(*c->productForm().getBatchDataForStockUpdate()), QString(R"({"enableBatchTracking":true,"batchId":12})"));
+        QCOMPARE(c->productForm().createProduct()["allowBatchSelection"], Json(true));
 
-        c->clearProductControllers();
-        QVERIFY(c->productNameController().isEmpty());
-        QVERIFY(c->wantToManageStock());
-        QVERIFY(c->variantRows().isEmpty());
-        QCOMPARE(c->warrantyPeriodMonths(), 12);
+        c->productForm().clearProductControllers();
+        QVERIFY(c->productForm().productNameController().isEmpty());
+        QVERIFY(c->productForm().wantToManageStock());
+        QVERIFY(c->productForm().variantRows().isEmpty());
+        QCOMPARE(c->productForm().warrantyPeriodMonths(), 12);
 
-        c->setEditInitialValue(Product::fromJson(obj(R"({"id": 9, "name": "Lassi", "price": 40, "mrp": 50,
+        c->productForm().setEditInitialValue(Product::fromJson(obj(R"({"id": 9, "name": "Lassi", "price": 40, "mrp": 50,
             "warrantyPeriodMonths": 0, "tags": "veg", "variants": [{"id": 3, "name": "Large", "price": 60}]})")));
-        QCOMPARE(c->productNameController(), QString("Lassi"));
-        QVERIFY(!c->hasWarranty());
-        QCOMPARE(c->variantRows().size(), 1);
-        QCOMPARE(c->createProduct()["variants"][0]["id"], Json(3));
+        QCOMPARE(c->productForm().productNameController(), QString("Lassi"));
+        QVERIFY(!c->productForm().hasWarranty());
+        QCOMPARE(c->productForm().variantRows().size(), 1);
+        QCOMPARE(c->productForm().createProduct()["variants"][0]["id"], Json(3));
 
-        const QString code = InventoryController::generateNumericCode();
+        const QString code = ProductFormState::generateNumericCode();
         QCOMPARE(code.size(), 13);
         int sum = 0;
         for (int i = 0; i < 13; ++i)
@@ -939,14 +939,14 @@ private slots:
         QCOMPARE(changes, 1);
         QCOMPARE(c->products()[0].currentStockCount, std::optional<double>(77));
         catalogue->setStockMapEntry("5-9", 3.5);
-        QCOMPARE(c->stockMap().value("5-9").toDouble(), 3.5);
+        QCOMPARE(c->listing().stockMap().value("5-9").toDouble(), 3.5);
         // An order's figures in one write: the map is copied and told once, not once per line.
         int mapWrites = 0;
-        connect(c, &InventoryController::stockMapChanged, this, [&] { ++mapWrites; });
+        connect(&c->listing(), &CatalogListing::stockMapChanged, this, [&] { ++mapWrites; });
         catalogue->setStockMapEntries({{"5-9", 2.0}, {"6", 1.0}, {"7-1", 0.0}});
         QCOMPARE(mapWrites, 1);
-        QCOMPARE(c->stockMap().value("5-9").toDouble(), 2.0);
-        QCOMPARE(c->stockMap().value("7-1").toDouble(), 0.0);
+        QCOMPARE(c->listing().stockMap().value("5-9").toDouble(), 2.0);
+        QCOMPARE(c->listing().stockMap().value("7-1").toDouble(), 0.0);
         const QString key = QString::number(*c->products()[0].id);
         QVERIFY(catalogue->cachedProduct(key));
         QVERIFY(!catalogue->cachedProduct("-424242"));
@@ -988,9 +988,10 @@ private slots:
         QVERIFY(!CatalogUnits::find());
     }
 
-    // Other features read the listing through catalog/CatalogListing: the registered controller's, whose
-    // state the controller shows under its old names (QML binds them, so every change is announced there
-    // too). A controller outside the registry keeps its own; none once the controller is removed.
+    // Other features read the listing through catalog/CatalogListing: the registered controller's, which
+    // QML finds by its class name in the registry and binds to (every change announced there; the
+    // controller repeats none of its filters, pages or flags, only the product list). A controller outside
+    // the registry keeps its own; none once the controller is removed.
     void listingServiceIsTheRegisteredControllersListing()
     {
         Registry::instance().remove<InventoryController>(true);
@@ -1023,27 +1024,32 @@ private slots:
             {"productList", [](CatalogListing &l) { l.setProducts({Product::fromJson(obj(R"({"id": 41, "name": "Tea"})"))}); },
              QVariant()},
         };
+        QObject *bound = Registry::instance().get(QStringLiteral("CatalogListing"));
+        QCOMPARE(bound, static_cast<QObject *>(listing));
         for (const Case &k : cases) {
-            const QMetaObject *mo = c->metaObject();
+            const bool onController = QByteArray(k.property) == "productList";
+            QObject *reader = onController ? static_cast<QObject *>(c) : bound;
+            QVERIFY2(onController || c->metaObject()->indexOfProperty(k.property) < 0, k.property);
+            const QMetaObject *mo = reader->metaObject();
             const QMetaProperty shown = mo->property(mo->indexOfProperty(k.property));
             QVERIFY2(shown.isValid() && shown.hasNotifySignal(), k.property);
-            QSignalSpy announced(c, shown.notifySignal());
+            QSignalSpy announced(reader, shown.notifySignal());
             k.set(*listing);
             QVERIFY2(announced.count() == 1, k.property);
             if (k.shown.isValid())
-                QVERIFY2(c->property(k.property) == k.shown, k.property);
+                QVERIFY2(reader->property(k.property) == k.shown, k.property);
         }
         QCOMPARE(c->productList().size(), 1);
         QCOMPARE(c->products().first().id, std::optional<qint64>(41));
 
-        // Written through the old names, the service holds it.
-        c->setSelectedMenu(6);
-        c->setSearchQuery("rusk");
+        // Written where QML writes it, the service holds it.
+        QVERIFY(bound->setProperty("selectedMenu", 6));
+        QVERIFY(bound->setProperty("searchQuery", QString("rusk")));
         QCOMPARE(listing->selectedMenu(), 6);
         QCOMPARE(listing->searchQuery(), QString("rusk"));
 
         auto other = make();
-        other->setSelectedMenu(9);
+        other->listing().setSelectedMenu(9);
         other->setProducts({});
         QCOMPARE(listing->selectedMenu(), 6);
         QCOMPARE(listing->products().size(), 1);
@@ -1116,9 +1122,9 @@ private slots:
 
         const qint64 id = *c->products().first().id;
         const QString key = QString::number(id);
-        const double before = c->stockMap().value(key).toDouble();
+        const double before = c->listing().stockMap().value(key).toDouble();
         QVERIFY(run(StockUpdates::find()->updateStockCount(id, 2)));
-        QCOMPARE(c->stockMap().value(key).toDouble(), before + 2);
+        QCOMPARE(c->listing().stockMap().value(key).toDouble(), before + 2);
 
         // The pickers' selection is the one the product form's QML reads (and is told of).
         QSignalSpy addOns(c, &InventoryController::selectedAddOnsChanged);

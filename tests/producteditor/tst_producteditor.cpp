@@ -19,6 +19,7 @@
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
 #include "producteditor/PriceCategoryEditor.h"
+#include "catalog/CatalogListing.h"
 #include "producteditor/ProductEditorForm.h"
 #include "producteditor/ProductFormState.h"
 #include "sync/SyncQueueService.h"
@@ -134,10 +135,10 @@ class ProductEditorTest : public QObject
     void fillTwoVariantProduct(ProductEditorForm &form, InventoryController &c)
     {
         form.open(QVariantMap{});
-        c.setProductNameController(QStringLiteral("Masala Chai"));
+        c.productForm().setProductNameController(QStringLiteral("Masala Chai"));
         form.chooseCategory({{"id", 1}, {"name", "Beverages"}});
         form.setGstText(QStringLiteral("5"));
-        c.setWantToManageStock(false);
+        c.productForm().setWantToManageStock(false);
         form.toggleAddOn(-1, {{"id", 1}, {"name", "Extra Cheese"}, {"price", 20}});
         form.addVariantRow();
         form.addVariantRow();
@@ -198,61 +199,53 @@ private slots:
     void cleanup() { backend.pointClientHere(); }
     void cleanupTestCase() { run(DatabaseService::close()); }
 
-    // The facade and the form's state are one: every field written under its QML name on the inventory
-    // facade reads back from the service and the other way, and both change signals fire once.
-    void facadeAndFormStateAreOneState_data()
+    // The editor's screens bind to the form's state itself: its `fields` is the controller's form, every
+    // field is writable there with a change signal that fires once.
+    void editorFieldsAreTheFormState_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("throughFacade");
         const QMetaObject &mo = ProductFormState::staticMetaObject;
         for (int i = mo.propertyOffset(); i < mo.propertyCount(); ++i)
-            for (bool facade : {true, false}) {
-                const QString name = QString::fromLatin1(mo.property(i).name());
-                QTest::addRow("%s %s", qPrintable(name), facade ? "via facade" : "via service") << name << facade;
-            }
+            if (mo.property(i).isWritable())
+                QTest::newRow(mo.property(i).name()) << QString::fromLatin1(mo.property(i).name());
         QVERIFY(mo.propertyCount() - mo.propertyOffset() > 40);
     }
-    void facadeAndFormStateAreOneState()
+    void editorFieldsAreTheFormState()
     {
         QFETCH(QString, name);
-        QFETCH(bool, throughFacade);
         auto c = fresh();
         ProductFormState &form = c->productForm();
+        ProductEditorForm editor(c.get());
+        QObject *fields = editor.fields();
+        QCOMPARE(fields, static_cast<QObject *>(&form));
+        QCOMPARE(editor.listing(), static_cast<QObject *>(&c->listing()));
+        QCOMPARE(editor.inventory(), static_cast<QObject *>(c.get()));
         const QByteArray key = name.toLatin1();
-        const QMetaProperty onForm = form.metaObject()->property(form.metaObject()->indexOfProperty(key));
-        const int facadeIndex = c->metaObject()->indexOfProperty(key);
-        QVERIFY2(facadeIndex >= 0, "the facade lacks the property");
-        const QMetaProperty onFacade = c->metaObject()->property(facadeIndex);
-        QVERIFY(onFacade.isWritable() && onFacade.hasNotifySignal());
-        QCOMPARE(onFacade.metaType(), onForm.metaType());
+        const QMetaProperty field = fields->metaObject()->property(fields->metaObject()->indexOfProperty(key));
+        QVERIFY(field.hasNotifySignal());
+        // The facade no longer repeats the field.
+        QCOMPARE(c->metaObject()->indexOfProperty(key), -1);
 
         // A value unlike the field's current one, by type.
-        const QVariant now = onForm.read(&form);
+        const QVariant cleared = field.read(fields);
         QVariant value;
-        switch (onForm.metaType().id()) {
+        switch (field.metaType().id()) {
         case QMetaType::QString: value = name + QStringLiteral("-typed"); break;
-        case QMetaType::Bool: value = !now.toBool(); break;
-        case QMetaType::Double: value = now.toDouble() + 12.5; break;
-        case QMetaType::Int: value = now.toInt() + 7; break;
-        case QMetaType::LongLong: value = QVariant::fromValue<qint64>(now.toLongLong() + 42); break;
+        case QMetaType::Bool: value = !cleared.toBool(); break;
+        case QMetaType::Double: value = cleared.toDouble() + 12.5; break;
+        case QMetaType::Int: value = cleared.toInt() + 7; break;
+        case QMetaType::LongLong: value = QVariant::fromValue<qint64>(cleared.toLongLong() + 42); break;
         case QMetaType::QDate: value = QDate(2026, 3, 14); break;
         case QMetaType::QStringList: value = QStringList{name}; break;
         case QMetaType::QVariantList: value = QVariantList{QVariantMap{{"name", name}}}; break;
         case QMetaType::QVariantMap: value = QVariantMap{{"gst_value", 18}, {"name", name}}; break;
         case QMetaType::QVariant: value = QVariant(name); break;
-        default: QFAIL(qPrintable(QStringLiteral("no sample value for ") + onForm.metaType().name()));
+        default: QFAIL(qPrintable(QStringLiteral("no sample value for ") + field.metaType().name()));
         }
-        QSignalSpy facadeSpy(c.get(), onFacade.notifySignal());
-        QSignalSpy formSpy(&form, onForm.notifySignal());
-        QObject *writer = throughFacade ? static_cast<QObject *>(c.get()) : &form;
-        QVERIFY(writer->setProperty(key, value));
-        QCOMPARE(onForm.read(&form), onFacade.read(c.get()));
-        QVERIFY(onForm.read(&form) != now);
-        QCOMPARE(formSpy.count(), 1);
-        QCOMPARE(facadeSpy.count(), 1);
-        // Cleared through the service, the facade shows the cleared form too.
-        form.clearProductControllers();
-        QCOMPARE(onFacade.read(c.get()), onForm.read(&form));
+        QSignalSpy changed(fields, field.notifySignal());
+        QVERIFY(fields->setProperty(key, value));
+        QVERIFY(field.read(fields) != cleared);
+        QCOMPARE(changed.count(), 1);
     }
 
     // A quantity typed in the base unit is stored in main units; an edit's figure is a signed change.
@@ -407,8 +400,8 @@ private slots:
             form.setPriceCategoryPrice(form.variantPriceKey(i, 1), QString::number(10 * (i + 1)));
         }
         form.removeVariantRow(1);
-        QCOMPARE(c->variantRows().size(), 2);
-        QCOMPARE(c->variantRows()[1].toMap().value("name").toString(), QString("V2"));
+        QCOMPARE(c->productForm().variantRows().size(), 2);
+        QCOMPARE(c->productForm().variantRows()[1].toMap().value("name").toString(), QString("V2"));
         QCOMPARE(form.priceCategoryPrice(form.variantPriceKey(1, 1)), QString("30"));
         QCOMPARE(form.priceCategoryPrice(form.variantPriceKey(0, 1)), QString("10"));
         QVERIFY(form.priceCategoryPrice(form.variantPriceKey(2, 1)).isEmpty());
@@ -442,8 +435,8 @@ private slots:
         QVERIFY(sameJson(pick(sent[0], expected), expected));
         QCOMPARE(closed.count(), 1);
         // Saved: the form is emptied for the next product.
-        QVERIFY(c->productNameController().isEmpty());
-        QVERIFY(c->variantRows().isEmpty());
+        QVERIFY(c->productForm().productNameController().isEmpty());
+        QVERIFY(c->productForm().variantRows().isEmpty());
         QVERIFY(form.priceCategoryPrices().isEmpty());
         // The server kept each variant's own add-on.
         const Json created = backend.state()["products"].back();
@@ -458,16 +451,16 @@ private slots:
         auto c = make();
         ProductEditorForm form(c.get());
         form.open(QVariantMap{});
-        c->setProductNameController(QStringLiteral("Paneer 200 g"));
+        c->productForm().setProductNameController(QStringLiteral("Paneer 200 g"));
         form.chooseCategory({{"id", 3}, {"name", "Dairy"}});
-        c->setMrpController(QStringLiteral("90"));
-        c->setSellingPriceController(QStringLiteral("85"));
-        c->setWantToManageStock(true);
-        c->setCurrentStockController(QStringLiteral("12"));
-        c->setBatchTrackingEnabled(true);
-        c->setCreateNewBatch(true);
-        c->setBatchNumberController(QStringLiteral("PN-1"));
-        c->setBatchExpiryDate(QDate::currentDate().addDays(10));
+        c->productForm().setMrpController(QStringLiteral("90"));
+        c->productForm().setSellingPriceController(QStringLiteral("85"));
+        c->productForm().setWantToManageStock(true);
+        c->productForm().setCurrentStockController(QStringLiteral("12"));
+        c->productForm().setBatchTrackingEnabled(true);
+        c->productForm().setCreateNewBatch(true);
+        c->productForm().setBatchNumberController(QStringLiteral("PN-1"));
+        c->productForm().setBatchExpiryDate(QDate::currentDate().addDays(10));
         const CatalogWriteResult r = run(form.save(true));
         QVERIFY2(r.ok && !r.queued && r.id, qPrintable(r.message));
         QCOMPARE(bodies("product", "POST").back()["currentStockCount"].get<double>(), 12.0);
@@ -498,8 +491,8 @@ private slots:
         Json product = created;
         product["unitDetail"] = nullptr;
         form.open(QVariantMap{{"isEdit", true}, {"product", json::toVariant(product)}});
-        QCOMPARE(c->variantRows().size(), 2);
-        QCOMPARE(c->variantRows()[0].toMap().value("addOns").toList().size(), 1);
+        QCOMPARE(c->productForm().variantRows().size(), 2);
+        QCOMPARE(c->productForm().variantRows()[0].toMap().value("addOns").toList().size(), 1);
         QCOMPARE(form.priceCategoryPrice(form.variantPriceKey(1, 1)), QString("95"));
         form.setVariantField(1, "price", "90");
         form.setVariantField(1, "isStockIn", false);
@@ -598,15 +591,15 @@ private slots:
         auto c = make();
         ProductEditorForm form(c.get());
         form.open(QVariantMap{});
-        c->setProductNameController(QStringLiteral("Sugar"));
+        c->productForm().setProductNameController(QStringLiteral("Sugar"));
         form.chooseCategory({{"id", 1}, {"name", "Grocery"}});
-        c->setWantToManageStock(true);
+        c->productForm().setWantToManageStock(true);
         form.chooseUnit(unitNamed(*c, "KG"));
-        c->setStockEntryInBaseUnit(true);
-        c->setCurrentStockController(QStringLiteral("500"));
+        c->productForm().setStockEntryInBaseUnit(true);
+        c->productForm().setCurrentStockController(QStringLiteral("500"));
         QVERIFY(backend.queueAnswer("product", 400, obj(R"({"status": false, "message": "Try again"})"), 0, "POST"));
         QVERIFY(!run(form.save(true)).ok);
-        QCOMPARE(c->currentStockController(), QString("500"));
+        QCOMPARE(c->productForm().currentStockController(), QString("500"));
         QVERIFY(run(form.save(true)).ok);
         const Json sent = bodies("product", "POST");
         QCOMPARE(sent.size(), size_t(2));
@@ -624,9 +617,9 @@ private slots:
         ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:9/"));
         QCOMPARE(form.createUnit(QStringLiteral("Crate"), QStringLiteral("24"), QString(), QString()), QString());
         QTRY_VERIFY_WITH_TIMEOUT(!unitNamed(*c, "Crate").isEmpty(), 20000);
-        c->setProductNameController(QStringLiteral("Soda Crate"));
+        c->productForm().setProductNameController(QStringLiteral("Soda Crate"));
         form.chooseCategory({{"id", 1}, {"name", "Grocery"}});
-        c->setWantToManageStock(false);
+        c->productForm().setWantToManageStock(false);
         form.chooseUnit(unitNamed(*c, "Crate"));
         const CatalogWriteResult r = run(form.save(true));
         backend.pointClientHere();
@@ -670,9 +663,9 @@ private slots:
         QCOMPARE(kg.value("id").toString().isEmpty(), builtIn);
         ProductEditorForm form(c.get());
         form.open(QVariantMap{});
-        c->setProductNameController(builtIn ? QStringLiteral("Loose Dal") : QStringLiteral("Loose Rice"));
+        c->productForm().setProductNameController(builtIn ? QStringLiteral("Loose Dal") : QStringLiteral("Loose Rice"));
         form.chooseCategory({{"id", 1}, {"name", "Grocery"}});
-        c->setWantToManageStock(false);
+        c->productForm().setWantToManageStock(false);
         form.chooseUnit(kg);
         const CatalogWriteResult r = run(form.save(false));
         QVERIFY2(r.ok, qPrintable(r.message));
@@ -698,15 +691,15 @@ private slots:
         auto c = make();
         ProductEditorForm form(c.get());
         form.open(QVariantMap{});
-        c->setProductNameController(QStringLiteral("Bread"));
+        c->productForm().setProductNameController(QStringLiteral("Bread"));
         form.chooseCategory({{"id", 1}, {"name", "Bakery"}});
-        c->setMrpController(QStringLiteral("40"));
-        c->setSellingPriceController(QStringLiteral("45")); // above the MRP
+        c->productForm().setMrpController(QStringLiteral("40"));
+        c->productForm().setSellingPriceController(QStringLiteral("45")); // above the MRP
         QVERIFY(!run(form.save(true)).ok);
         QVERIFY(form.formErrors().contains("price"));
         QCOMPARE(bodies("product", "POST").size(), size_t(0));
 
-        c->setSellingPriceController(QStringLiteral("35"));
+        c->productForm().setSellingPriceController(QStringLiteral("35"));
         QVERIFY(backend.queueAnswer("product", 200, obj(R"({"status": true, "message": "ok", "data": {"id": 999, "name": "Bread"}})"),
                                     300, "POST"));
         auto first = form.save(true);
@@ -738,7 +731,7 @@ private slots:
         QCOMPARE(cart->cartItemCount(), 1);
         ProductEditorForm form(c.get());
         form.open(QVariantMap{{"isEdit", true}, {"product", json::toVariant(tea)}});
-        c->setSellingPriceController(QStringLiteral("11"));
+        c->productForm().setSellingPriceController(QStringLiteral("11"));
         if (refused)
             QVERIFY(backend.queueAnswer("product/1", 400, obj(R"({"status": false, "message": "No"})"), 0, "PUT"));
         QCOMPARE(run(form.save(true)).ok, !refused);
@@ -760,14 +753,14 @@ private slots:
                                              {"id": "6", "productId": 1, "imageUrl": "uploads/p/1/b.png"}]})");
         ProductEditorForm form(c.get());
         form.open(QVariantMap{{"isEdit", true}, {"product", json::toVariant(tea)}});
-        QCOMPARE(c->productNameController(), QStringLiteral("Tea"));
-        QCOMPARE(c->descriptionController(), QStringLiteral("Assam leaf"));
-        QCOMPARE(c->hsnCodeController(), QStringLiteral("0902"));
-        QCOMPARE(c->barcodeController(), QStringLiteral("8901234567890"));
-        QCOMPARE(c->lowStockAlertController(), QStringLiteral("3"));
-        QCOMPARE(c->shelfLifeController(), QStringLiteral("180"));
-        QCOMPARE(c->purchasePriceController(), QStringLiteral("8.5"));
-        QCOMPARE(c->galleryUrls(), (QStringList{"uploads/p/1/a.png", "uploads/p/1/b.png"}));
+        QCOMPARE(c->productForm().productNameController(), QStringLiteral("Tea"));
+        QCOMPARE(c->productForm().descriptionController(), QStringLiteral("Assam leaf"));
+        QCOMPARE(c->productForm().hsnCodeController(), QStringLiteral("0902"));
+        QCOMPARE(c->productForm().barcodeController(), QStringLiteral("8901234567890"));
+        QCOMPARE(c->productForm().lowStockAlertController(), QStringLiteral("3"));
+        QCOMPARE(c->productForm().shelfLifeController(), QStringLiteral("180"));
+        QCOMPARE(c->productForm().purchasePriceController(), QStringLiteral("8.5"));
+        QCOMPARE(c->productForm().galleryUrls(), (QStringList{"uploads/p/1/a.png", "uploads/p/1/b.png"}));
         QVERIFY(run(form.save(true)).ok);
         const Json sent = bodies("product/1", "PUT");
         QVERIFY(!sent.empty());

@@ -20,6 +20,7 @@
 #include "sync/ProductSyncService.h"
 #include "catalog/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
+#include "producteditor/ProductFormState.h"
 #include "addons/AddOnsController.h"
 #include "core/Toast.h"
 #include <QScopeGuard>
@@ -1126,11 +1127,11 @@ private slots:
         QQuickItem *confirm = waitFor(QStringLiteral("cropConfirm"));
         QVERIFY(confirm);
         QCOMPARE(backend.state()["aiImages"].size(), asked + 1);
-        const QString generated = inventory->productImageFile();
+        const QString generated = inventory->productForm().productImageFile();
         QVERIFY(!generated.isEmpty());
         QVERIFY(clickItem(confirm));
-        QTRY_VERIFY(inventory->productImageFile() != generated && !inventory->productImageFile().isEmpty());
-        const QString cropped = inventory->productImageFile();
+        QTRY_VERIFY(inventory->productForm().productImageFile() != generated && !inventory->productForm().productImageFile().isEmpty());
+        const QString cropped = inventory->productForm().productImageFile();
         QVERIFY2(cropped.startsWith(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)), qPrintable(cropped));
         QVERIFY(QFileInfo(cropped).isFile());
         Navigator::instance().popUntil(QStringLiteral("/rootWeb"));

@@ -20,6 +20,7 @@
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
 #include "products/BatchController.h"
+#include "producteditor/ProductFormState.h"
 #include "products/CatalogSearch.h"
 #include "products/OfflineStockHistory.h"
 #include "products/ProductActions.h"
@@ -679,11 +680,11 @@ private slots:
         const QVariantMap item{{"product_name", "Masala Oats"}, {"price", 45}, {"mrp", 50},
                                {"l2_category_name", "Breakfast"}, {"images", "http://x/o.png"}};
         c.catalogAddProduct(item);
-        QCOMPARE(inv->productNameController(), QString("Masala Oats"));
-        QCOMPARE(inv->categoryNameController(), QString("Breakfast"));
-        QCOMPARE(inv->sellingPriceController(), QString("45"));
-        QCOMPARE(inv->mrpController(), QString("50"));
-        QVERIFY(!inv->wantToManageStock());
+        QCOMPARE(inv->productForm().productNameController(), QString("Masala Oats"));
+        QCOMPARE(inv->productForm().categoryNameController(), QString("Breakfast"));
+        QCOMPARE(inv->productForm().sellingPriceController(), QString("45"));
+        QCOMPARE(inv->productForm().mrpController(), QString("50"));
+        QVERIFY(!inv->productForm().wantToManageStock());
     }
 };
 
@@ -719,11 +720,11 @@ private slots:
             await(inv->getProductList(true, 1, 0));
         }
         QCOMPARE(inv->products().size(), InventoryController::kPageSize);
-        QVERIFY(inv->totalPages() > 1);
-        while (inv->currentPage() < inv->totalPages()) {
+        QVERIFY(inv->listing().totalPages() > 1);
+        while (inv->listing().currentPage() < inv->listing().totalPages()) {
             const int before = int(inv->products().size());
             inv->loadNextPageProduct();
-            QVERIFY(until([&] { return !inv->isLoadingMore() && inv->products().size() > before; }));
+            QVERIFY(until([&] { return !inv->listing().isLoadingMore() && inv->products().size() > before; }));
         }
         const int total = int(inv->products().size());
         QCOMPARE(total, 360);
@@ -735,10 +736,10 @@ private slots:
 
         ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:9/"));
         inv->clearProductList();
-        inv->setSearchQuery(last);
+        inv->listing().setSearchQuery(last);
         await(inv->searchProductByName(last));
         backend().pointClientHere();
-        inv->setSearchQuery(QString());
+        inv->listing().setSearchQuery(QString());
         bool found = false;
         for (const Product &p : inv->products())
             found = found || (p.id && *p.id == 300);
@@ -750,8 +751,8 @@ private slots:
     {
         InventoryController *inv = Registry::instance().tryFind<InventoryController>();
         QVERIFY(inv);
-        inv->setSearchQuery(QStringLiteral("shared search"));
-        inv->setCurrentPage(2);
+        inv->listing().setSearchQuery(QStringLiteral("shared search"));
+        inv->listing().setCurrentPage(2);
         const int page = CatalogListing::kPageSize;
         ProductPicker picker;
         ProductListModel *rows = picker.rows();
@@ -768,9 +769,9 @@ private slots:
             found = found || p.id == wanted.id;
         QVERIFY2(found, qPrintable("not found: " + *wanted.name));
         QCOMPARE(picker.searchText(), *wanted.name);
-        QCOMPARE(inv->searchQuery(), QStringLiteral("shared search"));
-        QCOMPARE(inv->currentPage(), 2);
-        inv->setSearchQuery(QString());
+        QCOMPARE(inv->listing().searchQuery(), QStringLiteral("shared search"));
+        QCOMPARE(inv->listing().currentPage(), 2);
+        inv->listing().setSearchQuery(QString());
     }
 };
 

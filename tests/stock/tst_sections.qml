@@ -7,7 +7,7 @@ Item {
     width: 800
     height: 700
 
-    // The product form as the inventory controller holds it.
+    // The product form as its state (ProductFormState) holds it.
     Component {
         id: formComp
         QtObject {

@@ -14,6 +14,7 @@
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
+#include "producteditor/ProductFormState.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
 #include "net/NetworkController.h"
@@ -947,15 +948,15 @@ private Q_SLOTS:
         freshController();
         await(store->initializeStores());
         InventoryController inventory;
-        inventory.setProductNameController(QStringLiteral("Tea"));
-        inventory.setCategoryNameController(QStringLiteral("Drinks"));
-        const std::optional<QString> path = await(inventory.generateProductImageWithAi(false));
+        inventory.productForm().setProductNameController(QStringLiteral("Tea"));
+        inventory.productForm().setCategoryNameController(QStringLiteral("Drinks"));
+        const std::optional<QString> path = await(inventory.productForm().generateProductImageWithAi(false));
         QVERIFY(path && QFile::exists(*path));
         QCOMPARE(lastBody("ai/generate-image")["payload"]["storeCategory"], Json("Supermarket"));
 
         store->setSelectedParentCategoryId(QStringLiteral("p2"));
         const size_t asked = backend.requests("ai/generate-image").size();
-        QVERIFY(!await(inventory.generateProductImageWithAi(true)));
+        QVERIFY(!await(inventory.productForm().generateProductImageWithAi(true)));
         QCOMPARE(toasts.last(), QString("Store category not found"));
         QCOMPARE(backend.requests("ai/generate-image").size(), asked);
     }

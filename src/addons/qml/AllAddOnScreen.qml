@@ -11,10 +11,11 @@ Rectangle {
     color: "white"
     property var addOns: Registry.get("AddOnsController")
     property var inventory: Registry.get("InventoryController")
+    readonly property var catalogListing: Registry.get("CatalogListing")
     property int selectedAddOnCategoryId: 0
     property string query: ""
     property var shown: []
-    readonly property int selectedMenu: inventory ? inventory.selectedMenu : 0
+    readonly property int selectedMenu: catalogListing ? catalogListing.selectedMenu : 0
     readonly property bool mayAdd: Utils.hasPermission("product", "add", Utils.permissionRevision)
 
     function refilter() {
@@ -73,14 +74,14 @@ Rectangle {
                         id: menuRow; spacing: 6
                         Button {
                             text: LocalString.tr("main_menu", LocalString.revision).toUpperCase(); checkable: true; checked: page.selectedMenu === 0
-                            onClicked: page.inventory.selectedMenu = 0
+                            onClicked: page.catalogListing.selectedMenu = 0
                         }
                         Repeater {
                             model: page.inventory ? page.inventory.priceCategories : []
                             Button {
                                 text: (modelData.name || "").toUpperCase(); checkable: true
                                 checked: page.selectedMenu === (modelData.id || 0)
-                                onClicked: page.inventory.selectedMenu = modelData.id || 0
+                                onClicked: page.catalogListing.selectedMenu = modelData.id || 0
                             }
                         }
                     }

@@ -35,6 +35,7 @@ Rectangle {
     }
     readonly property var cart: Registry.get("CartController")
     readonly property var inventory: Registry.get("InventoryController")
+    readonly property var fields: Registry.get("ProductFormState")
     readonly property real windowWidth: Window.width > 0 ? Window.width : width
     readonly property real windowHeight: Window.height > 0 ? Window.height : height
     readonly property bool narrow: windowWidth < 600
@@ -271,7 +272,7 @@ Rectangle {
                     palette.button: "#0E7CF4"; palette.buttonText: "white"
                     onClicked: {
                         if (!Utils.checkForPermission("product", "add")) { Navigator.toNamed("/permissionDenied"); return }
-                        if (screen.inventory) { screen.inventory.clearProductControllers(); screen.inventory.clearVariantControllerList() }
+                        if (screen.fields) { screen.fields.clearProductControllers(); screen.fields.clearVariantControllerList() }
                         editorWatch.depth = Navigator.depth
                         if (Navigator.toNamed("/addProduct"))
                             editorWatch.open = true

@@ -18,6 +18,7 @@ ModalFrame {
     signal chosen(var ids, var labels)
 
     property var inventory: Registry.get("InventoryController")
+    readonly property var catalogListing: Registry.get("CatalogListing")
     property var all: []          // [{id, name}]
     property var visibleItems: []
     property int visibleCount: 30
@@ -159,11 +160,11 @@ ModalFrame {
             visibleItems = all.slice(0, visibleCount)
             return
         }
-        if (type === "CATEGORY" || !inventory || inventory.currentPage >= inventory.totalPages)
+        if (type === "CATEGORY" || !catalogListing || catalogListing.currentPage >= catalogListing.totalPages)
             return
         loadingMore = true
         waitTimer.restart()
-        inventory.loadProducts(false, inventory.currentPage + 1)
+        inventory.loadProducts(false, catalogListing.currentPage + 1)
     }
     function toggle(item) {
         if (held(item.id))

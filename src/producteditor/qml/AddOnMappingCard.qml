@@ -13,7 +13,8 @@ Rectangle {
     property bool readOnly: false
     property var addOnsController: Registry.get("AddOnsController")
     readonly property var inv: form ? form.inventory : null
-    readonly property var mapped: inv ? (inv.variantRows, inv.selectedAddOns, form.mappedAddOns(row)) : []
+    readonly property var fields: form ? form.fields : null
+    readonly property var mapped: inv && fields ? (fields.variantRows, inv.selectedAddOns, form.mappedAddOns(row)) : []
     readonly property bool isVariant: row >= 0
     // The mapped add-ons' ids: changes only when an add-on is mapped or removed.
     readonly property string mappedKey: mapped.map(a => String(a.id)).join(",")

@@ -10,24 +10,26 @@ Popup {
     objectName: "categoryPicker"
     property ProductEditorForm form
     readonly property var inv: form ? form.inventory : null
+    readonly property var fields: form ? form.fields : null
     parent: Overlay.overlay; modal: true; anchors.centerIn: parent
     width: Math.min(parent ? parent.width * 0.4 : 500, 520)
     height: (parent ? parent.height : 700) * 0.6
     background: Rectangle { radius: 12; color: "white" }
     function openPicker() {
-        if (inv) { inv.toggleBottomSheet(true); inv.loadCategories(false) }
+        if (fields) fields.toggleBottomSheet(true)
+        if (inv) inv.loadCategories(false)
         search.text = ""
         open()
         search.focusField()
     }
-    onClosed: if (inv) inv.toggleBottomSheet(false)
+    onClosed: if (fields) fields.toggleBottomSheet(false)
     contentItem: ColumnLayout {
         RowLayout {
             Layout.fillWidth: true
             MyTextField {
                 id: search; objectName: "categorySearch"
                 Layout.fillWidth: true; hintText: "Search by category name"
-                onEdited: (t) => { root.inv.categorySearchQuery = t; root.inv.filterCategories(t) }
+                onEdited: (t) => { root.fields.categorySearchQuery = t; root.inv.filterCategories(t) }
             }
             Button {
                 objectName: "pickerAddCategory"

@@ -9,7 +9,7 @@ Popup {
     id: root
     objectName: "deleteVariantDialog"
     property ProductEditorForm form
-    readonly property var inv: form ? form.inventory : null
+    readonly property var fields: form ? form.fields : null
     property string mrpError: ""
     property string priceError: ""
     parent: Overlay.overlay; modal: true; anchors.centerIn: parent
@@ -17,8 +17,8 @@ Popup {
     background: Rectangle { radius: 12; color: "white" }
     onOpened: { mrpError = ""; priceError = ""; mrp.focusField() }
     function submit() {
-        mrpError = root.form.validateVariantMrp(inv.mrpController)
-        priceError = root.form.validateDiscountedPrice(inv.sellingPriceController, inv.mrpController)
+        mrpError = root.form.validateVariantMrp(fields.mrpController)
+        priceError = root.form.validateDiscountedPrice(fields.sellingPriceController, fields.mrpController)
         if (mrpError !== "" || priceError !== "")
             return
         form.submitWithoutVariants()
@@ -28,15 +28,15 @@ Popup {
         Text { textFormat: Text.PlainText; text: LocalString.tr("upd_price_unit", LocalString.revision); font.bold: true; font.pixelSize: 16 }
         Text { textFormat: Text.PlainText; text: LocalString.tr("atl_one_var_or_price", LocalString.revision); wrapMode: Text.Wrap; Layout.fillWidth: true }
         MyTextField { id: mrp; objectName: "deleteVariantMrp"; Layout.fillWidth: true; name: LocalString.tr("bk_mrp", LocalString.revision); isRequired: true
-                      keyboardType: "decimal"; inputFilter: "decimal"; text: root.inv ? root.inv.mrpController : ""
-                      onEdited: (t) => { root.inv.mrpController = t; root.inv.calculateProductDiscountPercentage() } }
+                      keyboardType: "decimal"; inputFilter: "decimal"; text: root.fields ? root.fields.mrpController : ""
+                      onEdited: (t) => { root.fields.mrpController = t; root.fields.calculateProductDiscountPercentage() } }
         Text { textFormat: Text.PlainText; visible: root.mrpError !== ""; text: root.mrpError; color: "red"; font.pixelSize: 11 }
         MyTextField {
             objectName: "deleteVariantPrice"; Layout.fillWidth: true; name: LocalString.tr("disc_price", LocalString.revision)
-            keyboardType: "decimal"; inputFilter: "decimal"; text: root.inv ? root.inv.sellingPriceController : ""
-            onEdited: (t) => { root.inv.sellingPriceController = t; root.inv.calculateProductDiscountPercentage() }
+            keyboardType: "decimal"; inputFilter: "decimal"; text: root.fields ? root.fields.sellingPriceController : ""
+            onEdited: (t) => { root.fields.sellingPriceController = t; root.fields.calculateProductDiscountPercentage() }
             onSubmitted: root.submit()
-            suffixIcon: Component { Text { textFormat: Text.PlainText; text: root.inv ? root.form.discountBadge(root.inv.mrpController, root.inv.sellingPriceController, 0) : "" } }
+            suffixIcon: Component { Text { textFormat: Text.PlainText; text: root.fields ? root.form.discountBadge(root.fields.mrpController, root.fields.sellingPriceController, 0) : "" } }
         }
         Text { textFormat: Text.PlainText; objectName: "deleteVariantPriceError"; visible: root.priceError !== ""; text: root.priceError; color: "red"; font.pixelSize: 11 }
         Button { objectName: "submitDeleteVariant"; Layout.fillWidth: true; text: LocalString.tr("sub_del_var", LocalString.revision).toUpperCase()

@@ -5,8 +5,8 @@ import Kiravo
 
 // The product editor ("/addProduct"): a panel 44 % of the window wide and 95 % high over the dimmed
 // page. Arguments: {isEdit, product, isFactorySynced} to edit, {syncPayload, pendingOperationId} to
-// correct a queued creation that failed, nothing to add. Every field is the inventory controller's
-// product form, opened and saved through ProductEditorForm.
+// correct a queued creation that failed, nothing to add. Every field is the form's state
+// (`editorForm.fields`, ProductFormState), opened and saved through ProductEditorForm.
 Rectangle {
     id: root
     objectName: "productEditorScreen"
@@ -23,11 +23,13 @@ Rectangle {
     signal finished(bool saved)
     function leave() { if (embedded) finished(wasSaved); else Navigator.pop() }
     readonly property var inv: editorForm.inventory
+    readonly property var fields: editorForm.fields
+    readonly property var listing: editorForm.listing
     readonly property var home: Registry.get("HomeController")
     readonly property bool hideAddOns: home ? home.hideAddOns === true : false
     readonly property bool hideBatch: home ? home.hideBatch === true : false
     readonly property bool hideTag: home ? home.hideTag === true : false
-    readonly property bool hasVariants: inv ? inv.variantRows.length > 0 : false
+    readonly property bool hasVariants: fields ? fields.variantRows.length > 0 : false
     readonly property bool showAddVariant: !editorForm.isEdit || editorForm.product.haveVariant === true
     property var errors: ({})
 
@@ -36,7 +38,7 @@ Rectangle {
         onSaved: (ok) => { if (ok) root.wasSaved = true }
         onCloseRequested: root.leave()
     }
-    StockSectionForm { id: stockForm; inv: editorForm.inventory }
+    StockSectionForm { id: stockForm; fields: editorForm.fields }
 
     Component.onCompleted: {
         args = embedded ? embeddedArgs : Navigator.arguments
@@ -117,17 +119,17 @@ Rectangle {
                         Layout.fillWidth: true
                         name: LocalString.tr("name", LocalString.revision); isRequired: true
                         readOnly: editorForm.isFactorySynced
-                        text: root.inv ? root.inv.productNameController : ""
+                        text: root.fields ? root.fields.productNameController : ""
                         // Asked for once something was typed or a save was tried, not on merely leaving it.
                         property bool touched: false
                         validator: (t) => touched || root.triedSave ? editorForm.validateName(t) : ""
-                        onEdited: (t) => { touched = true; root.inv.productNameController = t }
+                        onEdited: (t) => { touched = true; root.fields.productNameController = t }
                     }
                     MyTextField {
                         objectName: "productDescriptionField"
                         Layout.fillWidth: true; name: LocalString.tr("Description", LocalString.revision); maxLines: 2; minLines: 2
-                        text: root.inv ? root.inv.descriptionController : ""
-                        onEdited: (t) => root.inv.descriptionController = t
+                        text: root.fields ? root.fields.descriptionController : ""
+                        onEdited: (t) => root.fields.descriptionController = t
                     }
 
                     // Category
@@ -135,7 +137,7 @@ Rectangle {
                         objectName: "productCategory"
                         Layout.fillWidth: true
                         name: LocalString.tr("category", LocalString.revision); isRequired: true; readOnly: true; opensOnEnter: true
-                        text: root.inv ? root.inv.categoryNameController : ""
+                        text: root.fields ? root.fields.categoryNameController : ""
                         validator: (t) => editorForm.validateCategory(t)
                         // A category chosen in the picker clears its message at once.
                         onTextChanged: if (errorText !== "" || root.errors.category !== undefined) {
@@ -171,40 +173,40 @@ Rectangle {
                             objectName: "productMrp"
                             Layout.fillWidth: true; name: LocalString.tr("bk_mrp", LocalString.revision); keyboardType: "decimal"; inputFilter: "decimal"
                             readOnly: editorForm.isFactorySynced
-                            text: root.inv ? root.inv.mrpController : ""
+                            text: root.fields ? root.fields.mrpController : ""
                             validator: (t) => editorForm.validateMrp(t)
-                            onEdited: (t) => { root.inv.mrpController = t; root.inv.calculateProductDiscountPercentage() }
+                            onEdited: (t) => { root.fields.mrpController = t; root.fields.calculateProductDiscountPercentage() }
                         }
                         MyTextField {
                             objectName: "productPurchasePrice"
                             Layout.fillWidth: true; name: LocalString.tr("bk_purchase_price", LocalString.revision); keyboardType: "decimal"; inputFilter: "decimal"
                             readOnly: editorForm.isFactorySynced
-                            text: root.inv ? root.inv.purchasePriceController : ""
+                            text: root.fields ? root.fields.purchasePriceController : ""
                             validator: (t) => editorForm.validateAmount(t)
-                            onEdited: (t) => root.inv.purchasePriceController = t
+                            onEdited: (t) => root.fields.purchasePriceController = t
                         }
                         MyTextField {
                             objectName: "productPrice"
                             Layout.fillWidth: true; name: LocalString.tr("disc_price", LocalString.revision)
                             keyboardType: "decimal"; inputFilter: "decimal"; readOnly: editorForm.isFactorySynced
-                            text: root.inv ? root.inv.sellingPriceController : ""
-                            validator: (t) => editorForm.validateDiscountedPrice(t, root.inv ? root.inv.mrpController : "")
-                            onEdited: (t) => { root.inv.sellingPriceController = t; root.inv.calculateProductDiscountPercentage() }
+                            text: root.fields ? root.fields.sellingPriceController : ""
+                            validator: (t) => editorForm.validateDiscountedPrice(t, root.fields ? root.fields.mrpController : "")
+                            onEdited: (t) => { root.fields.sellingPriceController = t; root.fields.calculateProductDiscountPercentage() }
                             suffixIcon: Component {
                                 Text {
                                     textFormat: Text.PlainText
                                     objectName: "discountBadge"
                                     font.bold: true; color: "#2E7D32"
-                                    text: root.inv ? editorForm.discountBadge(root.inv.mrpController, root.inv.sellingPriceController, 0) : ""
+                                    text: root.fields ? editorForm.discountBadge(root.fields.mrpController, root.fields.sellingPriceController, 0) : ""
                                 }
                             }
                         }
                         Label {
                             objectName: "priceAboveMrpWarning"
                             Layout.fillWidth: true
-                            readonly property string warning: root.inv
-                                ? (LocalString.revision, editorForm.mrpWarning(root.inv.sellingPriceController, root.inv.mrpController,
-                                                                               root.inv.isIncludeTax, root.inv.gstRateController)) : ""
+                            readonly property string warning: root.fields
+                                ? (LocalString.revision, editorForm.mrpWarning(root.fields.sellingPriceController, root.fields.mrpController,
+                                                                               root.fields.isIncludeTax, root.fields.gstRateController)) : ""
                             visible: warning !== ""
                             textFormat: Text.PlainText; wrapMode: Text.Wrap; color: "#E65100"
                             text: "⚠ " + warning
@@ -238,40 +240,40 @@ Rectangle {
                     SettingsSwitchTile {
                         objectName: "applyDiscount"
                         Layout.fillWidth: true; label: LocalString.tr("Apply Discount While Creating Order?", LocalString.revision)
-                        value: root.inv ? root.inv.canOverallDiscountApply : true
-                        onToggled: (v) => root.inv.canOverallDiscountApply = v
+                        value: root.fields ? root.fields.canOverallDiscountApply : true
+                        onToggled: (v) => root.fields.canOverallDiscountApply = v
                     }
                     Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
                     SettingsSwitchTile {
                         objectName: "hideFromMenu"
                         visible: root.inv ? (root.inv.priceCategories, editorForm.hasActivePriceCategory()) : false
                         Layout.fillWidth: true; label: LocalString.tr("Hide From Main Menu ?", LocalString.revision)
-                        value: root.inv ? root.inv.hideFromMainMenu : false
-                        onToggled: (v) => root.inv.hideFromMainMenu = v
+                        value: root.fields ? root.fields.hideFromMainMenu : false
+                        onToggled: (v) => root.fields.hideFromMainMenu = v
                     }
                     SettingsSwitchTile {
                         objectName: "dontManageStock"
                         Layout.fillWidth: true; label: LocalString.tr("Don't want to manage stock?", LocalString.revision)
-                        value: root.inv ? !root.inv.wantToManageStock : false
-                        onToggled: (v) => root.inv.wantToManageStock = !v
+                        value: root.fields ? !root.fields.wantToManageStock : false
+                        onToggled: (v) => root.fields.wantToManageStock = !v
                     }
                     Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
                     SettingsSwitchTile {
                         objectName: "includeTax"
                         Layout.fillWidth: true; label: LocalString.tr("Price includes Tax?", LocalString.revision)
-                        value: root.inv ? root.inv.isIncludeTax : false
+                        value: root.fields ? root.fields.isIncludeTax : false
                         onToggled: (v) => editorForm.setIncludeTax(v)
                     }
 
                     TipsBox {
-                        visible: editorForm.isEdit && root.inv && root.inv.wantToManageStock
+                        visible: editorForm.isEdit && root.fields && root.fields.wantToManageStock
                         Layout.fillWidth: true; text: LocalString.tr("use_dash", LocalString.revision)
                     }
 
                     // Stock
                     ColumnLayout {
                         objectName: "stockBlock"
-                        visible: root.inv ? root.inv.wantToManageStock : false
+                        visible: root.fields ? root.fields.wantToManageStock : false
                         Layout.fillWidth: true
                         spacing: 8
                         StockEntryBlock {
@@ -279,25 +281,25 @@ Rectangle {
                             form: editorForm
                             isEdit: editorForm.isEdit
                             stockIn: editorForm.isStockIn
-                            inBase: root.inv ? root.inv.stockEntryInBaseUnit : false
+                            inBase: root.fields ? root.fields.stockEntryInBaseUnit : false
                             unit: (editorForm.product, editorForm.selectedUnit, editorForm.stockUnit())
-                            stockText: root.inv ? root.inv.currentStockController : ""
-                            currentText: editorForm.isEdit ? String(Math.trunc((editorForm.product, editorForm.stockProduct, root.inv ? root.inv.stockMap : null, editorForm.currentStockValue()))) : "0"
+                            stockText: root.fields ? root.fields.currentStockController : ""
+                            currentText: editorForm.isEdit ? String(Math.trunc((editorForm.product, editorForm.stockProduct, root.listing ? root.listing.stockMap : null, editorForm.currentStockValue()))) : "0"
                             fieldName: "productStock"
                             onStockInSet: (v) => editorForm.isStockIn = v
-                            onInBaseSet: (v) => root.inv.stockEntryInBaseUnit = v
-                            onStockEdited: (t) => root.inv.currentStockController = t
+                            onInBaseSet: (v) => root.fields.stockEntryInBaseUnit = v
+                            onStockEdited: (t) => root.fields.currentStockController = t
                         }
                         MyTextField {
                             objectName: "lowStockAlert"
                             Layout.fillWidth: true; name: LocalString.tr("Low Stock Alert Quantity", LocalString.revision); hintText: "0.0"
                             keyboardType: "decimal"; inputFilter: "decimal"
-                            text: root.inv ? root.inv.lowStockAlertController : ""
+                            text: root.fields ? root.fields.lowStockAlertController : ""
                             validator: (t) => editorForm.validateLowStock(t)
-                            onEdited: (t) => root.inv.lowStockAlertController = t
+                            onEdited: (t) => root.fields.lowStockAlertController = t
                         }
                         ResponsiveBatchTrackingSection {
-                            visible: !root.hideBatch && root.inv !== null && root.inv.wantToManageStock
+                            visible: !root.hideBatch && root.fields !== null && root.fields.wantToManageStock
                             Layout.fillWidth: true
                             form: stockForm
                             batchController: Registry.get("BatchController")
@@ -319,14 +321,14 @@ Rectangle {
                         MyTextField {
                             objectName: "productBarcode"
                             Layout.fillWidth: true; name: LocalString.tr("Barcode", LocalString.revision)
-                            text: root.inv ? root.inv.barcodeController : ""
-                            onEdited: (t) => root.inv.barcodeController = t
+                            text: root.fields ? root.fields.barcodeController : ""
+                            onEdited: (t) => root.fields.barcodeController = t
                         }
                         RowLayout {
                             Layout.alignment: Qt.AlignRight
                             Button {
                                 objectName: "printBarcode"; text: LocalString.tr("Print", LocalString.revision)
-                                onClicked: root.inv.barcodeController === "" ? Utils.showToast("Barcode is required") : labelDialog.openFor(-1)
+                                onClicked: root.fields.barcodeController === "" ? Utils.showToast("Barcode is required") : labelDialog.openFor(-1)
                             }
                             Button { objectName: "generateBarcode"; text: LocalString.tr("lkg_generate", LocalString.revision); flat: true; onClicked: editorForm.generateBarcode(-1) }
                         }
@@ -343,7 +345,7 @@ Rectangle {
                                 Layout.fillWidth: true; name: LocalString.tr("GST Tax Rate", LocalString.revision)
                                 hintText: LocalString.tr("ent_gst_sel", LocalString.revision)
                                 keyboardType: "decimal"; inputFilter: "decimal"
-                                text: root.inv ? root.inv.gstRateController : ""
+                                text: root.fields ? root.fields.gstRateController : ""
                                 onEdited: (t) => editorForm.setGstText(t)
                                 suffixIcon: Component {
                                     Text {
@@ -357,7 +359,7 @@ Rectangle {
                             Text {
                                 textFormat: Text.PlainText
                                 objectName: "taxDiffers"
-                                visible: root.inv ? (root.inv.selectedGst, editorForm.taxDiffersFromDefault()) : false
+                                visible: root.fields ? (root.fields.selectedGst, editorForm.taxDiffersFromDefault()) : false
                                 text: LocalString.tr("Tax Different from Default", LocalString.revision); color: "red"; font.bold: true; font.pixelSize: 11
                             }
                         }
@@ -365,8 +367,8 @@ Rectangle {
                             objectName: "hsnCode"
                             Layout.fillWidth: true; Layout.alignment: Qt.AlignTop; name: LocalString.tr("HSN Code", LocalString.revision)
                             hintText: LocalString.tr("ent_hsn_code", LocalString.revision)
-                            text: root.inv ? root.inv.hsnCodeController : ""
-                            onEdited: (t) => root.inv.hsnCodeController = t
+                            text: root.fields ? root.fields.hsnCodeController : ""
+                            onEdited: (t) => root.fields.hsnCodeController = t
                             suffixIcon: Component {
                                 Text {
                                     textFormat: Text.PlainText
@@ -380,7 +382,7 @@ Rectangle {
                     // Variant rows
                     Repeater {
                         objectName: "variantRows"
-                        model: root.inv ? root.inv.variantRows.length : 0
+                        model: root.fields ? root.fields.variantRows.length : 0
                         delegate: VariantRow {
                             required property int index
                             Layout.fillWidth: true
@@ -407,18 +409,18 @@ Rectangle {
                         Flow {
                             Layout.fillWidth: true; spacing: 8
                             Repeater {
-                                model: root.inv ? root.inv.foodTypeTags : []
+                                model: root.fields ? root.fields.foodTypeTags : []
                                 delegate: Button {
                                     objectName: "foodTag_" + modelData
                                     readonly property string tagKey: "food_tag_" + String(modelData)
                                     text: LocalString.tr(tagKey, LocalString.revision).toUpperCase()
                                     checkable: true
-                                    checked: root.inv.selectedTags.indexOf(modelData) >= 0
-                                    onClicked: { editorForm.setFoodTag(modelData, checked); checked = Qt.binding(() => root.inv.selectedTags.indexOf(modelData) >= 0) }
+                                    checked: root.fields.selectedTags.indexOf(modelData) >= 0
+                                    onClicked: { editorForm.setFoodTag(modelData, checked); checked = Qt.binding(() => root.fields.selectedTags.indexOf(modelData) >= 0) }
                                 }
                             }
                             Repeater {
-                                model: root.inv ? root.inv.selectedTags.filter(t => root.inv.foodTypeTags.indexOf(t) < 0) : []
+                                model: root.fields ? root.fields.selectedTags.filter(t => root.fields.foodTypeTags.indexOf(t) < 0) : []
                                 delegate: Button {
                                     objectName: "customTag_" + index
                                     text: modelData + "  \u2715"
@@ -440,18 +442,18 @@ Rectangle {
                     SettingsSwitchTile {
                         objectName: "perishable"
                         Layout.fillWidth: true; label: LocalString.tr("Perishable (Milk)", LocalString.revision)
-                        value: root.inv ? root.inv.isPerishable : false
+                        value: root.fields ? root.fields.isPerishable : false
                         onToggled: (v) => editorForm.setPerishable(v)
                     }
                     Text { textFormat: Text.PlainText; text: LocalString.tr("Enable if this product expires (shelf life hours)", LocalString.revision); font.pixelSize: 11; color: "#757575" }
                     MyTextField {
                         objectName: "shelfLife"
-                        visible: root.inv ? root.inv.isPerishable : false
+                        visible: root.fields ? root.fields.isPerishable : false
                         Layout.fillWidth: true; name: LocalString.tr("Shelf life (hours)", LocalString.revision); isRequired: true
                         keyboardType: "number"; inputFilter: "digits"
-                        text: root.inv ? root.inv.shelfLifeController : ""
+                        text: root.fields ? root.fields.shelfLifeController : ""
                         validator: (t) => editorForm.validateShelfLife(t)
-                        onEdited: (t) => root.inv.shelfLifeController = t
+                        onEdited: (t) => root.fields.shelfLifeController = t
                     }
 
                     Text {
@@ -509,7 +511,7 @@ Rectangle {
     BarcodeLabelDialog { id: labelDialog; form: editorForm }
     CategoryPickerDialog { id: categoryPicker; form: editorForm }
     GstPickerDialog { id: gstDialog; form: editorForm }
-    HsnSearchDialog { id: hsnDialog; onChosen: (code) => root.inv.hsnCodeController = code }
+    HsnSearchDialog { id: hsnDialog; onChosen: (code) => root.fields.hsnCodeController = code }
 
     Popup {
         id: addCategoryDialog

@@ -8,17 +8,17 @@ import Kiravo
 ColumnLayout {
     id: root
     property ProductEditorForm form
-    readonly property var inv: form ? form.inventory : null
+    readonly property var fields: form ? form.fields : null
     readonly property string stored: form && form.isEdit && form.product.productImage ? String(form.product.productImage) : ""
-    readonly property string picked: inv ? inv.productImageFile : ""
-    readonly property string knownPath: inv ? inv.productImagePath : ""
+    readonly property string picked: fields ? fields.productImageFile : ""
+    readonly property string knownPath: fields ? fields.productImagePath : ""
     readonly property bool hasMain: picked !== "" || (stored === "" && knownPath !== "")
     // An edited product with uploaded extra images keeps its row open.
-    readonly property bool uploadedForm: form !== null && form.isEdit && inv !== null
-                                         && (inv.galleryUrls.length > 0 || inv.editAdditionalImageFiles.length > 0)
-    readonly property var uploaded: inv ? inv.galleryUrls : []
-    readonly property var files: inv ? (uploadedForm ? inv.editAdditionalImageFiles : inv.additionalImageFiles) : []
-    readonly property bool rowShown: uploadedForm || (inv && inv.showAdditionalImages)
+    readonly property bool uploadedForm: form !== null && form.isEdit && fields !== null
+                                         && (fields.galleryUrls.length > 0 || fields.editAdditionalImageFiles.length > 0)
+    readonly property var uploaded: fields ? fields.galleryUrls : []
+    readonly property var files: fields ? (uploadedForm ? fields.editAdditionalImageFiles : fields.additionalImageFiles) : []
+    readonly property bool rowShown: uploadedForm || (fields && fields.showAdditionalImages)
     spacing: 6
 
     function fileUrl(path) { return path.startsWith("/") ? "file://" + path : path }
@@ -27,14 +27,14 @@ ColumnLayout {
     ImagePickDialog {
         id: mainPick
         offerAi: true
-        onPicked: (path) => root.inv.setPickedProductImage(path)
+        onPicked: (path) => root.fields.setPickedProductImage(path)
         onAiRequested: root.form.generateImage(false)
     }
     ImagePickDialog {
         id: extraPick
         keepUncropped: true
         offerAi: root.form ? root.form.canGenerateImage() : false
-        onPicked: (path) => root.inv.addPickedAdditionalImage(path, root.uploadedForm)
+        onPicked: (path) => root.fields.addPickedAdditionalImage(path, root.uploadedForm)
         onAiRequested: root.form.generateImage(true)
     }
 
@@ -84,7 +84,7 @@ ColumnLayout {
                 text: "\u2715"; color: "red"; font.bold: true
                 MouseArea {
                     anchors.fill: parent; anchors.margins: -4
-                    onClicked: { root.inv.productImageFile = ""; if (root.stored === "") root.inv.productImagePath = "" }
+                    onClicked: { root.fields.productImageFile = ""; if (root.stored === "") root.fields.productImagePath = "" }
                 }
             }
         }
@@ -92,10 +92,10 @@ ColumnLayout {
     Text {
         textFormat: Text.PlainText
         objectName: "addMoreImages"
-        visible: root.hasMain && !root.uploadedForm && root.inv && root.inv.additionalImageFiles.length === 0 && !root.inv.showAdditionalImages
+        visible: root.hasMain && !root.uploadedForm && root.fields && root.fields.additionalImageFiles.length === 0 && !root.fields.showAdditionalImages
         Layout.alignment: Qt.AlignRight
         text: LocalString.tr("producteditor_add_more_images", LocalString.revision); color: "#0E7CF4"; font.bold: true
-        MouseArea { anchors.fill: parent; onClicked: root.inv.showAdditionalImages = true }
+        MouseArea { anchors.fill: parent; onClicked: root.fields.showAdditionalImages = true }
     }
     Flickable {
         objectName: "extraImages"

@@ -12,7 +12,8 @@ ColumnLayout {
     property ProductEditorForm form
     property int row: -1
     readonly property var inv: form ? form.inventory : null
-    readonly property var mapped: inv ? (inv.variantRows, inv.selectedAddOns, form.mappedAddOns(row)) : []
+    readonly property var fields: form ? form.fields : null
+    readonly property var mapped: inv && fields ? (fields.variantRows, inv.selectedAddOns, form.mappedAddOns(row)) : []
     readonly property string mappedKey: mapped.map(a => String(a.id)).join(",")
     readonly property bool isVariant: row >= 0
     spacing: 8

@@ -1,12 +1,12 @@
 import QtQuick
 
 // The stock engine's batch and serial sections name the product form's fields their own way
-// (batchNumberText, warrantyPeriodText, ...): this object shows them the inventory controller's form
+// (batchNumberText, warrantyPeriodText, ...): this object shows them the form's fields (ProductFormState)
 // under those names and writes every change back, both ways.
 QtObject {
     id: root
-    property var inv: null
-    // [name here, name in the inventory controller]
+    property var fields: null
+    // [name here, name in the form's fields]
     readonly property var pairs: [
         ["wantToManageStock", "wantToManageStock"], ["batchTrackingEnabled", "batchTrackingEnabled"],
         ["allowBatchSelection", "allowBatchSelection"], ["createNewBatch", "createNewBatch"],
@@ -47,18 +47,18 @@ QtObject {
         a = _here(a); b = _here(b)
         return a === b || (a instanceof Date && b instanceof Date && a.getTime() === b.getTime())
     }
-    function _pull(p) { if (inv && !_same(root[p[0]], inv[p[1]])) root[p[0]] = _here(inv[p[1]]) }
+    function _pull(p) { if (fields && !_same(root[p[0]], fields[p[1]])) root[p[0]] = _here(fields[p[1]]) }
     function _push(p) {
-        if (!inv || _same(root[p[0]], inv[p[1]]))
+        if (!fields || _same(root[p[0]], fields[p[1]]))
             return
         const v = root[p[0]]
-        inv[p[1]] = (v === undefined || v === null) && inv[p[1]] instanceof Date ? new Date(NaN) : v
+        fields[p[1]] = (v === undefined || v === null) && fields[p[1]] instanceof Date ? new Date(NaN) : v
     }
 
     // The controller outlives this object: its connections are taken down with it.
     property var _links: []
     Component.onCompleted: {
-        if (!inv)
+        if (!fields)
             return
         const links = []
         for (const p of pairs) {
@@ -66,8 +66,8 @@ QtObject {
             const pair = p
             const push = () => root._push(pair), pull = () => root._pull(pair)
             root[pair[0] + "Changed"].connect(push)
-            inv[pair[1] + "Changed"].connect(pull)
-            links.push([inv, pair[1] + "Changed", pull])
+            fields[pair[1] + "Changed"].connect(pull)
+            links.push([fields, pair[1] + "Changed", pull])
         }
         _links = links
     }

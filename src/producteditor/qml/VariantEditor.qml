@@ -10,7 +10,7 @@ Rectangle {
     id: root
     objectName: "variantEditor"
     color: "white"
-    readonly property var inv: editorForm.inventory
+    readonly property var fields: editorForm.fields
     readonly property var product: editorForm.product
     property var errors: ({})
 
@@ -21,7 +21,7 @@ Rectangle {
         errors = editorForm.quickErrors()
         if (Object.keys(errors).length > 0)
             return
-        if (editorForm.isEdit && inv.variantRows.length === 0) {
+        if (editorForm.isEdit && fields.variantRows.length === 0) {
             deleteDialog.open()
             return
         }
@@ -55,10 +55,10 @@ Rectangle {
                 }
                 Text { textFormat: Text.PlainText; text: LocalString.tr("add_new_var", LocalString.revision).toUpperCase(); font.bold: true }
                 Repeater {
-                    model: root.inv ? root.inv.variantRows.length : 0
+                    model: root.fields ? root.fields.variantRows.length : 0
                     delegate: ColumnLayout {
                         required property int index
-                        readonly property var row: root.inv.variantRows[index] || ({})
+                        readonly property var row: root.fields.variantRows[index] || ({})
                         objectName: "quickRow_" + index
                         Layout.fillWidth: true
                         RowLayout {

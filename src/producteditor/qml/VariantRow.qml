@@ -5,14 +5,15 @@ import Kiravo
 
 // One variant row of the product editor: name, unit, prices with the discount badge, price-category
 // prices, its own add-ons, barcode, stock switch and stock entry, description. Every value is a field
-// of the row in the inventory controller's form; edits go through the editor's form.
+// of the row in the form's state (`form.fields`); edits go through the editor's form.
 ColumnLayout {
     id: root
     property ProductEditorForm form
     property int rowIndex: 0
     property bool hideAddOns: false
     readonly property var inv: form ? form.inventory : null
-    readonly property var row: inv && rowIndex < inv.variantRows.length ? inv.variantRows[rowIndex] : ({})
+    readonly property var fields: form ? form.fields : null
+    readonly property var row: fields && rowIndex < fields.variantRows.length ? fields.variantRows[rowIndex] : ({})
     readonly property bool readOnly: form ? form.isFactorySynced : false
     readonly property bool edit: form ? form.isEdit : false
     objectName: "variantRow_" + rowIndex
@@ -39,7 +40,7 @@ ColumnLayout {
     UnitSelector {
         Layout.fillWidth: true
         form: root.form
-        selected: root.row.unit && root.row.unit.unit_name ? root.row.unit : (root.inv && root.inv.variantRows.length === 0 ? root.form.selectedUnit : ({}))
+        selected: root.row.unit && root.row.unit.unit_name ? root.row.unit : (root.fields && root.fields.variantRows.length === 0 ? root.form.selectedUnit : ({}))
         onChosen: (u) => root.form.chooseVariantUnit(root.rowIndex, u)
     }
     MyTextField {

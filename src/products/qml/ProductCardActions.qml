@@ -9,6 +9,7 @@ import Kiravo
 Item {
     id: root
     property var inventory: Registry.get("InventoryController")
+    readonly property var fields: Registry.get("ProductFormState")
     property var dialogs: Window.window && Window.window.utilsWidget ? Window.window.utilsWidget : fallbackDialogs
     readonly property real winW: Window.window ? Window.window.width : 1366
     readonly property real winH: Window.window ? Window.window.height : 768
@@ -52,7 +53,7 @@ Item {
         if (entry && !allowed(entry.right)) { denied(); return }
         switch (code) {
         case 0:
-            inventory.clearVariantControllerList()
+            fields.clearVariantControllerList()
             Navigator.toNamed("/addVariant", { product: p, isEdit: true, addRow: true })
             break
         case 1: {
@@ -66,7 +67,7 @@ Item {
                                             () => cardOps.deleteProduct(p.id))
             break
         case 4:
-            inventory.currentStockController = ""
+            fields.currentStockController = ""
             if (p.haveVariant === true && p.isProductWiseStock === false)
                 dialogs.showWebDialog(variantStock, { width: winW * 0.45, height: winH * 0.7, title: "Update Stock" })
             else

@@ -10,6 +10,8 @@ Item {
     objectName: "productCategoryList"
     property bool isPicker: false
     property var inventory: Registry.get("InventoryController")
+    readonly property var catalogListing: Registry.get("CatalogListing")
+    readonly property var fields: Registry.get("ProductFormState")
     property var dialogs: Window.window && Window.window.utilsWidget ? Window.window.utilsWidget : ownDialogs
     readonly property real winW: Window.window ? Window.window.width : width
     readonly property var rows: inventory ? inventory.filteredCategoryList : []
@@ -21,13 +23,13 @@ Item {
 
     Component.onCompleted: Qt.callLater(() => {
         if (!root.inventory) return
-        root.inventory.categorySearchQuery = ""
+        root.fields.categorySearchQuery = ""
         root.inventory.filterCategories("")
     })
 
     function openNameDialog(category) {
         editing = category || null
-        inventory.categoryNameController = category ? (category.name || "") : ""
+        fields.categoryNameController = category ? (category.name || "") : ""
         dialogs.showTavoDialog(nameDialog, { width: winW * 0.3 })
     }
     property var editing: null
@@ -45,9 +47,9 @@ Item {
                        root.inventory.priceCategories.filter(c => c.status === "ACTIVE")) : []
             delegate: Rectangle {
                 width: root.winW / 10; height: 32; radius: 8; border.color: "#FFB300"
-                color: root.inventory.selectedMenu === (modelData.id || 0) ? "#FFC107" : "white"
+                color: root.catalogListing.selectedMenu === (modelData.id || 0) ? "#FFC107" : "white"
                 Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: String(modelData.name || "").toUpperCase() }
-                MouseArea { anchors.fill: parent; onClicked: { root.inventory.selectedMenu = modelData.id || 0; root.inventory.loadCategories(false) } }
+                MouseArea { anchors.fill: parent; onClicked: { root.catalogListing.selectedMenu = modelData.id || 0; root.inventory.loadCategories(false) } }
             }
         }
         RowLayout {
@@ -58,12 +60,12 @@ Item {
                 objectName: "categorySearch"
                 Layout.fillWidth: true
                 placeholderText: ("🔍 " + LocalString.tr("search_by_cat_name", LocalString.revision))
-                onTextChanged: { root.inventory.categorySearchQuery = text; root.inventory.filterCategories(text) }
+                onTextChanged: { root.fields.categorySearchQuery = text; root.inventory.filterCategories(text) }
             }
             ToolButton {
-                visible: root.inventory && root.inventory.categorySearchQuery !== ""
+                visible: root.fields && root.fields.categorySearchQuery !== ""
                 text: "✕"
-                onClicked: { search.text = ""; root.inventory.currentPage = 1 }
+                onClicked: { search.text = ""; root.catalogListing.currentPage = 1 }
             }
             Button {
                 objectName: "addCategoryButton"
@@ -88,7 +90,7 @@ Item {
                 model: root.rows
                 footer: Item { height: 330; width: 1 }
                 delegate: Item {
-                    readonly property bool hidden: root.inventory.selectedMenu !== 0 && !(modelData.productCount > 0)
+                    readonly property bool hidden: root.catalogListing.selectedMenu !== 0 && !(modelData.productCount > 0)
                     width: list.width
                     height: hidden ? 0 : 52
                     visible: !hidden
@@ -153,9 +155,9 @@ Item {
                 name: LocalString.tr("cat_name", LocalString.revision)
                 isRequired: true
                 autofocus: true
-                text: root.inventory.categoryNameController
+                text: root.fields.categoryNameController
                 validator: (t) => t === "" ? LocalString.tr("ent_cat_name", LocalString.revision) : ""
-                onEdited: (t) => root.inventory.categoryNameController = t
+                onEdited: (t) => root.fields.categoryNameController = t
                 onSubmitted: submit.clicked()
             }
             Button {
@@ -164,7 +166,7 @@ Item {
                 Layout.fillWidth: true
                 text: LocalString.tr("submit", LocalString.revision)
                 onClicked: {
-                    const name = root.inventory.categoryNameController
+                    const name = root.fields.categoryNameController
                     if (root.editing) actions.editCategory(root.editing.id, name)
                     else actions.addCategory(name)
                     parent.dialog.closeWith(true)

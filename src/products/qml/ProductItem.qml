@@ -13,12 +13,13 @@ Rectangle {
     property bool isInDialog: false
     property bool showActions: true
     property var inventory: Registry.get("InventoryController")
+    readonly property var catalogListing: Registry.get("CatalogListing")
     property bool showAllTags: false
     property bool variantsOpen: false
     property bool addOnsOpen: false
     property bool favorite: view.favorite === true
-    readonly property int selectedMenu: inventory ? inventory.selectedMenu : 0
-    readonly property var view: ProductCardRules.card(product, inventory ? inventory.stockMap : ({}),
+    readonly property int selectedMenu: catalogListing ? catalogListing.selectedMenu : 0
+    readonly property var view: ProductCardRules.card(product, catalogListing ? catalogListing.stockMap : ({}),
                                                       inventory ? inventory.selectedProductIds : [],
                                                       inventory ? inventory.priceCategories : [])
     readonly property string menuPrice: selectedMenu !== 0 ? ProductCardRules.menuPrice(product, selectedMenu) : ""

@@ -11,6 +11,8 @@ Rectangle {
     objectName: "productListScreen"
     color: "white"
     property var inventory: Registry.get("InventoryController")
+    readonly property var catalogListing: Registry.get("CatalogListing")
+    readonly property var fields: Registry.get("ProductFormState")
     property var store: Registry.get("StoreController")
     property var dialogs: Window.window && Window.window.utilsWidget ? Window.window.utilsWidget : ownDialogs
     property int selectedTab: 0
@@ -37,16 +39,16 @@ Rectangle {
         inventory.loadCategories(false)
         inventory.loadPriceCategories(false)
         actions.loadLowStock()
-        const category = inventory.selectedCategoryId
+        const category = catalogListing.selectedCategoryId
         inventory.clearProductList()
-        inventory.searchQuery = ""
-        inventory.selectedCategoryId = category
+        catalogListing.searchQuery = ""
+        catalogListing.selectedCategoryId = category
         inventory.loadProducts(false, 1)
     }
     Component.onDestruction: {
         if (!inventory)
             return
-        inventory.searchQuery = ""
+        catalogListing.searchQuery = ""
         inventory.clearSelectedItems()
     }
 
@@ -65,16 +67,16 @@ Rectangle {
     }
     function chooseCategory(id) {
         list.positionViewAtBeginning()
-        inventory.selectedCategoryId = id || 0
+        catalogListing.selectedCategoryId = id || 0
         inventory.clearProductList()
-        if (inventory.searchQuery !== "")
-            actions.search(inventory.searchQuery)
+        if (catalogListing.searchQuery !== "")
+            actions.search(catalogListing.searchQuery)
         else
             inventory.loadProducts(false, 1)
     }
     function searchChanged(text) {
         list.positionViewAtBeginning()
-        inventory.searchQuery = text
+        catalogListing.searchQuery = text
         if (text !== "") {
             inventory.clearProductList()
             actions.search(text)
@@ -84,9 +86,9 @@ Rectangle {
         }
     }
     function loadMore() {
-        if (selectedTab !== 0 || inventory.isLoadingMore || inventory.currentPage >= inventory.totalPages)
+        if (selectedTab !== 0 || catalogListing.isLoadingMore || catalogListing.currentPage >= catalogListing.totalPages)
             return
-        if (inventory.searchQuery !== "")
+        if (catalogListing.searchQuery !== "")
             inventory.loadNextPageProductSearch()
         else
             inventory.loadNextPageProduct()
@@ -105,8 +107,8 @@ Rectangle {
     }
     function addProduct() {
         if (!Utils.checkForPermission("product", "add")) { Navigator.toNamed("/permissionDenied"); return }
-        inventory.clearProductControllers()
-        inventory.clearVariantControllerList()
+        fields.clearProductControllers()
+        fields.clearVariantControllerList()
         search.text = ""
         Navigator.toNamed("/addProduct")
         addWatch.watching = true
@@ -294,11 +296,11 @@ Rectangle {
                         delegate: Rectangle {
                             width: page.winW / 10; height: 32
                             radius: 8; border.color: "#FFB300"
-                            color: (page.inventory.selectedMenu === (modelData.id || 0)) ? "#FFC107" : "white"
+                            color: (page.catalogListing.selectedMenu === (modelData.id || 0)) ? "#FFC107" : "white"
                             Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: String(modelData.name || "").toUpperCase(); elide: Text.ElideRight; width: parent.width - 8; horizontalAlignment: Text.AlignHCenter }
                             MouseArea {
                                 anchors.fill: parent
-                                onClicked: { page.inventory.selectedMenu = modelData.id || 0; page.inventory.loadProducts(false, 1) }
+                                onClicked: { page.catalogListing.selectedMenu = modelData.id || 0; page.inventory.loadProducts(false, 1) }
                             }
                         }
                     }
@@ -310,7 +312,7 @@ Rectangle {
                         orientation: ListView.Horizontal; spacing: 6; clip: true
                         model: page.inventory ? page.inventory.categoryFilterList : []
                         delegate: Rectangle {
-                            readonly property bool chosen: Number(page.inventory.selectedCategoryId) === Number(modelData.id || 0)
+                            readonly property bool chosen: Number(page.catalogListing.selectedCategoryId) === Number(modelData.id || 0)
                             objectName: "categoryChip_" + (modelData.id || 0)
                             width: catText.implicitWidth + 24; height: 34
                             radius: 17; border.color: "#0E7CF4"
@@ -332,7 +334,7 @@ Rectangle {
                         }
                         ToolButton {
                             objectName: "clearProductSearch"
-                            visible: page.inventory && page.inventory.searchQuery !== ""
+                            visible: page.catalogListing && page.catalogListing.searchQuery !== ""
                             text: "✕"
                             onClicked: search.text = ""
                         }
@@ -352,11 +354,11 @@ Rectangle {
                     Item {
                         Layout.fillWidth: true
                         Layout.fillHeight: true
-                        LoadingPanel { anchors.centerIn: parent; visible: page.inventory && page.inventory.isLoading }
+                        LoadingPanel { anchors.centerIn: parent; visible: page.catalogListing && page.catalogListing.isLoading }
                         EmptyState {
                             objectName: "productsEmpty"
                             anchors.centerIn: parent
-                            visible: !(page.inventory && page.inventory.isLoading) && page.productCount === 0
+                            visible: !(page.catalogListing && page.catalogListing.isLoading) && page.productCount === 0
                             message: page.inventory && page.inventory.isOfflineWithoutProducts === true
                                      ? LocalString.tr("connect_internet_load_products", LocalString.revision) : undefined
                         }
@@ -364,7 +366,7 @@ Rectangle {
                             id: list
                             objectName: "productListView"
                             anchors.fill: parent
-                            visible: !(page.inventory && page.inventory.isLoading) && page.productCount > 0
+                            visible: !(page.catalogListing && page.catalogListing.isLoading) && page.productCount > 0
                             clip: true
                             spacing: 5
                             model: listing
@@ -386,7 +388,7 @@ Rectangle {
                     BusyIndicator {
                         Layout.alignment: Qt.AlignHCenter
                         Layout.preferredHeight: 24
-                        visible: page.inventory && page.inventory.isLoadingMore && !page.inventory.isLoading && page.productCount > 0
+                        visible: page.catalogListing && page.catalogListing.isLoadingMore && !page.catalogListing.isLoading && page.productCount > 0
                         running: visible
                     }
                 }

@@ -12,6 +12,8 @@ ColumnLayout {
     property var product: ({})
     property var actions: null
     property var inventory: Registry.get("InventoryController")
+    readonly property var catalogListing: Registry.get("CatalogListing")
+    readonly property var fields: Registry.get("ProductFormState")
     property bool manage: product.wantToManageStock === true
     property bool stockIn: true
     property string error: ""
@@ -19,7 +21,7 @@ ColumnLayout {
     spacing: 10
 
     readonly property string currentStock: {
-        const map = inventory ? inventory.stockMap : ({})
+        const map = catalogListing ? catalogListing.stockMap : ({})
         const key = String(product.id)
         const v = map[key] !== undefined ? map[key] : (product.currentStockCount || 0)
         return Number(v).toFixed(2)
@@ -35,14 +37,14 @@ ColumnLayout {
         root.closeCount(n)
     }
 
-    Component.onCompleted: if (inventory) inventory.wantToManageStock = root.manage
+    Component.onCompleted: if (fields) fields.wantToManageStock = root.manage
 
     RowLayout {
         Text { textFormat: Text.PlainText; text: LocalString.tr("Don't want to manage stock?", LocalString.revision); font.bold: true; Layout.fillWidth: true }
         CheckBox {
             objectName: "dontManageStock"
             checked: !root.manage
-            onToggled: { root.manage = !checked; if (root.inventory) root.inventory.wantToManageStock = root.manage }
+            onToggled: { root.manage = !checked; if (root.fields) root.fields.wantToManageStock = root.manage }
         }
     }
     Row {

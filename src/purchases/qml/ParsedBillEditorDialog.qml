@@ -15,6 +15,7 @@ Popup {
     property var editor: null
     readonly property var purchase: PurchaseScreens.purchaseController()
     property var inventory: Registry.get("InventoryController")
+    readonly property var catalogListing: Registry.get("CatalogListing")
     readonly property var modes: ["CASH", "CARD", "UPI", "CASH + UPI", "CHEQUE", "OTHERS"]
     readonly property bool linked: !!editor && !!editor.linkedSupplier && editor.linkedSupplier.id !== undefined
                                    && String(editor.linkedSupplier.id) !== ""
@@ -34,8 +35,8 @@ Popup {
     }
     function searchProducts(text) {
         if (!inventory) return
-        inventory.searchQuery = text.trim()
-        if (inventory.searchQuery !== "") inventory.loadProducts(false, 1)
+        catalogListing.searchQuery = text.trim()
+        if (catalogListing.searchQuery !== "") inventory.loadProducts(false, 1)
     }
 
     parent: Overlay.overlay
@@ -47,7 +48,7 @@ Popup {
     height: (parent ? parent.height : 800) * 0.95
     background: Rectangle { radius: 12; color: "white" }
     onClosed: {
-        if (inventory) inventory.searchQuery = ""
+        if (catalogListing) catalogListing.searchQuery = ""
         editor = null
         ai.closeEditor()
     }
@@ -182,7 +183,7 @@ Popup {
                     inventory: root.inventory
                     namePrefix: "billProductResult_"
                     emptyText: root.t("pai_no_products")
-                    visible: !!root.inventory && root.inventory.searchQuery !== "" && productSearch.text !== ""
+                    visible: !!root.catalogListing && root.catalogListing.searchQuery !== "" && productSearch.text !== ""
                     onPicked: (product) => lineDialog.openForProduct(product)
                 }
                 // Lines
@@ -356,7 +357,7 @@ Popup {
         onAdded: {
             if (editIndex >= 0) root.editor.markEdited(editIndex)
             productSearch.text = ""
-            if (root.inventory) root.inventory.searchQuery = ""
+            if (root.catalogListing) root.catalogListing.searchQuery = ""
         } }
     PurchaseDiscountView { id: discountView; purchase: root.purchase }
 
@@ -470,12 +471,12 @@ Popup {
         function openFor(index) {
             mappingSearch.text = ""
             variantsOf = null
-            if (root.inventory) root.inventory.searchQuery = ""
+            if (root.catalogListing) root.catalogListing.searchQuery = ""
             root.editor.searchMappingProducts("")
             root.editor.openMapping(index)
             open()
         }
-        onClosed: if (root.inventory) root.inventory.searchQuery = ""
+        onClosed: if (root.catalogListing) root.catalogListing.searchQuery = ""
         contentItem: ColumnLayout {
             spacing: 8
             RowLayout { Layout.fillWidth: true

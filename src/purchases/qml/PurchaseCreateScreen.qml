@@ -11,6 +11,8 @@ Item {
     objectName: "purchaseCreateScreen"
     property var purchase: PurchaseScreens.purchaseController()
     property var inventory: Registry.get("InventoryController")
+    readonly property var catalogListing: Registry.get("CatalogListing")
+    readonly property var fields: Registry.get("ProductFormState")
     readonly property bool isEdit: purchase.isEdit
     readonly property var modes: ["CASH", "CARD", "UPI", "CASH + UPI", "CHEQUE", "OTHERS"]
     signal closeRequested()
@@ -24,8 +26,8 @@ Item {
 
     function searchProducts(t) {
         if (!inventory) return
-        inventory.searchQuery = t.trim()
-        if (inventory.searchQuery !== "") inventory.loadProducts(false, 1)
+        catalogListing.searchQuery = t.trim()
+        if (catalogListing.searchQuery !== "") inventory.loadProducts(false, 1)
     }
     // Every shown text field of the form checks itself at once (each shows its own message).
     function checkFields(item) {
@@ -50,8 +52,8 @@ Item {
     function addProduct() {
         if (!Utils.checkForPermission("product", "add")) { Utils.showToast(LocalString.tr("Permission Denied", LocalString.revision)); return }
         if (!inventory) return
-        inventory.clearProductControllers()
-        inventory.clearVariantControllerList()
+        fields.clearProductControllers()
+        fields.clearVariantControllerList()
         productSearch.text = ""
         newProductDialog.open()
     }
@@ -121,7 +123,7 @@ Item {
                     // While a search is on: the red clear mark empties it and shows the first page again.
                     Rectangle {
                         objectName: "purchaseSearchClear"
-                        visible: !!root.inventory && root.inventory.searchQuery !== ""
+                        visible: !!root.catalogListing && root.catalogListing.searchQuery !== ""
                         width: 26; height: 26; radius: 13; color: "#E53935"
                         KIcon { anchors.centerIn: parent; name: "close"; size: 14; color: "white" }
                         TapHandler { onTapped: { productSearch.text = ""; root.purchase.clearSearch() } }
@@ -142,7 +144,7 @@ Item {
                     id: results
                     objectName: "purchaseProductResults"
                     inventory: root.inventory
-                    visible: !!root.inventory && root.inventory.searchQuery !== ""
+                    visible: !!root.catalogListing && root.catalogListing.searchQuery !== ""
                     onPicked: (product) => lineDialog.openForProduct(product)
                 }
                 // Lines
@@ -328,7 +330,7 @@ Item {
     }
 
     PurchaseLineDialog { id: lineDialog; purchase: root.purchase
-        onAdded: { productSearch.text = ""; if (root.inventory) root.inventory.searchQuery = "" } }
+        onAdded: { productSearch.text = ""; if (root.catalogListing) root.catalogListing.searchQuery = "" } }
     PurchaseDiscountView { id: discountView; purchase: root.purchase }
 
     // Other charge: a name (typed or from the list) and an amount above 0.

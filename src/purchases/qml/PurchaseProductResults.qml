@@ -10,13 +10,14 @@ import Kiravo
 ListView {
     id: results
     property var inventory: null
+    readonly property var catalogListing: Registry.get("CatalogListing")
     property string namePrefix: "purchaseProductResult_"
     property string emptyText: LocalString.tr("No products found", LocalString.revision)
     // The request for more rows: the inventory's next page (which keeps to the loaded search page).
     property var loadMore: function() { if (inventory) inventory.loadNextPageProduct() }
     signal picked(var product)
 
-    readonly property bool loading: !!inventory && (inventory.isLoading || inventory.isLoadingMore)
+    readonly property bool loading: !!catalogListing && (catalogListing.isLoading || catalogListing.isLoadingMore)
     Layout.fillWidth: true
     Layout.preferredHeight: Math.min(200, Math.max(contentHeight, count === 0 ? 60 : 0))
     clip: true
