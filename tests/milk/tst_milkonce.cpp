@@ -1,5 +1,5 @@
 // Milk creates whose reply is lost or unreadable (partner ledger payments, crate movements, transfers,
-// returns): kept in the store file's creates_in_doubt and looked up before anything is sent again; the
+// returns, demands, subscriptions, batches and the masters): kept in the store file's creates_in_doubt and looked up before anything is sent again; the
 // user's retry makes one record, and an equal record made before the send is never taken for the lost one.
 
 #include "Await.h"
@@ -12,11 +12,18 @@
 #include "db/daos/InDoubtDao.h"
 #include "i18n/LocalString.h"
 #include "milk/CrateController.h"
+#include "milk/Demands.h"
+#include "milk/DriverController.h"
+#include "milk/MilkBatchController.h"
 #include "milk/MilkBindings.h"
 #include "milk/PartnerController.h"
+#include "milk/Pricing.h"
 #include "milk/ReturnsController.h"
+#include "milk/Subscriptions.h"
+#include "milk/TerritoryController.h"
 #include "milk/TransferController.h"
 #include "milk/UserAccess.h"
+#include "milk/VehicleController.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
 
@@ -40,14 +47,29 @@ struct Create
     const char *post;  // the create's path
     const char *list;  // the look-up's path, read with GET
     const char *saved; // the toast of a save: a language key, else the text
+    const char *state; // the stand-in's records of it
+    bool unique = false; // the server holds one per what tells it apart: no equal one can be made before
 };
 const Create kCreates[] = {
     {"ledger payment", "milk_ledger_payment", "/api/distribution/partners/1/ledger/payment", "/api/distribution/partners/1/ledger",
-     "Payment recorded successfully"},
+     "Payment recorded successfully", "milkLedger"},
     {"crate movement", "milk_crate_movement", "/api/distribution/crates/transactions", "/api/distribution/crates/transactions",
-     "mst_transaction_recorded"},
-    {"transfer", "milk_transfer", "/api/distribution/transfers", "/api/distribution/transfers", "mst_transfer_created"},
-    {"return", "milk_return", "/api/distribution/returns/request", "/api/distribution/returns", "mst_return_requested"},
+     "mst_transaction_recorded", "milkCrateTransactions"},
+    {"transfer", "milk_transfer", "/api/distribution/transfers", "/api/distribution/transfers", "mst_transfer_created", "milkTransfers"},
+    {"return", "milk_return", "/api/distribution/returns/request", "/api/distribution/returns", "mst_return_requested", "milkReturns"},
+    {"demand", "milk_demand", "/api/distribution/demands", "/api/distribution/demands", "mdm_msg_created", "milkDemands", true},
+    {"subscription", "milk_subscription", "/api/distribution/subscriptions", "/api/distribution/subscriptions",
+     "Subscription created successfully", "milkSubscriptions"},
+    {"batch", "milk_batch", "/api/distribution/batches", "/api/distribution/batches", "mst_batch_created_successfully", "milkBatches"},
+    {"territory", "milk_territory", "/api/distribution/territories", "/api/distribution/territories", "Territory created successfully",
+     "milkTerritories"},
+    {"vehicle", "milk_vehicle", "/api/distribution/vehicles", "/api/distribution/vehicles", "Vehicle created successfully", "milkVehicles"},
+    {"driver", "milk_driver", "/api/distribution/drivers", "/api/distribution/drivers", "Driver created successfully", "milkDrivers"},
+    {"partner", "milk_partner", "/api/distribution/partners", "/api/distribution/partners", "Partner created successfully", "milkPartners"},
+    {"pricing plan", "milk_pricing_plan", "/api/distribution/pricing/plans", "/api/distribution/pricing/plans", "mpr_msg_plan_created",
+     "milkPricingPlans"},
+    {"pricing rule", "milk_pricing_rule", "/api/distribution/pricing/rules", "/api/distribution/pricing/plans", "mpr_msg_rule_created",
+     "milkPricingRules"},
 };
 
 QString keyText(const char *key)
@@ -64,6 +86,7 @@ class MilkCreateOnceTest : public QObject
 
     TestBackend backend;
     QTemporaryDir dir;
+    int m_round = 0; // the table's row
 
     static size_t doubts(const char *kind)
     {
@@ -73,14 +96,9 @@ class MilkCreateOnceTest : public QObject
     size_t records(const Create &c)
     {
         const Json st = backend.state();
-        const QString name = QString::fromLatin1(c.name);
-        if (name == QLatin1String("ledger payment"))
+        if (QLatin1String(c.name) == QLatin1String("ledger payment"))
             return st["milkLedger"].contains("1") ? st["milkLedger"]["1"].size() : 0;
-        if (name == QLatin1String("crate movement"))
-            return st["milkCrateTransactions"].size();
-        if (name == QLatin1String("transfer"))
-            return st["milkTransfers"].size();
-        return st["milkReturns"].size();
+        return st[c.state].size();
     }
 
     int posts(const Create &c)
@@ -109,6 +127,56 @@ class MilkCreateOnceTest : public QObject
             return await(transfers.createTransfer(Json{{"recipientPartnerId", 2}, {"senderPartnerId", 1}, {"pricingMode", "FACTORY_PRICE"},
                                                        {"items", Json::array({Json{{"productId", 3}, {"quantity", 5}, {"unit", "LITER"}}})},
                                                        {"notes", "Spare stock"}}));
+        }
+        if (name == QLatin1String("demand")) {
+            // One demand per partner, day and shift: each row of the table on a day of its own.
+            DemandController demands;
+            return await(demands.createDemand(Json{
+                {"partnerId", 1}, {"date", QStringLiteral("2031-01-%1").arg(m_round % 28 + 1, 2, 10, QLatin1Char('0')).toStdString()},
+                {"shift", m_round < 28 ? "MORNING" : "EVENING"}, {"sourceType", "MANUAL"}, {"notes", nullptr}, {"paymentMode", "PAY_AT_DISPATCH"},
+                {"products", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"requestedQuantity", 2.0}, {"quantity", 2.0},
+                                               {"unit", "L"}, {"unitPrice", 60.0}, {"lineTotal", nullptr}}})}}));
+        }
+        if (name == QLatin1String("subscription")) {
+            SubscriptionController subscriptions;
+            return await(subscriptions.createSubscription(Json{{"customerId", 1}, {"customerType", "PARTNER"}, {"productId", 3}, {"quantity", 2.5},
+                                                               {"frequency", "DAILY"}, {"startDate", "2031-02-01"}, {"endDate", nullptr},
+                                                               {"preferredDeliveryTime", "06:30"}}));
+        }
+        if (name == QLatin1String("batch")) {
+            milk::MilkBatchController batches;
+            return await(batches.createBatch(Json{{"productId", 3}, {"variantId", 302}, {"productionDate", "2031-03-01"},
+                                                  {"expiryDate", "2031-03-04"}, {"initialQuantity", 120}, {"availableQuantity", 120},
+                                                  {"unit", "L"}}));
+        }
+        if (name == QLatin1String("territory")) {
+            TerritoryController territories;
+            return await(territories.createTerritory(Json{{"name", "North belt"}, {"type", "REGION"}, {"status", "ACTIVE"}}));
+        }
+        if (name == QLatin1String("vehicle")) {
+            VehicleController vehicles;
+            return await(vehicles.createVehicle(Json{{"vehicleNumber", "DL 1C 4455"}, {"vehicleType", "VAN"}, {"capacity", 500}, {"status", "AVAILABLE"}}));
+        }
+        if (name == QLatin1String("driver")) {
+            DriverController drivers;
+            return await(drivers.createDriver(Json{{"name", "Ravi Kumar"}, {"phone", "9811111111"}, {"licenseNumber", nullptr},
+                                                  {"status", "ACTIVE"}, {"ownership", "FACTORY_OWNED"}}));
+        }
+        if (name == QLatin1String("partner")) {
+            PartnerController partners;
+            return await(partners.createPartner(Json{{"name", "Lake booth"}, {"phone", "9810012345"}, {"email", nullptr}, {"address", "Sector 9"},
+                                                     {"gstNumber", nullptr}, {"partnerType", "BOOTH"}, {"status", "ACTIVE"},
+                                                     {"creditLimit", 5000}, {"crateLimit", 50}, {"code", nullptr}}));
+        }
+        if (name == QLatin1String("pricing plan")) {
+            PricingController pricing;
+            return await(pricing.createPricingPlan(Json{{"planName", "Festival prices"}, {"status", "ACTIVE"}, {"validFrom", "2031-01-01"}}));
+        }
+        if (name == QLatin1String("pricing rule")) {
+            PricingController pricing;
+            return await(pricing.createPricingRule(Json{{"pricingPlanId", "1"}, {"ruleType", "SHIFT"}, {"priority", 4}, {"price", 29.5},
+                                                        {"priceType", "ABSOLUTE"}, {"status", "ACTIVE"}, {"validFrom", "2031-01-01"},
+                                                        {"productId", 3}, {"shift", "EVENING"}}));
         }
         ReturnsController returns;
         return await(returns.requestReturn(
@@ -170,8 +238,9 @@ private Q_SLOTS:
                 << i << down << true << false << unchecked << found << 1;
             QTest::newRow(n + ": drop before commit: sent again")
                 << i << QByteArray(R"("drop":true)") << false << false << notMade << "" << 2;
-            QTest::newRow(n + ": an equal one made before, this one dropped before commit")
-                << i << QByteArray(R"("drop":true)") << false << true << notMade << "" << 2;
+            if (!kCreates[i].unique)
+                QTest::newRow(n + ": an equal one made before, this one dropped before commit")
+                    << i << QByteArray(R"("drop":true)") << false << true << notMade << "" << 2;
         }
     }
     void anUnreadableReplyIsLookedUpBeforeAnyResend()
@@ -184,6 +253,7 @@ private Q_SLOTS:
         QFETCH(QString, retryToast);
         QFETCH(int, sent);
         const Create &c = kCreates[create];
+        ++m_round;
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         auto lastToast = [&] { return toasts.isEmpty() ? QString() : toasts.last().value(0).toString(); };
         QCOMPARE(doubts(c.kind), size_t(0));
