@@ -19,6 +19,7 @@
 #include "milk/PartnerController.h"
 #include "milk/Pricing.h"
 #include "milk/ReturnsController.h"
+#include "milk/RouteController.h"
 #include "milk/Subscriptions.h"
 #include "milk/TerritoryController.h"
 #include "milk/TransferController.h"
@@ -66,6 +67,9 @@ const Create kCreates[] = {
     {"vehicle", "milk_vehicle", "/api/distribution/vehicles", "/api/distribution/vehicles", "Vehicle created successfully", "milkVehicles"},
     {"driver", "milk_driver", "/api/distribution/drivers", "/api/distribution/drivers", "Driver created successfully", "milkDrivers"},
     {"partner", "milk_partner", "/api/distribution/partners", "/api/distribution/partners", "Partner created successfully", "milkPartners"},
+    {"route", "milk_route", "/api/distribution/routes", "/api/distribution/routes", "Route created successfully", "milkRoutes"},
+    {"route stop", "milk_route_stop", "/api/distribution/routes/R90/stops", "/api/distribution/routes/R90/stops",
+     "Route stop created successfully", "milkRouteStops"},
     {"pricing plan", "milk_pricing_plan", "/api/distribution/pricing/plans", "/api/distribution/pricing/plans", "mpr_msg_plan_created",
      "milkPricingPlans"},
     {"pricing rule", "milk_pricing_rule", "/api/distribution/pricing/rules", "/api/distribution/pricing/plans", "mpr_msg_rule_created",
@@ -168,6 +172,15 @@ class MilkCreateOnceTest : public QObject
                                                      {"gstNumber", nullptr}, {"partnerType", "BOOTH"}, {"status", "ACTIVE"},
                                                      {"creditLimit", 5000}, {"crateLimit", 50}, {"code", nullptr}}));
         }
+        if (name == QLatin1String("route")) {
+            RouteController routes;
+            return await(routes.createRoute(Json{{"name", "Lake loop"}, {"territoryId", "T1"}, {"shift", "EVENING"}, {"status", "ACTIVE"},
+                                                 {"operatingDays", {"MONDAY", "THURSDAY"}}, {"distance", 12.5}, {"expectedTime", 70}}));
+        }
+        if (name == QLatin1String("route stop")) {
+            RouteController routes;
+            return await(routes.createRouteStop(QStringLiteral("R90"), Json{{"partnerId", 2}, {"sequence", 4}}));
+        }
         if (name == QLatin1String("pricing plan")) {
             PricingController pricing;
             return await(pricing.createPricingPlan(Json{{"planName", "Festival prices"}, {"status", "ACTIVE"}, {"validFrom", "2031-01-01"}}));
@@ -209,6 +222,8 @@ private Q_SLOTS:
         QTest::qWait(20);
         QTRY_VERIFY_WITH_TIMEOUT(!access->isLoading(), 10000);
         QVERIFY(access->isFactoryOwner());
+        // Route R90 takes the stops.
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/seedTrips"), Json::object()).status, 200);
     }
     void cleanupTestCase() { await(DatabaseService::close()); }
 

@@ -104,7 +104,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("demandCreateScreen")), 10000);
         QCOMPARE(backend.state()["milkDemands"].size(), size_t(1));
         QCOMPARE(posts(path), 1);
-        QVERIFY(waitFor(QStringLiteral("demand_") + QString::fromStdString(backend.state()["milkDemands"][0]["id"].get<std::string>())));
+        const Json made = backend.state();
+        QVERIFY(waitFor(QStringLiteral("demand_") + QString::fromStdString(made["milkDemands"][0]["id"].get<std::string>())));
         snap(QStringLiteral("demand-found"));
         signOut();
     }
@@ -114,12 +115,23 @@ private Q_SLOTS:
     {
         QCOMPARE(backend.control("POST", QStringLiteral("/__control/seedHistory"), Json::object()).status, 200);
         const QString id = QStringLiteral("DSP-H-R90");
-        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
-                                 Json{{"collection", "milkDispatches"}, {"id", id.toStdString()},
-                                      {"fields", {{"closedAt", "2026-12-29T09:00:00.000Z"}, {"endOdometer", 1040}, {"cashDiscrepancy", 0},
-                                                  {"driverSettlementStatus", "PENDING"}}}})
-                     .status,
-                 200);
+        // The seeded runs' lines name the demands they carried (the contract's dispatch line has one); the North
+        // Loop run is closed, its driver not settled yet.
+        const Json seeded = backend.state();
+        for (const Json &x : seeded["milkDispatches"]) {
+            Json items = x["items"];
+            for (size_t n = 0; n < items.size(); ++n)
+                if (items[n]["demandId"].is_null())
+                    items[n]["demandId"] = "DH-" + x["id"].get<std::string>() + "-" + std::to_string(n + 1);
+            Json fields{{"items", items}};
+            if (x["id"] == id.toStdString())
+                fields.update(Json{{"closedAt", "2026-12-29T09:00:00.000Z"}, {"endOdometer", 1040}, {"cashDiscrepancy", 0},
+                                   {"driverSettlementStatus", "PENDING"}});
+            QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                     Json{{"collection", "milkDispatches"}, {"id", x["id"]}, {"fields", fields}})
+                         .status,
+                     200);
+        }
         signIn(demo::kOwnerMobile);
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), id}}));
         QVERIFY(clickName(QStringLiteral("settleDriver")));
@@ -142,7 +154,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("driverSettlementScreen")), 10000);
         QCOMPARE(posts(settle), 1);
         Json dispatch;
-        for (const Json &x : backend.state()["milkDispatches"])
+        const Json settled = backend.state();
+        for (const Json &x : settled["milkDispatches"])
             if (x["id"] == id.toStdString())
                 dispatch = x;
         QCOMPARE(dispatch["driverSettlementStatus"], Json("SETTLED"));
