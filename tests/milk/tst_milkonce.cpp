@@ -12,6 +12,7 @@
 #include "db/daos/InDoubtDao.h"
 #include "i18n/LocalString.h"
 #include "milk/CrateController.h"
+#include "milk/Dispatch.h"
 #include "milk/Demands.h"
 #include "milk/DriverController.h"
 #include "milk/MilkBatchController.h"
@@ -308,6 +309,115 @@ private Q_SLOTS:
         QCOMPARE(records(c), before + 1);
         QCOMPARE(posts(c) - postsBefore, sent);
         QCOMPARE(doubts(c.kind), size_t(0));
+    }
+
+    // A trip's money: the driver's settlement and a delivery's cash, on yesterday's closed North Loop run.
+    void aTripsMoneyIsLookedUpBeforeAnyResend_data()
+    {
+        QTest::addColumn<bool>("settle");     // else the cash of the second delivery
+        QTest::addColumn<QByteArray>("fault"); // the create's queued answer
+        QTest::addColumn<bool>("lookUpLost");  // the look-up after it is dropped too
+        QTest::addColumn<QString>("firstToast"); // the first tap's last toast, empty: saved
+        QTest::addColumn<QString>("retryToast"); // the retry's last toast, empty: saved
+        QTest::addColumn<int>("sent");
+        const QByteArray drop = R"("drop":true,"commit":true)";
+        const QByteArray down = R"("status":503,"commit":true,"body":{"status":false,"message":"Service Unavailable"})";
+        const QByteArray refused = R"("status":200,"commit":true,"body":{"status":false,"message":"Could not be confirmed"})";
+        const QString unchecked = keyText("mst_create_unchecked"), notMade = keyText("mst_create_not_made"), found = keyText("mst_create_found");
+        for (const bool settle : {true, false}) {
+            const QByteArray n = settle ? "settlement" : "delivery cash";
+            QTest::newRow(n + ": drop after commit") << settle << drop << false << "" << "" << 1;
+            QTest::newRow(n + ": 503 after commit") << settle << down << false << "" << "" << 1;
+            QTest::newRow(n + ": status false 200 after commit") << settle << refused << false << "" << "" << 1;
+            QTest::newRow(n + ": drop after commit, look-up lost: found at the retry") << settle << drop << true << unchecked << found << 1;
+            QTest::newRow(n + ": drop before commit: sent again") << settle << QByteArray(R"("drop":true)") << false << notMade << "" << 2;
+        }
+    }
+    void aTripsMoneyIsLookedUpBeforeAnyResend()
+    {
+        QFETCH(bool, settle);
+        QFETCH(QByteArray, fault);
+        QFETCH(bool, lookUpLost);
+        QFETCH(QString, firstToast);
+        QFETCH(QString, retryToast);
+        QFETCH(int, sent);
+        const std::string trip = "DSP-H-R90", delivery = "DL-DSP-H-R90-2";
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/seedHistory"), Json::object()).status, 200);
+        // The seeded runs' lines name their demands (the contract's dispatch line has one); the run is closed,
+        // its driver not settled and its second delivery without cash.
+        const Json seeded = backend.state();
+        for (const Json &x : seeded["milkDispatches"]) {
+            Json items = x["items"];
+            for (size_t i = 0; i < items.size(); ++i)
+                if (items[i]["demandId"].is_null())
+                    items[i]["demandId"] = "DH-" + x["id"].get<std::string>() + "-" + std::to_string(i + 1);
+            Json fields{{"items", items}};
+            if (x["id"] == trip)
+                fields.update(Json{{"closedAt", "2026-12-29T09:00:00.000Z"}, {"endOdometer", 1040}, {"cashDiscrepancy", 0},
+                                   {"driverSettlementStatus", "PENDING"}, {"settlement", nullptr}});
+            QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                     Json{{"collection", "milkDispatches"}, {"id", x["id"]}, {"fields", fields}}).status, 200);
+        }
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                 Json{{"collection", "milkDeliveries"}, {"id", delivery}, {"fields", {{"cash", nullptr}}}}).status, 200);
+        const QString id = QString::fromStdString(trip);
+        const QString post = settle ? QStringLiteral("/api/distribution/trips/%1/settle").arg(id)
+                                    : QStringLiteral("/api/distribution/deliveries/%1/cash").arg(QString::fromStdString(delivery));
+        const QString list = settle ? QStringLiteral("/api/distribution/trips/%1/details").arg(id) : QStringLiteral("/api/distribution/deliveries");
+        auto postsNow = [&] {
+            int n = 0;
+            for (const Json &r : backend.requests(post))
+                n += r["method"] == "POST";
+            return n;
+        };
+        DispatchController c;
+        c.open(id);
+        QVERIFY(await(c.loadDispatch(id)));
+        await(c.loadDeliveries(id));
+        await(c.loadTripDetails(id));
+        const Json input = settle ? Json{{"amount", 2450.0}, {"settlementType", "CASH_SETTLEMENT"}}
+                                  : Json{{"deliveryId", delivery}, {"amountCollected", 300.0}, {"paymentMethod", "UPI"}};
+        const char *action = settle ? "settle" : "recordCash";
+        const QString saved = settle ? QStringLiteral("Settlement processed successfully") : QStringLiteral("Cash recorded successfully");
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        // The toast of the action itself (the reloads after it toast nothing on the way).
+        auto toastOf = [&](const QString &text) {
+            for (const QList<QVariant> &t : toasts)
+                if (t.value(0).toString() == text)
+                    return true;
+            return false;
+        };
+        const int before = postsNow();
+        Json answer = Json::parse(("{" + fault + "}").toStdString());
+        answer["path"] = post.toStdString();
+        answer["method"] = "POST";
+        QVERIFY(backend.queue(answer));
+        if (lookUpLost) {
+            QVERIFY(backend.queue(Json{{"path", list.toStdString()}, {"method", "GET"}, {"pass", true}}));
+            QVERIFY(backend.queue(Json{{"path", list.toStdString()}, {"method", "GET"}, {"drop", true}, {"times", 10}}));
+        }
+        toasts.clear();
+        const bool first = await(c.act(QString::fromLatin1(action), id, input));
+        QCOMPARE(first, firstToast.isEmpty());
+        QVERIFY2(toastOf(firstToast.isEmpty() ? saved : firstToast), qPrintable(firstToast.isEmpty() ? saved : firstToast));
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status, 200);
+        if (!firstToast.isEmpty()) {
+            toasts.clear();
+            QVERIFY(await(c.act(QString::fromLatin1(action), id, input)));
+            QVERIFY2(toastOf(retryToast.isEmpty() ? saved : retryToast), qPrintable(retryToast.isEmpty() ? saved : retryToast));
+        }
+        QCOMPARE(postsNow() - before, sent);
+        const Json st = backend.state();
+        if (settle) {
+            for (const Json &x : st["milkDispatches"])
+                if (x["id"] == trip)
+                    QCOMPARE(x["driverSettlementStatus"], Json("SETTLED"));
+        } else {
+            for (const Json &d : st["milkDeliveries"])
+                if (d["id"] == delivery)
+                    QCOMPARE(d["cash"]["amountCollected"], Json(300.0));
+        }
+        QCOMPARE(doubts(settle ? "milk_settlement" : "milk_delivery_cash"), size_t(0));
     }
 
     // A doubt belongs to its store: another store's create is sent there without looking the first one up,
