@@ -75,14 +75,13 @@ inline constexpr Row kRows[] = {
     {"approveAndCreatePurchase", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
     {"processSettlement", State::LookedUp, Kept::StoreFile, "milk_settlement",
      "the trip's details: settled after the send (a trip settled before is left out) for the amount sent", "mst_create_unchecked"},
-    {"receiveGrn", State::LookedUp, Kept::StoreFile, "milk_grn_receipt",
-     "the GRN read back by id: received after the send (a pending GRN before it)", "mst_create_unchecked"},
+    {"receiveGrn", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
     {"recordCashForDelivery", State::LookedUp, Kept::StoreFile, "milk_delivery_cash",
      "the dispatch's deliveries: that delivery's cash of the amount and method sent, collected after the send (the cash it held "
      "before left out by its collection moment)", "mst_create_unchecked"},
-    {"recordGatePayment", State::LookedUp, Kept::StoreFile, "milk_gate_payment",
-     "the gate queue found by the pickup's id: paid at the gate with the amount, method and receipt sent, after the send (a "
-     "pickup that showed those figures before is left out; sent again, the server sets the same figures)", "mst_create_unchecked"},
+    {"recordGatePayment", State::NoLookUp, Kept::Nowhere, nullptr,
+     "no look-up: the server sets the pickup's gate figures (sent again, the same ones) and lists no payment of its own, so "
+     "nothing tells a lost payment from an equal one made before", nullptr},
     {"createAppointmentOrder", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
     {"createBooking", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
     // stock the offline queue sends (the screens' own sends are not looked up yet)

@@ -1,5 +1,4 @@
 #include "milk/GrnController.h"
-#include "db/CreateTable.h"
 
 #include "core/QmlJson.h"
 #include "i18n/LocalString.h"
@@ -218,33 +217,7 @@ QCoro::Task<bool> GrnController::act(QString action, QString id, Json input)
         texts = {nullptr, "GRN forced successfully", "Failed to force GRN"};
     }
     const Json callArgs2 = Json{{"id", json::ss(id)}, {"body", body}};
-    std::optional<BaseResponse> answer;
-    if (op == QLatin1String("receiveGrn")) {
-        // Received once: a lost reply is looked up in the GRN itself, received after the send.
-        OnceLookUp lookUp;
-        lookUp.kind = createtable::kindOf("receiveGrn");
-        lookUp.listOp = QStringLiteral("getGrnById");
-        lookUp.rowsOf = [](const Json &grn) -> std::optional<std::vector<Json>> {
-            if (!grn.is_object() || !grn.contains("status"))
-                return std::nullopt;
-            return std::vector<Json>{grn};
-        };
-        lookUp.key = [](const Json &g) { return json::textForm(g.value("id", Json())) + QLatin1Char('|') + json::lenient::toString(g, "status"); };
-        lookUp.same = [](const Json &sent, const Json &g) {
-            return json::textForm(g.value("id", Json())) == json::lenient::toString(sent, "grnId")
-                   && json::lenient::toString(g, "status") == QLatin1String("RECEIVED");
-        };
-        lookUp.made = [](const BaseResponse &r) {
-            return r.ok() && r.data.is_object() && json::lenient::toString(r.data, "status") == QLatin1String("RECEIVED");
-        };
-        Json sent = body;
-        sent["grnId"] = json::ss(id);
-        sent.erase("otpCode"); // never kept in the store file
-        const Json grnArgs{{"id", json::ss(id)}, {"storeId", json::ss(*store)}};
-        answer = co_await sendCreate(lookUp, op, callArgs2, sent, grnArgs, texts);
-    } else {
-        answer = co_await send(op, callArgs2, texts, false);
-    }
+    const auto answer = co_await send(op, callArgs2, texts, false);
     if (!self)
         co_return false;
     const bool ok = answer.has_value();
@@ -254,8 +227,7 @@ QCoro::Task<bool> GrnController::act(QString action, QString id, Json input)
             Q_EMIT otpChanged();
             toast(QString::fromUtf8(texts.success));
         } else {
-            // A receipt found by its look-up carries no record: its text tells which save it was.
-            toast(answer->data.is_null() ? answer->message.value_or(QString::fromUtf8(texts.success)) : QString::fromUtf8(texts.success));
+            toast(QString::fromUtf8(texts.success));
             m_otpSent.remove(id);
             Q_EMIT otpChanged();
             co_await getGrnById(id);

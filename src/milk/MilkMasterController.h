@@ -53,7 +53,7 @@ public:
     struct OnceLookUp
     {
         const char *kind = nullptr; // its kind in the store file's creates_in_doubt
-        QString listOp;             // the list the record joins (newest first)
+        QString listOp;             // the list the record joins (a paged one is read to its last page)
         const char *rowsKey = "";   // the list's records under data[rowsKey], "" for data itself
         // The records of a reply that is no plain list (a record's own entries); none: unreadable.
         std::function<std::optional<std::vector<Json>>(const Json &data)> rowsOf;

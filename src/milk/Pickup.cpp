@@ -1,5 +1,4 @@
 #include "milk/Pickup.h"
-#include "db/CreateTable.h"
 #include "milk/MilkMasterController.h"
 
 #include "core/Navigator.h"
@@ -776,42 +775,24 @@ QCoro::Task<bool> PickupController::recordGatePayment(QString pickupId, QString 
         busy(-1);
         co_return false;
     }
-    // A lost reply is looked up in the gate queue: that pickup paid at the gate with the figures sent after the
-    // send (a pickup that showed them before is left out: sent again, the server sets the same figures).
-    OnceLookUp lookUp;
-    lookUp.kind = createtable::kindOf("recordGatePayment");
-    lookUp.listOp = QStringLiteral("getPickupQueue");
-    lookUp.key = [](const Json &p) {
-        QStringList k{json::textForm(p.value("id", Json()))};
-        for (const char *f : {"paymentMethod", "gatePaymentAmount", "gatePaymentMethod", "gatePaymentReceipt"})
-            k << json::lenient::toString(p, f);
-        return k.join(QLatin1Char('|'));
-    };
-    lookUp.same = [](const Json &sent, const Json &p) {
-        return p.is_object() && json::textForm(p.value("id", Json())) == json::lenient::toString(sent, "pickupId")
-               && json::lenient::toString(p, "paymentMethod") == QLatin1String("PAID_AT_GATE")
-               && sameField(Json{{"v", sent.value("amount", Json())}}, Json{{"v", p.value("gatePaymentAmount", Json())}}, "v")
-               && json::lenient::toString(p, "gatePaymentMethod") == json::lenient::toString(sent, "paymentMethod")
-               && json::lenient::toString(p, "gatePaymentReceipt") == json::lenient::toString(sent, "receiptNumber");
-    };
-    lookUp.made = [](const BaseResponse &r) { return r.ok() && r.data.is_object() && !r.data.value("id", Json()).is_null(); };
-    const Json body = gatePaymentBody(*store, amount, method, receipt);
-    Json sent = body;
-    sent["pickupId"] = json::ss(pickupId);
-    busy(-1);
-    const Json args{{"id", json::ss(pickupId)}, {"body", body}};
-    const Json queueArgs{{"search", json::ss(pickupId)}};
-    const Texts texts{nullptr, "Payment recorded successfully", "Failed to record payment"};
-    const auto answer = co_await sendCreate(lookUp, QStringLiteral("recordGatePayment"), args, sent, queueArgs, texts);
+    bool ok = false;
+    QString failure;
+    try {
+        const Json args{{"id", json::ss(pickupId)}, {"body", gatePaymentBody(*store, amount, method, receipt)}};
+        const BaseResponse answer = co_await m_repo->call(QStringLiteral("recordGatePayment"), args);
+        ok = answer.ok();
+        if (!ok)
+            failure = answer.message.value_or(QStringLiteral("Failed to record payment"));
+    } catch (const std::exception &e) {
+        failure = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
+    }
     if (!self)
         co_return false;
-    if (!answer)
+    busy(-1);
+    if (!ok) {
+        setErrorMessage(failure);
+        toast(failure);
         co_return false;
-    if (answer->data.is_null()) {
-        // Found by the look-up: its text tells which save it was.
-        toast(answer->message.value_or(QStringLiteral("Payment recorded successfully")));
-        reloadQueue();
-        co_return true;
     }
     toast(QStringLiteral("Payment recorded successfully"));
     reloadQueue();
