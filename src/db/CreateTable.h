@@ -28,7 +28,8 @@ struct Row
     State state;
     Kept kept;
     const char *kind;       // its kind in creates_in_doubt, else nullptr
-    const char *tellApart;  // the fields that tell the lost create from other records
+    const char *tellApart;  // the fields that tell the lost create from other records; for a row without a
+                            // look-up, why the server offers none (kNone: not looked at yet)
     const char *windowSays; // the language-table key shown while it cannot be checked; the queue's rows show
                             // their own waiting text on the sync screen (nullptr)
 };
@@ -66,14 +67,21 @@ inline constexpr Row kRows[] = {
     {"requestReturn", State::LookedUp, Kept::StoreFile, "milk_return",
      "partner, reason, notes, lines (product, variant, quantity, condition); returns before the send left out",
      "mst_create_unchecked"},
-    {"receiveCrateStock", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"receiveCrateStock", State::NoLookUp, Kept::Nowhere, nullptr,
+     "no look-up: the server keeps no record of a receipt, only the store's crate count, which every movement changes",
+     nullptr},
     {"createSupplierDue", State::LookedUp, Kept::StoreFile, "supplier_due",
      "supplier, amount, method, remark; the supplier's entries before the send left out", "supplier_due_unconfirmed"},
     {"approveAndCreatePurchase", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"processSettlement", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"processSettlement", State::LookedUp, Kept::StoreFile, "milk_settlement",
+     "the trip's details: settled after the send (a trip settled before is left out) for the amount sent", "mst_create_unchecked"},
     {"receiveGrn", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"recordCashForDelivery", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"recordGatePayment", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"recordCashForDelivery", State::LookedUp, Kept::StoreFile, "milk_delivery_cash",
+     "the dispatch's deliveries: that delivery's cash of the amount and method sent, collected after the send (the cash it held "
+     "before left out by its collection moment)", "mst_create_unchecked"},
+    {"recordGatePayment", State::NoLookUp, Kept::Nowhere, nullptr,
+     "no look-up: the server sets the pickup's gate figures (sent again, the same ones) and lists no payment of its own, so "
+     "nothing tells a lost payment from an equal one made before", nullptr},
     {"createAppointmentOrder", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
     {"createBooking", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
     // stock the offline queue sends (the screens' own sends are not looked up yet)
@@ -83,16 +91,22 @@ inline constexpr Row kRows[] = {
     {"addSerialNumber", State::LookedUp, Kept::Queue, nullptr,
      "the product's serial numbers: the number; serial numbers the store file holds left out", nullptr},
     {"autoGenerateSerialNumbers", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"createMilkBatch", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createMilkBatch", State::LookedUp, Kept::StoreFile, "milk_batch",
+     "the store's batches of the product: variant, dates, quantity, unit, batch number as typed; batches before the send left out",
+     "mst_create_unchecked"},
     // people and offers
     {"addCustomer", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
     {"createSupplier", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
     {"addStaff", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
     {"createOffer", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
     {"createCouponForOffer", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"createDemand", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"createSubscription", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"createPartner", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createDemand", State::LookedUp, Kept::StoreFile, "milk_demand",
+     "the partner's demands of the day and shift (one each); demands before the send left out", "mst_create_unchecked"},
+    {"createSubscription", State::LookedUp, Kept::StoreFile, "milk_subscription",
+     "the active subscriptions of the customer type, product and frequency: customer, quantity, dates, delivery time, day; "
+     "subscriptions before the send left out", "mst_create_unchecked"},
+    {"createPartner", State::LookedUp, Kept::StoreFile, "milk_partner",
+     "the partners found by the name typed: name, phone, type, code; partners before the send left out", "mst_create_unchecked"},
     {"createNewOwnerAndStore", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
     // the catalogue and the store's masters
     {"addProduct", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
@@ -110,14 +124,21 @@ inline constexpr Row kRows[] = {
     {"createTableByCount", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
     {"createTempTable", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
     {"createTableCategory", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"createTerritory", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"createRoute", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"createRouteStop", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"createVehicle", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"createDriver", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createTerritory", State::LookedUp, Kept::StoreFile, "milk_territory",
+     "the territories: name, type, code, parent; territories before the send left out", "mst_create_unchecked"},
+    {"createRoute", State::LookedUp, Kept::StoreFile, "milk_route",
+     "the routes of the shift: name, territory, shift; routes before the send left out", "mst_create_unchecked"},
+    {"createRouteStop", State::LookedUp, Kept::StoreFile, "milk_route_stop",
+     "the route's stops: partner and sequence; stops before the send left out", "mst_create_unchecked"},
+    {"createVehicle", State::LookedUp, Kept::StoreFile, "milk_vehicle",
+     "the vehicles: number, type, capacity; vehicles before the send left out", "mst_create_unchecked"},
+    {"createDriver", State::LookedUp, Kept::StoreFile, "milk_driver",
+     "the drivers: name, phone, licence number, ownership; drivers before the send left out", "mst_create_unchecked"},
     {"createLeakageEvent", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"createPricingPlan", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"createPricingRule", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createPricingPlan", State::LookedUp, Kept::StoreFile, "milk_pricing_plan",
+     "the store's plans: name, description, status; plans before the send left out", "mst_create_unchecked"},
+    {"createPricingRule", State::LookedUp, Kept::StoreFile, "milk_pricing_rule",
+     "the rules of the store's plans: plan, type, priority, price and the figures typed; rules before the send left out", "mst_create_unchecked"},
     // requests and feedback
     {"createDocumentRequest", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
     {"recordMappingFeedback", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},

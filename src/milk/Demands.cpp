@@ -3,6 +3,7 @@
 
 #include "core/QmlJson.h"
 #include "core/Registry.h"
+#include "db/CreateTable.h"
 #include "i18n/LocalString.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/MilkJson.h"
@@ -797,6 +798,25 @@ QCoro::Task<DemandController::CreditRead> DemandController::readCreditFor(Json b
     co_return CreditRead::Read;
 }
 
+namespace {
+// One demand per partner, day and shift: the look-up reads that partner's demands of the day and shift.
+MilkMasterController::OnceLookUp demandLookUp()
+{
+    return MilkMasterController::lookUpBy(createtable::kindOf("createDemand"), QStringLiteral("getDemands"), "data",
+                                          {"partnerId", "date", "shift"});
+}
+Json demandLookUpArgs(const Json &body)
+{
+    Json args{{"page", 1}};
+    for (const char *k : {"partnerId", "shift"})
+        if (body.contains(k))
+            args[k] = body[k];
+    if (body.contains("date"))
+        args["dateFrom"] = args["dateTo"] = body["date"];
+    return args;
+}
+} // namespace
+
 QCoro::Task<bool> DemandController::createDemand(Json body)
 {
     if (!permitted(canCreate(), localBytes("mdm_msg_no_create").constData()))
@@ -821,24 +841,19 @@ QCoro::Task<bool> DemandController::createDemand(Json body)
     }
     busy(+1);
     setErrorMessage(QString());
-    bool ok = false;
-    QString message;
-    try {
-        std::shared_ptr<MilkDistributionRepo> repo = m_repo;
-        const Json args{{"body", body}};
-        const BaseResponse answer = co_await repo->call(QStringLiteral("createDemand"), args);
-        ok = answer.ok();
-        message = ok ? answer.message.value_or(local("mdm_msg_created"))
-                     : duplicateText(answer.message.value_or(local("mdm_msg_create_failed")), answer.data);
-    } catch (const std::exception &e) {
-        message = local("mdm_msg_error_n").arg(QString::fromUtf8(e.what()));
-    }
+    const Json args{{"body", body}};
+    const OnceResult once = co_await sendOnce(demandLookUp(), QStringLiteral("createDemand"), args, body, demandLookUpArgs(body));
     if (!self)
         co_return false;
     busy(-1);
-    if (!ok)
-        setErrorMessage(message);
-    toast(message);
+    const bool ok = once.saved();
+    if (ok)
+        toast(once.savedText(once.outcome == Once::Made ? once.answer.message.value_or(local("mdm_msg_created")) : local("mdm_msg_created")));
+    else if (once.outcome == Once::Refused) {
+        setErrorMessage(duplicateText(once.answer.message.value_or(local("mdm_msg_create_failed")), once.answer.data));
+        toast(errorMessage());
+    }
+    // Otherwise told by sendOnce.
     if (ok)
         co_await getDemands(true);
     co_return ok;

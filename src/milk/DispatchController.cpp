@@ -6,6 +6,7 @@
 
 #include "core/QmlJson.h"
 #include "core/Registry.h"
+#include "db/CreateTable.h"
 #include "i18n/LocalString.h"
 #include "milk/Demands.h"
 #include "milk/MilkDistributionRepo.h"
@@ -24,6 +25,57 @@
 using namespace milk::dispatchdetail;
 
 using namespace milk::dispatch;
+
+namespace {
+// A driver's settlement is looked up in its trip: the trip settled after the send for the amount sent
+// (a trip settled before it was sent is no answer for it).
+MilkMasterController::OnceLookUp settlementLookUp()
+{
+    MilkMasterController::OnceLookUp lookUp;
+    lookUp.kind = createtable::kindOf("processSettlement");
+    lookUp.listOp = QStringLiteral("getTripDetails");
+    lookUp.rowsOf = [](const Json &data) -> std::optional<std::vector<Json>> {
+        if (!data.is_object() || !data.contains("dispatch") || !data["dispatch"].is_object())
+            return std::nullopt;
+        return std::vector<Json>{data["dispatch"]};
+    };
+    lookUp.key = [](const Json &x) {
+        return json::textForm(x.value("id", Json())) + QLatin1Char('|') + json::lenient::toString(x, "driverSettlementStatus");
+    };
+    lookUp.same = [](const Json &sent, const Json &x) {
+        const auto a = json::lenient::toOptDouble(x, "driverSettlementAmount"), b = json::lenient::toOptDouble(sent, "settlementAmount");
+        return json::lenient::toString(x, "driverSettlementStatus") == QLatin1String("SETTLED") && a && b && std::abs(*a - *b) < 0.005;
+    };
+    lookUp.made = [](const BaseResponse &r) {
+        return r.ok() && r.data.is_object() && r.data.contains("dispatch") && r.data["dispatch"].is_object()
+               && json::lenient::toString(r.data["dispatch"], "driverSettlementStatus") == QLatin1String("SETTLED");
+    };
+    return lookUp;
+}
+
+// The cash of a delivery is looked up in its dispatch's deliveries: that delivery's cash recorded after the send
+// (its collection moment tells it from the cash it held before), of the amount and method sent.
+MilkMasterController::OnceLookUp deliveryCashLookUp()
+{
+    MilkMasterController::OnceLookUp lookUp;
+    lookUp.kind = createtable::kindOf("recordCashForDelivery");
+    lookUp.listOp = QStringLiteral("getDeliveries");
+    lookUp.key = [](const Json &d) {
+        const Json cash = d.is_object() ? d.value("cash", Json()) : Json();
+        return json::textForm(d.value("id", Json())) + QLatin1Char('|')
+               + (cash.is_object() ? json::lenient::toString(cash, "collectionTimestamp") : QString());
+    };
+    lookUp.same = [](const Json &sent, const Json &d) {
+        if (!d.is_object() || json::textForm(d.value("id", Json())) != json::lenient::toString(sent, "deliveryId"))
+            return false;
+        const Json cash = d.value("cash", Json());
+        return cash.is_object() && MilkMasterController::sameField(sent, cash, "amountCollected")
+               && MilkMasterController::sameField(sent, cash, "paymentMethod");
+    };
+    lookUp.made = [](const BaseResponse &r) { return r.ok() && r.data.is_object() && r.data.value("cash", Json()).is_object(); };
+    return lookUp;
+}
+} // namespace
 
 DispatchController::DispatchController(QObject *parent)
     : MilkMasterController(parent), m_list(makeList("id")), m_selected(new MilkRecordSlot(this))
@@ -497,7 +549,18 @@ QCoro::Task<bool> DispatchController::act(QString action, QString id, Json input
         setProcessing(false);
         co_return false;
     }
-    const auto answer = co_await send(op, args, texts, needsData);
+    std::optional<BaseResponse> answer;
+    if (op == QLatin1String("processSettlement")) {
+        const Json tripArgs{{"id", json::ss(id)}};
+        answer = co_await sendCreate(settlementLookUp(), op, args, args["body"], tripArgs, texts);
+    } else if (op == QLatin1String("recordCashForDelivery")) {
+        Json sent = args["body"];
+        sent["deliveryId"] = args["id"];
+        const Json deliveriesArgs{{"dispatchId", json::ss(id)}};
+        answer = co_await sendCreate(deliveryCashLookUp(), op, args, sent, deliveriesArgs, texts);
+    } else {
+        answer = co_await send(op, args, texts, needsData);
+    }
     if (!self)
         co_return false;
     const bool ok = answer.has_value();
@@ -507,8 +570,9 @@ QCoro::Task<bool> DispatchController::act(QString action, QString id, Json input
             if (result)
                 *result = code ? Json(json::ss(json::textForm(*code))) : Json();
         } else {
-            toast(action == QLatin1String("settle") ? QStringLiteral("Settlement processed successfully")
-                                                   : answer->message.value_or(QString::fromUtf8(texts.success)));
+            // A create found by its look-up says so.
+            toast(action == QLatin1String("settle") && !answer->data.is_null() ? QStringLiteral("Settlement processed successfully")
+                                                                               : answer->message.value_or(QString::fromUtf8(texts.success)));
         }
         if (action == QLatin1String("optimize") && answer->data.is_object()) {
             Json s = Json::object();

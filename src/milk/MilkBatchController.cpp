@@ -5,12 +5,14 @@
 #include "core/Registry.h"
 #include "db/AppDatabase.h"
 #include "catalog/LocalRepositories.h"
+#include "db/CreateTable.h"
 #include "db/DatabaseService.h"
 #include "catalog/LocalProductRepository.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/MilkStock.h"
 #include "milk/MilkStockSupport.h"
 #include "milk/ReturnsController.h"
+#include "milk/UserAccess.h"
 
 #include <QPointer>
 
@@ -112,13 +114,33 @@ QCoro::Task<std::optional<Json>> MilkBatchController::fetchBatch(QString id)
 
 QCoro::Task<bool> MilkBatchController::getBatchById(qint64 id) { co_return co_await m_selected->load(QString::number(id)); }
 
+namespace {
+// The store's batches of the product, told apart by what was typed.
+MilkMasterController::OnceLookUp batchLookUp()
+{
+    return MilkMasterController::lookUpBy(createtable::kindOf("createMilkBatch"), QStringLiteral("getMilkBatches"), "data",
+                                          {"productId", "variantId", "productionDate", "expiryDate", "initialQuantity", "unit",
+                                           "batchNumber"});
+}
+Json batchLookUpArgs(const Json &body)
+{
+    Json args = Json::object();
+    if (const QString store = milk::selectedStoreId(); !store.isEmpty())
+        args["storeId"] = json::ss(store);
+    if (body.contains("productId"))
+        args["productId"] = body["productId"];
+    return args;
+}
+} // namespace
+
 QCoro::Task<bool> MilkBatchController::createBatch(Json body)
 {
     const QByteArray success = localBytes("mst_batch_created_successfully"), failure = localBytes("mst_failed_to_create_batch");
     const Texts texts{nullptr, success.constData(), failure.constData()};
-    Json args{{"body", std::move(body)}};
+    const Json args{{"body", body}};
     std::function<QCoro::Task<>()> reload = [this] { return getBatches(true); };
-    co_return co_await write(QStringLiteral("createMilkBatch"), std::move(args), texts, true, std::move(reload));
+    co_return co_await writeOnce(batchLookUp(), QStringLiteral("createMilkBatch"), args, body, batchLookUpArgs(body), texts, true,
+                                 std::move(reload));
 }
 
 QCoro::Task<bool> MilkBatchController::updateBatch(qint64 id, Json body)

@@ -16,6 +16,8 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class MilkDistributionRepo;
 class UserAccessController;
@@ -51,12 +53,19 @@ public:
     struct OnceLookUp
     {
         const char *kind = nullptr; // its kind in the store file's creates_in_doubt
-        QString listOp;             // the list the record joins (newest first)
+        QString listOp;             // the list the record joins (a paged one is read to its last page)
         const char *rowsKey = "";   // the list's records under data[rowsKey], "" for data itself
+        // The records of a reply that is no plain list (a record's own entries); none: unreadable.
+        std::function<std::optional<std::vector<Json>>(const Json &data)> rowsOf;
         std::function<QString(const Json &record)> key;              // a record's identity
         std::function<bool(const Json &sent, const Json &record)> same; // the record is the one sent
         std::function<bool(const BaseResponse &)> made;             // the reply carries the record
     };
+    // A look-up in `listOp` (records under `rowsKey`) whose record is told apart by `fields`, each the body sent holds
+    // equal in the record (numbers by value, else as text); a record's identity is its id.
+    static OnceLookUp lookUpBy(const char *kind, QString listOp, const char *rowsKey, std::vector<const char *> fields);
+    // The field `key` equal in both (numbers by value, else as text; absent reads as empty).
+    static bool sameField(const Json &a, const Json &b, const char *key);
 
 protected:
     explicit MilkMasterController(QObject *parent = nullptr);
@@ -73,6 +82,13 @@ protected:
     // never taken for it. `sent` is what `lookUp.same` compares; `listArgs` the look-up's list call. Toasts
     // the doubt's outcomes (unchecked, not made); the caller the rest (`OnceResult::savedText`).
     QCoro::Task<OnceResult> sendOnce(OnceLookUp lookUp, QString op, Json args, Json sent, Json listArgs);
+    // `send` for a create through `sendOnce`: the reply when it was made, a reply of `texts.success` (or of
+    // the earlier one found) when the look-up found it; none after the failure's or the doubt's toast.
+    QCoro::Task<std::optional<BaseResponse>> sendCreate(OnceLookUp lookUp, QString op, Json args, Json sent, Json listArgs,
+                                                        Texts texts);
+    // A write whose create goes through `sendOnce` (`write` otherwise).
+    QCoro::Task<bool> writeOnce(OnceLookUp lookUp, QString op, Json args, Json sent, Json listArgs, Texts texts, bool right,
+                                std::function<QCoro::Task<>()> reload);
     // A write: permission, call, success toast, the reload, true; or the failure toast and false.
     QCoro::Task<bool> write(QString operation, Json args, Texts texts, bool right, std::function<QCoro::Task<>()> reload);
     void busy(int delta);

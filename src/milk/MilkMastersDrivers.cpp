@@ -1,4 +1,5 @@
 #include "milk/MilkMasters.h"
+#include "db/CreateTable.h"
 #include "milk/DriverController.h"
 #include "milk/MilkMasterController.h"
 #include "milk/MilkMastersShared.h"
@@ -73,9 +74,11 @@ QCoro::Task<> DriverController::getDriverById(qint64 id) { co_await m_selected->
 
 QCoro::Task<bool> DriverController::createDriver(Json body)
 {
-    return write(QStringLiteral("createDriver"), Json{{"body", body}},
-                 {nullptr, "Driver created successfully", "Failed to create driver"}, true,
-                 [this] { return getDrivers(true); });
+    return writeOnce(lookUpBy(createtable::kindOf("createDriver"), QStringLiteral("getDrivers"), "data",
+                              {"name", "phone", "licenseNumber", "ownership"}),
+                     QStringLiteral("createDriver"), Json{{"body", body}}, body, Json::object(),
+                     {nullptr, "Driver created successfully", "Failed to create driver"}, true,
+                     [this] { return getDrivers(true); });
 }
 
 QCoro::Task<bool> DriverController::updateDriver(qint64 id, Json body)

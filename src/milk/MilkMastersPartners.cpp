@@ -449,10 +449,16 @@ QCoro::Task<> PartnerController::loadAssignedProducts(qint64 id)
 
 QCoro::Task<bool> PartnerController::createPartner(Json body)
 {
-    return write(QStringLiteral("createPartner"), Json{{"body", milk::partnerBody(std::move(body))}},
-                 {"You do not have permission to create partners", "Partner created successfully",
-                  "Failed to create partner"},
-                 m_access && m_access->canManagePartners(), [this] { return getPartners(true); });
+    const Json sent = milk::partnerBody(std::move(body));
+    Json listArgs{{"page", 1}};
+    if (sent.contains("name"))
+        listArgs["search"] = sent["name"];
+    return writeOnce(lookUpBy(createtable::kindOf("createPartner"), QStringLiteral("getPartners"), "data",
+                              {"name", "phone", "partnerType", "code"}),
+                     QStringLiteral("createPartner"), Json{{"body", sent}}, sent, listArgs,
+                     {"You do not have permission to create partners", "Partner created successfully",
+                      "Failed to create partner"},
+                     m_access && m_access->canManagePartners(), [this] { return getPartners(true); });
 }
 
 QCoro::Task<bool> PartnerController::updatePartner(qint64 id, Json body)

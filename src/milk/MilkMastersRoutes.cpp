@@ -1,4 +1,5 @@
 #include "milk/MilkMasters.h"
+#include "db/CreateTable.h"
 #include "milk/MilkMasterController.h"
 #include "milk/RouteController.h"
 #include "milk/MilkMastersShared.h"
@@ -143,9 +144,13 @@ QCoro::Task<> RouteController::getRouteStops(QString routeId)
 
 QCoro::Task<bool> RouteController::createRoute(Json body)
 {
-    return write(QStringLiteral("createRoute"), Json{{"body", body}},
-                 {"You do not have permission to create routes", "Route created successfully", "Failed to create route"},
-                 canManage(), [this] { return getRoutes(true); });
+    Json listArgs = Json::object();
+    if (body.contains("shift"))
+        listArgs["shift"] = body["shift"];
+    return writeOnce(lookUpBy(createtable::kindOf("createRoute"), QStringLiteral("getRoutes"), "data", {"name", "territoryId", "shift"}),
+                     QStringLiteral("createRoute"), Json{{"body", body}}, body, listArgs,
+                     {"You do not have permission to create routes", "Route created successfully", "Failed to create route"},
+                     canManage(), [this] { return getRoutes(true); });
 }
 
 QCoro::Task<bool> RouteController::updateRoute(QString id, Json body)
@@ -157,10 +162,16 @@ QCoro::Task<bool> RouteController::updateRoute(QString id, Json body)
 
 QCoro::Task<bool> RouteController::createRouteStop(QString routeId, Json body)
 {
-    return write(QStringLiteral("createRouteStop"), Json{{"id", json::ss(routeId)}, {"body", body}},
-                 {"You do not have permission to manage route stops", "Route stop created successfully",
-                  "Failed to create route stop"},
-                 canManage(), [this, routeId] { return getRouteStops(routeId); });
+    // The route's own stops: the same partner at the same place in it.
+    Json sent = body;
+    sent["routeId"] = json::ss(routeId);
+    return writeOnce(lookUpBy(createtable::kindOf("createRouteStop"), QStringLiteral("getRouteStops"), "",
+                              {"routeId", "partnerId", "sequence"}),
+                     QStringLiteral("createRouteStop"), Json{{"id", json::ss(routeId)}, {"body", body}}, sent,
+                     Json{{"id", json::ss(routeId)}},
+                     {"You do not have permission to manage route stops", "Route stop created successfully",
+                      "Failed to create route stop"},
+                     canManage(), [this, routeId] { return getRouteStops(routeId); });
 }
 
 QCoro::Task<bool> RouteController::updateRouteStop(QString routeId, QString stopId, Json body, bool reload)

@@ -1,4 +1,5 @@
 #include "milk/MilkMasters.h"
+#include "db/CreateTable.h"
 #include "milk/MilkMasterController.h"
 #include "milk/TerritoryController.h"
 #include "milk/MilkMastersShared.h"
@@ -139,10 +140,12 @@ QCoro::Task<> TerritoryController::getTerritories()
 
 QCoro::Task<bool> TerritoryController::createTerritory(Json body)
 {
-    return write(QStringLiteral("createTerritory"), Json{{"body", body}},
-                 {"You do not have permission to create territories", "Territory created successfully",
-                  "Failed to create territory"},
-                 canManage(), [this] { return getTerritories(); });
+    return writeOnce(lookUpBy(createtable::kindOf("createTerritory"), QStringLiteral("getTerritories"), "",
+                              {"name", "type", "code", "parentId"}),
+                     QStringLiteral("createTerritory"), Json{{"body", body}}, body, Json::object(),
+                     {"You do not have permission to create territories", "Territory created successfully",
+                      "Failed to create territory"},
+                     canManage(), [this] { return getTerritories(); });
 }
 
 QCoro::Task<bool> TerritoryController::updateTerritory(QString id, Json body)

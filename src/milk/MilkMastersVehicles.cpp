@@ -1,4 +1,5 @@
 #include "milk/MilkMasters.h"
+#include "db/CreateTable.h"
 #include "milk/MilkMasterController.h"
 #include "milk/VehicleController.h"
 #include "milk/MilkMastersShared.h"
@@ -72,9 +73,11 @@ QCoro::Task<> VehicleController::getVehicleById(qint64 id) { co_await m_selected
 
 QCoro::Task<bool> VehicleController::createVehicle(Json body)
 {
-    return write(QStringLiteral("createVehicle"), Json{{"body", body}},
-                 {nullptr, "Vehicle created successfully", "Failed to create vehicle"}, true,
-                 [this] { return getVehicles(true); });
+    return writeOnce(lookUpBy(createtable::kindOf("createVehicle"), QStringLiteral("getVehicles"), "data",
+                              {"vehicleNumber", "vehicleType", "capacity"}),
+                     QStringLiteral("createVehicle"), Json{{"body", body}}, body, Json::object(),
+                     {nullptr, "Vehicle created successfully", "Failed to create vehicle"}, true,
+                     [this] { return getVehicles(true); });
 }
 
 QCoro::Task<bool> VehicleController::updateVehicle(qint64 id, Json body)

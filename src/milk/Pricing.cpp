@@ -3,6 +3,7 @@
 
 #include "core/QmlJson.h"
 #include "db/AppDatabase.h"
+#include "db/CreateTable.h"
 #include "db/DatabaseService.h"
 #include "db/Sqlite.h"
 #include "i18n/LocalString.h"
@@ -581,6 +582,37 @@ QCoro::Task<> PricingController::findRule(QString planId, QString ruleId)
     toast(localText("mpr_msg_rule_missing"));
 }
 
+namespace {
+// A plan is told apart by its name, description and status.
+MilkMasterController::OnceLookUp pricingPlanLookUp()
+{
+    return MilkMasterController::lookUpBy(createtable::kindOf("createPricingPlan"), QStringLiteral("getPricingPlans"), "",
+                                          {"planName", "description", "status"});
+}
+
+// A rule is looked up among the store's plans' rules: its plan, type and the figures typed.
+MilkMasterController::OnceLookUp pricingRuleLookUp()
+{
+    MilkMasterController::OnceLookUp lookUp = MilkMasterController::lookUpBy(
+        createtable::kindOf("createPricingRule"), QStringLiteral("getPricingPlans"), "",
+        {"pricingPlanId", "ruleType", "priority", "price", "priceType", "productId", "variantId", "partnerId", "partnerType", "shift",
+         "minQuantity"});
+    lookUp.rowsOf = [](const Json &plans) -> std::optional<std::vector<Json>> {
+        if (!plans.is_array())
+            return std::nullopt;
+        std::vector<Json> rules;
+        for (const Json &plan : plans) {
+            if (!plan.is_object() || !plan.value("rules", Json()).is_array())
+                return std::nullopt;
+            for (const Json &r : plan["rules"])
+                rules.push_back(r);
+        }
+        return rules;
+    };
+    return lookUp;
+}
+} // namespace
+
 QCoro::Task<bool> PricingController::save(QString operation, QString id, Json body, QString success, QString failure)
 {
     const QString store = milk::selectedStoreId();
@@ -597,14 +629,22 @@ QCoro::Task<bool> PricingController::save(QString operation, QString id, Json bo
     if (!id.isEmpty())
         args["id"] = json::ss(id);
     QPointer<PricingController> self(this);
-    const QByteArray failureText = failure.toUtf8();
-    const Texts texts{nullptr, nullptr, failureText.constData()};
+    const QByteArray failureText = failure.toUtf8(), successText = success.toUtf8();
+    const Texts texts{nullptr, successText.constData(), failureText.constData()};
     busy(+1);
-    const auto answer = co_await send(operation, args, texts, false);
+    std::optional<BaseResponse> answer;
+    const Json plansArgs{{"storeId", json::ss(store)}};
+    if (operation == QLatin1String("createPricingPlan"))
+        answer = co_await sendCreate(pricingPlanLookUp(), operation, args, args["body"], plansArgs, texts);
+    else if (operation == QLatin1String("createPricingRule"))
+        answer = co_await sendCreate(pricingRuleLookUp(), operation, args, args["body"], plansArgs, texts);
+    else
+        answer = co_await send(operation, args, texts, false);
     if (!self)
         co_return false;
     if (answer) {
-        toast(success);
+        // A create found by its look-up carries no record: its reply's text tells which save it was.
+        toast(answer->data.is_null() ? answer->message.value_or(success) : success);
         const QString held = m_selected->recordId();
         if (operation == QLatin1String("createPricingPlan")) {
             co_await getPricingPlans();

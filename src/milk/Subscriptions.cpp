@@ -2,6 +2,7 @@
 #include "milk/MilkMasterController.h"
 
 #include "core/QmlJson.h"
+#include "db/CreateTable.h"
 #include "i18n/LocalString.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/MilkJson.h"
@@ -215,6 +216,24 @@ std::optional<Json> SubscriptionController::held(const QString &id) const
     return *m_selected->record();
 }
 
+namespace {
+// A new subscription is active: the look-up reads the active ones of its customer type, product and frequency.
+MilkMasterController::OnceLookUp subscriptionLookUp()
+{
+    return MilkMasterController::lookUpBy(createtable::kindOf("createSubscription"), QStringLiteral("getSubscriptions"), "data",
+                                          {"customerId", "customerType", "productId", "quantity", "frequency", "startDate", "endDate",
+                                           "preferredDeliveryTime", "dayOfWeek", "dayOfMonth"});
+}
+Json subscriptionLookUpArgs(const Json &body)
+{
+    Json args{{"page", 1}, {"status", "ACTIVE"}};
+    for (const char *k : {"customerType", "productId", "frequency"})
+        if (body.contains(k))
+            args[k] = body[k];
+    return args;
+}
+} // namespace
+
 QCoro::Task<bool> SubscriptionController::createSubscription(Json body)
 {
     const QString refusal = prepareCreate(body, m_now().date());
@@ -225,8 +244,9 @@ QCoro::Task<bool> SubscriptionController::createSubscription(Json body)
     }
     QPointer<SubscriptionController> self(this);
     const Json args{{"body", body}};
-    const Texts texts{nullptr, nullptr, "Failed to create subscription"};
-    const auto answer = co_await send(QStringLiteral("createSubscription"), args, texts, false);
+    const Texts texts{nullptr, "Subscription created successfully", "Failed to create subscription"};
+    const auto answer = co_await sendCreate(subscriptionLookUp(), QStringLiteral("createSubscription"), args, body,
+                                            subscriptionLookUpArgs(body), texts);
     if (!self || !answer)
         co_return false;
     toast(answer->message.value_or(QStringLiteral("Subscription created successfully")));

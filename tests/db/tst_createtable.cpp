@@ -61,6 +61,17 @@ private Q_SLOTS:
                 QVERIFY2(!table.value(QLatin1String(row.windowSays)).isEmpty(),
                          qPrintable(QStringLiteral("%1: %2 has no %3 text").arg(op, QLatin1String(row.windowSays), locale)));
         }
+        // The dairy's creates go through its look-up road; those the server offers nothing to look up by say why.
+        for (const char *op : {"processSettlement", "recordCashForDelivery", "createMilkBatch",
+                               "createDemand", "createSubscription", "createPartner", "createTerritory", "createRoute",
+                               "createRouteStop", "createVehicle", "createDriver", "createPricingPlan", "createPricingRule"}) {
+            const createtable::Row *row = createtable::find(op);
+            QVERIFY2(row && row->state == createtable::State::LookedUp && row->kept == createtable::Kept::StoreFile, op);
+        }
+        for (const char *op : {"receiveCrateStock", "recordGatePayment"}) {
+            const createtable::Row *row = createtable::find(op);
+            QVERIFY2(row && row->state == createtable::State::NoLookUp && row->tellApart && *row->tellApart, op);
+        }
         withoutRow.sort();
         staleRows.sort();
         qInfo().noquote() << "Creates without a look-up yet:" << withoutLookUp.join(QStringLiteral(", "));

@@ -1,5 +1,5 @@
 // Milk creates whose reply is lost or unreadable (partner ledger payments, crate movements, transfers,
-// returns): kept in the store file's creates_in_doubt and looked up before anything is sent again; the
+// returns, demands, subscriptions, batches and the masters): kept in the store file's creates_in_doubt and looked up before anything is sent again; the
 // user's retry makes one record, and an equal record made before the send is never taken for the lost one.
 
 #include "Await.h"
@@ -12,11 +12,20 @@
 #include "db/daos/InDoubtDao.h"
 #include "i18n/LocalString.h"
 #include "milk/CrateController.h"
+#include "milk/Dispatch.h"
+#include "milk/Demands.h"
+#include "milk/DriverController.h"
+#include "milk/MilkBatchController.h"
 #include "milk/MilkBindings.h"
 #include "milk/PartnerController.h"
+#include "milk/Pricing.h"
 #include "milk/ReturnsController.h"
+#include "milk/RouteController.h"
+#include "milk/Subscriptions.h"
+#include "milk/TerritoryController.h"
 #include "milk/TransferController.h"
 #include "milk/UserAccess.h"
+#include "milk/VehicleController.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
 
@@ -40,14 +49,32 @@ struct Create
     const char *post;  // the create's path
     const char *list;  // the look-up's path, read with GET
     const char *saved; // the toast of a save: a language key, else the text
+    const char *state; // the stand-in's records of it
+    bool unique = false; // the server holds one per what tells it apart: no equal one can be made before
 };
 const Create kCreates[] = {
     {"ledger payment", "milk_ledger_payment", "/api/distribution/partners/1/ledger/payment", "/api/distribution/partners/1/ledger",
-     "Payment recorded successfully"},
+     "Payment recorded successfully", "milkLedger"},
     {"crate movement", "milk_crate_movement", "/api/distribution/crates/transactions", "/api/distribution/crates/transactions",
-     "mst_transaction_recorded"},
-    {"transfer", "milk_transfer", "/api/distribution/transfers", "/api/distribution/transfers", "mst_transfer_created"},
-    {"return", "milk_return", "/api/distribution/returns/request", "/api/distribution/returns", "mst_return_requested"},
+     "mst_transaction_recorded", "milkCrateTransactions"},
+    {"transfer", "milk_transfer", "/api/distribution/transfers", "/api/distribution/transfers", "mst_transfer_created", "milkTransfers"},
+    {"return", "milk_return", "/api/distribution/returns/request", "/api/distribution/returns", "mst_return_requested", "milkReturns"},
+    {"demand", "milk_demand", "/api/distribution/demands", "/api/distribution/demands", "mdm_msg_created", "milkDemands", true},
+    {"subscription", "milk_subscription", "/api/distribution/subscriptions", "/api/distribution/subscriptions",
+     "Subscription created successfully", "milkSubscriptions"},
+    {"batch", "milk_batch", "/api/distribution/batches", "/api/distribution/batches", "mst_batch_created_successfully", "milkBatches"},
+    {"territory", "milk_territory", "/api/distribution/territories", "/api/distribution/territories", "Territory created successfully",
+     "milkTerritories"},
+    {"vehicle", "milk_vehicle", "/api/distribution/vehicles", "/api/distribution/vehicles", "Vehicle created successfully", "milkVehicles"},
+    {"driver", "milk_driver", "/api/distribution/drivers", "/api/distribution/drivers", "Driver created successfully", "milkDrivers"},
+    {"partner", "milk_partner", "/api/distribution/partners", "/api/distribution/partners", "Partner created successfully", "milkPartners"},
+    {"route", "milk_route", "/api/distribution/routes", "/api/distribution/routes", "Route created successfully", "milkRoutes"},
+    {"route stop", "milk_route_stop", "/api/distribution/routes/R90/stops", "/api/distribution/routes/R90/stops",
+     "Route stop created successfully", "milkRouteStops"},
+    {"pricing plan", "milk_pricing_plan", "/api/distribution/pricing/plans", "/api/distribution/pricing/plans", "mpr_msg_plan_created",
+     "milkPricingPlans"},
+    {"pricing rule", "milk_pricing_rule", "/api/distribution/pricing/rules", "/api/distribution/pricing/plans", "mpr_msg_rule_created",
+     "milkPricingRules"},
 };
 
 QString keyText(const char *key)
@@ -64,6 +91,7 @@ class MilkCreateOnceTest : public QObject
 
     TestBackend backend;
     QTemporaryDir dir;
+    int m_round = 0; // the table's row
 
     static size_t doubts(const char *kind)
     {
@@ -73,14 +101,9 @@ class MilkCreateOnceTest : public QObject
     size_t records(const Create &c)
     {
         const Json st = backend.state();
-        const QString name = QString::fromLatin1(c.name);
-        if (name == QLatin1String("ledger payment"))
+        if (QLatin1String(c.name) == QLatin1String("ledger payment"))
             return st["milkLedger"].contains("1") ? st["milkLedger"]["1"].size() : 0;
-        if (name == QLatin1String("crate movement"))
-            return st["milkCrateTransactions"].size();
-        if (name == QLatin1String("transfer"))
-            return st["milkTransfers"].size();
-        return st["milkReturns"].size();
+        return st[c.state].size();
     }
 
     int posts(const Create &c)
@@ -109,6 +132,65 @@ class MilkCreateOnceTest : public QObject
             return await(transfers.createTransfer(Json{{"recipientPartnerId", 2}, {"senderPartnerId", 1}, {"pricingMode", "FACTORY_PRICE"},
                                                        {"items", Json::array({Json{{"productId", 3}, {"quantity", 5}, {"unit", "LITER"}}})},
                                                        {"notes", "Spare stock"}}));
+        }
+        if (name == QLatin1String("demand")) {
+            // One demand per partner, day and shift: each row of the table on a day of its own.
+            DemandController demands;
+            return await(demands.createDemand(Json{
+                {"partnerId", 1}, {"date", QStringLiteral("2031-01-%1").arg(m_round % 28 + 1, 2, 10, QLatin1Char('0')).toStdString()},
+                {"shift", m_round < 28 ? "MORNING" : "EVENING"}, {"sourceType", "MANUAL"}, {"notes", nullptr}, {"paymentMode", "PAY_AT_DISPATCH"},
+                {"products", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"requestedQuantity", 2.0}, {"quantity", 2.0},
+                                               {"unit", "L"}, {"unitPrice", 60.0}, {"lineTotal", nullptr}}})}}));
+        }
+        if (name == QLatin1String("subscription")) {
+            SubscriptionController subscriptions;
+            return await(subscriptions.createSubscription(Json{{"customerId", 1}, {"customerType", "PARTNER"}, {"productId", 3}, {"quantity", 2.5},
+                                                               {"frequency", "DAILY"}, {"startDate", "2031-02-01"}, {"endDate", nullptr},
+                                                               {"preferredDeliveryTime", "06:30"}}));
+        }
+        if (name == QLatin1String("batch")) {
+            milk::MilkBatchController batches;
+            return await(batches.createBatch(Json{{"productId", 3}, {"variantId", 302}, {"productionDate", "2031-03-01"},
+                                                  {"expiryDate", "2031-03-04"}, {"initialQuantity", 120}, {"availableQuantity", 120},
+                                                  {"unit", "L"}}));
+        }
+        if (name == QLatin1String("territory")) {
+            TerritoryController territories;
+            return await(territories.createTerritory(Json{{"name", "North belt"}, {"type", "REGION"}, {"status", "ACTIVE"}}));
+        }
+        if (name == QLatin1String("vehicle")) {
+            VehicleController vehicles;
+            return await(vehicles.createVehicle(Json{{"vehicleNumber", "DL 1C 4455"}, {"vehicleType", "VAN"}, {"capacity", 500}, {"status", "AVAILABLE"}}));
+        }
+        if (name == QLatin1String("driver")) {
+            DriverController drivers;
+            return await(drivers.createDriver(Json{{"name", "Ravi Kumar"}, {"phone", "9811111111"}, {"licenseNumber", nullptr},
+                                                  {"status", "ACTIVE"}, {"ownership", "FACTORY_OWNED"}}));
+        }
+        if (name == QLatin1String("partner")) {
+            PartnerController partners;
+            return await(partners.createPartner(Json{{"name", "Lake booth"}, {"phone", "9810012345"}, {"email", nullptr}, {"address", "Sector 9"},
+                                                     {"gstNumber", nullptr}, {"partnerType", "BOOTH"}, {"status", "ACTIVE"},
+                                                     {"creditLimit", 5000}, {"crateLimit", 50}, {"code", nullptr}}));
+        }
+        if (name == QLatin1String("route")) {
+            RouteController routes;
+            return await(routes.createRoute(Json{{"name", "Lake loop"}, {"territoryId", "T1"}, {"shift", "EVENING"}, {"status", "ACTIVE"},
+                                                 {"operatingDays", {"MONDAY", "THURSDAY"}}, {"distance", 12.5}, {"expectedTime", 70}}));
+        }
+        if (name == QLatin1String("route stop")) {
+            RouteController routes;
+            return await(routes.createRouteStop(QStringLiteral("R90"), Json{{"partnerId", 2}, {"sequence", 4}}));
+        }
+        if (name == QLatin1String("pricing plan")) {
+            PricingController pricing;
+            return await(pricing.createPricingPlan(Json{{"planName", "Festival prices"}, {"status", "ACTIVE"}, {"validFrom", "2031-01-01"}}));
+        }
+        if (name == QLatin1String("pricing rule")) {
+            PricingController pricing;
+            return await(pricing.createPricingRule(Json{{"pricingPlanId", "1"}, {"ruleType", "SHIFT"}, {"priority", 4}, {"price", 29.5},
+                                                        {"priceType", "ABSOLUTE"}, {"status", "ACTIVE"}, {"validFrom", "2031-01-01"},
+                                                        {"productId", 3}, {"shift", "EVENING"}}));
         }
         ReturnsController returns;
         return await(returns.requestReturn(
@@ -141,6 +223,8 @@ private Q_SLOTS:
         QTest::qWait(20);
         QTRY_VERIFY_WITH_TIMEOUT(!access->isLoading(), 10000);
         QVERIFY(access->isFactoryOwner());
+        // Route R90 takes the stops.
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/seedTrips"), Json::object()).status, 200);
     }
     void cleanupTestCase() { await(DatabaseService::close()); }
 
@@ -170,8 +254,9 @@ private Q_SLOTS:
                 << i << down << true << false << unchecked << found << 1;
             QTest::newRow(n + ": drop before commit: sent again")
                 << i << QByteArray(R"("drop":true)") << false << false << notMade << "" << 2;
-            QTest::newRow(n + ": an equal one made before, this one dropped before commit")
-                << i << QByteArray(R"("drop":true)") << false << true << notMade << "" << 2;
+            if (!kCreates[i].unique)
+                QTest::newRow(n + ": an equal one made before, this one dropped before commit")
+                    << i << QByteArray(R"("drop":true)") << false << true << notMade << "" << 2;
         }
     }
     void anUnreadableReplyIsLookedUpBeforeAnyResend()
@@ -184,6 +269,7 @@ private Q_SLOTS:
         QFETCH(QString, retryToast);
         QFETCH(int, sent);
         const Create &c = kCreates[create];
+        ++m_round;
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         auto lastToast = [&] { return toasts.isEmpty() ? QString() : toasts.last().value(0).toString(); };
         QCOMPARE(doubts(c.kind), size_t(0));
@@ -223,6 +309,115 @@ private Q_SLOTS:
         QCOMPARE(records(c), before + 1);
         QCOMPARE(posts(c) - postsBefore, sent);
         QCOMPARE(doubts(c.kind), size_t(0));
+    }
+
+    // A trip's money: the driver's settlement and a delivery's cash, on yesterday's closed North Loop run.
+    void aTripsMoneyIsLookedUpBeforeAnyResend_data()
+    {
+        QTest::addColumn<bool>("settle");     // else the cash of the second delivery
+        QTest::addColumn<QByteArray>("fault"); // the create's queued answer
+        QTest::addColumn<bool>("lookUpLost");  // the look-up after it is dropped too
+        QTest::addColumn<QString>("firstToast"); // the first tap's last toast, empty: saved
+        QTest::addColumn<QString>("retryToast"); // the retry's last toast, empty: saved
+        QTest::addColumn<int>("sent");
+        const QByteArray drop = R"("drop":true,"commit":true)";
+        const QByteArray down = R"("status":503,"commit":true,"body":{"status":false,"message":"Service Unavailable"})";
+        const QByteArray refused = R"("status":200,"commit":true,"body":{"status":false,"message":"Could not be confirmed"})";
+        const QString unchecked = keyText("mst_create_unchecked"), notMade = keyText("mst_create_not_made"), found = keyText("mst_create_found");
+        for (const bool settle : {true, false}) {
+            const QByteArray n = settle ? "settlement" : "delivery cash";
+            QTest::newRow(n + ": drop after commit") << settle << drop << false << "" << "" << 1;
+            QTest::newRow(n + ": 503 after commit") << settle << down << false << "" << "" << 1;
+            QTest::newRow(n + ": status false 200 after commit") << settle << refused << false << "" << "" << 1;
+            QTest::newRow(n + ": drop after commit, look-up lost: found at the retry") << settle << drop << true << unchecked << found << 1;
+            QTest::newRow(n + ": drop before commit: sent again") << settle << QByteArray(R"("drop":true)") << false << notMade << "" << 2;
+        }
+    }
+    void aTripsMoneyIsLookedUpBeforeAnyResend()
+    {
+        QFETCH(bool, settle);
+        QFETCH(QByteArray, fault);
+        QFETCH(bool, lookUpLost);
+        QFETCH(QString, firstToast);
+        QFETCH(QString, retryToast);
+        QFETCH(int, sent);
+        const std::string trip = "DSP-H-R90", delivery = "DL-DSP-H-R90-2";
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/seedHistory"), Json::object()).status, 200);
+        // The seeded runs' lines name their demands (the contract's dispatch line has one); the run is closed,
+        // its driver not settled and its second delivery without cash.
+        const Json seeded = backend.state();
+        for (const Json &x : seeded["milkDispatches"]) {
+            Json items = x["items"];
+            for (size_t i = 0; i < items.size(); ++i)
+                if (items[i]["demandId"].is_null())
+                    items[i]["demandId"] = "DH-" + x["id"].get<std::string>() + "-" + std::to_string(i + 1);
+            Json fields{{"items", items}};
+            if (x["id"] == trip)
+                fields.update(Json{{"closedAt", "2026-12-29T09:00:00.000Z"}, {"endOdometer", 1040}, {"cashDiscrepancy", 0},
+                                   {"driverSettlementStatus", "PENDING"}, {"settlement", nullptr}});
+            QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                     Json{{"collection", "milkDispatches"}, {"id", x["id"]}, {"fields", fields}}).status, 200);
+        }
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                 Json{{"collection", "milkDeliveries"}, {"id", delivery}, {"fields", {{"cash", nullptr}}}}).status, 200);
+        const QString id = QString::fromStdString(trip);
+        const QString post = settle ? QStringLiteral("/api/distribution/trips/%1/settle").arg(id)
+                                    : QStringLiteral("/api/distribution/deliveries/%1/cash").arg(QString::fromStdString(delivery));
+        const QString list = settle ? QStringLiteral("/api/distribution/trips/%1/details").arg(id) : QStringLiteral("/api/distribution/deliveries");
+        auto postsNow = [&] {
+            int n = 0;
+            for (const Json &r : backend.requests(post))
+                n += r["method"] == "POST";
+            return n;
+        };
+        DispatchController c;
+        c.open(id);
+        QVERIFY(await(c.loadDispatch(id)));
+        await(c.loadDeliveries(id));
+        await(c.loadTripDetails(id));
+        const Json input = settle ? Json{{"amount", 2450.0}, {"settlementType", "CASH_SETTLEMENT"}}
+                                  : Json{{"deliveryId", delivery}, {"amountCollected", 300.0}, {"paymentMethod", "UPI"}};
+        const char *action = settle ? "settle" : "recordCash";
+        const QString saved = settle ? QStringLiteral("Settlement processed successfully") : QStringLiteral("Cash recorded successfully");
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        // The toast of the action itself (the reloads after it toast nothing on the way).
+        auto toastOf = [&](const QString &text) {
+            for (const QList<QVariant> &t : toasts)
+                if (t.value(0).toString() == text)
+                    return true;
+            return false;
+        };
+        const int before = postsNow();
+        Json answer = Json::parse(("{" + fault + "}").toStdString());
+        answer["path"] = post.toStdString();
+        answer["method"] = "POST";
+        QVERIFY(backend.queue(answer));
+        if (lookUpLost) {
+            QVERIFY(backend.queue(Json{{"path", list.toStdString()}, {"method", "GET"}, {"pass", true}}));
+            QVERIFY(backend.queue(Json{{"path", list.toStdString()}, {"method", "GET"}, {"drop", true}, {"times", 10}}));
+        }
+        toasts.clear();
+        const bool first = await(c.act(QString::fromLatin1(action), id, input));
+        QCOMPARE(first, firstToast.isEmpty());
+        QVERIFY2(toastOf(firstToast.isEmpty() ? saved : firstToast), qPrintable(firstToast.isEmpty() ? saved : firstToast));
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status, 200);
+        if (!firstToast.isEmpty()) {
+            toasts.clear();
+            QVERIFY(await(c.act(QString::fromLatin1(action), id, input)));
+            QVERIFY2(toastOf(retryToast.isEmpty() ? saved : retryToast), qPrintable(retryToast.isEmpty() ? saved : retryToast));
+        }
+        QCOMPARE(postsNow() - before, sent);
+        const Json st = backend.state();
+        if (settle) {
+            for (const Json &x : st["milkDispatches"])
+                if (x["id"] == trip)
+                    QCOMPARE(x["driverSettlementStatus"], Json("SETTLED"));
+        } else {
+            for (const Json &d : st["milkDeliveries"])
+                if (d["id"] == delivery)
+                    QCOMPARE(d["cash"]["amountCollected"], Json(300.0));
+        }
+        QCOMPARE(doubts(settle ? "milk_settlement" : "milk_delivery_cash"), size_t(0));
     }
 
     // A doubt belongs to its store: another store's create is sent there without looking the first one up,

@@ -1,0 +1,177 @@
+// A demand and a driver's settlement whose reply is lost after the server saved them, through the window:
+// SAVE says it may already be saved (its look-up could not be read either), SAVE again looks it up and says
+// the earlier one is saved without sending it again; the stand-in holds one.
+
+#include "MilkRoad.h"
+#include "Render.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "WindowDriver.h"
+#include "app/Application.h"
+#include "core/Navigator.h"
+#include "i18n/LocalString.h"
+
+#include <QApplication>
+#include <QQuickItem>
+#include <QTest>
+
+using namespace kiravo::test;
+namespace demo = kiravo::test::demo;
+
+class MilkOnceRoadTest : public QObject, protected MilkRoad
+{
+    Q_OBJECT
+
+public:
+    MilkOnceRoadTest() : MilkRoad(QStringLiteral("onceroad-")) {}
+
+private:
+    static QString keyText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
+    int posts(const QString &path)
+    {
+        int n = 0;
+        for (const Json &r : backend.requests(path))
+            n += r["method"] == "POST";
+        return n;
+    }
+    // The next create at `post` is carried out and its reply lost; the list read before the send passes and
+    // the look-up after it is lost too (`query`: only the look-up's reads).
+    void loseTheReplyAndItsLookUp(const QString &post, const QString &list, const Json &query)
+    {
+        QVERIFY(backend.queue(Json{{"path", post.toStdString()}, {"method", "POST"}, {"drop", true}, {"commit", true}}));
+        Json pass{{"path", list.toStdString()}, {"method", "GET"}, {"pass", true}};
+        Json lost{{"path", list.toStdString()}, {"method", "GET"}, {"drop", true}, {"times", 10}};
+        if (!query.is_null())
+            pass["query"] = lost["query"] = query;
+        QVERIFY(backend.queue(pass));
+        QVERIFY(backend.queue(lost));
+    }
+    void clearQueue() { QCOMPARE(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status, 200); }
+    // A choice of a drop-down by its text.
+    bool choose(const QString &box, const QString &choice)
+    {
+        if (!clickName(box))
+            return false;
+        for (int i = 0; i < 60; ++i) {
+            if (QQuickItem *item = itemWithText(driver.top(), choice); item && drawn(item))
+                return click(item);
+            QTest::keyClick(window, Qt::Key_Down);
+            QTest::qWait(50);
+        }
+        return false;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        startWindow(engine, window, driver);
+    }
+
+    // The partner's demand for tomorrow evening, paid at dispatch.
+    void aDemandWhoseReplyIsLostIsMadeOnce()
+    {
+        signIn(demo::kStaffMobile);
+        QVERIFY(openMilkScreen(QStringLiteral("Daily operations"), QStringLiteral("Demands"), QStringLiteral("demandsListScreen")));
+        QVERIFY(waitFor(QStringLiteral("milkListEmpty")));
+        QVERIFY(clickName(shown(QStringLiteral("addDemandButton")) ? QStringLiteral("addDemandButton") : QStringLiteral("milkListEmptyAction")));
+        QVERIFY(waitFor(QStringLiteral("demandCreateScreen")));
+        QVERIFY(clickName(QStringLiteral("demandDateTomorrow")));
+        QVERIFY(clickName(QStringLiteral("demandShift_EVENING")));
+        QVERIFY(clickName(QStringLiteral("demandAddProduct")));
+        QVERIFY(clickName(QStringLiteral("catalogueItem_3_302")));
+        QVERIFY(typeInto(QStringLiteral("demandSheetQuantity"), QStringLiteral("2"), true));
+        QVERIFY(typeInto(QStringLiteral("demandSheetUnit"), QStringLiteral("L"), true));
+        QVERIFY(clickName(QStringLiteral("demandSheetSubmit")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("demandSheetSubmit")), 5000);
+        QVERIFY(clickName(QStringLiteral("demandPay_PAY_AT_DISPATCH")));
+        toastGone();
+
+        const QString path = QStringLiteral("/api/distribution/demands");
+        loseTheReplyAndItsLookUp(path, path, Json{{"shift", "EVENING"}});
+        QVERIFY(clickName(QStringLiteral("saveDemand")));
+        QVERIFY(toastShown(keyText("mst_create_unchecked")));
+        QCOMPARE(backend.state()["milkDemands"].size(), size_t(1));
+        QVERIFY(shown(QStringLiteral("demandCreateScreen"))); // the form keeps what was typed
+        snap(QStringLiteral("demand-unchecked"));
+        clearQueue();
+        toastGone();
+
+        QVERIFY(clickName(QStringLiteral("saveDemand")));
+        QVERIFY(toastShown(keyText("mst_create_found")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("demandCreateScreen")), 10000);
+        QCOMPARE(backend.state()["milkDemands"].size(), size_t(1));
+        QCOMPARE(posts(path), 1);
+        const Json made = backend.state();
+        QVERIFY(waitFor(QStringLiteral("demand_") + QString::fromStdString(made["milkDemands"][0]["id"].get<std::string>())));
+        snap(QStringLiteral("demand-found"));
+        signOut();
+    }
+
+    // Yesterday's closed North Loop run: the owner settles its driver.
+    void aSettlementWhoseReplyIsLostIsMadeOnce()
+    {
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/seedHistory"), Json::object()).status, 200);
+        const QString id = QStringLiteral("DSP-H-R90");
+        // The seeded runs' lines name the demands they carried (the contract's dispatch line has one); the North
+        // Loop run is closed, its driver not settled yet.
+        const Json seeded = backend.state();
+        for (const Json &x : seeded["milkDispatches"]) {
+            Json items = x["items"];
+            for (size_t n = 0; n < items.size(); ++n)
+                if (items[n]["demandId"].is_null())
+                    items[n]["demandId"] = "DH-" + x["id"].get<std::string>() + "-" + std::to_string(n + 1);
+            Json fields{{"items", items}};
+            if (x["id"] == id.toStdString())
+                fields.update(Json{{"closedAt", "2026-12-29T09:00:00.000Z"}, {"endOdometer", 1040}, {"cashDiscrepancy", 0},
+                                   {"driverSettlementStatus", "PENDING"}});
+            QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                     Json{{"collection", "milkDispatches"}, {"id", x["id"]}, {"fields", fields}})
+                         .status,
+                     200);
+        }
+        signIn(demo::kOwnerMobile);
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), id}}));
+        QVERIFY(clickName(QStringLiteral("settleDriver")));
+        QVERIFY(waitFor(QStringLiteral("driverSettlementScreen")));
+        QTRY_VERIFY_WITH_TIMEOUT(textOf(QStringLiteral("settleAmount")).startsWith(QStringLiteral("₹")), 10000);
+        QVERIFY(choose(QStringLiteral("settleMethod"), QStringLiteral("CASH SETTLEMENT")));
+        toastGone();
+
+        const QString settle = QStringLiteral("/api/distribution/trips/%1/settle").arg(id);
+        loseTheReplyAndItsLookUp(settle, QStringLiteral("/api/distribution/trips/%1/details").arg(id), Json());
+        QVERIFY(clickName(QStringLiteral("confirmSettlement")));
+        QVERIFY(toastShown(keyText("mst_create_unchecked")));
+        QVERIFY(shown(QStringLiteral("driverSettlementScreen")));
+        snap(QStringLiteral("settle-unchecked"));
+        clearQueue();
+        toastGone();
+
+        QVERIFY(clickName(QStringLiteral("confirmSettlement")));
+        QVERIFY(toastShown(keyText("mst_create_found")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("driverSettlementScreen")), 10000);
+        QCOMPARE(posts(settle), 1);
+        Json dispatch;
+        const Json settled = backend.state();
+        for (const Json &x : settled["milkDispatches"])
+            if (x["id"] == id.toStdString())
+                dispatch = x;
+        QCOMPARE(dispatch["driverSettlementStatus"], Json("SETTLED"));
+        QCOMPARE(dispatch["settlement"]["type"], Json("CASH_SETTLEMENT"));
+        snap(QStringLiteral("settle-found"));
+    }
+
+    void cleanupTestCase() { engine.reset(); }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    kiravo::configureApplication();
+    MilkOnceRoadTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_milkonceroad.moc"
