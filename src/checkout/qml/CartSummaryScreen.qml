@@ -135,6 +135,8 @@ Rectangle {
                     delegate: Loader {
                         objectName: "section_" + modelData
                         width: sectionColumn.width - 16
+                        // Made over the next frames: the panel's first frame holds only its frame and buttons.
+                        asynchronous: true
                         sourceComponent: {
                             switch (modelData) {
                             case "customer": return customerSection
@@ -854,7 +856,7 @@ Rectangle {
         }
     }
 
-    OtherChargesSelectionDialog { id: chargesDialog; vm: vm }
+    LazyPopup { id: chargesDialog; sourceComponent: OtherChargesSelectionDialog { vm: vm } }
 
     // The bill discount: the same dialog as Ctrl+D on the billing screen.
     LazyPopup { id: discountDialog; sourceComponent: BillDiscountDialog {} }
