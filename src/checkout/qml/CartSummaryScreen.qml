@@ -135,8 +135,9 @@ Rectangle {
                     delegate: Loader {
                         objectName: "section_" + modelData
                         width: sectionColumn.width - 16
-                        // Made over the next frames: the panel's first frame holds only its frame and buttons.
-                        asynchronous: true
+                        // The first two sections and the cart's lines are in the panel's first frame; the
+                        // rest, below them, are made over the frames after it.
+                        asynchronous: index > 1 && modelData !== "items"
                         sourceComponent: {
                             switch (modelData) {
                             case "customer": return customerSection
@@ -856,7 +857,7 @@ Rectangle {
         }
     }
 
-    LazyPopup { id: chargesDialog; sourceComponent: OtherChargesSelectionDialog { vm: vm } }
+    LazyPopup { id: chargesDialog; sourceComponent: OtherChargesSelectionDialog { vm: panel.model } }
 
     // The bill discount: the same dialog as Ctrl+D on the billing screen.
     LazyPopup { id: discountDialog; sourceComponent: BillDiscountDialog {} }
