@@ -1611,9 +1611,9 @@ void registerAll()
     }
     add("windowpage/baseline", openPageBaseline, 20000, 7);
     add("windowpage/billing", openBillingPage, 20000, 7);
-    add("windoworders/baseline", openPageBaseline, 10, 5);
+    add("windoworders/baseline", openPageBaseline, 1000, 5);
     add("windoworders/open", [](benchmark::State &s) { openPage(s, "orders/qml/OrderBottomPage.qml", "orderItemCard"); }, 1000, 5);
-    add("windowreports/baseline", openPageBaseline, 10, 5);
+    add("windowreports/baseline", openPageBaseline, 1000, 5);
     add("windowreports/open", [](benchmark::State &s) { openPage(s, "reports/qml/ReportHomeScreen.qml", "reportPeriodHeader"); }, 1000, 5);
     for (int lines : {30, 300, 1000}) {
         add("windowscan/baseline", [](benchmark::State &s) { linesBaseline(s, "scan"); }, lines, 15);
