@@ -532,7 +532,7 @@ Rectangle {
     LazyPopup { id: addOnDialog; sourceComponent: AddOnPickerDialog { onClosed: screen.focusSearch() } }
     LazyPopup { id: heldCartsDialog; sourceComponent: HeldCartsDialog { screenModel: vm } }
     LazyPopup { id: billDiscountDialog; sourceComponent: BillDiscountDialog {} }
-    LazyPopup { id: lineEdit; sourceComponent: CartProductEdit {} }
+    CartProductEdit { id: lineEdit }
 
     LazyPopup {
         id: mergedDialog
