@@ -23,9 +23,11 @@
 #include "app/Application.h"
 #include "app/Composition.h"
 #include "checkout/CheckoutPanel.h"
+#include "orders/OrderController.h"
 #include "orders/OrderModel.h"
 #include "orders/OrderScreens.h"
 #include "net/ApiRoutes.h"
+#include "ui/HeapTrim.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractListModel>
@@ -55,6 +57,7 @@
 #include <pthread.h>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -593,10 +596,14 @@ std::unique_ptr<Bare> &lineBare()
     return b;
 }
 
+QQuickView &hostWindow();
+// The host window of the pages, once made.
+QQuickWindow *hostShown();
+
 // One window shown at a time: the other's frames (a blinking cursor) would be counted too.
 void showOnly(QQuickWindow *shown)
 {
-    QQuickWindow *windows[] = {currentStore() ? currentStore()->window() : nullptr,
+    QQuickWindow *windows[] = {hostShown(), currentStore() ? currentStore()->window() : nullptr,
                                currentBare() ? currentBare()->view.get() : nullptr,
                                lineBare() ? lineBare()->view.get() : nullptr};
     for (QQuickWindow *w : windows)
@@ -810,6 +817,9 @@ void openBilling(benchmark::State &state)
     state.counters["idle_cpu_pct"] = (threadCpuMs() - cpuBefore) / 20.0;
     state.counters["idle_frames"] = frames;
     QObject::disconnect(counting);
+    // The application returns the heap a screen freed once the window has settled (2 s after a change
+    // of page): the same here before the reading.
+    HeapTrim::install()->trimNow();
     const QMap<QString, double> kinds = residentByKind();
     double total = 0;
     QStringList parts;
@@ -1243,6 +1253,8 @@ class CannedServer
 public:
     Json order;
     Clock::time_point answered;
+    // The `data` of another request (by its request line), or none for an empty list.
+    std::function<std::optional<Json>(const QByteArray &requestLine)> answer;
 
     CannedServer()
     {
@@ -1278,7 +1290,8 @@ private:
             Json reply = Json::object();
             reply["status"] = true;
             reply["message"] = create ? "Order created successfully" : "";
-            reply["data"] = create ? order : Json::array();
+            std::optional<Json> other = !create && answer ? answer(requestLine) : std::nullopt;
+            reply["data"] = create ? order : other ? *other : Json::array();
             const QByteArray body = QByteArray::fromStdString(reply.dump());
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
                           QByteArray::number(body.size()) + "\r\n\r\n" + body);
@@ -1365,6 +1378,162 @@ Item { CartScreen { anchors.fill: parent } SaleDialogs { anchors.fill: parent } 
     settle(50);
 }
 
+// ---- the Orders and Reports pages ----------------------------------------------------------------------
+
+// A store of 1,000 orders as the server pages them (10 to a page, three lines each), its sales figures.
+std::optional<Json> ordersAnswer(const QByteArray &requestLine)
+{
+    if (requestLine.contains("order/getOrderDateWise")) {
+        Json day = Json::array();
+        for (int i = 0; i < 10; ++i)
+            day.push_back(orderRecord(7000 + i, 3));
+        Json data = Json::object();
+        data["data"] = Json::object({{"2026-12-30", day}});
+        data["currentPage"] = 1;
+        data["totalPages"] = 100;
+        data["todaySales"] = 123456.5;
+        data["yesterdaySales"] = 98765.25;
+        data["allTimeSales"] = 12345678.0;
+        return data;
+    }
+    return std::nullopt;
+}
+
+// One window shown for the run, as the application's own: a page opened in it is made and drawn there,
+// without the new window, GL context and first frame a window of its own would add.
+std::unique_ptr<QQuickView> &hostHolder()
+{
+    static std::unique_ptr<QQuickView> host;
+    return host;
+}
+QQuickWindow *hostShown() { return hostHolder().get(); }
+
+QQuickView &hostWindow()
+{
+    std::unique_ptr<QQuickView> &host = hostHolder();
+    if (!host) {
+        host = std::make_unique<QQuickView>(kiravo::test::screenEngine(), nullptr);
+        host->setResizeMode(QQuickView::SizeRootObjectToView);
+        host->resize(1366, 768);
+        QQmlComponent c(host->engine());
+        c.setData("import QtQuick\nRectangle { color: \"white\" }", QUrl(QStringLiteral("qrc:/bench/host.qml")));
+        auto *root = qobject_cast<QQuickItem *>(c.create());
+        host->setContent(QUrl(), &c, root);
+    }
+    return *host;
+}
+
+// Makes the page of `qml` (a file of the module, or QML text) in the host window, filling it; its types are
+// loaded again as at the page's first opening in a process.
+QQuickItem *makePage(const QString &qml, bool text = false)
+{
+    QQuickView &host = hostWindow();
+    host.engine()->clearComponentCache();
+    QQmlComponent c(host.engine());
+    if (text)
+        c.setData(qml.toUtf8(), QUrl(QStringLiteral("qrc:/bench/page.qml")));
+    else
+        c.loadUrl(QUrl(QStringLiteral("qrc:/Kiravo/") + qml));
+    auto *page = qobject_cast<QQuickItem *>(c.create(host.rootContext()));
+    if (!page) {
+        qWarning() << c.errors();
+        return nullptr;
+    }
+    page->setParentItem(host.rootObject());
+    page->setSize(host.size());
+    return page;
+}
+
+// The bare page: a list of `count` rows of a name and a figure.
+void openPageBaseline(benchmark::State &state)
+{
+    showOnly(&hostWindow());
+    const QString qml = QStringLiteral(R"(import QtQuick
+ListView {
+    model: %1
+    delegate: Row { spacing: 8; height: 40
+        Text { width: 300; text: "Order " + index; elide: Text.ElideRight }
+        Text { objectName: "bareRow"; width: 80; text: (index * 10.5).toFixed(2) } }
+})").arg(state.range(0));
+    report(state, [&] {
+        QQuickItem *page = nullptr;
+        Sample r = opening([&] { page = makePage(qml, true); }, [&] {
+            QQuickItem *row = page ? kiravo::test::findItem(page, QStringLiteral("bareRow")) : nullptr;
+            return row && row->isVisible();
+        });
+        delete page;
+        settle(100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return r;
+    });
+}
+
+// The opening of a page (`qml`, over the canned server) in the host window to the frame with `shown`
+// visible; the first iteration's figures as counters `first` and `firststall` (its types loaded for the
+// first time in the process), the median over all.
+void openPage(benchmark::State &state, const char *qml, const char *shown)
+{
+    showOnly(&hostWindow());
+    TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+    if (!Registry::instance().tryFind<OrderController>())
+        Registry::instance().put(std::make_unique<OrderController>(), true);
+    CannedServer server;
+    server.answer = ordersAnswer;
+    ApiRoutes::setHostOverride(server.url());
+    SessionManager().saveToken(QStringLiteral("bench-token"));
+    double first = -1, firstStall = 0;
+    report(state, [&] {
+        QPointer<QQuickItem> page;
+        Sample r = opening([&] { page = makePage(QLatin1String(qml)); }, [&] {
+            QQuickItem *i = page ? kiravo::test::findItem(page, QLatin1String(shown)) : nullptr;
+            return i && i->isVisible() && i->width() > 0;
+        });
+        if (first < 0) {
+            first = r.wall;
+            firstStall = r.stall;
+        }
+        settle(300); // the page's later requests answered
+        delete page.data();
+        settle(100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return r;
+    });
+    state.counters["first"] = first;
+    state.counters["firststall"] = firstStall;
+    ApiRoutes::clearHostOverride();
+    settle(50);
+}
+
+// The billing screen opened in the host window (as a page pushed in the application's), its search index
+// built again as at a session's first opening.
+void openBillingPage(benchmark::State &state)
+{
+    Store &s = store(int(state.range(0)));
+    s.close();
+    showOnly(&hostWindow());
+    double first = -1, firstStall = 0;
+    report(state, [&] {
+        CartScreenModel::index().clear();
+        settle(100);
+        QPointer<QQuickItem> page;
+        Sample r = opening([&] { page = makePage(QStringLiteral("billingscreen/qml/CartScreen.qml")); }, [&] {
+            QQuickItem *grid = page ? kiravo::test::findItem(page, QStringLiteral("productGrid")) : nullptr;
+            return CartScreenModel::index().size() == s.products && grid && grid->property("count").toInt() > 0;
+        });
+        if (first < 0) {
+            first = r.wall;
+            firstStall = r.stall;
+        }
+        settle(300);
+        delete page.data();
+        settle(100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return r;
+    });
+    state.counters["first"] = first;
+    state.counters["firststall"] = firstStall;
+}
+
 // ---- the stall counter's own check ----------------------------------------------------------------------
 
 // A small window whose rectangle changes colour after the main thread was held `blockMs` (0: not held) by
@@ -1418,8 +1587,13 @@ void stallCheck(benchmark::State &state, bool block)
 
 void registerAll()
 {
-    auto add = [](const char *name, auto fn, int size, int iterations) {
-        benchmark::RegisterBenchmark(name, fn)
+    // Under the software adaptation (KIRAVO_RENDERER=software) each group is named "<group>-software".
+    const bool software = kiravo::rendererFor(qEnvironmentVariable("KIRAVO_RENDERER")) == QSGRendererInterface::Software;
+    auto add = [software](const char *name, auto fn, int size, int iterations) {
+        std::string named(name);
+        if (software)
+            named.insert(named.find('/'), "-software");
+        benchmark::RegisterBenchmark(named.c_str(), fn)
             ->Arg(size)
             ->UseManualTime()
             ->Iterations(iterationsOr(iterations))
@@ -1435,6 +1609,12 @@ void registerAll()
         add("windowopen/baseline", openBaseline, products, 5);
         add("windowopen/billing", openBilling, products, 5);
     }
+    add("windowpage/baseline", openPageBaseline, 20000, 7);
+    add("windowpage/billing", openBillingPage, 20000, 7);
+    add("windoworders/baseline", openPageBaseline, 1000, 5);
+    add("windoworders/open", [](benchmark::State &s) { openPage(s, "orders/qml/OrderBottomPage.qml", "orderItemCard"); }, 1000, 5);
+    add("windowreports/baseline", openPageBaseline, 1000, 5);
+    add("windowreports/open", [](benchmark::State &s) { openPage(s, "reports/qml/ReportHomeScreen.qml", "reportPeriodHeader"); }, 1000, 5);
     for (int lines : {30, 300, 1000}) {
         add("windowscan/baseline", [](benchmark::State &s) { linesBaseline(s, "scan"); }, lines, 15);
         add("windowscan/new", [](benchmark::State &s) { scan(s, false); }, lines, 11);
@@ -1469,6 +1649,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("KIRAVO_BENCH_LOG"))
         qInstallMessageHandler(bench::dropMessages);
     kiravo::test::isolateHome();
+    kiravo::applyRendererSetting();
     kiravo::composeApplication();
     kiravo::registerQmlModule();
     Theme::loadFonts();
@@ -1479,6 +1660,7 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     currentBare().reset();
     lineBare().reset();
+    hostHolder().reset();
     currentStore().reset();
     return 0;
 }

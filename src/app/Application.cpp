@@ -179,6 +179,38 @@ void showMainWindow(QQuickWindow *window)
     });
 }
 
+QSGRendererInterface::GraphicsApi rendererFor(const QString &setting, bool *known)
+{
+    const QString name = setting.trimmed().toLower();
+    const bool software = name == QLatin1String("software");
+    if (known)
+        *known = software || name.isEmpty() || name == QLatin1String("default");
+    return software ? QSGRendererInterface::Software : QSGRendererInterface::Unknown;
+}
+
+void applyRendererSetting()
+{
+    QString setting;
+    if (qEnvironmentVariableIsSet("KIRAVO_RENDERER"))
+        setting = qEnvironmentVariable("KIRAVO_RENDERER");
+    else
+        try {
+            setting = Preferences::shared().getString(QStringLiteral("renderer")).value_or(QString());
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ Renderer setting unread: " + QString::fromUtf8(e.what());
+        }
+    bool known = true;
+    const QSGRendererInterface::GraphicsApi api = rendererFor(setting, &known);
+    if (!known)
+        qWarning().noquote() << "⚠️ Unknown renderer \"" + setting + "\": the platform's own is used";
+    if (api == QSGRendererInterface::Unknown)
+        return;
+    QQuickWindow::setGraphicsApi(api);
+    if (WebViewBackend::current().showsPagesInApp())
+        WebViewBackend::install(nullptr);
+    qInfo().noquote() << "🖌 Renderer: software";
+}
+
 void configureApplication()
 {
     QApplication::setOrganizationName(QStringLiteral("Kiravo"));
@@ -212,6 +244,7 @@ int runApplication(int argc, char *argv[])
     KiravoApplication app(argc, argv);
     WebViewBackend::useInAppWhenBuilt();
     configureApplication();
+    applyRendererSetting();
     startuptrace::mark("application object");
     auto engine = startApplication();
     const int code = app.exec();

@@ -189,6 +189,33 @@ private Q_SLOTS:
     }
 };
 
+// The "renderer" setting: the scene graph each value names; an unknown one keeps the platform's own.
+class RendererSettingTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void rendererFor_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("api");
+        QTest::addColumn<bool>("known");
+        QTest::newRow("not set") << "" << int(QSGRendererInterface::Unknown) << true;
+        QTest::newRow("default") << "default" << int(QSGRendererInterface::Unknown) << true;
+        QTest::newRow("software") << "software" << int(QSGRendererInterface::Software) << true;
+        QTest::newRow("written loosely") << " Software " << int(QSGRendererInterface::Software) << true;
+        QTest::newRow("unknown") << "vulkan" << int(QSGRendererInterface::Unknown) << false;
+    }
+    void rendererFor()
+    {
+        QFETCH(QString, setting);
+        QFETCH(int, api);
+        QFETCH(bool, known);
+        bool read = !known;
+        QCOMPARE(int(kiravo::rendererFor(setting, &read)), api);
+        QCOMPARE(read, known);
+    }
+};
+
 class DeviceIdentityTest : public QObject
 {
     Q_OBJECT
@@ -236,6 +263,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Kiravo");
     QApplication::setApplicationName("Kiravo");
-    return kiravo::test::runAll<QmlFilesTest, WindowTest, DeviceIdentityTest, FrameworkErrorHookTest>(argc, argv);
+    return kiravo::test::runAll<QmlFilesTest, WindowTest, DeviceIdentityTest, FrameworkErrorHookTest, RendererSettingTest>(argc, argv);
 }
 #include "tst_app.moc"

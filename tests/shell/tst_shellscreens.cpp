@@ -504,6 +504,81 @@ private Q_SLOTS:
         QTRY_VERIFY(tickers().first()->isVisible());
     }
 
+    // Each page of the menu at rest, reached as the owner reaches it, and Create Sale opened over it: no
+    // animation runs outside the sale's page, and no page the shown one covers stays visible.
+    void pagesAtRestDrawNothing_data()
+    {
+        QTest::addColumn<QString>("title");
+        for (const char *title : {"Dashboard", "Orders", "Reports", "Expense", "Contacts"})
+            QTest::newRow(title) << QString::fromLatin1(title);
+    }
+    void pagesAtRestDrawNothing()
+    {
+        QFETCH(QString, title);
+        HomeController *home = openStore(kiravo::test::demo::kOwnerMobile);
+        auto view = show("WebRootPage.qml", {1366, 768});
+        QVERIFY(view);
+        QTRY_COMPARE(home->selectedBottomIndex(), 0);
+        int index = -1;
+        const QVariantList menu = home->menuOptions();
+        for (int i = 0; i < menu.size(); ++i)
+            if (menu[i].toMap().value("title").toString() == title)
+                index = i;
+        QVERIFY2(index >= 0, qPrintable(title));
+        QObject *state = view->rootObject()->property("shellState").value<QObject *>();
+        QVERIFY(state);
+        if (index > 0)
+            QMetaObject::invokeMethod(state, "handleMenuTap", Q_ARG(int, index));
+        QTRY_COMPARE(home->selectedBottomIndex(), index);
+        QQuickItem *pageArea = find(*view, "pageArea");
+        QVERIFY(pageArea);
+        // The menu's page slots (the Repeater's items) that were built and are shown.
+        const auto shownSlots = [&] {
+            QList<QQuickItem *> out;
+            for (QQuickItem *slot : pageArea->childItems())
+                if (slot->property("current").isValid() && slot->isVisible())
+                    out << slot;
+            return out;
+        };
+        // Every running animation of the window outside `allowed`, with the item it moves or sits in.
+        const auto runningOutside = [&](QQuickItem *allowed) {
+            QStringList out;
+            for (QObject *o : view->rootObject()->findChildren<QObject *>()) {
+                bool animation = false;
+                for (const QMetaObject *m = o->metaObject(); m && !animation; m = m->superClass())
+                    animation = qstrcmp(m->className(), "QQuickAbstractAnimation") == 0;
+                if (!animation || !o->property("running").toBool())
+                    continue;
+                QObject *owner = o->parent();
+                while (owner && !qobject_cast<QQuickItem *>(owner))
+                    owner = owner->parent();
+                auto *item = qobject_cast<QQuickItem *>(owner);
+                bool inside = false;
+                for (QQuickItem *p = item; p && allowed; p = p->parentItem())
+                    inside = inside || p == allowed;
+                if (!inside)
+                    out << QString::fromLatin1(o->metaObject()->className()) + " in "
+                               + (item ? QString::fromLatin1(item->metaObject()->className()) + "#" + item->objectName() : QStringLiteral("?"));
+            }
+            return out;
+        };
+        QTRY_COMPARE(shownSlots().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(runningOutside(nullptr).isEmpty(), 15000);
+        QCOMPARE(runningOutside(nullptr), QStringList());
+
+        QQuickItem *salePage = find(*view, "salePage");
+        QVERIFY(salePage);
+        QVERIFY(click(*view, "createSaleButton"));
+        QTRY_VERIFY(salePage->isVisible());
+        QTRY_COMPARE(shownSlots(), QList<QQuickItem *>());
+        QTRY_VERIFY_WITH_TIMEOUT(runningOutside(salePage).isEmpty(), 15000);
+        QCOMPARE(runningOutside(salePage), QStringList());
+        QQuickItem *b = findItem(salePage, QStringLiteral("toolbarBack"));
+        QVERIFY(b && b->isVisible());
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, b->mapToScene({b->width() / 2, b->height() / 2}).toPoint());
+        QTRY_VERIFY(!salePage->isVisible());
+    }
+
     // The home Invoice tile puts the cart in invoice mode (emptying a sale's cart on its first tap), and
     // the add-sale tile puts it back in sale mode (emptying the invoice's cart).
     void invoiceTileSetsInvoiceMode()

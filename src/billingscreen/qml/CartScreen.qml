@@ -90,7 +90,7 @@ Rectangle {
     // The appointment picker empties the cart's lines to change menus; it asks first when a product line
     // is among them.
     function switchMenu(id) {
-        if (vm.menuSwitchNeedsQuestion(id)) { menuSwitchDialog.menuId = id; menuSwitchDialog.open() }
+        if (vm.menuSwitchNeedsQuestion(id)) { menuSwitchDialog.popup().menuId = id; menuSwitchDialog.open() }
         else vm.switchMenuClearingCart(id)
     }
     // Adds the product of a grid row and puts the focus back in the search, its text selected, so the
@@ -256,7 +256,7 @@ Rectangle {
                     MouseArea {
                         anchors.fill: parent
                         enabled: vm.mergedTablesText !== ""
-                        onClicked: mergedDialog.openInfo()
+                        onClicked: mergedDialog.popup().openInfo()
                     }
                 }
                 Button {
@@ -535,158 +535,173 @@ Rectangle {
     LazyPopup { id: billDiscountDialog; sourceComponent: BillDiscountDialog {} }
     CartProductEdit { id: lineEdit }
 
-    Popup {
+    LazyPopup {
         id: mergedDialog
-        objectName: "mergedTablesDialog"
-        property var info: ({})
-        parent: Overlay.overlay
-        modal: true
-        width: Math.min(screen.windowWidth * (screen.narrow ? 0.9 : 0.35), 520)
-        height: Math.min(screen.windowHeight * 0.5, implicitHeight)
-        x: (screen.windowWidth - width) / 2
-        y: (screen.windowHeight - height) / 2
-        padding: 14
-        background: Rectangle { radius: 15; color: "white" }
-        function openInfo() { info = vm.mergedTablesInfo(); if (info.main !== undefined) open() }
-        contentItem: ColumnLayout {
-            spacing: 8
-            RowLayout {
-                Text { textFormat: Text.PlainText; text: "⛓"; color: "#0E7CF4" }
-                Text { textFormat: Text.PlainText; text: screen.t("merged_tables"); font.bold: true; Layout.fillWidth: true }
-                Text { textFormat: Text.PlainText; text: "★ " + screen.t("table") + " " + (mergedDialog.info.main || ""); font.bold: true }
-                Rectangle { radius: 4; color: "#E3F2FD"; width: mainTag.implicitWidth + 8; height: mainTag.implicitHeight + 4
-                    Text { textFormat: Text.PlainText; id: mainTag; anchors.centerIn: parent; text: screen.t("main_tag"); font.pixelSize: 10 } }
-                RoundButton { text: "×"; width: 24; height: 24; palette.button: "#E53935"; palette.buttonText: "white"; onClicked: mergedDialog.close() }
-            }
-            Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
-            GridLayout {
-                columns: 4
-                visible: (mergedDialog.info.others || []).length > 0
-                Repeater {
-                    model: mergedDialog.info.others || []
-                    Rectangle {
-                        Layout.fillWidth: true; height: 36; color: "#F5F5F5"; border.color: "#BDBDBD"; radius: 4
-                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: screen.t("table") + " " + modelData; elide: Text.ElideRight }
+        sourceComponent: Popup {
+            id: mergedDialogBox
+            objectName: "mergedTablesDialog"
+            property var info: ({})
+            parent: Overlay.overlay
+            modal: true
+            width: Math.min(screen.windowWidth * (screen.narrow ? 0.9 : 0.35), 520)
+            height: Math.min(screen.windowHeight * 0.5, implicitHeight)
+            x: (screen.windowWidth - width) / 2
+            y: (screen.windowHeight - height) / 2
+            padding: 14
+            background: Rectangle { radius: 15; color: "white" }
+            function openInfo() { info = vm.mergedTablesInfo(); if (info.main !== undefined) open() }
+            contentItem: ColumnLayout {
+                spacing: 8
+                RowLayout {
+                    Text { textFormat: Text.PlainText; text: "⛓"; color: "#0E7CF4" }
+                    Text { textFormat: Text.PlainText; text: screen.t("merged_tables"); font.bold: true; Layout.fillWidth: true }
+                    Text { textFormat: Text.PlainText; text: "★ " + screen.t("table") + " " + (mergedDialogBox.info.main || ""); font.bold: true }
+                    Rectangle { radius: 4; color: "#E3F2FD"; width: mainTag.implicitWidth + 8; height: mainTag.implicitHeight + 4
+                        Text { textFormat: Text.PlainText; id: mainTag; anchors.centerIn: parent; text: screen.t("main_tag"); font.pixelSize: 10 } }
+                    RoundButton { text: "×"; width: 24; height: 24; palette.button: "#E53935"; palette.buttonText: "white"; onClicked: mergedDialogBox.close() }
+                }
+                Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
+                GridLayout {
+                    columns: 4
+                    visible: (mergedDialogBox.info.others || []).length > 0
+                    Repeater {
+                        model: mergedDialogBox.info.others || []
+                        Rectangle {
+                            Layout.fillWidth: true; height: 36; color: "#F5F5F5"; border.color: "#BDBDBD"; radius: 4
+                            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: screen.t("table") + " " + modelData; elide: Text.ElideRight }
+                        }
                     }
                 }
+                Text { textFormat: Text.PlainText; visible: (mergedDialogBox.info.others || []).length === 0; text: screen.t("no_other_merged"); color: "grey"; Layout.alignment: Qt.AlignHCenter }
+                Button { Layout.fillWidth: true; text: screen.t("close_caps"); highlighted: true; onClicked: mergedDialogBox.close() }
             }
-            Text { textFormat: Text.PlainText; visible: (mergedDialog.info.others || []).length === 0; text: screen.t("no_other_merged"); color: "grey"; Layout.alignment: Qt.AlignHCenter }
-            Button { Layout.fillWidth: true; text: screen.t("close_caps"); highlighted: true; onClicked: mergedDialog.close() }
         }
     }
 
-    Dialog {
+    LazyPopup {
         id: clearDialog
-        objectName: "clearCartDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        // A fixed width: a title and a button box sized from the dialog loop otherwise.
-        width: Math.max(340, screen.windowWidth * 0.3)
-        modal: true
-        title: LocalString.tr("confirmation", LocalString.revision)
-        Label { textFormat: Text.PlainText; text: vm.isEditMode || screen.appointment ? LocalString.tr("del_conf", LocalString.revision) : screen.t("clr_cart_q") }
-        standardButtons: Dialog.No | Dialog.Yes
-        onAboutToShow: {
-            standardButton(Dialog.Yes).text = LocalString.tr("yes", LocalString.revision)
-            standardButton(Dialog.No).text = LocalString.tr("no", LocalString.revision)
-            footer.buttonLayout = DialogButtonBox.GnomeLayout // No on the left, Yes on the right, as every question
-        }
-        onAccepted: vm.clearCartConfirmed()
-        onOpened: standardButton(Dialog.Yes).forceActiveFocus()
-        onClosed: screen.focusSearch()
-        // Enter presses the focused answer (Yes unless Tab moved to No); Escape is No.
-        Shortcut {
-            sequences: ["Return", "Enter"]
-            enabled: clearDialog.visible
-            onActivated: clearDialog.standardButton(Dialog.No).activeFocus ? clearDialog.reject() : clearDialog.accept()
+        sourceComponent: Dialog {
+            id: clearDialogBox
+            objectName: "clearCartDialog"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            // A fixed width: a title and a button box sized from the dialog loop otherwise.
+            width: Math.max(340, screen.windowWidth * 0.3)
+            modal: true
+            title: LocalString.tr("confirmation", LocalString.revision)
+            Label { textFormat: Text.PlainText; text: vm.isEditMode || screen.appointment ? LocalString.tr("del_conf", LocalString.revision) : screen.t("clr_cart_q") }
+            standardButtons: Dialog.No | Dialog.Yes
+            onAboutToShow: {
+                standardButton(Dialog.Yes).text = LocalString.tr("yes", LocalString.revision)
+                standardButton(Dialog.No).text = LocalString.tr("no", LocalString.revision)
+                footer.buttonLayout = DialogButtonBox.GnomeLayout // No on the left, Yes on the right, as every question
+            }
+            onAccepted: vm.clearCartConfirmed()
+            onOpened: standardButton(Dialog.Yes).forceActiveFocus()
+            onClosed: screen.focusSearch()
+            // Enter presses the focused answer (Yes unless Tab moved to No); Escape is No.
+            Shortcut {
+                sequences: ["Return", "Enter"]
+                enabled: clearDialogBox.visible
+                onActivated: clearDialogBox.standardButton(Dialog.No).activeFocus ? clearDialogBox.reject() : clearDialogBox.accept()
+            }
         }
     }
 
-    Dialog {
+    LazyPopup {
         id: menuSwitchDialog
-        objectName: "menuSwitchDialog"
-        property int menuId: 0
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.max(340, screen.windowWidth * 0.3)
-        modal: true
-        title: LocalString.tr("confirmation", LocalString.revision)
-        Label { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.Wrap; text: screen.t("appt_switch_menu_q") }
-        standardButtons: Dialog.No | Dialog.Yes
-        onAboutToShow: {
-            standardButton(Dialog.Yes).text = LocalString.tr("yes", LocalString.revision)
-            standardButton(Dialog.No).text = LocalString.tr("no", LocalString.revision)
-            footer.buttonLayout = DialogButtonBox.GnomeLayout // No on the left, Yes on the right, as every question
-        }
-        onAccepted: vm.switchMenuClearingCart(menuId)
-        onOpened: standardButton(Dialog.Yes).forceActiveFocus()
-        onClosed: screen.focusSearch()
-        Shortcut {
-            sequences: ["Return", "Enter"]
-            enabled: menuSwitchDialog.visible
-            onActivated: menuSwitchDialog.standardButton(Dialog.No).activeFocus ? menuSwitchDialog.reject() : menuSwitchDialog.accept()
+        sourceComponent: Dialog {
+            id: menuSwitchDialogBox
+            objectName: "menuSwitchDialog"
+            property int menuId: 0
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            width: Math.max(340, screen.windowWidth * 0.3)
+            modal: true
+            title: LocalString.tr("confirmation", LocalString.revision)
+            Label { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.Wrap; text: screen.t("appt_switch_menu_q") }
+            standardButtons: Dialog.No | Dialog.Yes
+            onAboutToShow: {
+                standardButton(Dialog.Yes).text = LocalString.tr("yes", LocalString.revision)
+                standardButton(Dialog.No).text = LocalString.tr("no", LocalString.revision)
+                footer.buttonLayout = DialogButtonBox.GnomeLayout // No on the left, Yes on the right, as every question
+            }
+            onAccepted: vm.switchMenuClearingCart(menuId)
+            onOpened: standardButton(Dialog.Yes).forceActiveFocus()
+            onClosed: screen.focusSearch()
+            Shortcut {
+                sequences: ["Return", "Enter"]
+                enabled: menuSwitchDialogBox.visible
+                onActivated: menuSwitchDialogBox.standardButton(Dialog.No).activeFocus ? menuSwitchDialogBox.reject() : menuSwitchDialogBox.accept()
+            }
         }
     }
 
-    Dialog {
+    LazyPopup {
         id: holdNameDialog
-        objectName: "holdNameDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.max(320, screen.windowWidth * 0.3)
-        modal: true
-        title: screen.t("hold_cart")
-        onOpened: { holdName.text = ""; holdName.forceActiveFocus() }
-        onClosed: screen.focusSearch()
-        ColumnLayout {
-            anchors.fill: parent
-            TextField {
-                id: holdName
-                objectName: "holdNameField"
-                Layout.fillWidth: true
-                placeholderText: screen.t("cart_name_hint")
-                Keys.onReturnPressed: holdNameDialog.accept()
-                Keys.onEnterPressed: holdNameDialog.accept()
+        sourceComponent: Dialog {
+            id: holdNameDialogBox
+            objectName: "holdNameDialog"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            width: Math.max(320, screen.windowWidth * 0.3)
+            modal: true
+            title: screen.t("hold_cart")
+            onOpened: { holdName.text = ""; holdName.forceActiveFocus() }
+            onClosed: screen.focusSearch()
+            ColumnLayout {
+                anchors.fill: parent
+                TextField {
+                    id: holdName
+                    objectName: "holdNameField"
+                    Layout.fillWidth: true
+                    placeholderText: screen.t("cart_name_hint")
+                    Keys.onReturnPressed: holdNameDialogBox.accept()
+                    Keys.onEnterPressed: holdNameDialogBox.accept()
+                }
+                Label { textFormat: Text.PlainText; text: screen.t("cart_name_opt"); color: "grey"; font.pixelSize: 11 }
             }
-            Label { textFormat: Text.PlainText; text: screen.t("cart_name_opt"); color: "grey"; font.pixelSize: 11 }
+            footer: DialogButtonBox {
+                Button { objectName: "holdNameConfirm"; text: screen.t("hold_cart"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            }
+            onAccepted: vm.holdWithName(holdName.text)
         }
-        footer: DialogButtonBox {
-            Button { objectName: "holdNameConfirm"; text: screen.t("hold_cart"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
-        }
-        onAccepted: vm.holdWithName(holdName.text)
     }
 
-    Dialog {
+    LazyPopup {
         id: alreadyHeldDialog
-        objectName: "alreadyHeldDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.max(340, screen.windowWidth * 0.35)
-        modal: true
-        title: screen.t("cart_already_held")
-        onOpened: holdAgainButton.forceActiveFocus()
-        ColumnLayout {
-            anchors.fill: parent
-            spacing: 8
-            Label { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.Wrap; text: screen.t("cart_in_hold_q") }
-            Button {
-                id: holdAgainButton
-                objectName: "holdAgainButton"
-                Layout.fillWidth: true; text: screen.t("hold_again"); highlighted: true
-                onClicked: { alreadyHeldDialog.close(); if (vm.holdAgain() === "name") holdNameDialog.open() }
-                Keys.onReturnPressed: clicked()
-            }
-            Button {
-                objectName: "holdNoButton"
-                Layout.fillWidth: true; text: screen.t("no")
-                onClicked: alreadyHeldDialog.close()
-                Keys.onReturnPressed: clicked()
-            }
-            Button {
-                objectName: "holdClearButton"
-                Layout.fillWidth: true; text: screen.t("clr_cart"); palette.buttonText: "#E53935"
-                onClicked: { alreadyHeldDialog.close(); clearHeldConfirm.open() }
-                Keys.onReturnPressed: clicked()
+        sourceComponent: Dialog {
+            id: alreadyHeldDialogBox
+            objectName: "alreadyHeldDialog"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            width: Math.max(340, screen.windowWidth * 0.35)
+            modal: true
+            title: screen.t("cart_already_held")
+            onOpened: holdAgainButton.forceActiveFocus()
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 8
+                Label { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.Wrap; text: screen.t("cart_in_hold_q") }
+                Button {
+                    id: holdAgainButton
+                    objectName: "holdAgainButton"
+                    Layout.fillWidth: true; text: screen.t("hold_again"); highlighted: true
+                    onClicked: { alreadyHeldDialogBox.close(); if (vm.holdAgain() === "name") holdNameDialog.open() }
+                    Keys.onReturnPressed: clicked()
+                }
+                Button {
+                    objectName: "holdNoButton"
+                    Layout.fillWidth: true; text: screen.t("no")
+                    onClicked: alreadyHeldDialogBox.close()
+                    Keys.onReturnPressed: clicked()
+                }
+                Button {
+                    objectName: "holdClearButton"
+                    Layout.fillWidth: true; text: screen.t("clr_cart"); palette.buttonText: "#E53935"
+                    onClicked: { alreadyHeldDialogBox.close(); clearHeldConfirm.open() }
+                    Keys.onReturnPressed: clicked()
+                }
             }
         }
     }
@@ -695,80 +710,86 @@ Rectangle {
     Connections {
         target: screen.cart
         enabled: screen.visible
-        function onRestoreReportRequested(title, summary, issues, failed) { restoreReport.show(title, summary, issues, failed) }
+        function onRestoreReportRequested(title, summary, issues, failed) { restoreReport.popup().show(title, summary, issues, failed) }
     }
-    Dialog {
+    LazyPopup {
         id: restoreReport
-        objectName: "restoreReportDialog"
-        property string summary: ""
-        property var issues: []
-        property bool failed: false
-        function show(t, s, list, f) { title = t; summary = s; issues = list || []; failed = f; open() }
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(Math.max(360, screen.windowWidth * 0.35), screen.windowWidth - 24)
-        modal: true
-        onOpened: restoreOk.forceActiveFocus()
-        onClosed: screen.focusSearch()
-        ColumnLayout {
-            anchors.fill: parent
-            spacing: 8
-            Label { textFormat: Text.PlainText; objectName: "restoreReportSummary"; Layout.fillWidth: true; wrapMode: Text.Wrap; font.bold: true; text: restoreReport.summary }
-            Label { textFormat: Text.PlainText; visible: restoreReport.issues.length > 0; text: LocalString.tr("restore_issues_found", LocalString.revision); font.bold: true }
-            Repeater {
-                model: restoreReport.issues
-                RowLayout {
-                    required property string modelData
-                    Layout.fillWidth: true
-                    spacing: 6
-                    Rectangle {
-                        Layout.alignment: Qt.AlignTop
-                        width: 16; height: 16; radius: 8
-                        color: restoreReport.failed ? "#E53935" : "#FB8C00"
-                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: restoreReport.failed ? "×" : "!"; color: "white"; font.bold: true; font.pixelSize: 12 }
+        sourceComponent: Dialog {
+            id: restoreReportBox
+            objectName: "restoreReportDialog"
+            property string summary: ""
+            property var issues: []
+            property bool failed: false
+            function show(t, s, list, f) { title = t; summary = s; issues = list || []; failed = f; open() }
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            width: Math.min(Math.max(360, screen.windowWidth * 0.35), screen.windowWidth - 24)
+            modal: true
+            onOpened: restoreOk.forceActiveFocus()
+            onClosed: screen.focusSearch()
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 8
+                Label { textFormat: Text.PlainText; objectName: "restoreReportSummary"; Layout.fillWidth: true; wrapMode: Text.Wrap; font.bold: true; text: restoreReportBox.summary }
+                Label { textFormat: Text.PlainText; visible: restoreReportBox.issues.length > 0; text: LocalString.tr("restore_issues_found", LocalString.revision); font.bold: true }
+                Repeater {
+                    model: restoreReportBox.issues
+                    RowLayout {
+                        required property string modelData
+                        Layout.fillWidth: true
+                        spacing: 6
+                        Rectangle {
+                            Layout.alignment: Qt.AlignTop
+                            width: 16; height: 16; radius: 8
+                            color: restoreReportBox.failed ? "#E53935" : "#FB8C00"
+                            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: restoreReportBox.failed ? "×" : "!"; color: "white"; font.bold: true; font.pixelSize: 12 }
+                        }
+                        Label { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.Wrap; text: modelData }
                     }
-                    Label { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.Wrap; text: modelData }
+                }
+                Label {
+                    textFormat: Text.PlainText
+                    visible: restoreReportBox.failed
+                    Layout.fillWidth: true; wrapMode: Text.Wrap
+                    text: LocalString.tr("restore_remains_held", LocalString.revision)
+                    font.italic: true; font.pixelSize: 11; color: "#6B7280"
                 }
             }
-            Label {
-                textFormat: Text.PlainText
-                visible: restoreReport.failed
-                Layout.fillWidth: true; wrapMode: Text.Wrap
-                text: LocalString.tr("restore_remains_held", LocalString.revision)
-                font.italic: true; font.pixelSize: 11; color: "#6B7280"
-            }
-        }
-        footer: DialogButtonBox {
-            Button {
-                id: restoreOk
-                objectName: "restoreReportOk"
-                text: LocalString.tr("ok", LocalString.revision)
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-                Keys.onReturnPressed: restoreReport.accept()
+            footer: DialogButtonBox {
+                Button {
+                    id: restoreOk
+                    objectName: "restoreReportOk"
+                    text: LocalString.tr("ok", LocalString.revision)
+                    DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                    Keys.onReturnPressed: restoreReportBox.accept()
+                }
             }
         }
     }
 
-    Dialog {
+    LazyPopup {
         id: clearHeldConfirm
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.max(340, screen.windowWidth * 0.3)
-        modal: true
-        title: LocalString.tr("confirmation", LocalString.revision)
-        Label { textFormat: Text.PlainText; text: screen.t("clr_cart_sure") }
-        standardButtons: Dialog.No | Dialog.Yes
-        onAboutToShow: {
-            standardButton(Dialog.Yes).text = LocalString.tr("yes", LocalString.revision)
-            standardButton(Dialog.No).text = LocalString.tr("no", LocalString.revision)
-            footer.buttonLayout = DialogButtonBox.GnomeLayout // No on the left, Yes on the right, as every question
-        }
-        onAccepted: vm.clearCartConfirmed()
-        onOpened: standardButton(Dialog.Yes).forceActiveFocus()
-        Shortcut {
-            sequences: ["Return", "Enter"]
-            enabled: clearHeldConfirm.visible
-            onActivated: clearHeldConfirm.standardButton(Dialog.No).activeFocus ? clearHeldConfirm.reject() : clearHeldConfirm.accept()
+        sourceComponent: Dialog {
+            id: clearHeldConfirmBox
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            width: Math.max(340, screen.windowWidth * 0.3)
+            modal: true
+            title: LocalString.tr("confirmation", LocalString.revision)
+            Label { textFormat: Text.PlainText; text: screen.t("clr_cart_sure") }
+            standardButtons: Dialog.No | Dialog.Yes
+            onAboutToShow: {
+                standardButton(Dialog.Yes).text = LocalString.tr("yes", LocalString.revision)
+                standardButton(Dialog.No).text = LocalString.tr("no", LocalString.revision)
+                footer.buttonLayout = DialogButtonBox.GnomeLayout // No on the left, Yes on the right, as every question
+            }
+            onAccepted: vm.clearCartConfirmed()
+            onOpened: standardButton(Dialog.Yes).forceActiveFocus()
+            Shortcut {
+                sequences: ["Return", "Enter"]
+                enabled: clearHeldConfirmBox.visible
+                onActivated: clearHeldConfirmBox.standardButton(Dialog.No).activeFocus ? clearHeldConfirmBox.reject() : clearHeldConfirmBox.accept()
+            }
         }
     }
 }

@@ -135,6 +135,9 @@ Rectangle {
                     delegate: Loader {
                         objectName: "section_" + modelData
                         width: sectionColumn.width - 16
+                        // The first two sections and the cart's lines are in the panel's first frame; the
+                        // rest, below them, are made over the frames after it.
+                        asynchronous: index > 1 && modelData !== "items"
                         sourceComponent: {
                             switch (modelData) {
                             case "customer": return customerSection
@@ -854,7 +857,7 @@ Rectangle {
         }
     }
 
-    OtherChargesSelectionDialog { id: chargesDialog; vm: vm }
+    LazyPopup { id: chargesDialog; sourceComponent: OtherChargesSelectionDialog { vm: panel.model } }
 
     // The bill discount: the same dialog as Ctrl+D on the billing screen.
     LazyPopup { id: discountDialog; sourceComponent: BillDiscountDialog {} }

@@ -41,6 +41,8 @@ Column {
                 delegate: Loader {
                     required property var modelData
                     width: root.width
+                    // Made over the frames after the page's first: a day's cards do not hold its opening.
+                    asynchronous: true
                     sourceComponent: root.compactRows ? row : card
                     property var orderData: modelData
                 }

@@ -43,13 +43,21 @@ Rectangle {
             implicitHeight: 55
             TabButton { text: root.tr("Report Screen"); font.bold: true; font.pixelSize: 20; onClicked: reportHome.firstTabTapped() }
             TabButton { objectName: "reportSettingTab"; text: root.tr("Report Setting"); font.bold: true; font.pixelSize: 20; onClicked: reportHome.secondTabTapped() }
+            onCurrentIndexChanged: if (currentIndex === 1) settingsPage.opened = true
         }
         StackLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
             currentIndex: tabs.currentIndex
             PermissionAwareWidget { permission: "report"; fill: true; child: reportTab }
-            PermissionAwareWidget { permission: "report"; fill: true; child: Component { DailyReportSettingsScreen { } } }
+            // Made when its tab is first chosen, then kept.
+            PermissionAwareWidget {
+                id: settingsPage
+                property bool opened: false
+                permission: "report"; fill: true
+                child: opened ? settingsScreen : null
+                Component { id: settingsScreen; DailyReportSettingsScreen { } }
+            }
         }
     }
 
