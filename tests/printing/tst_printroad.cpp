@@ -32,6 +32,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -250,6 +251,8 @@ private slots:
     void ownerAddsALanPrinter()
     {
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/printer_settings")));
+        // The page goes also when a check fails: the next cases start on the counter.
+        const auto leave = qScopeGuard([] { Navigator::instance().pop(); });
         QQuickItem *tabs = drive.waitFor(QStringLiteral("printerTabs"));
         QVERIFY(tabs);
         // The page's title bar.
@@ -305,7 +308,6 @@ private slots:
         QQuickItem *found = drive.waitFor(QStringLiteral("foundName"));
         QVERIFY(found);
         QTRY_COMPARE(found->property("text").toString(), QStringLiteral("Counter Bill"));
-        Navigator::instance().pop();
     }
 
     void billMatchesTheCheckout()
