@@ -544,7 +544,7 @@ void CartScreenModel::handleScan(const QString &raw)
 {
     QString code = raw;
     code.remove(QRegularExpression(QStringLiteral("\\s")));
-    const bool listingDeferred = std::exchange(m_listingDeferred, false);
+    bool listingDeferred = std::exchange(m_listingDeferred, false);
     if (code.isEmpty()) {
         if (listingDeferred)
             showEmptyListing();
@@ -559,6 +559,8 @@ void CartScreenModel::handleScan(const QString &raw)
         Q_EMIT searchTextChanged();
         if (m_listing)
             m_listing->setSearchQuery(QString());
+        // The grid showed that search: under the emptied field it shows the empty search's listing.
+        listingDeferred = true;
     }
     detach(runScan(code, listingDeferred), "Scan");
 }

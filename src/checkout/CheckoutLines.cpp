@@ -46,10 +46,11 @@ QVariantMap CheckoutPanel::lineMap(const Cart &l, int index) const
 {
     QVariantMap m;
     const Product &p = l.product;
-    QString name = checkout::capitaliseWords(p.name.value_or(QString()));
+    // Names as stored ("Parle-G Biscuit 100 g"): a re-cased name is another name.
+    QString name = p.name.value_or(QString());
     if (l.variant)
-        name = checkout::capitaliseWords(l.variant->name.value_or(p.name.value_or(QString()))) + QStringLiteral(" (") +
-               checkout::capitaliseWords(p.name.value_or(QString())) + QStringLiteral(")");
+        name = l.variant->name.value_or(p.name.value_or(QString())) + QStringLiteral(" (") + p.name.value_or(QString()) +
+               QStringLiteral(")");
     m[QStringLiteral("name")] = name;
     const bool loose = l.isMeasured();
     m[QStringLiteral("loose")] = loose;
@@ -252,6 +253,101 @@ void CheckoutPanel::step(int index, bool decrease)
                                                l.unitName.value_or(QString()), v, p * n, n, l.variant);
         }(sale(), line, v, n, p),
         QStringLiteral("Loose step"));
+}
+
+bool CheckoutPanel::typeQuantity(int index, const QString &text)
+{
+    const Cart *l = lineAt(index);
+    if (!l)
+        return false;
+    const Cart line = *l;
+    auto refuse = [](const QString &key) {
+        ToastBus::show(LocalString::instance().text(key));
+        return false;
+    };
+    if (line.product.requiresSerialNumber.value_or(false)) {
+        ToastBus::show(QStringLiteral("Please add serial items from product list"));
+        return false;
+    }
+    // The shown text carries a loose line's unit ("1.5 KG"): the unit may stay in what is typed.
+    QString typed = text.trimmed();
+    const QString unit = line.unitName.value_or(QString());
+    const bool loose = UnitHelper::isEditableUnit(unit);
+    if (loose && !unit.isEmpty() && typed.endsWith(unit, Qt::CaseInsensitive))
+        typed = typed.chopped(unit.size()).trimmed();
+    if (typed.isEmpty())
+        return refuse(QStringLiteral("ent_qty"));
+    static const QRegularExpression number(QStringLiteral("^\\d+(\\.\\d+)?$|^\\.\\d+$"));
+    if (!number.match(typed).hasMatch())
+        return refuse(QStringLiteral("ent_valid_qty"));
+    const double n = typed.toDouble();
+    if (const QString bound = billingrules::quantityBoundError(n); !bound.isEmpty()) {
+        ToastBus::show(bound);
+        return false;
+    }
+    if (!(n > 0))
+        return refuse(QStringLiteral("ent_valid_qty"));
+    if (loose) {
+        const double v = line.unitValue;
+        const double next = std::round(n * 1000) / 1000;
+        if (next <= 0)
+            return refuse(QStringLiteral("ent_valid_qty"));
+        if (std::abs(next - v) < 1e-9)
+            return true;
+        if (sale()->cartViewMode() != 1 && next > v && line.product.isOutOfStock.value_or(false))
+            return refuse(QStringLiteral("out_of_stock"));
+        const double p = line.pricePerUnit > 0 ? line.pricePerUnit : line.priceWithOutTax;
+        kvsync::startDetached(
+            [](QPointer<Sale> s, Cart l, double v, double n, double p) -> QCoro::Task<> {
+                if (s)
+                    co_await s->updateEditableUnit(l.product, l.addons.value_or(QList<AddOn>{}),
+                                                   l.variantAddons.value_or(QList<AddOn>{}), l.unitId,
+                                                   l.unitName.value_or(QString()), v, p * n, n, l.variant);
+            }(sale(), line, v, next, p),
+            QStringLiteral("Typed loose quantity"));
+        return true;
+    }
+    if (typed.contains(QLatin1Char('.')) && std::floor(n) != n)
+        return refuse(QStringLiteral("qty_whole_count"));
+    const qint64 q = qint64(n);
+    if (q == line.quantity)
+        return true;
+    if (q > line.quantity) {
+        if (sale()->cartViewMode() != 1 && line.product.isOutOfStock.value_or(false))
+            return refuse(QStringLiteral("out_of_stock"));
+        // The rise goes through the add road: it checks the stock as + does.
+        CartAddOptions o;
+        o.selectedProductAddons = line.addons;
+        o.selectedVariantAddons = line.variantAddons;
+        o.batchId = line.batchId;
+        o.batchNumber = line.batchNumber;
+        o.expiryDate = line.expiryDate;
+        o.manufacturingDate = line.manufacturingDate;
+        o.serialNumbers = line.serialNumbers;
+        kvsync::startDetached(
+            [](QPointer<Sale> s, Product p, std::optional<Variants> v, qint64 more, CartAddOptions o) -> QCoro::Task<> {
+                if (s)
+                    co_await s->addItem(p, v, more, o);
+            }(sale(), line.product, line.variant, q - line.quantity, o),
+            QStringLiteral("Typed quantity"));
+        return true;
+    }
+    CartUpdateOptions o;
+    o.selectedProductAddons = line.addons;
+    o.selectedVariantAddons = line.variantAddons;
+    o.taxRate = line.taxRate;
+    o.discountType = line.discountType;
+    o.discountValue = line.discountValue;
+    o.unitId = line.unitId;
+    o.batchSerial = line.batchSelection();
+    kvsync::startDetached(
+        [](QPointer<Sale> s, Cart l, qint64 q, CartUpdateOptions o) -> QCoro::Task<> {
+            if (s)
+                co_await s->updateQuantity(l.product, l.variant, q, l.remark.value_or(QString()), l.unitValue,
+                                           l.unitName, o);
+        }(sale(), line, q, o),
+        QStringLiteral("Typed quantity"));
+    return true;
 }
 
 void CheckoutPanel::deleteLine(int index)

@@ -170,6 +170,8 @@ public:
     Q_INVOKABLE void plus(int index);
     Q_INVOKABLE void minus(int index);
     Q_INVOKABLE void step(int index, bool decrease);
+    // A quantity typed between − and +: false (with a message, the line unchanged) when it is refused.
+    Q_INVOKABLE bool typeQuantity(int index, const QString &text);
     Q_INVOKABLE void deleteLine(int index);
     Q_INVOKABLE void setInstruction(int index, const QString &text);
     Q_INVOKABLE void toggleDetails(int index);

@@ -60,7 +60,11 @@ void PrinterManagerController::resetPlatform()
     platform() = defaults();
 }
 
-PrinterManagerController::PrinterManagerController(QObject *parent) : QObject(parent) {}
+PrinterManagerController::PrinterManagerController(QObject *parent) : QObject(parent)
+{
+    // The found list shows which devices are saved, and under what name.
+    connect(this, &PrinterManagerController::savedPrintersChanged, this, &PrinterManagerController::foundDevicesChanged);
+}
 
 PrinterManagerController::~PrinterManagerController()
 {
@@ -658,13 +662,25 @@ void PrinterManagerController::cleanup()
 
 bool PrinterManagerController::isDeviceSaved(const PrinterModelThermal &device) const
 {
-    if (device.device.kind == ConnectionKind::network)
-        return false;
-    const QString kind = device.device.kind == ConnectionKind::bluetoothLe ? QStringLiteral("BLUETOOTH") : QStringLiteral("USB");
-    for (const PrinterModel &p : m_savedPrinters)
-        if (p.address.value_or(QString()) == device.device.address && p.type.value_or(QString()).toUpper() == kind)
-            return true;
-    return false;
+    return savedRecordOf(device) != nullptr;
+}
+
+const PrinterModel *PrinterManagerController::savedRecordOf(const PrinterModelThermal &device) const
+{
+    if (device.device.address.isEmpty())
+        return nullptr;
+    for (const PrinterModel &p : m_savedPrinters) {
+        if (p.address.value_or(QString()) != device.device.address)
+            continue;
+        const QString type = p.type.value_or(QString()).toUpper();
+        const bool bluetooth = type == QLatin1String("BLUETOOTH");
+        // A network printer's address is its host and port; older records of one say "USB".
+        if (device.device.kind == ConnectionKind::network ? !bluetooth
+            : device.device.kind == ConnectionKind::bluetoothLe ? bluetooth
+                                                                  : type == QLatin1String("USB"))
+            return &p;
+    }
+    return nullptr;
 }
 
 QVariantList PrinterManagerController::savedPrintersView() const
@@ -691,11 +707,14 @@ QVariantList PrinterManagerController::foundDevicesView() const
 {
     QVariantList out;
     for (const PrinterModelThermal &d : m_foundDevices) {
-        out << QVariantMap{{QStringLiteral("name"), d.device.name},
+        // A saved device goes by the name it was saved under.
+        const PrinterModel *saved = savedRecordOf(d);
+        const QString savedName = saved ? saved->displayName() : QString();
+        out << QVariantMap{{QStringLiteral("name"), savedName.isEmpty() ? d.device.name : savedName},
                            {QStringLiteral("address"), d.device.address},
                            {QStringLiteral("bluetooth"), d.device.kind == ConnectionKind::bluetoothLe},
                            {QStringLiteral("isConnected"), d.isConnected},
-                           {QStringLiteral("saved"), isDeviceSaved(d)}};
+                           {QStringLiteral("saved"), saved != nullptr}};
     }
     return out;
 }

@@ -91,6 +91,8 @@ public:
     void setConnectionStatus(const std::optional<QString> &name, bool connected);
     // Whether a found device is one of the saved printers (same address, type naming its kind).
     bool isDeviceSaved(const PrinterModelThermal &device) const;
+    // The saved record of a found device (its address and way of connection), or none.
+    const PrinterModel *savedRecordOf(const PrinterModelThermal &device) const;
 
     QVariantList savedPrintersView() const;
     QVariantList foundDevicesView() const;

@@ -55,6 +55,24 @@ DashboardScreenState::DashboardScreenState(QObject *parent)
     const QDateTime now = OrderController::now();
     setRangeStart(now);
     setRangeEnd(now);
+    // A sale (or an edit) moves today's figures at the top: the cards below and the chart follow it.
+    connect(m_home, &HomeController::todaySaleChanged, this, &DashboardScreenState::followTodaysFigures);
+    connect(m_home, &HomeController::todaySaleCountChanged, this, &DashboardScreenState::followTodaysFigures);
+}
+
+void DashboardScreenState::followTodaysFigures()
+{
+    // The page's own reload reads every card already; the two signals of one reading reload once.
+    if (!m_readOnce || m_ownHomeReads > 0 || m_followDue)
+        return;
+    m_followDue = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_followDue = false;
+            launch(cardsTask(), this);
+        },
+        Qt::QueuedConnection);
 }
 
 QString DashboardScreenState::rangeDisplay() const
@@ -95,6 +113,28 @@ QCoro::Task<> DashboardScreenState::periodFigures(OrderController *orders, bool 
 QCoro::Task<> DashboardScreenState::refreshpageTask()
 {
     QPointer<DashboardScreenState> self(this);
+    HomeController *home = m_home;
+    co_await cardsTask();
+    if (!self)
+        co_return;
+    Q_EMIT repaintRequested();
+    QTimer::singleShot(500, this, [this] { Q_EMIT repaintRequested(); });
+    // Today's figures of this reading move no card: every card was just read.
+    ++m_ownHomeReads;
+    try {
+        co_await home->getHomeData();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Home figures not read: " << e.what();
+    }
+    if (!self)
+        co_return;
+    --m_ownHomeReads;
+    m_readOnce = true;
+}
+
+QCoro::Task<> DashboardScreenState::cardsTask()
+{
+    QPointer<DashboardScreenState> self(this);
     OrderController *orders = m_orders;
     setTooltipGeneration(tooltipGeneration() + 1);
     co_await periodFigures(orders, true);
@@ -109,9 +149,6 @@ QCoro::Task<> DashboardScreenState::refreshpageTask()
     launch(orders->getSelectedPeriodDataOrder(), orders);
     m_sales->getTotalSalesSummary();
     launch(m_home->getPaymentMethodCategory(OrderController::now()), m_home);
-    launch(m_home->getHomeData(), m_home);
-    Q_EMIT repaintRequested();
-    QTimer::singleShot(500, this, [this] { Q_EMIT repaintRequested(); });
 }
 
 void DashboardScreenState::refreshpage()

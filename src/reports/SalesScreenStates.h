@@ -66,9 +66,16 @@ Q_SIGNALS:
     void toast(const QString &message);
 
 private:
+    // Every card but today's figures at the top.
+    QCoro::Task<> cardsTask();
+    void followTodaysFigures();
+
     OrderController *m_orders = nullptr;
     HomeController *m_home = nullptr;
     SalesController *m_sales = nullptr;
+    int m_ownHomeReads = 0;
+    bool m_readOnce = false; // nothing to follow before the page's first reading
+    bool m_followDue = false;
 };
 
 class SalesSummaryState : public QObject

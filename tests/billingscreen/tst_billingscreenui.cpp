@@ -189,12 +189,19 @@ private Q_SLOTS:
     void scan_data()
     {
         QTest::addColumn<bool>("focusInSearch");
-        QTest::newRow("search field focused") << true;
-        QTest::newRow("grid focused") << false;
+        QTest::addColumn<QString>("searchedFirst");
+        QTest::newRow("search field focused") << true << "";
+        QTest::newRow("grid focused") << false << "";
+        QTest::newRow("after a typed search") << true << "rice";
     }
     void scan()
     {
         QFETCH(bool, focusInSearch);
+        QFETCH(QString, searchedFirst);
+        if (!searchedFirst.isEmpty()) {
+            typeSlow(searchedFirst);
+            QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        }
         if (!focusInSearch) {
             QTest::keyClick(view.get(), Qt::Key_Down);
             QTRY_VERIFY(item("productGrid")->hasActiveFocus());
@@ -824,6 +831,15 @@ private Q_SLOTS:
         QVERIFY(!kiravo::test::itemWithText(view->contentItem(), QStringLiteral("Parle-g Biscuit 100 G")));
         QCOMPARE(model->productName(0), QStringLiteral("Parle-G Biscuit 100 g"));
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
+        // And on its line in the checkout panel.
+        QVERIFY(run(cart->addItem(biscuit, std::nullopt, 1)));
+        cart->setShowItems(true);
+        const auto cleared = qScopeGuard([&] {
+            cart->setShowItems(false);
+            run(cart->clearCart());
+        });
+        QTRY_VERIFY(item("lineName_0") && item("lineName_0")->isVisible());
+        QCOMPARE(item("lineName_0")->property("text").toString(), QStringLiteral("Parle-G Biscuit 100 g"));
     }
 
     // A weight typed into the weight dialog replaces the "0.00" it opens with: 1.25 kg is 1.25 kg.
@@ -860,9 +876,11 @@ private Q_SLOTS:
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
     }
 
-    // Hindi: the held-carts list with a parked cart's chips and badge, and its preview.
+    // Hindi: the held-carts list with a parked cart's chips and badge, and its preview; laid out without a
+    // binding loop.
     void hindiHeldCarts()
     {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("HeldCartsDialog\\.qml.*[Bb]inding loop")));
         LocalString::instance().setLocale(QStringLiteral("hi_IN"));
         const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
         QSet<QString> names{QStringLiteral("asha")};
@@ -1355,6 +1373,108 @@ private Q_SLOTS:
         QCOMPARE(cart->grandTotal(), before);
         QTest::keyClick(view.get(), Qt::Key_Escape);
         run(cart->clearCart());
+    }
+
+    // A line's quantity is typed between − and +: Enter applies it (a rise checks the stock as + does),
+    // Escape restores it; a value the line cannot take is refused with a message and the line stays.
+    void typedLineQuantity_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<qint64>("quantity");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("rise") << "7" << int(Qt::Key_Return) << qint64(7) << "";
+        QTest::newRow("fall") << "1" << int(Qt::Key_Enter) << qint64(1) << "";
+        QTest::newRow("escape") << "9" << int(Qt::Key_Escape) << qint64(3) << "";
+        QTest::newRow("empty") << "" << int(Qt::Key_Return) << qint64(3) << "Please enter quantity";
+        QTest::newRow("letters") << "x" << int(Qt::Key_Return) << qint64(3) << "Please enter valid quantity";
+        QTest::newRow("zero") << "0" << int(Qt::Key_Return) << qint64(3) << "Please enter valid quantity";
+        QTest::newRow("fraction") << "2.5" << int(Qt::Key_Return) << qint64(3) << "This item is counted in whole units";
+        QTest::newRow("huge") << "9999999" << int(Qt::Key_Return) << qint64(3) << "Quantity can be at most 10,00,000";
+        QTest::newRow("beyond stock") << "25" << int(Qt::Key_Return) << qint64(3) << "Stock not available for Basmati Rice";
+    }
+    void typedLineQuantity()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(qint64, quantity);
+        QFETCH(QString, message);
+        QStringList toasts;
+        const auto seen = connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [&](const QString &t) { toasts << t; });
+        const auto clear = qScopeGuard([&] {
+            disconnect(seen);
+            run(cart->clearCart());
+        });
+        QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 3)));
+        // The lines are shown, as a tap on the collapsed bar shows them.
+        if (QQuickItem *bar = item("collapsedItemsBar"); bar && bar->isVisible())
+            QTest::mouseClick(view.get(), Qt::LeftButton, {}, bar->mapToScene({bar->width() / 2, bar->height() / 2}).toPoint());
+        QTRY_VERIFY(cart->showItems());
+        const auto collapse = qScopeGuard([&] { cart->setShowItems(false); });
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = item("lineQty_0")) && field->isVisible() && field->width() > 0);
+        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("3"));
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, field->mapToScene({field->width() / 2, field->height() / 2}).toPoint());
+        QTRY_VERIFY(field->hasActiveFocus());
+        QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(view.get(), Qt::Key_Backspace);
+        typeSlow(typed);
+        QTRY_COMPARE(field->property("text").toString(), typed);
+        QTest::keyClick(view.get(), Qt::Key(key));
+        if (!message.isEmpty())
+            QTRY_VERIFY2(std::any_of(toasts.cbegin(), toasts.cend(), [&](const QString &t) { return t.startsWith(message); }),
+                         qPrintable(toasts.join(" | ")));
+        QTRY_COMPARE(quantityOf(102), quantity);
+        QTRY_COMPARE(item("lineQty_0")->property("text").toString(), QString::number(quantity));
+        QCOMPARE(cart->cartItemCount(), 1);
+    }
+
+    // The checkout's G. Total stands clear of Guests, Paid and Round Off with a large bill, in each language
+    // and window size: beside them where it fits, else on a row of its own.
+    void totalsStandClear_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(1366, 768), QSize(1024, 768)})
+            for (const char *locale : {"en_US", "hi_IN", "bn_IN"})
+                QTest::addRow("%s %dx%d", locale, size.width(), size.height()) << QString::fromLatin1(locale) << size;
+    }
+    void totalsStandClear()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QSize, size);
+        LocalString::instance().setLocale(locale);
+        view->resize(size);
+        Theme::instance().setWindowSize(size);
+        const auto back = qScopeGuard([&] {
+            LocalString::instance().setLocale(QStringLiteral("en_US"));
+            view->resize(1366, 768);
+            Theme::instance().setWindowSize({1366, 768});
+            run(cart->clearCart());
+        });
+        CartController::AddOptions o;
+        o.checkStock = false;
+        QVERIFY(run(cart->addItem(catalogue().at(5), std::nullopt, 99999, o)));
+        QTRY_VERIFY(cart->grandTotal() > 6000000);
+        // Where a text's letters are drawn, in the window.
+        const auto drawnText = [](QQuickItem *t) {
+            const double w = t->property("contentWidth").toDouble();
+            const bool right = t->property("horizontalAlignment").toInt() == Qt::AlignRight;
+            const QPointF at = t->mapToScene({right ? t->width() - w : 0, 0});
+            return QRectF(at, QSizeF(w, t->property("contentHeight").toDouble()));
+        };
+        const auto box = [](QQuickItem *i) { return QRectF(i->mapToScene({0, 0}), QSizeF(i->width(), i->height())); };
+        QQuickItem *total = nullptr;
+        QTRY_VERIFY((total = item("grandTotalChip")) && total->isVisible() && total->width() > 0);
+        QTRY_VERIFY(total->property("text").toString().remove(QLatin1Char(',')).contains(QStringLiteral("6999930")));
+        for (const char *name : {"guestsChip", "paidBox", "roundOffBox"}) {
+            QQuickItem *other = item(QString::fromLatin1(name));
+            QVERIFY(other && other->isVisible());
+            QTRY_VERIFY2(!drawnText(total).intersects(box(other)),
+                         qPrintable(QStringLiteral("%1 under G. Total (%2 px of text in %3 px)").arg(QLatin1String(name))
+                                        .arg(total->property("contentWidth").toDouble()).arg(total->width())));
+        }
+        QVERIFY(drawnText(total).right() <= box(item("actionBar")).right() + 0.5);
     }
 
     // At 1366 × 768 the wheel scrolls the checkout panel until Select Staff, Remarks and the order

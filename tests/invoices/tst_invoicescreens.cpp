@@ -28,6 +28,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -150,6 +151,48 @@ private Q_SLOTS:
         holder->setHideMobileNumber(false);
         holder->setHideRupeeSymbol(false);
         holder->setSelectedPaperSize("a4");
+    }
+
+    // A staff member who may not edit orders reads the refusal in the invoice's bar whole, in each
+    // language: the tag holds its whole line, inside the bar.
+    void staffEditRefusalReadWhole_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("Hindi") << "hi_IN";
+        QTest::newRow("Bengali") << "bn_IN";
+    }
+    void staffEditRefusalReadWhole()
+    {
+        QFETCH(QString, locale);
+        LocalString::instance().setLocale(locale);
+        const QString userType = TavoConfig::instance().userType();
+        TavoConfig::instance().setUserType(QStringLiteral("STAFF"));
+        Utils::setAssignedPermissions(Json{{"order", {{"view", true}, {"edit", false}}}});
+        const auto back = qScopeGuard([userType] {
+            LocalString::instance().setLocale(QStringLiteral("en_US"));
+            TavoConfig::instance().setUserType(userType);
+            Utils::clearAssignedPermissions();
+        });
+        Json order = json::parse(QByteArray(R"({"id":14,"billNo":"B-14","invoiceId":"INV14","customerType":"WALK_IN",
+            "customerName":"Asha","customerPhone":"9000000002","tableNo":0,"grandTotal":100,"amountCollected":100,
+            "orderProducts":[{"productName":"tea","price":100,"quantity":1}]})"));
+        auto view = show("InvoiceSettings.qml", QVariantMap{{"orderModel", json::toVariant(order)}}, {752, 690});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QQuickItem *control = findItem(root, "editControl");
+        QVERIFY(control && control->isVisible());
+        QQuickItem *tag = findItem(control, "noPermissionTag");
+        QQuickItem *line = findItem(control, "noPermissionLine");
+        QQuickItem *bar = findItem(root, "invoiceToolbar");
+        QVERIFY(tag && line && bar);
+        QTRY_VERIFY(tag->isVisible() && line->width() > 0);
+        const QRectF tagRect = tag->mapRectToScene(QRectF(0, 0, tag->width(), tag->height()));
+        const QRectF lineRect = line->mapRectToScene(QRectF(0, 0, line->width(), line->height()));
+        const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        QTRY_VERIFY2(tagRect.contains(lineRect), qPrintable(QStringLiteral("line %1 px in a %2 px tag").arg(line->width()).arg(tag->width())));
+        QVERIFY2(barRect.contains(tagRect), qPrintable(QStringLiteral("tag at %1..%2 in a bar %3..%4").arg(tagRect.left()).arg(tagRect.right())
+                                                            .arg(barRect.left()).arg(barRect.right())));
     }
 
     void orderInvoiceHasShareBarAndNoEditForAppointments()

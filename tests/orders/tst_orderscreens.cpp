@@ -892,6 +892,30 @@ private slots:
     // Hindi: the details (badge, bill details, price summary, lines, status chip) and an order card show
     // no English word; the card's amount has one decimal (₹ 250.0); an order made in the app (an empty
     // payment split) shows its payment method.
+    // The details in the order's dialog (45 % of a 1366-wide window) show their title whole, in each language.
+    void detailsTitleWhole_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("Hindi") << "hi_IN";
+        QTest::newRow("Bengali") << "bn_IN";
+    }
+    void detailsTitleWhole()
+    {
+        QFETCH(QString, locale);
+        LocalString::instance().setLocale(locale);
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        auto view = showDetails(101);
+        QVERIFY(view);
+        view->resize(615, 730);
+        QVERIFY(waitItem(*view, "billDetailsCard"));
+        QQuickItem *title = waitItem(*view, "toolbarTitleText");
+        QVERIFY(title);
+        QCOMPARE(title->property("text").toString(), LocalString::instance().text(QStringLiteral("ord_deets")));
+        QTRY_VERIFY2(!title->property("truncated").toBool() && title->width() > 0,
+                     qPrintable(QStringLiteral("title %1 px wide").arg(title->width())));
+    }
+
     void ordersInHindi()
     {
         LocalString::instance().setLocale(QStringLiteral("hi_IN"));
@@ -956,6 +980,45 @@ private slots:
         // Two decimals, as the cards and the day header: ₹201.25 is never "₹ 201.3".
         static const QRegularExpression twoDecimals(QStringLiteral("^₹ \\d+\\.\\d\\d$"));
         QVERIFY2(twoDecimals.match(amount->property("text").toString()).hasMatch(), qPrintable(amount->property("text").toString()));
+    }
+
+    // An order card names its creator once: the staff it is assigned to only when that is someone else.
+    void creatorShownOnce_data()
+    {
+        QTest::addColumn<QString>("assigned");
+        QTest::addColumn<int>("creatorShown");
+        QTest::addColumn<int>("assignedShown");
+        QTest::newRow("none assigned") << "" << 1 << 0;
+        QTest::newRow("assigned to the creator") << "Ravi Kumar" << 1 << 1;
+        QTest::newRow("assigned to another") << "Meena Devi" << 1 << 1;
+    }
+    void creatorShownOnce()
+    {
+        QFETCH(QString, assigned);
+        QFETCH(int, creatorShown);
+        QFETCH(int, assignedShown);
+        QQmlEngine *engine = kiravo::test::screenEngine();
+        QQuickView view(engine, nullptr);
+        view.resize(700, 200);
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nimport Kiravo\nOrderItemCard { width: 700 }",
+                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/CreatorCardTest.qml")));
+        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
+        auto *card = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY(card);
+        QVariantMap o = json::toVariant(serverOrder(101)).toMap();
+        o.insert(QStringLiteral("customerType"), QStringLiteral("DINE_IN"));
+        o.insert(QStringLiteral("createdByName"), QStringLiteral("Ravi Kumar"));
+        o.insert(QStringLiteral("assignedStaffName"), assigned.isEmpty() ? QVariant() : QVariant(assigned));
+        o.remove(QStringLiteral("editedByName"));
+        card->setProperty("order", o);
+        view.setContent(QUrl(), &component, card);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_COMPARE(int(kiravo::test::textItems(card, QStringLiteral("👤 Ravi Kumar"), Qt::CaseSensitive).size()), creatorShown);
+        if (assigned != QStringLiteral("Ravi Kumar"))
+            QCOMPARE(int(kiravo::test::textItems(card, QStringLiteral("👤 ") + assigned, Qt::CaseSensitive).size()),
+                     assigned.isEmpty() ? 0 : assignedShown);
     }
 
     // The filter chips of both order screens in a Hindi session: the language table's texts, not codes.

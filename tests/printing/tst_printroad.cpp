@@ -32,6 +32,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -250,8 +251,15 @@ private slots:
     void ownerAddsALanPrinter()
     {
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/printer_settings")));
+        // The page goes also when a check fails: the next cases start on the counter.
+        const auto leave = qScopeGuard([] { Navigator::instance().pop(); });
         QQuickItem *tabs = drive.waitFor(QStringLiteral("printerTabs"));
         QVERIFY(tabs);
+        // The page's title bar.
+        QQuickItem *bar = drive.waitFor(QStringLiteral("printerTitleBar"));
+        QVERIFY(bar);
+        QVERIFY(drive.findIn(bar, QStringLiteral("toolbarTitleText")));
+        QCOMPARE(drive.findIn(bar, QStringLiteral("toolbarTitleText"))->property("text").toString(), QStringLiteral("Printer Settings"));
         QVERIFY(QTest::qWaitFor([&] {
             drive.click(QStringLiteral("scanTab"));
             return tabs->property("currentIndex").toInt() == 1;
@@ -274,6 +282,7 @@ private slots:
             }, 5000));
         }
         QVERIFY(drive.click(QStringLiteral("paper80")));
+        QVERIFY(typeInto(QStringLiteral("nickNameField"), QStringLiteral("Counter Bill"), false));
         // A toast raised while the dialog is open is drawn above it.
         ToastBus::show(QStringLiteral("Checking the printer"));
         QQuickItem *bubble = drive.waitFor(QStringLiteral("toastBubble"), 3000);
@@ -294,7 +303,11 @@ private slots:
         // Saved as a network printer with its port, not as a USB one without.
         QCOMPARE(onServer[0]["type"], Json("NETWORK"));
         QCOMPARE(onServer[0]["port"], Json(std::to_string(desk.server.serverPort())));
-        Navigator::instance().pop();
+        // The found printer now goes by the name it was saved under, marked saved.
+        QTRY_VERIFY_WITH_TIMEOUT(drive.waitFor(QStringLiteral("savedBadge"), 2000), 10000);
+        QQuickItem *found = drive.waitFor(QStringLiteral("foundName"));
+        QVERIFY(found);
+        QTRY_COMPARE(found->property("text").toString(), QStringLiteral("Counter Bill"));
     }
 
     void billMatchesTheCheckout()

@@ -444,6 +444,37 @@ private slots:
         QCOMPARE(state.rangeDisplay(), QString("03 DEC 2026"));
     }
 
+    // A sale moves today's figures at the top (the sale reads them again): the cards below and the chart
+    // are read again with them; the page's own reading reads each card once.
+    void cardsFollowTodaysFigures()
+    {
+        ReportsRoutes::registerControllers();
+        Registry &r = Registry::instance();
+        r.put(std::make_unique<OrderController>(std::make_shared<StoreOrderServices>()), true);
+        auto made = std::make_unique<HomeController>();
+        made->setLoadOnInit(false);
+        HomeController *home = r.put(std::move(made), true);
+        DashboardScreenState state;
+        run(state.refreshpageTask());
+        QTRY_COMPARE(count("sales/getPaymentCategory"), 1);
+        QTRY_COMPARE(count("sales/calculateProductWiseQuantitySoldToday"), 1);
+        const int charts = count("sales/getSalesData");
+        QVERIFY(charts > 0);
+        // The sale's reading of today's figures.
+        QVERIFY(backend.queueAnswer("sales/getHomeData", 200,
+                                    Json{{"status", true},
+                                         {"data", {{"todaySale", home->todaySale() + 125.5},
+                                                   {"todaySaleCount", home->todaySaleCount() + 1},
+                                                   {"yesterdaySale", home->yesterdaySale()},
+                                                   {"yesterdaySaleCount", home->yesterdaySaleCount()},
+                                                   {"totalDueAmount", home->totalDueAmount()},
+                                                   {"customerWithDueCount", home->customerWithDueCount()}}}}));
+        run(home->getHomeData());
+        QTRY_COMPARE(count("sales/getPaymentCategory"), 2);
+        QTRY_COMPARE(count("sales/calculateProductWiseQuantitySoldToday"), 2);
+        QTRY_VERIFY(count("sales/getSalesData") > charts);
+    }
+
     // A custom period's figures and trend cover the custom dates; a type without value requests "Sales".
     void reportHome()
     {

@@ -428,8 +428,27 @@ private Q_SLOTS:
         QVERIFY(click(*view, "createSaleButton"));
         QTRY_VERIFY(find(*view, "salePage")->isVisible());
         QCOMPARE(view->rootObject()->property("salePageName").toString(), page);
+        // The visible items named `name` on the sale page.
+        const auto shownNamed = [&](const QString &name) {
+            QList<QQuickItem *> out;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+                if (!i->isVisible())
+                    return;
+                if (i->objectName() == name)
+                    out << i;
+                for (QQuickItem *c : i->childItems())
+                    walk(c);
+            };
+            walk(find(*view, "salePage"));
+            return out;
+        };
+        // One bar on the page: its own (the table board's) or the sale page's, never both.
+        QTRY_VERIFY(find(*view, page == "WebCartPage" ? "webCartPage" : "cartTableScreen"));
+        QTRY_COMPARE(shownNamed(QStringLiteral("toolbarTitleText")).size(), 1);
         const auto back = [&] {
-            QQuickItem *b = findItem(find(*view, "salePage"), QStringLiteral("toolbarBack"));
+            const QList<QQuickItem *> arrows = shownNamed(QStringLiteral("toolbarBack"));
+            QCOMPARE(arrows.size(), 1);
+            QQuickItem *b = arrows.first();
             QVERIFY(b && b->isVisible());
             QTest::mouseClick(view.get(), Qt::LeftButton, {}, b->mapToScene({b->width() / 2, b->height() / 2}).toPoint());
         };

@@ -178,16 +178,24 @@ Rectangle {
                 id: barColumn
                 anchors.left: parent.left; anchors.right: parent.right; anchors.top: parent.top; anchors.margins: 6
                 spacing: 4
-                RowLayout {
+                // G. Total beside the boxes when it fits there, else on a row of its own: never over them.
+                GridLayout {
+                    id: totalRow
                     visible: vm.orderMode
                     Layout.fillWidth: true
+                    readonly property bool totalFits: guestsChip.implicitWidth + paidBox.implicitWidth + roundOffBox.implicitWidth
+                                                      + grandTotalChip.implicitWidth + 3 * columnSpacing <= width
+                    columns: totalFits ? 4 : 3
+                    rowSpacing: 2
                     Label {
+                        id: guestsChip
                         textFormat: Text.PlainText
                         objectName: "guestsChip"
                         text: panel.t("guests") + " : " + (panel.cart ? panel.cart.pax : 1)
                         MouseArea { anchors.fill: parent; onClicked: guestsDialog.open() }
                     }
                     CheckBox {
+                        id: paidBox
                         objectName: "paidBox"; text: panel.t("paid_lbl"); focusPolicy: Qt.StrongFocus
                         Keys.onReturnPressed: { toggle(); toggled() }
                         enabled: !(panel.cart && panel.cart.paymentMethod.toUpperCase() === "CREDIT")
@@ -197,6 +205,7 @@ Rectangle {
                         FocusRing {}
                     }
                     CheckBox {
+                        id: roundOffBox
                         objectName: "roundOffBox"; text: panel.t("round_off"); focusPolicy: Qt.StrongFocus
                         Keys.onReturnPressed: { toggle(); toggled() }
                         checked: panel.cart ? panel.cart.isRoundOffEnabled : false
@@ -204,9 +213,11 @@ Rectangle {
                         FocusRing {}
                     }
                     Label {
+                        id: grandTotalChip
                         textFormat: Text.PlainText
                         objectName: "grandTotalChip"
                         Layout.fillWidth: true; horizontalAlignment: Text.AlignRight
+                        Layout.columnSpan: totalRow.totalFits ? 1 : 3
                         text: panel.t("g_total") + ": " + vm.grandTotalText; font.bold: true; color: "#1565C0"
                         MouseArea { objectName: "grandTotalTap"; anchors.fill: parent; onClicked: vm.tapGrandTotal() }
                     }
@@ -501,8 +512,31 @@ Rectangle {
                                 Layout.preferredWidth: 90
                                 ToolButton { text: "−"; focusPolicy: Qt.NoFocus; palette.buttonText: "#D32F2F"
                                              onClicked: lineData.loose ? vm.step(index, true) : vm.minus(index) }
-                                Label { textFormat: Text.PlainText; objectName: "lineQty_" + index; text: lineData.quantityText; elide: Text.ElideRight
-                                        Layout.maximumWidth: 50 }
+                                // The quantity can be typed: Enter applies it (a refused value is told and the
+                                // line's own shows again), Escape or leaving the field restores it.
+                                TextField {
+                                    id: qtyField
+                                    objectName: "lineQty_" + index
+                                    readonly property string held: lineData.quantityText
+                                    text: held
+                                    onHeldChanged: text = held
+                                    Layout.preferredWidth: 50; Layout.maximumWidth: 50
+                                    leftPadding: 2; rightPadding: 2; topPadding: 2; bottomPadding: 2
+                                    horizontalAlignment: Text.AlignHCenter
+                                    selectByMouse: true
+                                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                    Accessible.name: panel.t("qty")
+                                    function apply() {
+                                        if (text !== held)
+                                            vm.typeQuantity(index, text)
+                                        text = held
+                                        selectAll()
+                                    }
+                                    onActiveFocusChanged: activeFocus ? selectAll() : (text = held)
+                                    Keys.onReturnPressed: apply()
+                                    Keys.onEnterPressed: apply()
+                                    Keys.onEscapePressed: { text = held; focus = false }
+                                }
                                 ToolButton { text: "+"; focusPolicy: Qt.NoFocus; palette.buttonText: "#2E7D32"
                                              onClicked: lineData.loose ? vm.step(index, false) : vm.plus(index) }
                             }

@@ -157,8 +157,10 @@ Item {
                 objectName: "editControl"
                 visible: root.hasOrder && String(root.orderModel.customerType || "").toLowerCase() !== "appointment"
                 permission: "order_edit"
+                // The refusal is read whole, not cut at the tag's edge.
+                wholeTag: true
                 // A fixed size in the toolbar: sized by its child, which fills it, would be a binding loop.
-                implicitWidth: allowed ? 120 : 180
+                implicitWidth: allowed ? 120 : tagWidth
                 implicitHeight: allowed ? 44 : 38
                 child: Component {
                     CustomButtons {

@@ -149,6 +149,9 @@ Rectangle {
         width: parent.width
         title: root.tr("ord_deets")
         showBackButton: !root.asDialog
+        // In the order's dialog the bar holds the order's own actions: the speed figure, status dot and
+        // help belong to the screen under it, and took the title's room ("Order De…").
+        actionsOnly: root.asDialog
         PermissionAwareWidget {
             permission: "order"
             visible: orderDetails.hasOrder && OrderScreens.canAssignTable(root.text(root.order.customerType),

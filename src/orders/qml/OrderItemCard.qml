@@ -101,7 +101,9 @@ Rectangle {
                 spacing: 4
                 Text { textFormat: Text.PlainText; visible: root.text(root.order.editedByName) !== ""; text: "✎ " + root.text(root.order.editedByName); color: "#F7651C"; font.pixelSize: 10 }
                 Text { textFormat: Text.PlainText; visible: root.text(root.order.createdByName) !== ""; text: "👤 " + root.text(root.order.createdByName); color: "#0E7CF4"; font.pixelSize: 10 }
-                Text { textFormat: Text.PlainText; visible: root.view.assignedStaffName !== ""; text: "👤 " + root.view.assignedStaffName; color: "#43A047"; font.pixelSize: 10 }
+                // The staff member the order is assigned to; without one that is its creator, shown once.
+                Text { textFormat: Text.PlainText; visible: root.view.assignedStaffName !== "" && root.view.assignedStaffName !== root.text(root.order.createdByName)
+                       text: "👤 " + root.view.assignedStaffName; color: "#43A047"; font.pixelSize: 10 }
             }
         }
         PermissionAwareWidget {

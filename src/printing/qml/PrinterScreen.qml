@@ -13,11 +13,21 @@ Page {
     readonly property string guideLink: help && help.printerConnectionYoutubeLink ? help.printerConnectionYoutubeLink : ""
     readonly property bool scanning: manager ? manager.isScanning : false
 
-    header: TabBar {
-        id: tabs
-        objectName: "printerTabs"
-        TabButton { text: LocalString.tr("saved_printers", LocalString.revision); objectName: "savedTab" }
-        TabButton { text: LocalString.tr("scan_discover", LocalString.revision); objectName: "scanTab" }
+    // The page's title bar over its two tabs.
+    header: Column {
+        TavoToolBar {
+            objectName: "printerTitleBar"
+            width: parent.width
+            title: LocalString.tr("print_settings", LocalString.revision)
+            showBackButton: Navigator.currentRoute === "/printer_settings"
+        }
+        TabBar {
+            id: tabs
+            objectName: "printerTabs"
+            width: parent.width
+            TabButton { text: LocalString.tr("saved_printers", LocalString.revision); objectName: "savedTab" }
+            TabButton { text: LocalString.tr("scan_discover", LocalString.revision); objectName: "scanTab" }
+        }
     }
 
     StackLayout {
@@ -195,7 +205,7 @@ Page {
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                Label { textFormat: Text.PlainText; text: modelData.name || LocalString.tr("unnamed_device", LocalString.revision); font.bold: true }
+                                Label { textFormat: Text.PlainText; objectName: "foundName"; text: modelData.name || LocalString.tr("unnamed_device", LocalString.revision); font.bold: true }
                                 Label { textFormat: Text.PlainText; text: modelData.address || LocalString.tr("no_address", LocalString.revision); color: "#555555" }
                             }
                             Button {

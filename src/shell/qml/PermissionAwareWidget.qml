@@ -17,7 +17,10 @@ Item {
     // A child stretched to the widget whose size follows the child's is a binding loop, and Qt 6.4's
     // layouts crash when such a child is destroyed in a layout pass (a change of user).
     property bool fill: false
-    implicitWidth: allowed ? (fill ? 0 : loader.width) : 180
+    // The tag as wide as its whole line (where its place has room for it) instead of 180 with the line moving.
+    property bool wholeTag: false
+    readonly property real tagWidth: wholeTag ? Math.max(180, tagLine.implicitWidth + 12) : 180
+    implicitWidth: allowed ? (fill ? 0 : loader.width) : tagWidth
     implicitHeight: allowed ? (fill ? 0 : loader.height) : 38
 
     Loader {
@@ -32,7 +35,7 @@ Item {
     Rectangle {
         objectName: "noPermissionTag"
         visible: !root.allowed
-        width: 180; height: 38
+        width: root.tagWidth; height: 38
         color: root.backgroundColor !== undefined && root.backgroundColor !== null ? root.backgroundColor : "#0DF44336"
         border.color: "#F44336"
         border.width: 0.5
@@ -45,7 +48,7 @@ Item {
             readonly property real startX: root.centered === true ? Math.max(6, (parent.width - width) / 2) : 6
             // How much of the line does not fit, and how far it has moved towards its end (0..1): the
             // position follows the line's width as it is laid out, so the line always covers the tag.
-            readonly property real overflow: Math.max(0, width - 168)
+            readonly property real overflow: Math.max(0, width - (root.tagWidth - 12))
             property real progress: 0
             x: overflow > 0 ? 6 - progress * overflow : startX
             // A line longer than the tag waits, moves to its end over 5 seconds, waits, and moves back.

@@ -25,9 +25,20 @@ Item {
         visible: running
     }
 
+    // A page with a bar of its own under a host without one: `closable` tells the page (when it has the
+    // property), its closeRequested comes out here.
+    property bool closable: false
+    signal closeRequested()
+    Connections {
+        target: loader.item
+        ignoreUnknownSignals: true
+        function onCloseRequested() { root.closeRequested() }
+    }
+
     Loader {
         id: loader
         anchors.fill: parent
+        onLoaded: if (item && item.closable !== undefined) item.closable = Qt.binding(() => root.closable)
         active: root.shownName !== "" && root.shownName !== "EmptyBox"
         readonly property url screenUrl: ShellPages.url(root.shownName)
         sourceComponent: root.shownName === "PermissionDeniedScreen" ? denied

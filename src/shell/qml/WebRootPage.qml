@@ -438,9 +438,14 @@ Item {
         visible: root.salePageOpen
         color: "#FFFFFF"
         z: 10
+        // The table board has a bar of its own (its title, back arrow and actions): one bar, not two.
+        readonly property bool pageHasBar: root.salePageName === "CartTableScreenGridView"
         TavoToolBar {
             id: saleBar
+            objectName: "saleBar"
             width: parent.width
+            visible: !parent.pageHasBar
+            height: visible ? implicitHeight : 0
             title: LocalString.tr("create_sale", LocalString.revision)
             showNetworkSpeed: false
             onBackRequested: root.closeSalePage()
@@ -452,6 +457,8 @@ Item {
             anchors.bottom: parent.bottom
             entry: root.salePageOpen ? { page: root.salePageName, title: "Create Sale" } : null
             home: root.home
+            closable: parent.pageHasBar
+            onCloseRequested: root.closeSalePage()
         }
     }
 

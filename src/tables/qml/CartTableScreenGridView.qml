@@ -48,10 +48,15 @@ Page {
         for (const d of openDialogs.slice().reverse()) d.closeWith(undefined)
     }
 
+    // Set by a host whose own bar gives way to this one (the Create Sale page): the back arrow asks it to close.
+    property bool closable: false
+    signal closeRequested()
+
     header: TavoToolBar {
         title: screen.t("sel_tbl").toUpperCase()
-        showBackButton: Navigator.currentRoute === "/cartTableScreen"
-        onBackRequested: Navigator.pop()
+        showBackButton: screen.closable || Navigator.currentRoute === "/cartTableScreen"
+        popsOnBack: !screen.closable
+        onBackRequested: screen.closable ? screen.closeRequested() : Navigator.pop()
         Rectangle {
             objectName: "billSearch"
             visible: screen.can("salesSummary", "view")
