@@ -189,7 +189,7 @@ void CheckoutPanel::plus(int index)
     if (!l)
         return;
     if (l->product.requiresSerialNumber.value_or(false)) {
-        ToastBus::show(QStringLiteral("Please add serial items from product list"));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("serial_add_from_list")));
         return;
     }
     if (sale()->cartViewMode() != 1 && l->product.isOutOfStock.value_or(false)) {
@@ -232,7 +232,7 @@ void CheckoutPanel::step(int index, bool decrease)
         return;
     const Cart line = *l;
     if (line.product.requiresSerialNumber.value_or(false)) {
-        ToastBus::show(QStringLiteral("Please add serial items from product list"));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("serial_add_from_list")));
         return;
     }
     const QString unit = line.unitName.value_or(QString());
@@ -266,7 +266,7 @@ bool CheckoutPanel::typeQuantity(int index, const QString &text)
         return false;
     };
     if (line.product.requiresSerialNumber.value_or(false)) {
-        ToastBus::show(QStringLiteral("Please add serial items from product list"));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("serial_add_from_list")));
         return false;
     }
     // The shown text carries a loose line's unit ("1.5 KG"): the unit may stay in what is typed.
