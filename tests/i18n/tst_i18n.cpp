@@ -83,7 +83,8 @@ const char *const kAllKeys[] = {
     "mst_store_id_not_found", "mst_partner_id_not_found", "mst_select_partner_for_return", "mst_invalid_partner", "mst_item_invalid_qty",
     "mst_item_qc_over", "mst_item_no_id", "mst_reason_required_for_type", "mst_error_prefix", "mst_return_requested",
     "mst_photo_upload_failed", "mst_photo_uploaded", "mst_photo_upload_error", "mst_transfer_created", "mst_create_unchecked",
-    "mst_create_not_made", "mst_create_found", "supplier_due_unconfirmed", "supplier_due_not_reached", "supplier_due_found",
+    "mst_create_not_made", "mst_create_found", "create_unchecked", "create_found", "create_found_earlier", "create_not_made",
+    "create_not_sent", "supplier_due_unconfirmed", "supplier_due_not_reached", "supplier_due_found",
     "mst_policy_load_failed",
     "mst_policy_updated", "mst_ledger_load_failed", "mst_transactions_load_failed", "mst_transaction_recorded", "mst_insufficient_crates",
     "mst_aging_load_failed", "mst_inventory_load_failed", "mst_crates_added",
@@ -852,8 +853,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5034));
-        QCOMPARE(allKeys().size(), 5034);
+        QCOMPARE(std::size(kAllKeys), size_t(5039));
+        QCOMPARE(allKeys().size(), 5039);
     }
 
     void membership_data()
@@ -861,9 +862,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5033;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5034;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5033;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5038;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5039;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5038;
     }
     void membership()
     {
@@ -887,7 +888,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5033);
+        QCOMPARE(shared, 5038);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
