@@ -1,6 +1,6 @@
 #include "addons/AddOnsController.h"
 
-#include "net/CreateOnce.h"
+#include "db/CreateOnce.h"
 
 #include "addons/AddOnPropagation.h"
 #include "addons/AddOnSelection.h"

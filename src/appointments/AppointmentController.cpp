@@ -15,7 +15,7 @@
 #include "core/Seam.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
-#include "net/CreateOnce.h"
+#include "db/CreateOnce.h"
 #include "catalog/ProductLookup.h"
 #include "tables/KotActions.h"
 #include "tables/TableService.h"

@@ -3,7 +3,7 @@
 #include "core/Clock.h"
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
-#include "net/CreateOnce.h"
+#include "db/CreateOnce.h"
 #include "ui/DateRangeController.h"
 #include "ui/Utils.h"
 

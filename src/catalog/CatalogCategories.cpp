@@ -315,8 +315,9 @@ QCoro::Task<CatalogWriteResult> CatalogPriceCategories::add(QString name, QStrin
         auto repo = m_writes.repo();
         Json sent = Json::object();
         sent["name"] = json::ss(name);
-        const createonce::Result once = co_await catalogwrite::sendOnce(
-            "addPriceCategory", sent, [repo, description, name]() { return repo->addPriceCategory(description, name); });
+        // Named: GCC 12 destroys a closure temporary passed to a coroutine inside co_await twice.
+        std::function<QCoro::Task<BaseResponse>()> post = [repo, description, name]() { return repo->addPriceCategory(description, name); };
+        const createonce::Result once = co_await catalogwrite::sendOnce("addPriceCategory", sent, std::move(post));
         BaseResponse r = once.answer;
         r.status = once.saved();
         r.data = once.record;

@@ -4,7 +4,7 @@
 
 #include "core/Json.h"
 #include "net/BaseResponse.h"
-#include "net/CreateOnce.h"
+#include "db/CreateOnce.h"
 
 #include <QString>
 #include <optional>

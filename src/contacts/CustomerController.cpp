@@ -5,7 +5,7 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
-#include "net/CreateOnce.h"
+#include "db/CreateOnce.h"
 #include "net/SessionManager.h"
 #include "orders/OrderController.h"
 #include "ui/DateRangeController.h"

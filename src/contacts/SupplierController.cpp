@@ -8,7 +8,7 @@
 #include "db/DatabaseService.h"
 #include "db/InDoubtSlot.h"
 #include "i18n/LocalString.h"
-#include "net/CreateOnce.h"
+#include "db/CreateOnce.h"
 #include "net/FileUploadRepo.h"
 #include "net/SessionManager.h"
 #include "ui/DateRangeController.h"

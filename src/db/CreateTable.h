@@ -31,7 +31,7 @@ struct Row
     const char *tellApart;  // the fields that tell the lost create from other records
     const char *windowSays; // the language-table key shown while it cannot be checked; the queue's rows show
                             // their own waiting text on the sync screen (nullptr)
-    // The look-up of a row sent through net/CreateOnce: the list route (relative to the API base; "{field}"
+    // The look-up of a row sent through db/CreateOnce: the list route (relative to the API base; "{field}"
     // the compared body's field), its query ("key=value&…", "{store}" the selected store, "{field}" as in
     // the route), where the list's records are in its data ("" for data itself, "." for data as the one
     // record; a query with "page" is read page by page up to data.totalPages), and the fields that must be

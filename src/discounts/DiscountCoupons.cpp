@@ -1,7 +1,7 @@
 // DiscountCenterController: the coupons (the list page by page, the form, save and delete) and the offer
 // simulator, with their screen calls.
 #include "discounts/DiscountCenterController.h"
-#include "net/CreateOnce.h"
+#include "db/CreateOnce.h"
 #include "discounts/DiscountFields.h"
 
 #include <QPointer>

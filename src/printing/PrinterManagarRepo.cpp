@@ -5,7 +5,7 @@
 #include "core/Toast.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
-#include "net/CreateOnce.h"
+#include "db/CreateOnce.h"
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
 #include "store/CurrentStore.h"

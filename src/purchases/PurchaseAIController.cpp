@@ -1,6 +1,6 @@
 #include "purchases/PurchaseAIController.h"
 
-#include "net/CreateOnce.h"
+#include "db/CreateOnce.h"
 #include "purchases/PurchaseControllerSupport.h"
 
 #include "core/Toast.h"

@@ -11,7 +11,7 @@
 #include "db/CreateTable.h"
 #include "i18n/LocalString.h"
 #include "net/BaseService.h"
-#include "net/CreateOnce.h"
+#include "db/CreateOnce.h"
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
 

@@ -1,4 +1,4 @@
-#include "net/CreateOnce.h"
+#include "db/CreateOnce.h"
 
 #include "db/CreateTable.h"
 #include "db/DatabaseService.h"
@@ -28,7 +28,8 @@ const createtable::Row &rowOf(std::string_view op)
     return *row;
 }
 
-QString storeNow() { return SessionManager().getSelectedStoreId().value_or(QString()); }
+// The store the create names (its body's storeId or store_id), else the selected one.
+QString storeOf(const Json &body);
 
 // A field's value ("a.b" reads b inside a), none when absent.
 const Json *fieldOf(const Json &obj, const QString &name)
@@ -64,6 +65,14 @@ QHash<QString, InDoubtCreate> &doubts()
     return all;
 }
 QString slotOf(const QString &store, const QString &kind) { return store + QLatin1Char('|') + kind; }
+
+QString storeOf(const Json &body)
+{
+    for (const char *key : {"storeId", "store_id"})
+        if (const QString id = fieldText(body, QString::fromLatin1(key)); !id.isEmpty())
+            return id;
+    return SessionManager().getSelectedStoreId().value_or(QString());
+}
 
 std::optional<InDoubtCreate> held(const QString &store, const QString &kind)
 {
@@ -237,7 +246,7 @@ QCoro::Task<Result> send(const char *opText, Json body, std::function<QCoro::Tas
     const std::string op(opText);
     const createtable::Row &row = rowOf(op);
     const QString kind = QString::fromLatin1(row.kind);
-    const QString store = storeNow();
+    const QString store = storeOf(body);
     const ListCall call = listCallOf(op, body, store);
 
     if (const std::optional<InDoubtCreate> doubt = held(store, kind)) {
@@ -313,8 +322,11 @@ QString windowText(std::string_view op, const Result &r, const char *madeKey)
         const QString m = r.answer.message.value_or(QString());
         return m.isEmpty() ? text("some_wrong") : m;
     }
-    case Outcome::NotMade:
-        return text("create_not_made");
+    case Outcome::NotMade: {
+        // Nothing on the server: the refusal's own words when the reply gave some.
+        const QString m = r.answer.message.value_or(QString()).trimmed();
+        return m.isEmpty() ? text("create_not_made") : m;
+    }
     case Outcome::NotSent:
         return text("create_not_sent");
     case Outcome::Unchecked:
