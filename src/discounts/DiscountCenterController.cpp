@@ -5,7 +5,6 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
-#include "db/CreateOnce.h"
 #include "store/CurrentStore.h"
 
 #include <QCoreApplication>
@@ -277,23 +276,7 @@ QCoro::Task<bool> DiscountCenterController::createOffer()
         const qint64 editingId = *editing;
         reply = co_await m_repo.updateOffer(record, editingId);
     } else {
-        // A new offer goes exactly once: a lost reply is looked up before anything is sent again.
-        // Named: GCC 12 destroys a closure temporary passed to a coroutine inside co_await twice.
-        std::function<QCoro::Task<BaseResponse>()> post = [this, record]() { return m_repo.createOffer(record); };
-        const createonce::Result once =
-            co_await createonce::send("createOffer", record, std::move(post));
-        if (!self)
-            co_return false;
-        reply = once.answer;
-        if (once.outcome == createonce::Outcome::Found) {
-            reply.status = true;
-            reply.data = Json{{"offer", once.record}};
-            showText(createonce::windowText("createOffer", once, ""));
-        } else if (!once.saved()) {
-            reply.status = false;
-            if (once.outcome != createonce::Outcome::Refused)
-                reply.message = createonce::windowText("createOffer", once, "");
-        }
+        reply = co_await m_repo.createOffer(record);
     }
     if (!self)
         co_return false;
