@@ -1,5 +1,7 @@
 #include "addons/AddOnsController.h"
 
+#include "db/CreateOnce.h"
+
 #include "addons/AddOnPropagation.h"
 #include "addons/AddOnSelection.h"
 #include "catalog/LocalProductRepository.h"
@@ -598,7 +600,11 @@ QCoro::Task<> AddOnsController::addAddOn(AddOnForm form)
         AddOnForm sent = form;
         sent.price = price;
         Write w;
-        w.send = [this, sent, image = selectedImage()] { return m_repo->addAddons(sent, image); };
+        // A new add-on goes exactly once: a lost reply is looked up before anything is sent again.
+        w.send = [this, sent, image = selectedImage()] {
+            return createonce::sendAsReply("addAddons", Json{{"name", json::ss(sent.name)}},
+                                           [repo = m_repo, sent, image]() { return repo->addAddons(sent, image); });
+        };
         w.keep = [](AppDatabase &db, const BaseResponse &r) {
             if (r.data.is_object())
                 AddonMasterDao(db).saveAddonFromApi(r.data);
@@ -730,8 +736,12 @@ QCoro::Task<> AddOnsController::addAddOnCategory(QString name, qint64 displayOrd
         } else {
             Write w;
             w.category = true;
+            // A new category goes exactly once: a lost reply is looked up before anything is sent again.
             w.send = [this, name, store, displayOrder, isActive] {
-                return m_repo->addAddOnCategory(name, store, displayOrder, isActive);
+                return createonce::sendAsReply("addAddOnCategory", Json{{"name", json::ss(name)}},
+                                               [repo = m_repo, name, store, displayOrder, isActive]() {
+                                                   return repo->addAddOnCategory(name, store, displayOrder, isActive);
+                                               });
             };
             w.keep = [](AppDatabase &db, const BaseResponse &r) {
                 if (!r.data.is_null())

@@ -171,7 +171,10 @@ QCoro::Task<BaseResponse> AddOnsRepo::addAddons(AddOnForm form, QString imagePat
             throw;
         const auto message = failureMessage(e.failure());
         qWarning().noquote() << "❌ Add-on creation refused: " + message.value_or(QString());
-        co_return envelope(false, message);
+        BaseResponse out = envelope(false, message);
+        if (e.statusCode())
+            out.httpStatus = e.statusCode(); // a refusal is told from a lost reply
+        co_return out;
     }
 }
 
@@ -282,7 +285,10 @@ QCoro::Task<BaseResponse> AddOnsRepo::addAddOnCategory(QString name, QString sto
         qWarning().noquote() << "❌ Add-on category create failed: " + QString::fromUtf8(e.what());
         if (isNetworkError(e.failure()))
             throw;
-        co_return envelope(false, failureMessage(e.failure()));
+        BaseResponse out = envelope(false, failureMessage(e.failure()));
+        if (e.statusCode())
+            out.httpStatus = e.statusCode(); // a refusal is told from a lost reply
+        co_return out;
     } catch (const std::exception &e) {
         co_return envelope(false, QString::fromUtf8(e.what()));
     }

@@ -16,6 +16,7 @@
 #include "core/Seam.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
+#include "db/CreateOnce.h"
 #include "catalog/ProductLookup.h"
 #include "tables/KotActions.h"
 #include "tables/TableService.h"
@@ -599,23 +600,24 @@ QCoro::Task<BaseResponse> AppointmentController::createBooking()
         co_return refusal(QStringLiteral("No sale"));
     const Json body = createBody(*parts, urls, selectedStoreId(), gstOn());
     qDebug().noquote() << "createBooking: " + json::dumpText(body);
-    BaseResponse r;
-    try {
-        r = co_await OrderRepo().createBooking(body);
-    } catch (const std::exception &e) {
-        // A 2xx that is no JSON object: the booking may stand on the server, so the form is kept and
-        // the user is told to look before saving again.
-        qWarning().noquote() << "createBooking: " + QString::fromUtf8(e.what());
-        if (self)
-            ToastBus::show(localText("appt_bad_reply"));
-        co_return refusal(localText("appt_bad_reply"));
-    }
+    // The booking is made once: a lost or unreadable reply is looked up before anything is sent again.
+    // Named: GCC 12 destroys a closure temporary passed to a coroutine inside co_await twice.
+    std::function<QCoro::Task<BaseResponse>()> post = [body]() -> QCoro::Task<BaseResponse> { co_return co_await OrderRepo().createBooking(body); };
+    const createonce::Result once = co_await createonce::send(
+        "createBooking", body, std::move(post));
     if (!self)
-        co_return r;
-    if (!r.ok()) {
-        ToastBus::show(r.message.value_or(QString()));
-        co_return refusal(r.message.value_or(QString()));
+        co_return once.answer;
+    if (!once.saved()) {
+        const QString text = once.outcome == createonce::Outcome::Refused ? once.answer.message.value_or(QString())
+                                                                          : createonce::windowText("createBooking", once, "");
+        ToastBus::show(text);
+        co_return refusal(text);
     }
+    BaseResponse r = once.answer;
+    r.status = true;
+    r.data = once.record;
+    if (once.outcome == createonce::Outcome::Found)
+        ToastBus::show(createonce::windowText("createBooking", once, ""));
     const QString reference = r.data.is_object() ? lenient::toString(r.data, "referenceId") : QString();
     if (printBookingConfirmation() && !reference.isEmpty())
         co_await printAfterSave(reference);

@@ -65,7 +65,10 @@ QCoro::Task<BaseResponse> CustomerRepo::addStaffs(Json body)
         reply = co_await service.postData(body, ApiRoutes::staff, true);
     } catch (const HttpError &e) {
         qWarning().noquote() << "Error in adding staff: " << e.what();
-        co_return BaseResponse::fromRequestError(e.failure());
+        BaseResponse r = BaseResponse::fromRequestError(e.failure());
+        if (e.statusCode())
+            r.httpStatus = e.statusCode(); // a refusal is told from a lost reply
+        co_return r;
     }
     co_return envelopeOf(reply);
 }

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
+#include "db/CreateOnce.h"
 #include "ui/DateRangeController.h"
 #include "ui/Utils.h"
 
@@ -263,22 +264,21 @@ QCoro::Task<bool> UserController::addStaff()
         Utils::showToast(localText("cant_add_own_num"));
         co_return false;
     }
-    BaseResponse answer;
-    try {
-        answer = co_await m_repo.addStaffs(staffBody());
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Error in adding staff: " << e.what();
-        Utils::showToast(localText("some_wrong"));
+    // A new staff member goes exactly once: a lost reply is looked up before anything is sent again.
+    const Json body = staffBody();
+    QPointer<UserController> self(this);
+    // Named: GCC 12 destroys a closure temporary passed to a coroutine inside co_await twice.
+    std::function<QCoro::Task<BaseResponse>()> post = [this, body]() { return m_repo.addStaffs(body); };
+    const createonce::Result once =
+        co_await createonce::send("addStaff", body, std::move(post));
+    if (!self)
         co_return false;
-    }
-    if (!answer.ok()) {
-        Utils::showToast(answer.message.value_or(localText("some_wrong")));
+    Utils::showToast(createonce::windowText("addStaff", once, "staff_added"));
+    if (!once.saved())
         co_return false;
-    }
     setNameController({});
     setMobileController({});
     reloadFromFirstPage();
-    Utils::showToast(localText("staff_added"));
     Q_EMIT formCloseRequested();
     co_return true;
 }

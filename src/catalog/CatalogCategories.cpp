@@ -116,18 +116,31 @@ QCoro::Task<CatalogWriteResult> CatalogCategories::add(QString rawName)
         ProductCategory category;
         category.name = name;
         category.storeId = store;
-        const BaseResponse r = co_await m_writes.repo()->addProductCategory(category);
-        if (!r.ok()) {
-            result.message = r.message.value_or(QStringLiteral("Failed to add category"));
+        // A new category goes exactly once: a lost reply is looked up before anything is sent again.
+        auto repo = m_writes.repo();
+        // Built before the await: GCC 12 mishandles braced temporaries inside a co_await.
+        Json sent = Json::object();
+        sent["name"] = json::ss(name);
+        sent["storeId"] = json::ss(store);
+        // Named: GCC 12 destroys a closure temporary passed to a coroutine inside co_await twice.
+        std::function<QCoro::Task<BaseResponse>()> post = [repo, category]() { return repo->addProductCategory(category); };
+        const createonce::Result once = co_await catalogwrite::sendOnce(
+            "addProductCategory", sent, std::move(post));
+        if (!once.saved()) {
+            result.message = once.outcome == createonce::Outcome::Refused
+                                 ? once.answer.message.value_or(QStringLiteral("Failed to add category"))
+                                 : createonce::windowText("addProductCategory", once, "");
             co_return;
         }
-        if (r.data.is_object() && DatabaseService::isDatabaseInitialized()) {
-            const ProductCategory created = ProductCategory::fromJson(r.data);
+        if (DatabaseService::isDatabaseInitialized()) {
+            const ProductCategory created = ProductCategory::fromJson(once.record);
             catalog::localCategoryRepository().saveCategory(created);
             result.id = created.id;
         }
         result.ok = true;
-        result.message = r.message.value_or(QStringLiteral("Category Created Successfully"));
+        result.message = once.outcome == createonce::Outcome::Made
+                             ? once.answer.message.value_or(QStringLiteral("Category Created Successfully"))
+                             : createonce::windowText("addProductCategory", once, "");
         co_await load(false);
     };
     w.onlineError = QStringLiteral("An error occurred. Please try again.");
@@ -298,10 +311,20 @@ QCoro::Task<CatalogWriteResult> CatalogPriceCategories::add(QString name, QStrin
     CatalogWrites::Write w;
     w.fallBackOnError = false;
     w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
-        const BaseResponse r = co_await m_writes.repo()->addPriceCategory(description, name);
+        // A new price category goes exactly once: a lost reply is looked up before anything is sent again.
+        auto repo = m_writes.repo();
+        Json sent = Json::object();
+        sent["name"] = json::ss(name);
+        // Named: GCC 12 destroys a closure temporary passed to a coroutine inside co_await twice.
+        std::function<QCoro::Task<BaseResponse>()> post = [repo, description, name]() { return repo->addPriceCategory(description, name); };
+        const createonce::Result once = co_await catalogwrite::sendOnce("addPriceCategory", sent, std::move(post));
+        BaseResponse r = once.answer;
+        r.status = once.saved();
+        r.data = once.record;
         result.ok = r.ok();
-        result.message = r.ok() ? QStringLiteral("Price Category Added")
-                                : r.message.value_or(QStringLiteral("Failed to add price category"));
+        result.message = once.outcome == createonce::Outcome::Made      ? QStringLiteral("Price Category Added")
+                         : once.outcome == createonce::Outcome::Refused ? r.message.value_or(QStringLiteral("Failed to add price category"))
+                                                                        : createonce::windowText("addPriceCategory", once, "");
         result.id = r.data.is_object() ? json::lenient::toOptInt(r.data, "id") : std::nullopt;
         if (r.ok())
             co_await load(true);

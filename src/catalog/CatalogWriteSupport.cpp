@@ -22,6 +22,18 @@ void throwIfUnanswered(const BaseResponse &r)
     throw HttpError(failure);
 }
 
+QCoro::Task<createonce::Result> sendOnce(const char *op, Json body, std::function<QCoro::Task<BaseResponse>()> post)
+{
+    createonce::Result once = co_await createonce::send(op, std::move(body), std::move(post));
+    if (once.outcome == createonce::Outcome::NotSent) {
+        RequestFailure failure;
+        failure.kind = RequestFailure::Kind::Connection;
+        failure.description = QStringLiteral("The server did not answer");
+        throw HttpError(failure);
+    }
+    co_return once;
+}
+
 QString offlineText(const char *what) { return QString::fromLatin1(what) + QStringLiteral(" saved offline. Will sync when online."); }
 
 void enqueueIn(AppDatabase &db, const QString &entityType, const Json &payload, const QString &type,

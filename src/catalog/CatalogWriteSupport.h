@@ -4,6 +4,7 @@
 
 #include "core/Json.h"
 #include "net/BaseResponse.h"
+#include "db/CreateOnce.h"
 
 #include <QString>
 #include <optional>
@@ -24,5 +25,8 @@ void enqueueIn(AppDatabase &db, const QString &entityType, const Json &payload, 
 // A record not yet created on the server: its queued creation takes the changed fields. False when no
 // such creation is queued.
 bool mergeIntoCreation(AppDatabase &db, const QString &createType, qint64 tempId, const Json &changes);
+// An online create of the create table sent exactly once (createonce::send). When the server could not
+// be asked before the send (nothing sent, nothing in doubt), raised as a network error for the offline road.
+QCoro::Task<createonce::Result> sendOnce(const char *op, Json body, std::function<QCoro::Task<BaseResponse>()> post);
 
 } // namespace catalogwrite

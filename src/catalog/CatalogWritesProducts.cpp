@@ -44,15 +44,19 @@ QCoro::Task<CatalogWriteResult> CatalogWrites::addProduct(Json body, QString ima
         Json payload = body;
         if (!imagePath.isEmpty())
             payload["_productImagePath"] = json::ss(imagePath);
-        const BaseResponse r = co_await m_repo->addProductWithPayload(payload);
-        if (!r.ok()) {
-            result.message = r.message.value_or(catalogwrite::localText("failed"));
+        // A new product goes exactly once: a lost reply is looked up before anything is sent again.
+        auto repo = m_repo;
+        // Named: GCC 12 destroys a closure temporary passed to a coroutine inside co_await twice.
+        std::function<QCoro::Task<BaseResponse>()> post = [repo, payload]() { return repo->addProductWithPayload(payload); };
+        const createonce::Result once = co_await catalogwrite::sendOnce(
+            "addProduct", body, std::move(post));
+        result.message = createonce::windowText("addProduct", once, "prod_added");
+        if (!once.saved())
             co_return;
-        }
         result.ok = true;
-        result.message = catalogwrite::localText("prod_added");
-        if (r.data.is_object()) {
-            const Product created = Product::fromJson(r.data);
+        const Json &r = once.record;
+        {
+            const Product created = Product::fromJson(r);
             result.id = created.id;
             if (DatabaseService::isDatabaseInitialized() && created.id)
                 catalog::localProductRepository().saveProduct(created);

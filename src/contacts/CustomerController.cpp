@@ -5,6 +5,7 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
+#include "db/CreateOnce.h"
 #include "net/SessionManager.h"
 #include "orders/OrderController.h"
 #include "ui/DateRangeController.h"
@@ -312,13 +313,25 @@ void CustomerController::clearCustomerForm()
 QCoro::Task<bool> CustomerController::saveCustomer(std::optional<qint64> id)
 {
     const Json body = customerBody();
+    if (!id) {
+        // A new customer goes exactly once: a lost reply is looked up before anything is sent again.
+        QPointer<CustomerController> self(this);
+        // Named: GCC 12 destroys a closure temporary passed to a coroutine inside co_await twice.
+        std::function<QCoro::Task<BaseResponse>()> post = [this, body]() { return m_customerRepo.addCustomer(body); };
+        const createonce::Result once =
+            co_await createonce::send("addCustomer", body, std::move(post));
+        if (!self)
+            co_return false;
+        ToastBus::show(createonce::windowText("addCustomer", once, "cust_added"));
+        if (!once.saved())
+            co_return false;
+        clearCustomerForm();
+        getCustomerList();
+        co_return true;
+    }
     BaseResponse r;
     try {
-        // Two awaits in one conditional expression miscompile with GCC 12: one await per statement.
-        if (id)
-            r = co_await m_customerRepo.editCustomer(body, *id);
-        else
-            r = co_await m_customerRepo.addCustomer(body);
+        r = co_await m_customerRepo.editCustomer(body, *id);
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ customer save answer unreadable:" << e.what();
         ToastBus::show(localText("some_wrong"));

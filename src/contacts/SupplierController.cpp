@@ -8,6 +8,7 @@
 #include "db/DatabaseService.h"
 #include "db/InDoubtSlot.h"
 #include "i18n/LocalString.h"
+#include "db/CreateOnce.h"
 #include "net/FileUploadRepo.h"
 #include "net/SessionManager.h"
 #include "ui/DateRangeController.h"
@@ -15,6 +16,7 @@
 #include "ui/Utils.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -307,12 +309,22 @@ Json SupplierController::editBody() const
 QCoro::Task<bool> SupplierController::createSupplier()
 {
     try {
-        const BaseResponse r = co_await m_supplierRepo.createSupplier(formSupplier().toJson());
-        if (!r.ok()) {
-            toast(r.message, QStringLiteral("Something went wrong. Please try again."));
+        // A new supplier goes exactly once: a lost reply is looked up before anything is sent again.
+        const Json body = formSupplier().toJson();
+        QPointer<SupplierController> self(this);
+        // Named: GCC 12 destroys a closure temporary passed to a coroutine inside co_await twice.
+        std::function<QCoro::Task<BaseResponse>()> post = [this, body]() { return m_supplierRepo.createSupplier(body); };
+        const createonce::Result once =
+            co_await createonce::send("createSupplier", body, std::move(post));
+        if (!self)
+            co_return false;
+        if (!once.saved()) {
+            toast(createonce::windowText("createSupplier", once, "some_wrong"), QStringLiteral("Something went wrong. Please try again."));
             co_return false;
         }
-        toast(r.message, QStringLiteral("Supplier created successfully"));
+        toast(once.outcome == createonce::Outcome::Made ? once.answer.message
+                                                         : std::optional<QString>(createonce::windowText("createSupplier", once, "")),
+              QStringLiteral("Supplier created successfully"));
         co_await getAllSuppliers();
         Q_EMIT pageCloseRequested();
         co_return true;

@@ -116,12 +116,18 @@ QCoro::Task<BaseResponse> SupplierRepo::createSupplier(Json body)
         co_return BaseResponse::fromJson(reply.body());
     } catch (const HttpError &e) {
         const RequestFailure &f = e.failure();
+        BaseResponse r;
         if (std::optional<QString> m = failureMessage(f))
-            co_return failed(*m);
-        if (f.bodyForm == RequestFailure::BodyForm::Text && !f.textBody.isEmpty())
-            co_return failed(f.textBody);
-        const QString d = describe(e);
-        co_return failed(d.isEmpty() ? QStringLiteral("Unknown error occurred") : d);
+            r = failed(*m);
+        else if (f.bodyForm == RequestFailure::BodyForm::Text && !f.textBody.isEmpty())
+            r = failed(f.textBody);
+        else {
+            const QString d = describe(e);
+            r = failed(d.isEmpty() ? QStringLiteral("Unknown error occurred") : d);
+        }
+        if (e.statusCode())
+            r.httpStatus = e.statusCode(); // a refusal is told from a lost reply
+        co_return r;
     } catch (const std::exception &) {
         co_return failed(QStringLiteral("Something went wrong. Please try again."));
     }

@@ -28,10 +28,21 @@ struct Row
     State state;
     Kept kept;
     const char *kind;       // its kind in creates_in_doubt, else nullptr
-    const char *tellApart;  // the fields that tell the lost create from other records; for a row without a
-                            // look-up, why the server offers none (kNone: not looked at yet)
+    const char *tellApart;  // the fields that tell the lost create from other records
     const char *windowSays; // the language-table key shown while it cannot be checked; the queue's rows show
                             // their own waiting text on the sync screen (nullptr)
+    // The look-up of a row sent through db/CreateOnce: the list route (relative to the API base; "{field}"
+    // the compared body's field), its query ("key=value&…", "{store}" the selected store, "{field}" as in
+    // the route), where the list's records are in its data ("" for data itself, "." for data as the one
+    // record; a query with "page" is read page by page up to data.totalPages), and the fields that must be
+    // equal ("sent" or "sent=record", comma-separated; a field sent empty (null) is left to the server).
+    const char *listRoute = nullptr;
+    const char *listQuery = nullptr;
+    const char *rowsKey = "";
+    const char *sameFields = nullptr;
+    const char *idKey = "id";              // the record's identity in the list
+    const char *replyKey = nullptr;        // the reply's data holds the record under it (idKey when none)
+    const char *noLookUpBecause = nullptr; // a NoLookUp row that cannot be looked up: why
 };
 
 inline constexpr const char *kNone = "";
@@ -67,23 +78,30 @@ inline constexpr Row kRows[] = {
     {"requestReturn", State::LookedUp, Kept::StoreFile, "milk_return",
      "partner, reason, notes, lines (product, variant, quantity, condition); returns before the send left out",
      "mst_create_unchecked"},
-    {"receiveCrateStock", State::NoLookUp, Kept::Nowhere, nullptr,
-     "no look-up: the server keeps no record of a receipt, only the store's crate count, which every movement changes",
-     nullptr},
+    {"receiveCrateStock", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr,
+     nullptr, nullptr, "", nullptr, "id", nullptr,
+     "the server keeps no record of a receipt, only the store's crate count, which every movement changes"},
     {"createSupplierDue", State::LookedUp, Kept::StoreFile, "supplier_due",
      "supplier, amount, method, remark; the supplier's entries before the send left out", "supplier_due_unconfirmed"},
-    {"approveAndCreatePurchase", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"approveAndCreatePurchase", State::LookedUp, Kept::StoreFile, "bill_approval",
+     "the bill read back: approved, naming a purchase it did not name before the send", "create_unchecked",
+     "purchase/parsed-bills/{billId}", "storeId={store}", ".", "status", "purchaseId", "purchase"},
     {"processSettlement", State::LookedUp, Kept::StoreFile, "milk_settlement",
      "the trip's details: settled after the send (a trip settled before is left out) for the amount sent", "mst_create_unchecked"},
     {"receiveGrn", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
     {"recordCashForDelivery", State::LookedUp, Kept::StoreFile, "milk_delivery_cash",
      "the dispatch's deliveries: that delivery's cash of the amount and method sent, collected after the send (the cash it held "
      "before left out by its collection moment)", "mst_create_unchecked"},
-    {"recordGatePayment", State::NoLookUp, Kept::Nowhere, nullptr,
-     "no look-up: the server sets the pickup's gate figures (sent again, the same ones) and lists no payment of its own, so "
-     "nothing tells a lost payment from an equal one made before", nullptr},
+    {"recordGatePayment", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr,
+     nullptr, nullptr, "", nullptr, "id", nullptr,
+     "the server sets the pickup's gate figures (sent again, the same ones) and lists no payment of its own, so "
+     "nothing tells a lost payment from an equal one made before"},
     {"createAppointmentOrder", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"createBooking", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createBooking", State::LookedUp, Kept::StoreFile, "booking",
+     "customer's mobile and name, day, start time, description; bookings listed before the send left out",
+     "create_unchecked", "appointment/getAll",
+     "storeId={store}&startDate={appointmentDate}&endDate={appointmentDate}&status=pending", "",
+     "customerMobile=walkin_customer.mobile,customerName=walkin_customer.name,appointmentDate,appointmentStartTime,description"},
     // stock the offline queue sends (the screens' own sends are not looked up yet)
     {"createBatch", State::LookedUp, Kept::Queue, nullptr,
      "the product's batches (sold out too): number, variant, quantity, dates, price; batches the store file holds left out",
@@ -95,11 +113,19 @@ inline constexpr Row kRows[] = {
      "the store's batches of the product: variant, dates, quantity, unit, batch number as typed; batches before the send left out",
      "mst_create_unchecked"},
     // people and offers
-    {"addCustomer", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"createSupplier", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"addStaff", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"addCustomer", State::LookedUp, Kept::StoreFile, "customer",
+     "mobile and name; customers listed before the send left out", "create_unchecked",
+     "customer/searchCustomer", "storeId={store}&keyWord={mobile}", "", "name,mobile"},
+    {"createSupplier", State::LookedUp, Kept::StoreFile, "supplier",
+     "mobile and name; suppliers listed before the send left out", "create_unchecked",
+     "suppliers/getSuppliersByStoreId", "storeId={store}&keyword={mobile}&page=1&pageSize=50", "data", "name,mobile"},
+    {"addStaff", State::LookedUp, Kept::StoreFile, "staff",
+     "mobile and name; staff listed before the send left out", "create_unchecked",
+     "staff/getAllStaffData", "storeId={store}&keyword={mobile}&page=1", "data", "name,mobile"},
     {"createOffer", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"createCouponForOffer", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createCouponForOffer", State::LookedUp, Kept::StoreFile, "coupon",
+     "the code (one a store); coupons listed before the send left out", "create_unchecked",
+     "discount-coupons", "store_id={store}&page=1&limit=500&search={code}", "rows", "code"},
     {"createDemand", State::LookedUp, Kept::StoreFile, "milk_demand",
      "the partner's demands of the day and shift (one each); demands before the send left out", "mst_create_unchecked"},
     {"createSubscription", State::LookedUp, Kept::StoreFile, "milk_subscription",
@@ -109,21 +135,45 @@ inline constexpr Row kRows[] = {
      "the partners found by the name typed: name, phone, type, code; partners before the send left out", "mst_create_unchecked"},
     {"createNewOwnerAndStore", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
     // the catalogue and the store's masters
-    {"addProduct", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"addProduct", State::LookedUp, Kept::StoreFile, "product",
+     "name and barcode; products listed before the send left out (offline, the queue's own look-up)", "create_unchecked",
+     "product", "storeId={store}&keyword={name}&page=1&pageSize=100", "data", "name,barcode"},
     {"addVariant", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"addProductCategory", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"addProductCategory", State::LookedUp, Kept::StoreFile, "product_category",
+     "name; categories listed before the send left out (offline, the queue's own look-up)", "create_unchecked",
+     "productCategory", "storeId={store}&selectedMenu=0&page=1&pageSize=500", "data", "name"},
     {"addUnit", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"addPriceCategory", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"addAddons", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"addAddOnCategory", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"addPriceCategory", State::LookedUp, Kept::StoreFile, "price_category",
+     "name; price categories listed before the send left out (offline, the queue's own look-up)", "create_unchecked",
+     "additionalPriceCategory/getall", "storeId={store}", "", "name"},
+    {"addAddons", State::LookedUp, Kept::StoreFile, "addon",
+     "name; add-ons listed before the send left out (offline, the queue's own look-up)", "create_unchecked",
+     "addons/getAddons", "storeId={store}&productId=", "", "name"},
+    {"addAddOnCategory", State::LookedUp, Kept::StoreFile, "addon_category",
+     "name; categories listed before the send left out (offline, the queue's own look-up)", "create_unchecked",
+     "addonCategory/getAddonCategories", "storeId={store}", "", "name"},
     {"createOtherCharge", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"addExpenseCategory", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"addBank", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"addPrinter", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"createTable", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"createTableByCount", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"createTempTable", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"createTableCategory", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"addExpenseCategory", State::LookedUp, Kept::StoreFile, "expense_category",
+     "name (one a store); the store's categories before the send left out", "create_unchecked",
+     "expense/getExpenseCategoryWise", "storeId={store}", "", "name", "expenseCategoryId"},
+    {"addBank", State::LookedUp, Kept::StoreFile, "bank",
+     "account number and IFSC; the store's accounts before the send left out", "create_unchecked",
+     "banks/getBanksByStoreId", "storeId={store}", "", "accountNo,ifsc"},
+    {"addPrinter", State::LookedUp, Kept::StoreFile, "printer",
+     "address, type, port and name; the store's printers before the send left out", "create_unchecked",
+     "printer/getAllPrinters", "storeId={store}", "", "address,type,port,name"},
+    {"createTable", State::LookedUp, Kept::StoreFile, "table",
+     "number (when typed), name, type, category; the store's tables before the send left out", "create_unchecked",
+     "tables/getAll/{storeId}", "", "", "tableNo,tableName,tableType,tableCategoryId"},
+    {"createTableByCount", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr,
+     nullptr, nullptr, "", nullptr, "id", nullptr,
+     "tables numbered by the server from a count: nothing typed tells them from tables another counter makes meanwhile"},
+    {"createTempTable", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr,
+     nullptr, nullptr, "", nullptr, "id", nullptr,
+     "temporary tables numbered by the server from a count: nothing typed tells them from tables another counter makes meanwhile"},
+    {"createTableCategory", State::LookedUp, Kept::StoreFile, "table_category",
+     "name (one a store); categories listed before the send left out", "create_unchecked",
+     "tableCategory", "storeId={store}", "", "name"},
     {"createTerritory", State::LookedUp, Kept::StoreFile, "milk_territory",
      "the territories: name, type, code, parent; territories before the send left out", "mst_create_unchecked"},
     {"createRoute", State::LookedUp, Kept::StoreFile, "milk_route",
@@ -140,9 +190,15 @@ inline constexpr Row kRows[] = {
     {"createPricingRule", State::LookedUp, Kept::StoreFile, "milk_pricing_rule",
      "the rules of the store's plans: plan, type, priority, price and the figures typed; rules before the send left out", "mst_create_unchecked"},
     // requests and feedback
-    {"createDocumentRequest", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"recordMappingFeedback", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
-    {"requestContactUs", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createDocumentRequest", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr,
+     nullptr, nullptr, "", nullptr, "id", nullptr,
+     "no route lists the store's document requests"},
+    {"recordMappingFeedback", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr,
+     nullptr, nullptr, "", nullptr, "id", nullptr,
+     "a vote on a bill line's product match: no route reads votes back, and a repeat only repeats the vote"},
+    {"requestContactUs", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr,
+     nullptr, nullptr, "", nullptr, "id", nullptr,
+     "a message to the support desk: no route reads such messages back"},
 };
 // clang-format on
 

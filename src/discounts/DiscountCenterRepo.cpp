@@ -34,6 +34,8 @@ BaseResponse failed(const HttpError &e)
     if (!r.message || r.message->isEmpty())
         r.message = QStringLiteral("Request failed");
     r.data = Json();
+    if (e.statusCode())
+        r.httpStatus = e.statusCode(); // a refusal is told from a lost reply
     return r;
 }
 

@@ -2,6 +2,7 @@
 // simulator, with their screen calls.
 #include "discounts/DiscountCenterController.h"
 #include "core/Detached.h"
+#include "db/CreateOnce.h"
 #include "discounts/DiscountFields.h"
 
 #include <QPointer>
@@ -96,8 +97,24 @@ QCoro::Task<bool> DiscountCenterController::saveCoupon()
         const qint64 couponId = *editing;
         reply = co_await m_repo.updateCoupon(body, couponId);
     } else {
+        // A new coupon goes exactly once: a lost reply is looked up before anything is sent again.
         const qint64 linkedOffer = *offerId;
-        reply = co_await m_repo.createCouponForOffer(body, linkedOffer);
+        // Named: GCC 12 destroys a closure temporary passed to a coroutine inside co_await twice.
+        std::function<QCoro::Task<BaseResponse>()> post = [this, body, linkedOffer]() { return m_repo.createCouponForOffer(body, linkedOffer); };
+        const createonce::Result once = co_await createonce::send(
+            "createCouponForOffer", body, std::move(post));
+        if (!self)
+            co_return false;
+        reply = once.answer;
+        if (once.outcome == createonce::Outcome::Found) {
+            reply.status = true;
+            reply.data = once.record;
+            reply.message = createonce::windowText("createCouponForOffer", once, "");
+        } else if (!once.saved()) {
+            reply.status = false;
+            if (once.outcome != createonce::Outcome::Refused)
+                reply.message = createonce::windowText("createCouponForOffer", once, "");
+        }
     }
     if (!self)
         co_return false;

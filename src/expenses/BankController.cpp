@@ -6,6 +6,7 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
+#include "db/CreateOnce.h"
 #include "store/CurrentStore.h"
 
 #include <QCoreApplication>
@@ -120,17 +121,20 @@ QCoro::Task<bool> BankController::addBank()
     body["ifsc"] = ss(ifscController());
     body["storeId"] = ss(storeId());
     QPointer<BankController> self(this);
-    const BaseResponse reply = co_await m_bankRepo.addBank(body);
+    // A new account goes exactly once: a lost reply is looked up before anything is sent again.
+    // Named: GCC 12 destroys a closure temporary passed to a coroutine inside co_await twice.
+    std::function<QCoro::Task<BaseResponse>()> post = [this, body]() { return m_bankRepo.addBank(body); };
+    const createonce::Result once =
+        co_await createonce::send("addBank", body, std::move(post));
     if (!self)
         co_return false;
-    if (reply.ok()) {
+    ToastBus::show(createonce::windowText("addBank", once, "bank_added"));
+    if (once.saved()) {
         setAccountNumberController({});
         setIfscController({});
-        ToastBus::show(shown("bank_added"));
         Navigator::instance().pop();
         co_return true;
     }
-    ToastBus::show(reply.message.value_or(QString()).isEmpty() ? shown("some_wrong") : *reply.message);
     co_return false;
 }
 

@@ -43,6 +43,8 @@ BaseResponse failed(const HttpError &e)
     const Json m = e.failure().bodyForm == RequestFailure::BodyForm::Json ? keyOf(e.failure().jsonBody, "message") : Json();
     r.message = m.is_string() ? qs(m.get<std::string>())
                               : (e.failure().description.isEmpty() ? QString::fromUtf8(e.what()) : e.failure().description);
+    if (e.statusCode())
+        r.httpStatus = e.statusCode(); // a refusal is told from a lost reply
     return r;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "expenses/ExpenseController.h"
 #include "core/Detached.h"
+#include "db/CreateOnce.h"
 #include "core/AppLifetime.h"
 #include "core/Seam.h"
 
@@ -380,7 +381,30 @@ QCoro::Task<> ExpenseController::getExpenseCategory()
 QCoro::Task<> ExpenseController::addExpenseCategory(QString name)
 {
     QPointer<ExpenseController> self(this);
-    const std::optional<BaseResponse> reply = co_await m_repository.addExpenseCategory(name, storeId());
+    // A new category goes exactly once: a lost reply is looked up before anything is sent again.
+    const QString store = storeId();
+    auto *repository = &m_repository;
+    // Built before the await: GCC 12 mishandles braced temporaries inside a co_await.
+    Json sent = Json::object();
+    sent["name"] = json::ss(name.trimmed());
+    sent["storeId"] = json::ss(store);
+    // Named: GCC 12 destroys a closure temporary passed to a coroutine inside co_await twice.
+    std::function<QCoro::Task<BaseResponse>()> post = [repository, name, store]() -> QCoro::Task<BaseResponse> {
+        const std::optional<BaseResponse> r = co_await repository->addExpenseCategory(name, store);
+        if (!r)
+            throw std::runtime_error("the category's reply could not be read");
+        co_return *r;
+    };
+    std::optional<BaseResponse> reply;
+    try {
+        reply = co_await createonce::sendAsReply("addExpenseCategory", sent, std::move(post));
+    } catch (const std::exception &e) {
+        // The server could not be asked before the send: nothing was sent.
+        qWarning().noquote() << "🛑 Add expense category not sent: " + QString::fromUtf8(e.what());
+        if (self)
+            ToastBus::show(localText("create_not_sent"));
+        co_return;
+    }
     if (!self || !reply)
         co_return;
     if (reply->ok()) {

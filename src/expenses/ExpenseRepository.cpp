@@ -179,7 +179,10 @@ QCoro::Task<std::optional<BaseResponse>> ExpenseRepository::addExpenseCategory(Q
         QString message = failureMessage(e.failure()).value_or(QString());
         if (message.isEmpty() && e.failure().hasResponse)
             message = e.failure().description;
-        co_return envelope(false, message, Json());
+        BaseResponse out = envelope(false, message, Json());
+        if (e.statusCode())
+            out.httpStatus = e.statusCode(); // a refusal is told from a lost reply
+        co_return out;
     } catch (const std::exception &e) {
         qWarning().noquote() << "🛑 Add expense category failed: " + QString::fromUtf8(e.what());
         co_return std::nullopt;

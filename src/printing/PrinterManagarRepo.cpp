@@ -5,6 +5,7 @@
 #include "core/Toast.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
+#include "db/CreateOnce.h"
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
 #include "store/CurrentStore.h"
@@ -153,24 +154,31 @@ QCoro::Task<BaseResponse> PrinterManagarRepo::getPrinterItemsByOrderId(qint64 or
 QCoro::Task<> PrinterManagarRepo::addPrinter(BluetoothPrinter printer, QString type, PaperSize paperSize,
                                              QStringList operations, QList<qint64> categories, QString nickName)
 {
-    try {
-        const Json body = printerBody(printer, type.toUpper(), paperSize, operations, categories, nickName);
-        const HttpResponse r = co_await BaseService().postData(body, ApiRoutes::addPrinter, true);
-        if (statusTrue(r.body()))
-            ToastBus::show(QStringLiteral("Printer added successfully!"));
-        else
-            ToastBus::show(QStringLiteral("Failed to add printer. Try after some time"));
-    } catch (const HttpError &e) {
-        const RequestFailure &f = e.failure();
-        ToastBus::show(LocalString::instance().text(QStringLiteral("Error adding printer: ")) +
-                       (f.description.isEmpty() ? QString::fromUtf8(e.what()) : f.description));
-        if (f.hasResponse)
-            qWarning().noquote() << "❌ Add printer answer:" << json::dumpText(f.jsonBody);
-        else
-            qWarning().noquote() << "❌ Add printer: no server response";
-    } catch (const std::exception &e) {
-        ToastBus::show(LocalString::instance().text(QStringLiteral("Unexpected error adding printer: ")) + QString::fromUtf8(e.what()));
-    }
+    const Json body = printerBody(printer, type.toUpper(), paperSize, operations, categories, nickName);
+    // A new printer goes exactly once: a lost reply is looked up before anything is sent again.
+    // Named: GCC 12 destroys a closure temporary passed to a coroutine inside co_await twice.
+    std::function<QCoro::Task<BaseResponse>()> post = [body]() -> QCoro::Task<BaseResponse> {
+        try {
+            const HttpResponse r = co_await BaseService().postData(body, ApiRoutes::addPrinter, true);
+            co_return BaseResponse::fromJson(r.body());
+        } catch (const HttpError &e) {
+            const RequestFailure &f = e.failure();
+            if (f.hasResponse)
+                qWarning().noquote() << "❌ Add printer answer:" << json::dumpText(f.jsonBody);
+            BaseResponse out = BaseResponse::fromRequestError(f);
+            out.message = LocalString::instance().text(QStringLiteral("Error adding printer: ")) + (f.description.isEmpty() ? QString::fromUtf8(e.what()) : f.description);
+            if (e.statusCode())
+                out.httpStatus = e.statusCode(); // a refusal is told from a lost reply
+            co_return out;
+        }
+    };
+    const createonce::Result once = co_await createonce::send("addPrinter", body, std::move(post));
+    if (once.outcome == createonce::Outcome::Made)
+        ToastBus::show(QStringLiteral("Printer added successfully!"));
+    else if (once.outcome == createonce::Outcome::Refused)
+        ToastBus::show(once.answer.message.value_or(QStringLiteral("Failed to add printer. Try after some time")));
+    else
+        ToastBus::show(createonce::windowText("addPrinter", once, ""));
 }
 
 QCoro::Task<> PrinterManagarRepo::editPrinter(QString printerId, BluetoothPrinter printer, QString type,

@@ -1,4 +1,6 @@
 #include "purchases/PurchaseAIController.h"
+
+#include "db/CreateOnce.h"
 #include "purchases/PurchaseControllerSupport.h"
 
 #include "core/Toast.h"
@@ -325,15 +327,27 @@ QCoro::Task<bool> PurchaseAIController::approveAndCreatePurchase(QString id, Jso
     }
     purchase["storeId"] = ss(*store);
     try {
-        const BaseResponse r = co_await m_repo.approveAndCreatePurchase(id, purchase, *store);
+        // The purchase is made once: a lost reply is looked up (the bill read back) before it is sent again.
+        auto *repo = &m_repo;
+        // Built before the await: GCC 12 mishandles braced temporaries inside a co_await.
+        Json sent = Json::object();
+        sent["billId"] = ss(id);
+        sent["status"] = "APPROVED";
+        // Named: GCC 12 destroys a closure temporary passed to a coroutine inside co_await twice.
+        std::function<QCoro::Task<BaseResponse>()> post = [repo, id, purchase, s = *store]() { return repo->approveAndCreatePurchase(id, purchase, s); };
+        const createonce::Result once = co_await createonce::send(
+            "approveAndCreatePurchase", sent, std::move(post));
         if (!self)
             co_return false;
-        if (r.ok()) {
+        if (once.saved()) {
             self->updateBillStatus(id, QStringLiteral("APPROVED"));
             co_return true;
         }
+        const BaseResponse &r = once.answer;
         qWarning().noquote() << "Error approving purchase:" << r.message.value_or(QString());
-        self->setApprovalError(r.message.value_or(localText("pai_create_from_bill_unable")));
+        self->setApprovalError(once.outcome == createonce::Outcome::Refused
+                                   ? r.message.value_or(localText("pai_create_from_bill_unable"))
+                                   : createonce::windowText("approveAndCreatePurchase", once, ""));
     } catch (const std::exception &e) {
         if (self)
             self->setApprovalError(friendlyError(QString::fromUtf8(e.what()),

@@ -61,9 +61,14 @@ QCoro::Task<BaseResponse> run(QCoro::Task<HttpResponse> request, Test test, QStr
             f.jsonBody = body;
         }
         f.description = describeFailure(f.kind, f.statusCode);
-        co_return refusal(PurchaseAIRepo::extractApiErrorMessage(f, fallback));
+        BaseResponse r = refusal(PurchaseAIRepo::extractApiErrorMessage(f, fallback));
+        r.httpStatus = reply.statusCode; // a refusal is told from a lost reply
+        co_return r;
     } catch (const HttpError &e) {
-        co_return refusal(PurchaseAIRepo::extractApiErrorMessage(e.failure(), fallback));
+        BaseResponse r = refusal(PurchaseAIRepo::extractApiErrorMessage(e.failure(), fallback));
+        if (e.statusCode())
+            r.httpStatus = e.statusCode();
+        co_return r;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/Toast.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
+#include "db/CreateOnce.h"
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
 #include "store/CurrentStore.h"
@@ -58,6 +59,8 @@ BaseResponse failedResponse(const HttpError &e)
     BaseResponse r;
     r.status = false;
     r.message = failureText(e);
+    if (e.statusCode())
+        r.httpStatus = e.statusCode(); // a refusal is told from a lost reply
     return r;
 }
 
@@ -285,15 +288,35 @@ QCoro::Task<bool> TableCategoryController::saveForm(std::optional<QString> id)
         } else {
             const std::optional<QString> desc = description.isEmpty() ? std::nullopt : std::optional<QString>(description);
             BaseResponse r;
-            if (editing)
+            QString foundText;
+            if (editing) {
                 r = co_await m_repo.updateTableCategory(*id, name, desc, store);
-            else
-                r = co_await m_repo.createTableCategory(name, desc, store);
+            } else {
+                // A new category goes exactly once: a lost reply is looked up before anything is sent again.
+                auto *repo = &m_repo;
+                // Built before the await: GCC 12 mishandles braced temporaries inside a co_await.
+                Json sent = Json::object();
+                sent["name"] = json::ss(name);
+                sent["storeId"] = json::ss(store);
+                // Named: GCC 12 destroys a closure temporary passed to a coroutine inside co_await twice.
+                std::function<QCoro::Task<BaseResponse>()> post = [repo, name, desc, store]() { return repo->createTableCategory(name, desc, store); };
+                const createonce::Result once = co_await createonce::send(
+                    "createTableCategory", sent, std::move(post));
+                if (!self)
+                    co_return false;
+                r = once.answer;
+                r.status = once.saved();
+                if (once.outcome == createonce::Outcome::Found)
+                    foundText = createonce::windowText("createTableCategory", once, "");
+                else if (!once.saved() && once.outcome != createonce::Outcome::Refused)
+                    r.message = createonce::windowText("createTableCategory", once, "");
+            }
             if (!self)
                 co_return false;
             if (r.ok()) {
-                ToastBus::show(editing ? QStringLiteral("Table category updated successfully")
-                                       : QStringLiteral("Table category created successfully"));
+                ToastBus::show(!foundText.isEmpty() ? foundText
+                               : editing            ? QStringLiteral("Table category updated successfully")
+                                                    : QStringLiteral("Table category created successfully"));
                 clearForm();
                 co_await loadTableCategories();
                 ok = true;

@@ -5,6 +5,7 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
+#include "db/CreateOnce.h"
 #include "net/SessionManager.h"
 #include "tables/TableRepo.h"
 #include "tables/TableService.h"
@@ -200,7 +201,11 @@ QCoro::Task<bool> TableWrites::createTable()
     body["tableCategoryId"] = variantJson(tableCategoryId());
     bool ok = false;
     try {
-        const BaseResponse r = co_await TableRepo().createTable(body);
+        // A new table goes exactly once: a lost reply is looked up before anything is sent again.
+        // Named: GCC 12 destroys a closure temporary passed to a coroutine inside co_await twice.
+        std::function<QCoro::Task<BaseResponse>()> post = [body]() -> QCoro::Task<BaseResponse> { co_return co_await TableRepo().createTable(body); };
+        const BaseResponse r = co_await createonce::sendAsReply(
+            "createTable", body, std::move(post));
         ok = r.ok();
         if (ok) {
             std::optional<QString> category;

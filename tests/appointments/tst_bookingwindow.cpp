@@ -1351,8 +1351,8 @@ private slots:
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         QVERIFY(drive.click(QStringLiteral("apptSaveButton")));
         QTRY_VERIFY_WITH_TIMEOUT(!toasts.isEmpty(), 15000);
-        QCOMPARE(toasts.last().first().toString(),
-                 QStringLiteral("The server answered in a form that could not be read. Check the bookings before saving again."));
+        // The bookings are looked up at once: this one is not there, so the window says nothing was saved.
+        QCOMPARE(toasts.last().first().toString(), LocalString::instance().text(QStringLiteral("create_not_made")));
         QTRY_VERIFY(drive.find(QStringLiteral("apptSaveButton"))->isEnabled());
         QVERIFY(drive.find(QStringLiteral("appointmentSummary")));
         QCOMPARE(shownText(QStringLiteral("apptCustomerName")), QStringLiteral("Leela Menon"));

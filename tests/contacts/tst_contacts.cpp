@@ -47,6 +47,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
@@ -1419,6 +1420,54 @@ private Q_SLOTS:
         QVERIFY(view);
         QTRY_VERIFY(findItem(view->contentItem(), expect));
         QVERIFY(!kiravo::test::renderToPng(view.get(), QStringLiteral("contacts_") + file.chopped(4)).isEmpty());
+    }
+
+    // A new customer whose reply is lost after the server saved it, and whose look-up cannot be read either:
+    // the form says it could not be checked (never "added"); SAVE again looks it up first and finds it, so
+    // the server holds one customer and the window says it was saved earlier.
+    void lostCustomerReplyMakesOneCustomer()
+    {
+        QStringList toasts;
+        const QMetaObject::Connection c = connect(&ToastBus::instance(), &ToastBus::toastRequested, this,
+                                                  [&toasts](const QString &t) { toasts << t; });
+        const auto stopListening = qScopeGuard([c] { disconnect(c); });
+        auto view = show(QStringLiteral("CustomerForm.qml"), {1000, 760});
+        QVERIFY(view);
+        QTRY_VERIFY(findItem(view->contentItem(), QStringLiteral("customerFormSubmit")));
+        CustomerController *cc = ContactsBook::customers();
+        cc->setNameController(QStringLiteral("Meera Das"));
+        cc->setMobileController(QStringLiteral("9000077777"));
+        auto held = [this] {
+            int n = 0;
+            const Json st = m_backend.state();
+            for (const Json &r : st.at("customers"))
+                n += r.value("mobile", std::string()) == "9000077777" && r.value("deletedAt", Json()).is_null();
+            return n;
+        };
+        // The look-up's own search (another screen's search for other words is answered as usual).
+        const QByteArray search = R"({"path":"/api/customer/searchCustomer","method":"GET","query":{"keyWord":"9000077777"})";
+        QVERIFY(m_backend.queue(json::parse(search + R"(,"pass":true})")));
+        QVERIFY(m_backend.queue(json::parse(QByteArray(R"({"path":"/api/customer","method":"POST","drop":true,"commit":true})"))));
+        QVERIFY(m_backend.queue(json::parse(search + R"(,"drop":true,"times":10})"))); // a read tried again is dropped too
+        clickOn(*view, findItem(view->contentItem(), QStringLiteral("customerFormSubmit")));
+        const QString unchecked = LocalString::instance().text(QStringLiteral("create_unchecked"));
+        QTRY_VERIFY2(toasts.contains(unchecked), qPrintable(toasts.join(QStringLiteral(" | "))));
+        QVERIFY(!toasts.contains(QStringLiteral("Customer added successfully")));
+        QCOMPARE(held(), 1);
+        QCOMPARE(cc->nameController(), QStringLiteral("Meera Das")); // what was typed is kept for the retry
+
+        QVERIFY(m_backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
+        view = show(QStringLiteral("CustomerForm.qml"), {1000, 760});
+        QVERIFY(view);
+        QTRY_VERIFY(findItem(view->contentItem(), QStringLiteral("customerFormSubmit")));
+        toasts.clear();
+        clickOn(*view, findItem(view->contentItem(), QStringLiteral("customerFormSubmit")));
+        QTRY_VERIFY(toasts.contains(LocalString::instance().text(QStringLiteral("create_found_earlier"))));
+        QCOMPARE(held(), 1);
+        int posts = 0;
+        for (const Json &r : m_backend.requests(QStringLiteral("customer")))
+            posts += r.value("method", std::string()) == "POST";
+        QCOMPARE(posts, 1);
     }
 
     // The supplier's details refresh by F5 and by the round button (pull-to-refresh on a desktop), the

@@ -1,25 +1,170 @@
 // The table of creates against the stand-in's own list of create routes: every create route has a row,
 // every row names a create route, and a looked-up row says how, where it is kept and what the window shows.
 
+#include "Await.h"
 #include "TestBackend.h"
+#include "TestEnv.h"
 #include "TestMain.h"
+#include "auth/AuthRepo.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
 #include "db/CreateTable.h"
 #include "i18n/LocalString.h"
+#include "net/BaseService.h"
+#include "db/CreateOnce.h"
+#include "net/HttpTypes.h"
+#include "net/SessionManager.h"
+
+#include <QTemporaryDir>
 
 #include <QSet>
 #include <QStringList>
 #include <QTest>
 
+using kiravo::test::await;
 using kiravo::test::TestBackend;
+namespace demo = kiravo::test::demo;
+
+namespace {
+
+// A create of `op` as the app sends it: the server's reply as an envelope, a refusal with its HTTP status.
+QCoro::Task<BaseResponse> postTo(QString path, Json body)
+{
+    try {
+        const HttpResponse reply = co_await BaseService().postData(body, path, true);
+        co_return BaseResponse::fromJson(reply.body());
+    } catch (const HttpError &e) {
+        BaseResponse r = BaseResponse::fromRequestError(e.failure());
+        if (e.statusCode())
+            r.httpStatus = e.statusCode();
+        co_return r;
+    }
+}
+
+// A body of each looked-up create, told apart by `tag`, and where the stand-in keeps its records.
+struct Sample
+{
+    Json body;
+    const char *collection;
+    const char *field; // the field of the record that holds `tag`'s value ("a.b": b inside a)
+    Json value;
+    QString path = {}; // the create's path where the route names an id
+};
+
+Json valueAt(const Json &record, const char *field)
+{
+    const Json *at = &record;
+    for (const QString &part : QString::fromLatin1(field).split(QLatin1Char('.'))) {
+        if (!at->is_object() || !at->contains(part.toStdString()))
+            return nullptr;
+        at = &at->at(part.toStdString());
+    }
+    return *at;
+}
+
+Sample sampleOf(const QString &op, int tag)
+{
+    const std::string store = demo::kStoreId;
+    const std::string mobile = "97" + std::to_string(10000000 + tag);
+    const std::string name = "Once " + std::to_string(tag);
+    if (op == QLatin1String("addCustomer"))
+        return {Json{{"name", name}, {"mobile", mobile}, {"addressLine1", ""}, {"email", ""}, {"storeId", store}, {"gstNumber", ""},
+                     {"birthday", nullptr}, {"gender", nullptr}, {"anniversary", nullptr}},
+                "customers", "mobile", mobile};
+    if (op == QLatin1String("createSupplier"))
+        return {Json{{"name", name}, {"mobile", mobile}, {"storeId", store}, {"email", ""}, {"remark", nullptr}, {"companyName", nullptr},
+                     {"openingBalance", nullptr}, {"pan", nullptr}, {"billAddress", nullptr}, {"status", nullptr}, {"gst", nullptr},
+                     {"addressLine1", nullptr}, {"addressLine2", nullptr}, {"pincode", nullptr}, {"city", nullptr}, {"state", nullptr}},
+                "suppliers", "mobile", mobile};
+    if (op == QLatin1String("addStaff"))
+        return {Json{{"name", name}, {"mobile", mobile}, {"ownerId", demo::kOwnerId}, {"storeId", store}, {"type", "STAFF"},
+                     {"assignedPermissions", "{}"}, {"isEnablePrintNotification", false}},
+                "staff", "mobile", mobile};
+    if (op == QLatin1String("addBank"))
+        return {Json{{"bankName", "State Bank of India"}, {"accountNo", mobile}, {"ifsc", "SBIN0001234"}, {"storeId", store}},
+                "ownerBanks", "accountNo", mobile};
+    if (op == QLatin1String("addProduct"))
+        return {Json{{"name", name}, {"storeId", store}}, "products", "name", name};
+    if (op == QLatin1String("addProductCategory"))
+        return {Json{{"name", name}, {"storeId", store}}, "categories", "name", name};
+    if (op == QLatin1String("addExpenseCategory"))
+        return {Json{{"name", name}, {"storeId", store}}, "expenseCategories", "name", name};
+    if (op == QLatin1String("createTable"))
+        return {Json{{"storeId", store}, {"tableNo", nullptr}, {"tableCharges", nullptr}, {"tableType", "NORMAL"},
+                     {"tableChargesType", "FIXED"}, {"tableChargesTaxRate", "0"}, {"tableCapacity", nullptr}, {"tableName", name},
+                     {"tableCategoryId", nullptr}},
+                "tables", "tableName", name};
+    if (op == QLatin1String("addPrinter"))
+        return {Json{{"name", name}, {"nickName", name}, {"address", "192.168.1." + std::to_string(tag % 250)}, {"type", "LAN"},
+                     {"paperSize", "80mm"}, {"port", "9100"}, {"storeId", store}, {"assignedOperations", Json::array()},
+                     {"categories", Json::array()}},
+                "printers", "name", name};
+    if (op == QLatin1String("addPriceCategory"))
+        return {Json{{"name", name}, {"discription", ""}, {"storeId", store}}, "priceCategories", "name", name};
+    if (op == QLatin1String("addAddons"))
+        return {Json{{"name", name}, {"price", "10"}, {"storeId", store}}, "addons", "name", name};
+    if (op == QLatin1String("addAddOnCategory"))
+        return {Json{{"name", name}, {"storeId", store}, {"displayOrder", "1"}, {"isActive", "true"}}, "addonCategories", "name", name};
+    if (op == QLatin1String("createTableCategory"))
+        return {Json{{"name", name}, {"storeId", store}}, "tableCategories", "name", name};
+    if (op == QLatin1String("createOffer"))
+        return {Json{{"store_id", store}, {"name", name}, {"type", "BILL"}, {"value_type", "FLAT"}, {"value", 25.0},
+                     {"max_discount", nullptr}, {"min_order_value", nullptr}, {"priority", 100}, {"allow_stacking", false},
+                     {"exclusive", false}, {"auto_apply", true}, {"is_active", true}, {"start_date", nullptr},
+                     {"end_date", nullptr}, {"start_time", nullptr}, {"end_time", nullptr}, {"usage_limit", nullptr},
+                     {"per_user_limit", nullptr}, {"conditions", Json::array()}, {"rules", Json::array()},
+                     {"coupons", Json::array()}},
+                "discountOffers", "name", name};
+    if (op == QLatin1String("createCouponForOffer"))
+        return {Json{{"store_id", store}, {"code", "ONCE" + std::to_string(tag)}, {"expiry_date", nullptr}}, "discountCoupons",
+                "code", "ONCE" + std::to_string(tag), QStringLiteral("/api/discount-offers/1/coupons")};
+    if (op == QLatin1String("createBooking"))
+        return {Json{{"storeId", store}, {"customerName", name}, {"customerMobile", mobile}, {"birthday", ""}, {"gstNumber", ""},
+                     {"discount", 0}, {"otherCharges", Json::array()}, {"appointmentDate", "2027-01-15"},
+                     {"appointmentStartTime", "10:30"}, {"appointmentEndTime", "11:00"},
+                     {"productItems", Json::array({Json{{"name", "Haircut"}, {"productId", 1}, {"variantId", nullptr}, {"quantity", 1},
+                                                        {"price", 100}, {"discount", 0}, {"discountType", "amount"}, {"tax", 0},
+                                                        {"remark", ""}, {"taxId", ""}, {"taxRate", 0}, {"hsn", ""},
+                                                        {"unitName", ""}, {"unit", 1}, {"unitId", ""}, {"addons", Json::array()},
+                                                        {"batchId", nullptr}, {"batchNumber", ""}, {"serialNumbers", nullptr}}})},
+                     {"paymentMode", "CASH"}, {"paymentSplit", Json::array()}, {"bookingAmount", ""}, {"assignedStaffId", 0},
+                     {"assignedStaffName", ""}, {"attachmentUrls", Json::array()}, {"description", ""},
+                     {"appointmentType", "IN_STORE"}, {"addressLine1", ""}, {"addressLine2", ""}, {"city", ""}, {"state", ""},
+                     {"pincode", ""}, {"country", ""}, {"latitude", nullptr}, {"longitude", nullptr}},
+                "appointments", "walkin_customer.mobile", mobile};
+    return {};
+}
+
+} // namespace
 
 class CreateTableTest : public QObject
 {
     Q_OBJECT
 
     TestBackend m_backend;
+    QTemporaryDir m_dir;
+    int m_tag = 0;
+
+    void signIn()
+    {
+        QVERIFY(m_backend.reset());
+        Registry::instance().reset();
+        Preferences::resetShared(m_dir.filePath(QStringLiteral("prefs-%1.json").arg(m_tag)));
+        const BaseResponse r = await(AuthRepo().validateOtp("Windows_test", demo::kOwnerMobile, TestBackend::devOtp()));
+        QVERIFY(r.ok());
+        SessionManager().saveToken(json::lenient::toString(r.data, "token"));
+        SessionManager().saveRefreshToken(json::lenient::toString(r.data, "refreshToken"));
+        SessionManager().setSelectedStoreId(QString::fromLatin1(demo::kStoreId));
+    }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_backend.start()); }
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        QVERIFY(m_backend.start());
+        m_backend.pointClientHere();
+    }
 
     void everyCreateRouteHasARow()
     {
@@ -44,9 +189,14 @@ private Q_SLOTS:
             if (!routes.contains(op))
                 staleRows << op;
             if (row.state == createtable::State::NoLookUp) {
-                withoutLookUp << op;
+                withoutLookUp << (row.noLookUpBecause ? op + QStringLiteral(" (") + QLatin1String(row.noLookUpBecause) + u')' : op);
+                QVERIFY2(!row.listRoute, row.op);
                 continue;
             }
+            QVERIFY2(!row.noLookUpBecause, row.op);
+            // A row the shared look-up sends names its list and what tells its record apart.
+            if (row.listRoute)
+                QVERIFY2(row.sameFields && *row.sameFields && row.idKey && *row.idKey, row.op);
             QVERIFY2(row.tellApart && *row.tellApart, row.op);
             QVERIFY2(row.kept != createtable::Kept::Nowhere, row.op);
             if (row.kept == createtable::Kept::StoreFile) {
@@ -70,13 +220,126 @@ private Q_SLOTS:
         }
         for (const char *op : {"receiveCrateStock", "recordGatePayment"}) {
             const createtable::Row *row = createtable::find(op);
-            QVERIFY2(row && row->state == createtable::State::NoLookUp && row->tellApart && *row->tellApart, op);
+            QVERIFY2(row && row->state == createtable::State::NoLookUp && row->noLookUpBecause && *row->noLookUpBecause, op);
         }
         withoutRow.sort();
         staleRows.sort();
         qInfo().noquote() << "Creates without a look-up yet:" << withoutLookUp.join(QStringLiteral(", "));
         QVERIFY2(withoutRow.isEmpty(), qPrintable(QStringLiteral("create routes without a row: ") + withoutRow.join(QStringLiteral(", "))));
         QVERIFY2(staleRows.isEmpty(), qPrintable(QStringLiteral("rows naming no create route: ") + staleRows.join(QStringLiteral(", "))));
+    }
+
+    // Every create sent through the shared look-up, against the stand-in (which ignores idempotency keys):
+    // a reply lost after the server saved (a drop, a 503, a proxy's page, "status": false) is found and
+    // never sent again; a look-up that cannot be read keeps it in doubt and the next try finds it; a create
+    // that never reached the server is sent once more; an equal record made before is never taken for it.
+    void aLostCreateIsLookedUpOnce_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QByteArray>("faults");  // queued answers: %C the create's path, %L the look-up's
+        QTest::addColumn<bool>("equalBefore");   // an equal record is made before (rows whose server allows it)
+        QTest::addColumn<int>("first");          // createonce::Outcome of the first try
+        QTest::addColumn<int>("retry");          // of the retry, -1 for none
+        QTest::addColumn<int>("posts");          // creates sent in all
+        const int found = int(createonce::Outcome::Found), made = int(createonce::Outcome::Made);
+        const int notMade = int(createonce::Outcome::NotMade), unchecked = int(createonce::Outcome::Unchecked);
+        const QByteArray create = R"("path":"%C","method":"POST")";
+        const QByteArray list = R"("path":"%L","method":"GET")";
+        struct Fault
+        {
+            const char *name;
+            QByteArray faults;
+            bool equalBefore;
+            int first, retry, posts;
+        };
+        const Fault faults[] = {
+            {"drop after commit", "[{" + create + R"(,"drop":true,"commit":true}])", false, found, -1, 1},
+            {"503 after commit", "[{" + create + R"(,"status":503,"commit":true,"body":{"status":false,"message":"Unavailable"}}])",
+             false, found, -1, 1},
+            {"HTML 200 after commit", "[{" + create + R"(,"status":200,"commit":true,"bodyText":"<html><body>OK</body></html>"}])",
+             false, found, -1, 1},
+            {"200 with status false after commit",
+             "[{" + create + R"(,"status":200,"commit":true,"body":{"status":false,"message":"Something went wrong"}}])", false,
+             found, -1, 1},
+            {"drop after commit, look-up unread: found at the retry",
+             "[{" + list + R"(,"pass":true},{)" + create + R"(,"drop":true,"commit":true},{)" + list + R"(,"drop":true}])", false,
+             unchecked, found, 1},
+            {"drop before commit: sent again", "[{" + create + R"(,"drop":true}])", false, notMade, made, 2},
+            {"an equal one made before, this one dropped before commit", "[{" + create + R"(,"drop":true}])", true, notMade, made, 3},
+        };
+        for (const createtable::Row &row : createtable::kRows) {
+            if (row.state != createtable::State::LookedUp || !row.listRoute)
+                continue;
+            const QString op = QString::fromLatin1(row.op);
+            if (sampleOf(op, 0).body.is_null()) {
+                qInfo().noquote() << op << "is proven by its own screen's test, not here";
+                continue;
+            }
+            for (const Fault &f : faults) {
+                // The server refuses a second customer or staff member of one mobile, coupon of one code, table or expense category of one name.
+                if (f.equalBefore && (op == QLatin1String("addCustomer") || op == QLatin1String("addStaff") || op == QLatin1String("createCouponForOffer")
+                                      || op == QLatin1String("createTableCategory") || op == QLatin1String("addExpenseCategory")))
+                    continue;
+                QTest::newRow(qPrintable(op + QStringLiteral(": ") + QLatin1String(f.name)))
+                    << op << f.faults << f.equalBefore << f.first << f.retry << f.posts;
+            }
+        }
+    }
+    void aLostCreateIsLookedUpOnce()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, faults);
+        QFETCH(bool, equalBefore);
+        QFETCH(int, first);
+        QFETCH(int, retry);
+        QFETCH(int, posts);
+        signIn();
+        if (QTest::currentTestFailed())
+            return;
+        createonce::forgetMemory();
+        QString route;
+        const TestBackend::Reply contract = m_backend.control("GET", QStringLiteral("/__control/contract"));
+        for (const Json &c : contract.body["creates"])
+            if (c.value("op", std::string()) == op.toStdString())
+                route = QString::fromStdString(c.value("route", std::string())).section(QLatin1Char(' '), -1);
+        QVERIFY2(route.startsWith(QLatin1String("/api/")), qPrintable(route));
+        const std::string opName = op.toStdString();
+        const createtable::Row *row = createtable::find(opName);
+        QVERIFY(row);
+        const Sample sample = sampleOf(op, ++m_tag);
+        if (!sample.path.isEmpty())
+            route = sample.path;
+        auto held = [&] {
+            int n = 0;
+            const Json st = m_backend.state();
+            for (const Json &r : st.at(sample.collection))
+                n += valueAt(r, sample.field) == sample.value && r.value("deletedAt", Json()).is_null();
+            return n;
+        };
+        auto once = [&] {
+            return int(await(createonce::send(opName.c_str(), sample.body, [&] { return postTo(route.mid(5), sample.body); })).outcome);
+        };
+        if (equalBefore)
+            QCOMPARE(once(), int(createonce::Outcome::Made));
+        const int before = held();
+        auto sent = [&] {
+            int n = 0;
+            for (const Json &r : m_backend.requests(route))
+                n += r.value("method", std::string()) == "POST";
+            return n;
+        };
+        const int sentBefore = sent();
+        const QString listPath = QStringLiteral("/api/") + createonce::listCallOf(opName, sample.body, QString::fromLatin1(demo::kStoreId)).route;
+        QByteArray text = faults;
+        text.replace("%C", route.toUtf8()).replace("%L", listPath.toUtf8());
+        for (const Json &f : json::parse(text))
+            QVERIFY(m_backend.queue(f));
+        QCOMPARE(once(), first);
+        QVERIFY(m_backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
+        if (retry >= 0)
+            QCOMPARE(once(), retry);
+        QCOMPARE(sent() - sentBefore + (equalBefore ? 1 : 0), posts);
+        QCOMPARE(held() - before, 1);
     }
 };
 

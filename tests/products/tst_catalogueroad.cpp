@@ -960,6 +960,62 @@ private slots:
         Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
     }
 
+    // A new product whose reply is lost after the server saved it, its look-up unread too: the form stays
+    // with what was typed and says it could not be checked (never "added"); SAVE again looks it up first
+    // and finds it: the server holds one product, and the window says the earlier one is saved.
+    void lostProductReplyMakesOneProduct()
+    {
+        const QString name = QStringLiteral("Once Kulfi");
+        auto held = [&] {
+            int n = 0;
+            for (const Json &p : serverProducts(backend))
+                n += p.value("name", std::string()) == name.toStdString() && p.value("deletedAt", Json()).is_null();
+            return n;
+        };
+        auto posts = [&] {
+            int n = 0;
+            for (const Json &r : backend.requests(QStringLiteral("/api/product")))
+                n += r.value("method", std::string()) == "POST";
+            return n;
+        };
+        QStringList toasts;
+        const QMetaObject::Connection c = connect(&ToastBus::instance(), &ToastBus::toastRequested, this,
+                                                  [&toasts](const QString &t) { toasts << t; });
+        auto guard = qScopeGuard([&] { disconnect(c); Navigator::instance().popUntil(QStringLiteral("/rootWeb")); });
+        QVERIFY(openProducts());
+        QVERIFY(click(QStringLiteral("addProductButton")));
+        QVERIFY(typeInto(QStringLiteral("productName"), name, false));
+        QVERIFY(click(QStringLiteral("productCategory")));
+        QVERIFY(click(QStringLiteral("category_1")));
+        QVERIFY(typeInto(QStringLiteral("productMrp"), QStringLiteral("60"), false));
+        QVERIFY(typeInto(QStringLiteral("productPrice"), QStringLiteral("50"), false));
+        const Json look = {{"path", "/api/product"}, {"method", "GET"}, {"query", {{"keyword", name.toStdString()}}}};
+        Json pass = look, lost = look;
+        pass["pass"] = true;
+        lost["drop"] = true;
+        lost["times"] = 10; // a read tried again is dropped too
+        QVERIFY(backend.queue(pass));
+        QVERIFY(backend.queue(Json{{"path", "/api/product"}, {"method", "POST"}, {"drop", true}, {"commit", true}}));
+        QVERIFY(backend.queue(lost));
+        const int sentBefore = posts();
+        QVERIFY(click(QStringLiteral("submitProduct")));
+        const QString unchecked = LocalString::instance().text(QStringLiteral("create_unchecked"));
+        QTRY_VERIFY2_WITH_TIMEOUT(toasts.contains(unchecked), qPrintable(toasts.join(QStringLiteral(" | "))), 20000);
+        QVERIFY(!toasts.contains(LocalString::instance().text(QStringLiteral("prod_added"))));
+        QCOMPARE(held(), 1);
+        QQuickItem *field = waitFor(QStringLiteral("productName"));
+        QVERIFY(field);
+        QCOMPARE(field->property("text").toString(), name); // the form stays as typed
+
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
+        toasts.clear();
+        QVERIFY(click(QStringLiteral("submitProduct")));
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.contains(LocalString::instance().text(QStringLiteral("create_found_earlier"))), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")), 20000);
+        QCOMPARE(posts() - sentBefore, 1);
+        QCOMPARE(held(), 1);
+    }
+
     // A price that with its tax comes above the MRP is warned of under the price, while the form is typed
     // (labels print the MRP then): 149 + 5 % = 156.45 over an MRP of 154; a price of 140 (147 with tax)
     // takes the warning away.
