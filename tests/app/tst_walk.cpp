@@ -352,11 +352,12 @@ const QSet<QString> kLanguageData{
     QStringLiteral("FSSAI"),
 };
 
-// Screens whose English on a Hindi or Bengali screen is known and left to their own work: the milk screens
-// (codes, ISO times and labels shown as sent) and the invoice preview of the invoice settings. Their
-// findings are listed, not failed; a screen here that shows none fails, so the list only shrinks.
+// Screens whose English on a Hindi or Bengali screen is known and left to their own work: the dairy owner's
+// comprehensive dashboard (the server's widget titles and column names, its partner table's cells as sent) and
+// the invoice preview of the invoice settings. Their findings are listed, not failed; a screen here that shows
+// none fails, so the list only shrinks.
 const QStringList kLanguageOpen{
-    QStringLiteral("(MilkItemPage)"), QStringLiteral("route /milkDistribution/"),
+    QStringLiteral("Comprehensive Owner Dashboard\" (MilkItemPage)"), QStringLiteral("route /milkDistribution/dashboard/owner"),
     QStringLiteral("(InvoiceSettingsPage)"), QStringLiteral("route /invoiceSettings"),
 };
 

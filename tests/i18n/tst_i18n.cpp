@@ -31,6 +31,7 @@ namespace {
 // clang-format off
 const char *const kAllKeys[] = {
     "mcode_SCHEDULED", "mcode_ACKNOWLEDGED", "mcode_PICKED_UP",
+    "mcode_TRANSIT_LOSS", "mcode_QUALITY_ISSUE", "mcode_RETURN_LOSS", "mcode_PRODUCTION_LOSS", "mcode_DELIVERY_SHORTAGE", "mcode_OVER_SUPPLY", "mcode_SPOILED", "mcode_DAMAGED", "mcode_LOW", "mcode_MEDIUM", "mcode_HIGH", "mcode_CRITICAL", "mcode_INCREASING", "mcode_DECREASING", "mcode_STABLE", "mcode_REPORTED", "mcode_INVESTIGATING", "mcode_RESOLVED", "mcode_OPEN", "mcode_CLOSED", "mcode_FREE", "mcode_FACTORY_PRICE", "mcode_CUSTOM", "mcode_REQUESTED", "mcode_RECEIVED", "mcode_IN_TRANSIT", "mcode_IN_REVIEW", "mcode_PERCENTAGE", "mcode_ABSOLUTE", "mcode_AUTO_CHARGE_PENDING", "mcode_UNKNOWN", "mcode_FACTORY_APPROVAL", "mcode_LEDGER_ADJUST", "mcode_QC_CHECK", "mcode_DAMAGE", "mcode_EXPIRY", "mcode_QUALITY",
     "mcode_SETTLED",
     "mcode_DUE",
     "mst_pickup_preferred_at", "mst_pick_date_and_time", "mst_pickup_time", "mst_clear_pickup_time",
@@ -852,8 +853,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5034));
-        QCOMPARE(allKeys().size(), 5034);
+        QCOMPARE(std::size(kAllKeys), size_t(5071));
+        QCOMPARE(allKeys().size(), 5071);
     }
 
     void membership_data()
@@ -861,9 +862,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5033;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5034;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5033;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5070;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5071;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5070;
     }
     void membership()
     {
@@ -887,7 +888,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5033);
+        QCOMPARE(shared, 5070);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
