@@ -156,6 +156,29 @@ test('an edit keeps the stored payment mode unless it names one, and on credit i
     assert.strictEqual(await mode(), undefined);
 });
 
+test('the summary\'s approved count counts approvals, also of demands dispatched since', async () => {
+    await call('POST', '/__control/reset');
+    const owner = await signIn('9876543210');
+    const line = { productId: 3, variantId: 302, requestedQuantity: 2, quantity: 2, unit: 'L', unitPrice: 1, lineTotal: null };
+    const made = [];
+    for (const [partnerId, shift] of [[4, 'MORNING'], [5, 'MORNING'], [4, 'EVENING']]) {
+        const d = await call('POST', '/api/distribution/demands', { partnerId, date: '2030-03-01', shift, sourceType: 'MANUAL',
+            notes: null, products: [line], paymentMode: 'PAY_AT_DISPATCH' }, owner);
+        assert.strictEqual(d.body.status, true, d.body.message);
+        made.push(d.body.data.id);
+        assert.strictEqual((await call('PUT', `/api/distribution/demands/${d.body.data.id}/submit`, {}, owner)).body.status, true);
+    }
+    const decide = (id, b) => call('PUT', `/api/distribution/demands/${id}/approve`, b, owner);
+    assert.strictEqual((await decide(made[0], { status: 'APPROVED' })).body.status, true);
+    assert.strictEqual((await decide(made[1], { status: 'MODIFIED', approvedQuantities: [{ productId: 3, variantId: 302, quantity: 1, unit: 'L' }] })).body.status, true);
+    assert.strictEqual((await decide(made[2], { status: 'REJECTED', reason: 'No stock' })).body.status, true);
+    await call('POST', '/__control/record', { collection: 'milkDemands', id: made[0], fields: { status: 'DISPATCHED' } });
+    const summary = (await call('GET', '/api/distribution/demands/summary?dateFrom=2030-03-01&dateTo=2030-03-01', undefined, owner)).body.data;
+    assert.strictEqual(summary.approvedCount, 2);
+    assert.strictEqual(summary.rejectedCount, 1);
+    assert.strictEqual(summary.pendingApprovalCount, 0);
+});
+
 test('a subscription\'s demand generation is a control route of the tests, not under /api', async () => {
     await call('POST', '/__control/reset');
     const owner = await signIn('9876543210');

@@ -116,6 +116,23 @@ std::optional<double> totalApprovedQuantity(const Json &demand)
     return sum > 0 ? std::optional<double>(sum) : std::nullopt;
 }
 
+std::optional<double> approvedTotal(const Json &demand)
+{
+    if (!totalApprovedQuantity(demand))
+        return std::nullopt;
+    double sum = 0;
+    for (const Json &l : *field(demand, "products")) {
+        const auto quantity = decimalOf(field(l, "approvedQuantity"));
+        if (!quantity)
+            continue;
+        const auto price = decimalOf(field(l, "unitPrice"));
+        if (!price)
+            return std::nullopt;
+        sum += *quantity * *price;
+    }
+    return sum;
+}
+
 Json readDemand(const Json &json)
 {
     if (!json.is_object())
@@ -181,6 +198,8 @@ Json readDemand(const Json &json)
     text(json, "updatedAt");
     const auto approved = totalApprovedQuantity(d);
     d["totalApprovedQuantity"] = approved ? Json(*approved) : Json();
+    const auto worth = approvedTotal(d);
+    d["approvedTotal"] = worth ? Json(*worth) : Json();
     return d;
 }
 

@@ -22,6 +22,9 @@ Json readLine(const Json &json);
 Json lineToJson(const Json &line);
 // The sum of the approved quantities, none when it is not above 0 or there are no lines.
 std::optional<double> totalApprovedQuantity(const Json &demand);
+// What the approved quantities come to at the lines' unit prices: none before an approval, or when an
+// approved line has no price.
+std::optional<double> approvedTotal(const Json &demand);
 // A number the shortest way that reads back, always with a decimal point ("12.0").
 QString plain(double value);
 

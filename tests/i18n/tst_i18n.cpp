@@ -31,6 +31,7 @@ namespace {
 // clang-format off
 const char *const kAllKeys[] = {
     "mcode_SCHEDULED", "mcode_ACKNOWLEDGED", "mcode_PICKED_UP",
+    "mcode_TRANSIT_LOSS", "mcode_QUALITY_ISSUE", "mcode_RETURN_LOSS", "mcode_PRODUCTION_LOSS", "mcode_DELIVERY_SHORTAGE", "mcode_OVER_SUPPLY", "mcode_SPOILED", "mcode_DAMAGED", "mcode_LOW", "mcode_MEDIUM", "mcode_HIGH", "mcode_CRITICAL", "mcode_INCREASING", "mcode_DECREASING", "mcode_STABLE", "mcode_REPORTED", "mcode_INVESTIGATING", "mcode_RESOLVED", "mcode_OPEN", "mcode_CLOSED", "mcode_FREE", "mcode_FACTORY_PRICE", "mcode_CUSTOM", "mcode_REQUESTED", "mcode_RECEIVED", "mcode_IN_TRANSIT", "mcode_IN_REVIEW", "mcode_PERCENTAGE", "mcode_ABSOLUTE", "mcode_AUTO_CHARGE_PENDING", "mcode_UNKNOWN", "mcode_FACTORY_APPROVAL", "mcode_LEDGER_ADJUST", "mcode_QC_CHECK", "mcode_DAMAGE", "mcode_EXPIRY", "mcode_QUALITY",
     "mcode_SETTLED",
     "mcode_DUE",
     "mst_pickup_preferred_at", "mst_pick_date_and_time", "mst_pickup_time", "mst_clear_pickup_time",

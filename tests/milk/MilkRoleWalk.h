@@ -1,8 +1,10 @@
 // The milk roles' walk through the window: each role the stand-in seeds signs in, and every entry of its milk
-// menu opens its screen; on the lists of the masters, partners, demands, subscriptions and batches the add
-// button and the first card open their form or detail, never "Permission Denied". In Hindi the screens of
-// those lists show no English but the stand-in's own records. tst_milkroleroads walks the roles in English,
-// tst_milkroleshindi in Hindi (two processes, so each stays well inside a test's time).
+// menu opens its screen. tst_milkroleroads taps every kind of button and card each screen offers (found by
+// one rule, `tappable`, one per kind), and on each screen or popup a tap opens, every kind again: none may end
+// on "Permission Denied", an error shown in red, a QML error or an empty screen. tst_milkroleshindi walks the
+// roles in Hindi, where on the lists of the masters, partners, demands, subscriptions and batches the add button
+// and the first card open their form or detail and show no English but the stand-in's own records (two
+// processes, so each stays well inside a test's time).
 #pragma once
 
 #include "EnglishWords.h"
@@ -20,10 +22,17 @@
 #include "shell/MilkAccessSource.h"
 #include "shell/MilkMenu.h"
 
+#include <QColor>
 #include <QDate>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include "core/Toast.h"
 #include <QQuickItem>
 #include <QScopeGuard>
 #include <QTest>
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string_view>
 
@@ -69,6 +78,130 @@ inline QQuickItem *firstNamed(QQuickItem *from, const QString &prefix)
     return nullptr;
 }
 
+// What a person can tap: a drawn, enabled button (a tab, not another checkable one) or an item with a
+// `tapped()` signal (cards and the app's own buttons), never a text field.
+inline bool tappable(QQuickItem *i)
+{
+    if (!i->isEnabled() || i->width() < 2 || i->height() < 2 || !drawn(i))
+        return false;
+    if (i->inherits("QQuickAbstractButton"))
+        return !i->property("checkable").toBool() || i->inherits("QQuickTabButton");
+    return i->metaObject()->indexOfSignal("tapped()") >= 0 && i->metaObject()->indexOfProperty("keyboardType") < 0;
+}
+// One tap per kind: the name without its segments holding a digit (a record's id: one card of a list, one
+// menu of a card); an unnamed item by its type and text.
+inline QString tapKey(QQuickItem *i)
+{
+    const QString name = i->objectName();
+    if (!name.isEmpty()) {
+        QStringList kept;
+        for (const QString &part : name.split(QLatin1Char('_')))
+            if (!std::any_of(part.begin(), part.end(), [](QChar c) { return c.isDigit(); }))
+                kept << part;
+        return kept.join(QLatin1Char('_')) + (kept.size() < name.count(QLatin1Char('_')) + 1 ? QStringLiteral("_#") : QString());
+    }
+    QString text = i->property("text").toString();
+    if (text.isEmpty())
+        text = i->property("label").toString();
+    return QString::fromLatin1(i->metaObject()->className()).section(QStringLiteral("_QML"), 0, 0) + QLatin1Char(':') + text;
+}
+// The refresh and the way back are walked elsewhere.
+inline bool walkedElsewhere(QQuickItem *i)
+{
+    const QString name = i->objectName();
+    return name == QLatin1String("milkRefresh") || name.startsWith(QLatin1String("toolbarBack")) || name == QLatin1String("backButton");
+}
+inline void tappables(QQuickItem *from, QList<QQuickItem *> &out, int depth = 0)
+{
+    if (!from || !from->isVisible() || from->opacity() <= 0.01 || depth > 80)
+        return;
+    if (tappable(from)) {
+        if (!walkedElsewhere(from))
+            out << from;
+        if (from->inherits("QQuickAbstractButton"))
+            return; // a card's own buttons (its ⋮ menu) are searched
+    }
+    for (QQuickItem *c : from->childItems())
+        tappables(c, out, depth + 1);
+}
+// The first tappable of `key` under `from`.
+inline QQuickItem *tappableOf(QQuickItem *from, const QString &key)
+{
+    QList<QQuickItem *> all;
+    tappables(from, all);
+    for (QQuickItem *i : all)
+        if (tapKey(i) == key)
+            return i;
+    return nullptr;
+}
+// The popups open now (menus, dialogs, drop-downs).
+inline QList<QQuickItem *> openPopups(QQuickWindow *window)
+{
+    QList<QQuickItem *> out;
+    for (QObject *o : window->findChildren<QObject *>())
+        if (o->inherits("QQuickPopup") && o->property("opened").toBool())
+            if (auto *item = qobject_cast<QQuickItem *>(o->property("popupItem").value<QObject *>()))
+                out << item;
+    return out;
+}
+// A drawn error view (an item named …Error or …ErrorText with a text), or a red text refusing.
+inline QString errorShown(QQuickItem *from, int depth = 0)
+{
+    if (!from || !from->isVisible() || from->opacity() <= 0.01 || depth > 80)
+        return {};
+    const QString name = from->objectName();
+    const QString text = from->property("text").toString().trimmed();
+    if (!text.isEmpty() && drawn(from) && from->width() > 0 && from->height() > 0) {
+        if (name.endsWith(QLatin1String("Error")) || name.endsWith(QLatin1String("ErrorText")))
+            return text;
+        const QColor c = from->property("color").value<QColor>();
+        static const QRegularExpression refusal(QStringLiteral("permission|not found for current user|^error|failed"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        if (from->inherits("QQuickText") && c.isValid() && c.redF() > 0.75 && c.greenF() < 0.4 && c.blueF() < 0.4
+            && refusal.match(text).hasMatch())
+            return text;
+    }
+    for (QQuickItem *c : from->childItems())
+        if (const QString e = errorShown(c, depth + 1); !e.isEmpty())
+            return e;
+    return {};
+}
+// Something shown below the screen's top band: a text, an image or a control.
+inline bool hasContent(QQuickItem *screen, QQuickItem *from, int depth = 0)
+{
+    if (!from || !from->isVisible() || from->opacity() <= 0.01 || depth > 80)
+        return false;
+    const QByteArray cls = from->metaObject()->className();
+    if ((cls.contains("Text") || cls.contains("Image") || cls.contains("Button") || cls.contains("Chart") || cls.contains("Canvas"))
+        && from->width() > 1 && from->height() > 1 && (!cls.contains("Text") || !from->property("text").toString().trimmed().isEmpty())
+        && from->mapToItem(screen, QPointF(0, from->height())).y() > 70)
+        return true;
+    for (QQuickItem *c : from->childItems())
+        if (hasContent(screen, c, depth + 1))
+            return true;
+    return false;
+}
+
+// QML errors met while the walk runs (type and reference errors, failed assignments).
+inline QStringList &qmlErrors()
+{
+    static QStringList seen;
+    return seen;
+}
+inline QtMessageHandler &previousHandler()
+{
+    static QtMessageHandler previous = nullptr;
+    return previous;
+}
+inline void qmlErrorHandler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
+{
+    static const QRegularExpression error(QStringLiteral("\\.qml:\\d+.*(Error|Cannot |is not a function|Unable to assign|is not defined)"));
+    if (type != QtDebugMsg && type != QtInfoMsg && error.match(msg).hasMatch())
+        qmlErrors() << msg;
+    if (previousHandler())
+        previousHandler()(type, ctx, msg);
+}
+
 } // namespace rolewalk
 using namespace rolewalk;
 
@@ -78,7 +211,8 @@ protected:
     explicit MilkRoleWalk(QString snapPrefix) : MilkRoad(std::move(snapPrefix)) {}
 
     // The seeded milk roles, one data row each, in `locale` ("mobile", "locale").
-    static void roleRows(const char *locale)
+    // `side`: "factory" (owner and admin), "partners" (the others), empty: every role.
+    static void roleRows(const char *locale, std::string_view side = {})
     {
         QTest::addColumn<QString>("mobile");
         QTest::addColumn<QString>("locale");
@@ -87,8 +221,11 @@ protected:
             {"booth", "9876543214"}, {"corporate", "9876543215"}, {"retailer", "9876543216"},
             {"agent", "9876543217"}, {"driver", "9876543218"},
         };
-        for (const auto &[role, mobile] : roles)
-            QTest::newRow(role) << QString::fromLatin1(mobile) << QString::fromLatin1(locale);
+        for (const auto &[role, mobile] : roles) {
+            const bool factory = role == std::string_view("factory owner") || role == std::string_view("admin");
+            if (side.empty() || (side == "factory") == factory)
+                QTest::newRow(role) << QString::fromLatin1(mobile) << QString::fromLatin1(locale);
+        }
     }
     // A milk menu entry, by its group, with retries (the menu rebuilds while the access loads).
     bool openMilk(const QString &group, const QString &entry, const QString &screen)
@@ -145,6 +282,165 @@ protected:
             Navigator::instance().pop();
         if (!waitFor(list, 10000))
             faults << button + ": the list is gone";
+    }
+
+    // The screen on top of the page stack (a menu's screen sits inside the root page).
+    QQuickItem *topScreen() const
+    {
+        QQuickItem *stack = driver.find(QStringLiteral("pageStack"));
+        return stack ? qvariant_cast<QQuickItem *>(stack->property("currentItem")) : nullptr;
+    }
+    // Until nothing under `screen` says it is loading.
+    void settle(QQuickItem *screen) const
+    {
+        QPointer<QQuickItem> at(screen);
+        std::function<bool(QQuickItem *)> loading = [&](QQuickItem *i) {
+            if (!i || !i->isVisible())
+                return false;
+            if (i->objectName().endsWith(QLatin1String("Loading")) && drawn(i)
+                && (!i->inherits("QQuickBusyIndicator") || i->property("running").toBool()))
+                return true;
+            const QList<QQuickItem *> children = i->childItems();
+            return std::any_of(children.begin(), children.end(), loading);
+        };
+        (void)QTest::qWaitFor([&] { return !at || (!stackBusy(root()) && !loading(at)); }, 10000);
+    }
+    // Closes what a tap left open: a popup (its Cancel or Close, else Escape) and a confirmation drawn on
+    // the screen (its Cancel); then back to `depth`.
+    void dismiss(int depth, const QSet<QString> &before = {})
+    {
+        static const QRegularExpression cancel(QStringLiteral("cancel|close|dismiss"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression cancelText(QStringLiteral("^(cancel|close|no|✕|×|✖)$"), QRegularExpression::CaseInsensitiveOption);
+        auto cancelIn = [&](QQuickItem *from) -> QQuickItem * {
+            QList<QQuickItem *> all;
+            tappables(from, all);
+            for (QQuickItem *i : all)
+                if (!before.contains(tapKey(i)) && cancel.match(i->objectName()).hasMatch() || cancelText.match(i->property("text").toString().trimmed()).hasMatch()
+                    || cancelText.match(i->property("label").toString().trimmed()).hasMatch())
+                    return i;
+            return nullptr;
+        };
+        for (int i = 0; i < 4; ++i) {
+            const QList<QQuickItem *> popups = openPopups(window);
+            if (popups.isEmpty())
+                break;
+            if (QQuickItem *c = cancelIn(popups.last()))
+                driver.click(c);
+            else
+                driver.key(Qt::Key_Escape);
+            (void)QTest::qWaitFor([&] { return openPopups(window).size() < popups.size(); }, 2000);
+        }
+        while (Navigator::instance().depth() > depth)
+            Navigator::instance().pop();
+        (void)QTest::qWaitFor([&] { return !stackBusy(root()); }, 5000);
+        if (QQuickItem *screen = topScreen())
+            if (QQuickItem *c = cancelIn(screen))
+                driver.click(c);
+    }
+    // Presses `item` (of kind `key`, on `where`) as a person would and reads what it opened: a screen
+    // pushed is no "Permission Denied", shows something and no error, and at `level` 1 its own buttons and
+    // cards are tapped in turn; a popup's entries are tapped in turn at level 1; what is left open is closed.
+    void tapOne(QQuickItem *item, const QString &key, const QString &where, int level, QStringList &faults)
+    {
+        const int depth = Navigator::instance().depth();
+        const int popups = int(openPopups(window).size());
+        const qsizetype qmlBefore = qmlErrors().size();
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        const QString what = where + QStringLiteral(" › ") + key;
+        QSet<QString> before; // what the screen offered before: a confirmation's Cancel is new
+        if (QQuickItem *screen = topScreen()) {
+            QList<QQuickItem *> all;
+            tappables(screen, all);
+            for (QQuickItem *i : all)
+                before.insert(tapKey(i));
+        }
+        fprintf(stderr, "ROLE WALK tap: %s\n", qPrintable(what)); // beside QtTest's log, which stops at its limit
+        const bool tab = item->inherits("QQuickTabButton");
+        if (!click(item)) {
+            faults << what + ": not pressed";
+            return;
+        }
+        (void)QTest::qWaitFor([&] { return Navigator::instance().depth() != depth || openPopups(window).size() > popups; }, 1500);
+        ++m_taps;
+        if (Navigator::instance().depth() > depth) {
+            QQuickItem *screen = nullptr;
+            (void)QTest::qWaitFor([&] { return !stackBusy(root()) && (screen = topScreen()); }, 10000);
+            settle(screen);
+            const QString name = screen ? screen->objectName() : QString();
+            if (denied())
+                faults << what + ": Permission Denied";
+            else if (!screen || !QTest::qWaitFor([&] { return hasContent(screen, screen); }, 10000))
+                faults << what + ": an empty screen " + name;
+            else if (const QString e = errorShown(screen); !e.isEmpty())
+                faults << what + ": " + name + " shows \"" + e + "\"";
+            else {
+                if (m_screenCheck)
+                    m_screenCheck(name);
+                if (level == 1 && !name.isEmpty())
+                    tapAll(screen, name, what, 2, faults);
+            }
+        } else if (int(openPopups(window).size()) > popups && level == 1) {
+            QQuickItem *popup = openPopups(window).last();
+            QList<QQuickItem *> entries;
+            tappables(popup, entries);
+            QStringList keys;
+            for (QQuickItem *e : entries)
+                if (!keys.contains(tapKey(e)))
+                    keys << tapKey(e);
+            for (const QString &entry : std::as_const(keys)) {
+                if (openPopups(window).size() <= popups) {
+                    dismiss(depth, before);
+                    QQuickItem *again = tappableOf(m_walkRoot, key);
+                    if (!again || !click(again) || !QTest::qWaitFor([&] { return openPopups(window).size() > popups; }, 3000)) {
+                        faults << what + ": the popup did not open again";
+                        break;
+                    }
+                }
+                if (QQuickItem *e = tappableOf(openPopups(window).last(), entry))
+                    tapOne(e, entry, what, 2, faults);
+            }
+        } else if (QQuickItem *screen = topScreen(); screen && tab) {
+            // A tab shows its rows, never an error (a form's checks after an empty Save are its answer).
+            settle(screen);
+            if (const QString e = errorShown(screen); !e.isEmpty())
+                faults << what + ": shows \"" + e + "\"";
+        }
+        for (const QList<QVariant> &t : std::as_const(toasts))
+            if (t.value(0).toString().contains(QLatin1String("ermission")) || t.value(0).toString().contains(QLatin1String("not found for current user")))
+                faults << what + ": " + t.value(0).toString();
+        for (qsizetype i = qmlBefore; i < qmlErrors().size(); ++i)
+            faults << what + ": " + qmlErrors().at(i);
+        dismiss(depth, before);
+    }
+    // Every kind of tap `screen` offers, taken in the screen's order as each tap leaves it (a tab shows
+    // its own buttons), each once.
+    void tapAll(QQuickItem *screen, const QString &name, const QString &where, int level, QStringList &faults)
+    {
+        QSet<QString> done;
+        QPointer<QQuickItem> at(screen);
+        QPointer<QQuickItem> outer(m_walkRoot);
+        if (level == 1)
+            m_walkRoot = screen;
+        for (int n = 0; at && n < 60; ++n) {
+            settle(at);
+            QList<QQuickItem *> now;
+            tappables(at, now);
+            QQuickItem *next = nullptr;
+            QString key;
+            for (QQuickItem *i : now)
+                if (!done.contains(key = tapKey(i))) {
+                    next = i;
+                    break;
+                }
+            if (!next)
+                break;
+            done.insert(key);
+            tapOne(next, key, where, level, faults);
+            if (level == 1 && !at)
+                faults << where + QStringLiteral(" › ") + key + QStringLiteral(": ") + name + QStringLiteral(" is gone");
+        }
+        if (level == 1)
+            m_walkRoot = outer;
     }
 
     // The stand-in started, the window up, and a record in every list the roles walk.
@@ -218,6 +514,10 @@ protected:
         QVERIFY(menu && menu->subMenu);
         QStringList faults;
         QSet<QString> walked;
+        qmlErrors().clear();
+        previousHandler() = qInstallMessageHandler(qmlErrorHandler);
+        const auto handler = qScopeGuard([] { qInstallMessageHandler(previousHandler()); });
+        m_taps = 0;
         for (const MenuOptions &group : *menu->subMenu) {
             for (const MenuOptions &entry : group.subMenu.value_or(std::vector<MenuOptions>{})) {
                 const MilkMenu::PageState state = MilkMenu::pageState(entry.milkItem, access);
@@ -237,6 +537,16 @@ protected:
                     faults << entry.title + ": Permission Denied";
                 else
                     noEnglish(screen);
+                if (m_tapEverything) {
+                    QQuickItem *shownScreen = waitFor(screen);
+                    settle(shownScreen);
+                    if (!QTest::qWaitFor([&] { return hasContent(shownScreen, shownScreen); }, 10000))
+                        faults << entry.title + ": an empty screen";
+                    else if (const QString e = errorShown(shownScreen); !e.isEmpty())
+                        faults << entry.title + ": shows \"" + e + "\"";
+                    tapAll(shownScreen, screen, m_role + QLatin1Char('/') + entry.title, 1, faults);
+                    continue;
+                }
                 // The leakage report's analyses, from its ⋮ menu.
                 if (screen == QLatin1String("leakageReportScreen")) {
                     for (const char *to : {"dashboard", "events", "trends", "predictive", "root-cause", "reports"}) {
@@ -269,7 +579,14 @@ protected:
                 }
             }
         }
-        QVERIFY2(faults.isEmpty(), qPrintable(m_role + ": " + faults.join(QStringLiteral("; "))));
+        if (m_tapEverything)
+            fprintf(stderr, "ROLE WALK: %s tapped %d buttons and cards\n", qPrintable(m_role), m_taps);
+        for (const QString &e : std::as_const(qmlErrors()))
+            if (!faults.join(QLatin1Char('\n')).contains(e))
+                faults << e;
+        for (const QString &f : std::as_const(faults))
+            fprintf(stderr, "ROLE WALK fault: %s\n", qPrintable(f));
+        QVERIFY2(faults.isEmpty(), qPrintable(m_role + QStringLiteral(": %1 faults (listed above)").arg(faults.size())));
         QVERIFY2(englishSeen.isEmpty(), qPrintable(englishSeen.join(QLatin1Char('\n'))));
         english.dismiss();
         if (hindi)
@@ -283,6 +600,9 @@ protected:
 
     QString m_role;
     std::function<void(const QString &)> m_screenCheck; // run on each form or detail opened
+    bool m_tapEverything = false; // the walk taps every kind of button and card, not only the add and first card
+    QPointer<QQuickItem> m_walkRoot; // the menu screen being tapped
+    int m_taps = 0;
 };
 
 } // namespace kiravo::test

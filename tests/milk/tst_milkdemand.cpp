@@ -234,6 +234,26 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, readDemand(parsed("{\"id\":5}")));
     }
 
+    // A card's amount once approved: the approved quantities at the lines' prices (12 L of 15 at ₹54: ₹648,
+    // not the asked ₹810); none before an approval or with an approved line without a price.
+    void approvedTotals_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("approved less") << QByteArray(R"([{"productId":3,"requestedQuantity":15,"approvedQuantity":12,"unitPrice":54}])") << "648";
+        QTest::newRow("two lines") << QByteArray(R"([{"productId":3,"requestedQuantity":2,"approvedQuantity":1.5,"unitPrice":56}, {"productId":4,"requestedQuantity":1,"approvedQuantity":1,"unitPrice":"58"}])") << "142";
+        QTest::newRow("one line cut to 0") << QByteArray(R"([{"productId":3,"requestedQuantity":2,"approvedQuantity":0,"unitPrice":56}, {"productId":4,"requestedQuantity":1,"approvedQuantity":1,"unitPrice":58}])") << "58";
+        QTest::newRow("not approved") << QByteArray(R"([{"productId":3,"requestedQuantity":15,"unitPrice":54}])") << "none";
+        QTest::newRow("no price") << QByteArray(R"([{"productId":3,"requestedQuantity":15,"approvedQuantity":12}])") << "none";
+    }
+    void approvedTotals()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, total);
+        const Json d = readDemand(parsed(QByteArray("{\"id\":\"D1\",\"estimatedTotal\":810,\"products\":" + lines + "}").constData()));
+        QCOMPARE(d["approvedTotal"].is_null() ? QStringLiteral("none") : QString::number(d["approvedTotal"].get<double>()), total);
+    }
+
     void transitions()
     {
         QCOMPARE(statusTransitions("CREATED", false), QStringList({"READY_FOR_APPROVAL", "CANCELLED"}));

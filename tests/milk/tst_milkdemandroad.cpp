@@ -217,7 +217,14 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(approved->mapToScene({0, 0}).y(), created->mapToScene({0, 0}).y(), 5000); // one row
         QVERIFY(approved->width() < window->width() / 2.0);
         QCOMPARE(textOf(QStringLiteral("demandProducts_D0002")), QStringLiteral("📦 2 Products"));
-        QCOMPARE(textOf(QStringLiteral("demandAmount_D0002")), QStringLiteral("Total amount: ₹170.00"));
+        // Approved at 2.5 of the 3 L asked: the amount is what the approved quantities come to, not the asked ₹170.
+        double approvedWorth = 0;
+        const Json lines = demands()[1]["products"];
+        for (const Json &l : lines)
+            approvedWorth += l["approvedQuantity"].get<double>() * l["unitPrice"].get<double>();
+        QVERIFY(approvedWorth > 0 && approvedWorth < 170);
+        QCOMPARE(textOf(QStringLiteral("demandAmount_D0002")), QStringLiteral("Total amount: ₹%1").arg(approvedWorth, 0, 'f', 2));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("summaryApprovedCount")), QStringLiteral("Approved count: 1"), 10000);
         QVERIFY(drawn(waitFor(QStringLiteral("demandSource_D0002"))));
         QQuickItem *badge = waitFor(QStringLiteral("demandApprovalBadge_D0002"));
         QVERIFY(badge && drawn(badge));

@@ -1,4 +1,4 @@
-// The milk roles in English (the walk is in MilkRoleWalk.h), and the faults they met on the way: finished
+// The factory's milk roles in English (the walk is in MilkRoleWalk.h), and the faults met on the way: finished
 // demands, money signs, unread policies, broken list answers, status messages, approvals, refreshes, the
 // reports' error views and the lists' screens in Hindi.
 #include "EnglishWords.h"
@@ -44,12 +44,13 @@ class MilkRoleRoadsTest : public QObject, protected MilkRoleWalk
     Q_OBJECT
 
 public:
-    MilkRoleRoadsTest() : MilkRoleWalk(QStringLiteral("roleroads-")) {}
+    MilkRoleRoadsTest() : MilkRoleWalk(QStringLiteral("roleroads-")) { m_tapEverything = true; }
 
 private Q_SLOTS:
     void initTestCase() { startWithRecords(); }
 
-    void everyRoleOpensItsScreens_data() { roleRows("en_US"); }
+    // The factory's roles tap every kind of button and card they are offered (the other roles: tst_milkroletaps).
+    void everyRoleOpensItsScreens_data() { roleRows("en_US", "factory"); }
     void everyRoleOpensItsScreens()
     {
         QFETCH(QString, mobile);

@@ -137,10 +137,12 @@ function register(router, { state, control = {} }) {
             estApproved += d.products.reduce((sum, l) => sum + number(l.approvedQuantity) * number(l.unitPrice), 0);
         }
         const count = (status) => rows.filter((d) => d.status === status).length;
+        // Approvals: every demand approved as asked or with changed quantities, also once dispatched or fulfilled.
+        const approvals = rows.filter((d) => d.approval && ['APPROVED', 'MODIFIED'].includes(d.approval.status)).length;
         return ok({ totalCount: rows.length, totalRequested: requested, totalApproved: approved,
                     totalEstimatedRequestedAmount: estRequested, totalEstimatedApprovedAmount: estApproved,
                     estimatedRequestedAmount: estRequested, estimatedApprovedAmount: estApproved,
-                    pendingApprovalCount: count('READY_FOR_APPROVAL'), approvedCount: count('APPROVED'),
+                    pendingApprovalCount: count('READY_FOR_APPROVAL'), approvedCount: approvals,
                     createdCount: count('CREATED'), rejectedCount: count('REJECTED'), cancelledCount: count('CANCELLED'),
                     byStatus: [...byStatus.values()], byShift: [...byShift.values()] });
     }, auth);

@@ -64,13 +64,13 @@ Page {
                 id: col
                 x: 10; y: 10
                 Text { textFormat: Text.PlainText; text: a.partnerName || tt("appt_unknown"); font.bold: true }
-                Text { textFormat: Text.PlainText; text: (a.partnerType || "") + " • " + (a.partnerPhone || ""); color: "grey" }
+                Text { textFormat: Text.PlainText; text: MilkScreens.codeText(a.partnerType || "", LocalString.revision) + " • " + (a.partnerPhone || ""); color: "grey" }
                 Text { textFormat: Text.PlainText; objectName: "agingPending_" + a.partnerId; text: tt("mst_pending_n_crates").arg(page.n(a.totalPendingCrates)) }
                 Text { textFormat: Text.PlainText; text: tt("mst_days_overdue") + page.n(a.daysOverdue) + tt("mst_days") }
                 Text { textFormat: Text.PlainText; text: tt("mst_amount") + page.n(a.overdueAmount).toFixed(2) }
-                Text { textFormat: Text.PlainText; visible: !!a.lastIssueDate; text: tt("mst_last_issue") + (a.lastIssueDate || "") }
+                Text { textFormat: Text.PlainText; visible: !!a.lastIssueDate; text: tt("mst_last_issue") + MilkScreens.dateTime(String(a.lastIssueDate || ""), LocalString.revision) }
             }
-            MilkChip { anchors.right: parent.right; anchors.rightMargin: 10; y: 10; text: a.status || tt("appt_unknown")
+            MilkChip { anchors.right: parent.right; anchors.rightMargin: 10; y: 10; text: a.status ? MilkScreens.codeText(a.status, LocalString.revision) : tt("appt_unknown")
                        tone: page.tones[String(a.status || "").toUpperCase()] || "#9E9E9E" }
         }
     }

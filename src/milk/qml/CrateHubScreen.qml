@@ -165,7 +165,7 @@ Page {
                                 Text { textFormat: Text.PlainText; color: "grey"; font.pixelSize: 12
                                        text: (a.partnerType || "") + tt("mst_pending") + page.n(a.totalPendingCrates) + " • ₹" + page.n(a.overdueAmount).toFixed(0) }
                             }
-                            MilkChip { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: a.status || "—"
+                            MilkChip { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: a.status ? MilkScreens.codeText(a.status, LocalString.revision) : "—"
                                        tone: page.statusTones[String(a.status || "").toUpperCase()] || "#9E9E9E" }
                         }
                     }

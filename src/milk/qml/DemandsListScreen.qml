@@ -173,7 +173,7 @@ Page {
                 MilkChip { text: page.t("mdm_est_app_n").arg(page.amount(page.totals.estimatedApprovedAmount)); tone: "#43A047" }
                 MilkChip { visible: page.hasSummary && page.count(page.summary.pendingApprovalCount) > 0
                            text: page.t("mdm_pending_n").arg(page.count(page.summary.pendingApprovalCount)); tone: "#FB8C00" }
-                MilkChip { visible: page.hasSummary; text: page.t("mdm_approved_count_n").arg(page.count(page.summary.approvedCount)); tone: "#43A047" }
+                MilkChip { objectName: "summaryApprovedCount"; visible: page.hasSummary; text: page.t("mdm_approved_count_n").arg(page.count(page.summary.approvedCount)); tone: "#43A047" }
                 MilkChip { visible: page.hasSummary; text: page.t("mdm_created_n").arg(page.count(page.summary.createdCount)); tone: "#1E88E5" }
                 MilkChip { visible: page.hasSummary && page.count(page.summary.rejectedCount) > 0
                            text: page.t("mdm_rejected_n").arg(page.count(page.summary.rejectedCount)); tone: "#E53935" }
@@ -316,7 +316,9 @@ Page {
                             }
                         }
                         Text { textFormat: Text.PlainText; objectName: "demandAmount_" + card.d.id; font.pixelSize: 13; font.bold: true
-                               text: page.t("mdm_total_amount_n").arg(page.amount(card.d.estimatedTotal)) }
+                               // Once approved, what the approved quantities come to.
+                               text: page.t("mdm_total_amount_n").arg(page.amount(card.d.approvedTotal !== null && card.d.approvedTotal !== undefined
+                                                                                  ? card.d.approvedTotal : card.d.estimatedTotal)) }
                         Row {
                             visible: !!card.d.approval
                             width: parent.width

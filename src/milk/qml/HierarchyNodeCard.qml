@@ -31,9 +31,9 @@ Column {
                 Text { textFormat: Text.PlainText; text: card.node.partnerName || card.t("lkg_unknown"); font.bold: true }
                 Row { spacing: 6
                     Rectangle { width: lv.implicitWidth + 12; height: 18; radius: 9; color: card.levelTone
-                                Text { id: lv; textFormat: Text.PlainText; anchors.centerIn: parent; text: card.node.level || "UNKNOWN"; color: "white"; font.pixelSize: 10 } }
+                                Text { id: lv; textFormat: Text.PlainText; anchors.centerIn: parent; text: MilkScreens.codeText(card.node.level || "UNKNOWN", LocalString.revision); color: "white"; font.pixelSize: 10 } }
                     Rectangle { width: st.implicitWidth + 12; height: 18; radius: 9; color: card.statusTone
-                                Text { id: st; textFormat: Text.PlainText; anchors.centerIn: parent; text: card.node.status || "UNKNOWN"; color: "white"; font.pixelSize: 10 } } }
+                                Text { id: st; textFormat: Text.PlainText; anchors.centerIn: parent; text: MilkScreens.codeText(card.node.status || "UNKNOWN", LocalString.revision); color: "white"; font.pixelSize: 10 } } }
                 Text { textFormat: Text.PlainText; visible: card.has(card.node.parentPartnerName); text: card.t("chn_parent_n").arg(card.node.parentPartnerName || "")
                        font.pixelSize: 12; color: "grey" }
             }

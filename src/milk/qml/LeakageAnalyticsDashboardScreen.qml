@@ -54,7 +54,7 @@ Page {
                         model: page.d ? [[page.t("lkg_total_value"), "₹" + page.n(page.d.totalLeakageValue, 2), "#F44336", "💰"],
                                          [page.t("lkg_rate"), page.n(page.d.leakageRate, 2) + "%", "#FF9800", "📉"],
                                          [page.t("lkg_active_alerts"), String(Number(page.d.activeAlerts) || 0), "#9C27B0", "🔔"],
-                                         [page.t("lkg_predicted_risk"), page.d.predictedRisk || page.t("lkg_unknown"),
+                                         [page.t("lkg_predicted_risk"), page.d.predictedRisk ? MilkScreens.codeText(String(page.d.predictedRisk), LocalString.revision) : page.t("lkg_unknown"),
                                           page.tone("risk", page.d.predictedRisk), "📊"]] : []
                         delegate: Rectangle {
                             objectName: "leakageFigure_" + index
@@ -86,7 +86,7 @@ Page {
                                 Column { anchors.left: riskBadge.right; anchors.leftMargin: 10; anchors.verticalCenter: parent.verticalCenter
                                     Text { textFormat: Text.PlainText; text: modelData.entityName || page.t("lkg_unknown"); font.bold: true }
                                     Text { textFormat: Text.PlainText; font.pixelSize: 12; color: "#616161"
-                                           text: (modelData.type || "") + " • " + page.t("lkg_n_incidents").arg(Number(modelData.incidentCount) || 0) } }
+                                           text: MilkScreens.codeText(modelData.type || "", LocalString.revision) + " • " + page.t("lkg_n_incidents").arg(Number(modelData.incidentCount) || 0) } }
                                 Column { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                                     Text { textFormat: Text.PlainText; anchors.right: parent.right; text: "₹" + page.n(modelData.leakageValue, 2); color: "#F44336"; font.bold: true }
                                     Text { textFormat: Text.PlainText; anchors.right: parent.right; text: page.n(modelData.leakageRate, 2) + "%"; font.pixelSize: 11 } }
@@ -119,7 +119,7 @@ Page {
                                     Text { textFormat: Text.PlainText; text: modelData.title || page.t("lkg_alert"); font.bold: true }
                                     Text { textFormat: Text.PlainText; text: modelData.description || ""; font.pixelSize: 12; color: "#616161" } }
                                 MilkChip { anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
-                                           tone: parent.tone; text: modelData.priority || page.t("lkg_unknown") }
+                                           tone: parent.tone; text: modelData.priority ? MilkScreens.codeText(String(modelData.priority), LocalString.revision) : page.t("lkg_unknown") }
                             }
                         }
                     }

@@ -99,9 +99,9 @@ Page {
                     Item {
                         width: parent.width; height: 22
                         Row { spacing: 6
-                            MilkChip { text: e.eventType || "UNKNOWN"; tone: "#2196F3" }
-                            MilkChip { text: e.severity || "UNKNOWN"; tone: page.tone("severity", e.severity) } }
-                        MilkChip { anchors.right: parent.right; text: e.status || "UNKNOWN"; tone: page.tone("status", e.status) }
+                            MilkChip { text: MilkScreens.codeText(e.eventType || "UNKNOWN", LocalString.revision); tone: "#2196F3" }
+                            MilkChip { text: MilkScreens.codeText(e.severity || "UNKNOWN", LocalString.revision); tone: page.tone("severity", e.severity) } }
+                        MilkChip { anchors.right: parent.right; text: MilkScreens.codeText(e.status || "UNKNOWN", LocalString.revision); tone: page.tone("status", e.status) }
                     }
                     Text { textFormat: Text.PlainText; visible: page.has(e.description); text: e.description || ""; font.weight: Font.Medium
                            width: parent.width; maximumLineCount: 2; elide: Text.ElideRight; wrapMode: Text.Wrap }
@@ -110,7 +110,8 @@ Page {
                         Row { spacing: 12
                             Text { textFormat: Text.PlainText; objectName: "leakageEventValue"; text: page.money(e.value); color: "#F44336"; font.bold: true }
                             Text { textFormat: Text.PlainText; text: page.quantity(e); color: "#FF9800" } }
-                        Text { textFormat: Text.PlainText; anchors.right: parent.right; text: e.reportedAt || e.createdAt || ""; color: "#757575"; font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; anchors.right: parent.right; objectName: "leakageEventWhen"
+                               text: MilkScreens.dateTime(String(e.reportedAt || e.createdAt || ""), LocalString.revision); color: "#757575"; font.pixelSize: 12 }
                     }
                     Text { textFormat: Text.PlainText; visible: page.has(e.partnerName) || page.has(e.routeName); color: "#757575"; font.pixelSize: 12
                            text: [e.partnerName, e.routeName].filter(function (x) { return page.has(x) }).join("  •  ") }

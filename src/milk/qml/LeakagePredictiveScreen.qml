@@ -46,7 +46,7 @@ Page {
                     id: overview
                     spacing: 12; width: parent.width
                     Repeater {
-                        model: page.p ? [[page.t("lkg_current_risk"), page.p.currentRiskLevel || page.t("lkg_unknown"), page.risk, true],
+                        model: page.p ? [[page.t("lkg_current_risk"), (page.p.currentRiskLevel ? MilkScreens.codeText(page.p.currentRiskLevel, LocalString.revision) : page.t("lkg_unknown")), page.risk, true],
                                          [page.t("lkg_risk_score"), String(Number(page.p.riskScore) || 0), page.risk, false],
                                          [page.t("lkg_confidence"), ((Number(page.p.confidenceLevel) || 0) * 100).toFixed(0) + "%", "#2196F3", false]] : []
                         delegate: Rectangle {
@@ -85,7 +85,7 @@ Page {
                                     id: insCol; x: 8; y: 8; width: parent.width - 16; spacing: 4
                                     Row { spacing: 8
                                         Text { textFormat: Text.PlainText; text: modelData.title !== undefined ? modelData.title : page.t("lkg_insight"); font.bold: true; color: insight.tone }
-                                        MilkChip { text: modelData.priority || "UNKNOWN"; tone: insight.tone } }
+                                        MilkChip { text: MilkScreens.codeText(modelData.priority || "UNKNOWN", LocalString.revision); tone: insight.tone } }
                                     Text { textFormat: Text.PlainText; visible: modelData.description !== undefined; text: modelData.description || ""; width: parent.width; wrapMode: Text.Wrap }
                                     Repeater { model: modelData.recommendations || []
                                                delegate: Text { textFormat: Text.PlainText; x: 12; text: "• " + modelData; font.pixelSize: 12 } }
@@ -105,7 +105,7 @@ Page {
                             delegate: Column {
                                 width: rf.width; spacing: 4
                                 Item { width: parent.width; height: 18
-                                    Text { textFormat: Text.PlainText; text: modelData.factor || page.t("lkg_unknown"); font.weight: Font.Medium }
+                                    Text { textFormat: Text.PlainText; text: modelData.factor ? MilkScreens.codeText(String(modelData.factor), LocalString.revision) : page.t("lkg_unknown"); font.weight: Font.Medium }
                                     Text { textFormat: Text.PlainText; anchors.right: parent.right; objectName: "riskContribution_" + index
                                            text: ((Number(modelData.contribution) || 0) * 100).toFixed(1) + "%"; color: "#F44336"; font.bold: true } }
                                 Text { textFormat: Text.PlainText; visible: modelData.description !== undefined; text: modelData.description || ""; color: "grey"; font.pixelSize: 12 }

@@ -55,14 +55,14 @@ Page {
                                 Column {
                                     id: causeCol; x: 8; y: 8; width: parent.width - 16; spacing: 4
                                     Item { width: parent.width; height: 20
-                                        Text { textFormat: Text.PlainText; text: modelData.key; font.bold: true }
+                                        Text { textFormat: Text.PlainText; text: MilkScreens.codeText(String(modelData.key || ""), LocalString.revision); font.bold: true }
                                         Text { textFormat: Text.PlainText; anchors.right: parent.right; text: "₹" + page.n(modelData.impactValue); color: "#F44336"; font.bold: true } }
                                     Item { width: parent.width; height: 22
                                         Text { textFormat: Text.PlainText; text: page.t("lkg_frequency_n").arg(Number(modelData.frequency) || 0); color: "grey"; font.pixelSize: 12 }
                                         Rectangle { anchors.right: parent.right; width: trendText.implicitWidth + 12; height: 20; radius: 10
                                                     color: Qt.rgba(causeCard.trendTone.r, causeCard.trendTone.g, causeCard.trendTone.b, 0.2)
-                                            Text { id: trendText; textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData.trend || "UNKNOWN"; font.pixelSize: 10 } } }
-                                    Text { textFormat: Text.PlainText; visible: modelData.cause !== undefined; text: modelData.cause || ""; color: "#616161"; font.pixelSize: 12 }
+                                            Text { id: trendText; textFormat: Text.PlainText; anchors.centerIn: parent; text: MilkScreens.codeText(modelData.trend || "UNKNOWN", LocalString.revision); font.pixelSize: 10 } } }
+                                    Text { textFormat: Text.PlainText; visible: modelData.cause !== undefined; text: MilkScreens.codeText(String(modelData.cause || ""), LocalString.revision); color: "#616161"; font.pixelSize: 12 }
                                 }
                             }
                         }
@@ -85,7 +85,7 @@ Page {
                                 delegate: Item {
                                     width: ents.width; height: 40
                                     Column { anchors.verticalCenter: parent.verticalCenter
-                                        Text { textFormat: Text.PlainText; text: modelData.entityName || page.t("lkg_unknown"); font.bold: true }
+                                        Text { textFormat: Text.PlainText; text: modelData.entityName ? MilkScreens.codeText(String(modelData.entityName), LocalString.revision) : page.t("lkg_unknown"); font.bold: true }
                                         Text { textFormat: Text.PlainText; text: page.t("lkg_n_incidents").arg(Number(modelData.incidentCount) || 0); font.pixelSize: 12; color: "grey" } }
                                     Column { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                                         Text { textFormat: Text.PlainText; anchors.right: parent.right; text: "₹" + page.n(modelData.leakageValue); color: "#F44336"; font.bold: true }
@@ -110,8 +110,8 @@ Page {
                                 Column {
                                     id: recCol; x: 8; y: 8; width: parent.width - 16; spacing: 4
                                     Row { spacing: 8
-                                        Text { textFormat: Text.PlainText; text: modelData.title || page.t("lkg_recommendation"); font.bold: true; color: recCard.tone }
-                                        MilkChip { text: modelData.priority || "UNKNOWN"; tone: recCard.tone } }
+                                        Text { textFormat: Text.PlainText; text: modelData.title ? MilkScreens.codeText(String(modelData.title), LocalString.revision) : page.t("lkg_recommendation"); font.bold: true; color: recCard.tone }
+                                        MilkChip { text: MilkScreens.codeText(modelData.priority || "UNKNOWN", LocalString.revision); tone: recCard.tone } }
                                     Text { textFormat: Text.PlainText; visible: modelData.description !== undefined; text: modelData.description || ""; width: parent.width; wrapMode: Text.Wrap }
                                     Text { textFormat: Text.PlainText; visible: modelData.expectedImpact !== undefined; color: "#388E3C"; font.pixelSize: 12
                                            text: page.t("lkg_expected_impact_n").arg(page.n(modelData.expectedImpact)) }

@@ -109,7 +109,7 @@ Page {
                         Repeater {
                             model: page.tr_ && page.tr_.leakageByType ? page.tr_.leakageByType : []
                             delegate: Item { width: types.width; height: 20
-                                Text { textFormat: Text.PlainText; text: modelData.key }
+                                Text { textFormat: Text.PlainText; text: MilkScreens.codeText(String(modelData.key || ""), LocalString.revision) }
                                 Text { textFormat: Text.PlainText; anchors.right: parent.right; font.bold: true; text: "₹" + (Number(modelData.value) || 0).toFixed(2) } }
                         }
                     }

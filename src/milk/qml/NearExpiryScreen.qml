@@ -50,7 +50,7 @@ Page {
                 Text { textFormat: Text.PlainText; text: (b.productName || tt("menu_product")) + (b.variantName ? " • " + b.variantName : ""); font.bold: true }
                 Text { textFormat: Text.PlainText; text: tt("mst_batch_2") + (b.batchNumber || (b.batchId !== null && b.batchId !== undefined ? b.batchId : "-")); font.pixelSize: 12 }
                 Text { textFormat: Text.PlainText; text: tt("mst_qty") + page.qty(b.availableQuantity, b.unit); font.pixelSize: 12 }
-                Text { textFormat: Text.PlainText; text: tt("mst_expiry") + (b.expiryAt || b.expiryDate || "-"); font.pixelSize: 12 }
+                Text { textFormat: Text.PlainText; text: tt("mst_expiry") + (b.expiryAt || b.expiryDate ? MilkScreens.dateTime(String(b.expiryAt || b.expiryDate), LocalString.revision) : "-"); font.pixelSize: 12 }
             }
             MilkChip { objectName: "nearExpiryHours_" + (b.batchNumber || b.batchId); anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; tone: "#FB8C00"
                        text: b.hoursUntilExpiry === null || b.hoursUntilExpiry === undefined ? "expiring" : Number(b.hoursUntilExpiry).toFixed(1) + tt("mst_h_left") }

@@ -122,7 +122,7 @@ Page {
                 spacing: 16
                 Repeater {
                     model: ["MORNING", "EVENING"]
-                    RadioButton { objectName: "pricingCalcShift_" + modelData; text: modelData; checked: page.shift === modelData; onClicked: page.shift = modelData }
+                    RadioButton { objectName: "pricingCalcShift_" + modelData; text: MilkScreens.codeText(modelData, LocalString.revision); checked: page.shift === modelData; onClicked: page.shift = modelData }
                 }
             }
             PricingDateField { id: dateField; width: parent.width; label: page.t("mpr_date_req"); namePrefix: "pricingCalcDate"

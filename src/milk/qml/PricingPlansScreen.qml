@@ -91,7 +91,7 @@ Page {
                 Text { textFormat: Text.PlainText; visible: !!p.validFrom; text: page.t("mpr_valid_from_n").arg(page.day(p.validFrom)); font.pixelSize: 12; color: "grey" }
                 Text { textFormat: Text.PlainText; visible: !!p.validTo; text: page.t("mpr_valid_to_n").arg(page.day(p.validTo)); font.pixelSize: 12; color: "grey" }
             }
-            MilkChip { anchors.right: parent.right; anchors.rightMargin: 12; y: 10; text: p.status || "N/A"
+            MilkChip { anchors.right: parent.right; anchors.rightMargin: 12; y: 10; text: p.status ? MilkScreens.codeText(p.status, LocalString.revision) : "N/A"
                        tone: p.status === "ACTIVE" ? "#43A047" : "#9E9E9E" }
             MouseArea { anchors.fill: parent
                         onClicked: Navigator.toNamed("/milkDistribution/pricing/plans/detail", String(p.id), false) }

@@ -206,7 +206,7 @@ MilkFormShell {
             model: [["ABSOLUTE", "mpr_fixed_price"], ["PERCENTAGE", "mpr_discount_percent"]]
             Row {
                 spacing: 2
-                RadioButton { objectName: "pricingRulePriceType_" + modelData[0]; text: modelData[0]
+                RadioButton { objectName: "pricingRulePriceType_" + modelData[0]; text: MilkScreens.codeText(modelData[0], LocalString.revision)
                               checked: page.priceType === modelData[0]; onClicked: page.priceType = modelData[0] }
                 Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: page.t(modelData[1]); color: "grey"; font.pixelSize: 12 }
             }

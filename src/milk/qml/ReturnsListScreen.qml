@@ -55,7 +55,7 @@ Page {
             height: visible ? implicitHeight : 0
             namePrefix: "returnTab_"
             choices: page.tabs
-            labels: (c) => page.spaced(c)
+            labels: (c) => page.spaced(MilkScreens.codeText(c, LocalString.revision))
             current: page.controller ? page.ctl().factoryStatusTab : ""
             onChosen: (v) => { page.ctl().factoryStatusTab = v; page.ctl().reload() }
         }
@@ -64,10 +64,12 @@ Page {
             width: parent.width; spacing: 12
             height: visible ? implicitHeight : 0
             MilkDropdown { width: (parent.width - 12) / 2; label: tt("mst_status"); namePrefix: "returnStatusFilter"
+                           labels: (c) => page.spaced(MilkScreens.codeText(c, LocalString.revision))
                            choices: ["ALL", "REQUESTED", "FACTORY_APPROVAL", "IN_TRANSIT", "ARRIVED", "QC_CHECK", "LEDGER_ADJUST", "CLOSED", "REJECTED"]
                            current: page.controller ? page.ctl().statusFilter : "ALL"
                            onChosen: (v) => { page.ctl().statusFilter = v; page.ctl().reload() } }
             MilkDropdown { width: (parent.width - 12) / 2; label: tt("mst_reason_3"); namePrefix: "returnReasonFilter"
+                           labels: (c) => page.spaced(MilkScreens.codeText(c, LocalString.revision))
                            choices: ["ALL", "DAMAGE", "EXPIRY", "QUALITY", "OVER_SUPPLY"]
                            current: page.controller ? page.ctl().reasonFilter : "ALL"
                            onChosen: (v) => { page.ctl().reasonFilter = v; page.ctl().reload() } }
@@ -99,7 +101,7 @@ Page {
             }
             MilkChip { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                        objectName: "returnStatus_" + r.id
-                       text: r.status ? page.spaced(r.status) : "UNKNOWN"; tone: page.tones[r.status] || "#E0E0E0" }
+                       text: page.spaced(MilkScreens.codeText(r.status || "UNKNOWN", LocalString.revision)); tone: page.tones[r.status] || "#E0E0E0" }
         }
     }
 }

@@ -130,7 +130,7 @@ MilkFormShell {
         spacing: 12
         Repeater {
             model: ["FREE", "FACTORY_PRICE", "CUSTOM"]
-            delegate: RadioButton { objectName: "pricingMode_" + modelData; text: modelData; checked: page.pricingMode === modelData
+            delegate: RadioButton { objectName: "pricingMode_" + modelData; text: MilkScreens.codeText(modelData, LocalString.revision); checked: page.pricingMode === modelData
                                     onClicked: page.setMode(modelData) }
         }
     }

@@ -14,11 +14,11 @@ Page {
     function lines(w) {
         const m = w.metadata || null
         const out = []
-        if (w.processedAt) out.push(tt("mst_at") + w.processedAt)
+        if (w.processedAt) out.push(tt("mst_at") + MilkScreens.dateTime(String(w.processedAt), LocalString.revision))
         out.push(tt("mst_batch_2") + (w.batchNumber || (w.batchId !== null && w.batchId !== undefined ? w.batchId : "-")))
-        out.push(tt("mst_qty") + MilkScreens.realText(Number(w.quantity) || 0) + " " + (w.unit || "LITER"))
-        out.push(tt("mst_source") + (m && m.source !== undefined && m.source !== null ? String(m.source) : "-"))
-        if (m && m.policyAction !== undefined && m.policyAction !== null) out.push(tt("mst_policy_2") + String(m.policyAction))
+        out.push(tt("mst_qty") + MilkScreens.realText(Number(w.quantity) || 0) + " " + MilkScreens.codeText(w.unit || "LITER", LocalString.revision))
+        out.push(tt("mst_source") + (m && m.source !== undefined && m.source !== null ? MilkScreens.codeText(String(m.source), LocalString.revision) : "-"))
+        if (m && m.policyAction !== undefined && m.policyAction !== null) out.push(tt("mst_policy_2") + MilkScreens.codeText(String(m.policyAction), LocalString.revision))
         if (m && m.ledgerAmount !== undefined && m.ledgerAmount !== null) out.push(tt("mst_ledger") + MilkScreens.money(m.ledgerAmount))
         return out.join("\n")
     }
