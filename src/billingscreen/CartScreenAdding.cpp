@@ -222,7 +222,7 @@ void CartScreenModel::tapProduct(int row)
         return;
     Product p = *product;
     if (billingrules::serialBlocked(p)) {
-        Utils::showToast(QStringLiteral("Batch tracking not available"));
+        Utils::showToast(LocalString::instance().text(QStringLiteral("Batch tracking not available")));
         return;
     }
     if (p.id && (!p.addons || p.addons->isEmpty())) {
@@ -271,7 +271,7 @@ void CartScreenModel::longPressProduct(int row)
     if (!p)
         return;
     if (billingrules::serialBlocked(*p)) {
-        Utils::showToast(QStringLiteral("Batch tracking not available"));
+        Utils::showToast(LocalString::instance().text(QStringLiteral("Batch tracking not available")));
         return;
     }
     pencilProduct(row);

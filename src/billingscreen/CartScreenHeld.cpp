@@ -57,7 +57,7 @@ bool CartScreenModel::isCartAlreadyHeld() const
 QString CartScreenModel::holdTapped()
 {
     if (!m_holding || !m_sale || m_sale->cartItems().isEmpty()) {
-        Utils::showToast(QStringLiteral("No Item Selected, Double Tap to See the List of Items"));
+        Utils::showToast(LocalString::instance().text(QStringLiteral("No Item Selected, Double Tap to See the List of Items")));
         return QStringLiteral("empty");
     }
     if (isCartAlreadyHeld())
@@ -268,7 +268,7 @@ void CartScreenModel::deleteAllHeldCarts()
 bool CartScreenModel::renameHeldCart(const QString &id, const QString &name)
 {
     if (name.trimmed().isEmpty()) {
-        Utils::showToast(QStringLiteral("Please enter a cart name"));
+        Utils::showToast(LocalString::instance().text(QStringLiteral("Please enter a cart name")));
         return false;
     }
     if (!m_holding)

@@ -495,7 +495,7 @@ QCoro::Task<bool> WeightDialogModel::update(bool withAddons)
     }
     const double a = num(amountText());
     if (a == 0) {
-        Utils::showToast(QStringLiteral("Item With Zero Amount can not be Added"));
+        Utils::showToast(LocalString::instance().text(QStringLiteral("Item With Zero Amount can not be Added")));
         co_return false;
     }
     if (!Utils::checkForPermission(QStringLiteral("product"), QStringLiteral("add"))) {
@@ -544,7 +544,7 @@ QCoro::Task<bool> WeightDialogModel::update(bool withAddons)
         if (!self)
             co_return false;
         if (!ok) {
-            Utils::showToast(QStringLiteral("Stock not available for ") + itemName(m_product, m_variant));
+            Utils::showToast(LocalString::instance().text(QStringLiteral("Stock not available for ")) + itemName(m_product, m_variant));
             co_return false;
         }
     }
@@ -978,7 +978,7 @@ QCoro::Task<bool> UnitDialogModel::update(bool openAddons)
     }
     const double total = num(totalText());
     if (!(total > 0)) {
-        Utils::showToast(QStringLiteral("Item With Zero Amount can not be Added"));
+        Utils::showToast(LocalString::instance().text(QStringLiteral("Item With Zero Amount can not be Added")));
         co_return false;
     }
     if (!Utils::checkForPermission(QStringLiteral("product"), QStringLiteral("add"))) {
@@ -1092,7 +1092,7 @@ QCoro::Task<bool> UnitDialogModel::writeLine(double qty, double total, std::opti
         if (!self)
             co_return false;
         if (!ok) {
-            Utils::showToast(trText(QStringLiteral("Stock not available for ")) + name);
+            Utils::showToast(trText(LocalString::instance().text(QStringLiteral("Stock not available for "))) + name);
             co_return false;
         }
     }

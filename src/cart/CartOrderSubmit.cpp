@@ -751,7 +751,7 @@ QCoro::Task<> OrderSubmission::createOrderButtonTap(bool isFromCartPage, int pri
     } catch (const std::exception &e) {
         Utils::hideLoading();
         setIsOrderButtonEnabled(true);
-        ToastBus::show(QStringLiteral("Something went wrong!"));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("store_something_went_wrong")));
         qWarning().noquote() << "❌ Order road failed:" << e.what();
         PerformanceLog::line(QStringLiteral("createOrderButtonTap ENDED (Exception) - Total: %1ms").arg(total.elapsed()));
     }
@@ -829,7 +829,7 @@ QCoro::Task<BaseResponse> OrderSubmission::editOrder()
         if (auto *units = CatalogUnits::find())
             co_await units->reload();
     if (!self)
-        co_return cartresp::failure(QStringLiteral("Something went wrong!"));
+        co_return cartresp::failure(LocalString::instance().text(QStringLiteral("store_something_went_wrong")));
     const Json body = buildEditBody();
     qDebug().noquote() << "editOrder body: " + json::dumpText(body);
     BaseResponse r;

@@ -1,4 +1,5 @@
 #include "cart/HeldCarts.h"
+#include "i18n/LocalString.h"
 
 #include "core/BoxStore.h"
 #include "core/Clock.h"
@@ -42,7 +43,7 @@ bool HeldCarts::writeAll(const QList<Json> &list)
         a.push_back(c);
     const bool ok = BoxStore::instance().open(kBox).put(kKey, a);
     if (!ok)
-        ToastBus::show(QStringLiteral("Held carts could not be saved"));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("Held carts could not be saved")));
     return ok;
 }
 

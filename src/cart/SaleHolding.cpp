@@ -145,7 +145,7 @@ QCoro::Task<> SaleHolding::holdCurrentCart(std::optional<QString> name)
 {
     HoldCart c = heldFormOfCart(name);
     if (c.items.isEmpty()) {
-        ToastBus::show(QStringLiteral("No items in cart to hold"));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("No items in cart to hold")));
         co_return;
     }
     SaleActions *actions = m_sale->actions();
@@ -177,7 +177,7 @@ QCoro::Task<> SaleHolding::deleteHeldCartById(QString id)
 {
     HeldCarts::remove({id});
     getHoldCartCount();
-    ToastBus::show(QStringLiteral("Cart deleted"));
+    ToastBus::show(LocalString::instance().text(QStringLiteral("Cart deleted")));
     co_return;
 }
 
@@ -194,14 +194,14 @@ QCoro::Task<> SaleHolding::deleteAllHeldCarts()
     // Only this store's carts (and those without a store) go; other stores keep theirs.
     HeldCarts::removeAllOf(selectedStoreId());
     getHoldCartCount();
-    ToastBus::show(QStringLiteral("All hold carts deleted"));
+    ToastBus::show(LocalString::instance().text(QStringLiteral("All hold carts deleted")));
     co_return;
 }
 
 void SaleHolding::updateHeldCartName(const QString &id, const QString &name)
 {
     HeldCarts::rename(id, name);
-    ToastBus::show(QStringLiteral("Cart renamed successfully"));
+    ToastBus::show(LocalString::instance().text(QStringLiteral("Cart renamed successfully")));
 }
 
 QCoro::Task<> SaleHolding::restoreHeldCartById(QString id)
@@ -214,7 +214,7 @@ QCoro::Task<> SaleHolding::restoreHeldCartById(QString id)
             break;
         }
     if (!found) {
-        ToastBus::show(QStringLiteral("No hold cart found with id ") + id);
+        ToastBus::show(LocalString::instance().text(QStringLiteral("No hold cart found with id ")) + id);
         co_return;
     }
     SaleActions *actions = m_sale->actions();

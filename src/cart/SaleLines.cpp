@@ -178,7 +178,7 @@ QCoro::Task<bool> Sale::doAddItem(Product product, std::optional<Variants> varia
                                                       inCart + need, inputs);
         }
         if (!ok) {
-            QString text = QStringLiteral("Stock not available for ") +
+            QString text = LocalString::instance().text(QStringLiteral("Stock not available for ")) +
                            product.name.value_or(QStringLiteral("Product"));
             if (variant)
                 text += QStringLiteral(" - ") + variant->name.value_or(QStringLiteral("Variant"));
@@ -411,7 +411,7 @@ QCoro::Task<bool> Sale::doUpdateEditableUnit(Product product, QList<AddOn> addon
                                                                  std::max(0.0, usage - oldStock),
                                                                  std::max(0.0, newStock), inputs);
             if (!ok) {
-                ToastBus::show(QStringLiteral("Stock not available for ") + product.name.value_or(QString()));
+                ToastBus::show(LocalString::instance().text(QStringLiteral("Stock not available for ")) + product.name.value_or(QString()));
                 co_return false;
             }
         }

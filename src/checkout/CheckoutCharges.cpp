@@ -52,7 +52,7 @@ void CheckoutPanel::editChargeAmount(const QString &name, const QString &text)
     for (const ExtraCharge &e : sale()->extraCharges())
         if (e.name == name) {
             if (e.type == QLatin1String("percentage")) {
-                ToastBus::show(QStringLiteral("Percent Type Charges Can not be Edited"));
+                ToastBus::show(LocalString::instance().text(QStringLiteral("Percent Type Charges Can not be Edited")));
                 return;
             }
             sale()->updateExtraCharge(e.name, e.isTaxable, readNumber(text), e.taxRate);

@@ -985,7 +985,7 @@ QCoro::Task<> CheckoutPanel::runKot(bool print)
             }
         }
     } catch (const std::exception &e) {
-        ToastBus::show(QStringLiteral("Failed to create KOT. Please try again."));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("Failed to create KOT. Please try again.")));
         qWarning().noquote() << "❌ KOT creation failed: " << e.what();
     }
     Utils::hideLoading();

@@ -464,7 +464,7 @@ QCoro::Task<bool> InvoiceController::resetBillAndKotSerial()
     setStoreBillSerial(1);
     setStoreBillSerialController(QStringLiteral("1"));
     setKotNoSerialController(QStringLiteral("1"));
-    ToastBus::show(QStringLiteral("Bill & KOT serial reset"));
+    ToastBus::show(LocalString::instance().text(QStringLiteral("Bill & KOT serial reset")));
     refreshInvoiceSetting();
     co_return true;
 }

@@ -1,4 +1,5 @@
 #include "invoices/InvoicePdf.h"
+#include "i18n/LocalString.h"
 #include "core/AppLifetime.h"
 
 #include "core/Toast.h"
@@ -286,7 +287,7 @@ QCoro::Task<bool> InvoicePrintService::downloadAndPrint(QString url, QString fil
         url, path, [this](qint64 got, qint64 total) { setProgress(double(got) / double(total)); });
     if (error) {
         qWarning().noquote() << "❌ Invoice download failed: " + *error;
-        ToastBus::show(QStringLiteral("Could not get the invoice: ") + *error);
+        ToastBus::show(LocalString::instance().text(QStringLiteral("Could not get the invoice: ")) + *error);
         setDownloading(false);
         Q_EMIT finished(false);
         co_return false;
@@ -309,7 +310,7 @@ void InvoicePrintService::startDownloadAndPrint(const QString &url, const QStrin
             co_await instance().downloadAndPrint(u, tag);
         } catch (const std::exception &e) {
             qWarning().noquote() << "❌ Invoice print failed: " + QString::fromUtf8(e.what());
-            ToastBus::show(QStringLiteral("Could not print the invoice: ") + QString::fromUtf8(e.what()));
+            ToastBus::show(LocalString::instance().text(QStringLiteral("Could not print the invoice: ")) + QString::fromUtf8(e.what()));
         }
     }(url, fileTag);
 }

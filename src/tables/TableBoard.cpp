@@ -881,7 +881,7 @@ void TableBoard::stepQuantity(int kotIndex, int lineIndex, int delta)
     const QString key = QString::number(kotIndex) + QLatin1Char(':') + QString::number(lineIndex);
     const qint64 quantity = wholeOr0(line.quantity);
     if (delta < 0 && quantity < 2) {
-        ToastBus::show(QStringLiteral("Quantity cannot be less than 1"));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("Quantity cannot be less than 1")));
         return;
     }
     // What the server holds: the quantity before the first of this line's waiting steps.
@@ -962,7 +962,7 @@ bool TableBoard::submitLineEdit(int kotIndex, int lineIndex, const QString &quan
     const KotItem &line = (*k.kotItems)[lineIndex];
     const qint64 q = wholeOr0(quantityText);
     if (q == 0) {
-        ToastBus::show(QStringLiteral("Item Quantity can not be 0 or delete the item"));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("Item Quantity can not be 0 or delete the item")));
         return false;
     }
     TableSale *c = tableSale();

@@ -1,4 +1,5 @@
 #include "tables/TableCategories.h"
+#include "i18n/LocalString.h"
 
 #include "core/QmlJson.h"
 #include "core/Registry.h"
@@ -264,7 +265,7 @@ QCoro::Task<> TableCategoryController::loadTableCategories()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        ToastBus::show(QStringLiteral("Error loading table categories: ") + errorText(e));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("Error loading table categories: ")) + errorText(e));
         m_categories.clear();
     }
     Q_EMIT tableCategoriesChanged();
@@ -282,7 +283,7 @@ QCoro::Task<bool> TableCategoryController::saveForm(std::optional<QString> id)
         const QString description = descriptionController().trimmed();
         const QString store = storeId();
         if (name.isEmpty()) {
-            ToastBus::show(QStringLiteral("Category name is required"));
+            ToastBus::show(LocalString::instance().text(QStringLiteral("addons_category_name_is_required")));
         } else if (store.isEmpty()) {
             ToastBus::show(QStringLiteral("Invalid store ID"));
         } else {
@@ -354,11 +355,11 @@ QCoro::Task<bool> TableCategoryController::deleteTableCategory(QString id)
             ToastBus::show(r.message.value_or(QStringLiteral("Failed to delete table category")));
             co_return false;
         }
-        ToastBus::show(QStringLiteral("Table category deleted successfully"));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("Table category deleted successfully")));
         co_await loadTableCategories();
         co_return true;
     } catch (const std::exception &e) {
-        ToastBus::show(QStringLiteral("Error deleting table category: ") + errorText(e));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("Error deleting table category: ")) + errorText(e));
         co_return false;
     }
 }

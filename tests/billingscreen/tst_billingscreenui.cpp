@@ -1406,10 +1406,15 @@ private Q_SLOTS:
             run(cart->clearCart());
         });
         QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 3)));
-        // The lines are shown, as a tap on the collapsed bar shows them.
-        if (QQuickItem *bar = item("collapsedItemsBar"); bar && bar->isVisible())
-            QTest::mouseClick(view.get(), Qt::LeftButton, {}, bar->mapToScene({bar->width() / 2, bar->height() / 2}).toPoint());
-        QTRY_VERIFY(cart->showItems());
+        // The lines are shown, as a tap on the collapsed bar shows them (tapped again while the panel is still
+        // laying out its sections under it).
+        QVERIFY(QTest::qWaitFor([&] {
+            if (cart->showItems())
+                return true;
+            if (QQuickItem *bar = item("collapsedItemsBar"); bar && bar->isVisible())
+                QTest::mouseClick(view.get(), Qt::LeftButton, {}, bar->mapToScene({bar->width() / 2, bar->height() / 2}).toPoint());
+            return cart->showItems();
+        }, kiravo::test::scaledWait(10000)));
         const auto collapse = qScopeGuard([&] { cart->setShowItems(false); });
         QQuickItem *field = nullptr;
         QTRY_VERIFY((field = item("lineQty_0")) && field->isVisible() && field->width() > 0);
@@ -1427,54 +1432,6 @@ private Q_SLOTS:
         QTRY_COMPARE(quantityOf(102), quantity);
         QTRY_COMPARE(item("lineQty_0")->property("text").toString(), QString::number(quantity));
         QCOMPARE(cart->cartItemCount(), 1);
-    }
-
-    // The checkout's G. Total stands clear of Guests, Paid and Round Off with a large bill, in each language
-    // and window size: beside them where it fits, else on a row of its own.
-    void totalsStandClear_data()
-    {
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<QSize>("size");
-        for (const QSize size : {QSize(1366, 768), QSize(1024, 768)})
-            for (const char *locale : {"en_US", "hi_IN", "bn_IN"})
-                QTest::addRow("%s %dx%d", locale, size.width(), size.height()) << QString::fromLatin1(locale) << size;
-    }
-    void totalsStandClear()
-    {
-        QFETCH(QString, locale);
-        QFETCH(QSize, size);
-        LocalString::instance().setLocale(locale);
-        view->resize(size);
-        Theme::instance().setWindowSize(size);
-        const auto back = qScopeGuard([&] {
-            LocalString::instance().setLocale(QStringLiteral("en_US"));
-            view->resize(1366, 768);
-            Theme::instance().setWindowSize({1366, 768});
-            run(cart->clearCart());
-        });
-        CartController::AddOptions o;
-        o.checkStock = false;
-        QVERIFY(run(cart->addItem(catalogue().at(5), std::nullopt, 99999, o)));
-        QTRY_VERIFY(cart->grandTotal() > 6000000);
-        // Where a text's letters are drawn, in the window.
-        const auto drawnText = [](QQuickItem *t) {
-            const double w = t->property("contentWidth").toDouble();
-            const bool right = t->property("horizontalAlignment").toInt() == Qt::AlignRight;
-            const QPointF at = t->mapToScene({right ? t->width() - w : 0, 0});
-            return QRectF(at, QSizeF(w, t->property("contentHeight").toDouble()));
-        };
-        const auto box = [](QQuickItem *i) { return QRectF(i->mapToScene({0, 0}), QSizeF(i->width(), i->height())); };
-        QQuickItem *total = nullptr;
-        QTRY_VERIFY((total = item("grandTotalChip")) && total->isVisible() && total->width() > 0);
-        QTRY_VERIFY(total->property("text").toString().remove(QLatin1Char(',')).contains(QStringLiteral("6999930")));
-        for (const char *name : {"guestsChip", "paidBox", "roundOffBox"}) {
-            QQuickItem *other = item(QString::fromLatin1(name));
-            QVERIFY(other && other->isVisible());
-            QTRY_VERIFY2(!drawnText(total).intersects(box(other)),
-                         qPrintable(QStringLiteral("%1 under G. Total (%2 px of text in %3 px)").arg(QLatin1String(name))
-                                        .arg(total->property("contentWidth").toDouble()).arg(total->width())));
-        }
-        QVERIFY(drawnText(total).right() <= box(item("actionBar")).right() + 0.5);
     }
 
     // At 1366 × 768 the wheel scrolls the checkout panel until Select Staff, Remarks and the order

@@ -357,7 +357,8 @@ const char *const kAllKeys[] = {
     "sel_bizz_type", "one_per_bizz", "sole_prop", "corp", "llc", "non_prof", "cant_add_own_num", "staff_added",
     "staff_updt", "staff_del", "share", "whats_app",
     // Cart, checkout and line editing
-    "qty", "ent_qty", "ent_qty1", "ent_valid_qty", "qty_whole_only", "qty_whole_count", "serial_add_from_list", "ent_disc", "ent_valid_disc", "percent", "amt", "item_val",
+    "qty", "ent_qty", "ent_qty1", "ent_valid_qty", "qty_whole_only", "qty_whole_count", "serial_add_from_list",
+    "Batch tracking not available", "No Item Selected, Double Tap to See the List of Items", "Please enter a cart name", "Item With Zero Amount can not be Added", "Stock not available for ", "Editable Product", "Batch selection enabled", "Held carts could not be saved", "No items in cart to hold", "Cart deleted", "All hold carts deleted", "Cart renamed successfully", "No hold cart found with id ", "Percent Type Charges Can not be Edited", "Failed to create KOT. Please try again.", "Bill & KOT serial reset", "Could not get the invoice: ", "Could not print the invoice: ", "This order has no invoice to print yet", "Failed to load PDF: ", "Quantity cannot be less than 1", "Item Quantity can not be 0 or delete the item", "Error loading table categories: ", "Table category deleted successfully", "Error deleting table category: ", "Invalid category data. Cannot edit.", "Invalid category ID. Cannot delete.", "ent_disc", "ent_valid_disc", "percent", "amt", "item_val",
     "disc_val", "cre_ord", "add_new_prod", "chng_view_to_grid", "search_by_prod_name", "search_by_cat_name",
     "search_by_service_name", "clr_cart_conf", "items_in_cart", "pl_add_items_in_cart", "checkout", "tax", "cust_mobi",
     "remarks", "upi", "pick_up", "zomato", "swiggy", "amt_coll", "unp_bill_req_cust_mob", "create", "in_stock",
@@ -957,8 +958,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5370));
-        QCOMPARE(allKeys().size(), 5370);
+        QCOMPARE(std::size(kAllKeys), size_t(5439));
+        QCOMPARE(allKeys().size(), 5439);
     }
 
     void membership_data()
@@ -966,9 +967,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5369;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5370;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5369;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5438;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5439;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5438;
     }
     void membership()
     {
@@ -992,7 +993,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5369);
+        QCOMPARE(shared, 5438);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

@@ -101,8 +101,8 @@ Rectangle {
             text: card.favorite ? "★" : "☆"; color: "#FFB500"; font.pixelSize: 18
             MouseArea { anchors.fill: parent; onClicked: card.star() }
         }
-        Text { textFormat: Text.PlainText; visible: card.indicators.indexOf("editable") >= 0; text: "⚖"; ToolTip.text: "Editable Product"; font.pixelSize: 13 }
-        Text { textFormat: Text.PlainText; visible: card.indicators.indexOf("batch") >= 0; text: "📦"; ToolTip.text: "Batch selection enabled"; font.pixelSize: 12 }
-        Text { textFormat: Text.PlainText; visible: card.indicators.indexOf("serial") >= 0; text: "▥"; ToolTip.text: "Batch selection enabled"; font.pixelSize: 12 }
+        Text { textFormat: Text.PlainText; visible: card.indicators.indexOf("editable") >= 0; text: "⚖"; ToolTip.text: LocalString.tr("Editable Product", LocalString.revision); font.pixelSize: 13 }
+        Text { textFormat: Text.PlainText; visible: card.indicators.indexOf("batch") >= 0; text: "📦"; ToolTip.text: LocalString.tr("Batch selection enabled", LocalString.revision); font.pixelSize: 12 }
+        Text { textFormat: Text.PlainText; visible: card.indicators.indexOf("serial") >= 0; text: "▥"; ToolTip.text: LocalString.tr("Batch selection enabled", LocalString.revision); font.pixelSize: 12 }
     }
 }

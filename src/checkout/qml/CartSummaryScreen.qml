@@ -178,15 +178,9 @@ Rectangle {
                 id: barColumn
                 anchors.left: parent.left; anchors.right: parent.right; anchors.top: parent.top; anchors.margins: 6
                 spacing: 4
-                // G. Total beside the boxes when it fits there, else on a row of its own: never over them.
-                GridLayout {
-                    id: totalRow
+                RowLayout {
                     visible: vm.orderMode
                     Layout.fillWidth: true
-                    readonly property bool totalFits: guestsChip.implicitWidth + paidBox.implicitWidth + roundOffBox.implicitWidth
-                                                      + grandTotalChip.implicitWidth + 3 * columnSpacing <= width
-                    columns: totalFits ? 4 : 3
-                    rowSpacing: 2
                     Label {
                         id: guestsChip
                         textFormat: Text.PlainText
@@ -217,7 +211,6 @@ Rectangle {
                         textFormat: Text.PlainText
                         objectName: "grandTotalChip"
                         Layout.fillWidth: true; horizontalAlignment: Text.AlignRight
-                        Layout.columnSpan: totalRow.totalFits ? 1 : 3
                         text: panel.t("g_total") + ": " + vm.grandTotalText; font.bold: true; color: "#1565C0"
                         MouseArea { objectName: "grandTotalTap"; anchors.fill: parent; onClicked: vm.tapGrandTotal() }
                     }

@@ -96,7 +96,7 @@ Item {
     // The order's invoice document; an order the server gave no invoice id has none to ask for.
     function printA4() {
         if (invoiceId === "" || invoiceId === "null") {
-            Toasts.toastRequested("This order has no invoice to print yet")
+            Toasts.toastRequested(LocalString.tr("This order has no invoice to print yet", LocalString.revision))
             return
         }
         const url = InvoiceDocuments.a4PrintInvoiceUrl(colorCode, invoiceId, holder.defaultInvoiceFormat)

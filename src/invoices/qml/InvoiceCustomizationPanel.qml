@@ -118,7 +118,7 @@ Item {
             Item { width: 1; height: 28 }
             CustomButtons {
                 objectName: "saveCustomization"
-                label: "Save"
+                label: LocalString.tr("save", LocalString.revision)
                 color: "#0E7CF4"
                 onTapped: root.save()
             }

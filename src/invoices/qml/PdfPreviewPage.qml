@@ -44,7 +44,7 @@ Item {
         wrapMode: Text.Wrap
         visible: root.hasError
         color: "red"
-        text: root.hasError ? "Failed to load PDF: " + root.holder.pdfError : ""
+        text: root.hasError ? LocalString.tr("Failed to load PDF: ", LocalString.revision) + root.holder.pdfError : ""
     }
 
     Text {

@@ -69,7 +69,7 @@ Item {
                                         Text { textFormat: Text.PlainText; text: LocalString.tr("created_by", LocalString.revision) + " : "; font.pixelSize: 12 }
                                         Text { textFormat: Text.PlainText; text: entry.header.createdBy || ""; font.pixelSize: 12; font.bold: true
                                             color: entry.header.status === "VOID" ? "#D32F2F" : "#0E7CF4" }
-                                        Text { textFormat: Text.PlainText; objectName: "printKot"; text: "🖨 KOT"; color: "#0E7CF4"; font.pixelSize: 11
+                                        Text { textFormat: Text.PlainText; objectName: "printKot"; text: "🖨 " + LocalString.tr("kot", LocalString.revision); color: "#0E7CF4"; font.pixelSize: 11
                                             MouseArea { anchors.fill: parent; onClicked: panel.board.printKot(entry.index) } }
                                     }
                                     Row {
@@ -155,7 +155,7 @@ Item {
                                         }
                                         Text { textFormat: Text.PlainText; visible: line.modelData.hasPrice && line.modelData.addOns !== ""; text: line.modelData.addOns
                                             width: parent.width; wrapMode: Text.Wrap; font.pixelSize: 11; color: "#616161" }
-                                        Text { textFormat: Text.PlainText; visible: line.modelData.hasPrice && line.modelData.remark !== ""; text: "Remark :" + line.modelData.remark
+                                        Text { textFormat: Text.PlainText; visible: line.modelData.hasPrice && line.modelData.remark !== ""; text: LocalString.tr("line_remark", LocalString.revision) + " : " + line.modelData.remark
                                             width: parent.width; wrapMode: Text.Wrap; maximumLineCount: 3; font.pixelSize: 11; color: "#D32F2F" }
                                     }
                                 }

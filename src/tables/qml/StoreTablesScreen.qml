@@ -72,7 +72,7 @@ Page {
             Button {
                 objectName: "toolbarAddTables"
                 visible: screen.width > 800 && screen.can("tables", "add")
-                text: screen.selectedTabIndex === 0 ? screen.t("add_tbls") : "Add Category"
+                text: screen.selectedTabIndex === 0 ? screen.t("add_tbls") : LocalString.tr("add_category", LocalString.revision)
                 onClicked: screen.openAdd()
             }
             Rectangle {
@@ -228,7 +228,7 @@ Page {
         anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.margins: 16
         width: fabText.implicitWidth + 36; height: 44; radius: 22; color: "#0E7CF4"
         Text { textFormat: Text.PlainText; id: fabText; anchors.centerIn: parent; color: "white"; font.bold: true
-            text: "+ " + (screen.selectedTabIndex === 0 ? screen.t("add_tbls") : "Add Category") }
+            text: "+ " + (screen.selectedTabIndex === 0 ? screen.t("add_tbls") : LocalString.tr("add_category", LocalString.revision)) }
         MouseArea { anchors.fill: parent; onClicked: screen.openAdd() }
     }
 
@@ -306,14 +306,14 @@ Page {
     // ---- categories ---------------------------------------------------------------------------
     property var editingCategory: null
     function showCategoryDialog(category) {
-        if (category && !category.id) { Utils.showToast("Invalid category data. Cannot edit."); return }
+        if (category && !category.id) { Utils.showToast(LocalString.tr("Invalid category data. Cannot edit.", LocalString.revision)); return }
         editingCategory = category
         if (category) categories.editCategory(category); else categories.clearForm()
         categories.isNameValidationOn = true
         dialogs.showTavoStickyButtonDialogBox(categoryButtons, categoryBody, { barrier: true, width: screen.width * 0.4, height: screen.height * 0.4 })
     }
     function deleteCategory(category) {
-        if (!category.id) { Utils.showToast("Invalid category ID. Cannot delete."); return }
+        if (!category.id) { Utils.showToast(LocalString.tr("Invalid category ID. Cannot delete.", LocalString.revision)); return }
         if (!can("tables", "delete")) { Utils.showToast("Permission Denied"); return }
         dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => { d.closeWith(true); screen.categories.remove(category.id) },
                                        { message: LocalString.tr("del_cat_conf", LocalString.revision) })

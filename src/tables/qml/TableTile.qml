@@ -138,7 +138,7 @@ Rectangle {
                     visible: tile.tile.showMenuBook === true
                     width: icons.width / Math.max(1, icons.count); height: 22
                     Rectangle { objectName: "tileMenuBook"; anchors.centerIn: parent; width: 34; height: 18; radius: 4; color: "#0E7CF4"
-                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "KOT"; color: "white"; font.pixelSize: 10; font.bold: true } }
+                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: LocalString.tr("kot", LocalString.revision); color: "white"; font.pixelSize: 10; font.bold: true } }
                     MouseArea { anchors.fill: parent; onClicked: tile.menuBookRequested() }
                 }
                 Item {
@@ -178,7 +178,7 @@ Rectangle {
                 visible: tile.tile.showRunningTotal === true
                 spacing: 2
                 Text { textFormat: Text.PlainText; text: "₹"; font.pixelSize: 11; font.bold: true }
-                Text { textFormat: Text.PlainText; objectName: "tileRunningTotal"; text: tile.tile.runningTotal || "NA"; font.pixelSize: 11; font.bold: true }
+                Text { textFormat: Text.PlainText; objectName: "tileRunningTotal"; text: tile.tile.runningTotal || LocalString.tr("NA", LocalString.revision); font.pixelSize: 11; font.bold: true }
             }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
