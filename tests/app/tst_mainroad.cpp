@@ -739,8 +739,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("salePage")), 10000);
         QVERIFY(clickName(QStringLiteral("menuRow_Orders")));
         QVERIFY(waitFor(QStringLiteral("orderBottomPage")));
-        QVERIFY(clickText(QStringLiteral("B-%1").arg(firstOrderId)));
-        QVERIFY(waitFor(QStringLiteral("orderDetailsScreen")));
+        // The order's card, pressed again while the list is still placing its cards (they are built after the
+        // list's first frame) until its details show.
+        QVERIFY(QTest::qWaitFor([&] {
+            if (shown(QStringLiteral("orderDetailsScreen")))
+                return true;
+            clickText(QStringLiteral("B-%1").arg(firstOrderId));
+            return waitFor(QStringLiteral("orderDetailsScreen"), 3000) != nullptr;
+        }, 60000));
         QVERIFY(clickName(QStringLiteral("editOrderButton")));
         QQuickItem *billing = waitFor(QStringLiteral("webCartPage"));
         QVERIFY(billing);

@@ -926,7 +926,7 @@ Rectangle {
             objectName: "orderStatusDialog"
             anchors.centerIn: Overlay.overlay
             modal: true
-            title: "Order Status"
+            title: LocalString.tr("layout_orderStatus", LocalString.revision)
             Column {
                 Repeater {
                     model: vm.statusOptions
@@ -1080,7 +1080,7 @@ Rectangle {
             id: timeDialogPopup
             anchors.centerIn: Overlay.overlay
             modal: true
-            title: "Time"
+            title: LocalString.tr("appt_time", LocalString.revision)
             RowLayout {
                 SpinBox { id: hourBox; from: 0; to: 23; value: new Date().getHours() }
                 SpinBox { id: minuteBox; from: 0; to: 59; value: new Date().getMinutes() }
