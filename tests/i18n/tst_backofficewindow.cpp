@@ -160,9 +160,17 @@ class BackOfficeWindowTest : public QObject
             if (!drive.typeInto(QStringLiteral("productSearch"), QStringLiteral("Cola"), {.enter = false, .clearFirst = true}))
                 return false;
             const bool stock = step == QLatin1String("stockDialog");
-            return drive.click(drive.waitFor(QStringLiteral("productCard_5"), 20000))
-                   && drive.click(drive.waitFor(stock ? QStringLiteral("productAction_4") : QStringLiteral("productAction_6")))
-                   && drive.waitFor(stock ? QStringLiteral("stockInButton") : QStringLiteral("printLabelButton"), 10000);
+            // The card and its action pressed again while the list is still filtering under them.
+            const QString shown = stock ? QStringLiteral("stockInButton") : QStringLiteral("printLabelButton");
+            for (int attempt = 0; attempt < 5; ++attempt) {
+                if (drive.click(drive.waitFor(QStringLiteral("productCard_5"), 20000))
+                    && drive.click(drive.waitFor(stock ? QStringLiteral("productAction_4") : QStringLiteral("productAction_6")))
+                    && drive.waitFor(shown, 10000))
+                    return true;
+                if (QQuickItem *close = drive.find(QStringLiteral("dialogClose")))
+                    drive.click(close);
+            }
+            return false;
         }
         if (step == QLatin1String("reports")) {
             Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));

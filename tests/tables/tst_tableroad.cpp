@@ -979,6 +979,23 @@ private slots:
         QVERIFY(drive.tapMenuUntil(QStringLiteral("menuRow_Orders"), QStringLiteral("orderBottomPage")));
         QQuickItem *bill = drive.waitForText(billNo);
         QVERIFY2(bill, qPrintable(billNo));
+        // The list places its cards over the frames after its first: the bill's card is pressed once its place
+        // has stayed the same for 300 ms.
+        {
+            QPointer<QQuickItem> seen(bill);
+            QPointF last = bill->mapToScene({0, 0});
+            int still = 0;
+            QTest::qWaitFor([&] {
+                if (!seen && !(seen = drive.waitForText(billNo)))
+                    return false;
+                const QPointF now = seen->mapToScene({0, 0});
+                still = now == last ? still + 1 : 0;
+                last = now;
+                return still >= 30;
+            }, 15000);
+            bill = seen ? seen.data() : drive.waitForText(billNo);
+            QVERIFY2(bill, qPrintable(billNo));
+        }
         QQuickItem *row = bill;
         while (row && row->objectName() != QLatin1String("orderRow") && row->objectName() != QLatin1String("orderItemCard"))
             row = row->parentItem();
