@@ -161,9 +161,16 @@ QString LocalString::codeText(const QString &code, const QString &english, int) 
     auto plain = [](QString t) { return t.replace(QLatin1Char('_'), QLatin1Char(' ')).simplified().toLower(); };
     if (shown.isEmpty() || shown == key)
         return english;
-    // The caller's capitals ("CASH" on a chip) are kept where the table words it the same; any other casing of
-    // the caller's is no name ("Upi" of "UPI"): the table's text.
-    return plain(shown) == plain(english) && english == english.toUpper() ? english : shown;
+    if (plain(shown) != plain(english))
+        return shown;
+    // The caller's casing ("CASH" on a chip, "Dine In" on a tile) is kept where the table words it the same, but
+    // a name every table writes alike ("UPI") is shown as written, never as the caller cased it ("Upi").
+    for (const auto &[name, table] : m_tables) {
+        const auto it = table.constFind(key);
+        if (it != table.constEnd() && it.value() != shown)
+            return english;
+    }
+    return shown;
 }
 
 QString LocalString::trFill(const QString &key, const QString &value, int) const

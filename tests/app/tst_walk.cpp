@@ -502,8 +502,10 @@ void shownTexts(QQuickItem *item, QStringList &out, int depth = 0)
     if (!item || !item->isVisible() || item->opacity() <= 0.01 || depth > 80)
         return;
     const bool input = item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+    // A Column or Row draws no text of its own: a `text` it holds is a value (a date field's "yyyy-MM-dd").
+    const bool layout = item->inherits("QQuickBasePositioner");
     for (const char *prop : {"text", "placeholderText"}) {
-        if (input && qstrcmp(prop, "text") == 0)
+        if ((input || layout) && qstrcmp(prop, "text") == 0)
             continue;
         const QVariant v = item->property(prop);
         if (v.typeId() == QMetaType::QString && !v.toString().trimmed().isEmpty() && item->width() > 1)
@@ -713,15 +715,30 @@ class WalkTest : public QObject
     QSet<QString> formActionTexts(QQuickItem *scope, const QString &opener) const
     {
         QList<QSet<QString>> tiers{m_language.primary + m_language.create};
-        if (!opener.isEmpty())
-            tiers = {{bare(opener).toLower()}, tiers.first(), m_language.createWords, m_language.addWords};
+        if (!opener.isEmpty()) {
+            static const QRegularExpression plus(QStringLiteral("^\\+\\s*"));
+            const QString own = bare(opener).toLower();
+            tiers = {{own, QString(own).remove(plus)}, tiers.first(), m_language.createWords, m_language.addWords};
+        }
         for (const QSet<QString> &tier : tiers) {
             QList<QQuickItem *> found;
-            actionsShowing(tier, scope, found);
+            formActions(tier, scope, found);
             if (!found.isEmpty())
                 return tier;
         }
         return m_language.primary;
+    }
+
+    // The items under `scope` showing one of `texts`. Beside Save / Submit / Update / Add / Create alone, only
+    // those a person can press: a dialog's title "Add Price Category" is no action.
+    void formActions(const QSet<QString> &texts, QQuickItem *scope, QList<QQuickItem *> &out) const
+    {
+        QList<QQuickItem *> found;
+        actionsShowing(texts, scope, found);
+        const bool plain = (texts - m_language.primary - m_language.create).isEmpty();
+        for (QQuickItem *a : std::as_const(found))
+            if (plain || pressable(a))
+                out << a;
     }
 
     // A form opened by an "Add …" or "Create …" button: the action that sends it pressed as loaded, then once
@@ -739,7 +756,7 @@ class WalkTest : public QObject
             return;
         settle(200);
         QList<QQuickItem *> actions;
-        actionsShowing(formActionTexts(guard, opener), guard, actions);
+        formActions(formActionTexts(guard, opener), guard, actions);
         if (actions.isEmpty()) {
             faults().append(what + ": the form has no action that sends it (Save, Submit, Update, Add, Create)");
             return;
@@ -908,7 +925,7 @@ class WalkTest : public QObject
                 openNewForms(here, page);
         });
         QList<QQuickItem *> actions;
-        actionsShowing(actionTexts, scope, actions);
+        formActions(actionTexts, scope, actions);
         QStringList labels;
         for (QQuickItem *a : std::as_const(actions))
             labels << a->property("text").toString();
@@ -917,7 +934,7 @@ class WalkTest : public QObject
             // Each press may rebuild the page: find the action again by its place in the list.
             QList<QQuickItem *> now;
             if (scope && scope->isVisible())
-                actionsShowing(actionTexts, scope, now);
+                formActions(actionTexts, scope, now);
             if (i >= now.size() || now[i]->property("text").toString() != labels[i]
                 || Navigator::instance().currentRoute() != route)
                 break;
