@@ -1,4 +1,5 @@
 #include "appointments/AppointmentController.h"
+#include "ui/DateTimeUtils.h"
 #include "core/Detached.h"
 #include "appointments/AppointmentControllerSupport.h"
 
@@ -143,7 +144,6 @@ QString AppointmentController::dateRangeLabel() const
 
 QString AppointmentController::formatDateRange(const QDate &start, const QDate &end, const QDate &today)
 {
-    const QLocale en(QLocale::English);
     const QDate yesterday = today.addDays(-1);
     if (start == today && end == today)
         return localText("today");
@@ -153,7 +153,7 @@ QString AppointmentController::formatDateRange(const QDate &start, const QDate &
         const qint64 n = start.daysTo(today);
         if (n >= 2 && n <= 7)
             return localText("appt_days_ago").replace(QStringLiteral("%s"), QString::number(n));
-        return en.toString(start, QStringLiteral("dd MMM yyyy"));
+        return DateTimeUtils::shown(start, QStringLiteral("dd MMM yyyy"));
     }
-    return en.toString(start, QStringLiteral("dd MMM")) + QStringLiteral(" - ") + en.toString(end, QStringLiteral("dd MMM yyyy"));
+    return DateTimeUtils::shown(start, QStringLiteral("dd MMM")) + QStringLiteral(" - ") + DateTimeUtils::shown(end, QStringLiteral("dd MMM yyyy"));
 }

@@ -1,4 +1,5 @@
 #include "appointments/AddressPickerController.h"
+#include "ui/DateTimeUtils.h"
 #include "appointments/AppointmentController.h"
 #include "appointments/AppointmentDashboardController.h"
 #include "appointments/AppointmentScreens.h"
@@ -84,7 +85,7 @@ QString AppointmentScreens::formatDate(const QString &text)
     QDate d = dt.isValid() ? dt.date() : QDate::fromString(text, Qt::ISODate);
     if (!d.isValid())
         return text;
-    return QLocale(QLocale::English).toString(d, QStringLiteral("dd MMM, yyyy"));
+    return DateTimeUtils::shown(d, QStringLiteral("dd MMM, yyyy"));
 }
 
 QString AppointmentScreens::formatTime(const QString &text)

@@ -1,6 +1,7 @@
 // The billing screen's held carts: holding the cart, the held carts' rows and preview, restore, delete,
 // rename.
 #include "billingscreen/CartScreenModel.h"
+#include "ui/DateTimeUtils.h"
 
 #include "billingscreen/BillingRules.h"
 #include "cart/CartStockState.h"
@@ -116,7 +117,7 @@ QString dayText(const QDateTime &t)
         return LocalString::instance().tr(QStringLiteral("today"));
     if (d == today.addDays(-1))
         return LocalString::instance().tr(QStringLiteral("ytd"));
-    return QLocale(QLocale::English).toString(d, QStringLiteral("dd MMM yyyy"));
+    return DateTimeUtils::shown(d, QStringLiteral("dd MMM yyyy"));
 }
 // A held cart's text in the language in force; "%s" in it takes `value`.
 QString hc(const char *key, const QString &value = {})

@@ -1,4 +1,5 @@
 #include "expenses/ExpenseController.h"
+#include "ui/DateTimeUtils.h"
 #include "core/Detached.h"
 #include "db/CreateOnce.h"
 #include "core/AppLifetime.h"
@@ -787,7 +788,7 @@ QString ExpenseController::trendDateLabel(const QVariant &text)
         if (!at.isValid() && !QDateTime::fromString(t, Qt::ISODate).isValid())
             day = QDate();
     }
-    return day.isValid() ? QLocale(QLocale::English).toString(day, QStringLiteral("d MMM yyyy")) : QString();
+    return day.isValid() ? DateTimeUtils::shown(day, QStringLiteral("d MMM yyyy")) : QString();
 }
 
 QVariantList ExpenseController::trendBars(const QVariantList &trends, double area)

@@ -108,7 +108,7 @@ QString LocalString::tr(const QString &key, int) const
     return text(key);
 }
 
-QString LocalString::codeText(const QString &code, const QString &english, int) const
+QString LocalString::codeKey(const QString &code)
 {
     static const QHash<QString, QString> kKeys{
         {QStringLiteral("CASH"), QStringLiteral("cash")},
@@ -149,12 +149,28 @@ QString LocalString::codeText(const QString &code, const QString &english, int) 
         {QStringLiteral("RETAIL"), QStringLiteral("ct_retail")},
         {QStringLiteral("WHOLESALE"), QStringLiteral("ct_wholesale")},
     };
-    const QString key = kKeys.value(code.trimmed().toUpper().replace(QLatin1Char(' '), QLatin1Char('_')));
+    return kKeys.value(code.trimmed().toUpper().replace(QLatin1Char(' '), QLatin1Char('_')));
+}
+
+QString LocalString::codeText(const QString &code, const QString &english, int) const
+{
+    const QString key = codeKey(code);
     if (key.isEmpty())
         return english;
     const QString shown = text(key);
     auto plain = [](QString t) { return t.replace(QLatin1Char('_'), QLatin1Char(' ')).simplified().toLower(); };
-    return shown.isEmpty() || plain(shown) == plain(english) ? english : shown;
+    if (shown.isEmpty() || shown == key)
+        return english;
+    if (plain(shown) != plain(english))
+        return shown;
+    // The caller's casing ("CASH" on a chip, "Dine In" on a tile) is kept where the table words it the same, but
+    // a name every table writes alike ("UPI") is shown as written, never as the caller cased it ("Upi").
+    for (const auto &[name, table] : m_tables) {
+        const auto it = table.constFind(key);
+        if (it != table.constEnd() && it.value() != shown)
+            return english;
+    }
+    return shown;
 }
 
 QString LocalString::trFill(const QString &key, const QString &value, int) const

@@ -54,6 +54,8 @@ public:
     // The shown name of a code the server sends (a payment method, an order type: "CASH", "ONLINE_DELIVERY"):
     // the table's text when the language in force words it otherwise, else `english`, the caller's own form.
     Q_INVOKABLE QString codeText(const QString &code, const QString &english, int revision = 0) const;
+    // The table key that names a server code ("UPI" -> "upi"); empty for a code without one.
+    static QString codeKey(const QString &code);
 
     const Tables &tables() const { return m_tables; }
     QString locale() const { return m_locale; }

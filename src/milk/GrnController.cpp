@@ -1,4 +1,5 @@
 #include "milk/GrnController.h"
+#include "ui/DateTimeUtils.h"
 
 #include "core/QmlJson.h"
 #include "i18n/LocalString.h"
@@ -340,5 +341,5 @@ QString GrnController::timeText(const QString &iso, bool comma)
         return iso;
     // As written: a UTC time shows on the UTC clock.
     const QDateTime shown = t.timeSpec() == Qt::LocalTime ? t : t.toUTC();
-    return QLocale(QLocale::English).toString(shown, comma ? QStringLiteral("dd MMM yyyy, HH:mm") : QStringLiteral("dd MMM yyyy HH:mm"));
+    return DateTimeUtils::shown(shown, comma ? QStringLiteral("dd MMM yyyy, HH:mm") : QStringLiteral("dd MMM yyyy HH:mm"));
 }

@@ -177,8 +177,8 @@ QString MilkScreens::dateTime(const QString &iso, int)
     if (!value || !value->isValid())
         return iso;
     if (text.size() == 10) // a day without a time of day
-        return shownLocale().toString(value->date(), QStringLiteral("dd MMM yyyy"));
-    return shownLocale().toString(value->toLocalTime(), QStringLiteral("dd MMM yyyy, HH:mm"));
+        return DateTimeUtils::shown(value->date(), QStringLiteral("dd MMM yyyy"));
+    return DateTimeUtils::shown(value->toLocalTime(), QStringLiteral("dd MMM yyyy, HH:mm"));
 }
 
 QString MilkScreens::weekday(int day, int)

@@ -373,17 +373,17 @@ QString OrderScreens::dayLabel(const QString &dateKey)
 QString OrderScreens::dateTimeText(const QString &timestamp)
 {
     const auto t = DateTimeUtils::parseIso(timestamp);
-    return t ? DateTimeUtils::format(*t, QStringLiteral("dd MMM yyyy hh:mm a")) : timestamp;
+    return t ? DateTimeUtils::shown(*t, QStringLiteral("dd MMM yyyy hh:mm a")) : timestamp;
 }
 
 QString OrderScreens::timeText(const QString &timestamp)
 {
     const auto t = DateTimeUtils::parseIso(timestamp);
-    return t ? DateTimeUtils::format(*t, QStringLiteral("hh:mm a")) : QString();
+    return t ? DateTimeUtils::shown(*t, QStringLiteral("hh:mm a")) : QString();
 }
 
 QString OrderScreens::dateText(const QString &timestamp)
 {
     const auto t = DateTimeUtils::parseIso(timestamp);
-    return t ? DateTimeUtils::format(*t, QStringLiteral("dd MMM yyyy")) : timestamp;
+    return t ? DateTimeUtils::shown(*t, QStringLiteral("dd MMM yyyy")) : timestamp;
 }

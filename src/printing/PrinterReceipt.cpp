@@ -276,9 +276,8 @@ QCoro::Task<QByteArray> PrinterController::buildOrderBytes(OrderModel passed, Pa
         dateSource = order.createdAt.value_or(QString());
     const std::optional<QDateTime> when = dateSource.isEmpty() ? std::optional<QDateTime>(Clock::get().now())
                                                                : readDateTime(dateSource);
-    const QString dateText = when ? DateTimeUtils::formattedDate(*when) + QStringLiteral(", ") +
-                                        DateTimeUtils::getFormattedTime(*when)
-                                  : dateSource;
+    // The paper keeps its English month names.
+    const QString dateText = when ? DateTimeUtils::format(*when, QStringLiteral("dd MMM yyyy, hh:mm a")) : dateSource;
     b += safeRow(gen, {col(QStringLiteral("Date"), 3, bl), col(dateText, 9, PosStyles::plainRight())});
     b += gen.hr();
     const bool services_ = services().isServiceProvider();

@@ -1,4 +1,5 @@
 #include "purchases/ParsedBill.h"
+#include "ui/DateTimeUtils.h"
 
 #include <QTimeZone>
 
@@ -188,7 +189,7 @@ QVariantMap ParsedBill::toMap() const
     m[QStringLiteral("hasParsedData")] = parsedData.has_value();
     m[QStringLiteral("itemCount")] = parsedData ? parsedData->items.size() : 0;
     m[QStringLiteral("totalAmount")] = parsedData ? parsedData->totals.totalAmount : 0.0;
-    m[QStringLiteral("createdText")] = createdAt.toString(QStringLiteral("dd MMM yyyy, hh:mm AP"));
+    m[QStringLiteral("createdText")] = DateTimeUtils::shown(createdAt, QStringLiteral("dd MMM yyyy, hh:mm a"));
     if (parsedData) {
         QVariantList totals;
         for (const ParsedItem &i : parsedData->items)

@@ -1,4 +1,5 @@
 #include "purchases/PurchaseController.h"
+#include "ui/DateTimeUtils.h"
 #include "purchases/PurchaseControllerSupport.h"
 
 #include "contacts/SupplierController.h"
@@ -400,7 +401,7 @@ QString PurchaseController::formatDateTime(const QString &iso)
         t = QDateTime::fromString(iso, Qt::ISODate);
     if (!t.isValid())
         t = QDateTime::currentDateTime();
-    return QLocale(QLocale::English).toString(t, QStringLiteral("dd MMM yyyy, hh:mm AP"));
+    return DateTimeUtils::shown(t, QStringLiteral("dd MMM yyyy, hh:mm a"));
 }
 
 // ---- editing a stored purchase -------------------------------------------------------------------

@@ -39,12 +39,11 @@ QString SalesFormat::tooltipHead(const QString &key)
 
 QString SalesFormat::chartLabel(const QString &period, const QString &key)
 {
-    const QLocale en(QLocale::English, QLocale::UnitedStates);
     if (period == QLatin1String("hourly"))
         return tooltipHead(key);
     if (period == QLatin1String("daily")) {
         const auto d = DateTimeUtils::parseIso(key);
-        return d ? en.toString(d->date(), QStringLiteral("dd MMM")) : key;
+        return d ? DateTimeUtils::shown(d->date(), QStringLiteral("dd MMM")) : key;
     }
     if (period == QLatin1String("monthly")) {
         const QStringList parts = key.split(QLatin1Char('-'));
@@ -55,7 +54,7 @@ QString SalesFormat::chartLabel(const QString &period, const QString &key)
             const int month = parts[1].toInt(&okMonth);
             const QDate first(year, month, 1);
             if (okYear && okMonth && first.isValid())
-                return en.toString(first, QStringLiteral("MMM yyyy"));
+                return DateTimeUtils::shown(first, QStringLiteral("MMM yyyy"));
         }
     }
     return key;

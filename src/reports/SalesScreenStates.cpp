@@ -374,7 +374,7 @@ QString ReportHomeState::reportRangeText() const
         return LocalString::instance().tr(QStringLiteral("select_date_range"));
     auto day = [](const QString &text) {
         const auto d = DateTimeUtils::parseIso(text);
-        return d ? ymd(*d) : text;
+        return d ? DateTimeUtils::shown(*d, QStringLiteral("dd MMM yyyy")) : text;
     };
     return day(s) + QStringLiteral(" - ") + day(e);
 }

@@ -1,4 +1,5 @@
 #include "sync/SyncStatusController.h"
+#include "ui/DateTimeUtils.h"
 
 #include "core/Clock.h"
 #include "core/Registry.h"
@@ -212,7 +213,7 @@ QVariantMap operationMap(const PendingSyncOperation &op, bool failed)
     m.insert(QStringLiteral("title"), SyncStatusController::formatType(op.type));
     m.insert(QStringLiteral("entityLabel"), SyncStatusController::formatEntityType(op.entityType));
     const QDateTime shown = SyncStatusController::normalizeDisplayDate(op.createdAt).toLocalTime();
-    m.insert(QStringLiteral("createdText"), QLocale::c().toString(shown, QStringLiteral("dd MMM yyyy, HH:mm")));
+    m.insert(QStringLiteral("createdText"), DateTimeUtils::shown(shown, QStringLiteral("dd MMM yyyy, HH:mm")));
     m.insert(QStringLiteral("errorMessage"), op.errorMessage.value_or(QString()));
     m.insert(QStringLiteral("retryCount"), op.retryCount);
     m.insert(QStringLiteral("isFailed"), failed);

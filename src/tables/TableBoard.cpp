@@ -1,4 +1,5 @@
 #include "tables/TableBoard.h"
+#include "ui/DateTimeUtils.h"
 #include "tables/TableBoardHelpers.h"
 
 #include "auth/UserController.h"
@@ -285,7 +286,7 @@ QString TableBoard::orderTimeText(const QVariant &table) const
     const QDateTime at = when.value_or(QDateTime::currentDateTime());
     if (at.date() == QDate::currentDate())
         return jm(at.time());
-    return QLocale(QLocale::English).toString(at.date(), QStringLiteral("d MMM")) + QStringLiteral(", ") + jm(at.time());
+    return DateTimeUtils::shown(at.date(), QStringLiteral("d MMM")) + QStringLiteral(", ") + jm(at.time());
 }
 
 std::optional<BulkTables> TableBoard::billedGroupMain(const BulkTables &t) const

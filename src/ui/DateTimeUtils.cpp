@@ -30,7 +30,18 @@ QString qtPattern(QString pattern)
 QString formatIsoText(const QString &text, const char *pattern)
 {
     const auto value = DateTimeUtils::parseIso(text);
-    return value ? DateTimeUtils::format(*value, QString::fromLatin1(pattern)) : text;
+    return value ? DateTimeUtils::shown(*value, QString::fromLatin1(pattern)) : text;
+}
+
+QString localText(const char *key)
+{
+    return LocalString::instance().text(QString::fromLatin1(key));
+}
+
+// `text` as a quoted literal of a Qt date pattern.
+QString quoted(QString text)
+{
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
 bool sameDay(const QDateTime &a, const QDateTime &b)
@@ -89,13 +100,73 @@ QString DateTimeUtils::format(const QDateTime &value, const QString &pattern)
     return english().toString(value, qtPattern(pattern));
 }
 
+QString DateTimeUtils::monthName(int month, bool longName)
+{
+    if (month < 1 || month > 12)
+        return {};
+    const QString key = (longName ? QStringLiteral("month_") : QStringLiteral("month_short_")) + QString::number(month);
+    const QString text = LocalString::instance().text(key);
+    // No language in force (or a table without the key): the English name.
+    return text == key ? english().monthName(month, longName ? QLocale::LongFormat : QLocale::ShortFormat) : text;
+}
+
+QString DateTimeUtils::shown(const QDateTime &value, const QString &pattern)
+{
+    // The pattern in Qt's letters, its month names written in as literals; quoted runs are kept.
+    QString qt;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('\'')) {
+            qsizetype end = i + 1;
+            while (end < pattern.size()) {
+                if (pattern.at(end) == QLatin1Char('\'') && end + 1 < pattern.size() && pattern.at(end + 1) == QLatin1Char('\''))
+                    end += 2;
+                else if (pattern.at(end) == QLatin1Char('\''))
+                    break;
+                else
+                    ++end;
+            }
+            qt += pattern.mid(i, end - i + 1);
+            i = end + 1;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern.at(i + run) == c)
+            ++run;
+        if (c == QLatin1Char('M') && run >= 3)
+            qt += quoted(monthName(value.date().month(), run >= 4));
+        else if (c == QLatin1Char('a'))
+            qt += QStringLiteral("AP");
+        else
+            qt += pattern.mid(i, run);
+        i += run;
+    }
+    return english().toString(value, qt);
+}
+
+QString DateTimeUtils::shown(const QDate &value, const QString &pattern)
+{
+    return value.isValid() ? shown(QDateTime(value, QTime(12, 0)), pattern) : QString();
+}
+
+QString DateTimeUtils::shownDate(const QDateTime &value, const QString &pattern, int)
+{
+    return value.isValid() ? shown(value, pattern) : QString();
+}
+
+QString DateTimeUtils::shownText(const QString &text, const QString &pattern, int)
+{
+    const auto value = parseIso(text);
+    return value ? shown(*value, pattern) : text;
+}
+
 QString DateTimeUtils::getFormattedTime(const QDateTime &v)
 {
-    return format(v, QStringLiteral("hh:mm a"));
+    return shown(v, QStringLiteral("hh:mm a"));
 }
 QString DateTimeUtils::formattedDate(const QDateTime &v)
 {
-    return format(v, QStringLiteral("dd MMM yyyy"));
+    return shown(v, QStringLiteral("dd MMM yyyy"));
 }
 QString DateTimeUtils::formatYYMMDD(const QDateTime &v)
 {
@@ -111,7 +182,7 @@ QString DateTimeUtils::formatYYMMDDHHMMSS(const QDateTime &v)
 }
 QString DateTimeUtils::getFormattedDateTime(const QDateTime &v)
 {
-    return format(v, QStringLiteral("dd MMM yyyy hh:mm a"));
+    return shown(v, QStringLiteral("dd MMM yyyy hh:mm a"));
 }
 
 QDate DateTimeUtils::formatYYMMDDToDate(const QString &text)
@@ -168,9 +239,9 @@ QString DateTimeUtils::formatTimeAndDayFromEpoch(const QString &text)
     const QDateTime value = QDateTime::fromMSecsSinceEpoch(ms).toLocalTime();
     const QDateTime n = now().toLocalTime();
     if (sameDay(value, n))
-        return QStringLiteral("Today");
+        return localText("today");
     if (sameDay(value, n.addSecs(-24 * 3600)))
-        return QStringLiteral("Yesterday");
+        return localText("ytd");
     return formattedDate(value);
 }
 
@@ -180,11 +251,11 @@ QString DateTimeUtils::getCurrentYear()
 }
 QString DateTimeUtils::getCurrentMonth()
 {
-    return format(now(), QStringLiteral("MMM"));
+    return monthName(now().date().month(), false);
 }
 QString DateTimeUtils::getLastMonth()
 {
-    return format(QDateTime(getFirstDayOfLastMonth(), QTime(12, 0)), QStringLiteral("MMM"));
+    return monthName(getFirstDayOfLastMonth().month(), false);
 }
 
 QDate DateTimeUtils::getFirstDayOfCurrentMonth()

@@ -1,6 +1,8 @@
 #pragma once
-// The one way dates and times are written (English month names and AM/PM markers), the period
-// boundaries of the report filters, and relative day names. "Now" is the process clock.
+// The one way dates and times are written, the period boundaries of the report filters, and relative day
+// names. "Now" is the process clock. A date a person reads on screen (`shown`, and every Q_INVOKABLE text
+// below) names its month in the language in force, from the tables' "month_N" / "month_short_N"; digits
+// and AM/PM stay as in English. `format` is the fixed English form, for the paper and the server.
 //
 // Texts read as dates are ISO-8601 dates or date-times (a space may stand for the "T"). A value with
 // "Z" or an offset is shown in UTC, one without in local time, without conversion. A helper that reads
@@ -30,6 +32,15 @@ public:
     static std::optional<QDateTime> parseIso(const QString &text);
     // The date-time in the English (United States) locale with a Unicode-style pattern ("dd MMM yyyy").
     static QString format(const QDateTime &value, const QString &pattern);
+    // The same pattern as a person reads it on screen: "MMM" and "MMMM" in the language in force.
+    static QString shown(const QDateTime &value, const QString &pattern);
+    static QString shown(const QDate &value, const QString &pattern);
+    // The month (1-12) by name in the language in force, short ("Dec") or long ("December").
+    static QString monthName(int month, bool longName);
+    // shown() for QML; `revision` (LocalString.revision) makes a binding follow a language change.
+    Q_INVOKABLE static QString shownDate(const QDateTime &value, const QString &pattern, int revision = 0);
+    // shown() of an ISO-8601 text; the text itself when it does not parse.
+    Q_INVOKABLE static QString shownText(const QString &text, const QString &pattern, int revision = 0);
 
     Q_INVOKABLE static QString getFormattedTime(const QDateTime &value);     // "hh:mm a"
     Q_INVOKABLE static QString formattedDate(const QDateTime &value);        // "dd MMM yyyy"
@@ -48,7 +59,7 @@ public:
     Q_INVOKABLE static QString convertDateFormat(const QString &text);      // "dd-MM-yyyy"
     // Translated "today" / "ytd", else "dd MMM yyyy".
     Q_INVOKABLE static QString formattedDateInEnglish(const QString &text);
-    // Milliseconds since 1970 as text: "Today", "Yesterday" or "dd MMM yyyy".
+    // Milliseconds since 1970 as text: "Today", "Yesterday" (translated) or "dd MMM yyyy".
     Q_INVOKABLE static QString formatTimeAndDayFromEpoch(const QString &text);
 
     Q_INVOKABLE static QString getCurrentYear();

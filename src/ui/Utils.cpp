@@ -185,7 +185,7 @@ QString Utils::localStamp(const QString &stamp)
         at = QDateTime::fromString(t, Qt::ISODate);
     if (!at.isValid())
         return stamp;
-    return QLocale(QLocale::English).toString(at.toLocalTime(), QStringLiteral("dd MMM yyyy hh:mm AP"));
+    return DateTimeUtils::shown(at.toLocalTime(), QStringLiteral("dd MMM yyyy hh:mm a"));
 }
 
 QString Utils::shortestNumber(double value)

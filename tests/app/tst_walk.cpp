@@ -391,7 +391,24 @@ struct LanguageTables
     QSet<QString> localKeys;             // the keys the language's own table holds
     QSet<QString> primary;               // the texts of a form's primary action, in English and in the language
     QSet<QString> openers;               // the texts of a button that opens a new record's form ("Add Staff")
+    // What a form opened by such a button is sent with besides `primary`: "Create" alone, another "Create …",
+    // another "Add …" (its own words, "Add Staff" in the Add Staff dialog, come first; see formActionTexts).
+    QSet<QString> create, createWords, addWords;
+    QHash<QString, QSet<QString>> payment; // a payment mode's code ("CASH", "BANK TRANSFER") -> its words here
 };
+
+// The payment modes the server sends as codes (orders, suppliers' payments, the dairy's trips and gate).
+const QStringList kPaymentCodes{QStringLiteral("CASH"),   QStringLiteral("CARD"),          QStringLiteral("UPI"),
+                                QStringLiteral("CREDIT"), QStringLiteral("CHEQUE"),        QStringLiteral("OTHERS"),
+                                QStringLiteral("DUE"),    QStringLiteral("BANK_TRANSFER"), QStringLiteral("PAID_AT_GATE"),
+                                QStringLiteral("CASH + UPI")};
+
+// The Latin words of a shown text ("Upi: ₹19" -> "Upi"), "_" read as a space.
+QString latinWords(QString text)
+{
+    static const QRegularExpression other(QStringLiteral("[^A-Za-z+ ]"));
+    return text.replace(QLatin1Char('_'), QLatin1Char(' ')).replace(other, QStringLiteral(" ")).simplified();
+}
 
 QString bare(QString t)
 {
@@ -440,10 +457,21 @@ LanguageTables languageTables(const QString &locale)
             out.primary.insert(text.toLower());
             if (own && own->contains(it.key()))
                 out.primary.insert(bare(own->value(it.key())).toLower());
-        } else if (kOpenerEnglish.match(text).hasMatch() && !kNotOpeners.contains(text.toLower())) {
-            out.openers.insert(text.toLower());
+        } else if (kOpenerEnglish.match(text).hasMatch()) {
+            const bool create = text.contains(QLatin1String("create"), Qt::CaseInsensitive);
+            QSet<QString> &words = create ? out.createWords : out.addWords;
+            words.insert(text.toLower());
             if (own && own->contains(it.key()))
-                out.openers.insert(bare(own->value(it.key())).toLower());
+                words.insert(bare(own->value(it.key())).toLower());
+            if (!kNotOpeners.contains(text.toLower())) {
+                out.openers.insert(text.toLower());
+                if (own && own->contains(it.key()))
+                    out.openers.insert(bare(own->value(it.key())).toLower());
+            }
+        } else if (text.compare(QLatin1String("create"), Qt::CaseInsensitive) == 0) {
+            out.create.insert(text.toLower());
+            if (own && own->contains(it.key()))
+                out.create.insert(bare(own->value(it.key())).toLower());
         }
         if (!own || text.size() < 2 || kept.contains(text))
             continue;
@@ -457,6 +485,14 @@ LanguageTables languageTables(const QString &locale)
     if (own)
         for (auto it = own->begin(); it != own->end(); ++it)
             out.localKeys.insert(it.key());
+    // A payment mode is shown in the words of its key ("upi", "mcode_UPI"), never as its code or in another casing.
+    if (own)
+        for (const QString &code : kPaymentCodes) {
+            QSet<QString> &words = out.payment[latinWords(code)];
+            for (const QString &key : {LocalString::codeKey(code), QStringLiteral("mcode_") + code})
+                if (!key.isEmpty() && own->contains(key))
+                    words.insert(latinWords(own->value(key)));
+        }
     return out;
 }
 
@@ -466,8 +502,10 @@ void shownTexts(QQuickItem *item, QStringList &out, int depth = 0)
     if (!item || !item->isVisible() || item->opacity() <= 0.01 || depth > 80)
         return;
     const bool input = item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+    // A Column or Row draws no text of its own: a `text` it holds is a value (a date field's "yyyy-MM-dd").
+    const bool layout = item->inherits("QQuickBasePositioner");
     for (const char *prop : {"text", "placeholderText"}) {
-        if (input && qstrcmp(prop, "text") == 0)
+        if ((input || layout) && qstrcmp(prop, "text") == 0)
             continue;
         const QVariant v = item->property(prop);
         if (v.typeId() == QMetaType::QString && !v.toString().trimmed().isEmpty() && item->width() > 1)
@@ -478,10 +516,15 @@ void shownTexts(QQuickItem *item, QStringList &out, int depth = 0)
 }
 
 // What on a Hindi or Bengali screen is not in its language: an English text of the tables, a raw key, a raw
-// code or an ISO time stamp. The keys the language's table lacks of an English text go to `missing`.
+// code, an ISO date (with or without a time), an English month name or a payment mode's code. The keys the
+// language's table lacks of an English text go to `missing`.
 QStringList notInLanguage(const LanguageTables &t, const QStringList &texts, QStringList &missing)
 {
-    static const QRegularExpression iso(QStringLiteral("\\d{4}-\\d{2}-\\d{2}[T ]\\d{2}:\\d{2}"));
+    static const QRegularExpression iso(QStringLiteral("(?<![\\d-])\\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\\d|3[01])(?!\\d)"));
+    static const QRegularExpression month(
+        QStringLiteral("\\b(jan|feb|mar|apr|may|jun|jul|aug|sep|sept|oct|nov|dec|january|february|march|april|june|july|"
+                       "august|september|october|november|december)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression code(QStringLiteral("^[A-Z][A-Z0-9]*(_[A-Z0-9]+)+$"));
     static const QRegularExpression key(QStringLiteral("^[a-z][a-z0-9]*(_[a-z0-9]+)+$"));
     QStringList found;
@@ -489,8 +532,15 @@ QStringList notInLanguage(const LanguageTables &t, const QStringList &texts, QSt
         const QString text = bare(shown);
         if (text.isEmpty() || kLanguageData.contains(text))
             continue;
+        const QString words = latinWords(text);
+        const auto payment = t.payment.constFind(words.toUpper());
         if (iso.match(text).hasMatch()) {
-            found << QStringLiteral("an ISO time stamp \"") + text + '"';
+            found << QStringLiteral("an ISO date \"") + text + '"';
+        } else if (const auto m = month.match(text); m.hasMatch()) {
+            found << QStringLiteral("an English month name \"") + m.captured() + "\" in \"" + text + '"';
+        } else if (payment != t.payment.constEnd() && !payment->isEmpty() && !payment->contains(words)) {
+            found << QStringLiteral("a payment mode's code \"") + text + "\" (its words here: "
+                         + QStringList(payment->begin(), payment->end()).join(QStringLiteral(", ")) + ")";
         } else if (t.english.contains(text)) {
             // A key of the text that the language's table lacks may be the one shown: listed, not failed.
             const QStringList keys = t.english.value(text);
@@ -657,12 +707,48 @@ class WalkTest : public QObject
         return n;
     }
 
-    // A form opened by an "Add …" or "Create …" button: its primary action pressed as loaded, then once filled;
-    // the filled press either reaches the stand-in or the window says why not (a message, a toast, a question).
-    void pressFilled(const QString what, QQuickItem *scope)
+    // The texts of the action that sends a form opened by the button `opener`: the first of these that the form
+    // shows: the opener's own words ("Add Staff" in the Add Staff dialog), Save / Submit / Update / Add / Create
+    // alone (or Save and a word), another "Create …", another "Add …".
+    // Fields the opener showed in its own page (an empty `opener`) are sent by Save / … / Create alone: the
+    // opener itself and its neighbours stand beside them.
+    QSet<QString> formActionTexts(QQuickItem *scope, const QString &opener) const
+    {
+        QList<QSet<QString>> tiers{m_language.primary + m_language.create};
+        if (!opener.isEmpty()) {
+            static const QRegularExpression plus(QStringLiteral("^\\+\\s*"));
+            const QString own = bare(opener).toLower();
+            tiers = {{own, QString(own).remove(plus)}, tiers.first(), m_language.createWords, m_language.addWords};
+        }
+        for (const QSet<QString> &tier : tiers) {
+            QList<QQuickItem *> found;
+            formActions(tier, scope, found);
+            if (!found.isEmpty())
+                return tier;
+        }
+        return m_language.primary;
+    }
+
+    // The items under `scope` showing one of `texts`. Beside Save / Submit / Update / Add / Create alone, only
+    // those a person can press: a dialog's title "Add Price Category" is no action.
+    void formActions(const QSet<QString> &texts, QQuickItem *scope, QList<QQuickItem *> &out) const
+    {
+        QList<QQuickItem *> found;
+        actionsShowing(texts, scope, found);
+        const bool plain = (texts - m_language.primary - m_language.create).isEmpty();
+        for (QQuickItem *a : std::as_const(found))
+            if (plain || pressable(a))
+                out << a;
+    }
+
+    // A form opened by an "Add …" or "Create …" button: the action that sends it pressed as loaded, then once
+    // filled; the filled press either reaches the stand-in or the window says why not (a message, a toast, a
+    // question).
+    void pressFilled(const QString what, QQuickItem *scope, const QString &opener)
     {
         const QPointer<QQuickItem> guard(scope);
-        pressPrimaryActions(what, scope, 1);
+        const QSet<QString> sends = formActionTexts(scope, opener);
+        pressPrimaryActions(what, scope, 1, &sends);
         if (!guard || !guard->isVisible())
             return;
         context() = what + " filled";
@@ -670,9 +756,11 @@ class WalkTest : public QObject
             return;
         settle(200);
         QList<QQuickItem *> actions;
-        primaryActions(guard, actions);
-        if (actions.isEmpty())
+        formActions(formActionTexts(guard, opener), guard, actions);
+        if (actions.isEmpty()) {
+            faults().append(what + ": the form has no action that sends it (Save, Submit, Update, Add, Create)");
             return;
+        }
         QQuickItem *action = actions.first();
         bringIntoView(action);
         const QPointF centre = action->mapToScene({action->width() / 2, action->height() / 2});
@@ -799,14 +887,14 @@ class WalkTest : public QObject
                     opened << p;
             if (!opened.isEmpty()) {
                 checkLanguage(where + " dialog", opened.first());
-                pressFilled(where + " dialog", opened.first());
+                pressFilled(where + " dialog", opened.first(), labels[i]);
             } else if (Navigator::instance().currentRoute() != route) {
                 QQuickItem *page = qvariant_cast<QQuickItem *>(findItem(root(), QStringLiteral("pageStack"))->property("currentItem"));
                 checkLanguage(where + " page", page);
-                pressFilled(where + " page", page);
+                pressFilled(where + " page", page, labels[i]);
             } else if (guard && newFields()) {
                 checkLanguage(where + " form", guard);
-                pressFilled(where + " form", guard);
+                pressFilled(where + " form", guard, QString());
             }
             context() = where;
             for (auto p = opened.crbegin(); p != opened.crend(); ++p)
@@ -824,8 +912,9 @@ class WalkTest : public QObject
     // Presses each primary action under `scope` once, as loaded: a press may tell what is missing, save, open
     // a dialog (whose own primary actions are pressed in turn) or another page, never raise a QML error or
     // send a request the server refuses. What it opened is closed and the walk goes back where it was.
-    void pressPrimaryActions(const QString &what, QQuickItem *scope, int depth = 0)
+    void pressPrimaryActions(const QString &what, QQuickItem *scope, int depth = 0, const QSet<QString> *texts = nullptr)
     {
+        const QSet<QString> &actionTexts = texts ? *texts : m_language.primary;
         if (!scope || depth > 1)
             return;
         // `what` may be context() itself, which each press rewrites: the forms are opened under its first value.
@@ -836,7 +925,7 @@ class WalkTest : public QObject
                 openNewForms(here, page);
         });
         QList<QQuickItem *> actions;
-        primaryActions(scope, actions);
+        formActions(actionTexts, scope, actions);
         QStringList labels;
         for (QQuickItem *a : std::as_const(actions))
             labels << a->property("text").toString();
@@ -845,7 +934,7 @@ class WalkTest : public QObject
             // Each press may rebuild the page: find the action again by its place in the list.
             QList<QQuickItem *> now;
             if (scope && scope->isVisible())
-                primaryActions(scope, now);
+                formActions(actionTexts, scope, now);
             if (i >= now.size() || now[i]->property("text").toString() != labels[i]
                 || Navigator::instance().currentRoute() != route)
                 break;

@@ -30,6 +30,8 @@ namespace {
 // Every translation key, by feature.
 // clang-format off
 const char *const kAllKeys[] = {
+    "month_1", "month_2", "month_3", "month_4", "month_5", "month_6", "month_7", "month_8", "month_9", "month_10", "month_11", "month_12",
+    "month_short_1", "month_short_2", "month_short_3", "month_short_4", "month_short_5", "month_short_6", "month_short_7", "month_short_8", "month_short_9", "month_short_10", "month_short_11", "month_short_12",
     "mcode_SCHEDULED", "mcode_ACKNOWLEDGED", "mcode_PICKED_UP",
     "mcode_TRANSIT_LOSS", "mcode_QUALITY_ISSUE", "mcode_RETURN_LOSS", "mcode_PRODUCTION_LOSS", "mcode_DELIVERY_SHORTAGE", "mcode_OVER_SUPPLY", "mcode_SPOILED", "mcode_DAMAGED", "mcode_LOW", "mcode_MEDIUM", "mcode_HIGH", "mcode_CRITICAL", "mcode_INCREASING", "mcode_DECREASING", "mcode_STABLE", "mcode_REPORTED", "mcode_INVESTIGATING", "mcode_RESOLVED", "mcode_OPEN", "mcode_CLOSED", "mcode_FREE", "mcode_FACTORY_PRICE", "mcode_CUSTOM", "mcode_REQUESTED", "mcode_RECEIVED", "mcode_IN_TRANSIT", "mcode_IN_REVIEW", "mcode_PERCENTAGE", "mcode_ABSOLUTE", "mcode_AUTO_CHARGE_PENDING", "mcode_UNKNOWN", "mcode_FACTORY_APPROVAL", "mcode_LEDGER_ADJUST", "mcode_QC_CHECK", "mcode_DAMAGE", "mcode_EXPIRY", "mcode_QUALITY",
     "mcode_SETTLED",
@@ -958,8 +960,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5439));
-        QCOMPARE(allKeys().size(), 5439);
+        QCOMPARE(std::size(kAllKeys), size_t(5463));
+        QCOMPARE(allKeys().size(), 5463);
     }
 
     void membership_data()
@@ -967,9 +969,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5438;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5439;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5438;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5462;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5463;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5462;
     }
     void membership()
     {
@@ -993,7 +995,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5438);
+        QCOMPARE(shared, 5462);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

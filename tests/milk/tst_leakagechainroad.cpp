@@ -19,6 +19,7 @@
 #include "i18n/LocalString.h"
 #include "milk/UserAccess.h"
 #include "net/BaseService.h"
+#include "ui/DateTimeUtils.h"
 
 #include <QApplication>
 #include <QDate>
@@ -272,7 +273,7 @@ private Q_SLOTS:
         const Json second = sent(QStringLiteral("distribution/analytics/leakage/trends"), "GET").at(1);
         QCOMPARE(q(second, "period"), QStringLiteral("30d"));
         QCOMPARE(q(second, "startDate"), QDate::currentDate().addDays(-30).toString(Qt::ISODate));
-        QTRY_COMPARE(textOf(QStringLiteral("leakageTrendStart")), QDate::currentDate().addDays(-30).toString(Qt::ISODate));
+        QTRY_COMPARE(textOf(QStringLiteral("leakageTrendStart")), DateTimeUtils::shownText(QDate::currentDate().addDays(-30).toString(Qt::ISODate), QStringLiteral("dd MMM yyyy")));
         snap(QStringLiteral("trends"));
         back();
 
@@ -390,8 +391,8 @@ private Q_SLOTS:
         QVERIFY(openMilkEntry(QStringLiteral("Chains"), QStringLiteral("Commissions"), QStringLiteral("commissionManagementScreen")));
         const QDate today = QDate::currentDate();
         const QDate first(today.year(), today.month(), 1);
-        QCOMPARE(textOf(QStringLiteral("commissionRangeStart")), first.toString(Qt::ISODate));
-        QCOMPARE(textOf(QStringLiteral("commissionRangeEnd")), today.toString(Qt::ISODate));
+        QCOMPARE(textOf(QStringLiteral("commissionRangeStart")), DateTimeUtils::shownText(first.toString(Qt::ISODate), QStringLiteral("dd MMM yyyy")));
+        QCOMPARE(textOf(QStringLiteral("commissionRangeEnd")), DateTimeUtils::shownText(today.toString(Qt::ISODate), QStringLiteral("dd MMM yyyy")));
         QVERIFY(!waitFor(QStringLiteral("commissionLoad"))->isEnabled());
         QVERIFY(!waitFor(QStringLiteral("commissionRefresh"))->isEnabled());
         QVERIFY(waitFor(QStringLiteral("commissionEmpty")));
@@ -445,7 +446,7 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("chainRangeButton")));
         QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("chainRangeStartLabel")), QStringLiteral("Start Date: "), 10000);
         QCOMPARE(textOf(QStringLiteral("chainRangeEndLabel")), QStringLiteral("End Date: "));
-        QCOMPARE(textOf(QStringLiteral("chainRangeStart")), QDate(today.year(), today.month(), 1).toString(Qt::ISODate));
+        QCOMPARE(textOf(QStringLiteral("chainRangeStart")), DateTimeUtils::shownText(QDate(today.year(), today.month(), 1).toString(Qt::ISODate), QStringLiteral("dd MMM yyyy")));
         driver.key(Qt::Key_Escape);
     }
 

@@ -16,6 +16,7 @@
 #include "milk/MilkBatchController.h"
 #include "milk/MilkNotifications.h"
 #include "core/Preferences.h"
+#include "ui/DateTimeUtils.h"
 
 #include <QApplication>
 #include <QColor>
@@ -143,7 +144,7 @@ private:
         if (QQuickItem *item = driver.find(day); !item || !drawn(item))
             QVERIFY(clickName(QStringLiteral("calendarNext")));
         QVERIFY(clickName(day));
-        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("dispatchDate"), 200), tomorrow, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("dispatchDate"), 200), DateTimeUtils::shownText(tomorrow, QStringLiteral("dd MMM yyyy")), 5000);
         if (!mode.isEmpty())
             QVERIFY(choose(QStringLiteral("dispatchMode"), mode));
         QVERIFY(clickName(QStringLiteral("dispatchNext")));

@@ -23,6 +23,7 @@
 #include "net/BaseService.h"
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
+#include "ui/DateTimeUtils.h"
 
 #include <QPointer>
 #include <QApplication>
@@ -736,7 +737,7 @@ private Q_SLOTS:
                 // The return happened on an earlier day of this month: the date is picked, not typed.
                 QVERIFY(clickName(QStringLiteral("crateDate")));
                 QVERIFY(clickName(QStringLiteral("calendarDay_") + returnDay));
-                QTRY_COMPARE_WITH_TIMEOUT(shownText("crateDate"), returnDay, 5000);
+                QTRY_COMPARE_WITH_TIMEOUT(shownText("crateDate"), DateTimeUtils::shownText(returnDay, QStringLiteral("dd MMM yyyy")), 5000);
             }
             QVERIFY(clickName(QStringLiteral("recordCrateTransaction")));
             QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("crateTransactionFormScreen")), 10000);

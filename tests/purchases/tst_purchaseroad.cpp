@@ -19,6 +19,7 @@
 #include "net/BaseService.h"
 #include "ui/ExternalLauncher.h"
 #include "ui/Utils.h"
+#include "ui/DateTimeUtils.h"
 
 #include <QApplication>
 #include <QFile>
@@ -371,7 +372,7 @@ private slots:
         QVERIFY(clickCardMenu(QStringLiteral("41")));
         QVERIFY(click(QStringLiteral("purchaseEdit")));
         QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
-        QTRY_COMPARE(textOf(QStringLiteral("purchaseDateField")), QStringLiteral("2024-04-01"));
+        QTRY_COMPARE(textOf(QStringLiteral("purchaseDateField")), QStringLiteral("01 Apr 2024"));
         QVERIFY(click(QStringLiteral("savePurchase")));
         QTRY_VERIFY_WITH_TIMEOUT(sent(QStringLiteral("PUT"), QStringLiteral("purchase/edit")) == 1, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Sync Required")), 15000);
@@ -714,7 +715,7 @@ private slots:
         QVERIFY(clickCardMenu(QStringLiteral("41")));
         QVERIFY(click(QStringLiteral("purchaseEdit")));
         QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
-        QTRY_COMPARE(textOf(QStringLiteral("purchaseDateField")), QStringLiteral("2024-04-01"));
+        QTRY_COMPARE(textOf(QStringLiteral("purchaseDateField")), QStringLiteral("01 Apr 2024"));
         QTRY_COMPARE(textOf(QStringLiteral("discountAmount")), QStringLiteral("₹50.00"));
         const size_t puts = sent(QStringLiteral("PUT"), QStringLiteral("purchase/edit"));
         QTest::qWait(3000); // the last toast sits over the button
@@ -1050,7 +1051,8 @@ private slots:
         QVERIFY(clickItem(link));
         QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Edit Purchase")), 15000);
         QTRY_COMPARE(textOf(QStringLiteral("invoiceNumberField")), QStringLiteral("FF/2001"));
-        QCOMPARE(textOf(QStringLiteral("purchaseDateField")), text(mine["purchaseDate"]).left(10));
+        QCOMPARE(textOf(QStringLiteral("purchaseDateField")),
+                 DateTimeUtils::shownText(text(mine["purchaseDate"]).left(10), QStringLiteral("dd MMM yyyy")));
         QVERIFY(!ui.find(QStringLiteral("dueUpdateSupplier")));
         QVERIFY2(!toasts.contains(QStringLiteral("Purchase Due cannot be edited")), qPrintable(toasts.join(", ")));
         // The entry lies over the supplier's screen: closing it shows that screen again.

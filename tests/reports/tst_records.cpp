@@ -2,6 +2,7 @@
 // Z-report figures and document, file names, and the daily schedule's rules (no backend).
 
 #include "TestMain.h"
+#include "i18n/LocalString.h"
 #include "reports/DailyReportSettings.h"
 #include "reports/SalesFormat.h"
 #include "reports/SalesRecords.h"
@@ -15,6 +16,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -246,6 +248,38 @@ private slots:
         QFETCH(QString, period);
         QFETCH(QString, key);
         QTEST(SalesFormat::chartLabel(period, key), "label");
+    }
+
+    // A payment mode's or order type's name is the tables' own, in every language: never the code
+    // title-cased ("Upi"); a caller's capitals kept where the table words it the same.
+    void codeNames_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("callerForm");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("tile UPI") << "en_US" << "UPI" << "" << "UPI";
+        QTest::newRow("tile UPI, Hindi") << "hi_IN" << "UPI" << "" << "UPI";
+        QTest::newRow("tile UPI, Bengali") << "bn_IN" << "UPI" << "" << "UPI";
+        QTest::newRow("tile CASH") << "en_US" << "CASH" << "" << "Cash";
+        QTest::newRow("tile CASH, Hindi") << "hi_IN" << "CASH" << "" << "नकद";
+        QTest::newRow("tile CARD, Bengali") << "bn_IN" << "CARD" << "" << "কার্ড";
+        QTest::newRow("tile DINE_IN") << "en_US" << "DINE_IN" << "" << "Dine In";
+        QTest::newRow("chip in capitals") << "en_US" << "CASH" << "CASH" << "CASH";
+        QTest::newRow("chip in capitals, Hindi") << "hi_IN" << "CASH" << "CASH" << "नकद";
+        QTest::newRow("caller's casing of an acronym") << "en_US" << "upi" << "Upi" << "UPI";
+    }
+    void codeNames()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, code);
+        QFETCH(QString, callerForm);
+        QFETCH(QString, expected);
+        LocalString &ls = LocalString::instance();
+        const QString before = ls.locale();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&] { ls.setLocale(before); });
+        QCOMPARE(callerForm.isEmpty() ? SalesFormat::typeName(code) : ls.codeText(code, callerForm), expected);
     }
 
     void displayRules()

@@ -41,6 +41,7 @@
 #include <QQuickView>
 #include <functional>
 #include <QScopeGuard>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -666,6 +667,15 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return count("sales/getSalesData") > before && !orders->isPeriodDataLoading(); }, 10000));
         QCOMPARE(orders->selectedReportPeriod(), 3);
         QCOMPARE(range->selectedPeriodIndex(), shared ? 3 : 2);
+        // The dashboard's chip names the period's days with the language's month names.
+        if (QQuickItem *chip = kiravo::test::findItem(view.contentItem(), QStringLiteral("dateRangeChipText"))) {
+            static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+            QTRY_VERIFY(chip->property("text").toString().contains(QLatin1String(" - ")));
+            const QString days = chip->property("text").toString();
+            QVERIFY2(locale == QLatin1String("en_US") ? days.contains(latin) : !days.contains(latin), qPrintable(days));
+        } else {
+            QVERIFY(shared);
+        }
         // The figures are asked for the screen's own period, whatever the shared list holds at that index.
         const Json query = last("sales/getSalesData")["query"];
         if (shared)

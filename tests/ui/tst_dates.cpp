@@ -13,6 +13,7 @@
 #include "ui/ResponsiveUtils.h"
 
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <memory>
 
@@ -44,6 +45,60 @@ private Q_SLOTS:
         QCOMPARE(DateTimeUtils::formatDDMMYY(v), QStringLiteral("05-03-2024"));
         QCOMPARE(DateTimeUtils::formatYYMMDDHHMMSS(v), QStringLiteral("2024-03-05 00:05:09"));
         QCOMPARE(DateTimeUtils::getFormattedDateTime(at(2024, 12, 31, 13, 7)), QStringLiteral("31 Dec 2024 01:07 PM"));
+    }
+
+    // A date a person reads names its month in the language in force; digits, AM/PM and quoted text stay.
+    void shownInTheLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QDateTime>("value");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("expected");
+        const QDateTime dec = at(2026, 12, 30, 13, 7);
+        QTest::newRow("English") << "en_US" << dec << "dd MMM yyyy" << "30 Dec 2026";
+        QTest::newRow("Hindi") << "hi_IN" << dec << "dd MMM yyyy" << "30 दिस॰ 2026";
+        QTest::newRow("Bengali") << "bn_IN" << dec << "dd MMM yyyy" << "30 ডিসে 2026";
+        QTest::newRow("Hindi, long name") << "hi_IN" << at(2026, 5, 1) << "MMMM yyyy" << "मई 2026";
+        QTest::newRow("Bengali, long name") << "bn_IN" << at(2026, 2, 1) << "d MMMM" << "1 ফেব্রুয়ারী";
+        QTest::newRow("Hindi, time") << "hi_IN" << dec << "d MMM, hh:mm a" << "30 दिस॰, 01:07 PM";
+        QTest::newRow("no language: English") << "" << at(2026, 1, 2) << "dd MMM yyyy" << "02 Jan 2026";
+        QTest::newRow("quoted text kept") << "hi_IN" << at(2026, 3, 5) << "dd 'at a' MMMM" << "05 at a मार्च";
+        QTest::newRow("numbers only") << "bn_IN" << dec << "dd-MM-yyyy" << "30-12-2026";
+    }
+    void shownInTheLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QDateTime, value);
+        QFETCH(QString, pattern);
+        QFETCH(QString, expected);
+        LocalString &ls = LocalString::instance();
+        const QString before = ls.locale();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&] { ls.setLocale(before); });
+        QCOMPARE(DateTimeUtils::shown(value, pattern), expected);
+        QCOMPARE(DateTimeUtils::shownText(value.toString(Qt::ISODate), pattern), expected);
+        // The paper's and the server's form stays English.
+        QCOMPARE(DateTimeUtils::format(value, QStringLiteral("dd MMM yyyy")),
+                 QLocale(QLocale::English, QLocale::UnitedStates).toString(value, QStringLiteral("dd MMM yyyy")));
+    }
+
+    // The screens' own helpers go through it: a Hindi screen reads no English month or day word.
+    void helpersInHindi()
+    {
+        LocalString &ls = LocalString::instance();
+        const QString before = ls.locale();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto restore = qScopeGuard([&] { ls.setLocale(before); });
+        FakeTime t(at(2026, 12, 30, 10));
+        QCOMPARE(DateTimeUtils::formattedDate(at(2026, 12, 1)), QStringLiteral("01 दिस॰ 2026"));
+        QCOMPARE(DateTimeUtils::formattedDateStrings(QStringLiteral("2026-11-15")), QStringLiteral("15 नव॰ 2026"));
+        QCOMPARE(DateTimeUtils::formattedDateInEnglish(QStringLiteral("2026-10-02")), QStringLiteral("02 अक्तू॰ 2026"));
+        QCOMPARE(DateTimeUtils::formatTimeAndDayFromEpoch(QString::number(at(2026, 12, 30, 9).toMSecsSinceEpoch())),
+                 ls.text(QStringLiteral("today")));
+        QCOMPARE(DateTimeUtils::formatTimeAndDayFromEpoch(QString::number(at(2026, 12, 29, 9).toMSecsSinceEpoch())),
+                 ls.text(QStringLiteral("ytd")));
+        QCOMPARE(DateTimeUtils::getLastMonth(), QStringLiteral("नव॰"));
+        QVERIFY(ls.text(QStringLiteral("today")) != QStringLiteral("Today"));
     }
 
     void textReaders_data()

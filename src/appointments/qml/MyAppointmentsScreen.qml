@@ -350,9 +350,9 @@ Page {
             RowLayout {
                 Layout.fillWidth: true
                 Text { textFormat: Text.PlainText; objectName: "appointmentRangeFrom"; Layout.fillWidth: true
-                       text: screen.t("appt_from") + ": " + Qt.formatDate(rangeDialog.from, "dd MMM yyyy"); font.bold: !rangeDialog.pickingEnd }
+                       text: screen.t("appt_from") + ": " + DateTimeUtils.shownDate(rangeDialog.from, "dd MMM yyyy", LocalString.revision); font.bold: !rangeDialog.pickingEnd }
                 Text { textFormat: Text.PlainText; objectName: "appointmentRangeTo"; Layout.fillWidth: true
-                       text: screen.t("appt_to") + ": " + Qt.formatDate(rangeDialog.to, "dd MMM yyyy"); font.bold: rangeDialog.pickingEnd }
+                       text: screen.t("appt_to") + ": " + DateTimeUtils.shownDate(rangeDialog.to, "dd MMM yyyy", LocalString.revision); font.bold: rangeDialog.pickingEnd }
             }
             CalendarPicker {
                 id: rangeCalendar

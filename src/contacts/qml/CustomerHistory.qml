@@ -283,7 +283,7 @@ Rectangle {
                         RowLayout {
                             spacing: 12
                             MarqueeWidget { Layout.fillWidth: true; implicitWidth: 0
-                                Text { textFormat: Text.PlainText; objectName: "birthdayItem"; text: "✿  " + (root.hasCustomer && !root.empty(root.customer.birthday) ? root.customer.birthday : LocalString.tr("NA", LocalString.revision)); font.pixelSize: 12 }
+                                Text { textFormat: Text.PlainText; objectName: "birthdayItem"; text: "✿  " + (root.hasCustomer && !root.empty(root.customer.birthday) ? DateTimeUtils.shownText(root.customer.birthday, "dd MMM yyyy", LocalString.revision) : LocalString.tr("NA", LocalString.revision)); font.pixelSize: 12 }
                             }
                             MarqueeWidget { Layout.fillWidth: true; implicitWidth: 0
                                 Text { textFormat: Text.PlainText; objectName: "lastOrderItem"; text: "🕒  " + (root.hasCustomer && !root.empty(root.customer.lastOrderTimeAgo) ? root.customer.lastOrderTimeAgo : LocalString.tr("NA", LocalString.revision)); font.pixelSize: 12 }

@@ -128,7 +128,7 @@ Rectangle {
                             }
                         }
                         Text { textFormat: Text.PlainText; width: root.columns[7].width; leftPadding: 10; color: "#0E7CF4"
-                               text: root.empty(row.c.birthday) ? "-" : row.c.birthday }
+                               text: root.empty(row.c.birthday) ? "-" : DateTimeUtils.shownText(row.c.birthday, "dd MMM yyyy", LocalString.revision) }
                         Item {
                             width: root.columns[8].width; height: 24
                             Text { textFormat: Text.PlainText; visible: root.empty(row.c.createdByName); x: 10; text: "-" }

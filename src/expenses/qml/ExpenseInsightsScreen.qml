@@ -280,7 +280,7 @@ Flickable {
                             Text { textFormat: Text.PlainText; objectName: "insightName"; width: parent.width; elide: Text.ElideRight; font.bold: true
                                    text: root.present(parent.parent.modelData.name) ? parent.parent.modelData.name : root.t("ei_unknown") }
                             Text { textFormat: Text.PlainText; objectName: "insightName"; visible: root.present(parent.parent.modelData.categoryName); text: parent.parent.modelData.categoryName || ""; color: "#6B7280"; font.pixelSize: 12 }
-                            Text { textFormat: Text.PlainText; visible: root.present(parent.parent.modelData.date); text: parent.parent.modelData.date || ""; color: "#9CA3AF"; font.pixelSize: 10 }
+                            Text { textFormat: Text.PlainText; visible: root.present(parent.parent.modelData.date); text: DateTimeUtils.shownText(String(parent.parent.modelData.date || ""), "d MMM yyyy", LocalString.revision); color: "#9CA3AF"; font.pixelSize: 10 }
                         }
                         Text { textFormat: Text.PlainText; text: root.money(parent.modelData.amount); color: "#E53935"; font.bold: true }
                     }

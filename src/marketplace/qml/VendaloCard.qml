@@ -31,7 +31,7 @@ Rectangle {
     function closeNotification() { if (isFromNotification && dialog) dialog.closeWith(undefined) }
     function created(fmt) {
         const d = new Date(item.createdAt || "")
-        return isNaN(d.getTime()) ? (item.createdAt || "") : Qt.formatDateTime(d, fmt)
+        return isNaN(d.getTime()) ? (item.createdAt || "") : DateTimeUtils.shownDate(d, fmt, LocalString.revision)
     }
 
     function markReady() {

@@ -99,7 +99,7 @@ MilkFormShell {
                 objectName: "batch_" + modelData[1]
                 width: parent.width; height: 40; radius: 10; border.color: "#BDBDBD"
                 Text { textFormat: Text.PlainText; x: 12; anchors.verticalCenter: parent.verticalCenter
-                       text: page[modelData[1]] || modelData[2]; color: page[modelData[1]] ? "#212529" : "grey" }
+                       text: page[modelData[1]] ? MilkScreens.dateTime(page[modelData[1]], LocalString.revision) : modelData[2]; color: page[modelData[1]] ? "#212529" : "grey" }
                 MouseArea { anchors.fill: parent; onClicked: dateDialog.openFor(modelData[1]) }
             }
         }

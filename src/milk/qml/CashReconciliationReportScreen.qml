@@ -35,8 +35,8 @@ Page {
         id: range
         anchors.left: parent.left; anchors.top: parent.top; anchors.margins: 12
         spacing: 12
-        Button { objectName: "cashReportStart"; text: page.t("mpk_start_date") + ": " + page.startDate; onClicked: startPick.openAt(page.startDate) }
-        Button { objectName: "cashReportEnd"; text: page.t("mpk_end_date") + ": " + page.endDate; onClicked: endPick.openAt(page.endDate) }
+        Button { objectName: "cashReportStart"; text: page.t("mpk_start_date") + ": " + MilkScreens.dateTime(page.startDate, LocalString.revision); onClicked: startPick.openAt(page.startDate) }
+        Button { objectName: "cashReportEnd"; text: page.t("mpk_end_date") + ": " + MilkScreens.dateTime(page.endDate, LocalString.revision); onClicked: endPick.openAt(page.endDate) }
     }
 
     BusyIndicator { anchors.centerIn: parent; running: !!page.controller && page.controller.isReportLoading && !page.held; visible: running }
@@ -105,7 +105,7 @@ Page {
                             spacing: 3
                             Text { textFormat: Text.PlainText; text: r.routeName || page.t("mpk_unknown_route"); font.bold: true; font.pixelSize: 15 }
                             Text { textFormat: Text.PlainText; text: page.t("mpk_driver") + ": " + (r.driverName || page.t("mpk_unknown")) }
-                            Text { textFormat: Text.PlainText; text: page.t("mpk_date") + ": " + (r.date || page.t("mpk_unknown")) }
+                            Text { textFormat: Text.PlainText; text: page.t("mpk_date") + ": " + (r.date ? MilkScreens.dateTime(r.date, LocalString.revision) : page.t("mpk_unknown")) }
                             Text { textFormat: Text.PlainText; objectName: "cashTripFigures_" + (r.dispatchId || index)
                                    text: page.t("mpk_expected") + ": " + MilkScreens.money(r.expectedCash) + " • " + page.t("mpk_collected") + ": " + MilkScreens.money(r.cashCollected) }
                             Text { textFormat: Text.PlainText; objectName: "cashTripDiscrepancy_" + (r.dispatchId || index); font.bold: true; color: page.tone(r.discrepancy)

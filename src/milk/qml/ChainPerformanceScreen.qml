@@ -16,7 +16,7 @@ Page {
     readonly property var bars: {
         const list = p && p.trends ? p.trends : []
         const heights = c ? c.barHeights(list.map(function (x) { return x.performanceScore })) : []
-        return list.map(function (x, i) { return { height: heights[i], colour: "#2196F3", label: x.date || "",
+        return list.map(function (x, i) { return { height: heights[i], colour: "#2196F3", label: x.date ? MilkScreens.dateTime(x.date, LocalString.revision) : "",
                                                    tip: (x.date || "") + "\n" + page.n(x.performanceScore, 1) } })
     }
     Component.onCompleted: Qt.callLater(function () { if (page.visible) page.load() })

@@ -63,7 +63,7 @@ Page {
                     width: page.desktop ? Math.max(chipText.implicitWidth + 20, filterBar.width - 2 * page.pad - 40 - shiftLabel.width - typeLabel.width - filtersButton.width - 48) : chipText.implicitWidth + 20
                     height: 32; radius: 16; color: "#E3F2FD"
                     Text { textFormat: Text.PlainText; id: chipText; objectName: "ownerDateText"; anchors.verticalCenter: parent.verticalCenter; x: 10
-                           text: page.c && page.c.startDate !== "" && page.c.endDate !== "" ? page.c.startDate + "  –  " + page.c.endDate : page.tt("md_select_dates") }
+                           text: page.c && page.c.startDate !== "" && page.c.endDate !== "" ? MilkScreens.dateTime(page.c.startDate, LocalString.revision) + "  –  " + MilkScreens.dateTime(page.c.endDate, LocalString.revision) : page.tt("md_select_dates") }
                     TapHandler { onTapped: page.openFilters() }
                 }
                 Text { textFormat: Text.PlainText; id: shiftLabel; objectName: "ownerShiftLabel"; anchors.verticalCenter: parent.verticalCenter; text: page.tt("md_shift_n").arg(MilkScreens.codeText(page.c ? page.c.selectedShift : "ALL", LocalString.revision)) }

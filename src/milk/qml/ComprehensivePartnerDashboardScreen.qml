@@ -107,7 +107,7 @@ Page {
                     anchors.verticalCenter: parent.verticalCenter
                     width: dateText.implicitWidth + 20; height: 32; radius: 16; color: "#E3F2FD"
                     Text { textFormat: Text.PlainText; id: dateText; anchors.centerIn: parent
-                           text: page.c && page.c.startDate !== "" && page.c.endDate !== "" ? page.c.startDate + "  –  " + page.c.endDate : page.tt("md_select_dates") }
+                           text: page.c && page.c.startDate !== "" && page.c.endDate !== "" ? MilkScreens.dateTime(page.c.startDate, LocalString.revision) + "  –  " + MilkScreens.dateTime(page.c.endDate, LocalString.revision) : page.tt("md_select_dates") }
                     TapHandler { onTapped: page.openFilters() }
                 }
                 Text { textFormat: Text.PlainText; visible: page.desktop; anchors.verticalCenter: parent.verticalCenter; text: page.tt("md_shift_n").arg(MilkScreens.codeText(page.c ? page.c.selectedShift : "ALL", LocalString.revision)) }

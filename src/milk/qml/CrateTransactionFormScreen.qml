@@ -34,7 +34,7 @@ MilkFormShell {
         const r = !needsReason || reason.validate()
         return !partnerError.visible && !typeError.visible && q && r
     }
-    onSubmit: ctl().record(partnerId, type, quantity.text, needsReason ? reason.text : "", reference.text, date.text)
+    onSubmit: ctl().record(partnerId, type, quantity.text, needsReason ? reason.text : "", reference.text, date.day)
 
     MilkDropdown { width: parent.width; label: tt("mst_partner_2"); namePrefix: "cratePartnerChoice"
                    choices: page.choices.map(page.label)
@@ -51,9 +51,10 @@ MilkFormShell {
                   hintText: tt("mst_enter_reason_for_transaction"); maxLines: 3; validator: (t) => t === "" ? tt("mst_reason_is_required") : "" }
     MyTextField { id: reference; objectName: "crateReference"; width: parent.width; name: tt("mst_reference_id_optional"); hintText: tt("mst_delivery_dispatch_id") }
     MyTextField { id: date; objectName: "crateDate"; width: parent.width; name: tt("mst_transaction_date"); readOnly: true
-                  text: Qt.formatDate(new Date(), "yyyy-MM-dd")
+                  property string day: Qt.formatDate(new Date(), "yyyy-MM-dd")
+                  text: MilkScreens.dateTime(day, LocalString.revision)
                   // The picker opens on today and offers the last 365 days up to today.
                   onTapped: datePick.openAt("") }
     MilkDatePicker { id: datePick; firstDate: new Date(Date.now() - 365 * 24 * 3600 * 1000); lastDate: new Date()
-                     onPicked: (day) => { date.text = day } }
+                     onPicked: (day) => { date.day = day } }
 }

@@ -63,7 +63,7 @@ Popup {
                     x: 12; anchors.verticalCenter: parent.verticalCenter
                     Text { textFormat: Text.PlainText; text: sheet.tt("md_date_range"); font.pixelSize: 13; color: "#616161" }
                     Text { textFormat: Text.PlainText; objectName: "filterDateText"; font.pixelSize: 15
-                           text: sheet.start === "" ? sheet.tt("md_any") : sheet.start + " → " + sheet.end }
+                           text: sheet.start === "" ? sheet.tt("md_any") : MilkScreens.dateTime(sheet.start, LocalString.revision) + " → " + MilkScreens.dateTime(sheet.end, LocalString.revision) }
                 }
                 Text { textFormat: Text.PlainText; text: "▦"; font.pixelSize: 18; anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter }
                 TapHandler { onTapped: sheet.picking = "start" }

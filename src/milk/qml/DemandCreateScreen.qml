@@ -203,7 +203,7 @@ MilkFormShell {
             Text { textFormat: Text.PlainText; text: page.t("mdm_date_req"); font.bold: true; font.pixelSize: 13 }
             Row {
                 spacing: 8
-                Button { objectName: "demandDate"; text: "📅 " + page.date; onClicked: datePicker.open() }
+                Button { objectName: "demandDate"; text: "📅 " + MilkScreens.dateTime(page.date, LocalString.revision); onClicked: datePicker.open() }
                 Button { objectName: "demandDateToday"; text: page.t("mdm_today"); onClicked: page.date = Qt.formatDate(new Date(), "yyyy-MM-dd") }
                 Button { objectName: "demandDateTomorrow"; text: page.t("mdm_tomorrow")
                          onClicked: page.date = Qt.formatDate(new Date(Date.now() + 86400000), "yyyy-MM-dd") }

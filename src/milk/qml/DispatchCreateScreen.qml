@@ -163,7 +163,7 @@ Page {
                         objectName: "dispatchDate"
                         width: 180
                         readOnly: true
-                        text: page.chosenDate
+                        text: MilkScreens.dateTime(page.chosenDate, LocalString.revision)
                         onTapped: { datePick.firstDate = new Date(); datePick.lastDate = new Date(Date.now() + 30 * 24 * 3600 * 1000); datePick.openAt("") }
                     }
                     Button { objectName: "dispatchDateToday"; text: page.t("mt_today")

@@ -95,8 +95,8 @@ Page {
             width: parent.width
             spacing: 8
             Text { textFormat: Text.PlainText; objectName: "dispatchDateRange"; color: "#828282"; font.pixelSize: 12; height: 28; verticalAlignment: Text.AlignVCenter
-                   text: page.t("mt_from_date") + ": " + (page.controller && page.controller.dateFrom !== "" ? page.controller.dateFrom : page.t("mt_any"))
-                         + "   " + page.t("mt_to_date") + ": " + (page.controller && page.controller.dateTo !== "" ? page.controller.dateTo : page.t("mt_any")) }
+                   text: page.t("mt_from_date") + ": " + (page.controller && page.controller.dateFrom !== "" ? MilkScreens.dateTime(page.controller.dateFrom, LocalString.revision) : page.t("mt_any"))
+                         + "   " + page.t("mt_to_date") + ": " + (page.controller && page.controller.dateTo !== "" ? MilkScreens.dateTime(page.controller.dateTo, LocalString.revision) : page.t("mt_any")) }
             // Either end of the range from the day picker (1 January of last year to 1 January of next year).
             Button { objectName: "dispatchPickFrom"; text: "🗓 " + page.t("mt_from_date"); onClicked: page.pickDate(true) }
             Button { objectName: "dispatchPickTo"; text: "🗓 " + page.t("mt_to_date"); onClicked: page.pickDate(false) }
@@ -206,7 +206,7 @@ Page {
                     width: grid.cellWidth - 8 - 20 - side.width - 8
                     spacing: 3
                     Text { textFormat: Text.PlainText; text: "🛣 " + (d.routeName || "N/A"); font.bold: true; font.pixelSize: 14; width: parent.width; elide: Text.ElideRight }
-                    Text { textFormat: Text.PlainText; text: "🗓 " + (d.date || "N/A") + "   🕐 " + (d.shift ? page.code(d.shift) : "N/A"); color: "grey"; font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; text: "🗓 " + (d.date ? MilkScreens.dateTime(d.date, LocalString.revision) : "N/A") + "   🕐 " + (d.shift ? page.code(d.shift) : "N/A"); color: "grey"; font.pixelSize: 12 }
                     Text { textFormat: Text.PlainText; visible: !!d.vehicleNumber || !!d.driverName; color: "grey"; font.pixelSize: 12
                            text: (d.vehicleNumber ? "⛟ " + d.vehicleNumber + "   " : "") + (d.driverName ? "🯅 " + d.driverName : "") }
                     Text { textFormat: Text.PlainText; text: d.id || ""; color: "#9E9E9E"; font.pixelSize: 11 }

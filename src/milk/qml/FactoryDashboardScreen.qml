@@ -35,7 +35,7 @@ Page {
                 x: 12; y: 12; width: Math.min(parent.width - 24, 900); spacing: 12
                 Item { width: parent.width; height: 22
                     Text { textFormat: Text.PlainText; text: page.tt("md_date_range"); font.bold: true }
-                    Text { textFormat: Text.PlainText; objectName: "factoryRange"; anchors.right: parent.right; text: (page.c ? page.c.startDate : "") + " → " + (page.c ? page.c.endDate : "") } }
+                    Text { textFormat: Text.PlainText; objectName: "factoryRange"; anchors.right: parent.right; text: (page.c ? MilkScreens.dateTime(page.c.startDate, LocalString.revision) : "") + " → " + (page.c ? MilkScreens.dateTime(page.c.endDate, LocalString.revision) : "") } }
                 Grid {
                     columns: 2; spacing: 10; width: parent.width
                     Repeater {

@@ -17,7 +17,7 @@ Page {
     readonly property var bars: {
         const list = p && p.predictions ? p.predictions : []
         const heights = c ? c.barHeights(list.map(function (x) { return x.predictedValue })) : []
-        return list.map(function (x, i) { return { height: heights[i], colour: "#2196F3", label: x.date || "",
+        return list.map(function (x, i) { return { height: heights[i], colour: "#2196F3", label: x.date ? MilkScreens.dateTime(x.date, LocalString.revision) : "",
                                                    caption: "₹" + (Number(x.predictedValue) || 0).toFixed(0), barWidth: 40,
                                                    tip: (x.date || "") + "\n" + MilkDraw.rupees(Number(x.predictedValue) || 0) } })
     }

@@ -59,9 +59,9 @@ Page {
                 }
                 Row {
                     spacing: 8
-                    Button { objectName: "leakageReportStart"; text: page.iso(page.startDate); onClicked: page.openPicker("start") }
+                    Button { objectName: "leakageReportStart"; text: MilkScreens.dateTime(page.iso(page.startDate), LocalString.revision); onClicked: page.openPicker("start") }
                     Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: page.t("lkg_to"); color: "grey" }
-                    Button { objectName: "leakageReportEnd"; text: page.iso(page.endDate); onClicked: page.openPicker("end") }
+                    Button { objectName: "leakageReportEnd"; text: MilkScreens.dateTime(page.iso(page.endDate), LocalString.revision); onClicked: page.openPicker("end") }
                 }
                 Button { objectName: "leakageGenerate"; width: parent.width; text: page.t("lkg_generate_report"); highlighted: true
                          onClicked: page.generate() }
@@ -86,7 +86,7 @@ Page {
                     readonly property string titleKey: (page.types.find((x) => x[0] === modelData.reportType) || ["", ""])[1]
                     Column { x: 12; anchors.verticalCenter: parent.verticalCenter
                         Text { textFormat: Text.PlainText; text: (parent.parent.titleKey !== "" ? page.t(parent.parent.titleKey) : modelData.reportType) + "  ·  " + modelData.reportId; font.bold: true }
-                        Text { textFormat: Text.PlainText; text: page.t("lkg_type_date_n").arg(parent.parent.titleKey !== "" ? page.t(parent.parent.titleKey) : modelData.reportType).arg(modelData.startDate + " → " + modelData.endDate); font.pixelSize: 12; color: "grey" } }
+                        Text { textFormat: Text.PlainText; text: page.t("lkg_type_date_n").arg(parent.parent.titleKey !== "" ? page.t(parent.parent.titleKey) : modelData.reportType).arg(MilkScreens.dateTime(modelData.startDate || "", LocalString.revision) + " → " + modelData.endDate); font.pixelSize: 12; color: "grey" } }
                     MilkChip { anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter
                                text: page.t("lkg_generated"); tone: "#4CAF50" }
                 }

@@ -40,7 +40,7 @@ Page {
     readonly property var bars: {
         const list = tr_ && tr_.dailyTrends ? tr_.dailyTrends : []
         const heights = c ? c.barHeights(list.map(function (x) { return x.value })) : []
-        return list.map(function (x, i) { return { height: heights[i], colour: x.isAnomaly === true ? "#F44336" : "#2196F3", label: x.date || "",
+        return list.map(function (x, i) { return { height: heights[i], colour: x.isAnomaly === true ? "#F44336" : "#2196F3", label: x.date ? MilkScreens.dateTime(x.date, LocalString.revision) : "",
                                                    tip: (x.date || "") + "\n" + MilkDraw.rupees(Number(x.value) || 0) } })
     }
     Component.onCompleted: {
@@ -79,9 +79,9 @@ Page {
                 x: 12; y: 12; width: Math.min(parent.width - 24, 900); spacing: 12
                 Row {
                     spacing: 8
-                    Button { objectName: "leakageTrendStart"; text: page.iso(page.startDate); onClicked: page.openPicker("start") }
+                    Button { objectName: "leakageTrendStart"; text: MilkScreens.dateTime(page.iso(page.startDate), LocalString.revision); onClicked: page.openPicker("start") }
                     Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: page.t("lkg_to"); color: "grey" }
-                    Button { objectName: "leakageTrendEnd"; text: page.iso(page.endDate); onClicked: page.openPicker("end") }
+                    Button { objectName: "leakageTrendEnd"; text: MilkScreens.dateTime(page.iso(page.endDate), LocalString.revision); onClicked: page.openPicker("end") }
                 }
                 Rectangle {
                     objectName: "leakageTrendDirection"

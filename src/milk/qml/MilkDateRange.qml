@@ -26,11 +26,11 @@ Row {
     property bool labelled: false
     Text { textFormat: Text.PlainText; objectName: range.namePrefix + "StartLabel"; visible: range.labelled; anchors.verticalCenter: parent.verticalCenter
            text: range.t("chn_start_date") }
-    Button { objectName: range.namePrefix + "Start"; text: range.iso(range.startDate); onClicked: range.open("start") }
+    Button { objectName: range.namePrefix + "Start"; text: MilkScreens.dateTime(range.iso(range.startDate), LocalString.revision); onClicked: range.open("start") }
     Text { textFormat: Text.PlainText; visible: !range.labelled; anchors.verticalCenter: parent.verticalCenter; text: range.t("lkg_to"); color: "grey" }
     Text { textFormat: Text.PlainText; objectName: range.namePrefix + "EndLabel"; visible: range.labelled; anchors.verticalCenter: parent.verticalCenter
            text: range.t("chn_end_date") }
-    Button { objectName: range.namePrefix + "End"; text: range.iso(range.endDate); onClicked: range.open("end") }
+    Button { objectName: range.namePrefix + "End"; text: MilkScreens.dateTime(range.iso(range.endDate), LocalString.revision); onClicked: range.open("end") }
     Dialog {
         id: dialog
         objectName: range.namePrefix + "Picker"

@@ -23,7 +23,7 @@ Column {
     Button {
         objectName: field.namePrefix
         width: field.width
-        text: "🗓  " + (field.text !== "" ? field.text : field.placeholder)
+        text: "🗓  " + (field.text !== "" ? MilkScreens.dateTime(field.text, LocalString.revision) : field.placeholder)
         onClicked: picker.open()
     }
     Text { textFormat: Text.PlainText; objectName: field.namePrefix + "Error"; visible: text !== ""; text: field.error; color: "#E53935"; font.pixelSize: 12 }

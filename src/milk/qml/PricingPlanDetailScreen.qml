@@ -19,7 +19,7 @@ Page {
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     function day(text) {
         const d = text ? new Date(String(text).length === 10 ? text + "T00:00:00" : text) : null
-        return d && !isNaN(d.getTime()) ? Qt.formatDate(d, "dd MMM yyyy") : String(text || "")
+        return d && !isNaN(d.getTime()) ? DateTimeUtils.shownDate(d, "dd MMM yyyy", LocalString.revision) : String(text || "")
     }
     readonly property var typeKeys: ({ "PARTNER_SPECIFIC": "mpr_type_partner_specific", "PARTNER_TYPE": "mpr_type_partner_type",
                                        "SHIFT": "mpr_type_shift", "VOLUME": "mpr_type_volume", "BASE": "mpr_type_base" })

@@ -13,7 +13,7 @@ Page {
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     function day(text) {
         const d = text ? new Date(String(text).length === 10 ? text + "T00:00:00" : text) : null
-        return d && !isNaN(d.getTime()) ? Qt.formatDate(d, "dd MMM yyyy") : String(text || "")
+        return d && !isNaN(d.getTime()) ? DateTimeUtils.shownDate(d, "dd MMM yyyy", LocalString.revision) : String(text || "")
     }
     function openCreate() { Navigator.toNamed("/milkDistribution/pricing/plans/create", undefined, false) }
 

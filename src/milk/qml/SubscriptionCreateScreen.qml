@@ -136,11 +136,11 @@ MilkFormShell {
     Text { textFormat: Text.PlainText; objectName: "subscriptionDayError"; color: "#E53935"; font.pixelSize: 12
            visible: text !== ""; text: page.errors.day || "" }
     Text { textFormat: Text.PlainText; text: page.t("msub_start_req"); font.bold: true; font.pixelSize: 13 }
-    Button { objectName: "subscriptionStartDate"; text: "🗓 " + page.startDate; onClicked: { picker.forEnd = false; picker.open() } }
+    Button { objectName: "subscriptionStartDate"; text: "🗓 " + MilkScreens.dateTime(page.startDate, LocalString.revision); onClicked: { picker.forEnd = false; picker.open() } }
     Text { textFormat: Text.PlainText; text: page.t("msub_end_opt"); font.bold: true; font.pixelSize: 13 }
     Row {
         spacing: 8
-        Button { objectName: "subscriptionEndDate"; text: page.endDate === "" ? "🗓 " + page.t("msub_end_select") : page.endDate
+        Button { objectName: "subscriptionEndDate"; text: page.endDate === "" ? "🗓 " + page.t("msub_end_select") : MilkScreens.dateTime(page.endDate, LocalString.revision)
                  onClicked: if (page.endDate === "") { picker.forEnd = true; picker.open() } }
         Button { objectName: "subscriptionEndDateClear"; visible: page.endDate !== ""; text: "✕"; onClicked: page.endDate = "" }
     }

@@ -74,9 +74,9 @@ Page {
         spacing: 8
         Row {
             spacing: 12
-            Button { objectName: "tripFromDate"; text: page.t("mpk_from_date") + ": " + (page.controller && page.controller.dateFrom !== "" ? page.controller.dateFrom : page.t("mpk_any"))
+            Button { objectName: "tripFromDate"; text: page.t("mpk_from_date") + ": " + (page.controller && page.controller.dateFrom !== "" ? MilkScreens.dateTime(page.controller.dateFrom, LocalString.revision) : page.t("mpk_any"))
                      onClicked: { page.controller.dateFilter = ""; fromPick.openAt(page.controller.dateFrom) } }
-            Button { objectName: "tripToDate"; text: page.t("mpk_to_date") + ": " + (page.controller && page.controller.dateTo !== "" ? page.controller.dateTo : page.t("mpk_any"))
+            Button { objectName: "tripToDate"; text: page.t("mpk_to_date") + ": " + (page.controller && page.controller.dateTo !== "" ? MilkScreens.dateTime(page.controller.dateTo, LocalString.revision) : page.t("mpk_any"))
                      onClicked: { page.controller.dateFilter = ""; toPick.openAt(page.controller.dateTo) } }
         }
         Flow {

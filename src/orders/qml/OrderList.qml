@@ -146,7 +146,8 @@ Rectangle {
                                 Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter
                                        text: LocalString.tr(root.orders.selectedOrderReportPeriodLabel, LocalString.revision) + " ▾"; font.bold: true }
                                 Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                                       text: root.orders.orderStartDate + " - " + root.orders.orderEndDate }
+                                       text: DateTimeUtils.shownText(root.orders.orderStartDate, "dd MMM yyyy", LocalString.revision) + " - "
+                                             + DateTimeUtils.shownText(root.orders.orderEndDate, "dd MMM yyyy", LocalString.revision) }
                                 MouseArea { anchors.fill: parent; onClicked: root.openPeriod() }
                             }
                             Repeater {

@@ -58,7 +58,8 @@ Rectangle {
             Text {
                 textFormat: Text.PlainText
                 anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                text: root.orders ? root.orders.orderStartDate + " - " + root.orders.orderEndDate : ""
+                text: root.orders ? DateTimeUtils.shownText(root.orders.orderStartDate, "dd MMM yyyy", LocalString.revision) + " - "
+                                 + DateTimeUtils.shownText(root.orders.orderEndDate, "dd MMM yyyy", LocalString.revision) : ""
                 color: "white"
             }
             MouseArea { anchors.fill: parent; onClicked: root.choosePeriod() }

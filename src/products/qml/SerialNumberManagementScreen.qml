@@ -172,7 +172,7 @@ Rectangle {
                                     Text { textFormat: Text.PlainText; text: modelData.batchNumber || ""; font.bold: true }
                                     Text { textFormat: Text.PlainText; text: (LocalString.tr("chn_available", LocalString.revision) + ": ") + Utils.shortestNumber(Number(modelData.availableQuantity || 0)) + (" " + LocalString.tr("products_units", LocalString.revision)) }
                                     Text { textFormat: Text.PlainText; text: (LocalString.tr("products_linked_serials", LocalString.revision) + ": ") + screen.linkedCount(modelData.id) }
-                                    Text { textFormat: Text.PlainText; visible: !!modelData.expiryDate; text: (LocalString.tr("products_expires", LocalString.revision) + ": ") + String(modelData.expiryDate || "").substring(0, 10) }
+                                    Text { textFormat: Text.PlainText; visible: !!modelData.expiryDate; text: (LocalString.tr("products_expires", LocalString.revision) + ": ") + DateTimeUtils.shownText(String(modelData.expiryDate || "").substring(0, 10), "dd MMM yyyy", LocalString.revision) }
                                 }
                                 ToolButton {
                                     text: "⋮"
@@ -265,7 +265,7 @@ Rectangle {
                 model: root.focusSerial ? screen.linkCandidates(root.focusSerial) : []
                 ItemDelegate {
                     width: parent.width
-                    text: "▤ " + (modelData.batchNumber || ((LocalString.tr("od_batch", LocalString.revision) + " ") + modelData.id)) + (modelData.expiryDate ? ("  " + LocalString.tr("products_expires", LocalString.revision) + ": ") + String(modelData.expiryDate).substring(0, 10) : "") + "  ›"
+                    text: "▤ " + (modelData.batchNumber || ((LocalString.tr("od_batch", LocalString.revision) + " ") + modelData.id)) + (modelData.expiryDate ? ("  " + LocalString.tr("products_expires", LocalString.revision) + ": ") + DateTimeUtils.shownText(String(modelData.expiryDate).substring(0, 10), "dd MMM yyyy", LocalString.revision) : "") + "  ›"
                     onClicked: { parent.dialog.closeWith(true); screen.linkSerials([root.focusSerial.id], modelData.id) }
                 }
             }

@@ -20,7 +20,7 @@ Popup {
         const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(String(s))
         if (!m) return String(s)
         const d = new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]))
-        return isNaN(d.getTime()) ? String(s) : Qt.formatDate(d, "dd MMM yyyy")
+        return isNaN(d.getTime()) ? String(s) : DateTimeUtils.shownDate(d, "dd MMM yyyy", LocalString.revision)
     }
     function previewFile() {
         if (!bill.filePath) { Utils.showToast(t("pai_preview_unavailable") + ": " + t("pai_file_not_available")); return }

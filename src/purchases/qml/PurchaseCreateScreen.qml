@@ -96,7 +96,7 @@ Item {
                 RowLayout {
                     Layout.fillWidth: true; spacing: 10
                     MyTextField { objectName: "purchaseDateField"; Layout.fillWidth: true; name: LocalString.tr("Date", LocalString.revision); isRequired: true; readOnly: true
-                        text: root.purchase.purchaseDateController; onTapped: datePopup.openFor(root.purchase.purchaseDateController)
+                        text: DateTimeUtils.shownText(root.purchase.purchaseDateController, "dd MMM yyyy", LocalString.revision); onTapped: datePopup.openFor(root.purchase.purchaseDateController)
                         validator: (t) => t === "" ? LocalString.tr("Date is required", LocalString.revision) : "" }
                     MyTextField { objectName: "purchaseTimeField"; Layout.fillWidth: true; name: LocalString.tr("Time", LocalString.revision); isRequired: true; readOnly: true
                         text: root.purchase.purchaseTimeController; onTapped: timePopup.openFor(root.purchase.purchaseTimeController)
@@ -272,7 +272,7 @@ Item {
                     MyTextField { objectName: "poInvoiceNumberField"; Layout.fillWidth: true; name: LocalString.tr("PO Invoice Number", LocalString.revision)
                         text: root.purchase.purchaseInvoiceNumberController; onEdited: (t) => root.purchase.purchaseInvoiceNumberController = t }
                     MyTextField { objectName: "poDateField"; Layout.fillWidth: true; name: LocalString.tr("PO Date", LocalString.revision); isRequired: true; readOnly: true
-                        text: root.purchase.purchaseDateController; onTapped: datePopup.openFor(root.purchase.purchaseDateController)
+                        text: DateTimeUtils.shownText(root.purchase.purchaseDateController, "dd MMM yyyy", LocalString.revision); onTapped: datePopup.openFor(root.purchase.purchaseDateController)
                         validator: (t) => t === "" ? LocalString.tr("Purchase Date is required", LocalString.revision) : "" }
                 }
                 MyTextField { objectName: "purchaseNotesField"; Layout.fillWidth: true; name: LocalString.tr("Enter Notes / Details", LocalString.revision); hintText: name; maxLines: 2; minLines: 2

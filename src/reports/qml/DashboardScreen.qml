@@ -303,7 +303,7 @@ Rectangle {
                 Text {
                     textFormat: Text.PlainText
                     objectName: "periodLabel"
-                    text: root.orders ? root.periodText(root.orders.selectedReportPeriodLabel, LocalString.revision) + (root.orders.selectedReportPeriodLabel === "Custom" ? " (" + root.orders.startDate + " - " + root.orders.endDate + ")" : "") : ""
+                    text: root.orders ? root.periodText(root.orders.selectedReportPeriodLabel, LocalString.revision) + (root.orders.selectedReportPeriodLabel === "Custom" ? " (" + DateTimeUtils.shownText(root.orders.startDate, "dd MMM yyyy", LocalString.revision) + " - " + DateTimeUtils.shownText(root.orders.endDate, "dd MMM yyyy", LocalString.revision) + ")" : "") : ""
                     font.bold: true; font.pixelSize: 14; color: "#0E3A70"
                 }
                 Text { textFormat: Text.PlainText; text: "▾"; font.pixelSize: 14 }

@@ -33,7 +33,7 @@ Rectangle {
     color: "white"
     border.color: "#E3ECF7"
 
-    function formatDay(d) { return Qt.formatDate(d, "d MMM") }
+    function formatDay(d) { return DateTimeUtils.shownDate(d, "d MMM", LocalString.revision) }
 
     ColumnLayout {
         anchors.fill: parent

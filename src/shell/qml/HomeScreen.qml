@@ -180,7 +180,7 @@ Rectangle {
                 }
                 Text {
                     textFormat: Text.PlainText
-                    text: Qt.formatDate(new Date(), "dd MMM yyyy")
+                    text: DateTimeUtils.shownDate(new Date(), "dd MMM yyyy", LocalString.revision)
                     font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D"
                 }
             }

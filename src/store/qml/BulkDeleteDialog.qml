@@ -70,7 +70,7 @@ Popup {
                     objectName: index === 0 ? "fromDateBox" : "toDateBox"
                     Row { anchors.centerIn: parent; spacing: 6
                         KIcon { name: "calendar_today"; size: 16 }
-                        Text { textFormat: Text.PlainText; objectName: index === 0 ? "fromDateText" : "toDateText"; text: dlg.fmt(index === 0 ? dlg.fromDate : dlg.toDate) } }
+                        Text { textFormat: Text.PlainText; objectName: index === 0 ? "fromDateText" : "toDateText"; text: DateTimeUtils.shownDate(index === 0 ? dlg.fromDate : dlg.toDate, "dd MMM yyyy", LocalString.revision) } }
                     MouseArea { anchors.fill: parent; onClicked: dlg.pickDate(index === 0) } }
             }
         }
