@@ -208,10 +208,15 @@ std::optional<Json> foundIn(std::string_view op, const std::vector<Json> &rows, 
     return std::nullopt;
 }
 
+// The reply's data holds the record under the row's replyKey, or is the record itself (it names its id).
 bool carriesRecord(const createtable::Row &row, const BaseResponse &r)
 {
-    const char *key = row.replyKey ? row.replyKey : row.idKey;
-    return r.ok() && r.data.is_object() && r.data.contains(key) && !r.data[key].is_null();
+    if (!r.ok() || !r.data.is_object())
+        return false;
+    for (const char *key : {row.replyKey ? row.replyKey : row.idKey, row.idKey})
+        if (r.data.contains(key) && !r.data[key].is_null())
+            return true;
+    return false;
 }
 
 } // namespace

@@ -42,7 +42,7 @@ struct Row
     const char *rowsKey = "";
     const char *sameFields = nullptr;
     const char *idKey = "id";              // the record's identity in the list
-    const char *replyKey = nullptr;        // the reply's data holds the record under it (idKey when none)
+    const char *replyKey = nullptr;        // the reply's data holds the record under it, or is the record (names idKey)
     const char *noLookUpBecause = nullptr; // a NoLookUp row that cannot be looked up: why
     bool listByPost = false;               // the list is read by a POST whose body holds the query's fields
 };

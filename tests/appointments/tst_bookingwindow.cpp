@@ -1363,24 +1363,13 @@ private slots:
         QCOMPARE(backend.requests(QStringLiteral("/api/appointment/book")).size(), sent + 1);
     }
 
-    // A booking's bill whose reply is lost after the server made the order (a drop, a proxy's page): the bill
-    // is looked up among the day's appointment orders, the invoice of the found order shows, and the
-    // stand-in holds exactly one order for the booking, from one POST.
-    void lostBillReplyMakesOneOrder_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("mobile");
-        QTest::addColumn<QByteArray>("fault");
-        QTest::newRow("drop") << QStringLiteral("Asha Pillai") << QStringLiteral("9123456791")
-                              << QByteArray(R"({"path":"/api/order/createOrderFromAppointment","drop":true,"commit":true})");
-        QTest::newRow("HTML 200") << QStringLiteral("Dev Anand") << QStringLiteral("9123456792")
-                                  << QByteArray(R"({"path":"/api/order/createOrderFromAppointment","status":200,"commit":true,"bodyText":"<html>OK</html>"})");
-    }
+    // A booking's bill whose reply is lost after the server made the order: the bill is looked up among the
+    // day's appointment orders, the invoice of the found order shows, and the stand-in holds exactly one
+    // order for the booking, from one POST (the other faults: db/tst_createtable).
     void lostBillReplyMakesOneOrder()
     {
-        QFETCH(QString, name);
-        QFETCH(QString, mobile);
-        QFETCH(QByteArray, fault);
+        const QString name = QStringLiteral("Asha Pillai"), mobile = QStringLiteral("9123456791");
+        const QByteArray fault = R"({"path":"/api/order/createOrderFromAppointment","drop":true,"commit":true})";
         openNewBooking(name, mobile);
         if (QTest::currentTestFailed())
             return;
@@ -1392,7 +1381,9 @@ private slots:
             if (text(a["walkin_customer"]["name"]) == name)
                 booking = a;
         QVERIFY2(booking.is_object(), qPrintable(name));
-        // Its bill, from the scheduled list.
+        // Confirmed by the desk (a new booking waits as pending), then billed from the scheduled list.
+        QCOMPARE(backend.control("PUT", QStringLiteral("/api/appointment/changeStatus/") + text(booking["id"]),
+                                 Json{{"status", "scheduled"}}, TestBackend::signInToken()).status, 200);
         QVERIFY(drive.click(QStringLiteral("appointmentTab_scheduled")));
         QQuickItem *card = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(name)) != nullptr && visibleItem(card, QStringLiteral("cardCreateBill")), 15000);
