@@ -1,4 +1,5 @@
 #include "billing/BillingControllers.h"
+#include "db/CreateOnce.h"
 #include "cart/Sale.h"
 
 #include "catalog/InventoryRepo.h"
@@ -386,9 +387,25 @@ QCoro::Task<bool> OtherChargesController::write(void (OtherChargesController::*b
 QCoro::Task<bool> OtherChargesController::createOtherCharge(OtherCharge charge, QString storeId)
 {
     const Json body = charge.toRequestBody();
-    co_return co_await write(
-        &OtherChargesController::setIsCreating, [&] { return m_repo->createOtherCharge(storeId, body); },
-        "Other charge created successfully", "Failed to create other charge", storeId, true);
+    // A new charge goes exactly once: a lost, unreadable or 5xx reply is looked up in the store's charges
+    // before anything is sent again.
+    auto once = [this, body, storeId]() -> QCoro::Task<BaseResponse> {
+        Json sent = body;
+        sent["storeId"] = json::ss(storeId);
+        auto repo = m_repo;
+        // Named: GCC 12 destroys a closure temporary passed to a coroutine inside co_await twice.
+        std::function<QCoro::Task<BaseResponse>()> post = [repo, storeId, body]() { return repo->createOtherCharge(storeId, body); };
+        const createonce::Result r = co_await createonce::send("createOtherCharge", sent, std::move(post));
+        if (r.outcome == createonce::Outcome::Made || r.outcome == createonce::Outcome::Refused)
+            co_return r.answer;
+        BaseResponse out;
+        out.status = r.saved();
+        out.message = createonce::windowText("createOtherCharge", r, "");
+        out.data = r.record;
+        co_return out;
+    };
+    co_return co_await write(&OtherChargesController::setIsCreating, once, "Other charge created successfully",
+                             "Failed to create other charge", storeId, true);
 }
 
 QCoro::Task<bool> OtherChargesController::updateOtherCharge(OtherCharge charge, QString storeId)

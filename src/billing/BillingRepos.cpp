@@ -163,7 +163,10 @@ template <class Call> QCoro::Task<BaseResponse> chargeCall(Call call, const char
         const HttpResponse reply = co_await call();
         co_return chargeEnvelope(reply.body());
     } catch (const HttpError &e) {
-        co_return envelope(false, failureText(e.failure(), fallback));
+        // The refusal keeps its HTTP status: only a 4xx is a refusal, anything else may have been saved.
+        BaseResponse r = envelope(false, failureText(e.failure(), fallback));
+        r.httpStatus = e.statusCode();
+        co_return r;
     } catch (const std::exception &e) {
         co_return envelope(false, QString::fromUtf8(e.what()));
     }

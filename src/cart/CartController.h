@@ -126,6 +126,7 @@ class CartController : public QObject, public SaleActions
     KV_FORWARD_READONLY_PROPERTY(QString, confirmationQuestion, setConfirmationQuestion, m_submission)
     KV_FORWARD_READONLY_PROPERTY(bool, invoiceOpen, setInvoiceOpen, m_submission)
     KV_FORWARD_READONLY_PROPERTY(bool, orderInDoubt, setOrderInDoubt, m_submission)
+    KV_FORWARD_READONLY_PROPERTY(bool, orderNotReached, setOrderNotReached, m_submission)
     // A ticket whose reply was lost: the kitchen may have it (cart/TableSale looks it up before a resend).
     KV_FORWARD_READONLY_PROPERTY(bool, kotInDoubt, setKotInDoubt, m_tableSale)
     KV_FORWARD_READONLY_PROPERTY(QString, storedDoubtNotice, setStoredDoubtNotice, m_submission)

@@ -19,6 +19,7 @@
 #include "core/Clock.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "db/CreateOnce.h"
 #include "db/DatabaseService.h"
 #include "db/daos/InDoubtDao.h"
 #include "db/repositories/LocalOrderRepository.h"
@@ -35,6 +36,7 @@
 #include "orders/OrderJson.h"
 #include "orders/OrderRepo.h"
 #include "orders/OrderScreens.h"
+#include <QDate>
 #include <QCryptographicHash>
 #include <QSet>
 #include <QUuid>
@@ -211,6 +213,7 @@ QCoro::Task<BaseResponse> OrderSubmission::createOrder()
         m_orderFingerprint.clear();
         m_orderInDoubtBody = nullptr;
         setOrderInDoubt(false);
+        setOrderNotReached(false);
     };
     BaseResponse r;
     bool known = false; // r holds the order found on the server
@@ -219,8 +222,10 @@ QCoro::Task<BaseResponse> OrderSubmission::createOrder()
         const auto found = co_await lookUpSentOrder(m_orderInDoubtBody);
         if (!self)
             co_return cartresp::failure(QString());
-        if (!found)
+        if (!found) {
+            setOrderNotReached(false);
             co_return cartresp::failure(localText("order_unconfirmed"));
+        }
         const bool sameSale = fingerprint == m_orderFingerprint;
         if (found->match == orderreconcile::Match::Found) {
             if (!sameSale) {
@@ -266,6 +271,7 @@ QCoro::Task<BaseResponse> OrderSubmission::createOrder()
             qWarning().noquote() << "[Order] The create's reply was lost (" + cartresp::messageOf(r)
                                         + "): looking the sale up on the server";
             m_orderInDoubtBody = body;
+            setOrderNotReached(false);
             setOrderInDoubt(true);
             const auto found = co_await lookUpSentOrder(body);
             if (!self)
@@ -275,6 +281,8 @@ QCoro::Task<BaseResponse> OrderSubmission::createOrder()
             } else {
                 if (!found || found->match == orderreconcile::Match::Undecided)
                     co_return cartresp::failure(localText("order_unconfirmed"));
+                // Every page read and the sale is not there: the banner says so (looked up again before a resend).
+                setOrderNotReached(true);
                 // Not on the server: a refusal in the 2xx body shows as the server wrote it.
                 const QString said = cartresp::messageOf(r);
                 co_return cartresp::failure(saidFalse && !said.isEmpty() ? said : localText("order_not_reached"));
@@ -922,10 +930,27 @@ QCoro::Task<> OrderSubmission::createAppointmentOrder(QString appointmentId, QSt
     Utils::showLoading();
     try {
         const Json body = buildAppointmentBody(appointmentId, amountCollectedText, attachmentUrls);
-        const BaseResponse r = co_await cartSend(BaseService().postData(body, ApiRoutes::createOrderFromAppointment, true));
+        // The booking's bill goes exactly once: a lost, unreadable, 5xx or "status": false reply is looked up
+        // in the day's appointment orders (those listed before the send left out) before anything is sent again.
+        Json sent = Json::object();
+        sent["appointmentId"] = body.value("appointmentId", Json());
+        sent["storeId"] = body.value("storeId", Json());
+        sent["day"] = json::ss(QDate::currentDate().toString(Qt::ISODate));
+        // Named: GCC 12 destroys a closure temporary passed to a coroutine inside co_await twice.
+        std::function<QCoro::Task<BaseResponse>()> post = [body]() -> QCoro::Task<BaseResponse> {
+            co_return co_await cartSend(BaseService().postData(body, ApiRoutes::createOrderFromAppointment, true));
+        };
+        const createonce::Result once = co_await createonce::send("createAppointmentOrder", sent, std::move(post));
         Utils::hideLoading();
-        if (!cartresp::accepted(r)) {
-            const QString said = cartresp::messageOf(r);
+        BaseResponse r = once.answer;
+        if (once.outcome == createonce::Outcome::Found) {
+            r.status = true;
+            r.data = once.record;
+            r.message = createonce::windowText("createAppointmentOrder", once, "");
+        }
+        if (!once.saved() || !cartresp::accepted(r)) {
+            const QString said = once.outcome == createonce::Outcome::Refused ? cartresp::messageOf(r)
+                                                                              : createonce::windowText("createAppointmentOrder", once, "");
             ToastBus::show(said.isEmpty() ? localText("appt_order_failed") : said);
             co_return;
         }

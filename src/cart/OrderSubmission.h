@@ -41,6 +41,8 @@ class OrderSubmission : public QObject
     KV_PROPERTY(bool, invoiceOpen, setInvoiceOpen, false)
     // a create whose reply was lost: the sale may be on the server and is looked up before any resend
     KV_PROPERTY(bool, orderInDoubt, setOrderInDoubt, false)
+    // the last look-up of the sale in doubt was complete and found nothing: the next CREATE sends it again
+    KV_PROPERTY(bool, orderNotReached, setOrderNotReached, false)
     // what the look-up of a sale left in doubt by an earlier run found ("" until one ran)
     KV_PROPERTY(QString, storedDoubtNotice, setStoredDoubtNotice, {})
     // the look-up of a sale in doubt is running

@@ -300,12 +300,20 @@ QCoro::Task<CatalogWriteResult> CatalogWrites::addVariant(Json body)
     Write w;
     w.id = productId;
     w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
-        const BaseResponse r = co_await m_repo->addVariantWithPayload(body);
-        result.ok = r.ok();
-        result.message = r.ok() ? catalogwrite::localText("var_added") : r.message.value_or(catalogwrite::localText("failed_to_add_var"));
-        if (!r.ok() || !r.data.is_object())
+        // A new variant goes exactly once: a lost reply is looked up in its product before anything is sent again.
+        auto repo = m_repo;
+        const Json payload = body;
+        // Named: GCC 12 destroys a closure temporary passed to a coroutine inside co_await twice.
+        std::function<QCoro::Task<BaseResponse>()> post = [repo, payload]() { return repo->addVariantWithPayload(payload); };
+        const createonce::Result once = co_await catalogwrite::sendOnce("addVariant", body, std::move(post));
+        result.ok = once.saved();
+        result.message = once.outcome == createonce::Outcome::Made ? catalogwrite::localText("var_added")
+                         : once.outcome == createonce::Outcome::Refused
+                             ? once.answer.message.value_or(catalogwrite::localText("failed_to_add_var"))
+                             : createonce::windowText("addVariant", once, "");
+        if (!once.saved() || !once.record.is_object())
             co_return;
-        const Variants v = Variants::fromJson(r.data);
+        const Variants v = Variants::fromJson(once.record);
         result.id = v.id;
         if (DatabaseService::isDatabaseInitialized() && v.id)
             catalog::localProductRepository().saveVariant(v, *productId);

@@ -46,6 +46,20 @@ const Json *fieldOf(const Json &obj, const QString &name)
     return at;
 }
 
+// A number or a text that reads whole as one; none otherwise.
+std::optional<double> numberOf(const Json *v)
+{
+    if (!v)
+        return std::nullopt;
+    if (v->is_number())
+        return v->get<double>();
+    if (!v->is_string())
+        return std::nullopt;
+    bool ok = false;
+    const double d = QString::fromStdString(v->get<std::string>()).trimmed().toDouble(&ok);
+    return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+}
+
 // A field's value as text ("" for none): numbers and texts alike, trimmed.
 QString fieldText(const Json &obj, const QString &name)
 {
@@ -134,6 +148,10 @@ QSet<QString> knownOf(const Json &extra)
 QCoro::Task<std::optional<std::vector<Json>>> readList(ListCall call, const char *rowsKey)
 {
     std::vector<Json> out;
+    int pageSize = 0; // a bare paged list's page size (its query's pageSize)
+    for (const auto &[k, v] : call.query)
+        if (k == QLatin1String("pageSize"))
+            pageSize = v.toInt();
     for (int page = 1, pages = 1; page <= pages && page <= 500; ++page) {
         QVariantMap query;
         bool paged = false;
@@ -144,7 +162,14 @@ QCoro::Task<std::optional<std::vector<Json>>> readList(ListCall call, const char
         BaseService service;
         Json data;
         try {
-            const HttpResponse reply = co_await service.getData(call.route, true, query);
+            Json fields = Json::object();
+            for (auto it = query.cbegin(); it != query.cend(); ++it)
+                fields[it.key().toStdString()] = it.value().toString().toStdString();
+            HttpResponse reply;
+            if (call.post)
+                reply = co_await service.postData(fields, call.route, true);
+            else
+                reply = co_await service.getData(call.route, true, query);
             const BaseResponse r = BaseResponse::fromJson(reply.body());
             if (!r.ok())
                 co_return std::nullopt;
@@ -159,6 +184,18 @@ QCoro::Task<std::optional<std::vector<Json>>> readList(ListCall call, const char
         out.insert(out.end(), rows->begin(), rows->end());
         if (paged && data.is_object() && data.contains("totalPages") && data["totalPages"].is_number_integer())
             pages = data["totalPages"].get<int>();
+        else if (paged && data.is_array() && pageSize > 0 && int(rows->size()) >= pageSize)
+            pages = page + 1; // a bare page: the next one until a page is not full
+    }
+    if (pageSize > 0) {
+        // A bare list that moved between its pages repeats a record: not a list that can be trusted.
+        QSet<QString> seen;
+        for (const Json &r : out) {
+            const QString k = QString::fromStdString(r.dump());
+            if (seen.contains(k))
+                co_return std::nullopt;
+            seen.insert(k);
+        }
     }
     co_return out;
 }
@@ -171,10 +208,15 @@ std::optional<Json> foundIn(std::string_view op, const std::vector<Json> &rows, 
     return std::nullopt;
 }
 
+// The reply's data holds the record under the row's replyKey, or is the record itself (it names its id).
 bool carriesRecord(const createtable::Row &row, const BaseResponse &r)
 {
-    const char *key = row.replyKey ? row.replyKey : row.idKey;
-    return r.ok() && r.data.is_object() && r.data.contains(key) && !r.data[key].is_null();
+    if (!r.ok() || !r.data.is_object())
+        return false;
+    for (const char *key : {row.replyKey ? row.replyKey : row.idKey, row.idKey})
+        if (r.data.contains(key) && !r.data[key].is_null())
+            return true;
+    return false;
 }
 
 } // namespace
@@ -183,6 +225,7 @@ ListCall listCallOf(std::string_view op, const Json &body, const QString &storeI
 {
     const createtable::Row &row = rowOf(op);
     ListCall call;
+    call.post = row.listByPost;
     call.route = QString::fromLatin1(row.listRoute);
     for (qsizetype at = call.route.indexOf(QLatin1Char('{')); at >= 0; at = call.route.indexOf(QLatin1Char('{'), at + 1)) {
         const qsizetype end = call.route.indexOf(QLatin1Char('}'), at);
@@ -208,6 +251,20 @@ std::optional<std::vector<Json>> recordsOf(const Json &data, const char *rowsKey
 {
     if (rowsKey && std::string_view(rowsKey) == ".")
         return data.is_object() ? std::optional<std::vector<Json>>(std::vector<Json>{data}) : std::nullopt;
+    const std::string_view key = rowsKey ? rowsKey : "";
+    if (key.size() > 2 && key.substr(key.size() - 2) == ".*") {
+        // Lists grouped under an object's keys (a day's orders under the day): every group's records.
+        const std::string group(key.substr(0, key.size() - 2));
+        if (!data.is_object() || !data.contains(group) || !data.at(group).is_object())
+            return std::nullopt;
+        std::vector<Json> out;
+        for (const Json &list : data.at(group)) {
+            if (!list.is_array())
+                return std::nullopt;
+            out.insert(out.end(), list.begin(), list.end());
+        }
+        return out;
+    }
     const Json *rows = &data;
     if (rowsKey && *rowsKey)
         rows = data.is_object() && data.contains(rowsKey) ? &data.at(rowsKey) : nullptr;
@@ -223,13 +280,20 @@ bool same(std::string_view op, const Json &body, const Json &record)
         return false;
     for (const QString &pair : QString::fromLatin1(row.sameFields).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const qsizetype eq = pair.indexOf(QLatin1Char('='));
-        const QString sent = (eq < 0 ? pair : pair.left(eq)).trimmed();
+        const bool begins = eq > 0 && pair.at(eq - 1) == QLatin1Char('^');
+        const QString sent = (eq < 0 ? pair : pair.left(begins ? eq - 1 : eq)).trimmed();
         const QString kept = (eq < 0 ? pair : pair.mid(eq + 1)).trimmed();
         const Json *a = fieldOf(body, sent), *b = fieldOf(record, kept);
         if (!a || a->is_null())
             continue; // left to the server (a table's next number)
-        if (a && b && a->is_number() && b->is_number()) { // 10 and 10.0 are one amount
-            if (std::abs(a->get<double>() - b->get<double>()) > 1e-9)
+        if (begins) { // the server numbers the record after the text sent (a serial number's prefix)
+            if (!fieldText(record, kept).startsWith(fieldText(body, sent), Qt::CaseInsensitive))
+                return false;
+            continue;
+        }
+        if (const std::optional<double> x = numberOf(a), y = numberOf(b); x && y && (a->is_number() || b->is_number())) {
+            // 10, 10.0 and "10.00" are one amount
+            if (std::abs(*x - *y) > 1e-9)
                 return false;
             continue;
         }

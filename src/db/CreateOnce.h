@@ -38,6 +38,7 @@ struct ListCall
 {
     QString route;
     std::vector<std::pair<QString, QString>> query;
+    bool post = false; // read by a POST whose body holds the query's fields
 };
 ListCall listCallOf(std::string_view op, const Json &body, const QString &storeId);
 // The records of a list answer's data under `rowsKey` ("" for data itself); none when it holds no list.

@@ -35,14 +35,16 @@ struct Row
     // the compared body's field), its query ("key=value&…", "{store}" the selected store, "{field}" as in
     // the route), where the list's records are in its data ("" for data itself, "." for data as the one
     // record; a query with "page" is read page by page up to data.totalPages), and the fields that must be
-    // equal ("sent" or "sent=record", comma-separated; a field sent empty (null) is left to the server).
+    // equal ("sent" or "sent=record", comma-separated; "sent^=record": the record's begins with the sent text; a
+    // field sent empty (null) is left to the server; a rowsKey "key.*" reads lists grouped under data.key's keys).
     const char *listRoute = nullptr;
     const char *listQuery = nullptr;
     const char *rowsKey = "";
     const char *sameFields = nullptr;
     const char *idKey = "id";              // the record's identity in the list
-    const char *replyKey = nullptr;        // the reply's data holds the record under it (idKey when none)
+    const char *replyKey = nullptr;        // the reply's data holds the record under it, or is the record (names idKey)
     const char *noLookUpBecause = nullptr; // a NoLookUp row that cannot be looked up: why
+    bool listByPost = false;               // the list is read by a POST whose body holds the query's fields
 };
 
 inline constexpr const char *kNone = "";
@@ -96,7 +98,11 @@ inline constexpr Row kRows[] = {
      nullptr, nullptr, "", nullptr, "id", nullptr,
      "the server sets the pickup's gate figures (sent again, the same ones) and lists no payment of its own, so "
      "nothing tells a lost payment from an equal one made before"},
-    {"createAppointmentOrder", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createAppointmentOrder", State::LookedUp, Kept::StoreFile, "appointment_order",
+     "the day's appointment orders (listed with the online ones): the booking it bills; orders listed before the send left out", "create_unchecked",
+     "order/getOrderDateWise",
+     "storeId={store}&startDate={day}&endDate={day}&includeOnline=true&customerType=APPOINTMENT&page=1&pageSize=100", "data.*",
+     "appointmentId", "id", "id"},
     {"createBooking", State::LookedUp, Kept::StoreFile, "booking",
      "customer's mobile and name, day, start time, description; bookings listed before the send left out",
      "create_unchecked", "appointment/getAll",
@@ -108,7 +114,10 @@ inline constexpr Row kRows[] = {
      nullptr},
     {"addSerialNumber", State::LookedUp, Kept::Queue, nullptr,
      "the product's serial numbers: the number; serial numbers the store file holds left out", nullptr},
-    {"autoGenerateSerialNumbers", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"autoGenerateSerialNumbers", State::LookedUp, Kept::StoreFile, "serial_numbers",
+     "the product's serial numbers beginning with the prefix; serial numbers listed before the send left out",
+     "create_unchecked", "serial-numbers/by-product", "productId={productId}&storeId={store}", "",
+     "prefix^=serialNumber", "id", "created"},
     {"createMilkBatch", State::LookedUp, Kept::StoreFile, "milk_batch",
      "the store's batches of the product: variant, dates, quantity, unit, batch number as typed; batches before the send left out",
      "mst_create_unchecked"},
@@ -122,7 +131,11 @@ inline constexpr Row kRows[] = {
     {"addStaff", State::LookedUp, Kept::StoreFile, "staff",
      "mobile and name; staff listed before the send left out", "create_unchecked",
      "staff/getAllStaffData", "storeId={store}&keyword={mobile}&page=1", "data", "name,mobile"},
-    {"createOffer", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createOffer", State::LookedUp, Kept::StoreFile, "offer",
+     "name, type, value type, value, priority, limits and switches; offers listed before the send left out", "create_unchecked",
+     "discount-offers", "store_id={store}&page=1&limit=500&search={name}", "rows",
+     "name,type,value_type,value,priority,max_discount,min_order_value,usage_limit,per_user_limit,allow_stacking,exclusive,"
+     "auto_apply,is_active", "id", "offer"},
     {"createCouponForOffer", State::LookedUp, Kept::StoreFile, "coupon",
      "the code (one a store); coupons listed before the send left out", "create_unchecked",
      "discount-coupons", "store_id={store}&page=1&limit=500&search={code}", "rows", "code"},
@@ -133,16 +146,22 @@ inline constexpr Row kRows[] = {
      "subscriptions before the send left out", "mst_create_unchecked"},
     {"createPartner", State::LookedUp, Kept::StoreFile, "milk_partner",
      "the partners found by the name typed: name, phone, type, code; partners before the send left out", "mst_create_unchecked"},
-    {"createNewOwnerAndStore", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createNewOwnerAndStore", State::LookedUp, Kept::StoreFile, "store",
+     "the owner's stores (read by a POST of the owner's mobile): name and category; stores listed before the send left out",
+     "create_unchecked", "auth/getRelatedStores", "mobile={ownerMobile}", "", "name,categoryId", "id", "id", nullptr, true},
     // the catalogue and the store's masters
     {"addProduct", State::LookedUp, Kept::StoreFile, "product",
      "name and barcode; products listed before the send left out (offline, the queue's own look-up)", "create_unchecked",
      "product", "storeId={store}&keyword={name}&page=1&pageSize=100", "data", "name,barcode"},
-    {"addVariant", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"addVariant", State::LookedUp, Kept::StoreFile, "variant",
+     "the product's variants: name and barcode; variants listed before the send left out (offline, the queue's own look-up)",
+     "create_unchecked", "product/getProductById/{productId}", "", "variants", "name,barcode"},
     {"addProductCategory", State::LookedUp, Kept::StoreFile, "product_category",
      "name; categories listed before the send left out (offline, the queue's own look-up)", "create_unchecked",
      "productCategory", "storeId={store}&selectedMenu=0&page=1&pageSize=500", "data", "name"},
-    {"addUnit", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"addUnit", State::LookedUp, Kept::StoreFile, "unit",
+     "name, factor, kind and base unit; units listed before the send left out (offline, the queue's own look-up)",
+     "create_unchecked", "unit/store", "storeId={store}&page=1&pageSize=500", "", "unit_name,unit,category,base_unit_id"},
     {"addPriceCategory", State::LookedUp, Kept::StoreFile, "price_category",
      "name; price categories listed before the send left out (offline, the queue's own look-up)", "create_unchecked",
      "additionalPriceCategory/getall", "storeId={store}", "", "name"},
@@ -152,7 +171,9 @@ inline constexpr Row kRows[] = {
     {"addAddOnCategory", State::LookedUp, Kept::StoreFile, "addon_category",
      "name; categories listed before the send left out (offline, the queue's own look-up)", "create_unchecked",
      "addonCategory/getAddonCategories", "storeId={store}", "", "name"},
-    {"createOtherCharge", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createOtherCharge", State::LookedUp, Kept::StoreFile, "other_charge",
+     "name, value, type and tax; the store's charges before the send left out", "create_unchecked",
+     "cart-settings/{storeId}/other-charges", "", "", "name,value,type,isTaxable,taxRate"},
     {"addExpenseCategory", State::LookedUp, Kept::StoreFile, "expense_category",
      "name (one a store); the store's categories before the send left out", "create_unchecked",
      "expense/getExpenseCategoryWise", "storeId={store}", "", "name", "expenseCategoryId"},

@@ -6,6 +6,7 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
+#include "db/CreateOnce.h"
 #include "store/CurrentStore.h"
 
 #include <QCoreApplication>
@@ -277,7 +278,30 @@ QCoro::Task<bool> DiscountCenterController::createOffer()
         const qint64 editingId = *editing;
         reply = co_await m_repo.updateOffer(record, editingId);
     } else {
-        reply = co_await m_repo.createOffer(record);
+        // A new offer goes exactly once: a reply without the offer (lost, unreadable, a 5xx, "status": false,
+        // or a success naming no offer) is looked up among the store's offers, those listed before the send
+        // left out, before anything is sent again.
+        // Named: GCC 12 destroys a closure temporary passed to a coroutine inside co_await twice.
+        std::function<QCoro::Task<BaseResponse>()> post = [this, record]() { return m_repo.createOffer(record); };
+        const createonce::Result once = co_await createonce::send("createOffer", record, std::move(post));
+        if (!self)
+            co_return false;
+        reply = once.answer;
+        // The server said it saved the offer (a success without it): its own words stay.
+        const bool saidSaved = once.answer.ok();
+        if (once.outcome == createonce::Outcome::Found) {
+            reply.status = true;
+            reply.data = Json{{"offer", once.record}};
+            if (!saidSaved)
+                reply.message = createonce::windowText("createOffer", once, "");
+        } else if (saidSaved && once.outcome != createonce::Outcome::Made) {
+            // Said saved, but not found (or not checkable yet): nothing is sent again and no id is guessed.
+            reply.data = Json::object();
+        } else if (!once.saved()) {
+            reply.status = false;
+            if (once.outcome != createonce::Outcome::Refused)
+                reply.message = createonce::windowText("createOffer", once, "");
+        }
     }
     if (!self)
         co_return false;
@@ -290,13 +314,6 @@ QCoro::Task<bool> DiscountCenterController::createOffer()
     if (!id) {
         const Json offer = keyOf(reply.data, "offer");
         id = readId(keyOf(offer.is_object() ? offer : reply.data, "id"));
-    }
-    if (!id) {
-        // The reply named no offer: the stored one is looked up by every field sent (a namesake, older or
-        // made meanwhile, is not it), so that a second Save updates it rather than creating another.
-        id = co_await findStoredOffer(record);
-        if (!self)
-            co_return false;
     }
     const Json conditions = m_conditions;
     const Json rules = m_rules;
@@ -335,75 +352,6 @@ QCoro::Task<bool> DiscountCenterController::createOffer()
     showText(saved);
     co_await fetchOffers(false);
     co_return true;
-}
-
-namespace {
-// A stored offer's field against the value sent: numbers by value, dates by their day, times by hour and
-// minute, an absent field as null.
-bool sameField(const std::string &key, const Json &sent, const Json &stored)
-{
-    if (sent.is_null() || stored.is_null())
-        return sent.is_null() && stored.is_null();
-    if (sent.is_boolean() || stored.is_boolean())
-        return sent.is_boolean() && stored.is_boolean() && sent.get<bool>() == stored.get<bool>();
-    if (sent.is_number()) {
-        bool ok = false;
-        const double s = sent.get<double>();
-        const double v = stored.is_number() ? stored.get<double>() : textOf(stored).trimmed().toDouble(&ok);
-        if (!stored.is_number() && !ok)
-            return false;
-        return std::llround(s * 100) == std::llround(v * 100);
-    }
-    const QString a = textOf(sent).trimmed(), b = textOf(stored).trimmed();
-    if (key == "start_date" || key == "end_date")
-        return a.left(10) == b.left(10);
-    if (key == "start_time" || key == "end_time")
-        return a.left(5) == b.left(5);
-    return a == b;
-}
-
-bool holdsEveryField(const Json &row, const Json &record)
-{
-    for (auto it = record.begin(); it != record.end(); ++it) {
-        const std::string &key = it.key();
-        if (key == "store_id" || key == "conditions" || key == "rules" || key == "coupons")
-            continue;
-        if (!sameField(key, it.value(), keyOf(row, key.c_str())))
-            return false;
-    }
-    return true;
-}
-} // namespace
-
-QCoro::Task<std::optional<qint64>> DiscountCenterController::findStoredOffer(Json record)
-{
-    const QString wanted = textOf(keyOf(record, "name")).trimmed();
-    if (wanted.isEmpty())
-        co_return std::nullopt;
-    QPointer<DiscountCenterController> self(this);
-    constexpr int kLimit = 100, kMostPages = 20;
-    std::optional<qint64> best;
-    QString bestCreated;
-    for (int page = 1; page <= kMostPages; ++page) {
-        const BaseResponse reply = co_await m_repo.getOffers(storeId(), page, kLimit, wanted, std::nullopt, std::nullopt);
-        if (!self || !reply.ok())
-            co_return std::nullopt;
-        const Json rows = listOf(keyOf(reply.data, "rows"));
-        for (const Json &row : rows) {
-            const std::optional<qint64> rowId = readId(keyOf(row, "id"));
-            if (!rowId || *rowId <= 0 || !holdsEveryField(row, record))
-                continue;
-            // The newest creation: by its creation time, then by id.
-            const QString created = textOf(keyOf(row, "created_at"));
-            if (!best || created > bestCreated || (created == bestCreated && *rowId > *best)) {
-                best = rowId;
-                bestCreated = created;
-            }
-        }
-        if (int(rows.size()) < kLimit)
-            break;
-    }
-    co_return best;
 }
 
 void DiscountCenterController::loadOfferForEdit(const Json &o)

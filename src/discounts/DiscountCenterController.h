@@ -159,9 +159,6 @@ Q_SIGNALS:
     void couponSaveFinished(bool saved);
 
 private:
-    // The id of the stored offer that holds every field of `record` as sent, the newest creation when
-    // several do; none when no stored offer holds them all (the caller then refuses to guess).
-    QCoro::Task<std::optional<qint64>> findStoredOffer(Json record);
     QString storeId() const;
 
     DiscountCenterRepo m_repo;

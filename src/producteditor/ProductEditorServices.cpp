@@ -38,14 +38,29 @@ QCoro::Task<CatalogWriteResult> producteditor::addUnit(QPointer<CatalogWrites> w
     std::shared_ptr<InventoryRepo> repo = writes->repo();
     CatalogWrites::Write w;
     w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
-        const BaseResponse r = co_await repo->addUnit(unitName, unitFactor, store, baseUnitId, category);
-        result.ok = r.ok();
-        result.message =
-            r.message.value_or(r.ok() ? QStringLiteral("Unit added") : QStringLiteral("Failed to add unit"));
-        if (!r.ok())
+        // A new unit goes exactly once: a lost reply is looked up before anything is sent again.
+        Json sent = Json::object();
+        sent["unit_name"] = json::ss(unitName.trimmed());
+        sent["unit"] = json::ss(unitFactor);
+        sent["storeId"] = json::ss(store);
+        sent["category"] = category.isEmpty() ? Json() : Json(json::ss(category));
+        sent["base_unit_id"] = baseUnitId.isEmpty() ? Json() : Json(json::ss(baseUnitId));
+        // Named: GCC 12 destroys a closure temporary passed to a coroutine inside co_await twice.
+        std::function<QCoro::Task<BaseResponse>()> post = [repo, unitName, unitFactor, store, baseUnitId, category]() {
+            return repo->addUnit(unitName, unitFactor, store, baseUnitId, category);
+        };
+        const createonce::Result once = co_await catalogwrite::sendOnce("addUnit", sent, std::move(post));
+        const BaseResponse &r = once.answer;
+        result.ok = once.saved();
+        result.message = once.outcome == createonce::Outcome::Made
+                             ? r.message.value_or(QStringLiteral("Unit added"))
+                         : once.outcome == createonce::Outcome::Refused
+                             ? r.message.value_or(QStringLiteral("Failed to add unit"))
+                             : createonce::windowText("addUnit", once, "");
+        if (!once.saved())
             co_return;
-        if (r.data.is_object() && DatabaseService::isDatabaseInitialized())
-            UnitsDao(DatabaseService::database()).saveFromApi({r.data});
+        if (once.record.is_object() && DatabaseService::isDatabaseInitialized())
+            UnitsDao(DatabaseService::database()).saveFromApi({once.record});
         co_await reload(!DatabaseService::isDatabaseInitialized());
     };
     w.onlineError = QStringLiteral("Failed to add unit. Please try again.");

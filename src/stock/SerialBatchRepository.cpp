@@ -2,6 +2,7 @@
 
 #include "catalog/Batch.h"
 #include "core/Registry.h"
+#include "db/CreateOnce.h"
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "net/ApiRoutes.h"
@@ -560,55 +561,68 @@ QCoro::Task<BaseResponse> SerialBatchRepository::autoGenerateSerialNumbers(qint6
     const auto store = storeId();
     if (!store)
         co_return result(false, QStringLiteral("Store ID not found"));
-    try {
-        Json body = Json::object();
-        body["prefix"] = json::ss(prefix);
-        body["count"] = count;
-        body["productId"] = productId;
-        body["storeId"] = json::ss(*store);
-        qDebug().noquote() << "🔄 Bulk serial numbers request: " + json::dumpText(body);
-        const Json reply = (co_await BaseService().postData(body, ApiRoutes::bulkGenerateSerialNumbers, true)).body();
-        qDebug().noquote() << "🔄 Bulk serial numbers reply: " + json::dumpText(reply);
-        if (!succeeded(reply))
-            co_return result(false, bodyMessage(reply).value_or(QStringLiteral("Failed to generate serial numbers")),
-                             reply.is_object() ? reply.value("data", Json()) : Json());
-        const Json data = reply.value("data", Json::object());
-        const Json created = data.is_object() && data.contains("created") && data["created"].is_array()
-                                 ? data["created"]
-                                 : Json::array();
-        const qint64 createdCount = json::lenient::toOptInt(data, "createdCount").value_or(qint64(created.size()));
-        const qint64 failedCount = json::lenient::toOptInt(data, "failedCount").value_or(0);
-        Json serials = Json::array();
-        for (const Json &item : created) {
-            if (item.is_object() && item.contains("serialNumber") && item["serialNumber"].is_string())
-                serials.push_back(item["serialNumber"]);
-            try {
-                serialNumberFromJson(item);
-            } catch (const std::exception &e) {
-                qWarning().noquote() << "⚠️ Generated serial number not readable: " + QString::fromUtf8(e.what());
-            }
+    Json body = Json::object();
+    body["prefix"] = json::ss(prefix);
+    body["count"] = count;
+    body["productId"] = productId;
+    body["storeId"] = json::ss(*store);
+    qDebug().noquote() << "🔄 Bulk serial numbers request: " + json::dumpText(body);
+    // The reply as the server gave it: the envelope, or a refusal with its HTTP status (a drop raises).
+    std::function<QCoro::Task<BaseResponse>()> post = [body]() -> QCoro::Task<BaseResponse> {
+        try {
+            const Json reply = (co_await BaseService().postData(body, ApiRoutes::bulkGenerateSerialNumbers, true)).body();
+            qDebug().noquote() << "🔄 Bulk serial numbers reply: " + json::dumpText(reply);
+            BaseResponse r = result(succeeded(reply),
+                                    bodyMessage(reply).value_or(QStringLiteral("Failed to generate serial numbers")),
+                                    reply.is_object() ? reply.value("data", Json()) : Json());
+            co_return r;
+        } catch (const HttpError &e) {
+            if (!e.failure().hasResponse)
+                throw;
+            const RequestFailure &f = e.failure();
+            qWarning().noquote() << "❌ Bulk serial numbers failed: " + failureText(e);
+            BaseResponse r = result(false, QStringLiteral("Failed to generate serial numbers: ") + orUnknown(failureText(e)),
+                                    f.bodyForm == RequestFailure::BodyForm::Json ? f.jsonBody : Json(json::ss(f.textBody)));
+            r.httpStatus = e.statusCode();
+            co_return r;
         }
-        const QString message =
-            failedCount != 0
-                ? QStringLiteral("Generated %1 serial numbers. %2 failed.").arg(createdCount).arg(failedCount)
-                : QStringLiteral("Generated %1 serial numbers successfully").arg(createdCount);
-        Json out = Json::object();
-        out["serialNumbers"] = serials;
-        out["createdCount"] = createdCount;
-        out["failedCount"] = failedCount;
-        out["errors"] =
-            data.is_object() && data.contains("errors") && data["errors"].is_array() ? data["errors"] : Json();
-        out["createdSerials"] = created;
-        co_return result(true, message, out);
-    } catch (const HttpError &e) {
-        const RequestFailure &f = e.failure();
-        qWarning().noquote() << "❌ Bulk serial numbers failed: " + failureText(e);
-        co_return result(false, QStringLiteral("Failed to generate serial numbers: ") + orUnknown(failureText(e)),
-                         f.hasResponse
-                             ? (f.bodyForm == RequestFailure::BodyForm::Json ? f.jsonBody : Json(json::ss(f.textBody)))
-                             : Json());
+    };
+    createonce::Result once;
+    try {
+        // Generated exactly once: a lost or unreadable reply is looked up in the product's serial numbers
+        // (those beginning with the prefix, made after the send) before anything is sent again.
+        once = co_await createonce::send("autoGenerateSerialNumbers", body, std::move(post));
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Bulk serial numbers failed: " + QString::fromUtf8(e.what());
         co_return result(false, QStringLiteral("Failed to generate serial numbers: ") + QString::fromUtf8(e.what()));
     }
+    if (once.outcome == createonce::Outcome::Refused)
+        co_return once.answer;
+    if (once.outcome != createonce::Outcome::Made)
+        co_return result(once.saved(), createonce::windowText("autoGenerateSerialNumbers", once, ""), Json());
+    const Json data = once.answer.data.is_object() ? once.answer.data : Json::object();
+    const Json created = data.contains("created") && data["created"].is_array() ? data["created"] : Json::array();
+    const qint64 createdCount = json::lenient::toOptInt(data, "createdCount").value_or(qint64(created.size()));
+    const qint64 failedCount = json::lenient::toOptInt(data, "failedCount").value_or(0);
+    Json serials = Json::array();
+    for (const Json &item : created) {
+        if (item.is_object() && item.contains("serialNumber") && item["serialNumber"].is_string())
+            serials.push_back(item["serialNumber"]);
+        try {
+            serialNumberFromJson(item);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ Generated serial number not readable: " + QString::fromUtf8(e.what());
+        }
+    }
+    const QString message =
+        failedCount != 0
+            ? QStringLiteral("Generated %1 serial numbers. %2 failed.").arg(createdCount).arg(failedCount)
+            : QStringLiteral("Generated %1 serial numbers successfully").arg(createdCount);
+    Json out = Json::object();
+    out["serialNumbers"] = serials;
+    out["createdCount"] = createdCount;
+    out["failedCount"] = failedCount;
+    out["errors"] = data.contains("errors") && data["errors"].is_array() ? data["errors"] : Json();
+    out["createdSerials"] = created;
+    co_return result(true, message, out);
 }

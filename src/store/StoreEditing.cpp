@@ -2,6 +2,7 @@
 // categories and the logo and banner pictures of the store controller.
 
 #include "core/Navigator.h"
+#include "core/Json.h"
 #include "core/Preferences.h"
 #include "i18n/LocalString.h"
 #include "net/SessionManager.h"
@@ -214,6 +215,20 @@ QCoro::Task<bool> StoreController::startRegistration()
         session.saveRefreshToken(*answer.refreshToken);
     if (answer.authToken)
         session.saveToken(*answer.authToken);
+    if (!answer.authToken && answer.data && !answer.data->idText().isEmpty()) {
+        // Found after a lost reply: the session's tokens for the new store are asked for.
+        const BaseResponse tokens = co_await m_storeRepo.setDefaultStore(answer.data->idText());
+        if (!self) {
+            Utils::hideLoading();
+            co_return true;
+        }
+        if (tokens.ok() && tokens.data.is_object()) {
+            if (const QString t = json::lenient::toString(tokens.data, "authToken"); !t.isEmpty())
+                session.saveToken(t);
+            if (const QString t = json::lenient::toString(tokens.data, "refreshToken"); !t.isEmpty())
+                session.saveRefreshToken(t);
+        }
+    }
     try {
         if (answer.data && answer.data->mobile)
             prefs.setString(prefkey::mobileNumber, *answer.data->mobile);

@@ -2,6 +2,7 @@
 
 #include "core/Preferences.h"
 #include "core/Registry.h"
+#include "db/CreateOnce.h"
 #include "net/ApiRoutes.h"
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
@@ -184,13 +185,43 @@ QCoro::Task<std::optional<std::vector<Store>>> StoreRepo::getAllStores(bool *unr
 
 QCoro::Task<CreateStoreResponse> StoreRepo::createNewOwnerAndStore(Json fields, FormFiles files)
 {
-    HttpResponse reply;
-    try {
-        reply = co_await BaseService().postMultiPartData(textFields(fields), ApiRoutes::createStoreAndOwner, files);
-    } catch (const HttpError &e) {
-        co_return createFailure(failureMessage(e.failure()));
+    // A new store goes exactly once: a lost, unreadable, 5xx or "status": false reply is looked up among the
+    // owner's stores (those listed before the send left out) before anything is sent again.
+    const Json sent = textFields(fields);
+    auto raw = std::make_shared<Json>();
+    // Named: GCC 12 destroys a closure temporary passed to a coroutine inside co_await twice.
+    std::function<QCoro::Task<BaseResponse>()> post = [sent, files, raw]() -> QCoro::Task<BaseResponse> {
+        try {
+            const HttpResponse reply = co_await BaseService().postMultiPartData(sent, ApiRoutes::createStoreAndOwner, files);
+            *raw = reply.body();
+        } catch (const HttpError &e) {
+            if (!e.failure().hasResponse)
+                throw; // no answer: the server may have made it
+            BaseResponse refused;
+            refused.status = false;
+            refused.message = failureMessage(e.failure());
+            refused.httpStatus = e.statusCode();
+            co_return refused;
+        }
+        co_return BaseResponse::fromJson(*raw);
+    };
+    const createonce::Result once = co_await createonce::send("createNewOwnerAndStore", sent, std::move(post));
+    switch (once.outcome) {
+    case createonce::Outcome::Made:
+        co_return CreateStoreResponse::fromJson(*raw);
+    case createonce::Outcome::Refused:
+        co_return createFailure(once.answer.message);
+    case createonce::Outcome::Found: {
+        // The store is made; its reply (and the session's tokens for it) was lost: the caller asks for them.
+        CreateStoreResponse found;
+        found.status = true;
+        found.message = createonce::windowText("createNewOwnerAndStore", once, "");
+        found.data = Store::fromJson(once.record);
+        co_return found;
     }
-    co_return CreateStoreResponse::fromJson(reply.body());
+    default:
+        co_return createFailure(createonce::windowText("createNewOwnerAndStore", once, ""));
+    }
 }
 
 QCoro::Task<CreateStoreResponse> StoreRepo::editOwnerAndStore(Json fields, FormFiles files)

@@ -1376,6 +1376,60 @@ private Q_SLOTS:
         view->grabWindow().save(QDir(QString::fromLocal8Bit(qgetenv("KIRAVO_RENDER_DIR"))).filePath("chargestable.png"));
     }
 
+    // A new charge whose reply is lost after the server saved it (a drop, a 503): looked up among the
+    // store's charges, said saved, the form closes; the stand-in holds exactly one, from one POST.
+    void lostChargeReplyMakesOneCharge_data()
+    {
+        QTest::addColumn<QByteArray>("fault");
+        QTest::newRow("drop") << QByteArray(R"({"method":"POST","drop":true,"commit":true})");
+        QTest::newRow("503") << QByteArray(R"({"method":"POST","status":503,"commit":true,"body":{"status":false,"message":"Unavailable"}})");
+    }
+    void lostChargeReplyMakesOneCharge()
+    {
+        QFETCH(QByteArray, fault);
+        kiravo::registerQmlModule();
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        OtherChargesController::ensureRegistered();
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/billing/qml/OtherChargesListScreen.qml")), {1280, 800});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QTRY_VERIFY_WITH_TIMEOUT(kiravo::test::findItem(root, "chargeRow_1"), 20000);
+        const QString path = QStringLiteral("/api/cart-settings/") + demo::kStoreId + "/other-charges";
+        auto held = [&] {
+            int n = 0;
+            const Json state = backend.state();
+            for (const Json &c : state["storeOtherCharges"])
+                n += c.value("name", std::string()) == "Once Delivery";
+            return n;
+        };
+        auto posts = [&] {
+            int n = 0;
+            for (const Json &r : backend.requests(path))
+                n += r.value("method", std::string()) == "POST";
+            return n;
+        };
+        QVERIFY(kiravo::test::click(*view, "addChargeButton"));
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = kiravo::test::findItem(view->contentItem(), "chargeNameField")) && name->isVisible());
+        name->setProperty("text", QStringLiteral("Once Delivery"));
+        QQuickItem *value = kiravo::test::findItem(view->contentItem(), "chargeValueField");
+        QVERIFY(value);
+        value->setProperty("text", QStringLiteral("30"));
+        Json lost = json::parse(fault);
+        lost["path"] = path.toStdString();
+        QVERIFY(backend.queue(lost));
+        const int sentBefore = posts();
+        QVERIFY(kiravo::test::click(*view, "chargeSave"));
+        const QString found = LocalString::instance().text(QStringLiteral("create_found"));
+        QTRY_VERIFY_WITH_TIMEOUT(toasts().contains(found), 20000);
+        QTRY_VERIFY(!name->isVisible());
+        QCOMPARE(posts() - sentBefore, 1);
+        QCOMPARE(held(), 1);
+        // The list shows it, as any saved charge.
+        QTRY_VERIFY_WITH_TIMEOUT(kiravo::test::findItem(root, "chargeRow_2"), 10000);
+    }
+
     // Without the store-settings edit right the charges are shown, but not offered for change.
     void chargesNeedTheEditRight()
     {

@@ -910,6 +910,27 @@ private slots:
         QTRY_COMPARE(lineCount(), 0);
         QCOMPARE(sentCount(createPath), creates + 2);
         QCOMPARE(backend.state()["orders"].size(), orders + 2);
+
+        // Dropped before the server saved it, the look-up reading every page: the banner says the order did
+        // not reach the server (not that it could not be checked); the next CREATE sends it once.
+        QVERIFY(searchAndAdd(QStringLiteral("Peanuts")));
+        QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 1, 10000);
+        Json never = lost;
+        never.erase("commit");
+        QVERIFY(backend.queue(never));
+        QVERIFY(tapOrder(3));
+        notice = waitFor(QStringLiteral("orderInDoubtNotice"));
+        QVERIFY(notice);
+        QTRY_COMPARE_WITH_TIMEOUT(notice->property("text").toString(),
+                                  QStringLiteral("The order did not reach the server. Tap CREATE to send it again."), 10000);
+        QCOMPARE(lineCount(), 1);
+        QCOMPARE(backend.state()["orders"].size(), orders + 2);
+        QVERIFY(tapOrder(3));
+        QVERIFY(closeInvoice());
+        QTRY_COMPARE(lineCount(), 0);
+        QVERIFY(!shown(QStringLiteral("orderInDoubtNotice")));
+        QCOMPARE(sentCount(createPath), creates + 4);
+        QCOMPARE(backend.state()["orders"].size(), orders + 3);
     }
 
     // A table: a KOT, more items and a second KOT, the bill with its invoice back to the board, then the

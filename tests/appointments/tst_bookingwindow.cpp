@@ -1363,6 +1363,55 @@ private slots:
         QCOMPARE(backend.requests(QStringLiteral("/api/appointment/book")).size(), sent + 1);
     }
 
+    // A booking's bill whose reply is lost after the server made the order: the bill is looked up among the
+    // day's appointment orders, the invoice of the found order shows, and the stand-in holds exactly one
+    // order for the booking, from one POST (the other faults: db/tst_createtable).
+    void lostBillReplyMakesOneOrder()
+    {
+        const QString name = QStringLiteral("Asha Pillai"), mobile = QStringLiteral("9123456791");
+        const QByteArray fault = R"({"path":"/api/order/createOrderFromAppointment","drop":true,"commit":true})";
+        openNewBooking(name, mobile);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(drive.click(QStringLiteral("apptSaveButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 15000);
+        Json booking;
+        const Json bookings = backend.state()["appointments"];
+        for (Json a : bookings)
+            if (text(a["walkin_customer"]["name"]) == name)
+                booking = a;
+        QVERIFY2(booking.is_object(), qPrintable(name));
+        // Confirmed by the desk (a new booking waits as pending), then billed from the scheduled list.
+        QCOMPARE(backend.control("PUT", QStringLiteral("/api/appointment/changeStatus/") + text(booking["id"]),
+                                 Json{{"status", "scheduled"}}, TestBackend::signInToken()).status, 200);
+        QVERIFY(drive.click(QStringLiteral("appointmentTab_scheduled")));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(name)) != nullptr && visibleItem(card, QStringLiteral("cardCreateBill")), 15000);
+        QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardCreateBill"))));
+        parkIfAsked();
+        QVERIFY(drive.waitFor(QStringLiteral("appointmentSummary"), 15000));
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(QStringLiteral("apptCustomerName")), name, 10000);
+        auto ordersOf = [&] {
+            int n = 0;
+            const Json orders = backend.state()["orders"];
+            for (Json o : orders)
+                n += text(o["appointmentId"]) == text(booking["id"]);
+            return n;
+        };
+        const QString bill = QStringLiteral("/api/order/createOrderFromAppointment");
+        const size_t billsBefore = backend.requests(bill).size();
+        QVERIFY(backend.queue(json::parse(fault)));
+        QVERIFY(drive.click(QStringLiteral("apptSaveButton")));
+        // Found on the server: its invoice, as for a reply that came.
+        QVERIFY(drive.waitFor(QStringLiteral("dialogClose"), 20000));
+        QCOMPARE(backend.requests(bill).size(), billsBefore + 1);
+        QCOMPARE(ordersOf(), 1);
+        QVERIFY(drive.closeInvoice());
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 10000);
+        QCOMPARE(backend.requests(bill).size(), billsBefore + 1);
+        QCOMPARE(ordersOf(), 1);
+    }
+
     // "View File": a picked picture shows in the application's own preview; a stored address of another
     // scheme than http or https is refused, never handed to the system.
     void viewFileStaysInTheApp()

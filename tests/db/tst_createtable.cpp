@@ -15,6 +15,7 @@
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
 
+#include <QDate>
 #include <QTemporaryDir>
 
 #include <QSet>
@@ -49,6 +50,8 @@ struct Sample
     const char *field; // the field of the record that holds `tag`'s value ("a.b": b inside a)
     Json value;
     QString path = {}; // the create's path where the route names an id
+    Json posted = {};  // the body posted when it is not `body` (the compared body names what the route holds)
+    const char *inner = nullptr; // the records are in each record's list of this name (a product's variants)
 };
 
 Json valueAt(const Json &record, const char *field)
@@ -118,6 +121,36 @@ Sample sampleOf(const QString &op, int tag)
     if (op == QLatin1String("createCouponForOffer"))
         return {Json{{"store_id", store}, {"code", "ONCE" + std::to_string(tag)}, {"expiry_date", nullptr}}, "discountCoupons",
                 "code", "ONCE" + std::to_string(tag), QStringLiteral("/api/discount-offers/1/coupons")};
+    if (op == QLatin1String("addUnit"))
+        return {Json{{"unit_name", name}, {"unit", "2.50"}, {"storeId", store}}, "units", "unit_name", name};
+    if (op == QLatin1String("addVariant"))
+        return {Json{{"id", nullptr}, {"name", name}, {"barcode", ""}, {"productId", 1}, {"price", 10.0}}, "products", "name",
+                name, {}, {}, "variants"};
+    if (op == QLatin1String("createOtherCharge")) {
+        const Json charge{{"name", name}, {"value", 10.0}, {"type", "fixed"}, {"enabled", true}, {"autoApply", false},
+                          {"applyAccordingToCustomerType", false}, {"customerTypes", Json::array()}};
+        Json sent = charge;
+        sent["storeId"] = store;
+        return {sent, "storeOtherCharges", "name", name,
+                QStringLiteral("/api/cart-settings/%1/other-charges").arg(QString::fromStdString(store)), charge};
+    }
+    if (op == QLatin1String("autoGenerateSerialNumbers")) {
+        const std::string prefix = "ONCE" + std::to_string(tag) + "-";
+        return {Json{{"prefix", prefix}, {"count", 2}, {"productId", 1}, {"storeId", store}}, "serialNumbers", "serialNumber",
+                prefix + "0001"};
+    }
+    if (op == QLatin1String("createAppointmentOrder")) {
+        // The booking it bills is made by the test (its id replaces "appointmentId").
+        const Json bill{{"appointmentId", "0"}, {"storeId", store}, {"paymentMode", "CASH"}, {"customerType", "appointment"},
+                        {"customerName", name}, {"customerPhone", mobile}, {"amountCollected", ""},
+                        {"items", Json::array({Json{{"name", "Haircut"}, {"productId", 1}, {"quantity", 1}, {"price", 100.0}}})}};
+        return {Json{{"appointmentId", "0"}, {"storeId", store}, {"day", QDate::currentDate().toString(Qt::ISODate).toStdString()}},
+                "orders", "appointmentId", "0", {}, bill};
+    }
+    if (op == QLatin1String("createNewOwnerAndStore"))
+        return {Json{{"name", name}, {"categoryId", "1"}, {"ownerId", std::to_string(demo::kOwnerId)}, {"isServiceProvider", "false"},
+                     {"mobile", demo::kOwnerMobile}, {"ownerMobile", demo::kOwnerMobile}, {"ownerName", "Owner"}},
+                "stores", "name", name};
     if (op == QLatin1String("createBooking"))
         return {Json{{"storeId", store}, {"customerName", name}, {"customerMobile", mobile}, {"birthday", ""}, {"gstNumber", ""},
                      {"discount", 0}, {"otherCharges", Json::array()}, {"appointmentDate", "2027-01-15"},
@@ -236,7 +269,7 @@ private Q_SLOTS:
     void aLostCreateIsLookedUpOnce_data()
     {
         QTest::addColumn<QString>("op");
-        QTest::addColumn<QByteArray>("faults");  // queued answers: %C the create's path, %L the look-up's
+        QTest::addColumn<QByteArray>("faults");  // queued answers: %C the create's path, %L the look-up's (%M its method)
         QTest::addColumn<bool>("equalBefore");   // an equal record is made before (rows whose server allows it)
         QTest::addColumn<int>("first");          // createonce::Outcome of the first try
         QTest::addColumn<int>("retry");          // of the retry, -1 for none
@@ -244,7 +277,7 @@ private Q_SLOTS:
         const int found = int(createonce::Outcome::Found), made = int(createonce::Outcome::Made);
         const int notMade = int(createonce::Outcome::NotMade), unchecked = int(createonce::Outcome::Unchecked);
         const QByteArray create = R"("path":"%C","method":"POST")";
-        const QByteArray list = R"("path":"%L","method":"GET")";
+        const QByteArray list = R"("path":"%L","method":"%M")";
         struct Fault
         {
             const char *name;
@@ -277,8 +310,12 @@ private Q_SLOTS:
             }
             for (const Fault &f : faults) {
                 // The server refuses a second customer or staff member of one mobile, coupon of one code, table or expense category of one name.
+                // A second run of one serial prefix makes none (the numbers exist).
                 if (f.equalBefore && (op == QLatin1String("addCustomer") || op == QLatin1String("addStaff") || op == QLatin1String("createCouponForOffer")
-                                      || op == QLatin1String("createTableCategory") || op == QLatin1String("addExpenseCategory")))
+                                      || op == QLatin1String("createTableCategory") || op == QLatin1String("addExpenseCategory")
+                                      || op == QLatin1String("autoGenerateSerialNumbers")
+                                      // and a third store past the owner's limit of two
+                                      || op == QLatin1String("createNewOwnerAndStore")))
                     continue;
                 QTest::newRow(qPrintable(op + QStringLiteral(": ") + QLatin1String(f.name)))
                     << op << f.faults << f.equalBefore << f.first << f.retry << f.posts;
@@ -306,18 +343,32 @@ private Q_SLOTS:
         const std::string opName = op.toStdString();
         const createtable::Row *row = createtable::find(opName);
         QVERIFY(row);
-        const Sample sample = sampleOf(op, ++m_tag);
+        Sample sample = sampleOf(op, ++m_tag);
         if (!sample.path.isEmpty())
             route = sample.path;
+        if (op == QLatin1String("createAppointmentOrder")) {
+            // A booking to bill.
+            const BaseResponse booked = await(postTo(QStringLiteral("appointment/book"), sampleOf(QStringLiteral("createBooking"), m_tag).body));
+            QVERIFY2(booked.ok() && booked.data.is_object() && booked.data.contains("id"), qPrintable(booked.message.value_or(QString())));
+            const Json id = json::ss(json::lenient::toString(booked.data, "id"));
+            sample.body["appointmentId"] = sample.posted["appointmentId"] = sample.value = id;
+        }
+        const Json posted = sample.posted.is_null() ? sample.body : sample.posted;
         auto held = [&] {
             int n = 0;
             const Json st = m_backend.state();
-            for (const Json &r : st.at(sample.collection))
-                n += valueAt(r, sample.field) == sample.value && r.value("deletedAt", Json()).is_null();
+            auto count = [&](const Json &r) { n += valueAt(r, sample.field) == sample.value && r.value("deletedAt", Json()).is_null(); };
+            for (const Json &r : st.at(sample.collection)) {
+                if (!sample.inner)
+                    count(r);
+                else if (r.contains(sample.inner) && r[sample.inner].is_array())
+                    for (const Json &e : r[sample.inner])
+                        count(e);
+            }
             return n;
         };
         auto once = [&] {
-            return int(await(createonce::send(opName.c_str(), sample.body, [&] { return postTo(route.mid(5), sample.body); })).outcome);
+            return int(await(createonce::send(opName.c_str(), sample.body, [&] { return postTo(route.mid(5), posted); })).outcome);
         };
         if (equalBefore)
             QCOMPARE(once(), int(createonce::Outcome::Made));
@@ -331,7 +382,7 @@ private Q_SLOTS:
         const int sentBefore = sent();
         const QString listPath = QStringLiteral("/api/") + createonce::listCallOf(opName, sample.body, QString::fromLatin1(demo::kStoreId)).route;
         QByteArray text = faults;
-        text.replace("%C", route.toUtf8()).replace("%L", listPath.toUtf8());
+        text.replace("%C", route.toUtf8()).replace("%L", listPath.toUtf8()).replace("%M", row->listByPost ? "POST" : "GET");
         for (const Json &f : json::parse(text))
             QVERIFY(m_backend.queue(f));
         QCOMPARE(once(), first);

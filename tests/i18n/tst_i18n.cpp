@@ -528,7 +528,7 @@ const char *const kAllKeys[] = {
     // chart series names
     "md_series_pending", "md_series_capacity", "md_series_fulfilled", "md_series_commission",
     // a number field's refusal of a typed key
-    "tf_one_decimal_point", "tf_decimal_places", "tf_too_many_digits", "tf_digits_only",
+    "tf_one_decimal_point", "tf_decimal_places", "tf_too_many_digits", "tf_typed", "tf_digits_only",
     // the driver settlement's methods and references
     "mt_settlement_method", "mt_select_settlement_method", "mt_transaction_id", "mt_enter_transaction_id",
     "mt_utr_reference", "mt_enter_utr_reference", "mt_reference_required",
@@ -960,8 +960,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5463));
-        QCOMPARE(allKeys().size(), 5463);
+        QCOMPARE(std::size(kAllKeys), size_t(5464));
+        QCOMPARE(allKeys().size(), 5464);
     }
 
     void membership_data()
@@ -969,9 +969,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5462;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5463;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5462;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5463;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5464;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5463;
     }
     void membership()
     {
@@ -995,7 +995,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5462);
+        QCOMPARE(shared, 5463);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

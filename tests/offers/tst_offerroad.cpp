@@ -542,6 +542,54 @@ private Q_SLOTS:
         QCOMPARE(received("PUT", QStringLiteral("discount-offers/%1/rules").arg(id)).size(), size_t(1));
     }
 
+    // A create whose reply is lost after the server saved it (a drop, a 503, a proxy's page, "status":
+    // false): the offer is looked up among the store's offers, the form closes on it, its rule goes to it,
+    // and the stand-in holds exactly one, from one POST.
+    void lostOfferReplyMakesOneOffer_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("fault");
+        QTest::newRow("drop") << QStringLiteral("Lost Drop Saver") << QByteArray(R"({"drop":true})");
+        QTest::newRow("503") << QStringLiteral("Lost Busy Saver")
+                             << QByteArray(R"({"status":503,"body":{"status":false,"message":"Unavailable"}})");
+        QTest::newRow("HTML 200") << QStringLiteral("Lost Page Saver") << QByteArray(R"({"status":200,"bodyText":"<html>OK</html>"})");
+        QTest::newRow("status false") << QStringLiteral("Lost False Saver")
+                                      << QByteArray(R"({"status":200,"body":{"status":false,"message":"Something went wrong"}})");
+    }
+    void lostOfferReplyMakesOneOffer()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, fault);
+        QVERIFY(clickName(QStringLiteral("discountTab_Offers")));
+        QVERIFY(clickName(QStringLiteral("createOfferButton")));
+        QVERIFY(waitFor(QStringLiteral("offerForm")));
+        QTRY_VERIFY(shown(QStringLiteral("offerNameInput"))->hasActiveFocus());
+        type(name);
+        QVERIFY(typeInto(QStringLiteral("offerValueInput"), QStringLiteral("5")));
+        QVERIFY(clickName(QStringLiteral("rulesSectionAdd")));
+        QTRY_COMPARE(controller()->rules().size(), size_t(1));
+        const size_t posts = received("POST", "discount-offers").size();
+        Json lost = json::parse(fault);
+        lost["path"] = "/api/discount-offers";
+        lost["method"] = "POST";
+        lost["commit"] = true;
+        QVERIFY(backend.queue(lost));
+        QVERIFY(clickName(QStringLiteral("offerSaveButton")));
+        QVERIFY(toastShown(LocalString::instance().text(QStringLiteral("create_found"))));
+        QTRY_VERIFY(!shown(QStringLiteral("offerForm")));
+        QCOMPARE(received("POST", "discount-offers").size(), posts + 1);
+        qint64 ours = 0;
+        int held = 0;
+        const Json state = backend.state();
+        for (const Json &o : state["discountOffers"])
+            if (o["name"] == Json(name.toStdString())) {
+                ours = o["id"].get<qint64>();
+                ++held;
+            }
+        QCOMPARE(held, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(received("PUT", QStringLiteral("discount-offers/%1/rules").arg(ours)).size(), size_t(1), 10000);
+    }
+
     // A create answered without the offer's id, beside namesakes: an older "Diwali Saver" of another value,
     // and one made by another device while the answer was on its way (a higher id). The rule goes to the
     // offer that holds every field sent, never to a namesake; with none holding them the app says so.

@@ -607,6 +607,69 @@ private slots:
         QCOMPARE(sent[1]["currentStockCount"].get<double>(), 0.5);
     }
 
+    // A unit added from the editor, or a variant added to a product, whose reply is lost after the server
+    // saved it (a drop, a 503, a proxy's page): looked up, never sent again; the stand-in holds one, the
+    // store file and the form have it, and nothing waits in the queue.
+    void lostUnitOrVariantReplyMakesOne_data()
+    {
+        QTest::addColumn<bool>("variant");
+        QTest::addColumn<QByteArray>("fault");
+        const QByteArray drop = R"({"method":"POST","drop":true,"commit":true})";
+        const QByteArray busy = R"({"method":"POST","status":503,"commit":true,"body":{"status":false,"message":"Unavailable"}})";
+        const QByteArray page = R"({"method":"POST","status":200,"commit":true,"bodyText":"<html>OK</html>"})";
+        QTest::newRow("unit, drop") << false << drop;
+        QTest::newRow("unit, 503") << false << busy;
+        QTest::newRow("unit, HTML 200") << false << page;
+        QTest::newRow("variant, drop") << true << drop;
+        QTest::newRow("variant, 503") << true << busy;
+        QTest::newRow("variant, HTML 200") << true << page;
+    }
+    void lostUnitOrVariantReplyMakesOne()
+    {
+        QFETCH(bool, variant);
+        QFETCH(QByteArray, fault);
+        auto c = make();
+        const QString name = variant ? QStringLiteral("Once 750 g") : QStringLiteral("Once Crate");
+        const QString path = variant ? QStringLiteral("/api/variant") : QStringLiteral("/api/unit");
+        Json lost = json::parse(fault);
+        lost["path"] = path.toStdString();
+        QVERIFY(backend.queue(lost));
+        auto posts = [&] {
+            int n = 0;
+            for (const Json &r : backend.requests(path))
+                n += r.value("method", std::string()) == "POST";
+            return n;
+        };
+        auto held = [&] {
+            int n = 0;
+            const Json state = backend.state();
+            if (variant) {
+                for (const Json &p : state["products"])
+                    if (p.value("id", 0) == 1)
+                        for (const Json &v : p["variants"])
+                            n += v.value("name", std::string()) == name.toStdString();
+            } else {
+                for (const Json &u : state["units"])
+                    n += u.value("unit_name", std::string()) == name.toStdString();
+            }
+            return n;
+        };
+        if (variant) {
+            const CatalogWriteResult r =
+                run(c->addVariant(Json{{"name", name.toStdString()}, {"productId", 1}, {"price", 90.0}, {"barcode", ""}}));
+            QVERIFY2(r.ok && !r.queued, qPrintable(r.message));
+            QCOMPARE(r.message, LocalString::instance().text(QStringLiteral("create_found")));
+        } else {
+            ProductEditorForm form(c.get());
+            form.open(QVariantMap{});
+            QCOMPARE(form.createUnit(name, QStringLiteral("12"), QString(), QString()), QString());
+            QTRY_VERIFY_WITH_TIMEOUT(!unitNamed(*c, name).isEmpty(), 20000);
+        }
+        QCOMPARE(posts(), 1);
+        QCOMPARE(held(), 1);
+        QCOMPARE(DatabaseService::syncQueueService()->getPendingCount(), 0);
+    }
+
     // Offline, a unit added from the editor and a product saved in it are queued; the push makes the unit
     // first and the product names it by the server's id, as text (the way the unit records give it).
     void unitAndProductMadeOfflineArePushedTogether()

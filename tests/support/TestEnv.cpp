@@ -9,6 +9,7 @@
 #include "net/SessionManager.h"
 
 #include <QDir>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -16,13 +17,31 @@ namespace kiravo::test {
 
 QString isolateHome()
 {
-    static QTemporaryDir dir;
-    qputenv("HOME", dir.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (dir.path() + "/.config").toUtf8());
-    qputenv("XDG_DATA_HOME", (dir.path() + "/.local/share").toUtf8());
-    qputenv("XDG_CACHE_HOME", (dir.path() + "/.cache").toUtf8());
+    // A child process its parent may kill is given a home inside the parent's (KIRAVO_TEST_CHILD_HOME): a
+    // killed child never removes a folder of its own, the parent's is removed with everything in it.
+    static const QString home = [] {
+        const QString given = qEnvironmentVariable("KIRAVO_TEST_CHILD_HOME");
+        if (!given.isEmpty())
+            return given;
+        static QTemporaryDir own;
+        return own.path();
+    }();
+    QDir().mkpath(home + "/.config");
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home + "/.local/share").toUtf8());
+    qputenv("XDG_CACHE_HOME", (home + "/.cache").toUtf8());
     QStandardPaths::setTestModeEnabled(true);
-    return dir.path();
+    return home;
+}
+
+QProcessEnvironment childEnvironment(const QString &name)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString home = QDir(isolateHome()).filePath(QStringLiteral("children/") + name);
+    QDir().mkpath(home);
+    env.insert(QStringLiteral("KIRAVO_TEST_CHILD_HOME"), home);
+    return env;
 }
 
 QString testDataPath(const QString &relative)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QProcessEnvironment>
 #include <QString>
 #include <memory>
 
@@ -7,6 +8,9 @@ class SessionManager;
 namespace kiravo::test {
 // Points QStandardPaths and HOME at a fresh temporary folder for this process.
 QString isolateHome();
+// The environment of a child process that may be killed: its home is a folder `name` inside this
+// process's home, removed with it (a killed child cannot remove a folder of its own).
+QProcessEnvironment childEnvironment(const QString &name);
 // Path of a file under tests/ (fixtures, golden files).
 QString testDataPath(const QString &relative);
 // An owner's process over `folder`: a fresh registry holding `session`, and the store databases, boxes

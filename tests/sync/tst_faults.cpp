@@ -46,6 +46,7 @@
 #include "sync/SyncQueueService.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QSet>
@@ -667,6 +668,7 @@ class FaultInjectionTest : public QObject
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.setStandardOutputFile(QProcess::nullDevice());
+        child.setProcessEnvironment(kiravo::test::childEnvironment(QStringLiteral("push-%1").arg(childRuns)));
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--push-child"), storeDir(), backend.hostUrl(), backend.socketUrl()});
         if (!child.waitForStarted(10000))
@@ -694,7 +696,7 @@ class FaultInjectionTest : public QObject
     // A child writes through the screens' road and is killed after `killAfterMs`: each of its records
     // has both its local row and its queue entry, or neither (the write's transaction), and joins the
     // run's records to be compared at the end.
-    int writeKills = 0;
+    int writeKills = 0, writeRuns = 0;
     void writeInChild(int killAfterMs)
     {
         kiravo::test::await(DatabaseService::close());
@@ -702,6 +704,7 @@ class FaultInjectionTest : public QObject
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.setStandardOutputFile(QProcess::nullDevice());
+        child.setProcessEnvironment(kiravo::test::childEnvironment(QStringLiteral("write-%1").arg(++writeRuns)));
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--write-child"), storeDir(), backend.hostUrl(), backend.socketUrl(),
                      QString::number(firstCategory), QString::number(firstProduct)});
@@ -1103,6 +1106,14 @@ private slots:
         QCOMPARE(lost, 0);
         QCOMPARE(duplicated, 0);
         QCOMPARE(temporarySent, 0);
+        // Every child lived in a folder inside this process's home (removed with it), none in one of its own
+        // that a killed child leaves behind.
+        const QDir children(QDir(kiravo::test::isolateHome()).filePath(QStringLiteral("children")));
+        int used = 0; // homes a child set up (one killed before it began may not have)
+        for (const QString &home : children.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            used += QDir(children.filePath(home)).exists(QStringLiteral(".config"));
+        QVERIFY2(used >= childRuns - childKills + writeRuns - writeKills && used <= childRuns + writeRuns,
+                 qPrintable(QStringLiteral("%1 of %2 children used the home they were given").arg(used).arg(childRuns + writeRuns)));
         QCOMPARE(extra, 0);
         QCOMPARE(neededRetry, QStringList());
         QVERIFY(edits >= wantEdits);

@@ -129,11 +129,17 @@ Item {
             verify(f.refused)
             compare(f.errorText, data.message)
             verify(!f.validate())
+            // What was typed shows beside the message: the field's text is not it.
+            compare(f.typedText, data.keys)
+            const said = findChild(f, "fieldError")
+            verify(said.text.indexOf(data.message) === 0 && said.text.indexOf(data.keys) > 0, said.text)
             // Typing on keeps the refusal; taking text back to where it came ends it.
             for (let i = 0; i < data.back; ++i) keyClick(Qt.Key_Backspace)
             verify(f.refused)
+            compare(f.typedText, data.keys.slice(0, data.keys.length - data.back))
             keyClick(Qt.Key_Backspace)
             verify(!f.refused)
+            compare(f.typedText, "")
             verify(f.validate())
             compare(f.errorText, "")
             // A shortcut is no typed character: Ctrl+A selects all, and what is typed then replaces it.

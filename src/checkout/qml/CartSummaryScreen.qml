@@ -254,7 +254,8 @@ Rectangle {
                     visible: !!panel.cart && (panel.cart.orderConfirming || panel.cart.orderInDoubt)
                     wrapMode: Text.WordWrap
                     color: "#E65100"; font.pixelSize: 12; font.bold: true
-                    text: panel.cart && panel.cart.orderConfirming ? panel.t("order_confirming") : panel.t("order_unconfirmed")
+                    text: panel.cart && panel.cart.orderConfirming ? panel.t("order_confirming")
+                          : panel.cart && panel.cart.orderNotReached ? panel.t("order_not_reached") : panel.t("order_unconfirmed")
                 }
                 // Two buttons a row: four in one row cut their names ("PRINT BI…").
                 GridLayout {

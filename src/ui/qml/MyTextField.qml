@@ -67,6 +67,11 @@ Item {
     property string _refusal: ""
     readonly property bool refused: _refusal !== ""
     property int _lengthAtRefusal: 0
+    // What was typed since the refusal, refused keys too: shown beside the message, since the field's text
+    // (and anything worked out from it) is not what was typed.
+    property string _typed: ""
+    readonly property string typedText: _typed
+    property int _lengthBefore: 0
 
     implicitWidth: 260
     implicitHeight: box.y + box.height + (errorLabel.visible ? errorLabel.height + 4 : 0)
@@ -133,15 +138,19 @@ Item {
         const e = Math.max(editor.selectionStart, editor.selectionEnd)
         const candidate = t.slice(0, s) + event.text + t.slice(e)
         if (candidate.length <= effectiveMaxLength && !acceptsText(candidate)) {
-            _refuse(candidate, t.length)
+            _refuse(candidate, t.length, event.text)
             return true
         }
+        if (_refusal !== "")
+            _typed += event.text
         return false
     }
 
-    function _refuse(candidate, lengthBefore) {
+    function _refuse(candidate, lengthBefore, typed) {
+        _typed = _refusal !== "" && typed !== undefined ? _typed + typed : String(candidate)
+        if (_refusal === "")
+            _lengthAtRefusal = lengthBefore
         _refusal = refusalText(candidate)
-        _lengthAtRefusal = lengthBefore
         _error = _refusal
     }
 
@@ -286,8 +295,13 @@ Item {
 
     function _afterEdit() {
         // Taking text away (or clearing the field) ends a refusal.
-        if (_refusal !== "" && input.text.length <= _lengthAtRefusal)
+        if (_refusal !== "" && input.text.length <= _lengthAtRefusal) {
             _refusal = ""
+            _typed = ""
+        } else if (_refusal !== "" && input.text.length < _lengthBefore) {
+            _typed = _typed.slice(0, _typed.length - (_lengthBefore - input.text.length))
+        }
+        _lengthBefore = input.text.length
         if (_error !== "")
             validate()
         edited(input.text)
@@ -579,7 +593,8 @@ Item {
         x: 12
         width: root.width - 24
         visible: root._error !== ""
-        text: root._error
+        text: root._refusal !== "" && root._error === root._refusal && root._typed !== ""
+              ? root._error + "\n" + LocalString.tr("tf_typed", LocalString.revision).arg(root._typed) : root._error
         color: "red"
         font.pixelSize: 12
         wrapMode: Text.WordWrap
