@@ -381,6 +381,10 @@ private slots:
         QCOMPARE(text(order["appointmentId"]), text(booking["id"]));
         QCOMPARE(text(order["customerName"]), name);
         QCOMPARE(text(order["customerPhone"]), mobile);
+        // The invoice shows over the window; closed, the picker has gone too.
+        QVERIFY(drive.closeInvoice());
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 10000);
+
         // The bill collected what the booking's 50 left: the customer owes nothing for it (the stand-in once
         // booked the booking amount as a due).
         const Json collected = backend.requests(QStringLiteral("order/createOrderFromAppointment")).back()["body"]["amountCollected"];
@@ -388,9 +392,6 @@ private slots:
         const Json state = backend.state();
         for (const Json &due : state["customerDues"])
             QVERIFY2(due["orderId"] != order["id"], qPrintable(json::dumpText(due)));
-        // The invoice shows over the window; closed, the picker has gone too.
-        QVERIFY(drive.closeInvoice());
-        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 10000);
     }
 
     // The customer section: its checks under the fields as the user types, a suggestion found by the
