@@ -199,7 +199,9 @@ QCoro::Task<bool> SpreadsheetUpload::upload(QString path)
         QString store = CatalogWrites::storeId();
         const BaseResponse r = co_await m_repo->uploadInventory(path, std::move(store));
         if (!r.ok()) {
-            toast(r.message.value_or(localText("fail_to_upload_inv")));
+            // A refusal without words still says the upload failed.
+            const QString said = r.message.value_or(QString()).trimmed();
+            toast(said.isEmpty() ? localText("fail_to_upload_inv") : said);
             co_return false;
         }
         const qsizetype uploaded = r.data.is_array() ? qsizetype(r.data.size()) : (self ? self->itemCount() : 0);

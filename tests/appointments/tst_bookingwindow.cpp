@@ -384,6 +384,14 @@ private slots:
         // The invoice shows over the window; closed, the picker has gone too.
         QVERIFY(drive.closeInvoice());
         QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 10000);
+
+        // The bill collected what the booking's 50 left: the customer owes nothing for it (the stand-in once
+        // booked the booking amount as a due).
+        const Json collected = backend.requests(QStringLiteral("order/createOrderFromAppointment")).back()["body"]["amountCollected"];
+        QVERIFY2(qAbs(order["grandTotal"].get<double>() - 50 - text(collected).toDouble()) < 0.005, qPrintable(text(collected)));
+        const Json state = backend.state();
+        for (const Json &due : state["customerDues"])
+            QVERIFY2(due["orderId"] != order["id"], qPrintable(json::dumpText(due)));
     }
 
     // The customer section: its checks under the fields as the user types, a suggestion found by the

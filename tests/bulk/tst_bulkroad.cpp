@@ -15,6 +15,8 @@
 #include "bulk/BulkUploadScreen.h"
 #include "catalog/PriceTaxUtils.h"
 #include "core/Navigator.h"
+#include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "catalog/LocalRepositories.h"
@@ -35,6 +37,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -47,8 +50,9 @@ template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::
 
 QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
 
-// A workbook with "Sheet1" (or another sheet name) holding a header row and `names` as rows.
-bool writeWorkbook(const QString &path, const QStringList &names, const QString &sheet = QStringLiteral("Sheet1"))
+// A workbook with "Sheet1" (or another sheet name) holding `rows` of cells (the first is the header);
+// a cell that reads as a number is written as one.
+bool writeSheet(const QString &path, const QList<QStringList> &cells, const QString &sheet = QStringLiteral("Sheet1"))
 {
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdCreate))
@@ -61,17 +65,32 @@ bool writeWorkbook(const QString &path, const QStringList &names, const QString 
         f.close();
         return true;
     };
-    QByteArray rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>item name</t></is></c>"
-                      "<c r=\"B1\" t=\"inlineStr\"><is><t>MRP</t></is></c><c r=\"C1\" t=\"inlineStr\"><is><t>Price</t></is></c></row>";
-    for (int i = 0; i < names.size(); ++i) {
-        const QByteArray r = QByteArray::number(i + 2);
-        rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"inlineStr\"><is><t>" + names[i].toUtf8() + "</t></is></c>"
-                "<c r=\"B" + r + "\"><v>" + QByteArray::number(50 + i) + "</v></c><c r=\"C" + r + "\"><v>" + QByteArray::number(45 + i) + "</v></c></row>";
+    QByteArray rows;
+    for (int i = 0; i < cells.size(); ++i) {
+        const QByteArray r = QByteArray::number(i + 1);
+        rows += "<row r=\"" + r + "\">";
+        for (int c = 0; c < cells[i].size(); ++c) {
+            const QByteArray at = QByteArray(1, char('A' + c)) + r;
+            bool number = false;
+            cells[i][c].toDouble(&number);
+            rows += number ? "<c r=\"" + at + "\"><v>" + cells[i][c].toUtf8() + "</v></c>"
+                           : "<c r=\"" + at + "\" t=\"inlineStr\"><is><t>" + cells[i][c].toUtf8() + "</t></is></c>";
+        }
+        rows += "</row>";
     }
     return put("[Content_Types].xml", "<Types/>") &&
            put("xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"" + sheet.toUtf8() + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>") &&
            put("xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>") &&
            put("xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + rows + "</sheetData></worksheet>");
+}
+
+// A workbook of `names` under the header item name, MRP, Price (MRP 50, 51, …; price 45, 46, …).
+bool writeWorkbook(const QString &path, const QStringList &names, const QString &sheet = QStringLiteral("Sheet1"))
+{
+    QList<QStringList> cells{{"item name", "MRP", "Price"}};
+    for (int i = 0; i < names.size(); ++i)
+        cells.append({names[i], QString::number(50 + i), QString::number(45 + i)});
+    return writeSheet(path, cells, sheet);
 }
 } // namespace
 
@@ -418,6 +437,69 @@ private slots:
         QVERIFY(shot("uploaded", drive.waitForText(QStringLiteral("AAA Fixture Jam"), false, 30000)));
         QVERIFY(drive.waitForText(QStringLiteral("AAA Fixture Tea"), false, 5000));
         BulkUploadScreen::filePicker() = production;
+    }
+
+    // A workbook with one bad row beside a good one is refused whole, as the server's contract says: the
+    // window shows the server's reason (or, refused without words, the app's own), the screen stays for
+    // another file, and neither row becomes a product.
+    void workbookWithABadRowRefused_data()
+    {
+        QTest::addColumn<QString>("mrp");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("tax");
+        QTest::addColumn<bool>("wordless"); // the stand-in answers a refusal with an empty message
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("negative price") << "60" << "-5" << "5" << false << "Row 3: price -5 is not valid";
+        QTest::newRow("MRP not a number") << "sixty" << "55" << "5" << false << "Row 3: MRP sixty is not valid";
+        QTest::newRow("MRP missing") << "" << "55" << "5" << false << "Row 3: MRP is required";
+        QTest::newRow("tax above 100") << "60" << "55" << "120" << false << "Row 3: tax rate 120 is not valid";
+        QTest::newRow("refused without words") << "60" << "55" << "5" << true
+                                                << LocalString::instance().text(QStringLiteral("fail_to_upload_inv"));
+    }
+    void workbookWithABadRowRefused()
+    {
+        QFETCH(QString, mrp);
+        QFETCH(QString, price);
+        QFETCH(QString, tax);
+        QFETCH(bool, wordless);
+        QFETCH(QString, shown);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+        const QString good = QStringLiteral("BBB Refused Good ") + tag, bad = QStringLiteral("BBB Refused Bad ") + tag;
+        const QString book = dir.filePath(tag + QStringLiteral(".xlsx"));
+        QVERIFY(writeSheet(book, {{"item name", "MRP", "Price", "taxRate (%)"}, {good, "80", "75", "5"}, {bad, mrp, price, tax}}));
+        if (wordless)
+            QVERIFY(backend.queueAnswer(QStringLiteral("bulkupload"), 400, Json{{"status", false}, {"message", ""}}));
+        auto production = BulkUploadScreen::filePicker().function();
+        const auto restore = qScopeGuard([&] { BulkUploadScreen::filePicker() = production; });
+        BulkUploadScreen::filePicker() = [&](const QString &) { return book; };
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        const size_t products = backend.state()["products"].size();
+        const size_t sent = backend.requests(QStringLiteral("bulkupload")).size();
+        QVERIFY(openProducts());
+        QVERIFY(press(QStringLiteral("bulkUploadButton")));
+        QVERIFY(press(QStringLiteral("upload_excel")));
+        QVERIFY(drive.waitFor(QStringLiteral("inventoryBulkUpload")));
+        QVERIFY(shot("badRowPick", pressUntil(QStringLiteral("selectWorkbook"),
+                                              [&] { return drive.textIn(drive.top(), tag + QStringLiteral(".xlsx")) != nullptr; })));
+        QVERIFY(drive.waitForText(QStringLiteral("3 Items")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("toastBubble")), 15000); // the count's toast sits over the button
+        toasts.clear();
+        QVERIFY(press(QStringLiteral("uploadWorkbook")));
+        QTRY_COMPARE_WITH_TIMEOUT(backend.requests(QStringLiteral("bulkupload")).size(), sent + 1, 20000);
+        auto told = [&] {
+            for (const QList<QVariant> &t : std::as_const(toasts))
+                if (t.value(0).toString() == shown)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(told(), 20000);
+        QVERIFY(shot("badRowTold", drive.waitForText(shown, false, 5000)));
+        QVERIFY(drive.find(QStringLiteral("inventoryBulkUpload"))); // the screen stays for another file
+        const Json state = backend.state();
+        QCOMPARE(state["products"].size(), products);
+        for (const Json &p : state["products"])
+            QVERIFY2(!text(p["name"]).startsWith(QLatin1String("BBB Refused")), qPrintable(text(p["name"])));
+        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
     }
 
     // The label designed and saved is what a fresh start opens with and what the card's print sends:

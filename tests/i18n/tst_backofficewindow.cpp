@@ -2,7 +2,8 @@
 // signs in by typing, chooses Hindi on the Language page, and opens each screen as a user does (the side
 // menu, the tabs, the create buttons). Each screen shows its Hindi texts and none of its English ones:
 // the Discount Center's offers, coupons and simulator tabs and its offer and coupon forms, the purchase
-// list, the purchase form, its chosen supplier's card and "Sync Required" after the save; the product form,
+// list, the purchase form, its chosen supplier's card, the purchase discount's refusals and "Sync Required"
+// after the save; the product form,
 // a product's stock and label dialogs, Reports and its Z-report; and, as guards, the appointments, poster and
 // expense pages. Besides the texts
 // named per screen, no word of the English table shows that no Hindi text has (the store's names aside).
@@ -117,7 +118,20 @@ class BackOfficeWindowTest : public QObject
         if (step == QLatin1String("purchaseSupplier"))
             return drive.typeInto(QStringLiteral("supplierSearch"), QStringLiteral("Fresh"), false)
                    && drive.click(QStringLiteral("suggestionCard")) && drive.waitFor(QStringLiteral("chosenSupplierCard"));
+        if (step.startsWith(QLatin1String("discount:"))) {
+            // the discount dialog opened from the totals (once), the value typed and submitted
+            if (!drive.find(QStringLiteral("discountValueField")) && !drive.click(QStringLiteral("discountRow")))
+                return false;
+            return drive.typeInto(QStringLiteral("discountValueField"), step.section(u':', 1), {.enter = false, .clearFirst = true})
+                   && drive.click(QStringLiteral("discountSubmit"));
+        }
         if (step == QLatin1String("purchaseSaved")) {
+            // the discount dialog left open by the rows before closed without a discount
+            if (drive.find(QStringLiteral("discountValueField"))) {
+                drive.key(Qt::Key_Escape);
+                if (!QTest::qWaitFor([&] { return !drive.find(QStringLiteral("discountValueField")); }, 5000))
+                    return false;
+            }
             // a line of 2 × ₹100, nothing paid, saved: the list asks for a sync
             const WindowDriver::Typing plain{.enter = false, .clearFirst = true};
             return drive.typeInto(QStringLiteral("purchaseProductSearch"), QStringLiteral("Basmati"), plain)
@@ -246,6 +260,16 @@ private Q_SLOTS:
         // The chosen supplier's card: what the store owes it.
         QTest::newRow("purchase supplier") << "purchaseSupplier" << QStringLiteral("purchaseCreateScreen")
                                            << QStringList{"देना है", "फ़ोन: 9988776655"} << QStringList{"To Paid", "To Collect", "Phone: "};
+        // The purchase discount's three refusals (nothing typed, not a number, more than the item total of
+        // a purchase without lines), each under its field in the dialog.
+        const QStringList discountEnglish{"Please enter discount", "Please enter valid discount",
+                                          "Discount must be between 0 and the item total"};
+        QTest::newRow("purchase discount empty") << "discount:" << QStringLiteral("purchaseCreateScreen")
+                                                 << QStringList{"कृपया छूट डालें"} << discountEnglish;
+        QTest::newRow("purchase discount not a number") << "discount:abc" << QStringLiteral("purchaseCreateScreen")
+                                                        << QStringList{"कृपया सही छूट डालें"} << discountEnglish;
+        QTest::newRow("purchase discount above the total") << "discount:5" << QStringLiteral("purchaseCreateScreen")
+                                                           << QStringList{"छूट 0 और आइटम कुल के बीच होनी चाहिए"} << discountEnglish;
         // Saved: "Sync Required" over the list.
         QTest::newRow("purchase saved") << "purchaseSaved" << QStringLiteral("purchaseHomeScreen")
                                         << QStringList{"सिंक ज़रूरी है", "बाद में", "अभी सिंक करें"}
