@@ -178,19 +178,31 @@ Rectangle {
                 id: barColumn
                 anchors.left: parent.left; anchors.right: parent.right; anchors.top: parent.top; anchors.margins: 6
                 spacing: 4
-                RowLayout {
+                // G. Total beside the boxes when a total of eight figures fits there, else on a row of its own.
+                // Decided by the width alone: a row that came and went with the figure moved every field
+                // above the bar while a charge was typed (a press landed on the next field).
+                GridLayout {
+                    id: totalRow
+                    objectName: "totalRow"
                     visible: vm.orderMode
                     Layout.fillWidth: true
+                    rowSpacing: 2
+                    readonly property bool totalFits: guestsChip.implicitWidth + paidBox.implicitWidth + roundOffBox.implicitWidth
+                                                      + widestTotal.advanceWidth + 3 * columnSpacing <= width
+                    columns: totalFits ? 4 : 3
+                    TextMetrics { id: widestTotal; font: grandTotalChip.font; text: panel.t("g_total") + ": 00000000.00" }
                     Label {
                         id: guestsChip
                         textFormat: Text.PlainText
                         objectName: "guestsChip"
+                        Layout.minimumWidth: implicitWidth
                         text: panel.t("guests") + " : " + (panel.cart ? panel.cart.pax : 1)
                         MouseArea { anchors.fill: parent; onClicked: guestsDialog.open() }
                     }
                     CheckBox {
                         id: paidBox
                         objectName: "paidBox"; text: panel.t("paid_lbl"); focusPolicy: Qt.StrongFocus
+                        Layout.minimumWidth: implicitWidth
                         Keys.onReturnPressed: { toggle(); toggled() }
                         enabled: !(panel.cart && panel.cart.paymentMethod.toUpperCase() === "CREDIT")
                         checked: panel.cart ? panel.cart.paymentStatus === "PAID" : false
@@ -201,6 +213,7 @@ Rectangle {
                     CheckBox {
                         id: roundOffBox
                         objectName: "roundOffBox"; text: panel.t("round_off"); focusPolicy: Qt.StrongFocus
+                        Layout.minimumWidth: implicitWidth
                         Keys.onReturnPressed: { toggle(); toggled() }
                         checked: panel.cart ? panel.cart.isRoundOffEnabled : false
                         onToggled: vm.setRoundOff(checked)
@@ -211,6 +224,8 @@ Rectangle {
                         textFormat: Text.PlainText
                         objectName: "grandTotalChip"
                         Layout.fillWidth: true; horizontalAlignment: Text.AlignRight
+                        Layout.minimumWidth: implicitWidth
+                        Layout.columnSpan: totalRow.totalFits ? 1 : 3
                         text: panel.t("g_total") + ": " + vm.grandTotalText; font.bold: true; color: "#1565C0"
                         MouseArea { objectName: "grandTotalTap"; anchors.fill: parent; onClicked: vm.tapGrandTotal() }
                     }
@@ -458,11 +473,15 @@ Rectangle {
             Rectangle {
                 objectName: "collapsedItemsBar"
                 visible: panel.cart && !panel.cart.showItems
-                width: parent.width; height: visible ? 40 : 0; radius: 8; color: "#F5F5F5"
+                // The figures keep their width; the label wraps beside them when they are long.
+                width: parent.width; height: visible ? Math.max(40, collapsedRow.implicitHeight + 16) : 0; radius: 8; color: "#F5F5F5"
                 RowLayout {
+                    id: collapsedRow
                     anchors.fill: parent; anchors.margins: 8
-                    Label { textFormat: Text.PlainText; text: panel.t("tot_items_amt"); Layout.fillWidth: true }
-                    Label { textFormat: Text.PlainText; objectName: "collapsedItemsText"; text: vm.collapsedBarText; font.bold: true }
+                    Label { textFormat: Text.PlainText; objectName: "collapsedItemsLabel"; text: panel.t("tot_items_amt")
+                            Layout.fillWidth: true; wrapMode: Text.WordWrap }
+                    Label { textFormat: Text.PlainText; objectName: "collapsedItemsText"; text: vm.collapsedBarText; font.bold: true
+                            Layout.minimumWidth: implicitWidth }
                 }
                 MouseArea { anchors.fill: parent; onClicked: panel.cart.showItems = true }
             }
