@@ -178,19 +178,12 @@ Rectangle {
                 id: barColumn
                 anchors.left: parent.left; anchors.right: parent.right; anchors.top: parent.top; anchors.margins: 6
                 spacing: 4
-                // G. Total beside the boxes when a total of eight figures fits there, else on a row of its own.
-                // Decided by the width alone: a row that came and went with the figure moved every field
-                // above the bar while a charge was typed (a press landed on the next field).
-                GridLayout {
-                    id: totalRow
-                    objectName: "totalRow"
+                // One row, as tall at every width: the boxes keep their width and G. Total's letters shrink to
+                // the room left (down to 8 px, then it is cut at its left, never over Round Off). A bar that grew
+                // a row shortened the checkout's scroll above it: a press on a charge field then missed it.
+                RowLayout {
                     visible: vm.orderMode
                     Layout.fillWidth: true
-                    rowSpacing: 2
-                    readonly property bool totalFits: guestsChip.implicitWidth + paidBox.implicitWidth + roundOffBox.implicitWidth
-                                                      + widestTotal.advanceWidth + 3 * columnSpacing <= width
-                    columns: totalFits ? 4 : 3
-                    TextMetrics { id: widestTotal; font: grandTotalChip.font; text: panel.t("g_total") + ": 00000000.00" }
                     Label {
                         id: guestsChip
                         textFormat: Text.PlainText
@@ -224,8 +217,7 @@ Rectangle {
                         textFormat: Text.PlainText
                         objectName: "grandTotalChip"
                         Layout.fillWidth: true; horizontalAlignment: Text.AlignRight
-                        Layout.minimumWidth: implicitWidth
-                        Layout.columnSpan: totalRow.totalFits ? 1 : 3
+                        fontSizeMode: Text.HorizontalFit; minimumPixelSize: 8; elide: Text.ElideLeft
                         text: panel.t("g_total") + ": " + vm.grandTotalText; font.bold: true; color: "#1565C0"
                         MouseArea { objectName: "grandTotalTap"; anchors.fill: parent; onClicked: vm.tapGrandTotal() }
                     }
