@@ -677,7 +677,7 @@ private Q_SLOTS:
     {
         QFETCH(int, width);
         view->resize(width, 768);
-        Theme::instance().setWindowSize({width, 768});
+        Theme::instance().setWindowSize(QSizeF(width, 768));
         const auto back = qScopeGuard([&] {
             view->resize(1366, 768);
             Theme::instance().setWindowSize({1366, 768});
@@ -717,7 +717,7 @@ private Q_SLOTS:
     {
         QFETCH(int, width);
         view->resize(width, 768);
-        Theme::instance().setWindowSize({width, 768});
+        Theme::instance().setWindowSize(QSizeF(width, 768));
         const auto back = qScopeGuard([&] {
             view->resize(1366, 768);
             Theme::instance().setWindowSize({1366, 768});
@@ -1053,7 +1053,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         QTest::failOnWarning(QRegularExpression(QStringLiteral("HeldCartsDialog\\.qml.*[Bb]inding loop")));
         view->resize(width, 768);
-        Theme::instance().setWindowSize({width, 768});
+        Theme::instance().setWindowSize(QSizeF(width, 768));
         const auto back = qScopeGuard([&] {
             view->resize(1366, 768);
             Theme::instance().setWindowSize({1366, 768});

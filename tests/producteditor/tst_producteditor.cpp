@@ -708,8 +708,17 @@ private slots:
         const QString unitId = text(created["unitId"]);
         QVERIFY(!unitId.isEmpty());
         auto c = fresh();
-        if (unitsLoaded)
+        if (unitsLoaded) {
             run(c->getUnitList(true));
+        } else {
+            // The store's units not here yet: the selector offers the built-in ones (no ids).
+            DatabaseService::database().connection().execute(QStringLiteral("DELETE FROM units"));
+            ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:9/"));
+            run(c->getUnitList(true));
+            backend.pointClientHere();
+            QVERIFY(!c->unitList().isEmpty());
+            QVERIFY(c->unitList().first().toMap().value("id").toString().isEmpty());
+        }
         run(c->getAllPriceCategory(true));
         run(c->getProductCategoryList(true));
         ProductEditorForm edit(c.get());
