@@ -631,7 +631,7 @@ private Q_SLOTS:
         QCOMPARE(toasts.last(), QString("nope"));
         // A refusal without a message still says something: a toast is never empty.
         const qsizetype said = toasts.size();
-        QVERIFY(backend.queueAnswer("storeSetting/update/1001", 500, Json{{"status", false}}));
+        QVERIFY(backend.queueAnswer("storeSetting/update/1001", 200, Json{{"status", false}}));
         await(c.updateEnableTableOrderingAsync(true));
         QCOMPARE(toasts.size(), said + 1);
         QCOMPARE(toasts.last(), QString("Something Went Wrong"));
