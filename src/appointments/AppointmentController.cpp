@@ -841,7 +841,11 @@ void AppointmentController::followGrandTotal(double grandTotal)
 {
     bool ok = false;
     const double booked = bookingAmount().trimmed().toDouble(&ok);
-    setBalanceAmount(grandTotal - (ok ? booked : 0.0));
+    // An emptied bill (the order made, behind its invoice) owes nothing: the booking's payment is not
+    // left over as a negative total.
+    const Sale *bill = sale();
+    const bool empty = bill && bill->cartItems().isEmpty() && grandTotal == 0;
+    setBalanceAmount(empty ? 0.0 : grandTotal - (ok ? booked : 0.0));
     // A typed amount collected stands: only an untouched one follows the balance.
     if (m_amountTyped)
         return;

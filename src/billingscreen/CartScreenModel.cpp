@@ -22,6 +22,7 @@
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/PriceCategoryPricesDao.h"
+#include "db/daos/ProductDao.h"
 #include "i18n/LocalString.h"
 #include "invoices/InvoiceController.h"
 #include "orders/OrderController.h"
@@ -425,6 +426,18 @@ QVariantList CartScreenModel::priceChips() const
     return out;
 }
 
+bool CartScreenModel::hasLocalProducts(qint64 categoryId)
+{
+    if (!DatabaseService::isDatabaseInitialized())
+        return false;
+    try {
+        return ProductDao(DatabaseService::database()).getProductCount(categoryId, std::nullopt, DatabaseService::storeId()) > 0;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ Category products not counted: " + QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
 QVariantList CartScreenModel::categories() const
 {
     QVariantList out;
@@ -437,7 +450,9 @@ QVariantList CartScreenModel::categories() const
     for (const ProductCategory &c : m_categories->categories()) {
         const qint64 id = c.id.value_or(0);
         const bool allEntry = id == 0;
-        if (!allEntry && c.productCount < 1)
+        // A count the server gave before the category had products (a new store's first session: its
+        // products are made here) is no reason to hide it: the store's own list says what it holds.
+        if (!allEntry && c.productCount < 1 && !hasLocalProducts(id))
             continue;
         const QString shown = allEntry ? trText(QStringLiteral("all")).toUpper() : c.name.value_or(QString()).toUpper();
         out << QVariantMap{{"id", id}, {"name", shown}, {"selected", id == selected}};
@@ -513,6 +528,17 @@ void CartScreenModel::open()
         m_categoryRecords = std::move(records);
         Q_EMIT chipsChanged();
     });
+    // A product written to a category shown as empty (made, moved or pulled) brings its chip.
+    m_shownCategories = categories();
+    connect(&CatalogueChanges::instance(), &CatalogueChanges::changed, this, [this] {
+        if (!m_categories || !m_listing)
+            return;
+        QVariantList shown = categories();
+        if (shown == m_shownCategories)
+            return;
+        m_shownCategories = std::move(shown);
+        Q_EMIT chipsChanged();
+    }, Qt::QueuedConnection);
     connect(listing, &CatalogListing::selectedCategoryIdChanged, this, &CartScreenModel::chipsChanged);
     connect(m_priceCategories, &CatalogPriceCategories::changed, this, &CartScreenModel::chipsChanged);
     connect(listing, &CatalogListing::isLoadingChanged, this, &CartScreenModel::listingStateChanged);

@@ -243,6 +243,8 @@ private:
     QPointer<AddOnSelection> m_addOns;
     // The category records the chips were last built from (the chips change only when they do).
     QVariantList m_categoryRecords;
+    QVariantList m_shownCategories; // the category bar's entries, read again when the catalogue changes
+    static bool hasLocalProducts(qint64 categoryId);
     ProductGridModel m_grid;
     BarcodeWedge m_scanner;
     QTimer m_serverSearch;

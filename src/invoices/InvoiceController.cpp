@@ -437,7 +437,7 @@ QCoro::Task<> InvoiceController::updateEnableTableOrderingAsync(bool value)
         refreshInvoiceSetting();
         ToastBus::show(LocalString::instance().tr(QStringLiteral("table_setting_updated")));
     } else {
-        ToastBus::show(r.message.value_or(QString()));
+        ToastBus::show(r.message && !r.message->trimmed().isEmpty() ? *r.message : QStringLiteral("Something Went Wrong"));
     }
 }
 
@@ -714,7 +714,7 @@ QCoro::Task<> InvoiceController::getAllInvoiceFormatsAsync(std::optional<QString
     if (!self)
         co_return;
     if (!r.ok()) {
-        ToastBus::show(r.message.value_or(QString()));
+        ToastBus::show(r.message && !r.message->trimmed().isEmpty() ? *r.message : QStringLiteral("Something Went Wrong"));
         co_return;
     }
     m_invoiceFormats = InvoiceFormat::listFromJson(r.data);

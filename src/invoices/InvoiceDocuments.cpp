@@ -313,7 +313,9 @@ QString InvoiceDocuments::progressText(double progress)
 
 QString InvoiceDocuments::receiptDate(const QString &forDate, const QString &createdAt)
 {
-    const QString text = !forDate.isEmpty() ? forDate : createdAt;
+    // A date without a time (a booking's bill) shows the creation's time, never midnight.
+    const bool dayOnly = forDate.trimmed().size() == 10 && !createdAt.trimmed().isEmpty();
+    const QString text = !forDate.isEmpty() && !dayOnly ? forDate : createdAt;
     if (text.isEmpty())
         return DateTimeUtils::getFormattedDateTime(QDateTime::currentDateTime());
     try {

@@ -3,6 +3,7 @@
 
 #include "core/Clock.h"
 #include "core/TavoConfig.h"
+#include "printing/BillDate.h"
 #include "printing/EscPos.h"
 #include "printing/PrinterController.h"
 #include "store/QrCodeItem.h"
@@ -208,9 +209,7 @@ QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
         if (!staff.isEmpty() && staff != QLatin1String("OWNER"))
             y = c.row(QStringLiteral("Staff Name"), B, staff, N, y) + R;
         y = c.row(QStringLiteral("Created By"), B, order.createdByName.value_or(QStringLiteral("OWNER")), N, y);
-        QString dateSource = order.forDate.value_or(QString());
-        if (dateSource.isEmpty())
-            dateSource = order.createdAt.value_or(QString());
+        const QString dateSource = billdate::source(order.forDate.value_or(QString()), order.createdAt.value_or(QString()));
         const QDateTime when = billDateTime(dateSource);
         y = c.row(QStringLiteral("Date"), B, DateTimeUtils::format(when, QStringLiteral("dd MMM yyyy")), N, y + R);
         y = c.right(DateTimeUtils::format(when, QStringLiteral("hh:mm a")), N, y + R);
@@ -372,6 +371,18 @@ QDateTime PrinterController::billDateTime(const QString &text)
         return plain;
     const QDate d = QDate::fromString(t, Qt::ISODate);
     return d.isValid() ? d.startOfDay() : Clock::get().now();
+}
+
+QString billdate::source(const QString &forDate, const QString &createdAt)
+{
+    const QString day = forDate.trimmed();
+    if (day.isEmpty())
+        return createdAt;
+    const QDate date = QDate::fromString(day, Qt::ISODate);
+    if (!date.isValid() || day.size() != 10 || createdAt.trimmed().isEmpty())
+        return forDate;
+    const QDateTime created = PrinterController::billDateTime(createdAt);
+    return date.toString(Qt::ISODate) + QLatin1Char(' ') + created.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 void PrinterController::saveBillScratch(const QByteArray &png)

@@ -1,5 +1,6 @@
 // PrinterController: the text receipt of an order (its lines, totals, payment, offer and QR blocks).
 #include "printing/PrinterController.h"
+#include "printing/BillDate.h"
 #include "printing/PrinterControllerHelpers.h"
 
 #include "catalog/UnitHelper.h"
@@ -271,9 +272,8 @@ QCoro::Task<QByteArray> PrinterController::buildOrderBytes(OrderModel passed, Pa
         b += safeRow(gen, {col(QStringLiteral("Created By"), 4, bl), col(QString(), 8, PosStyles::plainRight())});
         b += drawn(creator, 400, Qt::AlignRight, 22, PosAlign::right);
     }
-    QString dateSource = order.forDate.value_or(QString());
-    if (dateSource.isEmpty())
-        dateSource = order.createdAt.value_or(QString());
+    const QString dateSource = billdate::source(order.forDate.value_or(QString()),
+                                                order.createdAt.value_or(QString()));
     const std::optional<QDateTime> when = dateSource.isEmpty() ? std::optional<QDateTime>(Clock::get().now())
                                                                : readDateTime(dateSource);
     // The paper keeps its English month names.

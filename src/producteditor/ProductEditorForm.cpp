@@ -273,6 +273,17 @@ void ProductEditorForm::fillFromProduct(const Product &p)
         if (unit.isEmpty() && ((p.unitId && u.id == p.unitId) ||
                                (p.unitName && u.unit_name && u.unit_name->compare(*p.unitName, Qt::CaseInsensitive) == 0)))
             unit = unitMap(u);
+    // Before the store's units have loaded (the first session) only built-in units, without ids, match:
+    // the product's own unit id stays, so an unchanged edit does not clear it.
+    const QString ownUnitId = p.unitId.value_or(QString()).trimmed();
+    if (!ownUnitId.isEmpty() && idText(unit.value(QStringLiteral("id"))).isEmpty()) {
+        if (unit.isEmpty()) {
+            unit.insert(QStringLiteral("unit_name"), p.unitName.value_or(QString()));
+            unit.insert(QStringLiteral("unit"), p.unit.value_or(1.0));
+        }
+        if (unitName(unit).compare(p.unitName.value_or(unitName(unit)), Qt::CaseInsensitive) == 0)
+            unit.insert(QStringLiteral("id"), ownUnitId);
+    }
     setSelectedUnit(unit);
     // The product's own add-ons.
     QVariantList addOns;

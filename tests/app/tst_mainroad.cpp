@@ -540,6 +540,14 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return visibleItem(invoiceView, QStringLiteral("printButton")); }, 10000));
         for (const char *overlay : {"speedIndicator", "socketDot", "helpButton"})
             QVERIFY2(!visibleItem(invoiceView, QString::fromLatin1(overlay)), overlay);
+        // Behind it the billing screen keeps its grid as it was: five columns across at 1366 px, not one.
+        QQuickItem *grid = visibleItem(root(), QStringLiteral("productGrid"));
+        QVERIFY(grid);
+        QTest::qWait(500); // what the emptied cart redraws
+        QVERIFY2(grid->property("columns").toInt() == 5 && grid->width() > 400
+                     && grid->property("cellWidth").toDouble() * 5 <= grid->width() + 1,
+                 qPrintable(QStringLiteral("%1 columns of %2 px in %3 px").arg(grid->property("columns").toInt())
+                                .arg(grid->property("cellWidth").toDouble()).arg(grid->width())));
         QCOMPARE(sentCount(QStringLiteral("order/createOrder/new")), ordersBefore + 1);
         firstOrder = lastBody(QStringLiteral("order/createOrder/new"));
         firstOrderId = backend.state()["orders"].back()["id"].get<qint64>();

@@ -68,5 +68,16 @@ Item {
             tryVerify(() => bubbles().length === 0, 2000)
             overlay.shownMs = 1000
         }
+
+        // A toast without text says nothing: it is refused with a warning, no bubble shows.
+        function test_emptyToastRefused() {
+            for (const text of ["", "   "]) {
+                ignoreWarning(/Empty toast refused/)
+                Toasts.toastRequested(text)
+            }
+            Toasts.toastRequested("After")
+            tryVerify(() => bubbles().length === 1, 2000)
+            compare(textOf(bubbles()[0]), "After")
+        }
     }
 }

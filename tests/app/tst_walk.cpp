@@ -177,7 +177,7 @@ const QRegularExpression kFault(QStringLiteral(
     "TypeError|ReferenceError|is not a function|Cannot read property|Binding loop|• Exception: |"
     "No route named|Navigation failed|Cannot open: |Error transferring|Unable to assign|is not a type|"
     "is not defined|Cannot assign|Type .* unavailable|failed to load component|Component is not ready|"
-    "Invalid attempt to destroy|Cannot create delegate|table unreadable"));
+    "Invalid attempt to destroy|Cannot create delegate|table unreadable|Empty toast refused"));
 
 QStringList &faults()
 {

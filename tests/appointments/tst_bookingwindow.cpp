@@ -41,6 +41,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -381,6 +382,21 @@ private slots:
         QCOMPARE(text(order["appointmentId"]), text(booking["id"]));
         QCOMPARE(text(order["customerName"]), name);
         QCOMPARE(text(order["customerPhone"]), mobile);
+        // Behind the invoice the emptied bill owes nothing: the booking's ₹50 paid is not left as "₹-50.00".
+        QVERIFY(drive.waitFor(QStringLiteral("saleInvoice"), 30000));
+        std::function<QQuickItem *(QQuickItem *, const QString &)> under = [&](QQuickItem *from, const QString &name) -> QQuickItem * {
+            if (from->objectName() == name)
+                return from;
+            for (QQuickItem *c : from->childItems())
+                if (QQuickItem *hit = under(c, name))
+                    return hit;
+            return nullptr;
+        };
+        for (const QString shown : {QStringLiteral("apptBalance"), QStringLiteral("apptGrandTotal")}) {
+            if (QQuickItem *figure = under(window->contentItem(), shown))
+                QTRY_VERIFY2(!figure->property("text").toString().contains(QLatin1Char('-')),
+                             qPrintable(shown + QStringLiteral(": ") + figure->property("text").toString()));
+        }
         // The invoice shows over the window; closed, the picker has gone too.
         QVERIFY(drive.closeInvoice());
         QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 10000);

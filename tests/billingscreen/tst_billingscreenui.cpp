@@ -362,15 +362,20 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("priceCategories");
         QTest::addColumn<QStringList>("shown"); // objectName=text
         QTest::addColumn<QStringList>("absent");
+        QTest::addColumn<qint64>("productIn"); // the category a product of the store's list is put in (0: none)
         QTest::newRow("a category with products")
             << QByteArray(R"([{"id":31,"name":"Bakery","productCount":2}])") << QByteArray("[]")
-            << QStringList{"category_0=ALL", "category_31=BAKERY"} << QStringList{"priceCategoryBar"};
+            << QStringList{"category_0=ALL", "category_31=BAKERY"} << QStringList{"priceCategoryBar"} << qint64(0);
         QTest::newRow("a category without products")
             << QByteArray(R"([{"id":31,"name":"Bakery","productCount":2},{"id":32,"name":"Empty","productCount":0}])")
-            << QByteArray("[]") << QStringList{"category_31=BAKERY"} << QStringList{"category_32"};
+            << QByteArray("[]") << QStringList{"category_31=BAKERY"} << QStringList{"category_32"} << qint64(0);
+        // A new store's first session: the category came with a count of 0, its product was made since.
+        QTest::newRow("a category counted empty whose product is in the store")
+            << QByteArray(R"([{"id":33,"name":"Snacks","productCount":0},{"id":32,"name":"Empty","productCount":0}])")
+            << QByteArray("[]") << QStringList{"category_0=ALL", "category_33=SNACKS"} << QStringList{"category_32"} << qint64(33);
         QTest::newRow("an active and an inactive price category") << QByteArray("[]")
             << QByteArray(R"([{"id":7,"name":"Wholesale","status":"ACTIVE"},{"id":8,"name":"Festive","status":"INACTIVE"}])")
-            << QStringList{"priceChip_0=MAIN MENU", "priceChip_7=WHOLESALE"} << QStringList{"priceChip_8"};
+            << QStringList{"priceChip_0=MAIN MENU", "priceChip_7=WHOLESALE"} << QStringList{"priceChip_8"} << qint64(0);
     }
     void barsFollowTheCatalogue()
     {
@@ -378,11 +383,15 @@ private Q_SLOTS:
         QFETCH(QByteArray, priceCategories);
         QFETCH(QStringList, shown);
         QFETCH(QStringList, absent);
+        QFETCH(qint64, productIn);
         AppDatabase &db = DatabaseService::database();
         auto restore = qScopeGuard([&] {
             db.connection().execute(QStringLiteral("DELETE FROM product_categories"));
             db.connection().execute(QStringLiteral("DELETE FROM price_category_masters"));
+            db.connection().execute(QStringLiteral("UPDATE products SET product_category_id = 0 WHERE server_id = 101"));
         });
+        if (productIn != 0)
+            db.connection().execute(QStringLiteral("UPDATE products SET product_category_id = %1 WHERE server_id = 101").arg(productIn));
         QList<ProductCategory> records;
         for (const Json &j : json::parse(categories)) {
             ProductCategory c = ProductCategory::fromJson(j);
@@ -617,6 +626,118 @@ private Q_SLOTS:
             QTRY_VERIFY2(ring->isVisible(), name);
         }
         QTest::keyClick(view.get(), Qt::Key_Escape);
+        run(cart->clearCart());
+    }
+
+    // Where a shown text lies in the scene: a text item's painted run (its alignment decides where), a
+    // control's whole box.
+    static QRectF paintedRect(QQuickItem *i)
+    {
+        QRectF r(0, 0, i->width(), i->height());
+        const QVariant content = i->property("contentWidth");
+        if (content.isValid() && i->property("horizontalAlignment").isValid()) {
+            const double w = content.toDouble();
+            const int align = i->property("horizontalAlignment").toInt();
+            const double x = align & Qt::AlignRight ? i->width() - w : align & Qt::AlignHCenter ? (i->width() - w) / 2 : 0;
+            r = QRectF(x, 0, w, i->height());
+        }
+        return i->mapRectToScene(r);
+    }
+    // Whole: a control at least as wide as its content asks, a text not cut (but those of `mayBeCut`); no
+    // two overlapping.
+    static QString wholeAndApart(const QList<QQuickItem *> &items, const QList<QQuickItem *> &mayBeCut = {})
+    {
+        QStringList faults;
+        for (QQuickItem *i : items) {
+            const QString name = i->objectName();
+            if (mayBeCut.contains(i))
+                continue;
+            if (i->property("truncated").toBool() || i->property("contentWidth").toDouble() > i->width() + 0.5)
+                faults << name + QStringLiteral(" cut: ") + i->property("text").toString();
+            else if (i->inherits("QQuickAbstractButton") && i->width() + 0.5 < i->implicitWidth())
+                faults << name + QStringLiteral(" narrower than its text");
+        }
+        for (int a = 0; a < items.size(); ++a)
+            for (int b = a + 1; b < items.size(); ++b)
+                if (paintedRect(items[a]).adjusted(0.5, 0.5, -0.5, -0.5).intersects(paintedRect(items[b])))
+                    faults << items[a]->objectName() + QStringLiteral(" over ") + items[b]->objectName();
+        return faults.join(QStringLiteral("; "));
+    }
+
+    // The checkout's total row at the counter's widths: Guests, Paid, Round Off and G. Total whole and
+    // apart with a short total, and a five-figure one apart (whole at 1366 px); the bar keeps its height
+    // while the total changes (a bar a row taller made a press on a charge field miss it).
+    void totalRowWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1024 px") << 1024;
+        QTest::newRow("1366 px") << 1366;
+    }
+    void totalRowWhole()
+    {
+        QFETCH(int, width);
+        view->resize(width, 768);
+        Theme::instance().setWindowSize(QSizeF(width, 768));
+        const auto back = qScopeGuard([&] {
+            view->resize(1366, 768);
+            Theme::instance().setWindowSize({1366, 768});
+        });
+        QVERIFY(run(cart->addItem(catalogue().at(0), std::nullopt, 1)));
+        QQuickItem *bar = item("actionBar");
+        QQuickItem *total = item("grandTotalChip");
+        QVERIFY(bar && total);
+        QTRY_VERIFY(total->isVisible() && total->property("text").toString().contains(QStringLiteral("20.00")));
+        const QList<QQuickItem *> row{item("guestsChip"), item("paidBox"), item("roundOffBox"), total};
+        QVERIFY(!row.contains(nullptr));
+        QTRY_COMPARE(qRound(view->contentItem()->width()), width);
+        QTest::qWait(100); // the layout settles
+        QString faults = wholeAndApart(row);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        const double height = bar->height();
+        Product dear = cartfx::product(190, 9999.0, 0, QStringLiteral("PCS"), QStringLiteral("Gold Coin"));
+        dear.storeId = kStore;
+        QVERIFY(run(cart->addItem(dear, std::nullopt, 9)));
+        QTRY_VERIFY(total->property("text").toString().contains(QStringLiteral("90011.00")));
+        QTest::qWait(100);
+        // At 1024 px a five-figure total has no room at 8 px: it is cut at its left, never over Round Off.
+        faults = wholeAndApart(row, width < 1366 ? QList<QQuickItem *>{total} : QList<QQuickItem *>{});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        QCOMPARE(bar->height(), height);
+        run(cart->clearCart());
+    }
+
+    // A 300-line cart: the collapsed bar's label and its figures ("300 Items / ₹ …") both whole, apart.
+    void longCartTotalsWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1024 px") << 1024;
+        QTest::newRow("1366 px") << 1366;
+    }
+    void longCartTotalsWhole()
+    {
+        QFETCH(int, width);
+        view->resize(width, 768);
+        Theme::instance().setWindowSize(QSizeF(width, 768));
+        const auto back = qScopeGuard([&] {
+            view->resize(1366, 768);
+            Theme::instance().setWindowSize({1366, 768});
+        });
+        for (int i = 0; i < 300; ++i) {
+            Product p = cartfx::product(2000 + i, 1234.5, 0, QStringLiteral("PCS"), QStringLiteral("Line %1").arg(i));
+            p.storeId = kStore;
+            QVERIFY(run(cart->addItem(p, std::nullopt, 3)));
+        }
+        cart->setShowItems(false);
+        QQuickItem *figures = nullptr;
+        QTRY_VERIFY((figures = item("collapsedItemsText")) && figures->isVisible()
+                    && figures->property("text").toString().startsWith(QStringLiteral("300 ")));
+        QTRY_VERIFY(figures->property("text").toString().contains(QStringLiteral("1111050.00")));
+        QQuickItem *label = item("collapsedItemsLabel");
+        QVERIFY(label);
+        QTRY_COMPARE(qRound(view->contentItem()->width()), width);
+        QTest::qWait(100);
+        const QString faults = wholeAndApart({label, figures});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
         run(cart->clearCart());
     }
 
@@ -916,6 +1037,69 @@ private Q_SLOTS:
         run(cart->deleteAllHeldCarts());
         cart->setCustomerNameController(QString());
         run(cart->clearCart());
+    }
+
+    // The held carts' list used as a cashier does, at the counter's and a narrow width: several carts
+    // (one of many lines, one with a long name), selection on and off, a search that finds none and
+    // one that finds some, each sort, the preview and the rename box. No binding loop of the dialog.
+    void heldCartsWithoutBindingLoops_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1366 px") << 1366;
+        QTest::newRow("800 px") << 800;
+    }
+    void heldCartsWithoutBindingLoops()
+    {
+        QFETCH(int, width);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("HeldCartsDialog\\.qml.*[Bb]inding loop")));
+        view->resize(width, 768);
+        Theme::instance().setWindowSize(QSizeF(width, 768));
+        const auto back = qScopeGuard([&] {
+            view->resize(1366, 768);
+            Theme::instance().setWindowSize({1366, 768});
+        });
+        auto popup = [&](const char *name) { return view->rootObject()->findChild<QObject *>(QString::fromLatin1(name)); };
+        const QStringList names{QStringLiteral("Asha"), QStringLiteral("Ravi Shankar Prasad Srivastava of Sector 21 Market"),
+                                QStringLiteral("Meena")};
+        for (int c = 0; c < names.size(); ++c) {
+            for (int i = 0; i <= (c == 0 ? 5 : c); ++i)
+                QVERIFY(run(cart->addItem(catalogue().at(i), std::nullopt, 1 + c)));
+            cart->setCustomerNameController(names[c]);
+            cart->setPaymentMethod(c == 1 ? QStringLiteral("CREDIT") : QStringLiteral("CASH"));
+            run(cart->holdCurrentCart(std::nullopt));
+            QTRY_COMPARE(cart->holdCartCount(), c + 1);
+            cart->setCustomerNameController(QString());
+            run(cart->clearCart());
+        }
+        const auto cleanupCarts = qScopeGuard([&] { run(cart->deleteAllHeldCarts()); });
+        QTest::keyClick(view.get(), Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+        QObject *dialog = nullptr;
+        QTRY_VERIFY((dialog = popup("heldCartsDialog")) && dialog->property("opened").toBool());
+        QTRY_VERIFY(item("heldCard_2") && item("heldCard_2")->isVisible());
+        dialog->setProperty("selectionMode", true);
+        QVERIFY(QMetaObject::invokeMethod(dialog, "toggle", Q_ARG(QVariant, dialog->property("rows").toList().value(0).toMap().value("id")),
+                                          Q_ARG(QVariant, true)));
+        QTest::qWait(50);
+        dialog->setProperty("selectionMode", false);
+        QQuickItem *search = item("heldSearchField");
+        QVERIFY(search);
+        for (const QString &typed : {QStringLiteral("zzz"), QStringLiteral("a"), QString()}) {
+            search->setProperty("text", typed);
+            dialog->setProperty("search", typed);
+            QVERIFY(QMetaObject::invokeMethod(dialog, "refresh"));
+            QTest::qWait(50);
+        }
+        for (const char *key : {"name", "total", "date", "date"}) {
+            QVERIFY(kiravo::test::click(*view, QStringLiteral("heldSort_") + QString::fromLatin1(key)));
+            QTest::qWait(50);
+        }
+        QTRY_VERIFY(item("previewHeld"));
+        QVERIFY(kiravo::test::click(*view, QStringLiteral("previewHeld")));
+        QTRY_VERIFY(popup("heldCartPreview")->property("opened").toBool());
+        QMetaObject::invokeMethod(popup("heldCartPreview"), "close");
+        QTRY_VERIFY(!popup("heldCartPreview")->property("opened").toBool());
+        QMetaObject::invokeMethod(dialog, "close");
+        QTRY_VERIFY(!dialog->property("opened").toBool());
     }
 
     // A staff member who may not add products: Update in the weight dialog is refused on the

@@ -629,6 +629,12 @@ private Q_SLOTS:
         await(c.updateEnableTableOrderingAsync(false));
         QVERIFY(!c.enableTableOrdering());
         QCOMPARE(toasts.last(), QString("nope"));
+        // A refusal without a message still says something: a toast is never empty.
+        const qsizetype said = toasts.size();
+        QVERIFY(backend.queueAnswer("storeSetting/update/1001", 200, Json{{"status", false}}));
+        await(c.updateEnableTableOrderingAsync(true));
+        QCOMPARE(toasts.size(), said + 1);
+        QCOMPARE(toasts.last(), QString("Something Went Wrong"));
     }
 
     void qrPictureGivesUpiId()

@@ -989,10 +989,13 @@ private slots:
     void receiptsShowLocalTime_data()
     {
         QTest::addColumn<QString>("forDate");
+        QTest::addColumn<QString>("createdAt");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("UTC instant") << "2026-03-05T12:50:00Z" << "05 Mar 2026, 06:20 PM";
-        QTest::newRow("offset instant") << "2026-03-05T14:50:00+02:00" << "05 Mar 2026, 06:20 PM";
-        QTest::newRow("wall time as written") << "2026-03-05T18:20:00" << "05 Mar 2026, 06:20 PM";
+        QTest::newRow("UTC instant") << "2026-03-05T12:50:00Z" << "" << "05 Mar 2026, 06:20 PM";
+        QTest::newRow("offset instant") << "2026-03-05T14:50:00+02:00" << "" << "05 Mar 2026, 06:20 PM";
+        QTest::newRow("wall time as written") << "2026-03-05T18:20:00" << "" << "05 Mar 2026, 06:20 PM";
+        // A booking's bill: its date is a day, its time the creation's (not "12:00 AM").
+        QTest::newRow("a day, created at") << "2026-03-05" << "2026-03-05T12:50:00.000Z" << "05 Mar 2026, 06:20 PM";
     }
     void receiptsShowLocalTime()
     {
@@ -1000,8 +1003,11 @@ private slots:
         qputenv("TZ", "Asia/Kolkata");
         tzset();
         QFETCH(QString, forDate);
+        QFETCH(QString, createdAt);
         Json order = parse(kOrder);
         order["forDate"] = forDate.toStdString();
+        if (!createdAt.isEmpty())
+            order["createdAt"] = createdAt.toStdString();
         installDocumentServices(order);
         const QByteArray b = receipt(order, PaperSize::mm80, 1);
         if (oldTz.isEmpty())

@@ -748,6 +748,53 @@ private slots:
             QCOMPARE(text(made["unitId"]), kg.value("id").toString());
     }
 
+    // An edit left unchanged sends the product's own unit back, also before the store's units have
+    // loaded (the first session after sign-up: the selector offers the built-in units, which have no id).
+    void unchangedEditKeepsItsUnit_data()
+    {
+        QTest::addColumn<bool>("unitsLoaded");
+        QTest::newRow("store units loaded") << true;
+        QTest::newRow("before the store's units") << false;
+    }
+    void unchangedEditKeepsItsUnit()
+    {
+        QFETCH(bool, unitsLoaded);
+        auto maker = make();
+        ProductEditorForm add(maker.get());
+        add.open(QVariantMap{});
+        maker->productForm().setProductNameController(QStringLiteral("Loose Moong %1").arg(unitsLoaded));
+        add.chooseCategory({{"id", 1}, {"name", "Grocery"}});
+        maker->productForm().setWantToManageStock(false);
+        add.chooseUnit(unitNamed(*maker, "KG"));
+        QVERIFY(run(add.save(false)).ok);
+        const Json created = backend.state()["products"].back();
+        const QString unitId = text(created["unitId"]);
+        QVERIFY(!unitId.isEmpty());
+        auto c = fresh();
+        if (unitsLoaded) {
+            run(c->getUnitList(true));
+        } else {
+            // The store's units not here yet: the selector offers the built-in ones (no ids).
+            DatabaseService::database().connection().execute(QStringLiteral("DELETE FROM units"));
+            ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:9/"));
+            run(c->getUnitList(true));
+            backend.pointClientHere();
+            QVERIFY(!c->unitList().isEmpty());
+            QVERIFY(c->unitList().first().toMap().value("id").toString().isEmpty());
+        }
+        run(c->getAllPriceCategory(true));
+        run(c->getProductCategoryList(true));
+        ProductEditorForm edit(c.get());
+        Json product = created;
+        product["unitDetail"] = nullptr;
+        edit.open(QVariantMap{{"isEdit", true}, {"product", json::toVariant(product)}});
+        QVERIFY(run(edit.save(false)).ok);
+        const Json puts = bodies(QStringLiteral("product/%1").arg(created["id"].get<qint64>()), "PUT");
+        QVERIFY(!puts.empty());
+        QVERIFY2(puts.back().contains("unitId") && text(puts.back()["unitId"]) == unitId, qPrintable(json::dumpText(puts.back())));
+        QCOMPARE(text(backend.state()["products"].back()["unitId"]), unitId);
+    }
+
     // An invalid form saves nothing, in add mode too; a second tap while a save runs adds nothing.
     void guardsAgainstInvalidFormsAndDoubleTaps()
     {

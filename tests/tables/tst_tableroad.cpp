@@ -30,6 +30,7 @@
 #include "net/BaseService.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -282,10 +283,15 @@ private slots:
         printer["paperSize"] = "80mm";
         printer["assignedOperations"] = Json::array({"ORDER"});
         QCOMPARE(run(BaseService().postData(printer, "printer/addPrinter", true)).statusCode, 200);
-        // Table ordering on, as the owner switches it in Store Table.
+        // Table ordering on, as the owner switches it in Store Table: said once, and no toast without text.
         QVERIFY(drive.tapMenuUntil(QStringLiteral("menuRow_Store Table"), QStringLiteral("tableOrderingSwitch")));
+        toasts.clear();
         QVERIFY(drive.click(QStringLiteral("tableOrderingSwitch")));
         QTRY_VERIFY_WITH_TIMEOUT(!backend.requests().empty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(told(QStringLiteral("table_setting_updated")), 10000);
+        QTest::qWait(1000); // what else the switch says
+        QVERIFY2(std::none_of(toasts.begin(), toasts.end(), [](const QString &t) { return t.trimmed().isEmpty(); }),
+                 qPrintable(QStringLiteral("toasts: \"") + toasts.join(QStringLiteral("\", \"")) + QLatin1Char('"')));
     }
 
     // KOT → more → KOT → bill → settle, read on the board and in the stand-in.

@@ -8,9 +8,15 @@ Item {
     property int shownMs: 1000
     property int fadeMs: 300
 
-    // A text that is a key of the language tables shows in the language in force.
+    // A text that is a key of the language tables shows in the language in force; an empty one is
+    // refused with a warning (window tests fail on it).
     function show(text) {
-        messages.append({ "message": LocalString.tr(String(text), LocalString.revision) })
+        const shown = text === undefined || text === null ? "" : LocalString.tr(String(text), LocalString.revision)
+        if (shown.trim() === "") {
+            console.warn("Empty toast refused")
+            return
+        }
+        messages.append({ "message": shown })
     }
 
     Connections {

@@ -33,6 +33,7 @@ Rectangle {
     Connections {
         target: panel.cart
         function onGrandTotalChanged() { panel.form.followGrandTotal(panel.cart.grandTotal) }
+        function onCartItemsChanged() { panel.form.followGrandTotal(panel.cart.grandTotal) }
     }
     Connections {
         target: panel.form

@@ -178,6 +178,9 @@ Rectangle {
                 id: barColumn
                 anchors.left: parent.left; anchors.right: parent.right; anchors.top: parent.top; anchors.margins: 6
                 spacing: 4
+                // One row, as tall at every width: the boxes keep their width and G. Total's letters shrink to
+                // the room left (down to 8 px, then it is cut at its left, never over Round Off). A bar that grew
+                // a row shortened the checkout's scroll above it: a press on a charge field then missed it.
                 RowLayout {
                     visible: vm.orderMode
                     Layout.fillWidth: true
@@ -185,12 +188,14 @@ Rectangle {
                         id: guestsChip
                         textFormat: Text.PlainText
                         objectName: "guestsChip"
+                        Layout.minimumWidth: implicitWidth
                         text: panel.t("guests") + " : " + (panel.cart ? panel.cart.pax : 1)
                         MouseArea { anchors.fill: parent; onClicked: guestsDialog.open() }
                     }
                     CheckBox {
                         id: paidBox
                         objectName: "paidBox"; text: panel.t("paid_lbl"); focusPolicy: Qt.StrongFocus
+                        Layout.minimumWidth: implicitWidth
                         Keys.onReturnPressed: { toggle(); toggled() }
                         enabled: !(panel.cart && panel.cart.paymentMethod.toUpperCase() === "CREDIT")
                         checked: panel.cart ? panel.cart.paymentStatus === "PAID" : false
@@ -201,6 +206,7 @@ Rectangle {
                     CheckBox {
                         id: roundOffBox
                         objectName: "roundOffBox"; text: panel.t("round_off"); focusPolicy: Qt.StrongFocus
+                        Layout.minimumWidth: implicitWidth
                         Keys.onReturnPressed: { toggle(); toggled() }
                         checked: panel.cart ? panel.cart.isRoundOffEnabled : false
                         onToggled: vm.setRoundOff(checked)
@@ -211,6 +217,7 @@ Rectangle {
                         textFormat: Text.PlainText
                         objectName: "grandTotalChip"
                         Layout.fillWidth: true; horizontalAlignment: Text.AlignRight
+                        fontSizeMode: Text.HorizontalFit; minimumPixelSize: 8; elide: Text.ElideLeft
                         text: panel.t("g_total") + ": " + vm.grandTotalText; font.bold: true; color: "#1565C0"
                         MouseArea { objectName: "grandTotalTap"; anchors.fill: parent; onClicked: vm.tapGrandTotal() }
                     }
@@ -459,11 +466,15 @@ Rectangle {
             Rectangle {
                 objectName: "collapsedItemsBar"
                 visible: panel.cart && !panel.cart.showItems
-                width: parent.width; height: visible ? 40 : 0; radius: 8; color: "#F5F5F5"
+                // The figures keep their width; the label wraps beside them when they are long.
+                width: parent.width; height: visible ? Math.max(40, collapsedRow.implicitHeight + 16) : 0; radius: 8; color: "#F5F5F5"
                 RowLayout {
+                    id: collapsedRow
                     anchors.fill: parent; anchors.margins: 8
-                    Label { textFormat: Text.PlainText; text: panel.t("tot_items_amt"); Layout.fillWidth: true }
-                    Label { textFormat: Text.PlainText; objectName: "collapsedItemsText"; text: vm.collapsedBarText; font.bold: true }
+                    Label { textFormat: Text.PlainText; objectName: "collapsedItemsLabel"; text: panel.t("tot_items_amt")
+                            Layout.fillWidth: true; wrapMode: Text.WordWrap }
+                    Label { textFormat: Text.PlainText; objectName: "collapsedItemsText"; text: vm.collapsedBarText; font.bold: true
+                            Layout.minimumWidth: implicitWidth }
                 }
                 MouseArea { anchors.fill: parent; onClicked: panel.cart.showItems = true }
             }
