@@ -1234,7 +1234,7 @@ Item { SaleDialogs { anchors.fill: parent } })");
         const Json order = orderRecord(++id, lines);
         QPointer<QQuickItem> table;
         Sample r = measure(
-            view.get(), [&] { Q_EMIT s.cart->invoiceRequested(OrderScreens::mapOf(OrderModel::fromJson(order, true)), false); },
+            view.get(), [&] { Q_EMIT s.cart->submission()->invoiceRequested(OrderScreens::mapOf(OrderModel::fromJson(order, true)), false); },
             [&] {
                 if (!table)
                     table = find(view.get(), QStringLiteral("itemTable"));
