@@ -399,7 +399,7 @@ private slots:
             QCOMPARE(left, QString());
         fillCart();
         cart->customerForm()->setGstNumber(QStringLiteral("29PQRSX6789K1Z2"));
-        QMetaObject::invokeMethod(cart, "startNewSale");
+        QVERIFY(QMetaObject::invokeMethod(cart->sale(), "startNewSale"));
         QVERIFY(cart->sale()->cartItems().isEmpty());
         QCOMPARE(cart->customerForm()->gstNumber(), QString());
     }
