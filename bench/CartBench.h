@@ -45,12 +45,12 @@ inline int lineQuantity(int i)
 // Lines 1..lines added without a rebuild each, then built once.
 inline void fill(CartController &cart, int lines)
 {
-    CartController::AddOptions o;
+    CartAddOptions o;
     o.checkStock = false;
     o.setItem = false;
     for (int i = 1; i <= lines; ++i)
-        await(cart.addItem(line(i), std::nullopt, lineQuantity(i), o));
-    await(cart.setCartItems());
+        await(cart.sale()->addItem(line(i), std::nullopt, lineQuantity(i), o));
+    await(cart.sale()->setCartItems());
 }
 
 inline void dropMessages(QtMsgType, const QMessageLogContext &, const QString &) {}

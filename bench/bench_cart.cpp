@@ -44,14 +44,14 @@ void addAndTotals(benchmark::State &state)
 {
     CartController cart;
     fill(cart, 300);
-    CartController::AddOptions o;
+    CartAddOptions o;
     o.checkStock = false;
     int i = 0;
     for (auto _ : state) {
-        await(cart.addItem(line(1 + (i++ % 300)), std::nullopt, 1, o));
-        benchmark::DoNotOptimize(cart.grandTotal());
+        await(cart.sale()->addItem(line(1 + (i++ % 300)), std::nullopt, 1, o));
+        benchmark::DoNotOptimize(cart.sale()->grandTotal());
     }
-    state.counters["lines"] = double(cart.cartItems().size());
+    state.counters["lines"] = double(cart.sale()->cartItems().size());
 }
 
 void memoryPerLine(benchmark::State &state)
@@ -77,7 +77,7 @@ bool scan(bench::Counter &c, const QByteArray &code)
     static int totals = 0;
     static QMetaObject::Connection counting;
     if (!counting)
-        counting = QObject::connect(c.cart, &CartController::totalsCalculated, [] { ++totals; });
+        counting = QObject::connect(c.cart->sale(), &Sale::totalsCalculated, [] { ++totals; });
     const int before = totals;
     c.screen->handleScan(QString::fromLatin1(code));
     return bench::spinUntil([&] { return totals > before; });
@@ -104,7 +104,7 @@ bench::Counter &sale300(int products)
 {
     bench::Counter &c = bench::counter(products);
     watchLines(c.panel.get());
-    if (c.cart->cartItems().size() < 300)
+    if (c.cart->sale()->cartItems().size() < 300)
         for (int i = 1; i <= 300; ++i)
             scan(c, bench::variantCode(i, 1));
     return c;
@@ -145,7 +145,7 @@ void scanBaseline(benchmark::State &state)
 void scanRoad(benchmark::State &state)
 {
     bench::Counter &c = sale300(int(state.range(0)));
-    if (!c.ok || c.cart->cartItems().size() != 300) {
+    if (!c.ok || c.cart->sale()->cartItems().size() != 300) {
         state.SkipWithError("the sale was not set up");
         return;
     }
@@ -156,7 +156,7 @@ void scanRoad(benchmark::State &state)
             state.SkipWithError("a scan did not finish");
             break;
         }
-    state.counters["lines"] = double(c.cart->cartItems().size());
+    state.counters["lines"] = double(c.cart->sale()->cartItems().size());
     state.counters["rows_built_per_scan"] =
         double(c.panel->lineModel()->rowsBuilt() - builtBefore) / double(std::max<qint64>(1, state.iterations()));
 }

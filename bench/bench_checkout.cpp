@@ -4,6 +4,8 @@
 // writes the same 50 lines as JSON. The budget is 5 ms for this work (in the benchmarks' release build).
 
 #include "CartBench.h"
+#include "cart/OrderSubmission.h"
+#include "cart/SalePayment.h"
 
 #include <QCryptographicHash>
 #include <benchmark/benchmark.h>
@@ -32,13 +34,13 @@ void clientWork(benchmark::State &state)
 {
     CartController cart;
     bench::fill(cart, 50);
-    cart.addExtraCharge(QStringLiteral("Packing"), true, QStringLiteral("fixed"), 20, 20, 18);
-    cart.updateDiscount(25);
+    cart.sale()->addExtraCharge(QStringLiteral("Packing"), true, QStringLiteral("fixed"), 20, 20, 18);
+    cart.sale()->updateDiscount(25);
     for (auto _ : state) {
-        Json items = cart.buildOrderBody()["items"];
-        Json charges = cart.buildOtherChargesPayload();
-        await(cart.calculateGrandTotal(cart.amountCollected()));
-        Json body = cart.buildOrderBody();
+        Json items = cart.submission()->buildOrderBody()["items"];
+        Json charges = cart.sale()->buildOtherChargesPayload();
+        await(cart.sale()->calculateGrandTotal(cart.payment()->amountCollected()));
+        Json body = cart.submission()->buildOrderBody();
         body["items"] = items;
         body["otherCharges"] = charges;
         Json date = std::exchange(body["forDate"], Json(nullptr));
@@ -48,7 +50,7 @@ void clientWork(benchmark::State &state)
         benchmark::DoNotOptimize(key);
         benchmark::DoNotOptimize(body.dump());
     }
-    state.counters["lines"] = double(cart.cartItems().size());
+    state.counters["lines"] = double(cart.sale()->cartItems().size());
 }
 
 } // namespace

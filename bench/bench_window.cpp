@@ -18,6 +18,8 @@
 
 #include "CartBench.h"
 #include "CounterBench.h"
+#include "cart/OrderSubmission.h"
+#include "cart/SalePayment.h"
 #include "Screens.h"
 #include "TestEnv.h"
 #include "app/Application.h"
@@ -540,17 +542,17 @@ public:
     // The cart holds `lines` lines (synthetic products beside the catalogue's), totals computed.
     bool fillCart(int lines)
     {
-        bench::await(cart->clearCart());
-        cart->setShowItems(true); // the checkout panel lists the lines
+        bench::await(cart->sale()->clearCart());
+        cart->payment()->setShowItems(true); // the checkout panel lists the lines
         bench::fill(*cart, lines);
-        const bool ok = spin([&] { return cart->cartItemCount() == lines && panel()->lineModel()->rowCount() == lines; });
+        const bool ok = spin([&] { return cart->sale()->lineCount() == lines && panel()->lineModel()->rowCount() == lines; });
         settle(300);
         return ok;
     }
     qint64 quantityOfVariant(qint64 variantId) const
     {
         qint64 q = 0;
-        for (const Cart &l : cart->cartItems())
+        for (const Cart &l : cart->sale()->cartItems())
             if (l.variant && l.variant->id == variantId)
                 q += l.quantity;
         return q;
@@ -935,7 +937,7 @@ void scan(benchmark::State &state, bool existing, bool onGrid = false)
     if (existing) {
         focusRoad();
         scanKeys(s->window(), bench::variantCode(product, 1));
-        if (!spin([&] { return s->cart->cartItemCount() == lines + 1; })) {
+        if (!spin([&] { return s->cart->sale()->lineCount() == lines + 1; })) {
             state.SkipWithError("the first scan added nothing");
             return;
         }
@@ -957,8 +959,8 @@ void scan(benchmark::State &state, bool existing, bool onGrid = false)
             [&] { return s->quantityOfVariant(variant) == want && s->totalText() != before; });
         settle(100);
         if (!existing) {
-            s->panel()->deleteLine(s->cart->cartItemCount() - 1);
-            spin([&] { return s->cart->cartItemCount() == lines; });
+            s->panel()->deleteLine(s->cart->sale()->lineCount() - 1);
+            spin([&] { return s->cart->sale()->lineCount() == lines; });
             settle(200);
         }
         return r;
@@ -1013,12 +1015,12 @@ void deleteLine(benchmark::State &state)
         const QString before = s->totalText();
         r = measure(
             s->window(), [&] { clickItem(s->window(), yes); },
-            [&] { return s->cart->cartItemCount() == lines - 1 && s->totalText() != before; });
+            [&] { return s->cart->sale()->lineCount() == lines - 1 && s->totalText() != before; });
         settle(300);
-        CartController::AddOptions o;
+        CartAddOptions o;
         o.checkStock = false;
-        bench::await(s->cart->addItem(bench::line(next++), std::nullopt, 1, o));
-        spin([&] { return s->cart->cartItemCount() == lines; });
+        bench::await(s->cart->sale()->addItem(bench::line(next++), std::nullopt, 1, o));
+        spin([&] { return s->cart->sale()->lineCount() == lines; });
         settle(200);
         return r;
     });
@@ -1232,13 +1234,13 @@ Item { SaleDialogs { anchors.fill: parent } })");
         const Json order = orderRecord(++id, lines);
         QPointer<QQuickItem> table;
         Sample r = measure(
-            view.get(), [&] { Q_EMIT s.cart->invoiceRequested(OrderScreens::mapOf(OrderModel::fromJson(order, true)), false); },
+            view.get(), [&] { Q_EMIT s.cart->submission()->invoiceRequested(OrderScreens::mapOf(OrderModel::fromJson(order, true)), false); },
             [&] {
                 if (!table)
                     table = find(view.get(), QStringLiteral("itemTable"));
                 return table && invoiceDrawn(table, lines);
             });
-        s.cart->closeInvoice();
+        s.cart->submission()->closeInvoice();
         view.reset();
         settle(50);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1328,28 +1330,28 @@ Item { CartScreen { anchors.fill: parent } SaleDialogs { anchors.fill: parent } 
     int id = 9000;
     std::vector<double> waits;
     report(state, [&] {
-        bench::await(s.cart->clearCart());
-        CartController::AddOptions o;
+        bench::await(s.cart->sale()->clearCart());
+        CartAddOptions o;
         o.checkStock = false;
         o.setItem = false;
         for (int i = 1; i <= lines; ++i) {
             Product p = bench::line(i);
             p.wantToManageStock = true;
             p.currentStockCount = 100000;
-            bench::await(s.cart->addItem(p, std::nullopt, bench::lineQuantity(i), o));
+            bench::await(s.cart->sale()->addItem(p, std::nullopt, bench::lineQuantity(i), o));
         }
-        bench::await(s.cart->setCartItems());
-        if (!spin([&] { return s.cart->cartItemCount() == lines; }))
+        bench::await(s.cart->sale()->setCartItems());
+        if (!spin([&] { return s.cart->sale()->lineCount() == lines; }))
             return Sample{};
         settle(300);
         server.order = orderRecord(++id, lines);
-        s.cart->setAmountCollected(s.cart->grandTotal());
+        s.cart->payment()->setAmountCollected(s.cart->sale()->grandTotal());
         QPointer<QQuickItem> table;
         bool finished = false;
         std::optional<QCoro::Task<>> road;
         // (the coroutine's lambda outlives the road: its frame refers to it)
         const auto tap = [&]() -> QCoro::Task<> {
-            co_await s.cart->createOrderButtonTap(true, 3);
+            co_await s.cart->submission()->createOrderButtonTap(true, 3);
             finished = true;
         };
         const auto start = Clock::now();

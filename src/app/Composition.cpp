@@ -16,7 +16,8 @@
 #include "auth/MetaDataController.h"
 #include "auth/UserController.h"
 #include "addons/AddOnsController.h"
-#include "cart/CartController.h"
+#include "cart/Sale.h"
+#include "cart/SalePayment.h"
 #include "catalog/CatalogCategories.h"
 #include "billingscreen/CartScreenModel.h"
 #include "catalog/BatchRepo.h"
@@ -191,6 +192,11 @@ void wireFeatures()
     };
 
     auto &shell = ShellActions::hooks();
+    // The shell's "Create Sale" and sign-out empty the sale in progress.
+    shell.clearCart = [] {
+        if (Sale *sale = Sale::current())
+            sale->emptySale();
+    };
     shell.updateInvoiceTableOrdering = [](bool on) {
         if (auto *c = invoiceSettings()) {
             c->setEnableTableOrdering(on);
@@ -221,14 +227,14 @@ void wireFeatures()
 
     // The staff picker in sale mode gives the sale its staff member.
     UserController::pickTargets().saleStaffId = []() -> std::optional<qint64> {
-        auto *cart = Registry::instance().tryFind<CartController>();
-        return cart && cart->assignedStaffId() ? std::optional<qint64>(cart->assignedStaffId()) : std::nullopt;
+        auto *payment = SalePayment::current();
+        return payment && payment->assignedStaffId() ? std::optional<qint64>(payment->assignedStaffId()) : std::nullopt;
     };
     UserController::pickTargets().setSaleStaff = [](const QString &fieldText, qint64 id, const QString &name) {
-        if (auto *cart = Registry::instance().tryFind<CartController>()) {
-            cart->setStaffNameController(fieldText);
-            cart->setAssignedStaffId(id);
-            cart->setAssignedStaffName(name);
+        if (auto *payment = SalePayment::current()) {
+            payment->setStaffNameController(fieldText);
+            payment->setAssignedStaffId(id);
+            payment->setAssignedStaffName(name);
         }
     };
     // A pull without a button of its own shows its progress in the window's dialog.
@@ -346,7 +352,6 @@ void composeApplication()
     modules::stock::compose(a);
     modules::sync::compose(a);
     modules::inventory::compose(a);
-    modules::cart::compose(a);
     modules::addons::compose(a);
     modules::producteditor::compose(a);
     modules::products::compose(a);

@@ -92,13 +92,10 @@ void OrderSubmission::forgetOrderKey()
     m_orderFingerprint.clear();
 }
 
-// Listeners of the invoice other than the facade's relay, or the facade's own.
 bool OrderSubmission::invoiceWatched() const
 {
     static const QMetaMethod requested = QMetaMethod::fromSignal(&OrderSubmission::invoiceRequested);
-    if (!m_invoiceWatched)
-        return isSignalConnected(requested);
-    return m_invoiceWatched() || receivers(SIGNAL(invoiceRequested(QVariantMap,bool))) > 1;
+    return isSignalConnected(requested);
 }
 
 // ---- order road ----------------------------------------------------------------------------------------

@@ -5,10 +5,8 @@
 #include "orders/BulkTableResponse.h"
 #include "stock/StockManager.h"
 
-class CartController;
 class Sale;
 
 StockCheckCart stockCheckCartOf(const Sale &sale);
-StockCheckCart stockCheckCartOf(const CartController &cart);
 // The same of the sale in progress; empty before the cart module is up.
 StockCheckCart stockCheckCartOfSale();

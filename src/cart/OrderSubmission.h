@@ -1,9 +1,9 @@
 #pragma once
-// The sale sent as an order (a service; no QML): CREATE and UPDATE of a sale and of an appointment's order,
+// The sale sent as an order (a service): CREATE and UPDATE of a sale and of an appointment's order,
 // the question the road waits on, the one idempotency key per sale, the create in doubt and its look-up
 // (also the doubts an earlier run left in the store file), the invoice, printing and the reloads after, and
-// the request bodies. The cart module registers it beside the sale; the engine (`CartController`) forwards
-// each field and signal to QML under the same name.
+// the request bodies. The cart module registers it beside the sale; QML binds to it
+// (`Registry.get("OrderSubmission")`).
 
 #include "cart/OrderBodies.h"
 #include "cart/OrderReconcile.h"
@@ -64,9 +64,9 @@ public:
     QCoro::Task<BaseResponse> editOrder();
     // Asks when less than the bill is collected; true to go on.
     QCoro::Task<bool> checkForAmountCollected();
-    void answerConfirmation(bool yes);
+    Q_INVOKABLE void answerConfirmation(bool yes);
     // The invoice view after an order was closed: the road goes on (reloads, leaving an edit).
-    void closeInvoice();
+    Q_INVOKABLE void closeInvoice();
     QCoro::Task<> createAppointmentOrder(QString appointmentId, QString amountCollectedText = {},
                                          QStringList attachmentUrls = {});
     QCoro::Task<> performAppointmentBackgroundTasks(Json data, bool hasCustomer);
@@ -79,9 +79,6 @@ public:
     Q_INVOKABLE void dismissStoredDoubtNotice() { setStoredDoubtNotice({}); }
     // The sale's key and fingerprint forgotten: the next create is a new sale.
     void forgetOrderKey();
-    // A facade that relays invoiceRequested tells whether anyone listens to it (the road then waits for
-    // closeInvoice; nothing listens in a test of the engine alone).
-    void setInvoiceWatch(std::function<bool()> watched) { m_invoiceWatched = std::move(watched); }
 
     // ---- the request bodies --------------------------------------------------------------------
     Json buildOrderBody() const;
@@ -116,6 +113,8 @@ private:
     QCoro::Task<> refreshAppData(bool isFromCartPage, bool hasCustomer);
     QCoro::Task<> updateStockAfterOrder(Json data);
     QCoro::Task<> showInvoice(Json order, bool wasEditMode);
+    // Whether anyone listens to invoiceRequested (the road then waits for closeInvoice; nothing listens in
+    // a test of the sale alone).
     bool invoiceWatched() const;
     QList<std::optional<StockCartLine>> stockLines() const;
     void nameEditedLines(Json &order) const;
@@ -129,7 +128,6 @@ private:
     std::shared_ptr<SalePayment> m_payment;
     std::shared_ptr<SaleTable> m_table;
     std::shared_ptr<CustomerForm> m_customer;
-    std::function<bool()> m_invoiceWatched;
     QByteArray m_orderKey, m_orderFingerprint; // one order per sale, also when a reply was lost
     Json m_orderInDoubtBody; // the body of the create in doubt (its "forDate" is kept for a resend)
     qint64 m_orderDoubtRow = 0; // its row in the store file (written before the create is sent)

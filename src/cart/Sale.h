@@ -1,10 +1,10 @@
 #pragma once
-// The sale in progress (a service; no QML): its lines, the maps they are built from, the one queue every
+// The sale in progress (a service): its lines, the maps they are built from, the one queue every
 // line change runs through and the changes themselves, the order being edited and what it holds (and its
 // loading: an order to edit, a table's running tickets), the modes the lines read (the stock-check mode,
 // the kitchen note), the bill's figures, their debounced calculation and its other charges, and the resets.
-// The cart module registers it beside the engine (`CartController`, the counter's QML facade, which forwards
-// these under its old names and implements the rest of the sale's operations, `SaleActions`).
+// The cart module's engine (`CartController`) makes and registers it (QML: `Registry.get("Sale")`) and
+// implements the rest of the sale's operations (`SaleActions`).
 //
 // The static operations act on the registered sale and do nothing (false) before the cart module is up.
 
@@ -59,6 +59,8 @@ class Sale : public QObject
     KV_PROPERTY(bool, hasCharges, setHasCharges, false)
     // An order is open for an edit.
     KV_PROPERTY(bool, isEditMode, setIsEditMode, false)
+    // The number of lines.
+    Q_PROPERTY(int lineCount READ lineCount NOTIFY linesChanged)
 
 public:
     explicit Sale(QObject *parent = nullptr);
@@ -184,9 +186,11 @@ public:
     QCoro::Task<> loadOrderOrTableDataIntoCart(bool editFlag, std::optional<OrderModel> order, BulkTables table);
     QCoro::Task<> clearCart();
     // "Create Sale": an empty cart and no customer, at once.
-    void startNewSale();
+    Q_INVOKABLE void startNewSale();
+    // The screens' empty-the-sale (clearCart, not waited for).
+    Q_INVOKABLE void emptySale();
     void clearCartItems();
-    void clearCustomerData();
+    Q_INVOKABLE void clearCustomerData();
     void exitEditMode();
 
     // The engine's other operations (nullptr once the engine is gone).

@@ -1,8 +1,8 @@
 #pragma once
 // The sale's other charges (a service; plain C++): the charges by name (case-insensitive), percentage charges
 // at their share of the items, their tax and the order body's payload, which of the store's automatic
-// charges fit a customer type, and the charges the session offers. The engine (`CartController`) owns one
-// and recomputes the totals after each change.
+// charges fit a customer type, and the charges the session offers. The sale (cart/Sale) owns one and
+// recomputes the totals after each change.
 
 #include "core/Json.h"
 #include "orders/OrderCharges.h"

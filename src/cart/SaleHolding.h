@@ -1,9 +1,8 @@
 #pragma once
-// Parking the sale in progress and bringing a parked cart back (a service; no QML): the count of parked
+// Parking the sale in progress and bringing a parked cart back (a service): the count of parked
 // carts the selected store sees, the parked cart the sale came from, and the report of the last restore
 // ("Partial Restore" / "Restore Failed"). The stored list is `HeldCarts`. The cart module registers it with
-// the sale; the engine (`CartController`) forwards its fields, operations and signal to QML under the same
-// names.
+// the sale; QML binds to it (`Registry.get("SaleHolding")`).
 //
 // It reads and writes the sale through its owners (`Sale`, `SalePayment`, `CustomerForm`) and runs the line
 // changes through `Sale::actions()`.

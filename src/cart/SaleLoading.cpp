@@ -445,6 +445,11 @@ void Sale::startNewSale()
     clearCustomerData();
 }
 
+void Sale::emptySale()
+{
+    QCoro::connect(clearCart(), this, [] {});
+}
+
 void Sale::clearCustomerData()
 {
     m_customer->clear();

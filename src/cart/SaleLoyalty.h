@@ -1,8 +1,8 @@
 #pragma once
-// The customer's loyalty schemes on the sale (a service; no QML): the look-up for the typed mobile, the
+// The customer's loyalty schemes on the sale (a service): the look-up for the typed mobile, the
 // scheme offered now applied as the bill discount, the one offered for the next visit kept. What is
-// applied is held by cart/SalePayment (`loyaltyChanged`); the engine (`CartController`) forwards the
-// operations under their old names and wires the store's setting and the server's look-up in.
+// applied is held by cart/SalePayment (`loyaltyChanged`); the engine (`CartController`) wires the store's
+// setting and the server's look-up in.
 
 #include "billing/DiscountModels.h"
 

@@ -1,9 +1,9 @@
 #pragma once
-// How the sale in progress is paid and filed (a service; no QML): the customer type, the amount collected
+// How the sale in progress is paid and filed (a service): the customer type, the amount collected
 // and what is due, the payment method and its split, the order's status, date and bill number, the staff
 // member and the party size, what happens on payment, the checkout panel's open sections, and the loyalty
-// schemes offered. The cart module registers it beside the sale; the engine (`CartController`) forwards
-// each field to QML under the same name.
+// schemes offered. The cart module registers it beside the sale; QML binds to it
+// (`Registry.get("SalePayment")`).
 
 #include "billing/DiscountModels.h"
 #include "core/Property.h"
@@ -54,12 +54,15 @@ class SalePayment : public QObject
     // A loyalty scheme is the bill discount; one is offered for the next visit.
     KV_PROPERTY(bool, isLoyaltyDiscountApplied, setIsLoyaltyDiscountApplied, false)
     KV_PROPERTY(bool, hasNextTimeDiscount, setHasNextTimeDiscount, false)
+    // The payment methods the counter offers.
+    Q_PROPERTY(QStringList paymentMethods READ paymentMethods CONSTANT)
 
 public:
     explicit SalePayment(QObject *parent = nullptr) : QObject(parent) {}
 
     // The registered payment (nullptr before the cart module is up).
     static SalePayment *current();
+    static QStringList paymentMethods();
 
     // The amounts paid by each method of a split payment.
     const QList<SplitPaymentMethod> &paymentSplit() const { return m_paymentSplit; }
@@ -75,7 +78,6 @@ Q_SIGNALS:
     void loyaltyChanged();
 
 private:
-    friend class CartController;
     friend class SaleLoyalty;
     QList<SplitPaymentMethod> m_paymentSplit;
     DiscountData m_appliedLoyalty, m_nextTimeLoyalty;

@@ -1,8 +1,7 @@
 #pragma once
-// The sale's table and kitchen tickets (a service; no QML): the table and order it settles, the table
+// The sale's table and kitchen tickets (a service): the table and order it settles, the table
 // charge and its tax, the ticket texts, the tickets picked for the bill, and a ticket being made. The cart
-// module registers it beside the sale; the engine (`CartController`) forwards each field to QML under the
-// same name.
+// module registers it beside the sale; QML binds to it (`Registry.get("SaleTable")`).
 
 #include "core/Property.h"
 #include "orders/BulkTableResponse.h"
@@ -46,7 +45,6 @@ Q_SIGNALS:
     void selectedTableChanged();
 
 private:
-    friend class CartController;
     BulkTables m_selectedTable;
     std::optional<qint64> m_selectedOrderId;
     QList<QPair<qint64, bool>> m_selectedKotIds;

@@ -2,7 +2,7 @@
 // The bill's totals worked out from the sale's lines and its bill-level fields (pure functions; no QML):
 // line and bill discounts, the other charges, tax with its CGST/SGST halves, the table charge, the previous
 // due, the round-off, and the amount collected that follows them. The engine gathers a `SaleTotalsInput`
-// once per change (`CartController::computeTotals`) and shows the figures.
+// once per change (`Sale::computeTotals`) and shows the figures.
 
 #include "cart/SaleCharges.h"
 

@@ -1,9 +1,9 @@
 #pragma once
-// The table sale's operations (a service; no QML): kitchen tickets made from the sale (a ticket whose reply
+// The table sale's operations (a service): kitchen tickets made from the sale (a ticket whose reply
 // was lost stays in doubt and is looked up before anything is sent again), a running ticket's line changed
 // or removed, the table's charge, its settlement and an order seated at a table. Its state is the sale's
 // (cart/Sale, cart/SalePayment, cart/SaleTable) and, for the open tickets, tables/KotActions'. The cart
-// module registers it beside the sale; the engine (`CartController`) forwards its QML names.
+// module registers it beside the sale; QML binds to it (`Registry.get("TableSale")`).
 
 #include "cart/OrderReconcile.h"
 #include "core/Json.h"

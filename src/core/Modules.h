@@ -13,7 +13,7 @@ namespace auth { void compose(Assembly &); void registerControllers(); }
 namespace billing { void compose(Assembly &); void registerControllers(); }
 namespace billingscreen { void compose(Assembly &); void registerControllers(); }
 namespace bulk { void compose(Assembly &); void registerControllers(); }
-namespace cart { void compose(Assembly &); void registerControllers(); }
+namespace cart { void registerControllers(); }
 namespace contacts { void compose(Assembly &); }
 namespace database { void compose(Assembly &); }
 namespace expenses { void compose(Assembly &); }

@@ -30,24 +30,3 @@ private:                                                                        
 #define KV_READONLY_PROPERTY(Type, name, setter, init)                                                                 \
     Q_PROPERTY(Type name READ name NOTIFY name##Changed)                                                               \
     KV_PROPERTY_MEMBERS(Type, name, setter, init)
-
-// A facade's property whose state another object holds: the getter and setter pass through `owner` (an
-// expression naming an object with the same getter and setter); the facade declares the change signal,
-// which the owner's own signal is connected to (one connect per signal).
-//
-//   KV_FORWARD_PROPERTY(double, amountCollected, setAmountCollected, m_payment)
-#define KV_FORWARD_MEMBERS(Type, name, setter, owner)                                                                  \
-public:                                                                                                                \
-    Type name() const { return (owner)->name(); }                                                                      \
-    void setter(const Type &value) { (owner)->setter(value); }                                                         \
-    Q_SIGNAL void name##Changed();                                                                                     \
-                                                                                                                       \
-private:
-
-#define KV_FORWARD_PROPERTY(Type, name, setter, owner)                                                                 \
-    Q_PROPERTY(Type name READ name WRITE setter NOTIFY name##Changed)                                                  \
-    KV_FORWARD_MEMBERS(Type, name, setter, owner)
-
-#define KV_FORWARD_READONLY_PROPERTY(Type, name, setter, owner)                                                        \
-    Q_PROPERTY(Type name READ name NOTIFY name##Changed)                                                               \
-    KV_FORWARD_MEMBERS(Type, name, setter, owner)

@@ -22,6 +22,13 @@
 #include "billingscreen/LooseItemDialogs.h"
 #include "addons/AddOnPicker.h"
 #include "cart/CartController.h"
+#include "cart/OrderSubmission.h"
+#include "cart/SaleHolding.h"
+#include "cart/SaleLoyalty.h"
+#include "cart/SalePayment.h"
+#include "cart/SaleTable.h"
+#include "cart/TableSale.h"
+#include "checkout/CustomerForm.h"
 #include "checkout/CheckoutPanel.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
@@ -117,8 +124,8 @@ const QSet<QString> kUnbuiltRequests{};
 // Signals of the counter's engine that ask for no screen: notices of the engine's own progress, replies to a
 // call the screen itself made (it listens only while it waits), focus, scrolling, closing and navigation.
 const QSet<QString> kNotRequests{
-    QStringLiteral("CartController::queueAdvanced"), QStringLiteral("CartController::confirmationAnswered"),
-    QStringLiteral("CartController::totalsCalculated"), QStringLiteral("CheckoutPanel::customerFocusRequested"),
+    QStringLiteral("Sale::queueAdvanced"), QStringLiteral("Sale::cleared"), QStringLiteral("OrderSubmission::confirmationAnswered"),
+    QStringLiteral("Sale::totalsCalculated"), QStringLiteral("CheckoutPanel::customerFocusRequested"),
     QStringLiteral("CheckoutPanel::leavePageRequested"), QStringLiteral("CartScreenModel::customerTypeScrollRequested"),
     QStringLiteral("CartScreenModel::serverSearchStarted"), QStringLiteral("BarcodeWedge::scanned"),
     QStringLiteral("BarcodeWedge::runEnded"),
@@ -131,15 +138,19 @@ const QSet<QString> kNotRequests{
     QStringLiteral("OrderDetailsModel::printFinished"),
     QStringLiteral("PaymentUpdateForm::updated"), QStringLiteral("BillSearchModel::orderReady"),
     QStringLiteral("OrderEditing::loaded"), QStringLiteral("OrderEditing::failed"),
-    QStringLiteral("OrderEditing::fetched"), QStringLiteral("CartController::invoiceClosed"),
-    QStringLiteral("CartController::invoiceOpen"), QStringLiteral("CartController::tablePageLeaveRequested"),
-    QStringLiteral("CartController::editBillingCloseRequested"),
+    QStringLiteral("OrderEditing::fetched"), QStringLiteral("OrderSubmission::invoiceClosed"),
+    QStringLiteral("OrderSubmission::invoiceOpen"), QStringLiteral("OrderSubmission::tablePageLeaveRequested"),
+    QStringLiteral("OrderSubmission::editBillingCloseRequested"),
 };
 
 // The classes of the counter (cart, checkout, billing screen, tables, orders) whose requests the walk raises.
 QList<const QMetaObject *> counterClasses()
 {
-    return {&CartController::staticMetaObject,   &CheckoutPanel::staticMetaObject,
+    return {&Sale::staticMetaObject,             &SalePayment::staticMetaObject,
+            &SaleTable::staticMetaObject,        &TableSale::staticMetaObject,
+            &OrderSubmission::staticMetaObject,  &SaleHolding::staticMetaObject,
+            &SaleLoyalty::staticMetaObject,      &CustomerForm::staticMetaObject,
+            &CheckoutPanel::staticMetaObject,
             &CartScreenModel::staticMetaObject,  &BillDiscountModel::staticMetaObject,
             &LineEditModel::staticMetaObject,    &WeightDialogModel::staticMetaObject,
             &UnitDialogModel::staticMetaObject,  &BarcodeWedge::staticMetaObject,
@@ -1528,9 +1539,9 @@ class WalkTest : public QObject
         dialogFrom(QStringLiteral("appointmentDateRange"), QStringLiteral("appointmentRangeFrom"));
         // The question before a booking replaces a sale in progress ("No" keeps the sale).
         if (auto *cart = Registry::instance().tryFind<CartController>()) {
-            CartController::AddOptions o;
+            CartAddOptions o;
             o.checkStock = false;
-            await(cart->addItem(cartfx::product(2, 40, 12, QStringLiteral("PCS"), QStringLiteral("Salted Peanuts 200 g")),
+            await(cart->sale()->addItem(cartfx::product(2, 40, 12, QStringLiteral("PCS"), QStringLiteral("Salted Peanuts 200 g")),
                                 std::nullopt, 1, o));
             QObject *bookings = Registry::instance().get(QStringLiteral("AppointmentController"));
             QVERIFY(bookings);
@@ -1538,9 +1549,9 @@ class WalkTest : public QObject
                                QStringLiteral("A sale is in progress. Park it as a held cart and go on?"),
                                [=] { QMetaObject::invokeMethod(bookings, "startBooking", Q_ARG(QString, QStringLiteral("create")),
                                                                Q_ARG(QVariantMap, QVariantMap())); }});
-            if (cart->cartItemCount() != 1)
+            if (cart->sale()->lineCount() != 1)
                 faults().append(context() + ": \"No\" did not keep the sale");
-            await(cart->clearCart());
+            await(cart->sale()->clearCart());
             context() = who + " appointments page";
         }
         QQuickItem *create = findVisible(root(), QStringLiteral("createAppointmentButton"));
@@ -1755,21 +1766,21 @@ class WalkTest : public QObject
         order["orderProducts"] = Json::array();
 
         const QList<Raise> raises{
-            {QStringLiteral("CartController::restoreReportRequested"), QStringLiteral("Partial Restore"),
+            {QStringLiteral("SaleHolding::restoreReportRequested"), QStringLiteral("Partial Restore"),
              [=] {
-                 Q_EMIT cart->restoreReportRequested(QStringLiteral("Partial Restore"),
+                 Q_EMIT cart->holding()->restoreReportRequested(QStringLiteral("Partial Restore"),
                                                      QStringLiteral("1 item(s) restored, 1 item(s) skipped"),
                                                      {QStringLiteral("Product 'Gone' not found or deleted")}, false);
              }},
-            {QStringLiteral("CartController::restoreReportRequested"), QStringLiteral("Restore Failed"),
+            {QStringLiteral("SaleHolding::restoreReportRequested"), QStringLiteral("Restore Failed"),
              [=] {
-                 Q_EMIT cart->restoreReportRequested(QStringLiteral("Restore Failed"),
+                 Q_EMIT cart->holding()->restoreReportRequested(QStringLiteral("Restore Failed"),
                                                      QStringLiteral("Failed to restore cart. All items were skipped."),
                                                      {QStringLiteral("Product 'Lost' not found or deleted")}, true);
              }},
-            {QStringLiteral("CartController::confirmationQuestion"), QStringLiteral("Confirmation"),
-             [=] { cart->setConfirmationQuestion(QStringLiteral("Are you sure you want to save this order with due amount?")); }},
-            {QStringLiteral("CartController::invoiceRequested"), QString(), [=] { Q_EMIT cart->invoiceRequested(OrderScreens::mapOf(OrderModel::fromJson(order, true)), false); }},
+            {QStringLiteral("OrderSubmission::confirmationQuestion"), QStringLiteral("Confirmation"),
+             [=] { cart->submission()->setConfirmationQuestion(QStringLiteral("Are you sure you want to save this order with due amount?")); }},
+            {QStringLiteral("OrderSubmission::invoiceRequested"), QString(), [=] { Q_EMIT cart->submission()->invoiceRequested(OrderScreens::mapOf(OrderModel::fromJson(order, true)), false); }},
             {QStringLiteral("CheckoutPanel::question"), QStringLiteral("Sure want to apply ₹ 10.00 Discount for the customer?"),
              [=] {
                  checkout->setQuestionKind(QStringLiteral("discount"));
@@ -1783,7 +1794,7 @@ class WalkTest : public QObject
              [=] { Q_EMIT checkout->staffDialogRequested(); }},
             {QStringLiteral("CheckoutPanel::editLineRequested"), QString(),
              [=] {
-                 await(cart->addItem(peanuts, std::nullopt, 1));
+                 await(cart->sale()->addItem(peanuts, std::nullopt, 1));
                  Q_EMIT checkout->editLineRequested(0);
              }},
             {QStringLiteral("CartScreenModel::variantDialogRequested"), QString(), [=] { Q_EMIT screen->variantDialogRequested(0); }},
@@ -1814,8 +1825,8 @@ class WalkTest : public QObject
             checkRequest(who, r);
             raised << r.request;
         }
-        cart->setConfirmationQuestion({});
-        await(cart->clearCart());
+        cart->submission()->setConfirmationQuestion({});
+        await(cart->sale()->clearCart());
         for (const QString &request : counterRequests())
             if (!raised.contains(request) && !kNotRequests.contains(request) && !kUnbuiltRequests.contains(request))
                 faults().append(who + ": the walk raises no " + request + " (a request of the counter needs its screen check)");

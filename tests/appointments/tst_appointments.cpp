@@ -19,6 +19,12 @@
 #include "appointments/AttachmentController.h"
 #include "appointments/TileMap.h"
 #include "cart/CartController.h"
+#include "cart/SaleHolding.h"
+#include "cart/SalePayment.h"
+#include "cart/SaleTable.h"
+#include "checkout/CustomerForm.h"
+#include "net/BaseResponse.h"
+#include "orders/Kot.h"
 #include "cart/OrderSubmission.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
@@ -133,10 +139,10 @@ class AppointmentsTest : public QObject
 
     void addLine(qint64 id, const QString &name, double price)
     {
-        CartController::AddOptions o;
+        CartAddOptions o;
         o.checkStock = false;
-        await(cart()->addItem(product(id, name, price), std::nullopt, 1, o));
-        await(cart()->setCartItems());
+        await(cart()->sale()->addItem(product(id, name, price), std::nullopt, 1, o));
+        await(cart()->sale()->setCartItems());
     }
 
     int requestsTo(const QString &path) { return int(backend.requests(path).size()); }
@@ -164,7 +170,7 @@ private Q_SLOTS:
         QVERIFY(backend.reset());
         Preferences::resetShared(dir.filePath(QStringLiteral("prefs-%1.json").arg(QTest::currentTestFunction())));
         signIn();
-        await(cart()->clearCart());
+        await(cart()->sale()->clearCart());
         toasts.clear();
         catalogue.clear();
     }
@@ -303,8 +309,8 @@ private Q_SLOTS:
         QFETCH(QString, mobile);
         QFETCH(QString, key);
         addLine(4, "Haircut", 300);
-        cart()->setCustomerNameController(name);
-        cart()->setCustomerMobileController(mobile);
+        cart()->customerForm()->setName(name);
+        cart()->customerForm()->setMobile(mobile);
         const QString before = LocalString::instance().locale();
         LocalString::instance().setLocale(QStringLiteral("hi_IN"));
         const auto back = qScopeGuard([&] { LocalString::instance().setLocale(before); });
@@ -318,7 +324,7 @@ private Q_SLOTS:
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toasts.first().first().toString(), hindi);
         QCOMPARE(backend.requests(QStringLiteral("order/createOrderFromAppointment")).size(), sent);
-        await(cart()->clearCart());
+        await(cart()->sale()->clearCart());
     }
 
     // ---- bodies --------------------------------------------------------------------------------
@@ -326,9 +332,9 @@ private Q_SLOTS:
     void bookingBodies()
     {
         addLine(4, "Haircut", 300);
-        cart()->setCustomerNameController("D'Cruz");
-        cart()->setCustomerMobileController(" 9876543210 ");
-        cart()->setPaymentMethod("cash + upi");
+        cart()->customerForm()->setName("D'Cruz");
+        cart()->customerForm()->setMobile(" 9876543210 ");
+        cart()->payment()->setPaymentMethod("cash + upi");
         QVERIFY(controller()->submitSplit("300", "200", "500"));
         controller()->setLatitude("abc");
         controller()->setLongitude("77.6");
@@ -351,7 +357,7 @@ private Q_SLOTS:
         for (auto it = edit["productItems"][0].begin(); it != edit["productItems"][0].end(); ++it)
             keys << QString::fromStdString(it.key());
         QCOMPARE(keys.indexOf("remark"), keys.indexOf("tax") + 1);
-        cart()->setPaymentMethod("UPI");
+        cart()->payment()->setPaymentMethod("UPI");
         QCOMPARE(int(controller()->createBody(*AppointmentController::SaleParts::current(), {}, "S1", true)["paymentSplit"].size()), 0);
     }
 
@@ -371,11 +377,11 @@ private Q_SLOTS:
         catalogue.insert(9, product(9, "Rice", 80, "kg"));
         Json items = Json::array({item(9, 1, 0.5, "kg", 40), item(9, 1, second, "kg", 20)});
         QVERIFY(await(controller()->addAppointmentItemToCart(Appointment::fromJson(booking(items)))));
-        QCOMPARE(cart()->cartItemCount(), lines);
+        QCOMPARE(cart()->sale()->lineCount(), lines);
         // One line: the later item's measure and price.
         if (lines == 1) {
-            QCOMPARE(cart()->cartItems()[0].unitValue, 0.5);
-            QCOMPARE(cart()->cartItems()[0].itemPrice, 20.0);
+            QCOMPARE(cart()->sale()->cartItems()[0].unitValue, 0.5);
+            QCOMPARE(cart()->sale()->cartItems()[0].itemPrice, 20.0);
         }
     }
 
@@ -386,32 +392,32 @@ private Q_SLOTS:
         Json noUnit = item(9, 1, Json(Json::value_t::discarded), "kg", 40);
         Json items = Json::array({noUnit, item(5, 2.7, 1, nullptr, 700)});
         // The invoice mode of the counter does not outlive the load (a booking is a sale).
-        cart()->setCartViewMode(1);
+        cart()->sale()->setCartViewMode(1);
         QVERIFY(await(controller()->addAppointmentItemToCart(Appointment::fromJson(booking(items, "HOME_VISIT")))));
-        QCOMPARE(cart()->cartViewMode(), 0);
+        QCOMPARE(cart()->sale()->cartViewMode(), 0);
         QCOMPARE(AppointmentController::readBookedItem(noUnit).unit, 0.0);
         QCOMPARE(AppointmentController::readBookedItem(item(9, 1, "many", "kg", 1)).unit, 1.0);
         QCOMPARE(AppointmentController::readBookedItem(item(9, "x", 1, "kg", 1)).quantity, 1.0);
         bool pieces = false;
-        for (const Cart &l : cart()->cartItems())
+        for (const Cart &l : cart()->sale()->cartItems())
             if (l.product.id == 5) {
                 QCOMPARE(l.quantity, qint64(2));
                 pieces = true;
             }
         QVERIFY(pieces);
-        QCOMPARE(cart()->customerNameController(), QString("D'Cruz"));
-        QCOMPARE(cart()->customerType(), QString("APPOINTMENT"));
+        QCOMPARE(cart()->customerForm()->name(), QString("D'Cruz"));
+        QCOMPARE(cart()->payment()->customerType(), QString("APPOINTMENT"));
         QCOMPARE(controller()->bookingAmountController(), QString("500.0"));
         QCOMPARE(controller()->addressLine1Controller(), QString("12 MG Road"));
         QCOMPARE(controller()->city(), QString("Bengaluru"));
         QCOMPARE(controller()->startTimeText(), QString("10:30"));
         QCOMPARE(controller()->descriptionController(), QString("<b>bring</b> towel"));
         // The order of a loaded booking (the cart's appointment order body).
-        const Json order = cart()->buildAppointmentBody("12", "200.00", {});
+        const Json order = cart()->submission()->buildAppointmentBody("12", "200.00", {});
         QVERIFY(order.is_object());
         QCOMPARE(order["appointmentId"], Json("12"));
         QCOMPARE(order["customerName"], Json("D'Cruz"));
-        QCOMPARE(int(order["items"].size()), cart()->cartItemCount());
+        QCOMPARE(int(order["items"].size()), cart()->sale()->lineCount());
         // An in-store booking leaves the address as it was; "10:30 AM" reads as 10:30, a word keeps the time.
         controller()->setCity("Kept");
         Json inStore = booking(Json::array());
@@ -430,7 +436,7 @@ private Q_SLOTS:
         addLine(4, "Haircut", 300);
         const Appointment a = Appointment::fromJson(booking(Json::array(), "IN_STORE", "5th March"));
         QVERIFY(!await(controller()->addAppointmentItemToCart(a)));
-        QCOMPARE(cart()->cartItemCount(), 1);
+        QCOMPARE(cart()->sale()->lineCount(), 1);
         QVERIFY(toasts.contains("The booking's date cannot be read"));
     }
 
@@ -439,19 +445,19 @@ private Q_SLOTS:
     {
         addLine(4, "Haircut", 300);
         QSignalSpy opened(controller(), &AppointmentController::openPickerRequested);
-        const int held = cart()->getHoldCartCount();
+        const int held = cart()->holding()->getHoldCartCount();
         controller()->startBooking("create");
         QTRY_VERIFY(!controller()->parkQuestion().isEmpty());
         controller()->answerPark(false);
         QTest::qWait(100);
-        QCOMPARE(cart()->cartItemCount(), 1);
+        QCOMPARE(cart()->sale()->lineCount(), 1);
         QCOMPARE(opened.size(), 0);
         controller()->startBooking("create");
         QTRY_VERIFY(!controller()->parkQuestion().isEmpty());
         controller()->answerPark(true);
         QTRY_COMPARE(opened.size(), 1);
-        QCOMPARE(cart()->getHoldCartCount(), held + 1);
-        QCOMPARE(cart()->cartItemCount(), 0);
+        QCOMPARE(cart()->holding()->getHoldCartCount(), held + 1);
+        QCOMPARE(cart()->sale()->lineCount(), 0);
         QVERIFY(toasts.contains("The sale in progress is parked in the held carts"));
     }
 
@@ -496,13 +502,13 @@ private Q_SLOTS:
     void refusalInASuccessfulReplyKeepsTheForm()
     {
         addLine(4, "Haircut", 300);
-        cart()->setCustomerNameController("D'Cruz");
-        cart()->setCustomerMobileController("9876543210");
+        cart()->customerForm()->setName("D'Cruz");
+        cart()->customerForm()->setMobile("9876543210");
         QVERIFY(backend.queueAnswer("appointment/edit/12", 200, Json{{"status", false}, {"message", "Slot taken"}}));
         const BaseResponse r = await(controller()->editBooking("12"));
         QVERIFY(!r.ok());
         QVERIFY(toasts.contains("Slot taken"));
-        QCOMPARE(cart()->cartItemCount(), 1);
+        QCOMPARE(cart()->sale()->lineCount(), 1);
         // A create refused in a 2xx keeps the sale and the form as typed.
         controller()->setBookingAmount("150");
         controller()->chooseType("HOME_VISIT");
@@ -511,8 +517,8 @@ private Q_SLOTS:
         QVERIFY(!created.ok());
         QCOMPARE(created.message.value_or(QString()), QString("Store closed that day"));
         QVERIFY(toasts.contains("Store closed that day"));
-        QCOMPARE(cart()->cartItemCount(), 1);
-        QCOMPARE(cart()->customerNameController(), QString("D'Cruz"));
+        QCOMPARE(cart()->sale()->lineCount(), 1);
+        QCOMPARE(cart()->customerForm()->name(), QString("D'Cruz"));
         QCOMPARE(controller()->bookingAmount(), QString("150"));
         QCOMPARE(controller()->selectedAppointmentType(), QString("HOME_VISIT"));
         QVERIFY(backend.queueAnswer("appointment/delete/3", 200, Json{{"status", false}, {"message", "Not allowed"}}));
@@ -522,10 +528,10 @@ private Q_SLOTS:
     void secondTapOnSaveSendsOneBooking()
     {
         addLine(4, "Haircut", 300);
-        cart()->setCustomerNameController("D'Cruz");
-        cart()->setCustomerMobileController("9876543210");
-        cart()->setPaymentMethod("CASH");
-        cart()->setSelectedKot(5, true);
+        cart()->customerForm()->setName("D'Cruz");
+        cart()->customerForm()->setMobile("9876543210");
+        cart()->payment()->setPaymentMethod("CASH");
+        cart()->table()->setSelectedKot(5, true);
         QSignalSpy done(controller(), &AppointmentController::saveFinished);
         controller()->save("create", {});
         controller()->save("create", {});
@@ -534,10 +540,10 @@ private Q_SLOTS:
         QCOMPARE(requestsTo("appointment/book"), 1);
         const Json sent = backend.requests("appointment/book").back()["body"];
         QCOMPARE(sent["customerName"], Json("D'Cruz"));
-        QCOMPARE(cart()->cartItemCount(), 0);
+        QCOMPARE(cart()->sale()->lineCount(), 0);
         QCOMPARE(controller()->selectedAppointmentType(), QString("IN_STORE"));
         // No ticket stays chosen for the next sale.
-        for (const auto &k : cart()->selectedKotIds())
+        for (const auto &k : cart()->table()->selectedKotIds())
             QVERIFY(!k.second);
     }
 
@@ -570,23 +576,23 @@ private Q_SLOTS:
     {
         QFETCH(QString, mode);
         QFETCH(QDate, pickerDay);
-        const QDateTime kept = cart()->pickerDate();
+        const QDateTime kept = cart()->payment()->pickerDate();
         QVERIFY(kept.isValid());
-        const auto restored = qScopeGuard([this, kept] { cart()->setPickerDate(kept); });
+        const auto restored = qScopeGuard([this, kept] { cart()->payment()->setPickerDate(kept); });
         if (pickerDay.isValid())
-            cart()->setPickerDate(QDateTime(pickerDay, QTime(9, 30)));
-        cart()->setOrderDateController({});
-        cart()->setOrderTimeController({});
+            cart()->payment()->setPickerDate(QDateTime(pickerDay, QTime(9, 30)));
+        cart()->payment()->setOrderDateController({});
+        cart()->payment()->setOrderTimeController({});
         const QDateTime before = QDateTime::currentDateTime();
         controller()->summaryOpened(mode);
-        QTRY_VERIFY(!cart()->orderTimeController().isEmpty());
+        QTRY_VERIFY(!cart()->payment()->orderTimeController().isEmpty());
         const auto closed = qScopeGuard([this] { controller()->summaryClosed(); });
-        QCOMPARE(cart()->orderDateController(), cart()->pickerDate().date().toString(QStringLiteral("dd-MM-yyyy")));
+        QCOMPARE(cart()->payment()->orderDateController(), cart()->payment()->pickerDate().date().toString(QStringLiteral("dd-MM-yyyy")));
         if (pickerDay.isValid())
-            QCOMPARE(cart()->orderDateController(), pickerDay.toString(QStringLiteral("dd-MM-yyyy")));
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d [AP]M$")).match(cart()->orderTimeController()).hasMatch(),
-                 qPrintable(cart()->orderTimeController()));
-        const auto parsed = CartController::parseOrderDate(cart()->orderDateController(), cart()->orderTimeController());
+            QCOMPARE(cart()->payment()->orderDateController(), pickerDay.toString(QStringLiteral("dd-MM-yyyy")));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d [AP]M$")).match(cart()->payment()->orderTimeController()).hasMatch(),
+                 qPrintable(cart()->payment()->orderTimeController()));
+        const auto parsed = OrderSubmission::parseOrderDate(cart()->payment()->orderDateController(), cart()->payment()->orderTimeController());
         QVERIFY(parsed);
         // The time is the moment of opening, on the picker's day.
         QVERIFY(qAbs(QDateTime(before.date(), parsed->time()).secsTo(before)) < 120);
@@ -627,14 +633,14 @@ private Q_SLOTS:
         QCOMPARE(await(BaseService().postData(body, "storeSetting/update/" + store, true)).statusCode, 200);
         settings->setBillNoPrefix(QStringLiteral("STALE/"));
         settings->setStoreBillSerial(1);
-        cart()->setBillNoPrefixController(QStringLiteral("OLD/"));
-        cart()->setBillSerialController(QStringLiteral("999"));
-        cart()->setOrderTimeController({});
+        cart()->payment()->setBillNoPrefixController(QStringLiteral("OLD/"));
+        cart()->payment()->setBillSerialController(QStringLiteral("999"));
+        cart()->payment()->setOrderTimeController({});
         controller()->summaryOpened(mode);
-        QTRY_VERIFY(!cart()->orderTimeController().isEmpty());
+        QTRY_VERIFY(!cart()->payment()->orderTimeController().isEmpty());
         const auto closed = qScopeGuard([this] { controller()->summaryClosed(); });
-        QCOMPARE(cart()->billNoPrefixController(), prefix);
-        QCOMPARE(cart()->billSerialController(), shownSerial);
+        QCOMPARE(cart()->payment()->billNoPrefixController(), prefix);
+        QCOMPARE(cart()->payment()->billSerialController(), shownSerial);
     }
 
     // The summary, opened on its own, reads the store's printing settings again: a change made on the
@@ -681,21 +687,21 @@ private Q_SLOTS:
         Product::setStoreGstEnabled(true);
         const auto restored = qScopeGuard([gst] { Product::setStoreGstEnabled(gst); });
         addLine(7, "Hair Spa", 400);
-        await(cart()->calculateGrandTotal());
+        await(cart()->sale()->calculateGrandTotal());
         QVERIFY(!labels(AppointmentController::summaryRows(*AppointmentController::SaleParts::current(), false)).join("|").contains("AddOn Tax"));
-        await(cart()->clearCart());
+        await(cart()->sale()->clearCart());
         AddOn oil;
         oil.id = 31;
         oil.name = QStringLiteral("Oil");
         oil.price = 100;
         oil.taxRate = 18;
-        CartController::AddOptions o;
+        CartAddOptions o;
         o.checkStock = false;
         o.selectedProductAddons = QList<AddOn>{oil};
-        await(cart()->addItem(product(8, "Head Massage", 250), std::nullopt, 1, o));
-        await(cart()->setCartItems());
-        await(cart()->calculateGrandTotal());
-        QCOMPARE(cart()->totalAddonTax(), 18.0);
+        await(cart()->sale()->addItem(product(8, "Head Massage", 250), std::nullopt, 1, o));
+        await(cart()->sale()->setCartItems());
+        await(cart()->sale()->calculateGrandTotal());
+        QCOMPARE(cart()->sale()->totalAddonTax(), 18.0);
         for (bool bill : {false, true})
             QVERIFY2(labels(AppointmentController::summaryRows(*AppointmentController::SaleParts::current(), bill)).contains(QString::fromUtf8("AddOn Tax=₹18.00")),
                      qPrintable(labels(AppointmentController::summaryRows(*AppointmentController::SaleParts::current(), bill)).join(" | ")));
@@ -706,7 +712,7 @@ private Q_SLOTS:
     void totalsRowsByMode()
     {
         addLine(7, "Hair Spa", 400);
-        await(cart()->calculateGrandTotal());
+        await(cart()->sale()->calculateGrandTotal());
         auto kinds = [](const QVariantList &rows) {
             QStringList out;
             for (const QVariant &r : rows)
@@ -716,17 +722,17 @@ private Q_SLOTS:
         const QStringList booking = kinds(AppointmentController::summaryRows(*AppointmentController::SaleParts::current(), false));
         QCOMPARE(booking, (QStringList{"row:Item Total (Before Tax)", "row:Total Tax", "divider:", "row:Sub Total (Incl. Tax)"}));
 
-        cart()->setDiscountType("percentage");
-        cart()->setDiscountValue(10);
-        cart()->updateDiscount(40);
-        cart()->addExtraCharge("Visit Fee", false, "fixed", 50, 50, 0);
-        await(cart()->calculateGrandTotal());
+        cart()->sale()->setDiscountType("percentage");
+        cart()->sale()->setDiscountValue(10);
+        cart()->sale()->updateDiscount(40);
+        cart()->sale()->addExtraCharge("Visit Fee", false, "fixed", 50, 50, 0);
+        await(cart()->sale()->calculateGrandTotal());
         // The booking modes still leave both out.
         QCOMPARE(kinds(AppointmentController::summaryRows(*AppointmentController::SaleParts::current(), false)), booking);
         // The bill: the booking amount paid after the sub-total, then the previous due and the round-off.
-        cart()->setDueAmount(30);
-        cart()->setIsRoundOffEnabled(true);
-        await(cart()->calculateGrandTotal());
+        cart()->payment()->setDueAmount(30);
+        cart()->sale()->setIsRoundOffEnabled(true);
+        await(cart()->sale()->calculateGrandTotal());
         const QVariantList bill = AppointmentController::summaryRows(*AppointmentController::SaleParts::current(), true, "100");
         QCOMPARE(kinds(bill), (QStringList{"row:Item Total (Before Tax)", "row:Total Tax", "divider:", "discount:Total Discount 10.0%",
                                             "charges:Other Charges", "charge:Visit Fee", "row:Sub Total (Incl. Tax)",
@@ -736,16 +742,16 @@ private Q_SLOTS:
         QCOMPARE(bill[5].toMap().value("name").toString(), QString("Visit Fee"));
         QCOMPARE(bill[7].toMap().value("value").toString(), QString("-₹100"));
         // Priced as a ticket (a booking's KOT mode), the total leaves the discount and the charge out too.
-        const double billTotal = cart()->grandTotal();
-        cart()->setIsCreatingKot(true);
-        await(cart()->calculateGrandTotal());
-        QCOMPARE(cart()->grandTotal(), billTotal + 40 - 50);
+        const double billTotal = cart()->sale()->grandTotal();
+        cart()->table()->setIsCreatingKot(true);
+        await(cart()->sale()->calculateGrandTotal());
+        QCOMPARE(cart()->sale()->grandTotal(), billTotal + 40 - 50);
         QVERIFY(!kinds(AppointmentController::summaryRows(*AppointmentController::SaleParts::current(), true)).join(",").contains("discount:"));
-        cart()->setIsCreatingKot(false);
-        cart()->setDueAmount(0);
-        cart()->setIsRoundOffEnabled(false);
+        cart()->table()->setIsCreatingKot(false);
+        cart()->payment()->setDueAmount(0);
+        cart()->sale()->setIsRoundOffEnabled(false);
         // An empty cart: the four rows without the divider.
-        await(cart()->clearCart());
+        await(cart()->sale()->clearCart());
         QCOMPARE(kinds(AppointmentController::summaryRows(*AppointmentController::SaleParts::current(), false)),
                  (QStringList{"row:Item Total (Before Tax)", "row:Total Tax", "row:Sub Total (Incl. Tax)"}));
         QCOMPARE(kinds(AppointmentController::summaryRows(*AppointmentController::SaleParts::current(), true)).last(), QString("booking:Booking Amount Paid"));
@@ -880,8 +886,8 @@ private Q_SLOTS:
         QCOMPARE(files->allAttachmentsModel()[0].toMap().value("detail").toString(), QString("Online file"));
         files->removeAttachment(1); // b.pdf
         addLine(4, "Haircut", 300);
-        cart()->setCustomerNameController("Asha");
-        cart()->setCustomerMobileController("9876543210");
+        cart()->customerForm()->setName("Asha");
+        cart()->customerForm()->setMobile("9876543210");
         await(controller()->createBooking());
         QCOMPARE(int(backend.requests("uploadFiles").size()), 1); // both in one request
         const Json sent = backend.requests("appointment/book").back()["body"]["attachmentUrls"];

@@ -57,7 +57,7 @@ class BatchWindowTest : public QObject
     {
         QList<Cart> out;
         if (CartController *c = cart())
-            for (const Cart &l : c->cartItems())
+            for (const Cart &l : c->sale()->cartItems())
                 if (l.product.id == productId)
                     out << l;
         return out;
@@ -223,7 +223,7 @@ private slots:
         QVERIFY(drive.waitFor(QStringLiteral("myAppointmentsScreen"), 30000));
         QVERIFY(drive.click(QStringLiteral("createAppointmentButton")));
         QVERIFY(drive.waitFor(QStringLiteral("appointmentSummary"), 15000));
-        QTRY_VERIFY(cart() && cart()->cartItems().isEmpty());
+        QTRY_VERIFY(cart() && cart()->sale()->cartItems().isEmpty());
 
         struct Case
         {
@@ -340,13 +340,13 @@ private slots:
         QVERIFY(drive.waitFor(QStringLiteral("apptVariantDialog"), 5000));
         QTest::qWait(500);
         QVERIFY(drive.click(visibleItem(drive.find(QStringLiteral("apptVariantRow_0")), QStringLiteral("apptVariantPlus"))));
-        QTRY_COMPARE_WITH_TIMEOUT(cart()->cartItems().size(), qsizetype(1), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(cart()->sale()->cartItems().size(), qsizetype(1), 10000);
         QVERIFY(drive.click(QStringLiteral("apptVariantClose")));
         QTRY_VERIFY(!drive.find(QStringLiteral("apptVariantDialog")));
         QVERIFY(drive.click(QStringLiteral("priceChip_1")));
         QTRY_COMPARE(chipColour(1), amber);
         QVERIFY(!drive.find(QStringLiteral("menuSwitchDialog")));
-        QTRY_VERIFY(cart()->cartItems().isEmpty());
+        QTRY_VERIFY(cart()->sale()->cartItems().isEmpty());
         QVERIFY(drive.click(QStringLiteral("priceChip_0")));
         QTRY_COMPARE(chipColour(0), amber);
 
@@ -354,7 +354,7 @@ private slots:
         QQuickItem *peanuts = tileOf(QStringLiteral("Salted Peanuts 200 g"), QStringLiteral("Peanuts"));
         const QList<QQuickItem *> label = peanuts ? textItems(peanuts, QStringLiteral("Salted Peanuts 200 g")) : QList<QQuickItem *>{};
         QVERIFY(!label.isEmpty() && drive.click(label.first()));
-        QTRY_COMPARE_WITH_TIMEOUT(cart()->cartItems().size(), qsizetype(1), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(cart()->sale()->cartItems().size(), qsizetype(1), 10000);
         for (const QString &answer : {QStringLiteral("No"), QStringLiteral("Yes")}) {
             QVERIFY(drive.click(QStringLiteral("priceChip_1")));
             QVERIFY(drive.waitFor(QStringLiteral("menuSwitchDialog"), 5000));
@@ -364,11 +364,11 @@ private slots:
             QTRY_VERIFY(!drive.find(QStringLiteral("menuSwitchDialog")));
             if (answer == QLatin1String("No")) {
                 QCOMPARE(chipColour(0), amber);
-                QCOMPARE(cart()->cartItems().size(), qsizetype(1));
+                QCOMPARE(cart()->sale()->cartItems().size(), qsizetype(1));
             }
         }
         QTRY_COMPARE(chipColour(1), amber);
-        QTRY_VERIFY(cart()->cartItems().isEmpty());
+        QTRY_VERIFY(cart()->sale()->cartItems().isEmpty());
         QVERIFY(drive.click(QStringLiteral("priceChip_0")));
         QTRY_COMPARE(chipColour(0), amber);
 
@@ -377,7 +377,7 @@ private slots:
         QVERIFY(!drive.find(QStringLiteral("addProductButton")));
         peanuts = tileOf(QStringLiteral("Salted Peanuts 200 g"), QStringLiteral("Peanuts"));
         QVERIFY(peanuts && drive.click(textItems(peanuts, QStringLiteral("Salted Peanuts 200 g")).value(0)));
-        QTRY_COMPARE_WITH_TIMEOUT(cart()->cartItems().size(), qsizetype(1), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(cart()->sale()->cartItems().size(), qsizetype(1), 10000);
         QQuickItem *bin = drive.find(QStringLiteral("clearCartButton"));
         QQuickItem *close = drive.find(QStringLiteral("appointmentPickerClose"));
         QVERIFY(bin && close);
@@ -387,7 +387,7 @@ private slots:
         QVERIFY(drive.waitForText(QStringLiteral("Are you sure you want to delete  ?")));
         QTest::qWait(500);
         QVERIFY(drive.click(buttonIn(QStringLiteral("clearCartDialog"), QStringLiteral("Yes"))));
-        QTRY_VERIFY_WITH_TIMEOUT(cart()->cartItems().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(cart()->sale()->cartItems().isEmpty(), 10000);
         QVERIFY(drive.click(QStringLiteral("appointmentPickerClose")));
         QTRY_VERIFY(!drive.find(QStringLiteral("appointmentSummary")));
     }

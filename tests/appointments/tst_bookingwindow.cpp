@@ -15,6 +15,8 @@
 #include "appointments/AppointmentScreens.h"
 #include "appointments/AttachmentController.h"
 #include "cart/CartController.h"
+#include "cart/SalePayment.h"
+#include "cart/SaleTable.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
@@ -1035,7 +1037,7 @@ private slots:
         QVERIFY(drive.typeInto(QStringLiteral("apptBookingAmount"), QStringLiteral("20"), false));
         // A booking is priced as a ticket while its panel is open, and the counter's next sale is not.
         auto *cart = Registry::instance().tryFind<CartController>();
-        QVERIFY(cart && cart->isCreatingKot());
+        QVERIFY(cart && cart->table()->isCreatingKot());
         // The server takes its time over the booking.
         QVERIFY(backend.queue(Json{{"path", "/api/appointment/book"}, {"commit", true}, {"delayMs", 1500},
                                    {"body", {{"status", true}, {"message", "Appointment booked"}, {"data", Json::object()}}}}));
@@ -1044,7 +1046,7 @@ private slots:
         tapTwice(drive.find(QStringLiteral("apptSaveButton")));
         QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("appointmentSummary")), 15000);
         QCOMPARE(backend.requests(booked).size(), sentBefore + 1);
-        QTRY_VERIFY(!cart->isCreatingKot());
+        QTRY_VERIFY(!cart->table()->isCreatingKot());
 
         // The bill of the stand-in's scheduled booking.
         QVERIFY(drive.click(QStringLiteral("appointmentTab_scheduled")));
@@ -1162,7 +1164,7 @@ private slots:
         // The method chosen stays for the next booking: the tests after this one find it as it was.
         auto *cart = Registry::instance().tryFind<CartController>();
         QVERIFY(cart);
-        const auto method = qScopeGuard([cart, was = cart->paymentMethod()] { cart->setPaymentMethod(was); });
+        const auto method = qScopeGuard([cart, was = cart->payment()->paymentMethod()] { cart->payment()->setPaymentMethod(was); });
         QVERIFY(drive.click(QStringLiteral("apptPay_CASH + UPI")));
         const QString booked = QStringLiteral("/api/appointment/book");
         const size_t sentBefore = backend.requests(booked).size();
@@ -1495,8 +1497,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(shownText(QStringLiteral("apptCustomerName")), name, 10000);
         auto *cart = Registry::instance().tryFind<CartController>();
         QVERIFY(cart);
-        QTRY_VERIFY_WITH_TIMEOUT(cart->grandTotal() > 30, 10000);
-        const QString grand = QStringLiteral("₹%1").arg(cart->grandTotal() - 30, 0, 'f', 2);
+        QTRY_VERIFY_WITH_TIMEOUT(cart->sale()->grandTotal() > 30, 10000);
+        const QString grand = QStringLiteral("₹%1").arg(cart->sale()->grandTotal() - 30, 0, 'f', 2);
         QTRY_COMPARE(shownText(QStringLiteral("apptBalance")), grand);
         QTRY_COMPARE(shownText(QStringLiteral("apptGrandTotal")), grand);
         QVERIFY(drive.click(QStringLiteral("appointmentPickerClose")));

@@ -9,6 +9,9 @@
 #include "auth/AuthRepo.h"
 #include "auth/UserController.h"
 #include "cart/CartController.h"
+#include "cart/OrderBodies.h"
+#include "cart/SalePayment.h"
+#include "net/BaseResponse.h"
 #include "auth/UserModel.h"
 #include "core/Clock.h"
 #include "core/Preferences.h"
@@ -542,9 +545,9 @@ private Q_SLOTS:
         auto *cart = Registry::instance().put(std::make_unique<CartController>());
         m_users->pickStaff(ravi, false);
         QCOMPARE(picked.count(), 4);
-        QCOMPARE(cart->staffNameController(), QStringLiteral("Ravi(9000000001)"));
-        QCOMPARE(cart->assignedStaffId(), qint64(12));
-        QCOMPARE(cart->assignedStaffName(), QStringLiteral("Ravi"));
+        QCOMPARE(cart->payment()->staffNameController(), QStringLiteral("Ravi(9000000001)"));
+        QCOMPARE(cart->payment()->assignedStaffId(), qint64(12));
+        QCOMPARE(cart->payment()->assignedStaffName(), QStringLiteral("Ravi"));
         QCOMPARE(m_users->saleStaffId(), QVariant::fromValue(qint64(12)));
         Registry::instance().remove<CartController>();
     }

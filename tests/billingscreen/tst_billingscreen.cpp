@@ -14,6 +14,8 @@
 #include "billingscreen/ProductGridModel.h"
 #include "billingscreen/ProductSearchIndex.h"
 #include "cart/CartController.h"
+#include "cart/HoldCart.h"
+#include "orders/BulkTableResponse.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
@@ -557,12 +559,12 @@ private Q_SLOTS:
         WeightDialogModel d;
         d.setup(listed, std::nullopt, listed, {});
         QVERIFY(!run(d.update(false))); // zero amount
-        QCOMPARE(cart->cartItemCount(), 0);
+        QCOMPARE(cart->sale()->lineCount(), 0);
         d.addWeight(500, "500gm");
         d.addWeight(1000, "1kg");
         QVERIFY(run(d.update(false)));
-        QTRY_COMPARE(cart->cartItemCount(), 1);
-        const Cart &line = cart->cartItems().first();
+        QTRY_COMPARE(cart->sale()->lineCount(), 1);
+        const Cart &line = cart->sale()->cartItems().first();
         QCOMPARE(line.quantity, 1);
         QCOMPARE(line.unitValue, 1.5);
         QCOMPARE(line.unitName.value_or(QString()), QStringLiteral("KG"));
@@ -584,7 +586,7 @@ private Q_SLOTS:
         d.addWeight(500, "500gm");
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         QVERIFY(!run(d.update(false)));
-        QCOMPARE(cart->cartItemCount(), 0);
+        QCOMPARE(cart->sale()->lineCount(), 0);
         QVERIFY(!toasts.isEmpty());
         QCOMPARE(toasts.last().first().toString(),
                  QStringLiteral("Addon 'Addon 5' stock not available for loose rice (Required: 1.00, Available: 0.0)"));
@@ -615,17 +617,17 @@ private Q_SLOTS:
         catalog::localProductRepository().saveProduct(stored);
         const Json order = Json::parse(R"({"id":77,"orderProducts":[{"id":1,"orderId":77,"productId":41,"variantId":7,
             "quantity":1,"unit":1.0,"unitName":"kg","price":200}]})");
-        run(cart->setOrderEditData(OrderModel::fromJson(order)));
-        cart->clearCartItems(); // the order's own line aside: only the weighed line is asked for
-        QCOMPARE(cart->reservedQtyMap().value(QStringLiteral("41_7"), 0.0), 0.0);
+        run(cart->sale()->setOrderEditData(OrderModel::fromJson(order)));
+        cart->sale()->clearCartItems(); // the order's own line aside: only the weighed line is asked for
+        QCOMPARE(cart->sale()->reservedQtyMap().value(QStringLiteral("41_7"), 0.0), 0.0);
         LooseEditArgs args;
         args.isEdit = true;
         WeightDialogModel d;
         d.setup(rice, sona, rice, {}, args);
         d.addWeight(1000, "1kg"); // the 0.2 kg on the shelf and the 1 kg the order holds
         QVERIFY(run(d.update(false)));
-        QTRY_COMPARE(cart->cartItemCount(), 1);
-        cart->exitEditMode();
+        QTRY_COMPARE(cart->sale()->lineCount(), 1);
+        cart->sale()->exitEditMode();
     }
 
     void unitDialog_data()
@@ -681,9 +683,9 @@ private Q_SLOTS:
         d.typeTotal("1");
         QCOMPARE(d.quantityText(), QStringLiteral("10.00"));
         QVERIFY(run(d.update(false)));
-        QTRY_COMPARE(cart->cartItemCount(), 1);
-        QCOMPARE(cart->cartItems().first().unitValue, 10.0);
-        QCOMPARE(cart->cartItems().first().quantity, 1);
+        QTRY_COMPARE(cart->sale()->lineCount(), 1);
+        QCOMPARE(cart->sale()->cartItems().first().unitValue, 10.0);
+        QCOMPARE(cart->sale()->cartItems().first().quantity, 1);
         UnitHelper::setStoreUnitsProvider({});
     }
 
@@ -703,15 +705,15 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(double, discount);
-        cart->setItemTotal(500);
+        cart->sale()->setItemTotal(500);
         BillDiscountModel d;
         d.start();
         d.setType(type);
         d.type(typed);
         QVERIFY(d.discountedText().endsWith(shown));
         d.submit();
-        QCOMPARE(cart->discount(), discount);
-        QCOMPARE(cart->discountType(), type);
+        QCOMPARE(cart->sale()->discount(), discount);
+        QCOMPARE(cart->sale()->discountType(), type);
     }
 
     // Custom fields are kept under the line's key across a rebuild of the lines; a whole-count line's summary
@@ -719,7 +721,7 @@ private Q_SLOTS:
     void lineEdit()
     {
         Product p = cartfx::product(60, 200, 0);
-        QVERIFY(run(cart->addItem(p, std::nullopt, 3)));
+        QVERIFY(run(cart->sale()->addItem(p, std::nullopt, 3)));
         LineEditModel d;
         QVERIFY(d.open(0));
         d.addField();
@@ -732,9 +734,9 @@ private Q_SLOTS:
         QVERIFY2(d.itemValueText().endsWith(QStringLiteral("200.00 X 2 = 400.00")), qPrintable(d.itemValueText()));
         QCOMPARE(d.wholeQuantityNote(QStringLiteral("2.7")), QStringLiteral("Counted in whole units, saved as: 2"));
         QVERIFY(run(d.apply()));
-        QTRY_COMPARE(cart->cartItems().value(0).quantity, 2);
-        run(cart->setCartItems());
-        const QList<Json> fields = cart->cartItems().first().product.extraFields;
+        QTRY_COMPARE(cart->sale()->cartItems().value(0).quantity, 2);
+        run(cart->sale()->setCartItems());
+        const QList<Json> fields = cart->sale()->cartItems().first().product.extraFields;
         QCOMPARE(fields.size(), 1);
         QCOMPARE(QString::fromStdString(fields.first()["value"].get<std::string>()), QStringLiteral("Red"));
     }
@@ -757,7 +759,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(QString, note);
-        QVERIFY(run(cart->addItem(cartfx::product(62, 45, 0), std::nullopt, 2)));
+        QVERIFY(run(cart->sale()->addItem(cartfx::product(62, 45, 0), std::nullopt, 2)));
         LineEditModel d;
         QVERIFY(d.open(0));
         d.typeQuantity(typed);
@@ -773,11 +775,11 @@ private Q_SLOTS:
         Product p = cartfx::product(61, 10, 0);
         p.wantToManageStock = true;
         p.currentStockCount = 5;
-        QVERIFY(run(cart->addItem(p, std::nullopt, 2)));
-        CartController::AddOptions withAddon;
+        QVERIFY(run(cart->sale()->addItem(p, std::nullopt, 2)));
+        CartAddOptions withAddon;
         withAddon.selectedProductAddons = QList<AddOn>{cartfx::addOn(1, 5, 0)};
-        QVERIFY(run(cart->addItem(p, std::nullopt, 2, withAddon)));
-        QCOMPARE(cart->cartItemCount(), 2);
+        QVERIFY(run(cart->sale()->addItem(p, std::nullopt, 2, withAddon)));
+        QCOMPARE(cart->sale()->lineCount(), 2);
         LineEditModel d;
         QVERIFY(d.open(0));
         d.typeQuantity("4"); // 4 + the other line's 2 > 5

@@ -15,6 +15,11 @@
 #include "billingscreen/BillingRules.h"
 #include "billingscreen/CartScreenModel.h"
 #include "cart/CartController.h"
+#include "cart/HoldCart.h"
+#include "cart/OrderSubmission.h"
+#include "cart/SaleHolding.h"
+#include "cart/SalePayment.h"
+#include "checkout/CustomerForm.h"
 #include "cart/HeldCarts.h"
 #include "contacts/CustomerController.h"
 #include "catalog/AddOn.h"
@@ -84,7 +89,7 @@ class BillingScreenUiTest : public QObject
     qint64 quantityOf(qint64 productId)
     {
         qint64 q = 0;
-        for (const Cart &l : cart->cartItems())
+        for (const Cart &l : cart->sale()->cartItems())
             if (l.product.id == productId)
                 q += l.quantity;
         return q;
@@ -209,7 +214,7 @@ private Q_SLOTS:
         typeFast(QStringLiteral("89000000103"));
         QTRY_COMPARE(quantityOf(103), 1);
         QCOMPARE(item("cartSearchField")->property("text").toString(), QString());
-        QCOMPARE(cart->cartItemCount(), 1);
+        QCOMPARE(cart->sale()->lineCount(), 1);
         // The search is empty, so the grid is the whole listing, not the scanned product alone.
         QTRY_COMPARE(item("productGrid")->property("count").toInt(), 6);
     }
@@ -254,7 +259,7 @@ private Q_SLOTS:
                      renamedMeanwhile ? QStringLiteral("Sugar Cubes") : QStringLiteral("Sugar"));
         QVERIFY2(smallest > 0, "the grid stood empty during the scan");
         disconnect(grid, nullptr, this, nullptr);
-        run(cart->clearCart());
+        run(cart->sale()->clearCart());
     }
 
     // A scan into the focused search field runs no search for its digits after the first (each one read
@@ -269,7 +274,7 @@ private Q_SLOTS:
         QTRY_COMPARE(quantityOf(105), 1);
         // The first two digits (no run yet) and the emptied field as the scan ends; not the other nine.
         QVERIFY2(model->searchesRun() - before <= 3, qPrintable(QString::number(model->searchesRun() - before)));
-        run(cart->clearCart());
+        run(cart->sale()->clearCart());
         for (char c : QByteArray("rice"))
             QTest::keyClick(view.get(), c);
         QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
@@ -290,7 +295,7 @@ private Q_SLOTS:
         QTest::qWait(200); // well past the listing's frame
         QCOMPARE(item("cartSearchField")->property("text").toString(), QStringLiteral("rice"));
         QCOMPARE(item("productGrid")->property("count").toInt(), 1);
-        run(cart->clearCart());
+        run(cart->sale()->clearCart());
     }
 
     // Search, arrows, Enter, + and -, the bill discount by keyboard, then the checkout panel has the sale.
@@ -326,13 +331,13 @@ private Q_SLOTS:
         QTRY_COMPARE(quantityOf(101), 1);
         QTest::keyClick(view.get(), Qt::Key_Escape);
         QTRY_VERIFY(item("cartSearchField")->hasActiveFocus());
-        QTRY_VERIFY(cart->itemTotal() > 0);
+        QTRY_VERIFY(cart->sale()->itemTotal() > 0);
         QTest::keyClick(view.get(), Qt::Key_D, Qt::ControlModifier);
         QTRY_VERIFY(item("billDiscountField") && item("billDiscountField")->hasActiveFocus());
         QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
         typeSlow(QStringLiteral("10"));
         QTest::keyClick(view.get(), Qt::Key_Return);
-        QTRY_COMPARE(cart->discount(), 10.0);
+        QTRY_COMPARE(cart->sale()->discount(), 10.0);
         // The last line edited by keyboard: quantity 3.
         QTest::keyClick(view.get(), Qt::Key_E, Qt::ControlModifier);
         QTRY_VERIFY(item("lineQuantityField") && item("lineQuantityField")->hasActiveFocus());
@@ -422,7 +427,7 @@ private Q_SLOTS:
         QTRY_COMPARE(quantityOf(id), 1);
         QTRY_COMPARE(item("productCard_1")->property("color").value<QColor>(), QColor(billingrules::kLightGreen));
         QCOMPARE(item("productCard_0")->property("color").value<QColor>(), QColor(billingrules::kWhite));
-        run(cart->clearCart());
+        run(cart->sale()->clearCart());
         QTRY_COMPARE(item("productCard_1")->property("color").value<QColor>(), QColor(billingrules::kWhite));
     }
 
@@ -435,22 +440,22 @@ private Q_SLOTS:
         QTRY_VERIFY((name = item("customerNameField")) && name->isVisible());
         QTRY_VERIFY(name->property("fieldFocused").toBool());
         typeSlow(QStringLiteral("Asha"));
-        QTRY_COMPARE(cart->customerNameController(), QStringLiteral("Asha"));
+        QTRY_COMPARE(cart->customerForm()->name(), QStringLiteral("Asha"));
         // The names the customer search is started for: never the scan's digits.
         auto *customers = Registry::instance().tryFind<CustomerController>();
         QVERIFY(customers);
         QStringList searched;
         const QMetaObject::Connection heard = connect(customers, &CustomerController::customerSuggestionsChanged, this,
-                                                      [&] { searched << cart->customerNameController(); });
+                                                      [&] { searched << cart->customerForm()->name(); });
         const auto unhear = qScopeGuard([heard] { disconnect(heard); });
         typeFast(QStringLiteral("89000000102"));
         QTRY_COMPARE(quantityOf(102), 1);
         QCOMPARE(name->property("text").toString(), QStringLiteral("Asha"));
-        QCOMPARE(cart->customerNameController(), QStringLiteral("Asha"));
+        QCOMPARE(cart->customerForm()->name(), QStringLiteral("Asha"));
         static const QRegularExpression digit(QStringLiteral("[0-9]"));
         QVERIFY2(!searched.join(QLatin1Char('|')).contains(digit), qPrintable(searched.join(QLatin1Char('|'))));
-        cart->setShowCustomerSection(false);
-        run(cart->clearCart());
+        cart->payment()->setShowCustomerSection(false);
+        run(cart->sale()->clearCart());
     }
 
     // A scan while the customer's name has the focus, the mobile complete (its edits keep the amount
@@ -459,28 +464,28 @@ private Q_SLOTS:
     {
         typeFast(QStringLiteral("89000000101"));
         QTRY_COMPARE(quantityOf(101), 1);
-        QTRY_COMPARE(cart->amountCollected(), cart->grandTotal());
-        const double before = cart->grandTotal();
+        QTRY_COMPARE(cart->payment()->amountCollected(), cart->sale()->grandTotal());
+        const double before = cart->sale()->grandTotal();
         QVERIFY(before > 0);
         QVERIFY(kiravo::test::click(*view, "quick_customers"));
         QQuickItem *name = nullptr;
         QTRY_VERIFY((name = item("customerNameField")) && name->isVisible());
         QTRY_VERIFY(name->property("fieldFocused").toBool());
         typeSlow(QStringLiteral("Asha"));
-        QTRY_COMPARE(cart->customerNameController(), QStringLiteral("Asha"));
+        QTRY_COMPARE(cart->customerForm()->name(), QStringLiteral("Asha"));
         QTest::keyClick(view.get(), Qt::Key_Tab);
         QTRY_VERIFY(item("customerMobileField")->property("fieldFocused").toBool());
         typeSlow(QStringLiteral("9876500001"));
-        QTRY_COMPARE(cart->customerMobileController(), QStringLiteral("9876500001"));
+        QTRY_COMPARE(cart->customerForm()->mobile(), QStringLiteral("9876500001"));
         QTest::keyClick(view.get(), Qt::Key_Backtab);
         QTRY_VERIFY(name->property("fieldFocused").toBool());
         typeFast(QStringLiteral("89000000102"));
         QTRY_COMPARE(quantityOf(102), 1);
-        QTRY_VERIFY(cart->grandTotal() > before);
-        QTRY_COMPARE(cart->amountCollected(), cart->grandTotal());
-        QCOMPARE(cart->customerNameController(), QStringLiteral("Asha"));
-        cart->setShowCustomerSection(false);
-        run(cart->clearCart());
+        QTRY_VERIFY(cart->sale()->grandTotal() > before);
+        QTRY_COMPARE(cart->payment()->amountCollected(), cart->sale()->grandTotal());
+        QCOMPARE(cart->customerForm()->name(), QStringLiteral("Asha"));
+        cart->payment()->setShowCustomerSection(false);
+        run(cart->sale()->clearCart());
     }
 
     // A page pushed over the billing screen (the product editor) has the keyboard to itself: a scan
@@ -509,7 +514,7 @@ private Q_SLOTS:
         nav.setRoutes({});
         typeFast(QStringLiteral("89000000104"));
         QTRY_COMPARE(quantityOf(104), 1);
-        run(cart->clearCart());
+        run(cart->sale()->clearCart());
     }
 
     // A code the search index does not hold goes to the listing's search of the store file: one match is
@@ -545,7 +550,7 @@ private Q_SLOTS:
             repo.saveProduct(*p);
         }
         const auto restore = qScopeGuard([&] {
-            run(cart->clearCart());
+            run(cart->sale()->clearCart());
             repo.deleteProductByServerId(140);
             repo.deleteProductByServerId(141);
         });
@@ -562,10 +567,10 @@ private Q_SLOTS:
             QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
             QTRY_COMPARE(inv->products().first().id.value_or(0), productId);
             QTest::qWait(300);
-            QCOMPARE(cart->cartItemCount(), 0);
+            QCOMPARE(cart->sale()->lineCount(), 0);
         } else {
             QTRY_COMPARE(quantityOf(productId), 1);
-            const Cart line = cart->cartItems().first();
+            const Cart line = cart->sale()->cartItems().first();
             QCOMPARE(line.variant ? line.variant->id.value_or(0) : 0, variantId);
             // Added: the empty search shows the whole listing again (the six and the two stored here).
             QTRY_COMPARE(item("productGrid")->property("count").toInt(), 8);
@@ -591,10 +596,10 @@ private Q_SLOTS:
         QTest::keyClick(view.get(), Qt::Key_Return);
         QTRY_VERIFY(!item("unitQuantityField") || !item("unitQuantityField")->isVisible());
         QTRY_COMPARE(quantityOf(132), 1);
-        QTRY_COMPARE(cart->itemTotal(), 800.0);
+        QTRY_COMPARE(cart->sale()->itemTotal(), 800.0);
         QTRY_VERIFY(item("cartSearchField")->hasActiveFocus());
         catalog::localProductRepository().softDeleteProductByServerId(132);
-        run(cart->clearCart());
+        run(cart->sale()->clearCart());
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
     }
 
@@ -603,19 +608,19 @@ private Q_SLOTS:
     {
         QVERIFY(kiravo::test::click(*view, "quick_customers"));
         QTRY_VERIFY(item("customerNameField") && item("customerNameField")->property("fieldFocused").toBool());
-        cart->setInvoiceOpen(true); // the invoice over the screen, then closed by the cashier
-        cart->setInvoiceOpen(false);
+        cart->submission()->setInvoiceOpen(true); // the invoice over the screen, then closed by the cashier
+        cart->submission()->setInvoiceOpen(false);
         QTRY_VERIFY(item("cartSearchField")->hasActiveFocus());
         typeSlow(QStringLiteral("tea"));
         QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
-        cart->setShowCustomerSection(false);
+        cart->payment()->setShowCustomerSection(false);
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
     }
 
     // Paid, Round Off and the order buttons show a clear ring while the keyboard is on them.
     void focusRingsOnCheckoutControls()
     {
-        QVERIFY(run(cart->addItem(catalogue().at(0), std::nullopt, 1)));
+        QVERIFY(run(cart->sale()->addItem(catalogue().at(0), std::nullopt, 1)));
         for (const char *name : {"paidBox", "roundOffBox", "orderButton_0"}) {
             QQuickItem *control = nullptr;
             QTRY_VERIFY2((control = item(QString::fromLatin1(name))) && control->isVisible(), name);
@@ -626,7 +631,7 @@ private Q_SLOTS:
             QTRY_VERIFY2(ring->isVisible(), name);
         }
         QTest::keyClick(view.get(), Qt::Key_Escape);
-        run(cart->clearCart());
+        run(cart->sale()->clearCart());
     }
 
     // Where a shown text lies in the scene: a text item's painted run (its alignment decides where), a
@@ -744,29 +749,29 @@ private Q_SLOTS:
     // A cart's name typed fast into the hold dialog is a name, not a scan: Enter holds it under that name.
     void fastNameInDialogIsNoScan()
     {
-        QVERIFY(run(cart->addItem(catalogue().at(2), std::nullopt, 1)));
+        QVERIFY(run(cart->sale()->addItem(catalogue().at(2), std::nullopt, 1)));
         QVERIFY(QMetaObject::invokeMethod(view->rootObject(), "holdTap"));
         QQuickItem *name = nullptr;
         QTRY_VERIFY((name = item("holdNameField")) && name->hasActiveFocus());
         typeFast(QStringLiteral("Ramesh7"));
-        QTRY_COMPARE(cart->holdCartCount(), 1);
+        QTRY_COMPARE(cart->holding()->holdCartCount(), 1);
         auto *model = view->rootObject()->findChild<CartScreenModel *>();
         QVERIFY(model);
         const QVariantList rows = model->heldCartRows(QString(), QStringLiteral("date"), false);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().toMap().value("title").toString(), QStringLiteral("Ramesh7"));
-        run(cart->deleteAllHeldCarts());
-        run(cart->clearCart());
+        run(cart->holding()->deleteAllHeldCarts());
+        run(cart->sale()->clearCart());
     }
 
     // A held cart restored over a sale in progress asks first: No keeps the sale, Yes brings the held one.
     void restoreAsksFirst()
     {
-        QVERIFY(run(cart->addItem(catalogue().at(0), std::nullopt, 1)));
-        run(cart->holdCurrentCart(std::nullopt));
-        QTRY_COMPARE(cart->holdCartCount(), 1);
-        QTRY_COMPARE(cart->cartItemCount(), 0);
-        QVERIFY(run(cart->addItem(catalogue().at(3), std::nullopt, 2)));
+        QVERIFY(run(cart->sale()->addItem(catalogue().at(0), std::nullopt, 1)));
+        run(cart->holding()->holdCurrentCart(std::nullopt));
+        QTRY_COMPARE(cart->holding()->holdCartCount(), 1);
+        QTRY_COMPARE(cart->sale()->lineCount(), 0);
+        QVERIFY(run(cart->sale()->addItem(catalogue().at(3), std::nullopt, 2)));
         QTest::keyClick(view.get(), Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_VERIFY(item("heldCartList") && item("heldCartList")->isVisible());
         QTest::keyClick(view.get(), Qt::Key_Down);
@@ -783,8 +788,8 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(ask, "accept");
         QTRY_COMPARE(quantityOf(101), 1);
         QCOMPARE(quantityOf(104), 0);
-        run(cart->deleteAllHeldCarts());
-        run(cart->clearCart());
+        run(cart->holding()->deleteAllHeldCarts());
+        run(cart->sale()->clearCart());
     }
 
     // Every yes-or-no question of the billing screen has No on the left and Yes on the right, and Enter
@@ -805,16 +810,16 @@ private Q_SLOTS:
         const Question questions[] = {
             {"clearCartDialog",
              [&] {
-                 QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 1)));
+                 QVERIFY(run(cart->sale()->addItem(catalogue().at(1), std::nullopt, 1)));
                  QVERIFY(kiravo::test::click(*view, "clearCartButton"));
              },
-             [&] { return cart->cartItemCount() == 0; }},
+             [&] { return cart->sale()->lineCount() == 0; }},
             {"heldConfirm",
              [&] {
-                 QVERIFY(run(cart->addItem(catalogue().at(0), std::nullopt, 1)));
-                 run(cart->holdCurrentCart(std::nullopt));
-                 QTRY_COMPARE(cart->cartItemCount(), 0);
-                 QVERIFY(run(cart->addItem(catalogue().at(3), std::nullopt, 2)));
+                 QVERIFY(run(cart->sale()->addItem(catalogue().at(0), std::nullopt, 1)));
+                 run(cart->holding()->holdCurrentCart(std::nullopt));
+                 QTRY_COMPARE(cart->sale()->lineCount(), 0);
+                 QVERIFY(run(cart->sale()->addItem(catalogue().at(3), std::nullopt, 2)));
                  QTest::keyClick(view.get(), Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
                  QTRY_VERIFY(item("heldCartList") && item("heldCartList")->isVisible());
                  QTest::keyClick(view.get(), Qt::Key_Down);
@@ -845,8 +850,8 @@ private Q_SLOTS:
             QTRY_VERIFY2(q.answeredYes(), q.name);
             QTRY_VERIFY2(!answerOf(q.name), q.name);
         }
-        run(cart->deleteAllHeldCarts());
-        run(cart->clearCart());
+        run(cart->holding()->deleteAllHeldCarts());
+        run(cart->sale()->clearCart());
     }
 
     // Hindi: the clear-cart question answers in Hindi, holding says so in Hindi, and the Udhaar question
@@ -858,7 +863,7 @@ private Q_SLOTS:
         QStringList toasts;
         const auto seen = connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [&](const QString &t) { toasts << t; });
         const auto unseen = qScopeGuard([seen] { QObject::disconnect(seen); });
-        QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 1)));
+        QVERIFY(run(cart->sale()->addItem(catalogue().at(1), std::nullopt, 1)));
         QVERIFY(kiravo::test::click(*view, "clearCartButton"));
         QObject *popup = view->rootObject()->findChild<QObject *>(QStringLiteral("clearCartDialog"));
         QVERIFY(popup);
@@ -878,15 +883,15 @@ private Q_SLOTS:
         QVERIFY2(shownHere.contains(QStringLiteral("हाँ")) && shownHere.contains(QStringLiteral("नहीं")), qPrintable(shownHere.join(" | ")));
         QTest::keyClick(view.get(), Qt::Key_Escape);
         QTRY_VERIFY(!popup->property("visible").toBool());
-        run(cart->holdCurrentCart(std::nullopt));
+        run(cart->holding()->holdCurrentCart(std::nullopt));
         QTRY_VERIFY2(toasts.contains(QStringLiteral("कार्ट होल्ड हो गया")), qPrintable(toasts.join(" | ")));
-        run(cart->deleteAllHeldCarts());
+        run(cart->holding()->deleteAllHeldCarts());
         // A held cart whose product has gone: the restore report is Hindi, its title, counts and issues.
-        QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 1)));
-        QVERIFY(run(cart->addItem(cartfx::product(9999, 10, 0, QStringLiteral("PCS"), QStringLiteral("मसाला")), std::nullopt, 1)));
-        run(cart->holdCurrentCart(std::nullopt));
-        QTRY_COMPARE(cart->cartItemCount(), 0);
-        run(cart->restoreHeldCartById(cart->heldCarts().last().id));
+        QVERIFY(run(cart->sale()->addItem(catalogue().at(1), std::nullopt, 1)));
+        QVERIFY(run(cart->sale()->addItem(cartfx::product(9999, 10, 0, QStringLiteral("PCS"), QStringLiteral("मसाला")), std::nullopt, 1)));
+        run(cart->holding()->holdCurrentCart(std::nullopt));
+        QTRY_COMPARE(cart->sale()->lineCount(), 0);
+        run(cart->holding()->restoreHeldCartById(cart->holding()->heldCarts().last().id));
         QObject *report = view->rootObject()->findChild<QObject *>(QStringLiteral("restoreReportDialog"));
         QVERIFY(report);
         QTRY_VERIFY(report->property("opened").toBool());
@@ -895,29 +900,29 @@ private Q_SLOTS:
         QVERIFY(reportItem);
         const QStringList englishInReport = kiravo::test::englishWordsShown(reportItem, QStringLiteral("hi_IN"));
         QVERIFY2(englishInReport.isEmpty(), qPrintable(englishInReport.join(" | ")));
-        QVERIFY2(cart->lastRestoreReport().contains(QStringLiteral("प्रोडक्ट 'मसाला' नहीं मिला या हटा दिया गया")),
-                 qPrintable(cart->lastRestoreReport()));
+        QVERIFY2(cart->holding()->lastRestoreReport().contains(QStringLiteral("प्रोडक्ट 'मसाला' नहीं मिला या हटा दिया गया")),
+                 qPrintable(cart->holding()->lastRestoreReport()));
         QMetaObject::invokeMethod(report, "accept");
         QTRY_VERIFY(!report->property("visible").toBool());
-        run(cart->deleteAllHeldCarts());
-        run(cart->clearCart());
+        run(cart->holding()->deleteAllHeldCarts());
+        run(cart->sale()->clearCart());
         // Nothing collected on a named sale: the question in Hindi.
-        QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 1)));
-        run(cart->calculateGrandTotal(0));
-        cart->setCustomerNameController(QStringLiteral("Asha"));
-        auto asked = cart->checkForAmountCollected();
-        QTRY_VERIFY(!cart->confirmationQuestion().isEmpty());
-        QVERIFY2(cart->confirmationQuestion().contains(QStringLiteral("उधार")), qPrintable(cart->confirmationQuestion()));
-        cart->answerConfirmation(false);
+        QVERIFY(run(cart->sale()->addItem(catalogue().at(1), std::nullopt, 1)));
+        run(cart->sale()->calculateGrandTotal(0));
+        cart->customerForm()->setName(QStringLiteral("Asha"));
+        auto asked = cart->submission()->checkForAmountCollected();
+        QTRY_VERIFY(!cart->submission()->confirmationQuestion().isEmpty());
+        QVERIFY2(cart->submission()->confirmationQuestion().contains(QStringLiteral("उधार")), qPrintable(cart->submission()->confirmationQuestion()));
+        cart->submission()->answerConfirmation(false);
         QVERIFY(!run(std::move(asked)));
         // The order press answered "no": the refusal is Hindi too.
-        auto pressed = cart->createOrderButtonTap(true, 3);
-        QTRY_VERIFY(!cart->confirmationQuestion().isEmpty());
-        cart->answerConfirmation(false);
+        auto pressed = cart->submission()->createOrderButtonTap(true, 3);
+        QTRY_VERIFY(!cart->submission()->confirmationQuestion().isEmpty());
+        cart->submission()->answerConfirmation(false);
         run(std::move(pressed));
         QTRY_VERIFY2(toasts.contains(QStringLiteral("ली गई राशि सही नहीं है")), qPrintable(toasts.join(" | ")));
-        cart->setCustomerNameController(QString());
-        run(cart->clearCart());
+        cart->customerForm()->setName(QString());
+        run(cart->sale()->clearCart());
     }
 
     // A customer's advance larger than the sale: nothing is collected and nothing is to be returned (what
@@ -926,15 +931,15 @@ private Q_SLOTS:
     {
         typeFast(QStringLiteral("89000000102")); // ₹30
         QTRY_COMPARE(quantityOf(102), 1);
-        cart->setDueAmount(-58.8);
-        run(cart->calculateGrandTotal());
-        QCOMPARE(cart->grandTotal(), -28.8);
-        QCOMPARE(cart->amountCollected(), 0.0);
+        cart->payment()->setDueAmount(-58.8);
+        run(cart->sale()->calculateGrandTotal());
+        QCOMPARE(cart->sale()->grandTotal(), -28.8);
+        QCOMPARE(cart->payment()->amountCollected(), 0.0);
         QQuickItem *hint = item("amountHint");
         QVERIFY(hint);
         QTRY_VERIFY2(!hint->isVisible(), qPrintable(hint->property("text").toString()));
-        cart->setDueAmount(0);
-        run(cart->clearCart());
+        cart->payment()->setDueAmount(0);
+        run(cart->sale()->clearCart());
     }
 
     // A product's name is shown on its tile as stored: "Parle-G Biscuit 100 g", never "Parle-g Biscuit 100 G".
@@ -953,11 +958,11 @@ private Q_SLOTS:
         QCOMPARE(model->productName(0), QStringLiteral("Parle-G Biscuit 100 g"));
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
         // And on its line in the checkout panel.
-        QVERIFY(run(cart->addItem(biscuit, std::nullopt, 1)));
-        cart->setShowItems(true);
+        QVERIFY(run(cart->sale()->addItem(biscuit, std::nullopt, 1)));
+        cart->payment()->setShowItems(true);
         const auto cleared = qScopeGuard([&] {
-            cart->setShowItems(false);
-            run(cart->clearCart());
+            cart->payment()->setShowItems(false);
+            run(cart->sale()->clearCart());
         });
         QTRY_VERIFY(item("lineName_0") && item("lineName_0")->isVisible());
         QCOMPARE(item("lineName_0")->property("text").toString(), QStringLiteral("Parle-G Biscuit 100 g"));
@@ -991,9 +996,9 @@ private Q_SLOTS:
         QCOMPARE(amount->property("selectedText").toString(), QStringLiteral("140.00"));
         QTest::keyClick(view.get(), Qt::Key_Return);
         QTRY_VERIFY(!item("customWeightField") || !item("customWeightField")->isVisible());
-        QTRY_COMPARE(cart->itemTotal(), 140.0);
+        QTRY_COMPARE(cart->sale()->itemTotal(), 140.0);
         catalog::localProductRepository().softDeleteProductByServerId(133);
-        run(cart->clearCart());
+        run(cart->sale()->clearCart());
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
     }
 
@@ -1014,11 +1019,11 @@ private Q_SLOTS:
                 return nullptr;
             return qvariant_cast<QQuickItem *>(popup->property("contentItem"))->parentItem();
         };
-        QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 2)));
-        cart->setCustomerNameController(QStringLiteral("Asha"));
-        cart->setPaymentMethod(QStringLiteral("CASH"));
-        run(cart->holdCurrentCart(std::nullopt));
-        QTRY_COMPARE(cart->holdCartCount(), 1);
+        QVERIFY(run(cart->sale()->addItem(catalogue().at(1), std::nullopt, 2)));
+        cart->customerForm()->setName(QStringLiteral("Asha"));
+        cart->payment()->setPaymentMethod(QStringLiteral("CASH"));
+        run(cart->holding()->holdCurrentCart(std::nullopt));
+        QTRY_COMPARE(cart->holding()->holdCartCount(), 1);
         QTest::keyClick(view.get(), Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
         QQuickItem *list = nullptr;
         QTRY_VERIFY((list = popupItem("heldCartsDialog")) != nullptr);
@@ -1034,9 +1039,9 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(view->rootObject()->findChild<QObject *>(QString::fromLatin1(name)), "close");
             QTRY_VERIFY(!popupItem(name));
         }
-        run(cart->deleteAllHeldCarts());
-        cart->setCustomerNameController(QString());
-        run(cart->clearCart());
+        run(cart->holding()->deleteAllHeldCarts());
+        cart->customerForm()->setName(QString());
+        run(cart->sale()->clearCart());
     }
 
     // The held carts' list used as a cashier does, at the counter's and a narrow width: several carts
@@ -1140,7 +1145,7 @@ private Q_SLOTS:
         QTest::keyClick(view.get(), Qt::Key_Return); // Enter is Update
         QTRY_VERIFY2(nav.currentRoute() == QStringLiteral("/permissionDenied"), qPrintable(nav.currentRoute() + " " + toasts.join(" | ")));
         QTRY_VERIFY(!item("customWeightField") || !item("customWeightField")->isVisible());
-        QCOMPARE(cart->cartItemCount(), 0);
+        QCOMPARE(cart->sale()->lineCount(), 0);
         QVERIFY(nav.pop());
         QTRY_COMPARE(nav.currentRoute(), QStringLiteral("/sale"));
     }
@@ -1159,7 +1164,7 @@ private Q_SLOTS:
         catalog::localProductRepository().saveProduct(rice);
         const auto gone = qScopeGuard([&] {
             catalog::localProductRepository().softDeleteProductByServerId(134);
-            run(cart->clearCart());
+            run(cart->sale()->clearCart());
         });
         typeSlow(QStringLiteral("sona"));
         QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
@@ -1218,7 +1223,7 @@ private Q_SLOTS:
         QTRY_VERIFY(item("weightCustomSection")->isVisible());
         QVERIFY(kiravo::test::click(*view, "weightUpdateButton"));
         QTRY_VERIFY(!item("customWeightField") || !item("customWeightField")->isVisible());
-        QTRY_COMPARE(cart->itemTotal(), 310.0);
+        QTRY_COMPARE(cart->sale()->itemTotal(), 310.0);
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
     }
 
@@ -1240,7 +1245,7 @@ private Q_SLOTS:
         const auto gone = qScopeGuard([&] {
             QTest::keyClick(view.get(), Qt::Key_Escape);
             catalog::localProductRepository().softDeleteProductByServerId(140);
-            run(cart->clearCart());
+            run(cart->sale()->clearCart());
         });
         typeSlow(QStringLiteral("cold"));
         QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
@@ -1252,7 +1257,7 @@ private Q_SLOTS:
         QCOMPARE(toasts.last().first().toString(), LocalString::instance().text(QStringLiteral("out_of_stock")));
         QVERIFY(kiravo::test::click(*view, "variantPencil_1"));
         QTRY_VERIFY(item("unitQuantityField") && item("unitQuantityField")->isVisible());
-        QCOMPARE(cart->cartItemCount(), 0);
+        QCOMPARE(cart->sale()->lineCount(), 0);
     }
 
     // The added-items dialog of a variant with add-ons: under "Selected Add-ons", each add-on's name, its
@@ -1289,15 +1294,15 @@ private Q_SLOTS:
             QTest::keyClick(view.get(), Qt::Key_Escape);
             QTest::keyClick(view.get(), Qt::Key_Escape);
             catalog::localProductRepository().softDeleteProductByServerId(150);
-            run(cart->clearCart());
+            run(cart->sale()->clearCart());
         });
         AddOn chosen = shot;
         chosen.selectedQuantity = quantity;
         if (variantPrice.isValid())
             chosen.variantPrice = variantPrice.toDouble();
-        CartController::AddOptions options;
+        CartAddOptions options;
         options.selectedVariantAddons = QList<AddOn>{chosen};
-        QVERIFY(run(cart->addItem(coffee, large, 1, options)));
+        QVERIFY(run(cart->sale()->addItem(coffee, large, 1, options)));
         QTRY_COMPARE(quantityOf(150), 1);
         typeSlow(QStringLiteral("cold"));
         QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
@@ -1334,10 +1339,10 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, invalid);
         QFETCH(QString, label);
-        QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 1)));
+        QVERIFY(run(cart->sale()->addItem(catalogue().at(1), std::nullopt, 1)));
         const auto closeAndClear = qScopeGuard([&] {
             QTest::keyClick(view.get(), Qt::Key_Escape);
-            run(cart->clearCart());
+            run(cart->sale()->clearCart());
         });
         QTest::keyClick(view.get(), Qt::Key_E, Qt::ControlModifier);
         QTRY_VERIFY(item("lineQuantityField") && item("lineQuantityField")->hasActiveFocus());
@@ -1472,7 +1477,7 @@ private Q_SLOTS:
                 Utils::clearAssignedPermissions();
             });
             QCOMPARE(Utils::checkForPermission(QStringLiteral("product"), QStringLiteral("edit")), !staff);
-            QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 1)));
+            QVERIFY(run(cart->sale()->addItem(catalogue().at(1), std::nullopt, 1)));
             QTest::keyClick(view.get(), Qt::Key_E, Qt::ControlModifier);
             QTRY_VERIFY(item("lineQuantityField") && item("lineQuantityField")->hasActiveFocus());
             for (const char *field : {"linePriceField", "lineDiscountField"})
@@ -1480,7 +1485,7 @@ private Q_SLOTS:
             QVERIFY(!item("lineQuantityField")->property("readOnly").toBool());
             QTest::keyClick(view.get(), Qt::Key_Escape);
             QTRY_VERIFY(!item("lineQuantityField") || !item("lineQuantityField")->isVisible());
-            run(cart->clearCart());
+            run(cart->sale()->clearCart());
         }
     }
 
@@ -1489,7 +1494,7 @@ private Q_SLOTS:
     {
         LocalString::instance().setLocale(QStringLiteral("hi_IN"));
         const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
-        QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 1)));
+        QVERIFY(run(cart->sale()->addItem(catalogue().at(1), std::nullopt, 1)));
         QTest::keyClick(view.get(), Qt::Key_E, Qt::ControlModifier);
         QTRY_VERIFY(item("lineQuantityField") && item("lineQuantityField")->hasActiveFocus());
         const auto textOf = [&](const char *name, const char *property) {
@@ -1501,14 +1506,14 @@ private Q_SLOTS:
         QCOMPARE(textOf("lineRemarkField", "placeholderText"), QStringLiteral("टिप्पणी"));
         QTest::keyClick(view.get(), Qt::Key_Escape);
         QTRY_VERIFY(!item("lineQuantityField") || !item("lineQuantityField")->isVisible());
-        run(cart->clearCart());
+        run(cart->sale()->clearCart());
     }
 
     // A fraction typed on a whole-count line is not cut without a word: the summary shows the quantity the
     // line is saved with, a note under the quantity says so, and Enter saves that quantity.
     void lineFractionOnWholeCountLine()
     {
-        QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 1)));
+        QVERIFY(run(cart->sale()->addItem(catalogue().at(1), std::nullopt, 1)));
         QTest::keyClick(view.get(), Qt::Key_E, Qt::ControlModifier);
         QTRY_VERIFY(item("lineQuantityField") && item("lineQuantityField")->hasActiveFocus());
         QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
@@ -1522,7 +1527,7 @@ private Q_SLOTS:
         QTest::keyClick(view.get(), Qt::Key_Return);
         QTRY_VERIFY(!item("lineQuantityField") || !item("lineQuantityField")->isVisible());
         QTRY_COMPARE(quantityOf(102), 2);
-        run(cart->clearCart());
+        run(cart->sale()->clearCart());
     }
 
     // Amounts, quantities and rates beyond what a shop can mean are refused in the line dialog.
@@ -1540,8 +1545,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, field);
         QFETCH(QString, value);
-        QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 1)));
-        const double before = cart->grandTotal();
+        QVERIFY(run(cart->sale()->addItem(catalogue().at(1), std::nullopt, 1)));
+        const double before = cart->sale()->grandTotal();
         QTRY_VERIFY(before > 0);
         QTest::keyClick(view.get(), Qt::Key_E, Qt::ControlModifier);
         QTRY_VERIFY(item("lineQuantityField") && item("lineQuantityField")->hasActiveFocus());
@@ -1554,9 +1559,9 @@ private Q_SLOTS:
         QTest::qWait(300);
         QVERIFY(item("lineQuantityField")->isVisible()); // refused: the dialog stays
         QCOMPARE(quantityOf(102), 1);
-        QCOMPARE(cart->grandTotal(), before);
+        QCOMPARE(cart->sale()->grandTotal(), before);
         QTest::keyClick(view.get(), Qt::Key_Escape);
-        run(cart->clearCart());
+        run(cart->sale()->clearCart());
     }
 
     // A line's quantity is typed between − and +: Enter applies it (a rise checks the stock as + does),
@@ -1587,19 +1592,19 @@ private Q_SLOTS:
         const auto seen = connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [&](const QString &t) { toasts << t; });
         const auto clear = qScopeGuard([&] {
             disconnect(seen);
-            run(cart->clearCart());
+            run(cart->sale()->clearCart());
         });
-        QVERIFY(run(cart->addItem(catalogue().at(1), std::nullopt, 3)));
+        QVERIFY(run(cart->sale()->addItem(catalogue().at(1), std::nullopt, 3)));
         // The lines are shown, as a tap on the collapsed bar shows them (tapped again while the panel is still
         // laying out its sections under it).
         QVERIFY(QTest::qWaitFor([&] {
-            if (cart->showItems())
+            if (cart->payment()->showItems())
                 return true;
             if (QQuickItem *bar = item("collapsedItemsBar"); bar && bar->isVisible())
                 QTest::mouseClick(view.get(), Qt::LeftButton, {}, bar->mapToScene({bar->width() / 2, bar->height() / 2}).toPoint());
-            return cart->showItems();
+            return cart->payment()->showItems();
         }, kiravo::test::scaledWait(10000)));
-        const auto collapse = qScopeGuard([&] { cart->setShowItems(false); });
+        const auto collapse = qScopeGuard([&] { cart->payment()->setShowItems(false); });
         QQuickItem *field = nullptr;
         QTRY_VERIFY((field = item("lineQty_0")) && field->isVisible() && field->width() > 0);
         QTRY_COMPARE(field->property("text").toString(), QStringLiteral("3"));
@@ -1615,7 +1620,7 @@ private Q_SLOTS:
                          qPrintable(toasts.join(" | ")));
         QTRY_COMPARE(quantityOf(102), quantity);
         QTRY_COMPARE(item("lineQty_0")->property("text").toString(), QString::number(quantity));
-        QCOMPARE(cart->cartItemCount(), 1);
+        QCOMPARE(cart->sale()->lineCount(), 1);
     }
 
     // At 1366 × 768 the wheel scrolls the checkout panel until Select Staff, Remarks and the order
@@ -1623,7 +1628,7 @@ private Q_SLOTS:
     void checkoutReachable()
     {
         for (int i = 0; i < 5; ++i)
-            QVERIFY(run(cart->addItem(catalogue().at(i), std::nullopt, 1)));
+            QVERIFY(run(cart->sale()->addItem(catalogue().at(i), std::nullopt, 1)));
         QQuickItem *scroll = item("checkoutScroll");
         QQuickItem *bar = item("actionBar");
         QVERIFY(scroll && bar);
@@ -1646,7 +1651,7 @@ private Q_SLOTS:
             QVERIFY2(f->mapToScene({0, 0}).y() >= scroll->mapToScene({0, 0}).y() - 0.5, name);
         }
         QVERIFY(item("staffField") && item("staffField")->isVisible());
-        run(cart->clearCart());
+        run(cart->sale()->clearCart());
     }
 
     // In Hindi the billing screen and its checkout panel show no English word of the English table
@@ -1654,7 +1659,7 @@ private Q_SLOTS:
     void hindi()
     {
         LocalString::instance().setLocale(QStringLiteral("hi_IN"));
-        QVERIFY(run(cart->addItem(catalogue().at(0), std::nullopt, 2)));
+        QVERIFY(run(cart->sale()->addItem(catalogue().at(0), std::nullopt, 2)));
         QVERIFY(kiravo::test::click(*view, "quick_customers"));
         QQuickItem *name = nullptr;
         QTRY_VERIFY((name = item("customerNameField")) && name->property("fieldFocused").toBool());
@@ -1664,7 +1669,7 @@ private Q_SLOTS:
             QTest::sendKeyEvent(QTest::Press, view.get(), Qt::Key_unknown, QString(c), {});
             QTest::sendKeyEvent(QTest::Release, view.get(), Qt::Key_unknown, QString(c), {});
         }
-        QTRY_COMPARE(cart->customerNameController(), typed);
+        QTRY_COMPARE(cart->customerForm()->name(), typed);
         QCOMPARE(name->property("text").toString(), typed);
         QTest::qWait(300);
         QSet<QString> names;
@@ -1674,8 +1679,8 @@ private Q_SLOTS:
         const QStringList english = kiravo::test::englishWordsShown(view->contentItem(), QStringLiteral("hi_IN"), names);
         kiravo::test::renderToPng(view.get(), QStringLiteral("billing_hindi_check"));
         LocalString::instance().setLocale(QStringLiteral("en_US"));
-        cart->setShowCustomerSection(false);
-        run(cart->clearCart());
+        cart->payment()->setShowCustomerSection(false);
+        run(cart->sale()->clearCart());
         QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
     }
 
@@ -1684,18 +1689,18 @@ private Q_SLOTS:
     {
         auto *model = view->rootObject()->findChild<CartScreenModel *>();
         QVERIFY(model);
-        QVERIFY(run(cart->addItem(catalogue().at(2), std::nullopt, 2)));
-        cart->setCustomerNameController(QStringLiteral("  Asha "));
+        QVERIFY(run(cart->sale()->addItem(catalogue().at(2), std::nullopt, 2)));
+        cart->customerForm()->setName(QStringLiteral("  Asha "));
         QCOMPARE(model->holdTapped(), QStringLiteral("held"));
-        QTRY_COMPARE(cart->cartItemCount(), 0);
-        QTRY_COMPARE(cart->holdCartCount(), 1);
-        QVERIFY(run(cart->addItem(catalogue().at(2), std::nullopt, 2)));
+        QTRY_COMPARE(cart->sale()->lineCount(), 0);
+        QTRY_COMPARE(cart->holding()->holdCartCount(), 1);
+        QVERIFY(run(cart->sale()->addItem(catalogue().at(2), std::nullopt, 2)));
         QVERIFY(model->isCartAlreadyHeld());
         QCOMPARE(model->holdTapped(), QStringLiteral("duplicate"));
         const QVariantList rows = model->heldCartRows(QString(), QStringLiteral("date"), false);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().toMap().value("title").toString(), QStringLiteral("Asha"));
-        run(cart->deleteAllHeldCarts());
+        run(cart->holding()->deleteAllHeldCarts());
     }
 
     // The toolbar follows the sale's owners while it shows: an edit opened, a customer type picked, a cart
@@ -1717,9 +1722,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, property);
         QFETCH(QString, shown);
         const auto reset = qScopeGuard([this] {
-            cart->setIsEditMode(false);
+            cart->sale()->setIsEditMode(false);
             cart->payment()->setCustomerType(QStringLiteral("DINE_IN"));
-            run(cart->deleteAllHeldCarts());
+            run(cart->holding()->deleteAllHeldCarts());
         });
         QTRY_VERIFY(item(name));
         const auto text = [&] {
@@ -1728,7 +1733,7 @@ private Q_SLOTS:
         };
         QVERIFY(text() != shown);
         if (change == QLatin1String("edit")) {
-            cart->setIsEditMode(true);
+            cart->sale()->setIsEditMode(true);
         } else if (change == QLatin1String("type")) {
             cart->payment()->setCustomerType(QStringLiteral("DELIVERY"));
         } else {
@@ -1759,10 +1764,10 @@ private Q_SLOTS:
         QFETCH(QString, summary);
         QFETCH(QString, issue);
         if (keepOne)
-            QVERIFY(run(cart->addItem(catalogue().at(0), std::nullopt, 1)));
-        QVERIFY(run(cart->addItem(cartfx::product(9999, 10, 0, QStringLiteral("PCS"), QStringLiteral("Gone")), std::nullopt, 1)));
-        run(cart->holdCurrentCart(std::nullopt));
-        QTRY_COMPARE(cart->holdCartCount(), 1);
+            QVERIFY(run(cart->sale()->addItem(catalogue().at(0), std::nullopt, 1)));
+        QVERIFY(run(cart->sale()->addItem(cartfx::product(9999, 10, 0, QStringLiteral("PCS"), QStringLiteral("Gone")), std::nullopt, 1)));
+        run(cart->holding()->holdCurrentCart(std::nullopt));
+        QTRY_COMPARE(cart->holding()->holdCartCount(), 1);
         // Ctrl+Shift+H lists the parked carts; Down into the list, Enter restores.
         QTest::keyClick(view.get(), Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_VERIFY(item("heldCartList") && item("heldCartList")->isVisible());
@@ -1783,9 +1788,9 @@ private Q_SLOTS:
         QCOMPARE(texts.contains(QStringLiteral("The cart will remain in hold list. You can try again later.")), !keepOne);
         QVERIFY(kiravo::test::click(*view, QStringLiteral("restoreReportOk")));
         QTRY_VERIFY(!shown || !shown->isVisible());
-        QCOMPARE(cart->holdCartCount(), 1); // a restore never deletes the parked cart
-        run(cart->deleteAllHeldCarts());
-        run(cart->clearCart());
+        QCOMPARE(cart->holding()->holdCartCount(), 1); // a restore never deletes the parked cart
+        run(cart->holding()->deleteAllHeldCarts());
+        run(cart->sale()->clearCart());
     }
 
     // The lines of one variant, listed by unit and size, and deleted by key.
@@ -1798,17 +1803,17 @@ private Q_SLOTS:
         Variants leaf = cartfx::variant(21, 201, 400, QStringLiteral("Leaf"));
         tea.variants = QList<Variants>{leaf};
         inv->setProducts({tea});
-        run(cart->updateQuantity2(tea, leaf, 1, 400.0, 200.0, QString(), {}, 0.5, std::nullopt, QStringLiteral("kg")));
-        run(cart->updateQuantity2(tea, leaf, 2, 400.0, 400.0, QString(), {}, 1.0, std::nullopt, QStringLiteral("kg")));
+        run(cart->sale()->updateQuantity2(tea, leaf, 1, 400.0, 200.0, QString(), {}, 0.5, std::nullopt, QStringLiteral("kg")));
+        run(cart->sale()->updateQuantity2(tea, leaf, 2, 400.0, 400.0, QString(), {}, 1.0, std::nullopt, QStringLiteral("kg")));
         const QVariantList entries = model->variantLineEntries(0, 21);
         QCOMPARE(entries.size(), 2);
         QCOMPARE(entries[0].toMap().value("title").toString(), QStringLiteral("0.5 kg"));
         QCOMPARE(entries[1].toMap().value("title").toString(), QStringLiteral("Standard (1 kg)"));
-        QSignalSpy totals(cart, &CartController::totalsCalculated);
+        QSignalSpy totals(cart->sale(), &Sale::totalsCalculated);
         model->removeLine(entries[0].toMap().value("key").toString());
         QTRY_COMPARE(model->variantLineEntries(0, 21).size(), 1);
         QTRY_VERIFY(totals.size() > 0); // the removal has run to its end
-        run(cart->clearCart());
+        run(cart->sale()->clearCart());
     }
 
     void render_data()
@@ -1826,13 +1831,13 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(QString, language);
         LocalString::instance().setLocale(language);
-        QVERIFY(run(cart->addItem(catalogue().at(0), std::nullopt, 2)));
+        QVERIFY(run(cart->sale()->addItem(catalogue().at(0), std::nullopt, 2)));
         view->resize(size);
         Theme::instance().setWindowSize(size);
         QTest::qWait(200);
         QVERIFY(!kiravo::test::renderToPng(view.get(), QStringLiteral("billing_%1x%2_%3").arg(size.width()).arg(size.height()).arg(language)).isEmpty());
         LocalString::instance().setLocale(QStringLiteral("en_US"));
-        run(cart->clearCart());
+        run(cart->sale()->clearCart());
     }
 };
 

@@ -7,6 +7,17 @@
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "cart/CartController.h"
+#include "billing/DiscountModels.h"
+#include "cart/HoldCart.h"
+#include "cart/OrderBodies.h"
+#include "cart/SaleHolding.h"
+#include "cart/SalePayment.h"
+#include "cart/SaleTable.h"
+#include "cart/SaleTotals.h"
+#include "checkout/CustomerForm.h"
+#include "net/BaseResponse.h"
+#include "orders/BulkTableResponse.h"
+#include "orders/Kot.h"
 #include "cart/HeldCarts.h"
 #include "cart/OrderSubmission.h"
 #include "cart/SaleLoyalty.h"
@@ -24,6 +35,8 @@
 #include <QScopeGuard>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QFile>
 #include <QCoroSignal>
 #include <QMetaMethod>
@@ -302,7 +315,7 @@ private slots:
         QFETCH(QString, date);
         QFETCH(QString, time);
         QFETCH(QString, expected);
-        const auto d = CartController::parseOrderDate(date, time);
+        const auto d = OrderSubmission::parseOrderDate(date, time);
         QCOMPARE(d ? d->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(), expected);
     }
 
@@ -403,9 +416,9 @@ private slots:
         QFETCH(int, row);
         QFETCH(double, collected);
         CartController &c = *cart;
-        auto add = [&](const Product &p, qint64 q, CartController::AddOptions o = {}) {
+        auto add = [&](const Product &p, qint64 q, CartAddOptions o = {}) {
             o.checkStock = false;
-            QVERIFY(run(c.addItem(p, std::nullopt, q, o)));
+            QVERIFY(run(c.sale()->addItem(p, std::nullopt, q, o)));
         };
         switch (row) {
         case 1:
@@ -415,79 +428,79 @@ private slots:
         case 2: {
             const Product p = product(1, 200, 18);
             add(p, 3);
-            CartController::UpdateOptions u;
+            CartUpdateOptions u;
             u.discountType = QStringLiteral("percentage");
             u.discountValue = 10;
-            QVERIFY(run(c.updateQuantity(p, std::nullopt, 3, {}, std::nullopt, std::nullopt, u)));
+            QVERIFY(run(c.sale()->updateQuantity(p, std::nullopt, 3, {}, std::nullopt, std::nullopt, u)));
             break;
         }
         case 3:
         case 4:
             add(product(1, 500, 5), 1);
-            c.setDiscountType(QStringLiteral("percentage"));
-            c.setDiscountValue(10);
-            c.addExtraCharge(QStringLiteral("Packing"), true, QStringLiteral("fixed"), 50, 50, 18);
-            c.setIsCreatingKot(row == 4);
+            c.sale()->setDiscountType(QStringLiteral("percentage"));
+            c.sale()->setDiscountValue(10);
+            c.sale()->addExtraCharge(QStringLiteral("Packing"), true, QStringLiteral("fixed"), 50, 50, 18);
+            c.table()->setIsCreatingKot(row == 4);
             break;
         case 5: {
-            CartController::AddOptions o;
+            CartAddOptions o;
             o.selectedProductAddons = QList<AddOn>{addOn(9, 10, 18)};
             add(loose(1, 60, 5, 0.5), 1, o);
             break;
         }
         case 6:
             add(product(1, 149.90, 5), 2);
-            c.setTableCharges(100);
-            c.setTableChargesTaxRate(18);
-            c.setDueAmount(25.35);
-            c.setIsRoundOffEnabled(true);
+            c.table()->setTableCharges(100);
+            c.table()->setTableChargesTaxRate(18);
+            c.payment()->setDueAmount(25.35);
+            c.sale()->setIsRoundOffEnabled(true);
             break;
         case 7: {
             add(product(1, 300, 0), 1);
             Product refuses = product(2, 200, 0);
             refuses.canOverallDiscountApply = false;
             add(refuses, 1);
-            c.setDiscountType(QStringLiteral("amount"));
-            c.setDiscountValue(600);
+            c.sale()->setDiscountType(QStringLiteral("amount"));
+            c.sale()->setDiscountValue(600);
             break;
         }
         case 8:
             add(product(1, 100, 0), 1);
-            c.setDueAmount(-50);
-            c.setPaymentMethod(QStringLiteral("CREDIT"));
+            c.payment()->setDueAmount(-50);
+            c.payment()->setPaymentMethod(QStringLiteral("CREDIT"));
             break;
         case 9:
             add(product(1, 100.6, 0), 1);
-            c.setIsRoundOffEnabled(true);
+            c.sale()->setIsRoundOffEnabled(true);
             break;
         }
-        run(c.calculateGrandTotal(collected < 0 ? std::nullopt : std::optional<double>(collected)));
-        QTEST(c.itemTotal(), "itemTotal");
-        QTEST(c.productDiscount(), "productDiscount");
-        QTEST(c.discount(), "discount");
-        QTEST(c.totalOtherCharges(), "charges");
-        QTEST(c.tax(), "tax");
-        QTEST(c.cgstAmount(), "cgst");
-        QTEST(c.sgstAmount(), "sgst");
-        QCOMPARE(cartmath::round2(c.cgstAmount() + c.sgstAmount()), c.tax()); // halves add up, in whole paise
-        QTEST(c.netItemTotal(), "net");
-        QTEST(c.grandTotal(), "grand");
-        QTEST(c.roundOffAmount(), "roundOff");
-        QTEST(c.amountCollected(), "amountCollected");
-        QTEST(c.amountCollectedController(), "collectedText");
-        QTEST(c.pendingAmount(), "pending");
+        run(c.sale()->calculateGrandTotal(collected < 0 ? std::nullopt : std::optional<double>(collected)));
+        QTEST(c.sale()->itemTotal(), "itemTotal");
+        QTEST(c.sale()->productDiscount(), "productDiscount");
+        QTEST(c.sale()->discount(), "discount");
+        QTEST(c.sale()->totalOtherCharges(), "charges");
+        QTEST(c.sale()->tax(), "tax");
+        QTEST(c.sale()->cgstAmount(), "cgst");
+        QTEST(c.sale()->sgstAmount(), "sgst");
+        QCOMPARE(cartmath::round2(c.sale()->cgstAmount() + c.sale()->sgstAmount()), c.sale()->tax()); // halves add up, in whole paise
+        QTEST(c.sale()->netItemTotal(), "net");
+        QTEST(c.sale()->grandTotal(), "grand");
+        QTEST(c.sale()->roundOffAmount(), "roundOff");
+        QTEST(c.payment()->amountCollected(), "amountCollected");
+        QTEST(c.payment()->amountCollectedController(), "collectedText");
+        QTEST(c.sale()->pendingAmount(), "pending");
         // A recalculation the setters scheduled before does not undo this one later.
         QTest::qWait(250);
-        QTEST(c.amountCollected(), "amountCollected");
-        QTEST(c.pendingAmount(), "pending");
+        QTEST(c.payment()->amountCollected(), "amountCollected");
+        QTEST(c.sale()->pendingAmount(), "pending");
         if (row == 3) {
             // The payload keeps its own rule: the undiscounted amount times the rate.
-            const Json p = c.buildOtherChargesPayload();
+            const Json p = c.sale()->buildOtherChargesPayload();
             QCOMPARE(json::dumpText(p[0]["taxAmount"]), QStringLiteral("9.0"));
             QCOMPARE(json::dumpText(p[0]["totalAmount"]), QStringLiteral("59.0"));
         }
         if (row == 5) {
-            const Cart &l = c.cartItems().first();
+            const Cart &l = c.sale()->cartItems().first();
             QCOMPARE(l.priceWithOutTax, 120.0);
             QCOMPARE(l.pricePerUnit, 120.0);
             QCOMPARE(l.effQty, 0.5);
@@ -495,13 +508,13 @@ private slots:
             QCOMPARE(l.totalAmount, 74.8);
         }
         // One round-off convention: the order record read back from the body owes what the cart shows.
-        Json body = c.buildOrderBody();
-        body["amountCollected"] = c.amountCollected();
-        QCOMPARE(OrderModel::fromJson(body).dueAmount(), c.grandTotal() - c.amountCollected());
+        Json body = c.submission()->buildOrderBody();
+        body["amountCollected"] = c.payment()->amountCollected();
+        QCOMPARE(OrderModel::fromJson(body).dueAmount(), c.sale()->grandTotal() - c.payment()->amountCollected());
     }
 
-    // The sale is registered and dropped with a registered engine; its lines are the engine's; a line change
-    // asked of the sale runs in the one queue and reads back through the engine.
+    // The sale is registered and dropped with a registered engine; a line change asked of the sale runs in
+    // the one queue and tells its listeners once per change.
     void saleIsTheRegisteredEnginesSale()
     {
         auto &registry = Registry::instance();
@@ -517,67 +530,24 @@ private slots:
         Sale *sale = cart->sale();
         QCOMPARE(sale->actions(), static_cast<SaleActions *>(cart.get()));
         QSignalSpy lines(sale, &Sale::linesChanged);
-        QSignalSpy engineLines(cart.get(), &CartController::cartItemsChanged);
         const Product p = product(2, 90, 0);
-        QVERIFY(run(cart->addItem(p, std::nullopt, 2, {})));
+        QVERIFY(run(cart->sale()->addItem(p, std::nullopt, 2, {})));
         QCOMPARE(sale->lineCount(), 1);
-        QCOMPARE(sale->cartProductItem(), (QList<QPair<QString, qint64>>{{cart->cartItems().first().lineKey, 2}}));
+        QCOMPARE(sale->cartProductItem(), (QList<QPair<QString, qint64>>{{cart->sale()->cartItems().first().lineKey, 2}}));
         QVERIFY(run(sale->updateQuantity(p, std::nullopt, 5, {}, std::nullopt, std::nullopt)));
-        QCOMPARE(cart->cartItems().first().quantity, 5);
+        QCOMPARE(cart->sale()->cartItems().first().quantity, 5);
         QCOMPARE(sale->cartItems().first().quantity, 5);
-        run(sale->removeItem(p, std::nullopt, cart->cartItems().first())); // one fewer
+        run(sale->removeItem(p, std::nullopt, cart->sale()->cartItems().first())); // one fewer
         QCOMPARE(sale->cartItems().first().quantity, 4);
-        run(sale->removeItemByKey(cart->cartItems().first().lineKey));
-        QCOMPARE(cart->cartItemCount(), 0);
+        run(sale->removeItemByKey(cart->sale()->cartItems().first().lineKey));
+        QCOMPARE(cart->sale()->lineCount(), 0);
         QVERIFY(sale->cartItems().isEmpty());
         QVERIFY(lines.count() >= 4);
-        QCOMPARE(lines.count(), engineLines.count());
     }
 
-    // The modes the lines read and the bill discount as typed are the sale's, under the engine's old names
-    // for QML, both ways.
-    void saleModesUnderTheirOldNames_data()
-    {
-        QTest::addColumn<QByteArray>("engineName");
-        QTest::addColumn<QByteArray>("saleName");
-        QTest::addColumn<QVariant>("first");
-        QTest::addColumn<QVariant>("second");
-        QTest::newRow("stock-check mode") << QByteArray("cartViewMode") << QByteArray("cartViewMode") << QVariant(1)
-                                          << QVariant(0);
-        QTest::newRow("kitchen note") << QByteArray("specialInstructionsController")
-                                      << QByteArray("specialInstructions") << QVariant(QStringLiteral("less salt"))
-                                      << QVariant(QStringLiteral("no onion"));
-        QTest::newRow("order mode") << QByteArray("isOrderMode") << QByteArray("isOrderMode") << QVariant(true)
-                                    << QVariant(false);
-        QTest::newRow("bill discount type") << QByteArray("discountType") << QByteArray("discountType")
-                                            << QVariant(QStringLiteral("percentage"))
-                                            << QVariant(QStringLiteral("amount"));
-        QTest::newRow("bill discount value") << QByteArray("discountValue") << QByteArray("discountValue")
-                                             << QVariant(12.5) << QVariant(0.0);
-        QTest::newRow("bill discount text") << QByteArray("discountController") << QByteArray("discountController")
-                                            << QVariant(QStringLiteral("12.5")) << QVariant(QString());
-    }
-    void saleModesUnderTheirOldNames()
-    {
-        QFETCH(QByteArray, engineName);
-        QFETCH(QByteArray, saleName);
-        QFETCH(QVariant, first);
-        QFETCH(QVariant, second);
-        Sale *sale = cart->sale();
-        const QMetaProperty engineProperty =
-            cart->metaObject()->property(cart->metaObject()->indexOfProperty(engineName));
-        QVERIFY(engineProperty.hasNotifySignal());
-        QSignalSpy engineSpy(cart.get(), engineProperty.notifySignal());
-        QVERIFY(cart->setProperty(engineName, first));
-        QCOMPARE(sale->property(saleName), first);
-        QVERIFY(sale->setProperty(saleName, second));
-        QCOMPARE(cart->property(engineName), second);
-        QCOMPARE(engineSpy.count(), 2);
-    }
-
-    // The bill's figures, the payment and the table are held by their owners under the engine's names for
-    // QML: a write on either side reads back on the other, and the engine's change signal fires each time.
-    void ownersUnderTheEnginesNames_data()
+    // QML binds to the sale's services themselves: each field the counter's screens read or write is a
+    // property of its service that takes a write and tells it once, and the engine repeats none of them.
+    void servicesHoldWhatQmlBindsTo_data()
     {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<QByteArray>("owner");
@@ -587,7 +557,9 @@ private slots:
         };
         rows("sale", {"cartTotal", "productDiscount", "discount", "tax", "cgstAmount", "sgstAmount", "grandTotal",
                       "netItemTotal", "totalOtherCharges", "roundOffAmount", "isRoundOffEnabled",
-                      "isUpdatingQuantity", "hasCharges"});
+                      "isUpdatingQuantity", "hasCharges", "cartViewMode", "specialInstructions", "isOrderMode",
+                      "discountType", "discountValue", "discountController", "itemTotal", "isEditMode"});
+        rows("customer", {"name", "mobile", "gstNumber", "addressLine1", "birthday"});
         rows("payment", {"customerType", "customerTypes", "remarkController", "amountCollectedController",
                          "amountCollected", "dueAmount", "isAmountCollected", "paymentMethod", "paymentStatus",
                          "orderStatus", "selectedDate", "orderDate", "pickerDate", "orderDateController",
@@ -601,21 +573,19 @@ private slots:
         rows("submission", {"isOrderButtonEnabled", "confirmationQuestion", "invoiceOpen", "orderInDoubt",
                             "storedDoubtNotice", "orderConfirming"});
     }
-    void ownersUnderTheEnginesNames()
+    void servicesHoldWhatQmlBindsTo()
     {
         QFETCH(QByteArray, name);
         QFETCH(QByteArray, owner);
-        QObject *held = owner == "sale"      ? static_cast<QObject *>(cart->sale())
-                        : owner == "payment" ? static_cast<QObject *>(cart->payment())
-                        : owner == "holding" ? static_cast<QObject *>(cart->holding())
+        QObject *held = owner == "sale"         ? static_cast<QObject *>(cart->sale())
+                        : owner == "payment"    ? static_cast<QObject *>(cart->payment())
+                        : owner == "holding"    ? static_cast<QObject *>(cart->holding())
                         : owner == "submission" ? static_cast<QObject *>(cart->submission())
+                        : owner == "customer"   ? static_cast<QObject *>(cart->customerForm())
                                                 : static_cast<QObject *>(cart->table());
-        const QMetaObject *facade = cart->metaObject();
-        const QMetaProperty engine = facade->property(facade->indexOfProperty(name));
+        QCOMPARE(cart->metaObject()->indexOfProperty(name), -1);
         const QMetaProperty source = held->metaObject()->property(held->metaObject()->indexOfProperty(name));
-        QVERIFY(engine.isValid() && engine.hasNotifySignal());
-        QVERIFY(source.isValid() && source.isWritable());
-        QCOMPARE(source.metaType(), engine.metaType());
+        QVERIFY(source.isValid() && source.isWritable() && source.hasNotifySignal());
         // A value unlike the one before, of the property's type.
         const auto other = [](const QVariant &v) -> QVariant {
             switch (v.metaType().id()) {
@@ -632,18 +602,14 @@ private slots:
             default: return {};
             }
         };
-        QSignalSpy changed(cart.get(), engine.notifySignal());
+        QSignalSpy changed(held, source.notifySignal());
         const QVariant first = other(held->property(name));
         QVERIFY2(first.isValid(), "a type the table has no value for");
         QVERIFY(held->setProperty(name, first));
-        QCOMPARE(cart->property(name), first);
+        QCOMPARE(held->property(name), first);
         QCOMPARE(changed.count(), 1);
-        if (!engine.isWritable())
-            return; // read-only for QML: the engine's own setter is C++
-        const QVariant second = other(first);
-        QVERIFY(cart->setProperty(name, second));
-        QCOMPARE(held->property(name), second);
-        QCOMPARE(changed.count(), 2);
+        QVERIFY(held->setProperty(name, first));
+        QCOMPARE(changed.count(), 1); // the same value again tells nobody
     }
 
     // The payment, the table and the customer form are registered and dropped with the engine; the state that is no QML
@@ -671,136 +637,109 @@ private slots:
         SplitPaymentMethod cash;
         cash.paymentMethod = QStringLiteral("CASH");
         cash.amount = 40;
-        cart->setPaymentSplit({cash});
+        cart->payment()->setPaymentSplit({cash});
         QCOMPARE(cart->payment()->paymentSplit().size(), 1);
         QCOMPARE(cart->payment()->paymentSplit().first().amount, std::optional<double>(40));
 
-        QSignalSpy tableChanged(cart.get(), &CartController::selectedTableChanged);
+        QSignalSpy tableChanged(cart->table(), &SaleTable::selectedTableChanged);
         BulkTables table;
         table.id = 12;
         cart->table()->setSelectedTable(table);
-        QCOMPARE(cart->selectedTable().id, std::optional<qint64>(12));
+        QCOMPARE(cart->table()->selectedTable().id, std::optional<qint64>(12));
         QCOMPARE(tableChanged.count(), 1);
-        cart->setSelectedKot(5, true);
+        cart->table()->setSelectedKot(5, true);
         cart->table()->setSelectedKot(5, false);
-        QCOMPARE(cart->selectedKotIds(), (QList<QPair<qint64, bool>>{{5, false}}));
+        QCOMPARE(cart->table()->selectedKotIds(), (QList<QPair<qint64, bool>>{{5, false}}));
 
-        QSignalSpy loyalty(cart.get(), &CartController::loyaltyChanged);
+        QSignalSpy loyalty(cart->payment(), &SalePayment::loyaltyChanged);
         DiscountData scheme;
         scheme.id = 3;
         cart->payment()->setLoyaltyDiscounts(scheme, {});
-        QCOMPARE(cart->appliedLoyaltyDiscount().id, scheme.id);
+        QCOMPARE(cart->payment()->appliedLoyaltyDiscount().id, scheme.id);
         QCOMPARE(loyalty.count(), 1);
 
         // An edit opened or left is the sale's change too.
         QSignalSpy editing(cart->sale(), &Sale::isEditModeChanged);
-        cart->setIsEditMode(true);
-        cart->setIsEditMode(false);
+        cart->sale()->setIsEditMode(true);
+        cart->sale()->setIsEditMode(false);
         QCOMPARE(editing.count(), 2);
 
-        cart->addExtraCharge(QStringLiteral("Packing"), false, QStringLiteral("fixed"), 10, 10, 0);
+        cart->sale()->addExtraCharge(QStringLiteral("Packing"), false, QStringLiteral("fixed"), 10, 10, 0);
         QCOMPARE(cart->sale()->extraCharges().size(), 1);
         QVERIFY(cart->sale()->hasCharges());
-        cart->clearCartItems();
+        cart->sale()->clearCartItems();
         QVERIFY(cart->sale()->extraCharges().isEmpty());
     }
 
-    // The order road's signals said by the service are the engine's (QML listens there); a close said on the
-    // engine reaches the waiting service, each exactly once.
-    void submissionSignalsUnderTheEnginesNames_data()
+    // The order road's and the held carts' signals are their services' own (QML listens there): the engine
+    // declares no signal of its own to relay them.
+    void engineRelaysNoSignal()
     {
-        QTest::addColumn<QByteArray>("signal");
-        QTest::addColumn<bool>("saidOnEngine");
-        for (const char *name : {"confirmationAnswered", "invoiceRequested", "invoiceClosed", "tablePageLeaveRequested",
-                                 "editBillingCloseRequested"})
-            QTest::newRow(name) << QByteArray(name) << false;
-        QTest::newRow("invoiceClosed on the engine") << QByteArray("invoiceClosed") << true;
-    }
-    void submissionSignalsUnderTheEnginesNames()
-    {
-        QFETCH(QByteArray, signal);
-        QFETCH(bool, saidOnEngine);
-        OrderSubmission *service = cart->submission();
-        const auto method = [&](QObject *o) {
-            const QMetaObject *m = o->metaObject();
-            for (int i = m->methodOffset(); i < m->methodCount(); ++i)
-                if (m->method(i).methodType() == QMetaMethod::Signal && m->method(i).name() == signal)
-                    return m->method(i);
-            return QMetaMethod();
-        };
-        const QMetaMethod onEngine = method(cart.get()), onService = method(service);
-        QVERIFY(onEngine.isValid() && onService.isValid());
-        QCOMPARE(onEngine.parameterTypes(), onService.parameterTypes());
-        QSignalSpy engineSpy(cart.get(), onEngine);
-        QSignalSpy serviceSpy(service, onService);
-        QObject *sayer = saidOnEngine ? static_cast<QObject *>(cart.get()) : static_cast<QObject *>(service);
-        const QMetaMethod said = saidOnEngine ? onEngine : onService;
-        // Each signal's arguments: none, a bool, or an order and a bool.
-        const QVariantMap order{{QStringLiteral("billNo"), QStringLiteral("B-7")}};
-        const bool emitted = said.parameterCount() == 0 ? said.invoke(sayer, Qt::DirectConnection)
-                             : said.parameterCount() == 1
-                                 ? said.invoke(sayer, Qt::DirectConnection, Q_ARG(bool, true))
-                                 : said.invoke(sayer, Qt::DirectConnection, Q_ARG(QVariantMap, order), Q_ARG(bool, false));
-        QVERIFY(emitted);
-        QCOMPARE(engineSpy.count(), 1);
-        QCOMPARE(serviceSpy.count(), 1);
-        if (signal == "invoiceRequested")
-            QCOMPARE(engineSpy.first().first().toMap(), order);
+        const QMetaObject *m = cart->metaObject();
+        QStringList own;
+        for (int i = m->methodOffset(); i < m->methodCount(); ++i)
+            if (m->method(i).methodType() == QMetaMethod::Signal)
+                own << QString::fromLatin1(m->method(i).name());
+        QCOMPARE(own, QStringList());
+        QCOMPARE(m->propertyCount(), m->propertyOffset());
     }
 
-    // Run on the service alone, the order road's question and the loyalty scheme change what the engine's
-    // names read.
+    // Run on the service alone, the order road's question and the loyalty scheme change what the services
+    // read.
     void servicesRunWithoutTheFacade()
     {
         fresh();
         OrderSubmission *service = cart->submission();
-        cart->setAmountCollectedController(QStringLiteral("10"));
-        cart->setAmountCollected(10);
+        cart->payment()->setAmountCollectedController(QStringLiteral("10"));
+        cart->payment()->setAmountCollected(10);
         cart->sale()->setGrandTotal(50);
         bool answered = false, went = false;
         QCoro::connect(service->checkForAmountCollected(), cart.get(), [&](bool yes) {
             answered = true;
             went = yes;
         });
-        QTRY_VERIFY(!cart->confirmationQuestion().isEmpty());
+        QTRY_VERIFY(!cart->submission()->confirmationQuestion().isEmpty());
         service->answerConfirmation(true);
         QTRY_VERIFY(answered);
         QVERIFY(went);
-        QVERIFY(cart->confirmationQuestion().isEmpty());
+        QVERIFY(cart->submission()->confirmationQuestion().isEmpty());
 
-        QVERIFY(run(cart->addItem(product(1, 100, 0), std::nullopt, 1, {})));
+        QVERIFY(run(cart->sale()->addItem(product(1, 100, 0), std::nullopt, 1, {})));
         DiscountData scheme;
         scheme.id = 9;
-        QSignalSpy loyalty(cart.get(), &CartController::loyaltyChanged);
+        QSignalSpy loyalty(cart->payment(), &SalePayment::loyaltyChanged);
         run(cart->loyalty()->applyDiscount(scheme, 15));
-        QVERIFY(cart->isLoyaltyDiscountApplied());
-        QCOMPARE(cart->discount(), 15.0);
-        QCOMPARE(cart->appliedLoyaltyDiscount().id, scheme.id);
+        QVERIFY(cart->payment()->isLoyaltyDiscountApplied());
+        QCOMPARE(cart->sale()->discount(), 15.0);
+        QCOMPARE(cart->payment()->appliedLoyaltyDiscount().id, scheme.id);
         cart->loyalty()->applyNextTimeDiscount(scheme);
-        QVERIFY(cart->hasNextTimeDiscount());
+        QVERIFY(cart->payment()->hasNextTimeDiscount());
         run(cart->loyalty()->applyDiscount(std::nullopt, 0));
-        QVERIFY(!cart->isLoyaltyDiscountApplied());
-        QCOMPARE(cart->discount(), 0.0);
+        QVERIFY(!cart->payment()->isLoyaltyDiscountApplied());
+        QCOMPARE(cart->sale()->discount(), 0.0);
         QCOMPARE(loyalty.count(), 3);
     }
 
-    // The table sale's state and operations under the engine's names for QML: what the service changes, the
-    // engine reads and signals (once), with no help from the engine.
-    void tableSaleUnderTheEnginesNames_data()
+    // The table sale's operations change what QML reads on the table sale and the payment, and tell it
+    // once, with no help from the engine.
+    void tableSaleChangesWhatQmlReads_data()
     {
         QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("onPayment");
         QTest::addColumn<QVariant>("expected");
-        QTest::newRow("ticket in doubt") << QByteArray("kotInDoubt") << QVariant(true);
-        QTest::newRow("tickets loading") << QByteArray("isKotListLoading") << QVariant(true);
-        QTest::newRow("bill printed on payment") << QByteArray("printBillOnPayment") << QVariant(true);
-        QTest::newRow("temporary table kept") << QByteArray("deleteTempTableOnPayment") << QVariant(false);
+        QTest::newRow("ticket in doubt") << QByteArray("kotInDoubt") << false << QVariant(true);
+        QTest::newRow("tickets loading") << QByteArray("isKotListLoading") << false << QVariant(true);
+        QTest::newRow("bill printed on payment") << QByteArray("printBillOnPayment") << true << QVariant(true);
+        QTest::newRow("temporary table kept") << QByteArray("deleteTempTableOnPayment") << true << QVariant(false);
     }
-    void tableSaleUnderTheEnginesNames()
+    void tableSaleChangesWhatQmlReads()
     {
         QFETCH(QByteArray, name);
+        QFETCH(bool, onPayment);
         QFETCH(QVariant, expected);
         fresh();
         TableSale *service = cart->tableSale();
+        QObject *read = onPayment ? static_cast<QObject *>(cart->payment()) : static_cast<QObject *>(service);
         const QHash<QByteArray, std::function<void()>> act{
             {"kotInDoubt", [service] { service->setKotInDoubt(true); }},
             {"isKotListLoading", [] { KotActions::instance()->setIsKotListLoading(true); }},
@@ -808,12 +747,12 @@ private slots:
             {"deleteTempTableOnPayment", [service] { service->toggleDelCheckbox(false); }},
         };
         const auto reset = qScopeGuard([] { KotActions::instance()->setIsKotListLoading(false); });
-        const QMetaProperty engine = cart->metaObject()->property(cart->metaObject()->indexOfProperty(name));
-        QVERIFY(engine.isValid() && engine.hasNotifySignal());
-        QVERIFY(cart->property(name) != expected);
-        QSignalSpy changed(cart.get(), engine.notifySignal());
+        const QMetaProperty shown = read->metaObject()->property(read->metaObject()->indexOfProperty(name));
+        QVERIFY(shown.isValid() && shown.hasNotifySignal());
+        QVERIFY(read->property(name) != expected);
+        QSignalSpy changed(read, shown.notifySignal());
         act.value(name)();
-        QCOMPARE(cart->property(name), expected);
+        QCOMPARE(read->property(name), expected);
         QCOMPARE(changed.count(), 1);
     }
 
@@ -829,20 +768,20 @@ private slots:
         QVERIFY(!TableSale::current());
 
         fresh();
-        QVERIFY(run(cart->addItem(product(3, 50, 0), std::nullopt, 2, {})));
+        QVERIFY(run(cart->sale()->addItem(product(3, 50, 0), std::nullopt, 2, {})));
         BulkTables t;
         t.id = 7;
         t.raw = parse(R"({"id":7,"tableNo":7,"tableName":"T7","lastOrderId":70,"lastOrder":{"grandTotal":100}})");
-        cart->setSelectedTable(t);
-        cart->setPaymentMethod(QStringLiteral("UPI"));
-        cart->setAmountCollectedController(QStringLiteral("120"));
+        cart->table()->setSelectedTable(t);
+        cart->payment()->setPaymentMethod(QStringLiteral("UPI"));
+        cart->payment()->setAmountCollectedController(QStringLiteral("120"));
         CartController other;
         TableSale *service = cart->tableSale();
         QVERIFY(service != other.tableSale());
         const Json kot = service->buildKotBody(9);
         QCOMPARE(json::dumpText(kot["tableName"]), QStringLiteral("\"T7\""));
         QCOMPARE(kot["kotItems"].size(), size_t(1));
-        QCOMPARE(json::dumpText(kot), json::dumpText(cart->buildKotBody(9)));
+        QCOMPARE(json::dumpText(kot), json::dumpText(cart->tableSale()->buildKotBody(9)));
         QVERIFY(other.tableSale()->buildKotBody(9)["kotItems"].empty());
         const Json paid = service->buildMarkTablePaidBody(t);
         QCOMPARE(json::dumpText(paid["paymentMethod"]), QStringLiteral("\"UPI\""));
@@ -850,57 +789,69 @@ private slots:
         QCOMPARE(paid["grandTotal"].get<double>(), 100.0);
         QCOMPARE(json::dumpText(other.tableSale()->buildMarkTablePaidBody(t)["paymentMethod"]), QStringLiteral("\"CASH\""));
 
-        QSignalSpy kots(cart.get(), &CartController::kotListChanged);
+        QSignalSpy kots(cart->tableSale(), &TableSale::kotListChanged);
         KotActions::instance()->replaceKot(KOT{});
         QCOMPARE(kots.count(), 1);
     }
 
-    // The sale's operations run on the sale alone (no engine call): the engine's QML names read what they
-    // did and its change signals fire. `steps` set the sale up, the last one is the operation under test.
-    void saleOperationsReadThroughTheEngine_data()
+    // The sale's operations run on the sale alone (no engine call): the services' QML names read what they
+    // did and their change signals fire. `steps` set the sale up, the last one is the operation under test.
+    void saleOperationsShowOnTheServices_data()
     {
         QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<QByteArray>("signal"); // the engine's signal the operation must fire
-        QTest::addColumn<QByteArray>("name");   // the engine's QML property read after it
+        QTest::addColumn<QByteArray>("owner");  // the service whose signal and property are read
+        QTest::addColumn<QByteArray>("signal"); // the signal the operation must fire
+        QTest::addColumn<QByteArray>("name");   // the QML property read after it
         QTest::addColumn<QVariant>("value");
-        const QByteArray lines = SIGNAL(cartItemsChanged()), totals = SIGNAL(totalsCalculated());
-        QTest::newRow("a line") << QStringList{"line"} << lines << QByteArray("cartItemCount") << QVariant(1);
-        QTest::newRow("its total") << QStringList{"line"} << totals << QByteArray("grandTotal") << QVariant(200.0);
-        QTest::newRow("bill discount") << QStringList{"line", "discount"} << totals << QByteArray("grandTotal")
-                                       << QVariant(185.0);
-        QTest::newRow("a charge") << QStringList{"line", "charge"} << QByteArray(SIGNAL(extraChargesChanged()))
-                                  << QByteArray("totalOtherCharges") << QVariant(10.0);
-        QTest::newRow("charges flag") << QStringList{"line", "charge"} << QByteArray(SIGNAL(hasChargesChanged()))
-                                      << QByteArray("hasCharges") << QVariant(true);
-        QTest::newRow("a charge removed") << QStringList{"line", "charge", "uncharge"} << totals
+        const QByteArray lines = SIGNAL(linesChanged()), totals = SIGNAL(totalsCalculated());
+        QTest::newRow("a line") << QStringList{"line"} << QByteArray("sale") << lines << QByteArray("lineCount")
+                                << QVariant(1);
+        QTest::newRow("its total") << QStringList{"line"} << QByteArray("sale") << totals << QByteArray("grandTotal")
+                                   << QVariant(200.0);
+        QTest::newRow("bill discount") << QStringList{"line", "discount"} << QByteArray("sale") << totals
+                                       << QByteArray("grandTotal") << QVariant(185.0);
+        QTest::newRow("a charge") << QStringList{"line", "charge"} << QByteArray("sale")
+                                  << QByteArray(SIGNAL(chargesChanged())) << QByteArray("totalOtherCharges")
+                                  << QVariant(10.0);
+        QTest::newRow("charges flag") << QStringList{"line", "charge"} << QByteArray("sale")
+                                      << QByteArray(SIGNAL(hasChargesChanged())) << QByteArray("hasCharges")
+                                      << QVariant(true);
+        QTest::newRow("a charge removed") << QStringList{"line", "charge", "uncharge"} << QByteArray("sale") << totals
                                           << QByteArray("grandTotal") << QVariant(200.0);
-        QTest::newRow("cleared lines") << QStringList{"line", "clear"} << lines << QByteArray("cartItemCount")
-                                       << QVariant(0);
-        QTest::newRow("cleared held cart") << QStringList{"held", "line", "clear"}
+        QTest::newRow("cleared lines") << QStringList{"line", "clear"} << QByteArray("sale") << lines
+                                       << QByteArray("lineCount") << QVariant(0);
+        QTest::newRow("cleared held cart") << QStringList{"held", "line", "clear"} << QByteArray("holding")
                                            << QByteArray(SIGNAL(restoredHoldCartIdChanged()))
                                            << QByteArray("restoredHoldCartId") << QVariant(QString());
-        QTest::newRow("an edit opened") << QStringList{"edit"} << QByteArray(SIGNAL(isEditModeChanged()))
-                                        << QByteArray("isEditMode") << QVariant(true);
-        QTest::newRow("its order id") << QStringList{"edit"} << QByteArray(SIGNAL(tableOrderIdChanged()))
-                                      << QByteArray("tableOrderId") << QVariant(qint64(77));
-        QTest::newRow("an edit left") << QStringList{"edit", "leave"} << QByteArray(SIGNAL(isEditModeChanged()))
-                                      << QByteArray("isEditMode") << QVariant(false);
-        QTest::newRow("a new sale") << QStringList{"customer", "new"}
-                                    << QByteArray(SIGNAL(customerNameControllerChanged()))
-                                    << QByteArray("customerNameController") << QVariant(QString());
+        QTest::newRow("an edit opened") << QStringList{"edit"} << QByteArray("sale")
+                                        << QByteArray(SIGNAL(isEditModeChanged())) << QByteArray("isEditMode")
+                                        << QVariant(true);
+        QTest::newRow("its order id") << QStringList{"edit"} << QByteArray("table")
+                                      << QByteArray(SIGNAL(tableOrderIdChanged())) << QByteArray("tableOrderId")
+                                      << QVariant(qint64(77));
+        QTest::newRow("an edit left") << QStringList{"edit", "leave"} << QByteArray("sale")
+                                      << QByteArray(SIGNAL(isEditModeChanged())) << QByteArray("isEditMode")
+                                      << QVariant(false);
+        QTest::newRow("a new sale") << QStringList{"customer", "new"} << QByteArray("customer")
+                                    << QByteArray(SIGNAL(nameChanged())) << QByteArray("name") << QVariant(QString());
     }
-    void saleOperationsReadThroughTheEngine()
+    void saleOperationsShowOnTheServices()
     {
         QFETCH(QStringList, steps);
+        QFETCH(QByteArray, owner);
         QFETCH(QByteArray, signal);
         QFETCH(QByteArray, name);
         QFETCH(QVariant, value);
         Sale *sale = cart->sale();
+        QObject *shown = owner == "sale"      ? static_cast<QObject *>(sale)
+                         : owner == "holding" ? static_cast<QObject *>(cart->holding())
+                         : owner == "table"   ? static_cast<QObject *>(cart->table())
+                                              : static_cast<QObject *>(cart->customerForm());
         const Product p = product(1, 100, 0);
         std::unique_ptr<QSignalSpy> spy;
         for (qsizetype i = 0; i < steps.size(); ++i) {
             if (i == steps.size() - 1)
-                spy = std::make_unique<QSignalSpy>(cart.get(), signal.constData());
+                spy = std::make_unique<QSignalSpy>(shown, signal.constData());
             const QString &step = steps[i];
             if (step == QLatin1String("line"))
                 QVERIFY(run(sale->addItem(p, std::nullopt, 2, {})));
@@ -913,30 +864,129 @@ private slots:
             else if (step == QLatin1String("clear"))
                 run(sale->clearCart());
             else if (step == QLatin1String("held"))
-                cart->setRestoredHoldCartId(QStringLiteral("held-1"));
+                cart->holding()->setRestoredHoldCartId(QStringLiteral("held-1"));
             else if (step == QLatin1String("edit"))
                 run(sale->setOrderEditData(OrderModel::fromJson(parse(R"({"id": 77, "amountCollected": 0})"))));
             else if (step == QLatin1String("leave"))
                 sale->exitEditMode();
             else if (step == QLatin1String("customer"))
-                cart->setCustomerNameController(QStringLiteral("Asha"));
+                cart->customerForm()->setName(QStringLiteral("Asha"));
             else if (step == QLatin1String("new"))
                 sale->startNewSale();
             run(sale->calculateGrandTotal());
         }
+        QVERIFY(spy->isValid());
         QVERIFY(spy->count() > 0);
-        QCOMPARE(cart->property(name.constData()), value);
+        QCOMPARE(shown->property(name.constData()), value);
+    }
+
+    // Every name a screen reads on a sale's service it takes from the registry is that service's own (a
+    // property, an invokable or, for an on…() handler of its Connections, a signal): a name the service
+    // lacks reads as undefined in QML and shows nothing. One row per QML file that takes such a service.
+    void qmlNamesAreTheServices_data()
+    {
+        QTest::addColumn<QString>("file");
+        QDirIterator it(QStringLiteral(KIRAVO_SOURCE_DIR "/src"), {QStringLiteral("*.qml")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        static const QRegularExpression taken(
+            QStringLiteral(R"re(Registry\.get\("(Sale|SalePayment|SaleTable|TableSale|OrderSubmission|SaleHolding|CustomerForm|CartController)"\))re"));
+        QStringList found;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly) && taken.match(QString::fromUtf8(file.readAll())).hasMatch())
+                found << path.mid(int(qstrlen(KIRAVO_SOURCE_DIR)) + 1);
+        }
+        found.sort();
+        QVERIFY(found.size() >= 10);
+        for (const QString &f : found)
+            QTest::newRow(qPrintable(f)) << f;
+    }
+    void qmlNamesAreTheServices()
+    {
+        QFETCH(QString, file);
+        const QHash<QString, const QMetaObject *> services{
+            {QStringLiteral("Sale"), &Sale::staticMetaObject},
+            {QStringLiteral("SalePayment"), &SalePayment::staticMetaObject},
+            {QStringLiteral("SaleTable"), &SaleTable::staticMetaObject},
+            {QStringLiteral("TableSale"), &TableSale::staticMetaObject},
+            {QStringLiteral("OrderSubmission"), &OrderSubmission::staticMetaObject},
+            {QStringLiteral("SaleHolding"), &SaleHolding::staticMetaObject},
+            {QStringLiteral("CustomerForm"), &CustomerForm::staticMetaObject},
+            {QStringLiteral("CartController"), &CartController::staticMetaObject}};
+        QFile source(QStringLiteral(KIRAVO_SOURCE_DIR "/") + file);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(source.readAll());
+        // The names the file gives the services: `property var sale: Registry.get("Sale")`, `const sale = …`.
+        QHash<QString, const QMetaObject *> names;
+        static const QRegularExpression named(
+            QStringLiteral(R"re((\w+)\s*[:=]\s*(?:\{[^}\n]*return\s+)?Registry\.get\("(\w+)"\))re"));
+        for (auto m = named.globalMatch(text); m.hasNext();) {
+            const auto hit = m.next();
+            if (services.contains(hit.captured(2)))
+                names.insert(hit.captured(1), services.value(hit.captured(2)));
+        }
+        const auto has = [](const QMetaObject *mo, const QString &name, bool signalOnly) {
+            if (!signalOnly && mo->indexOfProperty(name.toLatin1().constData()) >= 0)
+                return true;
+            for (int i = 0; i < mo->methodCount(); ++i) {
+                const QMetaMethod m = mo->method(i);
+                if (QString::fromLatin1(m.name()) == name && m.access() == QMetaMethod::Public
+                    && (m.methodType() == QMetaMethod::Signal
+                        || (!signalOnly && m.methodType() != QMetaMethod::Constructor)))
+                    return true;
+            }
+            return false;
+        };
+        QStringList missing;
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (int n = 0; n < lines.size(); ++n) {
+            const QString line = lines[n].trimmed();
+            if (line.startsWith(QLatin1String("//")))
+                continue;
+            // `sale.name`, `panel.sale.name`, `Registry.get("Sale").name`
+            static const QRegularExpression read(
+                QStringLiteral(R"re(Registry\.get\("(\w+)"\)\.(\w+)|(\w+)\.(?=(\w+)))re"));
+            for (auto m = read.globalMatch(line); m.hasNext();) {
+                const auto hit = m.next();
+                const bool direct = !hit.captured(1).isEmpty();
+                const QMetaObject *mo = direct ? services.value(hit.captured(1)) : names.value(hit.captured(3));
+                const QString name = direct ? hit.captured(2) : hit.captured(4);
+                if (mo && !has(mo, name, false))
+                    missing << QStringLiteral("%1:%2 %3.%4").arg(file).arg(n + 1).arg(mo->className(), name);
+            }
+            // `target: panel.sale` and the handlers below it, up to the Connections' end.
+            static const QRegularExpression target(QStringLiteral(R"re(^target:\s*(?:\w+\.)?(\w+)\s*$|^target:\s*Registry\.get\("(\w+)"\)\s*$)re"));
+            const auto t = target.match(line);
+            if (!t.hasMatch())
+                continue;
+            const QMetaObject *mo = t.captured(2).isEmpty() ? names.value(t.captured(1)) : services.value(t.captured(2));
+            if (!mo)
+                continue;
+            static const QRegularExpression handler(QStringLiteral(R"re(function on(\w)(\w*)\s*\()re"));
+            int depth = 0; // the Connections' own level; its closing brace ends the handlers
+            for (int k = n + 1; k < lines.size() && depth >= 0; ++k) {
+                const auto h = depth == 0 ? handler.match(lines[k]) : QRegularExpressionMatch();
+                depth += int(lines[k].count(QLatin1Char('{'))) - int(lines[k].count(QLatin1Char('}')));
+                if (!h.hasMatch())
+                    continue;
+                const QString signal = h.captured(1).toLower() + h.captured(2);
+                if (!has(mo, signal, true))
+                    missing << QStringLiteral("%1:%2 %3::%4").arg(file).arg(k + 1).arg(mo->className(), signal);
+            }
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
     }
 
     void emptyCartTotals()
     {
-        cart->setDiscountValue(20);
-        cart->setDueAmount(40);
-        run(cart->calculateGrandTotal());
-        QCOMPARE(cart->grandTotal(), 0.0);
-        QCOMPARE(cart->amountCollectedController(), QStringLiteral("0"));
-        QCOMPARE(cart->dueAmount(), 40.0); // every other member keeps its value
-        QCOMPARE(cart->discountValue(), 20.0);
+        cart->sale()->setDiscountValue(20);
+        cart->payment()->setDueAmount(40);
+        run(cart->sale()->calculateGrandTotal());
+        QCOMPARE(cart->sale()->grandTotal(), 0.0);
+        QCOMPARE(cart->payment()->amountCollectedController(), QStringLiteral("0"));
+        QCOMPARE(cart->payment()->dueAmount(), 40.0); // every other member keeps its value
+        QCOMPARE(cart->sale()->discountValue(), 20.0);
     }
 
     void debounceKeepsTheLastCall()
@@ -945,16 +995,16 @@ private slots:
         Clock::install(&clock);
         const auto unclock = qScopeGuard([] { Clock::install(nullptr); }); // also when a check fails
         fresh();
-        QVERIFY(run(cart->addItem(product(1, 100, 0), std::nullopt, 1, {})));
-        QSignalSpy calcs(cart.get(), &CartController::totalsCalculated);
-        cart->scheduleGrandTotal(40);
+        QVERIFY(run(cart->sale()->addItem(product(1, 100, 0), std::nullopt, 1, {})));
+        QSignalSpy calcs(cart->sale(), &Sale::totalsCalculated);
+        cart->sale()->scheduleGrandTotal(40);
         clock.advance(100);
-        cart->scheduleGrandTotal(70);
+        cart->sale()->scheduleGrandTotal(70);
         clock.advance(119);
         QCOMPARE(calcs.count(), 0);
         clock.advance(1);
         QCOMPARE(calcs.count(), 1);
-        QCOMPARE(cart->amountCollected(), 70.0);
+        QCOMPARE(cart->payment()->amountCollected(), 70.0);
         cart.reset();
         Clock::install(nullptr);
     }
@@ -969,18 +1019,18 @@ private slots:
         QList<int> doneOrder;
         std::vector<QCoro::Task<bool>> tasks;
         auto qtyOf = [&](const QString &key) {
-            const CartLineState *s = cart->productLines().find(key);
+            const CartLineState *s = cart->sale()->productLines().find(key);
             return s ? s->quantity : qint64(0);
         };
-        tasks.push_back(cart->addItem(p, std::nullopt, 1, {}));
-        tasks.push_back(cart->addItem(p, std::nullopt, 1, {}));
-        tasks.push_back(cart->updateQuantity(p, std::nullopt, 7, QStringLiteral("no ice"), std::nullopt, std::nullopt, {}));
-        tasks.push_back(cart->addItem(p, std::nullopt, 2, {}));
-        tasks.push_back(cart->addItem(w, std::nullopt, 1, {}));
-        tasks.push_back(cart->updateEditableUnit(w, {}, {}, std::nullopt, QStringLiteral("KG"), 0.5, 100, 1.0, std::nullopt));
-        tasks.push_back(cart->updateEditableUnit(w, {}, {}, std::nullopt, QStringLiteral("KG"), 1.0, 150, 1.5, std::nullopt));
+        tasks.push_back(cart->sale()->addItem(p, std::nullopt, 1, {}));
+        tasks.push_back(cart->sale()->addItem(p, std::nullopt, 1, {}));
+        tasks.push_back(cart->sale()->updateQuantity(p, std::nullopt, 7, QStringLiteral("no ice"), std::nullopt, std::nullopt, {}));
+        tasks.push_back(cart->sale()->addItem(p, std::nullopt, 2, {}));
+        tasks.push_back(cart->sale()->addItem(w, std::nullopt, 1, {}));
+        tasks.push_back(cart->sale()->updateEditableUnit(w, {}, {}, std::nullopt, QStringLiteral("KG"), 0.5, 100, 1.0, std::nullopt));
+        tasks.push_back(cart->sale()->updateEditableUnit(w, {}, {}, std::nullopt, QStringLiteral("KG"), 1.0, 150, 1.5, std::nullopt));
         // The first change is still running while the others wait.
-        QVERIFY(cart->cartItems().isEmpty() || qtyOf("1_pcs_1.0") <= 1);
+        QVERIFY(cart->sale()->cartItems().isEmpty() || qtyOf("1_pcs_1.0") <= 1);
         for (int i = 0; i < int(tasks.size()); ++i)
             QCoro::connect(std::move(tasks[i]), cart.get(), [&, i](bool changed) {
                 QVERIFY(changed);
@@ -990,25 +1040,25 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return doneOrder.size() == 7; }, 10000));
         QCOMPARE(doneOrder, (QList<int>{0, 1, 2, 3, 4, 5, 6}));
         QCOMPARE(seenQty, (QList<qint64>{1, 2, 7, 9, 9, 9, 9}));
-        QCOMPARE(cart->cartItems().size(), 2);
-        const Cart &counted = cart->cartItems()[0];
+        QCOMPARE(cart->sale()->cartItems().size(), 2);
+        const Cart &counted = cart->sale()->cartItems()[0];
         QCOMPARE(counted.quantity, 9);
         QCOMPARE(counted.remark, std::optional<QString>(QStringLiteral("no ice")));
-        const Cart &weighed = cart->cartItems()[1];
+        const Cart &weighed = cart->sale()->cartItems()[1];
         QCOMPARE(weighed.lineKey, QStringLiteral("2_kg_1.5"));
         QCOMPARE(weighed.itemPrice, 150.0);
         QCOMPARE(weighed.priceWithOutTax, 100.0);
-        QVERIFY(!cart->isUpdatingQuantity());
-        QCOMPARE(cart->cartTotal(), 9 * 10.0 + 150.0);
+        QVERIFY(!cart->sale()->isUpdatingQuantity());
+        QCOMPARE(cart->sale()->cartTotal(), 9 * 10.0 + 150.0);
     }
 
     // A weight step computed from a line that has moved since changes nothing.
     void staleWeightStep()
     {
         const Product w = loose(2, 50, 0, 0.5);
-        QVERIFY(run(cart->addItem(w, std::nullopt, 1, {})));
-        QVERIFY(!run(cart->updateEditableUnit(w, {}, {}, std::nullopt, QStringLiteral("KG"), 0.75, 60, 1.0, std::nullopt)));
-        QCOMPARE(cart->cartItems().first().lineKey, QStringLiteral("2_kg_0.5"));
+        QVERIFY(run(cart->sale()->addItem(w, std::nullopt, 1, {})));
+        QVERIFY(!run(cart->sale()->updateEditableUnit(w, {}, {}, std::nullopt, QStringLiteral("KG"), 0.75, 60, 1.0, std::nullopt)));
+        QCOMPARE(cart->sale()->cartItems().first().lineKey, QStringLiteral("2_kg_0.5"));
     }
 
     // A measure change moves the whole line: remark, batch, serials, discount, position.
@@ -1016,24 +1066,24 @@ private slots:
     {
         const Product first = product(5, 20, 0);
         const Product w = loose(2, 50, 0, 0.5);
-        QVERIFY(run(cart->addItem(first, std::nullopt, 1, {})));
-        CartController::AddOptions o;
+        QVERIFY(run(cart->sale()->addItem(first, std::nullopt, 1, {})));
+        CartAddOptions o;
         o.batchId = 11;
         o.batchNumber = QStringLiteral("B-11");
         o.expiryDate = QDateTime(QDate(2027, 1, 31), QTime(0, 0));
         o.serialNumbers = QStringList{"SN1"};
-        QVERIFY(run(cart->addItem(w, std::nullopt, 1, o)));
-        QVERIFY(run(cart->addItem(product(6, 30, 0), std::nullopt, 1, {})));
-        Cart line = cart->cartItems()[1];
-        CartController::UpdateOptions u;
+        QVERIFY(run(cart->sale()->addItem(w, std::nullopt, 1, o)));
+        QVERIFY(run(cart->sale()->addItem(product(6, 30, 0), std::nullopt, 1, {})));
+        Cart line = cart->sale()->cartItems()[1];
+        CartUpdateOptions u;
         u.batchSerial = line.batchSelection();
         u.discountValue = 5;
-        QVERIFY(run(cart->updateQuantity(w, std::nullopt, 1, QStringLiteral("thin slices"), 0.5, QStringLiteral("KG"), u)));
-        line = cart->cartItems()[1];
+        QVERIFY(run(cart->sale()->updateQuantity(w, std::nullopt, 1, QStringLiteral("thin slices"), 0.5, QStringLiteral("KG"), u)));
+        line = cart->sale()->cartItems()[1];
         QCOMPARE(line.remark, std::optional<QString>(QStringLiteral("thin slices")));
-        QVERIFY(run(cart->updateEditableUnit(w, {}, {}, std::nullopt, QStringLiteral("KG"), 0.5, 120, 1.0, std::nullopt)));
-        QCOMPARE(cart->cartItems().size(), 3);
-        const Cart moved = cart->cartItems()[1];
+        QVERIFY(run(cart->sale()->updateEditableUnit(w, {}, {}, std::nullopt, QStringLiteral("KG"), 0.5, 120, 1.0, std::nullopt)));
+        QCOMPARE(cart->sale()->cartItems().size(), 3);
+        const Cart moved = cart->sale()->cartItems()[1];
         QVERIFY(moved.lineKey.endsWith(QStringLiteral("_kg_1.0")));
         QCOMPARE(moved.remark, std::optional<QString>(QStringLiteral("thin slices")));
         QCOMPARE(moved.batchId, std::optional<qint64>(11));
@@ -1043,7 +1093,7 @@ private slots:
         QCOMPARE(moved.discountValue, 5.0);
         QCOMPARE(moved.itemPrice, 120.0);
         // Order kept: the moved line stays between its neighbours in the product maps.
-        QCOMPARE(cart->productLines().keys().indexOf(moved.lineKey), 1);
+        QCOMPARE(cart->sale()->productLines().keys().indexOf(moved.lineKey), 1);
     }
 
     // Lines are listed and billed whatever the stock, and when their product left the product list.
@@ -1053,14 +1103,14 @@ private slots:
         out.wantToManageStock = true;
         out.currentStockCount = 0;
         out.isOutOfStock = true;
-        CartController::AddOptions o;
+        CartAddOptions o;
         o.checkStock = false;
-        QVERIFY(run(cart->addItem(out, std::nullopt, 2, o)));
-        QVERIFY(run(cart->addItem(product(4, 20, 0), std::nullopt, 1, {})));
-        run(cart->setCartItems(QList<Product>{}));
-        QCOMPARE(cart->cartItems().size(), 2);
-        QCOMPARE(cart->itemTotal(), 180.0);
-        QCOMPARE(cart->buildOrderBody()["items"].size(), size_t(2));
+        QVERIFY(run(cart->sale()->addItem(out, std::nullopt, 2, o)));
+        QVERIFY(run(cart->sale()->addItem(product(4, 20, 0), std::nullopt, 1, {})));
+        run(cart->sale()->setCartItems(QList<Product>{}));
+        QCOMPARE(cart->sale()->cartItems().size(), 2);
+        QCOMPARE(cart->sale()->itemTotal(), 180.0);
+        QCOMPARE(cart->submission()->buildOrderBody()["items"].size(), size_t(2));
     }
 
     void variantsAddonsAndPrices()
@@ -1069,20 +1119,20 @@ private slots:
         p.haveVariant = true;
         const Variants large = variant(81, 8, 150, QStringLiteral("Large"));
         p.variants = QList<Variants>{large};
-        CartController::AddOptions o;
+        CartAddOptions o;
         o.selectedVariantAddons = QList<AddOn>{addOn(3, 20, 0), addOn(2, 10, 0)};
-        QVERIFY(run(cart->addItem(p, large, 2, o)));
+        QVERIFY(run(cart->sale()->addItem(p, large, 2, o)));
         o.selectedVariantAddons = QList<AddOn>{addOn(2, 10, 0), addOn(3, 20, 0)};
-        QVERIFY(run(cart->addItem(p, large, 1, o))); // the same line, whatever the pick order
-        QCOMPARE(cart->cartItems().size(), 1);
-        const Cart l = cart->cartItems().first();
+        QVERIFY(run(cart->sale()->addItem(p, large, 1, o))); // the same line, whatever the pick order
+        QCOMPARE(cart->sale()->cartItems().size(), 1);
+        const Cart l = cart->sale()->cartItems().first();
         QCOMPARE(l.lineKey, QStringLiteral("8_81_2_3_pcs_1.0"));
         QCOMPARE(l.quantity, 3);
         QCOMPARE(l.productFullName(), QStringLiteral("Item 8 (Large)"));
         // 3 × 150 + add-ons 3 × 30, tax 5 % on the line base only (add-ons carry rate 0)
-        QCOMPARE(cart->itemTotal(), 540.0);
-        run(cart->calculateGrandTotal());
-        QCOMPARE(cart->tax(), 22.5);
+        QCOMPARE(cart->sale()->itemTotal(), 540.0);
+        run(cart->sale()->calculateGrandTotal());
+        QCOMPARE(cart->sale()->tax(), 22.5);
     }
 
     // A line added, removed or given another key between other lines takes its place; the lines around it
@@ -1091,125 +1141,125 @@ private slots:
     {
         const auto shape = [&] {
             QStringList out;
-            for (const Cart &l : cart->cartItems())
+            for (const Cart &l : cart->sale()->cartItems())
                 out << QStringLiteral("%1x%2").arg(l.product.id.value_or(0)).arg(l.quantity) +
                            (l.lineAddons().isEmpty() ? QString() : QStringLiteral("+a"));
             return out.join(QLatin1Char(' '));
         };
         const auto revisions = [&] {
             QHash<QString, quint64> out;
-            for (const Cart &l : cart->cartItems())
+            for (const Cart &l : cart->sale()->cartItems())
                 out.insert(l.lineKey, l.revision);
             return out;
         };
         for (int i = 1; i <= 4; ++i)
-            QVERIFY(run(cart->addItem(product(i, 10 * i, 0), std::nullopt, 1, {})));
+            QVERIFY(run(cart->sale()->addItem(product(i, 10 * i, 0), std::nullopt, 1, {})));
         QCOMPARE(shape(), QStringLiteral("1x1 2x1 3x1 4x1"));
-        const QString first = cart->cartItems()[0].lineKey, last = cart->cartItems()[3].lineKey;
+        const QString first = cart->sale()->cartItems()[0].lineKey, last = cart->sale()->cartItems()[3].lineKey;
         auto before = revisions();
-        CartController::AddOptions withAddOn;
+        CartAddOptions withAddOn;
         withAddOn.selectedProductAddons = QList<AddOn>{addOn(5, 2, 0)};
-        QVERIFY(run(cart->addItem(product(2, 20, 0), std::nullopt, 1, withAddOn)));
+        QVERIFY(run(cart->sale()->addItem(product(2, 20, 0), std::nullopt, 1, withAddOn)));
         QCOMPARE(shape(), QStringLiteral("1x1 2x1 2x1+a 3x1 4x1"));
         QCOMPARE(revisions()[first], before[first]);
         QCOMPARE(revisions()[last], before[last]);
-        QCOMPARE(cart->itemTotal(), 122.0);
+        QCOMPARE(cart->sale()->itemTotal(), 122.0);
         // Two changes in one rebuild: a line between and the last line's quantity.
-        CartController::AddOptions later;
+        CartAddOptions later;
         later.setItem = false;
-        QVERIFY(run(cart->addItem(product(3, 30, 0), std::nullopt, 2, later)));
+        QVERIFY(run(cart->sale()->addItem(product(3, 30, 0), std::nullopt, 2, later)));
         withAddOn.setItem = false;
-        QVERIFY(run(cart->addItem(product(1, 10, 0), std::nullopt, 1, withAddOn)));
+        QVERIFY(run(cart->sale()->addItem(product(1, 10, 0), std::nullopt, 1, withAddOn)));
         QCOMPARE(shape(), QStringLiteral("1x1 2x1 2x1+a 3x1 4x1"));
-        run(cart->setCartItems());
+        run(cart->sale()->setCartItems());
         QCOMPARE(shape(), QStringLiteral("1x1 1x1+a 2x1 2x1+a 3x3 4x1"));
-        QCOMPARE(cart->itemTotal(), 194.0);
+        QCOMPARE(cart->sale()->itemTotal(), 194.0);
         // A line between removed.
         before = revisions();
-        run(cart->deleteItem(product(2, 20, 0), std::nullopt, cart->cartItems()[2]));
+        run(cart->sale()->deleteItem(product(2, 20, 0), std::nullopt, cart->sale()->cartItems()[2]));
         QCOMPARE(shape(), QStringLiteral("1x1 1x1+a 2x1+a 3x3 4x1"));
         QCOMPARE(revisions()[first], before[first]);
         QCOMPARE(revisions()[last], before[last]);
-        QCOMPARE(cart->itemTotal(), 174.0);
+        QCOMPARE(cart->sale()->itemTotal(), 174.0);
     }
 
     void removeAndDelete()
     {
         const Product p = product(1, 10, 0);
-        QVERIFY(run(cart->addItem(p, std::nullopt, 2, {})));
-        QVERIFY(run(cart->addItem(product(2, 5, 0), std::nullopt, 1, {})));
-        run(cart->removeItem(p, std::nullopt, cart->cartItems().first()));
-        QCOMPARE(cart->cartItems().first().quantity, 1);
-        run(cart->deleteItem(p, std::nullopt, cart->cartItems().first()));
-        QCOMPARE(cart->cartItems().size(), 1);
-        QCOMPARE(cart->cartProducts().size(), 1);
+        QVERIFY(run(cart->sale()->addItem(p, std::nullopt, 2, {})));
+        QVERIFY(run(cart->sale()->addItem(product(2, 5, 0), std::nullopt, 1, {})));
+        run(cart->sale()->removeItem(p, std::nullopt, cart->sale()->cartItems().first()));
+        QCOMPARE(cart->sale()->cartItems().first().quantity, 1);
+        run(cart->sale()->deleteItem(p, std::nullopt, cart->sale()->cartItems().first()));
+        QCOMPARE(cart->sale()->cartItems().size(), 1);
+        QCOMPARE(cart->sale()->cartProducts().size(), 1);
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
-        run(cart->removeItem(p, std::nullopt, std::nullopt));
+        run(cart->sale()->removeItem(p, std::nullopt, std::nullopt));
         QCOMPARE(toasts.count(), 1);
-        QCOMPARE(cart->cartTotal(), 5.0);
+        QCOMPARE(cart->sale()->cartTotal(), 5.0);
     }
 
     void clearCartKeepsAndClears()
     {
-        QVERIFY(run(cart->addItem(product(1, 10, 0), std::nullopt, 2, {})));
-        cart->setCustomerType(QStringLiteral("PICKUP"));
-        cart->setPaymentMethod(QStringLiteral("CREDIT"));
-        cart->setPaymentStatus(QStringLiteral("PENDING"));
-        cart->setCustomerNameController(QStringLiteral("Asha"));
-        cart->setCustomerGstEditingController(QStringLiteral("GST1"));
-        cart->setDiscountType(QStringLiteral("percentage"));
-        cart->setDiscountController(QStringLiteral("10"));
-        cart->setTableCharges(50);
-        cart->setCartViewMode(1);
-        cart->addExtraCharge(QStringLiteral("Packing"), false, QStringLiteral("fixed"), 10, 10, 0);
-        run(cart->clearCart());
-        QVERIFY(cart->cartItems().isEmpty());
-        QVERIFY(cart->extraCharges().isEmpty());
-        QCOMPARE(cart->customerNameController(), QString());
-        QCOMPARE(cart->discountType(), QStringLiteral("amount"));
-        QCOMPARE(cart->discountController(), QString());
-        QCOMPARE(cart->tableCharges(), 0.0);
-        QCOMPARE(cart->customerType(), QStringLiteral("PICKUP"));
+        QVERIFY(run(cart->sale()->addItem(product(1, 10, 0), std::nullopt, 2, {})));
+        cart->payment()->setCustomerType(QStringLiteral("PICKUP"));
+        cart->payment()->setPaymentMethod(QStringLiteral("CREDIT"));
+        cart->payment()->setPaymentStatus(QStringLiteral("PENDING"));
+        cart->customerForm()->setName(QStringLiteral("Asha"));
+        cart->customerForm()->setGstNumber(QStringLiteral("GST1"));
+        cart->sale()->setDiscountType(QStringLiteral("percentage"));
+        cart->sale()->setDiscountController(QStringLiteral("10"));
+        cart->table()->setTableCharges(50);
+        cart->sale()->setCartViewMode(1);
+        cart->sale()->addExtraCharge(QStringLiteral("Packing"), false, QStringLiteral("fixed"), 10, 10, 0);
+        run(cart->sale()->clearCart());
+        QVERIFY(cart->sale()->cartItems().isEmpty());
+        QVERIFY(cart->sale()->extraCharges().isEmpty());
+        QCOMPARE(cart->customerForm()->name(), QString());
+        QCOMPARE(cart->sale()->discountType(), QStringLiteral("amount"));
+        QCOMPARE(cart->sale()->discountController(), QString());
+        QCOMPARE(cart->table()->tableCharges(), 0.0);
+        QCOMPARE(cart->payment()->customerType(), QStringLiteral("PICKUP"));
         // The next sale opens on cash, paid: never on the last sale's credit.
-        QCOMPARE(cart->paymentMethod(), QStringLiteral("CASH"));
-        QCOMPARE(cart->paymentStatus(), QStringLiteral("PAID"));
-        QCOMPARE(cart->customerGstEditingController(), QString()); // the next sale's party starts empty
-        QCOMPARE(cart->cartViewMode(), 1);
+        QCOMPARE(cart->payment()->paymentMethod(), QStringLiteral("CASH"));
+        QCOMPARE(cart->payment()->paymentStatus(), QStringLiteral("PAID"));
+        QCOMPARE(cart->customerForm()->gstNumber(), QString()); // the next sale's party starts empty
+        QCOMPARE(cart->sale()->cartViewMode(), 1);
     }
 
     void chargesPayload()
     {
-        QVERIFY(run(cart->addItem(product(1, 230, 0), std::nullopt, 1, {})));
-        cart->addExtraCharge(QStringLiteral("packing"), true, QStringLiteral("fixed"), 50, 50, 18);
-        cart->addExtraCharge(QStringLiteral(" Packing "), true, QStringLiteral("percentage"), 60, 7, 12);
-        cart->addExtraCharge(QStringLiteral("Service"), false, QStringLiteral("fixed"), 20, 20, 18);
-        QCOMPARE(cart->extraCharges().size(), 2);
-        QCOMPARE(cart->extraCharges()[0].name, QStringLiteral("packing")); // name, value and type kept
-        QCOMPARE(cart->extraCharges()[0].type, QStringLiteral("fixed"));
-        cart->updateExtraCharge(QStringLiteral("packing"), true, 50, 18);
+        QVERIFY(run(cart->sale()->addItem(product(1, 230, 0), std::nullopt, 1, {})));
+        cart->sale()->addExtraCharge(QStringLiteral("packing"), true, QStringLiteral("fixed"), 50, 50, 18);
+        cart->sale()->addExtraCharge(QStringLiteral(" Packing "), true, QStringLiteral("percentage"), 60, 7, 12);
+        cart->sale()->addExtraCharge(QStringLiteral("Service"), false, QStringLiteral("fixed"), 20, 20, 18);
+        QCOMPARE(cart->sale()->extraCharges().size(), 2);
+        QCOMPARE(cart->sale()->extraCharges()[0].name, QStringLiteral("packing")); // name, value and type kept
+        QCOMPARE(cart->sale()->extraCharges()[0].type, QStringLiteral("fixed"));
+        cart->sale()->updateExtraCharge(QStringLiteral("packing"), true, 50, 18);
         const Json expected = parse(R"([
             {"name":"packing","value":50.0,"baseAmount":50.0,"isTaxable":true,"taxRate":18.0,"taxAmount":9.0,
              "totalAmount":59.0,"discountPortion":0.0,"type":"fixed"},
             {"name":"Service","value":20.0,"baseAmount":20.0,"isTaxable":false,"taxRate":18.0,"taxAmount":0.0,
              "totalAmount":20.0,"discountPortion":0.0,"type":"fixed"}])");
-        QCOMPARE(jsonDiff(cart->buildOtherChargesPayload(), expected), QString());
+        QCOMPARE(jsonDiff(cart->sale()->buildOtherChargesPayload(), expected), QString());
         // Automatic charges follow the customer type; a percentage takes the item total before tax.
         const Json defs = parse(R"([
             {"name":"Delivery fee","value":5,"type":"percentage","enabled":true,"autoApply":true,
              "applyAccordingToCustomerType":true,"customerTypes":["delivery"],"isTaxable":false},
             {"name":"Service","value":20,"type":"fixed","enabled":true,"autoApply":true,
              "applyAccordingToCustomerType":true,"customerTypes":["DINE_IN"],"isTaxable":true,"taxRate":18}])");
-        run(cart->applyAutoChargesBasedOnCustomerType(defs, QStringLiteral("DELIVERY")));
-        QCOMPARE(cart->extraCharges().size(), 2);
-        QCOMPARE(cart->extraCharges()[1].name, QStringLiteral("Delivery fee"));
-        QCOMPARE(cart->extraCharges()[1].amount, 11.5);
-        const Json p = cart->buildOtherChargesPayload();
+        run(cart->sale()->applyAutoChargesBasedOnCustomerType(defs, QStringLiteral("DELIVERY")));
+        QCOMPARE(cart->sale()->extraCharges().size(), 2);
+        QCOMPARE(cart->sale()->extraCharges()[1].name, QStringLiteral("Delivery fee"));
+        QCOMPARE(cart->sale()->extraCharges()[1].amount, 11.5);
+        const Json p = cart->sale()->buildOtherChargesPayload();
         QCOMPARE(json::dumpText(p[1]["value"]), QStringLiteral("5.0"));
         QCOMPARE(json::dumpText(p[1]["baseAmount"]), QStringLiteral("11.5"));
         QCOMPARE(p.size(), size_t(2)); // "Service" (DINE_IN only) went
         // Money goes in paise: a 7.45 charge at 18 % is 8.79 in all, not 8.791 or 8.790000000000001.
-        cart->addExtraCharge(QStringLiteral("Service tip"), true, QStringLiteral("fixed"), 7.45, 7.45, 18);
-        const Json tipped = cart->buildOtherChargesPayload();
+        cart->sale()->addExtraCharge(QStringLiteral("Service tip"), true, QStringLiteral("fixed"), 7.45, 7.45, 18);
+        const Json tipped = cart->sale()->buildOtherChargesPayload();
         QCOMPARE(json::dumpText(tipped.back()["totalAmount"]), QStringLiteral("8.79"));
         QCOMPARE(json::dumpText(tipped.back()["taxAmount"]), QStringLiteral("1.34"));
         const ExtraCharge gst = extraChargeFromJson(parse(R"({"name":"x","amount":10,"gst":5})"));
@@ -1229,29 +1279,29 @@ private slots:
         fresh();
         Product tea = product(1, 100, 5, QStringLiteral("PCS"), QStringLiteral("Green Tea"));
         tea.unitId = QStringLiteral("3");
-        CartController::AddOptions o;
+        CartAddOptions o;
         o.selectedProductAddons = QList<AddOn>{addOn(4, 10, 0)};
-        QVERIFY(run(cart->addItem(tea, std::nullopt, 2, o)));
+        QVERIFY(run(cart->sale()->addItem(tea, std::nullopt, 2, o)));
         Product rice = loose(2, 60, 0, 0.5);
         rice.name = QStringLiteral("Rice");
-        CartController::AddOptions b;
+        CartAddOptions b;
         b.batchId = 9;
         b.batchNumber = QStringLiteral("R9");
         b.expiryDate = QDateTime(QDate(2027, 3, 7), QTime(0, 0));
-        QVERIFY(run(cart->addItem(rice, std::nullopt, 1, b)));
-        cart->setCustomerNameController(QStringLiteral(" Asha "));
-        cart->setCustomerMobileController(QStringLiteral("9876500000"));
-        cart->setOrderDateController(QStringLiteral("17-12-2026"));
-        cart->setOrderTimeController(QStringLiteral("02:30 PM"));
-        cart->setSelectedKot(3, true);
-        cart->setSelectedKot(7, false); // deselected tickets are not sent
-        cart->setSelectedKot(9, true);
-        cart->setPaymentMethod(QStringLiteral("CASH + UPI"));
-        cart->setPaymentSplit({SplitPaymentMethod{QStringLiteral("CASH"), 100, std::nullopt},
+        QVERIFY(run(cart->sale()->addItem(rice, std::nullopt, 1, b)));
+        cart->customerForm()->setName(QStringLiteral(" Asha "));
+        cart->customerForm()->setMobile(QStringLiteral("9876500000"));
+        cart->payment()->setOrderDateController(QStringLiteral("17-12-2026"));
+        cart->payment()->setOrderTimeController(QStringLiteral("02:30 PM"));
+        cart->table()->setSelectedKot(3, true);
+        cart->table()->setSelectedKot(7, false); // deselected tickets are not sent
+        cart->table()->setSelectedKot(9, true);
+        cart->payment()->setPaymentMethod(QStringLiteral("CASH + UPI"));
+        cart->payment()->setPaymentSplit({SplitPaymentMethod{QStringLiteral("CASH"), 100, std::nullopt},
                                SplitPaymentMethod{QStringLiteral("UPI"), 150.5, QStringLiteral("ref")}});
-        run(cart->calculateGrandTotal());
-        const auto d = CartController::parseOrderDate(cart->orderDateController(), cart->orderTimeController());
-        cart->setSelectedDate(*d);
+        run(cart->sale()->calculateGrandTotal());
+        const auto d = OrderSubmission::parseOrderDate(cart->payment()->orderDateController(), cart->payment()->orderTimeController());
+        cart->payment()->setSelectedDate(*d);
         const Json expected = parse(R"({
           "items":[
             {"name":"Green Tea","productId":1,"variantId":null,"quantity":2,"price":100.0,"pricePerUnit":100.0,
@@ -1277,16 +1327,16 @@ private slots:
           "grandTotal":290.0,"roundOff":0.0})");
         Json want = expected;
         want["items"][1]["name"] = json::ss(QStringLiteral("Rice ") + UnitConverter::formatForProductName(0.5, QStringLiteral("KG")));
-        QCOMPARE(jsonDiff(cart->buildOrderBody(), want), QString());
+        QCOMPARE(jsonDiff(cart->submission()->buildOrderBody(), want), QString());
 
         // The edit body: "amountCollected" as text, "kotIds" a list without a table, order-product ids.
-        const Json edit = cart->buildEditBody();
+        const Json edit = cart->submission()->buildEditBody();
         QVERIFY(edit["amountCollected"].is_string());
         QCOMPARE(json::dumpText(edit["kotIds"]), QStringLiteral("[]"));
         QVERIFY(!edit["items"][0].contains("name"));
         QVERIFY(!edit.contains("paymentStatus") && !edit.contains("tableNo"));
         // The appointment body.
-        const Json appt = cart->buildAppointmentBody(QStringLiteral("A-1"), QStringLiteral(" 50 "), {"u/1.png"});
+        const Json appt = cart->submission()->buildAppointmentBody(QStringLiteral("A-1"), QStringLiteral(" 50 "), {"u/1.png"});
         QCOMPARE(json::dumpText(appt["customerType"]), QStringLiteral("\"appointment\""));
         QCOMPARE(json::dumpText(appt["amountCollected"]), QStringLiteral("\"50\""));
         QCOMPARE(json::dumpText(appt["items"][0]["attachmentUrls"]), QStringLiteral("[\"u/1.png\"]"));
@@ -1298,13 +1348,13 @@ private slots:
 
     void kotBody()
     {
-        QVERIFY(run(cart->addItem(loose(2, 30, 0, 0.25), std::nullopt, 2, {})));
+        QVERIFY(run(cart->sale()->addItem(loose(2, 30, 0, 0.25), std::nullopt, 2, {})));
         BulkTables t;
         t.id = 5;
         t.raw = parse(R"({"id":5,"tableNo":5,"tableName":"T5"})");
-        cart->setSelectedTable(t);
-        cart->setTableNoController(QStringLiteral("5"));
-        const Json b = cart->buildKotBody(42);
+        cart->table()->setSelectedTable(t);
+        cart->table()->setTableNoController(QStringLiteral("5"));
+        const Json b = cart->tableSale()->buildKotBody(42);
         QCOMPARE(json::dumpText(b["kotNo"]), QStringLiteral("\"42\""));
         QCOMPARE(json::dumpText(b["tableNo"]), QStringLiteral("5"));
         QCOMPARE(json::dumpText(b["tableName"]), QStringLiteral("\"T5\""));
@@ -1315,14 +1365,14 @@ private slots:
         QVERIFY(item["amount"].is_number());
         QCOMPARE(item.size(), size_t(19));
         // No table and letters in the number field.
-        cart->setSelectedTable(BulkTables{});
-        cart->setTableNoController(QStringLiteral("ab"));
-        const Json none = cart->buildKotBody(1);
+        cart->table()->setSelectedTable(BulkTables{});
+        cart->table()->setTableNoController(QStringLiteral("ab"));
+        const Json none = cart->tableSale()->buildKotBody(1);
         QVERIFY(none["tableNo"].is_null());
         QCOMPARE(json::dumpText(none["tableName"]), QStringLiteral("\"\""));
         t.raw = parse(R"({"id":12,"tableNo":12})");
-        cart->setSelectedTable(t);
-        QCOMPARE(json::dumpText(cart->buildKotBody(1)["tableName"]), QStringLiteral("\"12\""));
+        cart->table()->setSelectedTable(t);
+        QCOMPARE(json::dumpText(cart->tableSale()->buildKotBody(1)["tableName"]), QStringLiteral("\"12\""));
     }
 
     void runningKotTotal_data()
@@ -1364,25 +1414,25 @@ private slots:
     {
         QFETCH(QByteArray, table);
         QFETCH(double, total);
-        QCOMPARE(CartController::calculateTotalKot(BulkTables::fromJson(json::parse(table))), total);
+        QCOMPARE(TableSale::calculateTotalKot(BulkTables::fromJson(json::parse(table))), total);
     }
 
     // Customer checks of the order road: each refusal sends nothing.
     void customerChecks()
     {
-        QVERIFY(run(cart->addItem(product(1, 100, 0), std::nullopt, 1, {})));
-        run(cart->calculateGrandTotal());
-        cart->setAmountCollected(0);
-        cart->setCustomerNameController(QStringLiteral("   "));
-        BaseResponse r = run(cart->createOrder());
+        QVERIFY(run(cart->sale()->addItem(product(1, 100, 0), std::nullopt, 1, {})));
+        run(cart->sale()->calculateGrandTotal());
+        cart->payment()->setAmountCollected(0);
+        cart->customerForm()->setName(QStringLiteral("   "));
+        BaseResponse r = run(cart->submission()->createOrder());
         QCOMPARE(cartresp::messageOf(r), QStringLiteral("Customer is required when there is a due amount"));
-        cart->setCustomerNameController(QStringLiteral("Asha"));
-        QSignalSpy asked(cart.get(), &CartController::confirmationQuestionChanged);
-        auto pending = cart->createOrder();
-        QVERIFY(QTest::qWaitFor([&] { return !cart->confirmationQuestion().isEmpty(); }, 5000));
-        QCOMPARE(cart->confirmationQuestion(),
+        cart->customerForm()->setName(QStringLiteral("Asha"));
+        QSignalSpy asked(cart->submission(), &OrderSubmission::confirmationQuestionChanged);
+        auto pending = cart->submission()->createOrder();
+        QVERIFY(QTest::qWaitFor([&] { return !cart->submission()->confirmationQuestion().isEmpty(); }, 5000));
+        QCOMPARE(cart->submission()->confirmationQuestion(),
                  QStringLiteral("Amount collected is 0. Do you want to place the order with Udhaar?"));
-        cart->answerConfirmation(false);
+        cart->submission()->answerConfirmation(false);
         r = run(std::move(pending));
         QCOMPARE(cartresp::messageOf(r), QStringLiteral("Amount Collected is invalid"));
         // Appointment checks, in order.
@@ -1394,9 +1444,9 @@ private slots:
                                    "Customer mobile is required", "Please enter a valid 10-digit mobile number",
                                    "Mobile number must contain only digits", "Mobile number cannot start with 0"};
         for (int i = 0; i < cases.size(); ++i) {
-            cart->setCustomerNameController(cases[i].first);
-            cart->setCustomerMobileController(cases[i].second);
-            run(cart->createAppointmentOrder(QStringLiteral("A-1")));
+            cart->customerForm()->setName(cases[i].first);
+            cart->customerForm()->setMobile(cases[i].second);
+            run(cart->submission()->createAppointmentOrder(QStringLiteral("A-1")));
             QCOMPARE(toasts.last().first().toString(), texts[i]);
         }
     }
@@ -1408,10 +1458,10 @@ private slots:
         const auto back = qScopeGuard([&] { LocalString::instance().setLocale(was); });
         LocalString::instance().setLocale(QStringLiteral("hi_IN"));
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
-        run(cart->removeItem(product(1, 100, 0), std::nullopt, std::nullopt));
+        run(cart->sale()->removeItem(product(1, 100, 0), std::nullopt, std::nullopt));
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toasts.last().first().toString(), QStringLiteral("माइनस में मात्रा नहीं डाल सकते"));
-        QVERIFY(cart->cartItems().isEmpty());
+        QVERIFY(cart->sale()->cartItems().isEmpty());
     }
 
     void heldCartRecord()
@@ -1448,33 +1498,33 @@ private slots:
         Clock::install(&clock);
         const auto unclock = qScopeGuard([] { Clock::install(nullptr); }); // also when a check fails
         fresh();
-        run(cart->deleteAllHeldCarts());
+        run(cart->holding()->deleteAllHeldCarts());
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
-        run(cart->holdCurrentCart(QStringLiteral("empty")));
+        run(cart->holding()->holdCurrentCart(QStringLiteral("empty")));
         QCOMPARE(toasts.last().first().toString(), QStringLiteral("No items in cart to hold"));
-        QVERIFY(run(cart->addItem(product(1, 10, 0), std::nullopt, 2, {})));
-        QVERIFY(run(cart->addItem(product(2, 10, 0), std::nullopt, 1, {})));
-        run(cart->holdCurrentCart(QStringLiteral("  Table by the door ")));
-        QVERIFY(cart->cartItems().isEmpty());
-        QCOMPARE(cart->holdCartCount(), 1);
-        const HoldCart held = cart->heldCarts().first();
+        QVERIFY(run(cart->sale()->addItem(product(1, 10, 0), std::nullopt, 2, {})));
+        QVERIFY(run(cart->sale()->addItem(product(2, 10, 0), std::nullopt, 1, {})));
+        run(cart->holding()->holdCurrentCart(QStringLiteral("  Table by the door ")));
+        QVERIFY(cart->sale()->cartItems().isEmpty());
+        QCOMPARE(cart->holding()->holdCartCount(), 1);
+        const HoldCart held = cart->holding()->heldCarts().first();
         QCOMPARE(held.name, std::optional<QString>(QStringLiteral("Table by the door")));
         QCOMPARE(held.storeId, std::optional<QString>(QStringLiteral("store-a")));
         QCOMPARE(held.items.size(), 2);
         clock.advance(1);
-        QCOMPARE(CartController::getCartDaysUntilExpiration(held.createdAt), 6);
-        cart->updateHeldCartName(held.id, QStringLiteral("   "));
-        QCOMPARE(cart->heldCarts().first().name, std::optional<QString>(QString()));
+        QCOMPARE(SaleHolding::getCartDaysUntilExpiration(held.createdAt), 6);
+        cart->holding()->updateHeldCartName(held.id, QStringLiteral("   "));
+        QCOMPARE(cart->holding()->heldCarts().first().name, std::optional<QString>(QString()));
         // Another store does not see it.
         QVERIFY(SessionManager().setSelectedStoreId(QStringLiteral("store-b")));
-        QCOMPARE(cart->getHoldCartCount(), 0);
+        QCOMPARE(cart->holding()->getHoldCartCount(), 0);
         QVERIFY(SessionManager().setSelectedStoreId(QStringLiteral("store-a")));
         clock.advance(qint64(HoldCart::kLifeSeconds - 1) * 1000);
-        QCOMPARE(cart->cleanupExpiredCarts(), 0);
-        QCOMPARE(CartController::getCartDaysUntilExpiration(held.createdAt), 0);
+        QCOMPARE(cart->holding()->cleanupExpiredCarts(), 0);
+        QCOMPARE(SaleHolding::getCartDaysUntilExpiration(held.createdAt), 0);
         clock.advance(1000);
-        QCOMPARE(cart->cleanupExpiredCarts(), 1);
-        QCOMPARE(cart->holdCartCount(), 0);
+        QCOMPARE(cart->holding()->cleanupExpiredCarts(), 1);
+        QCOMPARE(cart->holding()->holdCartCount(), 0);
         cart.reset();
         Clock::install(nullptr);
     }
@@ -1499,15 +1549,15 @@ private slots:
                     .put(QStringLiteral("hold_carts_list"), Json::array({stored, other.toJson()})));
         for (const char *store : {"store-a", "store-b"}) {
             QVERIFY(SessionManager().setSelectedStoreId(QString::fromLatin1(store)));
-            const QList<HoldCart> seen = cart->heldCarts();
+            const QList<HoldCart> seen = cart->holding()->heldCarts();
             QCOMPARE(seen.size(), 1);
             QCOMPARE(seen.first().id, old.id);
         }
         QVERIFY(SessionManager().setSelectedStoreId(QStringLiteral("store-z")));
-        QCOMPARE(cart->getHoldCartCount(), 2);
-        run(cart->deleteAllHeldCarts()); // this store's and the store-less ones; not another store's
+        QCOMPARE(cart->holding()->getHoldCartCount(), 2);
+        run(cart->holding()->deleteAllHeldCarts()); // this store's and the store-less ones; not another store's
         QVERIFY(SessionManager().setSelectedStoreId(QStringLiteral("store-a")));
-        QCOMPARE(cart->getHoldCartCount(), 0);
+        QCOMPARE(cart->holding()->getHoldCartCount(), 0);
     }
 
     // The held carts' operations run on the service alone: what the engine's names read follows, and a
@@ -1535,7 +1585,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, customer);
         QFETCH(int, reports);
-        run(cart->deleteAllHeldCarts());
+        run(cart->holding()->deleteAllHeldCarts());
         HoldCart stored;
         stored.id = QStringLiteral("1700000000000");
         stored.createdAt = QDateTime::currentDateTime();
@@ -1543,9 +1593,9 @@ private slots:
         stored.customerName = QStringLiteral("Asha");
         stored.storeId = QStringLiteral("store-a");
         QVERIFY(HeldCarts::add(stored));
-        QCOMPARE(cart->getHoldCartCount(), 1);
-        QVERIFY(run(cart->addItem(product(1, 10, 0), std::nullopt, 2, {})));
-        QSignalSpy report(cart.get(), &CartController::restoreReportRequested);
+        QCOMPARE(cart->holding()->getHoldCartCount(), 1);
+        QVERIFY(run(cart->sale()->addItem(product(1, 10, 0), std::nullopt, 2, {})));
+        QSignalSpy report(cart->holding(), &SaleHolding::restoreReportRequested);
         SaleHolding *holding = cart->holding();
         if (op == QLatin1String("hold"))
             run(holding->holdCurrentCart(QStringLiteral("Door")));
@@ -1557,29 +1607,29 @@ private slots:
             run(holding->deleteAllHeldCarts());
         else
             run(holding->restoreHeldCartById(stored.id));
-        QCOMPARE(cart->holdCartCount(), count);
-        QCOMPARE(cart->cartItems().size(), lines);
+        QCOMPARE(cart->holding()->holdCartCount(), count);
+        QCOMPARE(cart->sale()->cartItems().size(), lines);
         QString storedName = QStringLiteral("-");
-        for (const HoldCart &c : cart->heldCarts())
+        for (const HoldCart &c : cart->holding()->heldCarts())
             if (c.id == stored.id)
                 storedName = c.name.value_or(QString());
         QCOMPARE(storedName, name);
-        QCOMPARE(cart->customerNameController(), customer);
+        QCOMPARE(cart->customerForm()->name(), customer);
         QCOMPARE(report.count(), reports);
-        QCOMPARE(cart->lastRestoreReport().startsWith(QStringLiteral("Restore Failed")), reports > 0);
-        QCOMPARE(cart->restoredHoldCartId(), QString()); // a failed restore leaves no cart restored
+        QCOMPARE(cart->holding()->lastRestoreReport().startsWith(QStringLiteral("Restore Failed")), reports > 0);
+        QCOMPARE(cart->holding()->restoredHoldCartId(), QString()); // a failed restore leaves no cart restored
         if (op == QLatin1String("hold"))
-            QCOMPARE(cart->heldCarts().last().name, std::optional<QString>(QStringLiteral("Door")));
+            QCOMPARE(cart->holding()->heldCarts().last().name, std::optional<QString>(QStringLiteral("Door")));
     }
 
     // The box keeps the last complete list when a write never finished, and a cart that cannot be parked
     // stays in the cart.
     void holdBoxSurvivesACrash()
     {
-        run(cart->deleteAllHeldCarts());
-        QVERIFY(run(cart->addItem(product(1, 10, 0), std::nullopt, 1, {})));
-        run(cart->holdCurrentCart(std::nullopt));
-        QCOMPARE(cart->holdCartCount(), 1);
+        run(cart->holding()->deleteAllHeldCarts());
+        QVERIFY(run(cart->sale()->addItem(product(1, 10, 0), std::nullopt, 1, {})));
+        run(cart->holding()->holdCurrentCart(std::nullopt));
+        QCOMPARE(cart->holding()->holdCartCount(), 1);
         const QString folder = BoxStore::instance().folder();
         // A write cut short leaves its temporary file beside the box; the box itself is whole.
         QFile partial(QDir(folder).filePath(QStringLiteral("hold_carts.json.tmpAbC123")));
@@ -1587,19 +1637,19 @@ private slots:
         partial.write("{\"hold_carts_list\":[{\"id\":\"17");
         partial.close();
         BoxStore::instance().closeAll();
-        QCOMPARE(cart->getHoldCartCount(), 1);
+        QCOMPARE(cart->holding()->getHoldCartCount(), 1);
         // A folder that cannot be written: nothing is parked and nothing is lost.
         QFile blocker(files.filePath(QStringLiteral("not-a-folder")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         BoxStore::instance().closeAll();
         BoxStore::instance().setFolder(files.filePath(QStringLiteral("not-a-folder/boxes")));
-        QVERIFY(run(cart->addItem(product(2, 10, 0), std::nullopt, 1, {})));
-        run(cart->holdCurrentCart(std::nullopt));
-        QCOMPARE(cart->cartItems().size(), 1);
+        QVERIFY(run(cart->sale()->addItem(product(2, 10, 0), std::nullopt, 1, {})));
+        run(cart->holding()->holdCurrentCart(std::nullopt));
+        QCOMPARE(cart->sale()->cartItems().size(), 1);
         BoxStore::instance().closeAll();
         BoxStore::instance().setFolder(folder);
-        QCOMPARE(cart->getHoldCartCount(), 1);
+        QCOMPARE(cart->holding()->getHoldCartCount(), 1);
     }
 };
 

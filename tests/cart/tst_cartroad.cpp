@@ -10,6 +10,18 @@
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "cart/CartController.h"
+#include "cart/HoldCart.h"
+#include "cart/OrderBodies.h"
+#include "cart/OrderSubmission.h"
+#include "cart/PerformanceLog.h"
+#include "cart/SaleHolding.h"
+#include "cart/SalePayment.h"
+#include "cart/SaleTable.h"
+#include "cart/TableSale.h"
+#include "checkout/CustomerForm.h"
+#include "net/BaseResponse.h"
+#include "orders/BulkTableResponse.h"
+#include "orders/Kot.h"
 #include "cart/OrderReconcile.h"
 #include "core/BoxStore.h"
 #include "core/Clock.h"
@@ -128,16 +140,16 @@ class CartRoadTest : public QObject
     // Lines of every kind: a plain product with an add-on, a variant, a weighed line.
     void fillCart()
     {
-        CartController::AddOptions withAddOn;
+        CartAddOptions withAddOn;
         withAddOn.selectedProductAddons = QList<AddOn>{addOn(4, 10, 0)};
-        QVERIFY(run(cart->addItem(managed(product(2, 40, 12, "PCS", "Salted Peanuts"), 60), std::nullopt, 2, withAddOn)));
+        QVERIFY(run(cart->sale()->addItem(managed(product(2, 40, 12, "PCS", "Salted Peanuts"), 60), std::nullopt, 2, withAddOn)));
         Product chai = product(1, 120, 5, "PCS", "Masala Chai");
         chai.haveVariant = true;
         chai.variants = QList<Variants>{variant(101, 1, 120, "250 g")};
-        QVERIFY(run(cart->addItem(chai, chai.variants->first(), 1, {})));
+        QVERIFY(run(cart->sale()->addItem(chai, chai.variants->first(), 1, {})));
         Product rice = loose(4, 55, 5, 0.5);
         rice.name = QStringLiteral("Basmati Rice");
-        QVERIFY(run(cart->addItem(rice, std::nullopt, 1, {})));
+        QVERIFY(run(cart->sale()->addItem(rice, std::nullopt, 1, {})));
     }
 
 private slots:
@@ -192,11 +204,11 @@ private slots:
         run(DatabaseService::initialize());
         billPrinter.jobs.clear();
         kitchenPrinter.jobs.clear();
-        run(cart->clearCart());
-        cart->setIsOrderButtonEnabled(true);
-        cart->setCustomerType(QStringLiteral("DINE_IN"));
-        cart->setPaymentMethod(QStringLiteral("CASH"));
-        cart->setIsAmountCollected(true);
+        run(cart->sale()->clearCart());
+        cart->submission()->setIsOrderButtonEnabled(true);
+        cart->payment()->setCustomerType(QStringLiteral("DINE_IN"));
+        cart->payment()->setPaymentMethod(QStringLiteral("CASH"));
+        cart->payment()->setIsAmountCollected(true);
     }
 
     void cleanup() { run(DatabaseService::close()); }
@@ -207,16 +219,16 @@ private slots:
     {
         repo().saveProduct(managed(product(2, 40, 12, "PCS", "Salted Peanuts"), 60));
         fillCart();
-        run(cart->calculateGrandTotal());
+        run(cart->sale()->calculateGrandTotal());
         // 2 × 40 + add-on 2 × 10, 12 % on 80 | 120, 5 % | 0.5 KG at 110 per KG (piece 55), 5 %
-        QCOMPARE(cart->itemTotal(), 275.0);
-        QCOMPARE(cart->tax(), 18.35);
-        QCOMPARE(cart->grandTotal(), 293.35);
-        QCOMPARE(cart->cgstAmount(), 9.17);
-        QCOMPARE(cart->sgstAmount(), 9.18);
+        QCOMPARE(cart->sale()->itemTotal(), 275.0);
+        QCOMPARE(cart->sale()->tax(), 18.35);
+        QCOMPARE(cart->sale()->grandTotal(), 293.35);
+        QCOMPARE(cart->sale()->cgstAmount(), 9.17);
+        QCOMPARE(cart->sale()->sgstAmount(), 9.18);
         const int historyBefore = historyRows();
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
-        run(cart->createOrderButtonTap(true, 1));
+        run(cart->submission()->createOrderButtonTap(true, 1));
 
         const Json sent = requests("order/createOrder/new");
         QCOMPARE(sent.size(), size_t(1));
@@ -239,9 +251,9 @@ private slots:
         QVERIFY(billPrinter.jobs.first().toLower().contains("salted peanuts"));
         QVERIFY(kitchenPrinter.jobs.first().toLower().contains("salted peanuts"));
         // The cart cleared; the order is kept locally.
-        QVERIFY(cart->cartItems().isEmpty());
-        QCOMPARE(cart->grandTotal(), 0.0);
-        QVERIFY(cart->isOrderButtonEnabled());
+        QVERIFY(cart->sale()->cartItems().isEmpty());
+        QCOMPARE(cart->sale()->grandTotal(), 0.0);
+        QVERIFY(cart->submission()->isOrderButtonEnabled());
         QVERIFY(toasts.count() >= 1);
         QCOMPARE(toasts.first().first().toString(), QStringLiteral("Order created successfully"));
         QVERIFY(DatabaseService::localOrderRepository().getOrderByServerId(
@@ -251,10 +263,10 @@ private slots:
         BulkTables table;
         table.id = 1;
         table.raw = json::parse(QByteArray(R"({"id":1,"tableNo":1,"tableName":"T1","tableType":"NORMAL"})"));
-        cart->setSelectedTable(table);
-        QVERIFY(run(cart->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 2, {})));
+        cart->table()->setSelectedTable(table);
+        QVERIFY(run(cart->sale()->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 2, {})));
         const qint64 logged = QFileInfo(ErrorLogger::logFilePath()).size();
-        const BaseResponse kot = run(cart->createKot());
+        const BaseResponse kot = run(cart->tableSale()->createKot());
         QVERIFY(kot.ok());
         QCOMPARE(kot.message.value_or(QString()), QStringLiteral("KOT Created Successfully")); // the text, not its key
         {
@@ -268,21 +280,21 @@ private slots:
         const Json kotBody = requests("kot/create").back()["body"];
         QCOMPARE(text(kotBody["tableName"]), QStringLiteral("T1"));
         QCOMPARE(text(kotBody["kotItems"][0]["quantity"]), QStringLiteral("2"));
-        QVERIFY(!cart->isCreatingKot());
-        run(cart->getKotList());
+        QVERIFY(!cart->table()->isCreatingKot());
+        run(cart->tableSale()->getKotList());
         KOT created;
-        for (const KOT &k : cart->kotList())
+        for (const KOT &k : cart->tableSale()->kotList())
             if (k.id == kot.data["id"].get<qint64>())
                 created = k;
         QVERIFY(created.id);
-        const BaseResponse updated = run(cart->updateKot(created, 0, QStringLiteral("chilled"), 3));
+        const BaseResponse updated = run(cart->tableSale()->updateKot(created, 0, QStringLiteral("chilled"), 3));
         QVERIFY(updated.ok());
         const Json upd = requests(QStringLiteral("kot/update/%1").arg(*created.id)).back()["body"];
         const Json items = json::parse(text(upd["kotItems"]));
         QCOMPARE(text(items[0]["quantity"]), QStringLiteral("3"));
         QCOMPARE(text(items[0]["remark"]), QStringLiteral("chilled"));
-        run(cart->clearCart());
-        QVERIFY(run(cart->markTablePaid(table)));
+        run(cart->sale()->clearCart());
+        QVERIFY(run(cart->tableSale()->markTablePaid(table)));
         const Json paid = requests("order/markTablePaid").back()["body"];
         QCOMPARE(text(paid["tableId"]), QStringLiteral("1"));
         bool settled = false;
@@ -293,31 +305,31 @@ private slots:
         QVERIFY2(settled, qPrintable(json::dumpText(backend.state()["kots"])));
 
         // Held carts restore in their own store.
-        QVERIFY(run(cart->addItem(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 3, {})));
-        CartController::UpdateOptions typed;
+        QVERIFY(run(cart->sale()->addItem(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 3, {})));
+        CartUpdateOptions typed;
         typed.price = 35;
-        QVERIFY(run(cart->updateQuantity(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 3, {}, std::nullopt,
+        QVERIFY(run(cart->sale()->updateQuantity(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 3, {}, std::nullopt,
                                          std::nullopt, typed)));
-        run(cart->holdCurrentCart(QStringLiteral("Counter 2")));
-        const QString heldId = cart->heldCarts().first().id;
+        run(cart->holding()->holdCurrentCart(QStringLiteral("Counter 2")));
+        const QString heldId = cart->holding()->heldCarts().first().id;
         QVERIFY(session->setSelectedStoreId(QStringLiteral("another-store")));
-        QCOMPARE(cart->getHoldCartCount(), 0);
-        run(cart->restoreHeldCartById(heldId));
-        QVERIFY(cart->cartItems().isEmpty());
+        QCOMPARE(cart->holding()->getHoldCartCount(), 0);
+        run(cart->holding()->restoreHeldCartById(heldId));
+        QVERIFY(cart->sale()->cartItems().isEmpty());
         QVERIFY(session->setSelectedStoreId(demo::kStoreId));
-        QCOMPARE(cart->getHoldCartCount(), 1);
-        run(cart->restoreHeldCartById(heldId));
-        QCOMPARE(cart->restoredHoldCartId(), heldId);
-        QCOMPARE(cart->cartItems().size(), 1);
-        QCOMPARE(cart->cartItems().first().quantity, 3);
-        QCOMPARE(cart->cartItems().first().itemPrice, 35.0);
-        QCOMPARE(cart->lastRestoreReport(), QString());
+        QCOMPARE(cart->holding()->getHoldCartCount(), 1);
+        run(cart->holding()->restoreHeldCartById(heldId));
+        QCOMPARE(cart->holding()->restoredHoldCartId(), heldId);
+        QCOMPARE(cart->sale()->cartItems().size(), 1);
+        QCOMPARE(cart->sale()->cartItems().first().quantity, 3);
+        QCOMPARE(cart->sale()->cartItems().first().itemPrice, 35.0);
+        QCOMPARE(cart->holding()->lastRestoreReport(), QString());
         // The restored cart's order deletes the held cart.
-        cart->setCustomerNameController(QStringLiteral("Priya"));
-        run(cart->calculateGrandTotal());
-        run(cart->createOrderButtonTap(true, 3));
-        QCOMPARE(cart->getHoldCartCount(), 0);
-        QCOMPARE(cart->restoredHoldCartId(), QString());
+        cart->customerForm()->setName(QStringLiteral("Priya"));
+        run(cart->sale()->calculateGrandTotal());
+        run(cart->submission()->createOrderButtonTap(true, 3));
+        QCOMPARE(cart->holding()->getHoldCartCount(), 0);
+        QCOMPARE(cart->holding()->restoredHoldCartId(), QString());
     }
 
     // The road waits for the invoice a screen shows: the reloads start only once it is closed; the cart
@@ -326,28 +338,28 @@ private slots:
     void invoiceHoldsTheReloadsAndTheTapSetsTheTime()
     {
         QVariantMap shown;
-        const auto listener = connect(cart, &CartController::invoiceRequested, this,
+        const auto listener = connect(cart->submission(), &OrderSubmission::invoiceRequested, this,
                                       [&](const QVariantMap &order, bool) { shown = order; });
         const auto release = qScopeGuard([&] {
             disconnect(listener);
-            cart->closeInvoice();
+            cart->submission()->closeInvoice();
         });
-        cart->setOrderDateController(QStringLiteral("01-01-2020"));
-        cart->setOrderTimeController(QStringLiteral("09:15 AM"));
+        cart->payment()->setOrderDateController(QStringLiteral("01-01-2020"));
+        cart->payment()->setOrderTimeController(QStringLiteral("09:15 AM"));
         fillCart();
-        run(cart->calculateGrandTotal());
+        run(cart->sale()->calculateGrandTotal());
         const size_t kotLists = requests("kot/getKotList/" + QString::fromLatin1(demo::kStoreId)).size();
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         bool done = false;
-        QCoro::connect(cart->createOrderButtonTap(true, 3), this, [&] { done = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(cart->invoiceOpen(), 15000);
+        QCoro::connect(cart->submission()->createOrderButtonTap(true, 3), this, [&] { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(cart->submission()->invoiceOpen(), 15000);
         QVERIFY(!shown.value("id").isNull());
-        QVERIFY(cart->cartItems().isEmpty());
-        QVERIFY(cart->isOrderButtonEnabled());
+        QVERIFY(cart->sale()->cartItems().isEmpty());
+        QVERIFY(cart->submission()->isOrderButtonEnabled());
         QTest::qWait(300);
         QVERIFY(!done);
         QCOMPARE(requests("kot/getKotList/" + QString::fromLatin1(demo::kStoreId)).size(), kotLists);
-        cart->closeInvoice();
+        cart->submission()->closeInvoice();
         QTRY_VERIFY(done);
         QTRY_VERIFY(requests("kot/getKotList/" + QString::fromLatin1(demo::kStoreId)).size() > kotLists);
         const QDateTime sent = QDateTime::fromString(text(requests("order/createOrder/new").back()["body"]["forDate"]),
@@ -356,17 +368,17 @@ private slots:
 
         // A picked date and time are the order's.
         fillCart();
-        run(cart->calculateGrandTotal());
-        cart->setOrderDateController(QStringLiteral("2026-03-04"));
-        cart->setOrderTimeController(QStringLiteral("07:30 PM"));
-        cart->setOrderDatePicked(true);
+        run(cart->sale()->calculateGrandTotal());
+        cart->payment()->setOrderDateController(QStringLiteral("2026-03-04"));
+        cart->payment()->setOrderTimeController(QStringLiteral("07:30 PM"));
+        cart->payment()->setOrderDatePicked(true);
         done = false;
-        QCoro::connect(cart->createOrderButtonTap(true, 3), this, [&] { done = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(cart->invoiceOpen(), 15000);
-        cart->closeInvoice();
+        QCoro::connect(cart->submission()->createOrderButtonTap(true, 3), this, [&] { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(cart->submission()->invoiceOpen(), 15000);
+        cart->submission()->closeInvoice();
         QTRY_VERIFY(done);
         QCOMPARE(text(requests("order/createOrder/new").back()["body"]["forDate"]), QStringLiteral("2026-03-04 19:30:00.000"));
-        QVERIFY(!cart->orderDatePicked());
+        QVERIFY(!cart->payment()->orderDatePicked());
     }
 
     // Clearing the cart empties every customer field: a walk-in after a named customer carries no GSTIN,
@@ -374,22 +386,22 @@ private slots:
     void clearingEmptiesTheParty()
     {
         fillCart();
-        cart->setCustomerNameController(QStringLiteral("Rahul Gupta"));
-        cart->setCustomerMobileController(QStringLiteral("9123456781"));
-        cart->setCustomerGstEditingController(QStringLiteral("29PQRSX6789K1Z2"));
-        cart->setCustomerAddressLine1EditingController(QStringLiteral("22 Brigade Road"));
-        cart->setCustomerBirthdayController(QStringLiteral("01-02-1990"));
-        cart->setRemarkController(QStringLiteral("call first"));
-        run(cart->clearCart());
-        for (const QString &left : {cart->customerNameController(), cart->customerMobileController(),
-                                    cart->customerGstEditingController(), cart->customerAddressLine1EditingController(),
-                                    cart->customerBirthdayController(), cart->remarkController()})
+        cart->customerForm()->setName(QStringLiteral("Rahul Gupta"));
+        cart->customerForm()->setMobile(QStringLiteral("9123456781"));
+        cart->customerForm()->setGstNumber(QStringLiteral("29PQRSX6789K1Z2"));
+        cart->customerForm()->setAddressLine1(QStringLiteral("22 Brigade Road"));
+        cart->customerForm()->setBirthday(QStringLiteral("01-02-1990"));
+        cart->payment()->setRemarkController(QStringLiteral("call first"));
+        run(cart->sale()->clearCart());
+        for (const QString &left : {cart->customerForm()->name(), cart->customerForm()->mobile(),
+                                    cart->customerForm()->gstNumber(), cart->customerForm()->addressLine1(),
+                                    cart->customerForm()->birthday(), cart->payment()->remarkController()})
             QCOMPARE(left, QString());
         fillCart();
-        cart->setCustomerGstEditingController(QStringLiteral("29PQRSX6789K1Z2"));
-        QMetaObject::invokeMethod(cart, "startNewSale");
-        QVERIFY(cart->cartItems().isEmpty());
-        QCOMPARE(cart->customerGstEditingController(), QString());
+        cart->customerForm()->setGstNumber(QStringLiteral("29PQRSX6789K1Z2"));
+        QVERIFY(QMetaObject::invokeMethod(cart->sale(), "startNewSale"));
+        QVERIFY(cart->sale()->cartItems().isEmpty());
+        QCOMPARE(cart->customerForm()->gstNumber(), QString());
     }
 
     // An order loaded for editing keeps what it was billed with: an unchanged edit sends its own date,
@@ -406,7 +418,7 @@ private slots:
         });
         const auto restore = qScopeGuard([&] {
             qInstallMessageHandler(previous);
-            run(cart->clearCart());
+            run(cart->sale()->clearCart());
         });
         const Json order = json::parse(QByteArray(R"({
             "id":99101,"customerName":"Rahul Gupta","customerPhone":"9123456781","customerType":"DINE_IN",
@@ -424,13 +436,13 @@ private slots:
                     return m;
             return QString();
         };
-        run(cart->setOrderEditData(OrderModel::fromJson(order)));
-        QVERIFY(cart->isEditMode());
-        cart->setOrderDatePicked(true);
-        cart->setOrderDateController(QStringLiteral("2026-12-17"));
-        cart->setOrderTimeController(QStringLiteral("10:15 AM"));
-        run(cart->calculateGrandTotal(cart->amountCollected()));
-        run(cart->createOrderButtonTap(true, 3));
+        run(cart->sale()->setOrderEditData(OrderModel::fromJson(order)));
+        QVERIFY(cart->sale()->isEditMode());
+        cart->payment()->setOrderDatePicked(true);
+        cart->payment()->setOrderDateController(QStringLiteral("2026-12-17"));
+        cart->payment()->setOrderTimeController(QStringLiteral("10:15 AM"));
+        run(cart->sale()->calculateGrandTotal(cart->payment()->amountCollected()));
+        run(cart->submission()->createOrderButtonTap(true, 3));
         const QString ambiguous = lineOf(QStringLiteral("[EditOrder] Ambiguous key="));
         QVERIFY2(ambiguous.startsWith(QStringLiteral("⚠️ [EditOrder] Ambiguous key=")), qPrintable(captured.join('\n')));
         QVERIFY2(ambiguous.contains(QStringLiteral(" orderProductIds=[9001, 9002]. Using first=9001")), qPrintable(ambiguous));
@@ -443,12 +455,12 @@ private slots:
 
         // A date that does not read is named, and the order keeps its own.
         captured.clear();
-        run(cart->setOrderEditData(OrderModel::fromJson(order)));
-        cart->setOrderDatePicked(true);
-        cart->setOrderDateController(QStringLiteral("not a date"));
-        cart->setOrderTimeController(QString());
-        run(cart->calculateGrandTotal(cart->amountCollected()));
-        run(cart->createOrderButtonTap(true, 3));
+        run(cart->sale()->setOrderEditData(OrderModel::fromJson(order)));
+        cart->payment()->setOrderDatePicked(true);
+        cart->payment()->setOrderDateController(QStringLiteral("not a date"));
+        cart->payment()->setOrderTimeController(QString());
+        run(cart->sale()->calculateGrandTotal(cart->payment()->amountCollected()));
+        run(cart->submission()->createOrderButtonTap(true, 3));
         QVERIFY2(lineOf(QStringLiteral("❌ Could not parse date: ")).startsWith(QStringLiteral("❌ Could not parse date: not a date")),
                  qPrintable(captured.join('\n')));
         QCOMPARE(text(requests("order/editOrder").back()["body"]["forDate"]), QStringLiteral("2026-12-16 09:41:27.512"));
@@ -469,14 +481,14 @@ private slots:
             "orderProducts":[{"id":9001,"orderId":101,"productId":2,"productName":"Salted Peanuts 200 g",
                               "quantity":3,"unit":1,"unitName":"PCS","price":40,"pricePerUnit":40,"tax":0,
                               "taxRate":12,"discount":0,"discountType":"amount","addOnItems":[]}]})"));
-        run(cart->setOrderEditData(OrderModel::fromJson(order)));
-        QVERIFY(cart->isEditMode());
-        QVERIFY(cart->isRoundOffEnabled());
-        QCOMPARE(cart->paymentStatus(), QStringLiteral("PENDING"));
-        QCOMPARE(cart->amountCollectedController(), QStringLiteral("258"));
-        run(cart->calculateGrandTotal(cart->amountCollected())); // the checkout panel opening the edit
-        QVERIFY2(cart->grandTotal() <= 258, qPrintable(QString::number(cart->grandTotal())));
-        run(cart->createOrderButtonTap(true, 3));
+        run(cart->sale()->setOrderEditData(OrderModel::fromJson(order)));
+        QVERIFY(cart->sale()->isEditMode());
+        QVERIFY(cart->sale()->isRoundOffEnabled());
+        QCOMPARE(cart->payment()->paymentStatus(), QStringLiteral("PENDING"));
+        QCOMPARE(cart->payment()->amountCollectedController(), QStringLiteral("258"));
+        run(cart->sale()->calculateGrandTotal(cart->payment()->amountCollected())); // the checkout panel opening the edit
+        QVERIFY2(cart->sale()->grandTotal() <= 258, qPrintable(QString::number(cart->sale()->grandTotal())));
+        run(cart->submission()->createOrderButtonTap(true, 3));
         const Json body = requests("order/editOrder").back()["body"];
         QCOMPARE(text(body["forDate"]), QStringLiteral("2026-12-16 09:41:27.512"));
         QCOMPARE(text(body["amountCollected"]), QStringLiteral("258"));
@@ -493,23 +505,23 @@ private slots:
         QCOMPARE(text(body["addressLine1"]), QStringLiteral("22 Brigade Road"));
         QCOMPARE(text(body["remarks"]), QStringLiteral("less spicy"));
         QCOMPARE(text(body["items"][0]["orderProductId"]), QStringLiteral("9001"));
-        QVERIFY(!cart->isEditMode());
+        QVERIFY(!cart->sale()->isEditMode());
         // The edited order is kept in the store database under its own id.
         const auto kept = DatabaseService::localOrderRepository().getOrderByServerId(101);
         QVERIFY(kept);
 
         // The line's add-ons change: it is still order product 9001.
-        run(cart->setOrderEditData(OrderModel::fromJson(order)));
-        run(cart->replaceCartItemAddons(cart->cartItems().first(), QList<AddOn>{addOn(4, 10, 0)}, {}));
-        QCOMPARE(cart->cartItems().first().lineAddons().size(), 1);
-        run(cart->calculateGrandTotal(258));
-        run(cart->createOrderButtonTap(true, 3));
+        run(cart->sale()->setOrderEditData(OrderModel::fromJson(order)));
+        run(cart->sale()->replaceCartItemAddons(cart->sale()->cartItems().first(), QList<AddOn>{addOn(4, 10, 0)}, {}));
+        QCOMPARE(cart->sale()->cartItems().first().lineAddons().size(), 1);
+        run(cart->sale()->calculateGrandTotal(258));
+        run(cart->submission()->createOrderButtonTap(true, 3));
         const Json changed = requests("order/editOrder").back()["body"];
         QCOMPARE(changed["items"].size(), size_t(1));
         QCOMPARE(text(changed["items"][0]["orderProductId"]), QStringLiteral("9001"));
         QCOMPARE(changed["items"][0]["addons"].size(), size_t(1));
         // The server took it: its figures add up with the add-on.
-        QVERIFY(!cart->isEditMode());
+        QVERIFY(!cart->sale()->isEditMode());
         QCOMPARE(backend.state()["orders"][0]["orderProducts"][0]["addOnItems"].size(), size_t(1));
     }
 
@@ -534,10 +546,10 @@ private slots:
             });
         });
         QCOMPARE(OrderModel::fromJson(order).assignedStaffName(), QStringLiteral("Meena"));
-        run(cart->setOrderEditData(OrderModel::fromJson(order)));
-        QVERIFY(cart->isEditMode());
-        QCOMPARE(cart->assignedStaffName(), QString());
-        run(cart->calculateGrandTotal(cart->amountCollected()));
+        run(cart->sale()->setOrderEditData(OrderModel::fromJson(order)));
+        QVERIFY(cart->sale()->isEditMode());
+        QCOMPARE(cart->payment()->assignedStaffName(), QString());
+        run(cart->sale()->calculateGrandTotal(cart->payment()->amountCollected()));
         // The reply's line as the edit body sent it: no name.
         Json reply = order;
         reply["orderProducts"][0].erase("productName");
@@ -545,11 +557,11 @@ private slots:
                                     Json{{"status", true}, {"message", "Order edited successfully"}, {"data", reply}}));
         // The invoice view: what it is given, then closed.
         QVariantMap shown;
-        const auto seen = connect(cart, &CartController::invoiceRequested, this, [&](const QVariantMap &o, bool) {
+        const auto seen = connect(cart->submission(), &OrderSubmission::invoiceRequested, this, [&](const QVariantMap &o, bool) {
             shown = o;
-            QTimer::singleShot(0, cart, [c = cart] { Q_EMIT c->invoiceClosed(); });
+            QTimer::singleShot(0, cart, [c = cart] { Q_EMIT c->submission()->invoiceClosed(); });
         });
-        run(cart->createOrderButtonTap(true, 3));
+        run(cart->submission()->createOrderButtonTap(true, 3));
         disconnect(seen);
         const Json body = requests("order/editOrder").back()["body"];
         QVERIFY2(body["assignedStaffName"].is_null(), qPrintable(json::dumpText(body["assignedStaffName"])));
@@ -571,21 +583,21 @@ private slots:
         const qint64 id = made.body()["data"]["orderId"].get<qint64>();
         const BaseResponse fetched = run(OrderRepo().getOrderById(id));
         QVERIFY(fetched.ok());
-        run(cart->setOrderEditData(OrderModel::fromJson(fetched.data)));
-        QVERIFY(cart->isEditMode());
-        run(cart->calculateGrandTotal(cart->amountCollected()));
+        run(cart->sale()->setOrderEditData(OrderModel::fromJson(fetched.data)));
+        QVERIFY(cart->sale()->isEditMode());
+        run(cart->sale()->calculateGrandTotal(cart->payment()->amountCollected()));
         Json reply = fetched.data;
         reply.erase("orderId");
         reply.erase("id");
         QVERIFY(backend.queueAnswer(QStringLiteral("order/editOrder"), 200,
                                     Json{{"status", true}, {"message", "Order edited successfully"}, {"data", reply}}));
         QVariantMap shown;
-        const auto seen = connect(cart, &CartController::invoiceRequested, this, [&](const QVariantMap &o, bool) {
+        const auto seen = connect(cart->submission(), &OrderSubmission::invoiceRequested, this, [&](const QVariantMap &o, bool) {
             shown = o;
-            QTimer::singleShot(0, cart, [c = cart] { Q_EMIT c->invoiceClosed(); });
+            QTimer::singleShot(0, cart, [c = cart] { Q_EMIT c->submission()->invoiceClosed(); });
         });
         printer->setSelectedPageSize(0);
-        run(cart->createOrderButtonTap(true, 0));
+        run(cart->submission()->createOrderButtonTap(true, 0));
         disconnect(seen);
         QTRY_COMPARE_WITH_TIMEOUT(billPrinter.jobs.size(), 1, 20000);
         QVERIFY(requests(QStringLiteral("order/getOrderById/0")).empty());
@@ -608,7 +620,7 @@ private slots:
         QVERIFY2(made.statusCode == 200, qPrintable(json::dumpText(made.body())));
         const qint64 id = made.body()["data"]["orderId"].get<qint64>();
         QCOMPARE(backend.control("DELETE", QStringLiteral("/api/product/5"), nullptr, TestBackend::signInToken()).status, 200);
-        QVERIFY(run(cart->addItem(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 1, {})));
+        QVERIFY(run(cart->sale()->addItem(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 1, {})));
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         QVERIFY(!run(OrderEditing::instance().loadNow(std::nullopt, id)));
         const QString refusal = LocalString::fill(LocalString::instance().text(QStringLiteral("edit_line_gone")),
@@ -617,14 +629,14 @@ private slots:
         for (const QList<QVariant> &t : toasts)
             said << t.value(0).toString();
         QVERIFY2(said.contains(refusal), qPrintable(said.join(" | ")));
-        QVERIFY(!cart->isEditMode());
-        QCOMPARE(cart->cartItems().size(), 1); // the sale in hand, as it was
+        QVERIFY(!cart->sale()->isEditMode());
+        QCOMPARE(cart->sale()->cartItems().size(), 1); // the sale in hand, as it was
         QVERIFY(requests("order/editOrder").empty());
         const Json allOrders = backend.state();
         for (const Json &o : allOrders["orders"])
             if (o["id"].get<qint64>() == id)
                 QCOMPARE(o["orderProducts"].size(), size_t(2));
-        run(cart->clearCart());
+        run(cart->sale()->clearCart());
     }
 
     // A bill whose order cannot be read back prints nothing and says so: a reset and a beep are no bill.
@@ -649,11 +661,11 @@ private slots:
     // timing lines and the block of its own.
     void performanceLogHoldsTheSystemInfo()
     {
-        QFile::remove(CartController::performanceLogPath());
-        QVERIFY(run(cart->addItem(product(2, 40, 0, "PCS", "Salted Peanuts"), std::nullopt, 1, {})));
-        run(cart->calculateGrandTotal());
-        run(cart->createOrderButtonTap(true, 3));
-        QFile log(CartController::performanceLogPath());
+        QFile::remove(PerformanceLog::path());
+        QVERIFY(run(cart->sale()->addItem(product(2, 40, 0, "PCS", "Salted Peanuts"), std::nullopt, 1, {})));
+        run(cart->sale()->calculateGrandTotal());
+        run(cart->submission()->createOrderButtonTap(true, 3));
+        QFile log(PerformanceLog::path());
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(log.readAll());
         for (const char *line : {"=== ORDER PROCESS SYSTEM INFO ===", "Platform: ", "Platform Version: ", "Available Processors: ",
@@ -679,46 +691,46 @@ private slots:
     // What a restore could not bring back is reported; a cart with nothing restored stays parked.
     void restoreReport()
     {
-        QVERIFY(run(cart->addItem(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 1, {})));
-        QVERIFY(run(cart->addItem(product(9999, 10, 0, "PCS", "Gone"), std::nullopt, 1, {})));
-        run(cart->holdCurrentCart(std::nullopt));
-        const QString partial = cart->heldCarts().last().id;
-        run(cart->restoreHeldCartById(partial));
-        QVERIFY2(cart->lastRestoreReport().startsWith(
+        QVERIFY(run(cart->sale()->addItem(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 1, {})));
+        QVERIFY(run(cart->sale()->addItem(product(9999, 10, 0, "PCS", "Gone"), std::nullopt, 1, {})));
+        run(cart->holding()->holdCurrentCart(std::nullopt));
+        const QString partial = cart->holding()->heldCarts().last().id;
+        run(cart->holding()->restoreHeldCartById(partial));
+        QVERIFY2(cart->holding()->lastRestoreReport().startsWith(
                      QStringLiteral("Partial Restore\n1 item(s) restored, 1 item(s) skipped")),
-                 qPrintable(cart->lastRestoreReport()));
-        QVERIFY(cart->lastRestoreReport().contains(QStringLiteral("Product 'Gone' not found or deleted")));
-        QCOMPARE(cart->restoredHoldCartId(), partial);
-        QCOMPARE(cart->cartItems().size(), 1);
-        run(cart->clearCart());
-        QVERIFY(run(cart->addItem(product(9998, 10, 0, "PCS", "Lost"), std::nullopt, 1, {})));
-        run(cart->holdCurrentCart(std::nullopt));
-        const QString failed = cart->heldCarts().last().id;
+                 qPrintable(cart->holding()->lastRestoreReport()));
+        QVERIFY(cart->holding()->lastRestoreReport().contains(QStringLiteral("Product 'Gone' not found or deleted")));
+        QCOMPARE(cart->holding()->restoredHoldCartId(), partial);
+        QCOMPARE(cart->sale()->cartItems().size(), 1);
+        run(cart->sale()->clearCart());
+        QVERIFY(run(cart->sale()->addItem(product(9998, 10, 0, "PCS", "Lost"), std::nullopt, 1, {})));
+        run(cart->holding()->holdCurrentCart(std::nullopt));
+        const QString failed = cart->holding()->heldCarts().last().id;
         QVERIFY(failed != partial);
-        run(cart->restoreHeldCartById(failed));
-        QVERIFY(cart->lastRestoreReport().startsWith(
+        run(cart->holding()->restoreHeldCartById(failed));
+        QVERIFY(cart->holding()->lastRestoreReport().startsWith(
             QStringLiteral("Restore Failed\nFailed to restore cart. All items were skipped.")));
-        QCOMPARE(cart->restoredHoldCartId(), QString());
+        QCOMPARE(cart->holding()->restoredHoldCartId(), QString());
         bool kept = false;
-        for (const HoldCart &c : cart->heldCarts())
+        for (const HoldCart &c : cart->holding()->heldCarts())
             kept = kept || c.id == failed;
         QVERIFY(kept);
-        run(cart->deleteAllHeldCarts());
+        run(cart->holding()->deleteAllHeldCarts());
     }
 
     // The stand-in keeps what the app sends and answers with it and with the figures the server derives:
     // the order's own date and time, its creator, item and charge totals, rounded total, GSTIN, lines' MRP.
     void standInKeepsWhatItIsSent()
     {
-        QVERIFY(run(cart->addItem(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 2, {})));
-        QVERIFY(run(cart->addItem(product(4, 55, 0, "PCS", "Basmati Rice"), std::nullopt, 1, {})));
-        cart->addExtraCharge(QStringLiteral("Packing"), true, QStringLiteral("fixed"), 20, 20, 18);
-        cart->setCustomerNameController(QStringLiteral("Priya"));
-        cart->setCustomerMobileController(QStringLiteral("9876500001"));
-        cart->setCustomerGstEditingController(QStringLiteral("29ABCDE1234F1Z5"));
-        cart->setIsRoundOffEnabled(true);
-        run(cart->calculateGrandTotal());
-        run(cart->createOrderButtonTap(true, 3));
+        QVERIFY(run(cart->sale()->addItem(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 2, {})));
+        QVERIFY(run(cart->sale()->addItem(product(4, 55, 0, "PCS", "Basmati Rice"), std::nullopt, 1, {})));
+        cart->sale()->addExtraCharge(QStringLiteral("Packing"), true, QStringLiteral("fixed"), 20, 20, 18);
+        cart->customerForm()->setName(QStringLiteral("Priya"));
+        cart->customerForm()->setMobile(QStringLiteral("9876500001"));
+        cart->customerForm()->setGstNumber(QStringLiteral("29ABCDE1234F1Z5"));
+        cart->sale()->setIsRoundOffEnabled(true);
+        run(cart->sale()->calculateGrandTotal());
+        run(cart->submission()->createOrderButtonTap(true, 3));
         const Json sent = requests("order/createOrder/new").back()["body"];
         const qint64 id = backend.state()["orders"].back()["id"].get<qint64>();
         const HttpResponse r = run(BaseService().getData(QStringLiteral("order/getOrderById/%1").arg(id), true));
@@ -801,21 +813,21 @@ private slots:
         QFETCH(QString, method);
         QFETCH(double, collected);
         QFETCH(double, dueAfter);
-        QVERIFY(run(cart->addItem(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 2, {})));
-        cart->setCustomerNameController(QStringLiteral("Counter Customer"));
-        cart->setCustomerMobileController(mobile);
-        cart->setDueAmount(previousDue);
-        cart->setPaymentMethod(method);
-        cart->setIsAmountCollected(method != QLatin1String("CREDIT"));
-        run(cart->calculateGrandTotal(collected < 0 ? std::nullopt : std::optional<double>(collected)));
-        QCOMPARE(cart->grandTotal(), 89.6 + previousDue);
+        QVERIFY(run(cart->sale()->addItem(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 2, {})));
+        cart->customerForm()->setName(QStringLiteral("Counter Customer"));
+        cart->customerForm()->setMobile(mobile);
+        cart->payment()->setDueAmount(previousDue);
+        cart->payment()->setPaymentMethod(method);
+        cart->payment()->setIsAmountCollected(method != QLatin1String("CREDIT"));
+        run(cart->sale()->calculateGrandTotal(collected < 0 ? std::nullopt : std::optional<double>(collected)));
+        QCOMPARE(cart->sale()->grandTotal(), 89.6 + previousDue);
         // The cashier agrees to a bill that is not paid in full.
-        QMetaObject::Connection answer = connect(cart, &CartController::confirmationQuestionChanged, cart, [this] {
-            if (!cart->confirmationQuestion().isEmpty())
-                QTimer::singleShot(0, cart, [this] { cart->answerConfirmation(true); });
+        QMetaObject::Connection answer = connect(cart->submission(), &OrderSubmission::confirmationQuestionChanged, cart, [this] {
+            if (!cart->submission()->confirmationQuestion().isEmpty())
+                QTimer::singleShot(0, cart, [this] { cart->submission()->answerConfirmation(true); });
         });
         const auto disconnect = qScopeGuard([&] { QObject::disconnect(answer); });
-        run(cart->createOrderButtonTap(true, 3));
+        run(cart->submission()->createOrderButtonTap(true, 3));
         QCOMPARE(requests("order/createOrder/new").size(), size_t(1));
         const Json order = backend.state()["orders"].back();
         QCOMPARE(order["grandTotal"].get<double>(), 89.6);
@@ -834,33 +846,33 @@ private slots:
             return run(BaseService().getData(QStringLiteral("customer/2"), true)).body()["data"]["dueAmount"].get<double>();
         };
         QCOMPARE(rahul(), 250.0);
-        QVERIFY(run(cart->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 1, {})));
-        cart->setCustomerNameController(QStringLiteral("Rahul Gupta"));
-        cart->setCustomerMobileController(QStringLiteral("9123456781"));
-        cart->setDueAmount(250);
-        run(cart->holdCurrentCart(QStringLiteral("Rahul")));
-        const QString heldId = cart->heldCarts().first().id;
-        QVERIFY(cart->cartItems().isEmpty());
+        QVERIFY(run(cart->sale()->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 1, {})));
+        cart->customerForm()->setName(QStringLiteral("Rahul Gupta"));
+        cart->customerForm()->setMobile(QStringLiteral("9123456781"));
+        cart->payment()->setDueAmount(250);
+        run(cart->holding()->holdCurrentCart(QStringLiteral("Rahul")));
+        const QString heldId = cart->holding()->heldCarts().first().id;
+        QVERIFY(cart->sale()->cartItems().isEmpty());
 
         // The other bill collects the bill and the ₹250.
-        QVERIFY(run(cart->addItem(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 2, {})));
-        cart->setCustomerNameController(QStringLiteral("Rahul Gupta"));
-        cart->setCustomerMobileController(QStringLiteral("9123456781"));
-        cart->setDueAmount(250);
-        run(cart->calculateGrandTotal());
-        QCOMPARE(cart->amountCollected(), 339.6);
-        run(cart->createOrderButtonTap(true, 3));
+        QVERIFY(run(cart->sale()->addItem(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 2, {})));
+        cart->customerForm()->setName(QStringLiteral("Rahul Gupta"));
+        cart->customerForm()->setMobile(QStringLiteral("9123456781"));
+        cart->payment()->setDueAmount(250);
+        run(cart->sale()->calculateGrandTotal());
+        QCOMPARE(cart->payment()->amountCollected(), 339.6);
+        run(cart->submission()->createOrderButtonTap(true, 3));
         QCOMPARE(rahul(), 0.0);
         settleReloads();
 
-        run(cart->restoreHeldCartById(heldId));
-        QCOMPARE(cart->cartItems().size(), 1);
-        QCOMPARE(cart->customerMobileController(), QStringLiteral("9123456781"));
-        QCOMPARE(cart->dueAmount(), 0.0);
-        run(cart->calculateGrandTotal());
-        QCOMPARE(cart->grandTotal(), 51.2);
-        run(cart->clearCart());
-        run(cart->deleteHeldCartById(heldId));
+        run(cart->holding()->restoreHeldCartById(heldId));
+        QCOMPARE(cart->sale()->cartItems().size(), 1);
+        QCOMPARE(cart->customerForm()->mobile(), QStringLiteral("9123456781"));
+        QCOMPARE(cart->payment()->dueAmount(), 0.0);
+        run(cart->sale()->calculateGrandTotal());
+        QCOMPARE(cart->sale()->grandTotal(), 51.2);
+        run(cart->sale()->clearCart());
+        run(cart->holding()->deleteHeldCartById(heldId));
     }
 
     // A 2xx answer whose body says "status": false is no order: no stock moves, nothing prints.
@@ -868,19 +880,19 @@ private slots:
     {
         repo().saveProduct(managed(product(2, 40, 12, "PCS", "Salted Peanuts"), 60));
         fillCart();
-        run(cart->calculateGrandTotal());
+        run(cart->sale()->calculateGrandTotal());
         Json refusal = Json::object();
         refusal["status"] = false;
         refusal["message"] = "Billing is paused";
         QVERIFY(backend.queueAnswer("order/createOrder/new", 200, refusal));
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
-        run(cart->createOrderButtonTap(true, 1));
+        run(cart->submission()->createOrderButtonTap(true, 1));
         QCOMPARE(toasts.last().first().toString(), QStringLiteral("Billing is paused"));
         QCOMPARE(stockOf(2), 60.0);
         QTest::qWait(300);
         QVERIFY(billPrinter.jobs.isEmpty() && kitchenPrinter.jobs.isEmpty());
-        QCOMPARE(cart->cartItems().size(), 3);
-        QVERIFY(cart->isOrderButtonEnabled());
+        QCOMPARE(cart->sale()->cartItems().size(), 3);
+        QVERIFY(cart->submission()->isOrderButtonEnabled());
     }
 
     // The store's charges are read again for every new sale: a charge changed on another device applies
@@ -888,11 +900,11 @@ private slots:
     void automaticChargesTakeTheirChangedValue()
     {
         const QString store = QString::fromLatin1(demo::kStoreId);
-        QVERIFY(run(cart->addItem(product(1, 200, 0), std::nullopt, 1, {})));
-        run(cart->calculateGrandTotal());
-        run(cart->applyAutoChargesOnInit());
-        QCOMPARE(cart->extraCharges().size(), 1); // "Service Charge", 5 % for dine-in
-        QCOMPARE(cart->extraCharges()[0].amount, 10.0);
+        QVERIFY(run(cart->sale()->addItem(product(1, 200, 0), std::nullopt, 1, {})));
+        run(cart->sale()->calculateGrandTotal());
+        run(cart->sale()->applyAutoChargesOnInit());
+        QCOMPARE(cart->sale()->extraCharges().size(), 1); // "Service Charge", 5 % for dine-in
+        QCOMPARE(cart->sale()->extraCharges()[0].amount, 10.0);
         OtherChargesController elsewhere;
         run(elsewhere.fetchAllOtherCharges(store));
         OtherCharge service;
@@ -901,14 +913,14 @@ private slots:
                 service = c;
         service.value = 10;
         QVERIFY(run(elsewhere.updateOtherCharge(service, store)));
-        run(cart->clearCart());
-        cart->setCustomerType(QStringLiteral("DINE_IN"));
-        QVERIFY(run(cart->addItem(product(1, 200, 0), std::nullopt, 1, {})));
-        run(cart->calculateGrandTotal());
-        run(cart->applyAutoChargesOnInit());
-        QCOMPARE(cart->extraCharges().size(), 1);
-        QCOMPARE(cart->extraCharges()[0].value, 10.0);
-        QCOMPARE(cart->extraCharges()[0].amount, 20.0);
+        run(cart->sale()->clearCart());
+        cart->payment()->setCustomerType(QStringLiteral("DINE_IN"));
+        QVERIFY(run(cart->sale()->addItem(product(1, 200, 0), std::nullopt, 1, {})));
+        run(cart->sale()->calculateGrandTotal());
+        run(cart->sale()->applyAutoChargesOnInit());
+        QCOMPARE(cart->sale()->extraCharges().size(), 1);
+        QCOMPARE(cart->sale()->extraCharges()[0].value, 10.0);
+        QCOMPARE(cart->sale()->extraCharges()[0].amount, 20.0);
     }
 
     // An appointment bill: kept in the store database, printed only when the store prints automatically,
@@ -938,10 +950,10 @@ private slots:
             return out;
         };
         const auto fillBooking = [&] {
-            QVERIFY(run(cart->addItem(product(1, 120, 0, "PCS", "Haircut"), std::nullopt, 1, {})));
-            run(cart->calculateGrandTotal());
-            cart->setCustomerNameController(QStringLiteral("Ravi Kumar"));
-            cart->setCustomerMobileController(QStringLiteral("9812345602"));
+            QVERIFY(run(cart->sale()->addItem(product(1, 120, 0, "PCS", "Haircut"), std::nullopt, 1, {})));
+            run(cart->sale()->calculateGrandTotal());
+            cart->customerForm()->setName(QStringLiteral("Ravi Kumar"));
+            cart->customerForm()->setMobile(QStringLiteral("9812345602"));
         };
         const QString listPath = QStringLiteral("order/getOrderDateWise");
         for (const bool autoPrint : {true, false}) {
@@ -949,10 +961,10 @@ private slots:
             billPrinter.jobs.clear();
             const size_t lists = requests(listPath).size();
             fillBooking();
-            run(cart->createAppointmentOrder(QStringLiteral("2"), QStringLiteral("120")));
+            run(cart->submission()->createAppointmentOrder(QStringLiteral("2"), QStringLiteral("120")));
             const Json sent = requests("order/createOrderFromAppointment");
             QVERIFY(!sent.empty());
-            QVERIFY(cart->cartItems().isEmpty());
+            QVERIFY(cart->sale()->cartItems().isEmpty());
             const Json made = backend.state()["orders"].back();
             QCOMPARE(text(made["appointmentId"]), QStringLiteral("2"));
             const qint64 id = made["id"].get<qint64>();
@@ -972,24 +984,24 @@ private slots:
         refusal["status"] = false;
         QVERIFY(backend.queueAnswer("order/createOrderFromAppointment", 200, refusal));
         fillBooking();
-        run(cart->createAppointmentOrder(QStringLiteral("2"), QStringLiteral("120")));
+        run(cart->submission()->createAppointmentOrder(QStringLiteral("2"), QStringLiteral("120")));
         QCOMPARE(shown().last(), QStringLiteral("Failed to create order"));
-        QCOMPARE(cart->cartItems().size(), 1); // a refusal keeps the cart
+        QCOMPARE(cart->sale()->cartItems().size(), 1); // a refusal keeps the cart
         Json silent = Json::object();
         silent["status"] = true;
         silent["data"] = backend.state()["orders"].back();
         QVERIFY(backend.queueAnswer("order/createOrderFromAppointment", 200, silent));
-        run(cart->createAppointmentOrder(QStringLiteral("2"), QStringLiteral("120")));
+        run(cart->submission()->createAppointmentOrder(QStringLiteral("2"), QStringLiteral("120")));
         QVERIFY(shown().contains(QStringLiteral("Order Created")));
-        QVERIFY(cart->cartItems().isEmpty());
+        QVERIFY(cart->sale()->cartItems().isEmpty());
         // A reply that cannot be read: the error's own text after the prefix.
         QVERIFY(backend.queueRawAnswer("order/createOrderFromAppointment", 200, "[1]"));
         fillBooking();
-        run(cart->createAppointmentOrder(QStringLiteral("2"), QStringLiteral("120")));
+        run(cart->submission()->createAppointmentOrder(QStringLiteral("2"), QStringLiteral("120")));
         QVERIFY2(shown().last().startsWith(QStringLiteral("Something went wrong: ")) &&
                      shown().last().size() > int(qstrlen("Something went wrong: ")),
                  qPrintable(shown().last()));
-        QCOMPARE(cart->cartItems().size(), 1);
+        QCOMPARE(cart->sale()->cartItems().size(), 1);
         settleReloads();
     }
 
@@ -1031,11 +1043,11 @@ private slots:
         run(d.update(false));
         QCOMPARE(asked, 1);
         if (!chosen) {
-            QCOMPARE(cart->cartItemCount(), 0);
+            QCOMPARE(cart->sale()->lineCount(), 0);
             return;
         }
-        QTRY_COMPARE(cart->cartItemCount(), 1);
-        const Cart &line = cart->cartItems().first();
+        QTRY_COMPARE(cart->sale()->lineCount(), 1);
+        const Cart &line = cart->sale()->cartItems().first();
         QCOMPARE(line.unitValue, 0.5);
         QCOMPARE(line.serialNumbers.value_or(QStringList{}), QStringList{QStringLiteral("SR-1")});
     }
@@ -1044,17 +1056,17 @@ private slots:
     void localSaveFailureStillReportsSuccess()
     {
         fillCart();
-        run(cart->calculateGrandTotal());
+        run(cart->sale()->calculateGrandTotal());
         run(DatabaseService::close());
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
-        run(cart->createOrderButtonTap(true, 3));
+        run(cart->submission()->createOrderButtonTap(true, 3));
         QStringList shown;
         for (const auto &t : toasts)
             shown << t.first().toString();
         QVERIFY2(!shown.contains(QStringLiteral("Something went wrong!")), qPrintable(shown.join('|')));
         QVERIFY(shown.contains(QStringLiteral("Order created successfully")));
-        QVERIFY(cart->cartItems().isEmpty());
-        QVERIFY(cart->isOrderButtonEnabled());
+        QVERIFY(cart->sale()->cartItems().isEmpty());
+        QVERIFY(cart->submission()->isOrderButtonEnabled());
         QCOMPARE(requests("order/createOrder/new").size(), size_t(1));
         run(DatabaseService::initialize());
     }
@@ -1063,7 +1075,7 @@ private slots:
     void doubleTapsSendOnce()
     {
         fillCart();
-        run(cart->calculateGrandTotal());
+        run(cart->sale()->calculateGrandTotal());
         Json slow = Json::object();
         slow["path"] = "/api/order/createOrder/new";
         slow["delayMs"] = 400;
@@ -1071,9 +1083,9 @@ private slots:
         slow["body"] = json::parse(QByteArray(R"({"status":true,"message":"Order created successfully",
             "data":{"id":950,"orderProducts":[]}})"));
         QVERIFY(backend.queue(slow));
-        auto first = cart->createOrderButtonTap(true, 3);
-        QVERIFY(!cart->isOrderButtonEnabled());
-        run(cart->createOrderButtonTap(true, 3));
+        auto first = cart->submission()->createOrderButtonTap(true, 3);
+        QVERIFY(!cart->submission()->isOrderButtonEnabled());
+        run(cart->submission()->createOrderButtonTap(true, 3));
         run(std::move(first));
         QCOMPARE(requests("order/createOrder/new").size(), size_t(1));
 
@@ -1081,8 +1093,8 @@ private slots:
         slow["path"] = "/api/kot/create";
         slow["body"] = json::parse(QByteArray(R"({"status":true,"message":"KOT created","data":{"id":777}})"));
         QVERIFY(backend.queue(slow));
-        auto kot = cart->createKot();
-        const BaseResponse second = run(cart->createKot());
+        auto kot = cart->tableSale()->createKot();
+        const BaseResponse second = run(cart->tableSale()->createKot());
         QVERIFY(!second.ok());
         QVERIFY(run(std::move(kot)).ok());
         QCOMPARE(requests("kot/create").size(), size_t(1));
@@ -1140,17 +1152,17 @@ private slots:
         QFETCH(QString, firstToast);
         repo().saveProduct(managed(product(2, 40, 12, "PCS", "Salted Peanuts"), 60));
         fillCart();
-        run(cart->calculateGrandTotal());
+        run(cart->sale()->calculateGrandTotal());
         settleReloads();
         const size_t ordersBefore = backend.state()["orders"].size();
         for (const Json &f : json::parse(faults))
             QVERIFY(backend.queue(f));
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         int tapped = 0;
-        while (tapped < 3 && !cart->cartItems().isEmpty()) {
-            run(cart->createOrderButtonTap(true, 3));
+        while (tapped < 3 && !cart->sale()->cartItems().isEmpty()) {
+            run(cart->submission()->createOrderButtonTap(true, 3));
             ++tapped;
-            QVERIFY(cart->isOrderButtonEnabled());
+            QVERIFY(cart->submission()->isOrderButtonEnabled());
             // The connection is back for the next tap (faults not met yet are dropped).
             if (tapped == 1)
                 QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
@@ -1159,15 +1171,15 @@ private slots:
                 for (const auto &t : toasts)
                     shown << t.first().toString();
                 QVERIFY2(!shown.isEmpty() && shown.last() == firstToast, qPrintable(shown.join(QStringLiteral(" | "))));
-                QCOMPARE(cart->orderInDoubt(), taps > 1);
+                QCOMPARE(cart->submission()->orderInDoubt(), taps > 1);
             }
             // Until the order is known the sale stays in the cart and no stock moves.
-            if (!cart->cartItems().isEmpty())
+            if (!cart->sale()->cartItems().isEmpty())
                 QCOMPARE(stockOf(2), 60.0);
         }
         QCOMPARE(tapped, taps);
-        QVERIFY(cart->cartItems().isEmpty());
-        QVERIFY(!cart->orderInDoubt() && !cart->orderConfirming());
+        QVERIFY(cart->sale()->cartItems().isEmpty());
+        QVERIFY(!cart->submission()->orderInDoubt() && !cart->submission()->orderConfirming());
         QCOMPARE(int(requests("order/createOrder/new").size()), creates);
         const Json orders = backend.state()["orders"];
         QCOMPARE(orders.size(), ordersBefore + 1);
@@ -1179,7 +1191,7 @@ private slots:
             QCOMPARE(text(r["query"]["endDate"]), text(orders.back()["forDate"]).left(10));
         }
         // An empty cart's tap sends nothing more.
-        run(cart->createOrderButtonTap(true, 3));
+        run(cart->submission()->createOrderButtonTap(true, 3));
         QCOMPARE(int(requests("order/createOrder/new").size()), creates);
     }
 
@@ -1196,25 +1208,25 @@ private slots:
         QFETCH(bool, committed);
         // A first order brings the charges a sale after an order starts with; the next two are alike.
         fillCart();
-        run(cart->calculateGrandTotal());
-        run(cart->createOrderButtonTap(true, 3));
+        run(cart->sale()->calculateGrandTotal());
+        run(cart->submission()->createOrderButtonTap(true, 3));
         QTest::qWait(500);
         const size_t ordersBefore = backend.state()["orders"].size();
         fillCart();
-        run(cart->calculateGrandTotal());
-        run(cart->createOrderButtonTap(true, 3));
-        QVERIFY(cart->cartItems().isEmpty());
+        run(cart->sale()->calculateGrandTotal());
+        run(cart->submission()->createOrderButtonTap(true, 3));
+        QVERIFY(cart->sale()->cartItems().isEmpty());
         QTest::qWait(1100); // the reloads have ended; the next sale's tap falls in another second
         fillCart();
-        run(cart->calculateGrandTotal());
+        run(cart->sale()->calculateGrandTotal());
         Json fault = Json::object();
         fault["path"] = "/api/order/createOrder/new";
         fault["drop"] = true;
         fault["commit"] = committed;
         QVERIFY(backend.queue(fault));
-        for (int i = 0; i < 2 && !cart->cartItems().isEmpty(); ++i)
-            run(cart->createOrderButtonTap(true, 3));
-        QVERIFY(cart->cartItems().isEmpty());
+        for (int i = 0; i < 2 && !cart->sale()->cartItems().isEmpty(); ++i)
+            run(cart->submission()->createOrderButtonTap(true, 3));
+        QVERIFY(cart->sale()->cartItems().isEmpty());
         const Json orders = backend.state()["orders"];
         QCOMPARE(orders.size(), ordersBefore + 2);
         QVERIFY2(orders[orders.size() - 1]["grandTotal"] == orders[orders.size() - 2]["grandTotal"],
@@ -1225,7 +1237,7 @@ private slots:
         // Lost after commit, the look-up cannot read, and the cashier changes the cart: the next tap finds
         // the saved order, says so, and sends nothing.
         fillCart();
-        run(cart->calculateGrandTotal());
+        run(cart->sale()->calculateGrandTotal());
         fault["commit"] = true;
         QVERIFY(backend.queue(fault));
         settleReloads();
@@ -1234,21 +1246,21 @@ private slots:
         listDown["drop"] = true;
         listDown["times"] = 10; // the network layer tries a read again by itself
         QVERIFY(backend.queue(listDown));
-        run(cart->createOrderButtonTap(true, 3));
-        QVERIFY(cart->orderInDoubt());
+        run(cart->submission()->createOrderButtonTap(true, 3));
+        QVERIFY(cart->submission()->orderInDoubt());
         QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
-        QVERIFY(run(cart->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 1, {})));
-        run(cart->calculateGrandTotal());
+        QVERIFY(run(cart->sale()->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 1, {})));
+        run(cart->sale()->calculateGrandTotal());
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         const size_t creates = requests("order/createOrder/new").size();
-        run(cart->createOrderButtonTap(true, 3));
+        run(cart->submission()->createOrderButtonTap(true, 3));
         QCOMPARE(requests("order/createOrder/new").size(), creates);
         const QString bill = text(backend.state()["orders"].back()["billNo"]);
         QCOMPARE(toasts.last().first().toString(),
                  QStringLiteral("The earlier order is on the server (bill %1). The cart was changed since: check it "
                                 "before you create the order again.").arg(bill));
-        QVERIFY(!cart->orderInDoubt());
-        QCOMPARE(cart->cartItems().size(), 4);
+        QVERIFY(!cart->submission()->orderInDoubt());
+        QCOMPARE(cart->sale()->cartItems().size(), 4);
     }
 
     // A sale in doubt is looked up over its whole day: with more sales of its type from another counter
@@ -1256,13 +1268,13 @@ private slots:
     void lookUpCoversTheDay()
     {
         fillCart();
-        run(cart->calculateGrandTotal());
+        run(cart->sale()->calculateGrandTotal());
         settleReloads();
         const size_t ordersBefore = backend.state()["orders"].size();
         QVERIFY(backend.queue(json::parse(QByteArray(R"({"path":"/api/order/createOrder/new","drop":true,"commit":true})"))));
         QVERIFY(backend.queue(json::parse(QByteArray(R"({"path":"/api/order/getOrderDateWise","drop":true,"times":10})"))));
-        run(cart->createOrderButtonTap(true, 3));
-        QVERIFY(cart->orderInDoubt());
+        run(cart->submission()->createOrderButtonTap(true, 3));
+        QVERIFY(cart->submission()->orderInDoubt());
         QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
         // 101 sales of the same type from another counter, newer than the one in doubt.
         const QString counter = TestBackend::signInToken();
@@ -1274,17 +1286,17 @@ private slots:
         QVERIFY(backend.queue(json::parse(QByteArray(R"({"path":"/api/order/getOrderDateWise","drop":true,"times":10,"query":{"page":"2"}})"))));
         const size_t creates = requests("order/createOrder/new").size();
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
-        run(cart->createOrderButtonTap(true, 3));
+        run(cart->submission()->createOrderButtonTap(true, 3));
         QCOMPARE(requests("order/createOrder/new").size(), creates);
-        QVERIFY(cart->orderInDoubt());
-        QVERIFY(!cart->cartItems().isEmpty());
+        QVERIFY(cart->submission()->orderInDoubt());
+        QVERIFY(!cart->sale()->cartItems().isEmpty());
         QCOMPARE(toasts.last().first().toString(), LocalString::instance().text(QStringLiteral("order_unconfirmed")));
         QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
         // Every page read: found on the second page, not sent again.
-        run(cart->createOrderButtonTap(true, 3));
+        run(cart->submission()->createOrderButtonTap(true, 3));
         QCOMPARE(requests("order/createOrder/new").size(), creates);
-        QVERIFY(cart->cartItems().isEmpty());
-        QVERIFY(!cart->orderInDoubt());
+        QVERIFY(cart->sale()->cartItems().isEmpty());
+        QVERIFY(!cart->submission()->orderInDoubt());
         QCOMPARE(backend.state()["orders"].size(), ordersBefore + 102);
         bool second = false;
         for (const Json &r : requests("order/getOrderDateWise"))
@@ -1310,11 +1322,11 @@ private slots:
         // The run that ends: its own cart engine, a create out (the reply comes late, then never).
         auto *first = new CartController;
         CartController *shared = std::exchange(cart, first);
-        first->setCustomerType(QStringLiteral("DINE_IN"));
-        first->setPaymentMethod(QStringLiteral("CASH"));
-        first->setIsAmountCollected(true);
+        first->payment()->setCustomerType(QStringLiteral("DINE_IN"));
+        first->payment()->setPaymentMethod(QStringLiteral("CASH"));
+        first->payment()->setIsAmountCollected(true);
         fillCart();
-        run(first->calculateGrandTotal());
+        run(first->sale()->calculateGrandTotal());
         cart = shared;
         Json slow = Json::object();
         slow["path"] = "/api/order/createOrder/new";
@@ -1323,7 +1335,7 @@ private slots:
         slow["drop"] = true;
         QVERIFY(backend.queue(slow));
         const size_t creates = requests("order/createOrder/new").size();
-        QCoro::connect(first->createOrder(), first, [](auto &&) {});
+        QCoro::connect(first->submission()->createOrder(), first, [](auto &&) {});
         QTRY_COMPARE(requests("order/createOrder/new").size(), creates + 1);
         QCOMPARE(backend.state()["orders"].size(), ordersBefore + (saved ? 1 : 0));
         QCOMPARE(int(InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("order")).size()), 1);
@@ -1332,27 +1344,27 @@ private slots:
         // The next start: the store file opens again and the cart engine takes its start-up slot.
         run(DatabaseService::close());
         run(DatabaseService::initialize());
-        QVERIFY(cart->cartItems().isEmpty());
+        QVERIFY(cart->sale()->cartItems().isEmpty());
         const QString notice = saved ? LocalString::instance().text(QStringLiteral("order_doubt_found"))
                                            .arg(text(backend.state()["orders"].back()["billNo"]))
                                      : LocalString::instance().text(QStringLiteral("order_doubt_absent"));
         modules::cart::registerControllers();
-        QTRY_COMPARE(cart->storedDoubtNotice(), notice);
-        QVERIFY(!cart->orderConfirming());
+        QTRY_COMPARE(cart->submission()->storedDoubtNotice(), notice);
+        QVERIFY(!cart->submission()->orderConfirming());
         QVERIFY(InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("order")).empty());
-        QVERIFY(!cart->orderInDoubt());
+        QVERIFY(!cart->submission()->orderInDoubt());
         if (saved) {
             const Json order = backend.state()["orders"].back();
             QVERIFY(DatabaseService::localOrderRepository().getOrderByServerId(order["id"].get<qint64>()));
-            QVERIFY(cart->cartItems().isEmpty());
+            QVERIFY(cart->sale()->cartItems().isEmpty());
             // The sale found moved the stock it sold, once.
             QCOMPARE(stockOf(2), 58.0);
         } else {
-            QTRY_COMPARE(cart->cartItems().size(), 3);
-            run(cart->calculateGrandTotal());
+            QTRY_COMPARE(cart->sale()->cartItems().size(), 3);
+            run(cart->sale()->calculateGrandTotal());
             settleReloads();
-            run(cart->createOrderButtonTap(true, 3));
-            QVERIFY(cart->cartItems().isEmpty());
+            run(cart->submission()->createOrderButtonTap(true, 3));
+            QVERIFY(cart->sale()->cartItems().isEmpty());
         }
         QCOMPARE(backend.state()["orders"].size(), ordersBefore + 1);
         QCOMPARE(requests("order/createOrder/new").size(), creates + (saved ? 1 : 2));
@@ -1373,8 +1385,8 @@ private slots:
         BulkTables table;
         table.id = 1;
         table.raw = json::parse(QByteArray(R"({"id":1,"tableNo":1,"tableName":"T1","tableType":"NORMAL"})"));
-        first->setSelectedTable(table);
-        QVERIFY(run(first->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 2, {})));
+        first->table()->setSelectedTable(table);
+        QVERIFY(run(first->sale()->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 2, {})));
         Json slow = Json::object();
         slow["path"] = "/api/kot/create";
         slow["commit"] = saved;
@@ -1382,7 +1394,7 @@ private slots:
         slow["drop"] = true;
         QVERIFY(backend.queue(slow));
         const size_t sent = requests("kot/create").size();
-        QCoro::connect(first->createKot(), first, [](auto &&) {});
+        QCoro::connect(first->tableSale()->createKot(), first, [](auto &&) {});
         QTRY_COMPARE(requests("kot/create").size(), sent + 1);
         QCOMPARE(int(InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("kot")).size()), 1);
         delete first; // the app ends with the ticket out
@@ -1400,7 +1412,7 @@ private slots:
             return false;
         }());
         // Kept for the first screen as well (the toast may come before any screen).
-        QCOMPARE(cart->storedDoubtNotice(), told);
+        QCOMPARE(cart->submission()->storedDoubtNotice(), told);
         QVERIFY(InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("kot")).empty());
         QCOMPARE(requests("kot/create").size(), sent + 1);
     }
@@ -1442,14 +1454,14 @@ private slots:
         BulkTables table;
         table.id = 1;
         table.raw = json::parse(QByteArray(R"({"id":1,"tableNo":1,"tableName":"T1","tableType":"NORMAL"})"));
-        cart->setSelectedTable(table);
+        cart->table()->setSelectedTable(table);
         // An equal ticket for the table already in the kitchen stays apart from this one.
-        QVERIFY(run(cart->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 2, {})));
-        QVERIFY(run(cart->createKot()).ok());
-        run(cart->getKotList());
-        run(cart->clearCart());
-        cart->setSelectedTable(table);
-        QVERIFY(run(cart->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 2, {})));
+        QVERIFY(run(cart->sale()->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 2, {})));
+        QVERIFY(run(cart->tableSale()->createKot()).ok());
+        run(cart->tableSale()->getKotList());
+        run(cart->sale()->clearCart());
+        cart->table()->setSelectedTable(table);
+        QVERIFY(run(cart->sale()->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 2, {})));
         const size_t ticketsBefore = backend.state()["kots"].size();
         const size_t sentBefore = requests("kot/create").size();
         for (const Json &f : json::parse(faults))
@@ -1458,23 +1470,23 @@ private slots:
         BaseResponse r;
         int tapped = 0;
         while (tapped < 3 && !r.ok()) {
-            r = run(cart->createKot());
+            r = run(cart->tableSale()->createKot());
             ++tapped;
             if (tapped == 1) {
                 QCOMPARE(toasts.last().first().toString(), LocalString::instance().text(firstToast));
-                QCOMPARE(cart->kotInDoubt(), firstToast == QLatin1String("kot_unconfirmed"));
+                QCOMPARE(cart->tableSale()->kotInDoubt(), firstToast == QLatin1String("kot_unconfirmed"));
                 QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
             }
         }
         QCOMPARE(tapped, taps);
         QVERIFY(r.ok());
-        QVERIFY(!cart->kotInDoubt());
+        QVERIFY(!cart->tableSale()->kotInDoubt());
         QCOMPARE(int(requests("kot/create").size() - sentBefore), creates);
         const Json tickets = backend.state()["kots"];
         QCOMPARE(tickets.size(), ticketsBefore + 1);
         QCOMPARE(r.data["id"].get<qint64>(), tickets.back()["id"].get<qint64>());
         QVERIFY(InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("kot")).empty());
-        cart->setSelectedTable(BulkTables{});
+        cart->table()->setSelectedTable(BulkTables{});
     }
 
     // An edit whose reply is lost is read back: saved, it counts as saved (not "Connection error"); not
@@ -1496,34 +1508,34 @@ private slots:
         QFETCH(QByteArray, fault);
         QFETCH(QString, outcome);
         fillCart();
-        run(cart->calculateGrandTotal());
-        run(cart->createOrderButtonTap(true, 3));
+        run(cart->sale()->calculateGrandTotal());
+        run(cart->submission()->createOrderButtonTap(true, 3));
         settleReloads();
         const Json saved = backend.state()["orders"].back();
         const BaseResponse stored = run(OrderRepo().getOrderById(saved["id"].get<qint64>()));
         QVERIFY(stored.ok());
-        run(cart->setOrderEditData(OrderModel::fromJson(stored.data)));
-        QVERIFY(cart->isEditMode());
-        QVERIFY(run(cart->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 1, {})));
-        run(cart->calculateGrandTotal(cart->grandTotal()));
+        run(cart->sale()->setOrderEditData(OrderModel::fromJson(stored.data)));
+        QVERIFY(cart->sale()->isEditMode());
+        QVERIFY(run(cart->sale()->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 1, {})));
+        run(cart->sale()->calculateGrandTotal(cart->sale()->grandTotal()));
         Json queued = json::parse(fault);
         queued["path"] = "/api/order/editOrder";
         QVERIFY(backend.queue(queued));
         const size_t readsBefore = requests(QStringLiteral("order/getOrderById/%1").arg(saved["id"].get<qint64>())).size();
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
-        run(cart->createOrderButtonTap(true, 3));
+        run(cart->submission()->createOrderButtonTap(true, 3));
         const Json after = backend.state()["orders"].back();
         QVERIFY(after["id"] == saved["id"]);
         const size_t reads = requests(QStringLiteral("order/getOrderById/%1").arg(saved["id"].get<qint64>())).size();
         if (outcome == QLatin1String("saved")) {
-            QVERIFY(!cart->isEditMode());
-            QVERIFY(cart->cartItems().isEmpty());
+            QVERIFY(!cart->sale()->isEditMode());
+            QVERIFY(cart->sale()->cartItems().isEmpty());
             for (const auto &t : toasts)
                 QVERIFY2(!t.first().toString().contains(QLatin1String("onnection")), qPrintable(t.first().toString()));
             QCOMPARE(requests("order/editOrder").size(), size_t(1));
             return;
         }
-        QVERIFY(cart->isEditMode());
+        QVERIFY(cart->sale()->isEditMode());
         QVERIFY(after["grandTotal"] == saved["grandTotal"]);
         if (outcome == QLatin1String("refused")) {
             QCOMPARE(toasts.last().first().toString(), QStringLiteral("Order is locked"));
@@ -1532,8 +1544,8 @@ private slots:
             QCOMPARE(toasts.last().first().toString(), LocalString::instance().text(QStringLiteral("edit_not_reached")));
             QVERIFY(reads > readsBefore);
         }
-        run(cart->createOrderButtonTap(true, 3));
-        QVERIFY(!cart->isEditMode());
+        run(cart->submission()->createOrderButtonTap(true, 3));
+        QVERIFY(!cart->sale()->isEditMode());
         QCOMPARE(requests("order/editOrder").size(), size_t(2));
     }
 
@@ -1598,9 +1610,9 @@ private slots:
         refusal["status"] = false;
         refusal["message"] = "Table is busy";
         QVERIFY(backend.queueAnswer("order/markTablePaid", 200, refusal));
-        QVERIFY(!run(cart->markTablePaid(table)));
+        QVERIFY(!run(cart->tableSale()->markTablePaid(table)));
         QVERIFY(backend.queueAnswer("order/markTablePaid", 500, refusal));
-        QVERIFY(!run(cart->markTablePaid(table)));
+        QVERIFY(!run(cart->tableSale()->markTablePaid(table)));
 
         Json kotJson = json::parse(QByteArray(R"({"id":501,"kotNo":"K-1","tableNo":4,"remarks":""})"));
         kotJson["kotItems"] = json::ss(json::dumpText(json::parse(
@@ -1608,10 +1620,10 @@ private slots:
         KOT k = KOT::fromJson(kotJson);
         QVERIFY(backend.queueAnswer("kot/update/501", 200, refusal));
         const KOT before = k;
-        QVERIFY(!run(cart->updateKot(k, 0, QStringLiteral("no sugar"), 2)).ok());
+        QVERIFY(!run(cart->tableSale()->updateKot(k, 0, QStringLiteral("no sugar"), 2)).ok());
         QCOMPARE(k.kotItems->first().quantity, before.kotItems->first().quantity);
         QCOMPARE(k.kotItems->first().remark, before.kotItems->first().remark);
-        QVERIFY(!run(cart->updateKot(k, 5, std::nullopt)).ok()); // index outside the ticket sends nothing
+        QVERIFY(!run(cart->tableSale()->updateKot(k, 5, std::nullopt)).ok()); // index outside the ticket sends nothing
         QCOMPARE(requests("kot/update/501").size(), size_t(1));
     }
 };

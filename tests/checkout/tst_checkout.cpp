@@ -12,6 +12,11 @@
 #include "app/Application.h"
 #include "billing/BillingControllers.h"
 #include "cart/CartController.h"
+#include "cart/OrderSubmission.h"
+#include "cart/SalePayment.h"
+#include "cart/SaleTable.h"
+#include "checkout/CustomerForm.h"
+#include "orders/Kot.h"
 #include "cart/Sale.h"
 #include "core/KeyedRecordModel.h"
 #include "checkout/CheckoutPanel.h"
@@ -73,7 +78,7 @@ class CheckoutTest : public QObject
         QVERIFY(session->setSelectedStoreId(demo::kStoreId));
     }
 
-    void settle() { run(cart->calculateGrandTotal()); QTest::qWait(150); }
+    void settle() { run(cart->sale()->calculateGrandTotal()); QTest::qWait(150); }
     static QString panelLineText(QObject *model, const char *key)
     {
         const QVariantList lines = model->property("lines").toList();
@@ -115,13 +120,13 @@ private slots:
         QVERIFY(backend.reset());
         signIn();
         run(DatabaseService::initialize());
-        run(cart->clearCart());
-        cart->setIsOrderButtonEnabled(true);
-        cart->setPaymentMethod(QStringLiteral("CASH"));
-        cart->setIsAmountCollected(true);
-        cart->setIsOrderMode(true);
-        cart->setIsCreatingKot(false);
-        cart->setCustomerType(QStringLiteral("PICKUP"));
+        run(cart->sale()->clearCart());
+        cart->submission()->setIsOrderButtonEnabled(true);
+        cart->payment()->setPaymentMethod(QStringLiteral("CASH"));
+        cart->payment()->setIsAmountCollected(true);
+        cart->sale()->setIsOrderMode(true);
+        cart->table()->setIsCreatingKot(false);
+        cart->payment()->setCustomerType(QStringLiteral("PICKUP"));
         settings->setLayoutOrder(kDefaultLayout);
         invoice->setEnableLoyaltyDiscount(false);
         pin = {};
@@ -167,24 +172,24 @@ private slots:
         CheckoutPanel panel;
         panel.setTable(tableMap(QStringLiteral("Pending"), false));
         panel.start();
-        QVERIFY(run(cart->addItem(product(2, 100, 0), std::nullopt, 1, {})));
+        QVERIFY(run(cart->sale()->addItem(product(2, 100, 0), std::nullopt, 1, {})));
         panel.tapQuickAction(QStringLiteral("kot"));
         QCOMPARE(panel.questionKind(), QStringLiteral("clearForKot"));
         panel.answerQuestion(false);
         QVERIFY(panel.orderMode());
-        QCOMPARE(cart->cartItems().size(), 1);
+        QCOMPARE(cart->sale()->cartItems().size(), 1);
         panel.tapQuickAction(QStringLiteral("kot"));
         panel.answerQuestion(true);
         QVERIFY(!panel.orderMode());
-        QVERIFY(cart->isCreatingKot());
-        QVERIFY(cart->cartItems().isEmpty());
+        QVERIFY(cart->table()->isCreatingKot());
+        QVERIFY(cart->sale()->cartItems().isEmpty());
         QCOMPARE(panel.sections(), (QStringList{"items", "summary"}));
 
         // KOT mode: a fixed charge and a bill discount are left out of the ticket's totals.
-        QVERIFY(run(cart->addItem(product(2, 100, 0), std::nullopt, 2, {})));
-        cart->addExtraCharge(QStringLiteral("Packing"), false, QStringLiteral("fixed"), 20, 20, 0);
+        QVERIFY(run(cart->sale()->addItem(product(2, 100, 0), std::nullopt, 2, {})));
+        cart->sale()->addExtraCharge(QStringLiteral("Packing"), false, QStringLiteral("fixed"), 20, 20, 0);
         settle();
-        QCOMPARE(cart->grandTotal(), 200.0);
+        QCOMPARE(cart->sale()->grandTotal(), 200.0);
 
         panel.tapQuickAction(QStringLiteral("kot"));
         QVERIFY(panel.pinOpen());
@@ -192,10 +197,10 @@ private slots:
         QVERIFY(!panel.orderMode());
         QVERIFY(panel.submitPin(QStringLiteral("4321")));
         QVERIFY(panel.orderMode());
-        QVERIFY(!cart->isCreatingKot());
-        QCOMPARE(cart->customerType(), QStringLiteral("DINE_IN"));
+        QVERIFY(!cart->table()->isCreatingKot());
+        QCOMPARE(cart->payment()->customerType(), QStringLiteral("DINE_IN"));
         // Order mode bills the fixed charge and the dine-in service charge (5 % of 200, 18 % tax on it).
-        QTRY_COMPARE(cart->grandTotal(), 231.8);
+        QTRY_COMPARE(cart->sale()->grandTotal(), 231.8);
         QCOMPARE(panel.modeSwitches(), 2);
 
         // An available table never asks for the PIN.
@@ -203,11 +208,11 @@ private slots:
         other.setTable(tableMap(QStringLiteral("available"), false));
         other.setStartInOrderMode(false);
         other.start();
-        QVERIFY(cart->isCreatingKot());
+        QVERIFY(cart->table()->isCreatingKot());
         other.tapQuickAction(QStringLiteral("kot"));
         QVERIFY(!other.pinOpen());
         QVERIFY(other.orderMode());
-        QVERIFY(!cart->isCreatingKot());
+        QVERIFY(!cart->table()->isCreatingKot());
     }
 
     void split_data()
@@ -230,12 +235,12 @@ private slots:
         QFETCH(double, upi);
         CheckoutPanel panel;
         panel.start();
-        QVERIFY(run(cart->addItem(product(2, 1000, 0), std::nullopt, 1, {})));
+        QVERIFY(run(cart->sale()->addItem(product(2, 1000, 0), std::nullopt, 1, {})));
         settle();
         panel.selectPaymentMethod(QStringLiteral("CASH + UPI"));
         settle();
-        QCOMPARE(cart->amountCollectedController(), QStringLiteral("1000.00"));
-        cart->setPaymentSplit({});
+        QCOMPARE(cart->payment()->amountCollectedController(), QStringLiteral("1000.00"));
+        cart->payment()->setPaymentSplit({});
         panel.tapOrderButton(3);
         QVERIFY(panel.splitOpen());
         panel.editSplitCash(cash);
@@ -243,20 +248,20 @@ private slots:
         if (!accepted) {
             QVERIFY(panel.splitOpen());
             QVERIFY(!panel.splitError().isEmpty());
-            QVERIFY(cart->paymentSplit().isEmpty());
+            QVERIFY(cart->payment()->paymentSplit().isEmpty());
             panel.closeSplit();
             QTest::qWait(200);
             QCOMPARE(requests("order/createOrder/new").size(), size_t(0));
             return;
         }
-        QCOMPARE(cart->paymentSplit().size(), 2);
-        QCOMPARE(cart->paymentSplit()[0].amount.value_or(-1) + cart->paymentSplit()[1].amount.value_or(-1), 1000.0);
-        QCOMPARE(cart->paymentSplit()[1].amount.value_or(-1), upi);
+        QCOMPARE(cart->payment()->paymentSplit().size(), 2);
+        QCOMPARE(cart->payment()->paymentSplit()[0].amount.value_or(-1) + cart->payment()->paymentSplit()[1].amount.value_or(-1), 1000.0);
+        QCOMPARE(cart->payment()->paymentSplit()[1].amount.value_or(-1), upi);
         QTRY_COMPARE(requests("order/createOrder/new").size(), size_t(1));
         const Json body = requests("order/createOrder/new")[0]["body"];
         QCOMPARE(body["paymentSplit"].size(), size_t(2));
         QCOMPARE(body["paymentSplit"][1]["amount"].get<double>(), upi);
-        QTRY_VERIFY(cart->cartItems().isEmpty());
+        QTRY_VERIFY(cart->sale()->cartItems().isEmpty());
     }
 
     // "No" to the discount question drops a percentage discount whole: no later total brings it back,
@@ -265,27 +270,27 @@ private slots:
     {
         CheckoutPanel panel;
         panel.start();
-        QVERIFY(run(cart->addItem(product(2, 100, 0), std::nullopt, 2, {})));
-        cart->setDiscountType(QStringLiteral("percentage"));
-        cart->setDiscountValue(10);
-        cart->setDiscountController(QStringLiteral("10"));
-        cart->updateDiscount(20);
+        QVERIFY(run(cart->sale()->addItem(product(2, 100, 0), std::nullopt, 2, {})));
+        cart->sale()->setDiscountType(QStringLiteral("percentage"));
+        cart->sale()->setDiscountValue(10);
+        cart->sale()->setDiscountController(QStringLiteral("10"));
+        cart->sale()->updateDiscount(20);
         settle();
-        QCOMPARE(cart->discount(), 20.0);
+        QCOMPARE(cart->sale()->discount(), 20.0);
         panel.tapOrderButton(0);
         QCOMPARE(panel.questionKind(), QStringLiteral("discount"));
         QCOMPARE(panel.question(), QStringLiteral("Sure want to apply ₹ 20.00 Discount for the customer?"));
         panel.answerQuestion(false);
         QTRY_COMPARE(requests("order/createOrder/new").size(), size_t(1));
         QCOMPARE(requests("order/createOrder/new")[0]["body"]["discount"].get<double>(), 0.0);
-        QTRY_VERIFY(cart->cartItems().isEmpty());
-        QVERIFY(run(cart->addItem(product(2, 100, 0), std::nullopt, 2, {})));
-        run(cart->setCartItems());
+        QTRY_VERIFY(cart->sale()->cartItems().isEmpty());
+        QVERIFY(run(cart->sale()->addItem(product(2, 100, 0), std::nullopt, 2, {})));
+        run(cart->sale()->setCartItems());
         settle();
-        QCOMPARE(cart->discount(), 0.0);
-        QCOMPARE(cart->grandTotal(), 200.0);
+        QCOMPARE(cart->sale()->discount(), 0.0);
+        QCOMPARE(cart->sale()->grandTotal(), 200.0);
 
-        cart->updateDiscount(15);
+        cart->sale()->updateDiscount(15);
         settle();
         // The question in the language in force (Hindi here).
         LocalString::instance().setLocale(QStringLiteral("hi_IN"));
@@ -302,20 +307,20 @@ private slots:
     void advanceCoversTheSale()
     {
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
-        QVERIFY(run(cart->addItem(product(2, 30, 0, "PCS", "salted peanuts"), std::nullopt, 1, {})));
-        cart->setCustomerNameController(QStringLiteral("Meera Iyer"));
-        cart->setCustomerMobileController(QStringLiteral("9123456790"));
-        cart->setDueAmount(-58.8);
-        run(cart->calculateGrandTotal(0));
-        cart->setAmountCollectedController(QStringLiteral("0"));
-        QCOMPARE(cart->grandTotal(), -28.8);
+        QVERIFY(run(cart->sale()->addItem(product(2, 30, 0, "PCS", "salted peanuts"), std::nullopt, 1, {})));
+        cart->customerForm()->setName(QStringLiteral("Meera Iyer"));
+        cart->customerForm()->setMobile(QStringLiteral("9123456790"));
+        cart->payment()->setDueAmount(-58.8);
+        run(cart->sale()->calculateGrandTotal(0));
+        cart->payment()->setAmountCollectedController(QStringLiteral("0"));
+        QCOMPARE(cart->sale()->grandTotal(), -28.8);
         auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/checkout/qml/CartSummaryScreen.qml")),
                                              {430, 900});
         QVERIFY(view);
         QTRY_VERIFY(kiravo::test::findItem(view->rootObject(), "orderButton_3"));
         QVERIFY(kiravo::test::click(*view, "orderButton_3"));
         QTRY_COMPARE_WITH_TIMEOUT(requests("order/createOrder/new").size(), size_t(1), 20000);
-        QTRY_VERIFY(cart->cartItems().isEmpty());
+        QTRY_VERIFY(cart->sale()->cartItems().isEmpty());
         QStringList said;
         for (const QList<QVariant> &t : toasts)
             said << t.value(0).toString();
@@ -332,34 +337,34 @@ private slots:
         QCOMPARE(json::lenient::toDouble(stored, "amountCollected"), 0.0);
         QCOMPARE(stored["grandTotal"].get<double>(), 30.0); // the sale's own total; the advance pays it
         view.reset();
-        cart->setDueAmount(0);
-        cart->setCustomerNameController(QString());
-        cart->setCustomerMobileController(QString());
+        cart->payment()->setDueAmount(0);
+        cart->customerForm()->setName(QString());
+        cart->customerForm()->setMobile(QString());
     }
 
     // A tap on "G. Total" builds the cart's lines again from its products.
     void grandTotalTapRebuildsTheLines()
     {
-        QVERIFY(run(cart->addItem(product(2, 100, 0), std::nullopt, 1, {})));
+        QVERIFY(run(cart->sale()->addItem(product(2, 100, 0), std::nullopt, 1, {})));
         settle();
-        QCOMPARE(cart->grandTotal(), 100.0);
+        QCOMPARE(cart->sale()->grandTotal(), 100.0);
         auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/checkout/qml/CartSummaryScreen.qml")),
                                              {430, 760});
         QVERIFY(view);
-        QSignalSpy rebuilt(cart, &CartController::cartItemsChanged);
+        QSignalSpy rebuilt(cart->sale(), &Sale::linesChanged);
         QVERIFY(kiravo::test::click(*view, "grandTotalTap"));
         QTRY_VERIFY(rebuilt.count() > 0);
-        QCOMPARE(cart->cartItems().size(), 1);
-        QCOMPARE(cart->cartItems().first().quantity, 1);
-        QTRY_COMPARE(cart->grandTotal(), 100.0);
+        QCOMPARE(cart->sale()->cartItems().size(), 1);
+        QCOMPARE(cart->sale()->cartItems().first().quantity, 1);
+        QTRY_COMPARE(cart->sale()->grandTotal(), 100.0);
     }
 
     // A suggested customer who has ordered before carries the "REPEAT" chip with the time of the last
     // order; one who has not, none. The address field's map button says it is not there yet.
     void repeatChipOnSuggestions()
     {
-        cart->setShowCustomerSection(true);
-        const auto hide = qScopeGuard([&] { cart->setShowCustomerSection(false); });
+        cart->payment()->setShowCustomerSection(true);
+        const auto hide = qScopeGuard([&] { cart->payment()->setShowCustomerSection(false); });
         auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/checkout/qml/CartSummaryScreen.qml")),
                                              {430, 760});
         QVERIFY(view);
@@ -424,26 +429,26 @@ private slots:
         invoice->setEnableLoyaltyDiscount(true);
         CheckoutPanel panel;
         panel.start();
-        QVERIFY(run(cart->addItem(product(2, 150, 0), std::nullopt, 2, {})));
-        cart->updateDiscount(25);
+        QVERIFY(run(cart->sale()->addItem(product(2, 150, 0), std::nullopt, 2, {})));
+        cart->sale()->updateDiscount(25);
         settle();
         panel.editCustomerMobile(QStringLiteral("98"));
         panel.editCustomerName(QStringLiteral("Ravi"));
         settle();
-        QCOMPARE(cart->discount(), 25.0);
+        QCOMPARE(cart->sale()->discount(), 25.0);
 
-        cart->updateDiscount(0);
+        cart->sale()->updateDiscount(0);
         settle();
         panel.editCustomerMobile(QStringLiteral("9876500001"));
-        QTRY_VERIFY(cart->isLoyaltyDiscountApplied());
+        QTRY_VERIFY(cart->payment()->isLoyaltyDiscountApplied());
         const Json lookup = requests("loyaltyDiscount/getDiscount").back();
         QCOMPARE(text(lookup["query"]["grandTotal"]).toDouble(), 300.0);
-        QCOMPARE(cart->discount(), 30.0);
+        QCOMPARE(cart->sale()->discount(), 30.0);
         QCOMPARE(panel.loyaltyAppliedText(), QStringLiteral("Welcome back Applied - ₹30.00 Off"));
         QCOMPARE(panel.nextTimeText(), QStringLiteral("Welcome back - 10.0%  Off upto ₹100.0"));
         panel.editCustomerMobile(QStringLiteral("987650000"));
-        QTRY_VERIFY(!cart->isLoyaltyDiscountApplied());
-        QCOMPARE(cart->discount(), 0.0);
+        QTRY_VERIFY(!cart->payment()->isLoyaltyDiscountApplied());
+        QCOMPARE(cart->sale()->discount(), 0.0);
         QVERIFY(panel.nextTimeText().isEmpty());
     }
 
@@ -453,9 +458,9 @@ private slots:
     {
         CheckoutPanel panel;
         panel.start();
-        QVERIFY(run(cart->addItem(product(2, 250, 0), std::nullopt, 1, {})));
+        QVERIFY(run(cart->sale()->addItem(product(2, 250, 0), std::nullopt, 1, {})));
         settle();
-        cart->addExtraCharge(QStringLiteral("  packing charge "), false, QStringLiteral("fixed"), 20, 20, 0);
+        cart->sale()->addExtraCharge(QStringLiteral("  packing charge "), false, QStringLiteral("fixed"), 20, 20, 0);
         panel.openChargeDialog();
         QTRY_COMPARE(panel.chargeCards().size(), 2);
         QTRY_COMPARE(panel.selectedChargeCount(), 1);
@@ -467,10 +472,10 @@ private slots:
         panel.toggleChargeSelection(service["id"].toString());
         QCOMPARE(panel.selectedChargeCount(), 2);
         QVERIFY(panel.addSelectedCharges());
-        QCOMPARE(cart->extraCharges().size(), 2);
-        QCOMPARE(cart->extraCharges()[1].amount, 12.5);
+        QCOMPARE(cart->sale()->extraCharges().size(), 2);
+        QCOMPARE(cart->sale()->extraCharges()[1].amount, 12.5);
         panel.toggleChargeSelection(packing["id"].toString());
-        QCOMPARE(cart->extraCharges().size(), 1);
+        QCOMPARE(cart->sale()->extraCharges().size(), 1);
         settle();
         QCOMPARE(panel.appliedCharges().size(), 1);
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
@@ -512,7 +517,7 @@ private slots:
         CheckoutPanel panel;
         panel.start();
         for (int id = 1; id <= 5; ++id)
-            QVERIFY(run(cart->addItem(product(id, 10 * id, 0), std::nullopt, 1, {})));
+            QVERIFY(run(cart->sale()->addItem(product(id, 10 * id, 0), std::nullopt, 1, {})));
         KeyedRecordModel *lines = panel.lineModel();
         QCOMPARE(lines->rowCount(), 5);
         QSignalSpy changed(lines, &QAbstractItemModel::dataChanged), inserted(lines, &QAbstractItemModel::rowsInserted),
@@ -531,14 +536,14 @@ private slots:
             return fresh.lines() == panel.lines();
         };
         qint64 built = lines->rowsBuilt();
-        QVERIFY(run(cart->addItem(product(3, 30, 0), std::nullopt, 1, {})));
+        QVERIFY(run(cart->sale()->addItem(product(3, 30, 0), std::nullopt, 1, {})));
         QCOMPARE(lines->rowsBuilt() - built, 1);
         QCOMPARE(rows(changed), QList<int>{2});
         QCOMPARE(panel.lines()[2].toMap()["quantityText"].toString(), QStringLiteral("2"));
         QVERIFY(sameAsFresh());
         changed.clear();
         built = lines->rowsBuilt();
-        QVERIFY(run(cart->addItem(product(6, 60, 0), std::nullopt, 1, {})));
+        QVERIFY(run(cart->sale()->addItem(product(6, 60, 0), std::nullopt, 1, {})));
         QCOMPARE(lines->rowsBuilt() - built, 1);
         QCOMPARE(rows(inserted), QList<int>{5});
         QVERIFY(changed.isEmpty());
@@ -554,7 +559,7 @@ private slots:
         QVERIFY(panel.lines()[0].toMap()["expanded"].toBool());
         QVERIFY(reset.isEmpty());
         settle();
-        QCOMPARE(cart->cartItems().size(), 5);
+        QCOMPARE(cart->sale()->cartItems().size(), 5);
     }
 
     // A line's add-on picker works on copies; what it picks replaces the line's add-ons only when taken.
@@ -564,7 +569,7 @@ private slots:
         panel.start();
         Product p = product(2, 100, 0);
         p.addons = QList<AddOn>{addOn(3, 10, 0)};
-        QVERIFY(run(cart->addItem(p, std::nullopt, 1, {})));
+        QVERIFY(run(cart->sale()->addItem(p, std::nullopt, 1, {})));
         QVERIFY(panel.lines().first().toMap()["canAddAddons"].toBool());
         const QVariantMap offered = json::toVariant(addOn(3, 10, 0).toJson()).toMap();
         for (bool take : {false, true}) {
@@ -576,10 +581,10 @@ private slots:
             panel.closeAddOnPicker(take);
             QVERIFY(Registry::instance().tryFind<InventoryController>()->selectedAddOns().isEmpty());
             QTest::qWait(50);
-            QCOMPARE(cart->cartItems().first().lineAddons().size(), take ? 1 : 0);
+            QCOMPARE(cart->sale()->cartItems().first().lineAddons().size(), take ? 1 : 0);
         }
         settle();
-        QCOMPARE(cart->itemTotal(), 110.0);
+        QCOMPARE(cart->sale()->itemTotal(), 110.0);
         QVERIFY(!panel.addOnPickerFor(5, true));
     }
 
@@ -590,14 +595,14 @@ private slots:
         auto *inventory = Registry::instance().tryFind<InventoryController>();
         const auto back = qScopeGuard([&] { inventory->listing().setSelectedMenu(0); });
         inventory->listing().setSelectedMenu(2);
-        cart->setShowItems(true);
+        cart->payment()->setShowItems(true);
         Product p = product(2, 90, 0, "PCS", "Filter Coffee");
         p.mrp = 100;
         AddOn extra = addOn(3, 10, 0);
         extra.additionalPriceCategory = json::parse(QByteArray(R"({"2":15})"));
-        CartController::AddOptions o;
+        CartAddOptions o;
         o.selectedProductAddons = QList<AddOn>{extra};
-        QVERIFY(run(cart->addItem(p, std::nullopt, 1, o)));
+        QVERIFY(run(cart->sale()->addItem(p, std::nullopt, 1, o)));
         settle();
         auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/checkout/qml/CartSummaryScreen.qml")),
                                              {430, 760});
@@ -612,9 +617,9 @@ private slots:
         QCOMPARE(kiravo::test::findItem(content, "lineDetailValue_0")->property("text").toString(), QStringLiteral("90.00"));
         QVERIFY(panelLineText(model, "addonText").contains(QStringLiteral("(₹15.00) × 1")));
         // At its MRP nothing is struck.
-        run(cart->clearCart());
+        run(cart->sale()->clearCart());
         p.mrp = 90;
-        QVERIFY(run(cart->addItem(p, std::nullopt, 1, {})));
+        QVERIFY(run(cart->sale()->addItem(p, std::nullopt, 1, {})));
         settle();
         QVERIFY(QMetaObject::invokeMethod(model, "toggleDetails", Q_ARG(int, 0)));
         QTRY_VERIFY(kiravo::test::findItem(content, "lineDetailValue_0")
@@ -671,35 +676,30 @@ private slots:
         QCOMPARE(got, expected);
     }
 
-    // The engine's customer fields are the form's: QML writes either name and both read and notify it; a
-    // customer cleared with the sale empties the form.
+    // QML binds the customer fields to the registered form (the engine's): a write reads back and notifies
+    // once; a customer cleared with the sale empties the form.
     void customerFormIsTheEnginesCustomer_data()
     {
-        QTest::addColumn<QByteArray>("engineName");
         QTest::addColumn<QByteArray>("formName");
-        QTest::newRow("name") << QByteArray("customerNameController") << QByteArray("name");
-        QTest::newRow("mobile") << QByteArray("customerMobileController") << QByteArray("mobile");
-        QTest::newRow("gst") << QByteArray("customerGstEditingController") << QByteArray("gstNumber");
-        QTest::newRow("address") << QByteArray("customerAddressLine1EditingController") << QByteArray("addressLine1");
-        QTest::newRow("birthday") << QByteArray("customerBirthdayController") << QByteArray("birthday");
+        for (const char *name : {"name", "mobile", "gstNumber", "addressLine1", "birthday"})
+            QTest::newRow(name) << QByteArray(name);
     }
     void customerFormIsTheEnginesCustomer()
     {
-        QFETCH(QByteArray, engineName);
         QFETCH(QByteArray, formName);
         CustomerForm *form = cart->customerForm();
-        const QMetaProperty engineProperty = cart->metaObject()->property(cart->metaObject()->indexOfProperty(engineName));
-        QVERIFY(engineProperty.hasNotifySignal());
-        QSignalSpy engineSpy(cart, engineProperty.notifySignal());
-        QVERIFY(cart->setProperty(engineName, QStringLiteral("9876500001")));
+        QCOMPARE(Registry::instance().get(QStringLiteral("CustomerForm")), form);
+        const QMetaProperty field = form->metaObject()->property(form->metaObject()->indexOfProperty(formName));
+        QVERIFY(field.hasNotifySignal());
+        QSignalSpy spy(form, field.notifySignal());
+        QVERIFY(form->setProperty(formName, QStringLiteral("9876500001")));
         QCOMPARE(form->property(formName).toString(), QStringLiteral("9876500001"));
         QVERIFY(form->setProperty(formName, QStringLiteral("27ABCDE1234F1Z5")));
-        QCOMPARE(cart->property(engineName).toString(), QStringLiteral("27ABCDE1234F1Z5"));
-        QCOMPARE(engineSpy.count(), 2);
-        cart->clearCustomerData();
+        QCOMPARE(spy.count(), 2);
+        cart->sale()->clearCustomerData();
         QVERIFY(form->property(formName).toString().isEmpty());
         QVERIFY(form->isBlank());
-        QCOMPARE(engineSpy.count(), 3);
+        QCOMPARE(spy.count(), 3);
     }
 
     // The summary's round-off row keeps the cart's sign (unrounded minus rounded).
@@ -707,10 +707,10 @@ private slots:
     {
         CheckoutPanel panel;
         panel.start();
-        QVERIFY(run(cart->addItem(product(2, 99.5, 0), std::nullopt, 1, {})));
+        QVERIFY(run(cart->sale()->addItem(product(2, 99.5, 0), std::nullopt, 1, {})));
         panel.setRoundOff(true);
         settle();
-        QCOMPARE(cart->grandTotal(), 100.0);
+        QCOMPARE(cart->sale()->grandTotal(), 100.0);
         QString shown;
         for (const QVariant &r : panel.summaryRows())
             if (r.toMap()["label"] == QStringLiteral("Round off"))
@@ -727,7 +727,7 @@ private slots:
         auto *inventory = Registry::instance().tryFind<InventoryController>();
         const auto back = qScopeGuard([&] {
             inventory->listing().setSelectedMenu(0);
-            run(cart->clearCart());
+            run(cart->sale()->clearCart());
         });
         CheckoutPanel panel;
         panel.start();
@@ -735,20 +735,20 @@ private slots:
         Product p = product(2, 90, 0);
         AddOn extra = addOn(3, 10, 0);
         extra.additionalPriceCategory = json::parse(QByteArray(R"({"2":15})"));
-        CartController::AddOptions o;
+        CartAddOptions o;
         o.selectedProductAddons = QList<AddOn>{extra};
-        QVERIFY(run(cart->addItem(p, std::nullopt, 1, o)));
+        QVERIFY(run(cart->sale()->addItem(p, std::nullopt, 1, o)));
         settle();
         QCOMPARE(preTax(), QStringLiteral("₹100.00"));
         QCOMPARE(preTax(), QStringLiteral("₹100.00"));
-        QVERIFY(run(cart->addItem(p, std::nullopt, 1, o)));
+        QVERIFY(run(cart->sale()->addItem(p, std::nullopt, 1, o)));
         settle();
         QCOMPARE(preTax(), QStringLiteral("₹200.00"));
         inventory->listing().setSelectedMenu(2);
         QCOMPARE(preTax(), QStringLiteral("₹210.00"));
         settle();
         QCOMPARE(preTax(), QStringLiteral("₹210.00"));
-        run(cart->clearCart());
+        run(cart->sale()->clearCart());
         settle();
         QCOMPARE(preTax(), QStringLiteral("₹0.00"));
     }
@@ -757,9 +757,9 @@ private slots:
     // shows; Tab goes name → mobile → amount collected.
     void screen()
     {
-        cart->setShowItems(true);
-        QVERIFY(run(cart->addItem(product(2, 120, 5, "PCS", "masala chai"), std::nullopt, 2, {})));
-        cart->addExtraCharge(QStringLiteral("Packing Charge"), false, QStringLiteral("fixed"), 20, 20, 0);
+        cart->payment()->setShowItems(true);
+        QVERIFY(run(cart->sale()->addItem(product(2, 120, 5, "PCS", "masala chai"), std::nullopt, 2, {})));
+        cart->sale()->addExtraCharge(QStringLiteral("Packing Charge"), false, QStringLiteral("fixed"), 20, 20, 0);
         settle();
         auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/checkout/qml/CartSummaryScreen.qml")),
                                              {430, 760});
@@ -787,7 +787,7 @@ private slots:
 
         // With the section there, the name takes the focus and Tab walks the fields.
         settings->setLayoutOrder(kDefaultLayout);
-        cart->setShowCustomerSection(false);
+        cart->payment()->setShowCustomerSection(false);
         QMetaObject::invokeMethod(qvariant_cast<QObject *>(root->property("model")), "tapQuickAction",
                                   Q_ARG(QString, "customers"));
         auto focusedIn = [&](const char *name) {
@@ -805,7 +805,7 @@ private slots:
         QTRY_VERIFY(focusedIn("customerMobileField"));
         QTest::keyClick(view.get(), Qt::Key_Tab);
         QTRY_VERIFY(focusedIn("amountCollectedField"));
-        QCOMPARE(cart->customerNameController(), QStringLiteral("Asha"));
+        QCOMPARE(cart->customerForm()->name(), QStringLiteral("Asha"));
         kiravo::test::renderToPng(view.get(), "checkout-customer");
 
         // The dialogs, for a look.
@@ -831,15 +831,15 @@ private slots:
         // Enter in the amount collected bills the sale.
         QTest::keyClick(view.get(), Qt::Key_Return);
         QTRY_COMPARE(requests("order/createOrder/new").size(), size_t(1));
-        QTRY_VERIFY(cart->cartItems().isEmpty());
+        QTRY_VERIFY(cart->sale()->cartItems().isEmpty());
 
         // KOT mode for a table.
-        cart->setIsOrderMode(false);
+        cart->sale()->setIsOrderMode(false);
         QTRY_COMPARE(order(), (QStringList{"items", "summary"}));
         QVERIFY(kiravo::test::findItem(root, "kotRemarkField")->isVisible());
         kiravo::test::renderToPng(view.get(), "checkout-kot");
-        cart->setIsOrderMode(true);
-        cart->setShowCustomerSection(false);
+        cart->sale()->setIsOrderMode(true);
+        cart->payment()->setShowCustomerSection(false);
     }
 };
 

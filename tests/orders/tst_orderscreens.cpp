@@ -16,6 +16,9 @@
 #include "TestMain.h"
 #include "app/Application.h"
 #include "cart/CartController.h"
+#include "cart/OrderSubmission.h"
+#include "cart/SalePayment.h"
+#include "orders/Kot.h"
 #include "core/BoxStore.h"
 #include "core/Navigator.h"
 #include "core/Preferences.h"
@@ -401,39 +404,39 @@ private slots:
     void checkoutDetailsReceiptAndInvoiceAgree()
     {
         CartController cart;
-        CartController::AddOptions o;
+        CartAddOptions o;
         o.checkStock = false;
-        QVERIFY(await(cart.addItem(cartfx::product(1, 149.90, 5), std::nullopt, 2, o)));
-        QVERIFY(await(cart.addItem(cartfx::product(2, 60, 12), std::nullopt, 1, o)));
-        cart.setDiscountType(QStringLiteral("percentage"));
-        cart.setDiscountValue(10);
-        cart.addExtraCharge(QStringLiteral("Packing"), true, QStringLiteral("fixed"), 20, 20, 18);
-        cart.setDueAmount(35.5);
-        cart.setIsRoundOffEnabled(true);
-        cart.setIsAmountCollected(true);
-        cart.setPaymentMethod(QStringLiteral("CASH"));
-        await(cart.calculateGrandTotal(300));
-        QVERIFY(cart.roundOffAmount() != 0);
+        QVERIFY(await(cart.sale()->addItem(cartfx::product(1, 149.90, 5), std::nullopt, 2, o)));
+        QVERIFY(await(cart.sale()->addItem(cartfx::product(2, 60, 12), std::nullopt, 1, o)));
+        cart.sale()->setDiscountType(QStringLiteral("percentage"));
+        cart.sale()->setDiscountValue(10);
+        cart.sale()->addExtraCharge(QStringLiteral("Packing"), true, QStringLiteral("fixed"), 20, 20, 18);
+        cart.payment()->setDueAmount(35.5);
+        cart.sale()->setIsRoundOffEnabled(true);
+        cart.payment()->setIsAmountCollected(true);
+        cart.payment()->setPaymentMethod(QStringLiteral("CASH"));
+        await(cart.sale()->calculateGrandTotal(300));
+        QVERIFY(cart.sale()->roundOffAmount() != 0);
 
-        const HttpResponse created = await(BaseService().postData(cart.buildOrderBody(), "order/createOrder/new", true));
+        const HttpResponse created = await(BaseService().postData(cart.submission()->buildOrderBody(), "order/createOrder/new", true));
         QCOMPARE(created.statusCode, 200);
         const qint64 id = created.body()["data"]["id"].get<qint64>();
         const std::optional<OrderModel> stored = await(orders->getOrderData(id));
         QVERIFY(stored);
 
         const OrderPriceSummary s = OrderPriceSummary::of(*stored);
-        QCOMPARE(s.payable, cart.grandTotal());
-        QCOMPARE(s.remainingDue, cart.pendingAmount());
-        QCOMPARE(s.roundOff, cart.roundOffAmount());
-        QCOMPARE(s.totalTax, cart.tax());
+        QCOMPARE(s.payable, cart.sale()->grandTotal());
+        QCOMPARE(s.remainingDue, cart.sale()->pendingAmount());
+        QCOMPARE(s.roundOff, cart.sale()->roundOffAmount());
+        QCOMPARE(s.totalTax, cart.sale()->tax());
         QCOMPARE(s.previousDue, 35.5);
-        QCOMPARE(PrinterController::printedGrandTotal(*stored), cart.grandTotal());
+        QCOMPARE(PrinterController::printedGrandTotal(*stored), cart.sale()->grandTotal());
         const QVariantList details = OrderScreens::priceSummaryLines(json::toVariant(stored->toJson()).toMap());
-        QCOMPARE(rowValue(details, "Total Payable"), OrderScreens::formatCurrency(cart.grandTotal()));
-        QCOMPARE(rowValue(details, "Remaining Due"), OrderScreens::formatCurrency(cart.pendingAmount()));
+        QCOMPARE(rowValue(details, "Total Payable"), OrderScreens::formatCurrency(cart.sale()->grandTotal()));
+        QCOMPARE(rowValue(details, "Remaining Due"), OrderScreens::formatCurrency(cart.sale()->pendingAmount()));
         const QList<SummaryLine> invoice = InvoiceDocuments::summaryLines(*stored, SummarySettings{}, false);
-        QCOMPARE(invoiceValue(invoice, "Total Payable"), InvoiceDocuments::formatAmount(cart.grandTotal(), false));
-        QCOMPARE(invoiceValue(invoice, "Remaining Due"), InvoiceDocuments::formatAmount(cart.pendingAmount(), false));
+        QCOMPARE(invoiceValue(invoice, "Total Payable"), InvoiceDocuments::formatAmount(cart.sale()->grandTotal(), false));
+        QCOMPARE(invoiceValue(invoice, "Remaining Due"), InvoiceDocuments::formatAmount(cart.sale()->pendingAmount(), false));
         QCOMPARE(invoiceValue(invoice, "Grand Total"), rowValue(details, "Grand Total"));
     }
 
@@ -716,8 +719,8 @@ private slots:
         QSignalSpy loaded(&OrderEditing::instance(), &OrderEditing::loaded);
         settings->setEnableAdminPin(false);
         QVERIFY(await(OrderEditing::instance().loadNow(std::nullopt, 101)));
-        QVERIFY(cart->isEditMode());
-        QCOMPARE(cart->cartItems().size(), 1);
+        QVERIFY(cart->sale()->isEditMode());
+        QCOMPARE(cart->sale()->cartItems().size(), 1);
         QCOMPARE(loaded.last().at(1).toBool(), false);
         settings->setEnableAdminPin(true);
         QVERIFY(await(OrderEditing::instance().loadNow(std::nullopt, 101)));
@@ -726,25 +729,25 @@ private slots:
         settings->setEnableAdminPin(false);
         QVERIFY(!OrderScreens::deletionNeedsPin());
         OrderEditing::instance().abandonUnfinished();
-        QTRY_VERIFY(!cart->isEditMode());
-        QCOMPARE(cart->cartItems().size(), 0);
+        QTRY_VERIFY(!cart->sale()->isEditMode());
+        QCOMPARE(cart->sale()->cartItems().size(), 0);
         // The PIN is asked before the cart takes the order: a refused PIN leaves the cart empty.
         settings->setEnableAdminPin(true);
         QSignalSpy fetched(&OrderEditing::instance(), &OrderEditing::fetched);
         QVERIFY(await(OrderEditing::instance().fetchNow(std::nullopt, 101)));
         QCOMPARE(fetched.last().at(1).toBool(), true);
-        QVERIFY(!cart->isEditMode());
-        QCOMPARE(cart->cartItems().size(), 0);
+        QVERIFY(!cart->sale()->isEditMode());
+        QCOMPARE(cart->sale()->cartItems().size(), 0);
         OrderEditing::instance().drop();
         QVERIFY(!await(OrderEditing::instance().beginNow()));
-        QVERIFY(!cart->isEditMode());
-        QCOMPARE(cart->cartItems().size(), 0);
+        QVERIFY(!cart->sale()->isEditMode());
+        QCOMPARE(cart->sale()->cartItems().size(), 0);
         settings->setEnableAdminPin(false);
         // Nothing to edit: the cart stays as it is.
         QSignalSpy failed(&OrderEditing::instance(), &OrderEditing::failed);
         QVERIFY(!await(OrderEditing::instance().loadNow(std::nullopt, 999999)));
         QCOMPARE(failed.count(), 1);
-        QVERIFY(!cart->isEditMode());
+        QVERIFY(!cart->sale()->isEditMode());
     }
 
     // One check for every deletion: with the admin PIN on, one order, the list's and the bulk deletion

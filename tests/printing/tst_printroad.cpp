@@ -13,6 +13,10 @@
 #include "WindowDriver.h"
 #include "app/Application.h"
 #include "cart/CartController.h"
+#include "cart/OrderBodies.h"
+#include "cart/OrderSubmission.h"
+#include "checkout/CustomerForm.h"
+#include "orders/Kot.h"
 #include "checkout/CheckoutPanel.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
@@ -175,14 +179,14 @@ class PrintRoadTest : public QObject
     // charge, round-off on; returns the checkout's rows as shown.
     QVariantList ringUp(CheckoutPanel &panel)
     {
-        run(cart->clearCart());
+        run(cart->sale()->clearCart());
         panel.setOrderMode(true); // the charges and discount show in the order mode
         Product rice = product(4);
-        CartController::UpdateOptions weighed;
+        CartUpdateOptions weighed;
         weighed.price = 137.5; // the amount of the whole weighed piece
         weighed.mrp = rice.mrp;
-        run(cart->updateQuantity(rice, std::nullopt, 1, QString(), 1.25, QStringLiteral("KG"), weighed));
-        run(cart->addItem(product(5), std::nullopt, 3, {}));
+        run(cart->sale()->updateQuantity(rice, std::nullopt, 1, QString(), 1.25, QStringLiteral("KG"), weighed));
+        run(cart->sale()->addItem(product(5), std::nullopt, 3, {}));
         panel.openChargeDialog();
         if (!QTest::qWaitFor([&] { return !panel.chargeCards().isEmpty(); }, 10000))
             return {};
@@ -190,7 +194,7 @@ class PrintRoadTest : public QObject
         panel.addSelectedCharges();
         panel.selectPaymentMethod(QStringLiteral("CASH"));
         panel.setRoundOff(true);
-        run(cart->calculateGrandTotal());
+        run(cart->sale()->calculateGrandTotal());
         return panel.summaryRows();
     }
     // PRINT BILL, answering any question the checkout asks with yes; true once the order is made.
@@ -201,18 +205,18 @@ class PrintRoadTest : public QObject
         const bool made = QTest::qWaitFor([&] {
             if (!panel.questionKind().isEmpty())
                 panel.answerQuestion(true);
-            if (!cart->confirmationQuestion().isEmpty())
-                cart->answerConfirmation(true);
-            return cart->cartItems().isEmpty();
+            if (!cart->submission()->confirmationQuestion().isEmpty())
+                cart->submission()->answerConfirmation(true);
+            return cart->sale()->cartItems().isEmpty();
         }, 30000);
         if (!made)
             return false;
         // The order's invoice opens over every screen; its close button closes it.
-        if (!QTest::qWaitFor([&] { return cart->invoiceOpen(); }, 3000))
+        if (!QTest::qWaitFor([&] { return cart->submission()->invoiceOpen(); }, 3000))
             return true;
         if (!drive.closeInvoice())
             return false;
-        return QTest::qWaitFor([&] { return !cart->invoiceOpen(); }, 10000);
+        return QTest::qWaitFor([&] { return !cart->submission()->invoiceOpen(); }, 10000);
     }
     static QString shown(const QVariantList &rows, const QString &label)
     {
@@ -376,16 +380,16 @@ private slots:
         Registry::instance().tryFind<PrinterController>()->setSelectedPageSize(1);
         WindowDriver top({.wholeScene = true, .lastFirst = true, .sizedOnly = true});
         top.setWindow(window);
-        run(cart->clearCart());
+        run(cart->sale()->clearCart());
         Navigator::instance().offAllNamed(QStringLiteral("/splashScreen"));
         QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().currentRoute().contains(QStringLiteral("root"), Qt::CaseInsensitive), 30000);
         QVERIFY(top.click(QStringLiteral("createSaleButton")));
         QVERIFY(top.waitFor(QStringLiteral("cartScreen")));
         // Cola, paid in cash by a named customer, created without a print.
-        QVERIFY(run(cart->addItem(product(5), std::nullopt, 1, {})));
-        QTRY_COMPARE_WITH_TIMEOUT(cart->cartItems().size(), 1, 10000);
-        cart->setCustomerNameController(QStringLiteral("Edit Print"));
-        cart->setCustomerMobileController(QStringLiteral("9123400011"));
+        QVERIFY(run(cart->sale()->addItem(product(5), std::nullopt, 1, {})));
+        QTRY_COMPARE_WITH_TIMEOUT(cart->sale()->cartItems().size(), 1, 10000);
+        cart->customerForm()->setName(QStringLiteral("Edit Print"));
+        cart->customerForm()->setMobile(QStringLiteral("9123400011"));
         QVERIFY(top.click(QStringLiteral("payment_CASH")));
         const size_t creates = backend.requests(QStringLiteral("order/createOrder/new")).size();
         QQuickItem *create = top.waitFor(QStringLiteral("orderButton_3"));
@@ -400,9 +404,9 @@ private slots:
         QTest::qWait(400); // the dialog's opening transition
         QVERIFY(top.click(edit));
         // The edit's billing page, with the order's line; a second line added.
-        QTRY_VERIFY_WITH_TIMEOUT(cart->isEditMode() && cart->cartItems().size() == 1, 20000);
-        QVERIFY(run(cart->addItem(product(2), std::nullopt, 2, {})));
-        QTRY_COMPARE_WITH_TIMEOUT(cart->cartItems().size(), 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(cart->sale()->isEditMode() && cart->sale()->cartItems().size() == 1, 20000);
+        QVERIFY(run(cart->sale()->addItem(product(2), std::nullopt, 2, {})));
+        QTRY_COMPARE_WITH_TIMEOUT(cart->sale()->cartItems().size(), 2, 10000);
         desk.jobs.clear();
         const size_t edits = backend.requests(QStringLiteral("order/editOrder")).size();
         QQuickItem *print = nullptr;
@@ -432,7 +436,7 @@ private slots:
         QVERIFY(backend.requests(QStringLiteral("order/getOrderById/0")).empty());
         // The edited bill's invoice: the bill itself (its bill number, the added line), nothing of the start
         // road inside it or anywhere in the window.
-        QTRY_VERIFY_WITH_TIMEOUT(cart->invoiceOpen(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(cart->submission()->invoiceOpen(), 20000);
         QQuickItem *edited = top.waitFor(QStringLiteral("saleInvoice"));
         QVERIFY(edited);
         QTRY_VERIFY_WITH_TIMEOUT(itemWithText(edited, QStringLiteral("B-%1").arg(id), true), 20000);
@@ -442,8 +446,8 @@ private slots:
         for (const char *start : {"homeBody", "createSaleButton", "cartScreen"})
             QVERIFY2(!visibleItem(edited, QString::fromLatin1(start)), start);
         QVERIFY(top.closeInvoice());
-        QTRY_VERIFY_WITH_TIMEOUT(!cart->invoiceOpen(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!cart->isEditMode(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cart->submission()->invoiceOpen(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cart->sale()->isEditMode(), 10000);
         for (int i = 0; i < 3 && top.find(QStringLiteral("saleInvoice")); ++i)
             QVERIFY(top.closeInvoice());
     }

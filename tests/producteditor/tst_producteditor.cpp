@@ -837,15 +837,15 @@ private slots:
         QVERIFY(cart);
         const Json tea = obj(R"({"id": 1, "name": "Tea", "price": 10, "mrp": 12, "productCategoryId": 1,
                                  "productCategory": {"id": 1, "name": "Beverages"}, "wantToManageStock": false})");
-        QVERIFY(run(cart->addItem(Product::fromJson(tea), std::nullopt, 1)));
-        QCOMPARE(cart->cartItemCount(), 1);
+        QVERIFY(run(cart->sale()->addItem(Product::fromJson(tea), std::nullopt, 1)));
+        QCOMPARE(cart->sale()->lineCount(), 1);
         ProductEditorForm form(c.get());
         form.open(QVariantMap{{"isEdit", true}, {"product", json::toVariant(tea)}});
         c->productForm().setSellingPriceController(QStringLiteral("11"));
         if (refused)
             QVERIFY(backend.queueAnswer("product/1", 400, obj(R"({"status": false, "message": "No"})"), 0, "PUT"));
         QCOMPARE(run(form.save(true)).ok, !refused);
-        QCOMPARE(cart->cartItemCount(), linesAfter);
+        QCOMPARE(cart->sale()->lineCount(), linesAfter);
         Registry::instance().remove<CartController>(true);
     }
 

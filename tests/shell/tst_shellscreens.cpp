@@ -8,6 +8,7 @@
 #include "auth/MetaDataController.h"
 #include "auth/UserController.h"
 #include "cart/CartController.h"
+#include "checkout/CustomerForm.h"
 #include "cart/OrderSubmission.h"
 #include "core/Navigator.h"
 #include "core/Preferences.h"
@@ -622,21 +623,21 @@ private Q_SLOTS:
             }
             Navigator::instance().offAllNamed(QStringLiteral("/rootScreen"));
         };
-        cart->setCartViewMode(0);
-        cart->setCustomerNameController(QStringLiteral("Left From The Sale"));
+        cart->sale()->setCartViewMode(0);
+        cart->customerForm()->setName(QStringLiteral("Left From The Sale"));
         tap("quick_invoice");
-        QTRY_COMPARE(cart->cartViewMode(), 1);
-        QTRY_COMPARE(cart->customerNameController(), QString());
+        QTRY_COMPARE(cart->sale()->cartViewMode(), 1);
+        QTRY_COMPARE(cart->customerForm()->name(), QString());
         backHome();
         // A second tap keeps the invoice being made.
-        cart->setCustomerNameController(QStringLiteral("Invoice Party"));
+        cart->customerForm()->setName(QStringLiteral("Invoice Party"));
         tap("quick_invoice");
-        QTRY_COMPARE(cart->cartViewMode(), 1);
-        QCOMPARE(cart->customerNameController(), QStringLiteral("Invoice Party"));
+        QTRY_COMPARE(cart->sale()->cartViewMode(), 1);
+        QCOMPARE(cart->customerForm()->name(), QStringLiteral("Invoice Party"));
         backHome();
         tap("quick_add_sale");
-        QTRY_COMPARE(cart->cartViewMode(), 0);
-        QTRY_COMPARE(cart->customerNameController(), QString());
+        QTRY_COMPARE(cart->sale()->cartViewMode(), 0);
+        QTRY_COMPARE(cart->customerForm()->name(), QString());
         backHome();
     }
 

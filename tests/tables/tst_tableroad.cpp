@@ -16,6 +16,10 @@
 #include "app/Application.h"
 #include "core/Navigator.h"
 #include "cart/CartController.h"
+#include "cart/OrderBodies.h"
+#include "cart/SaleTable.h"
+#include "checkout/CustomerForm.h"
+#include "orders/Kot.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "db/DatabaseService.h"
@@ -740,8 +744,8 @@ private slots:
             // The cart takes the table's charge and its tax into its totals.
             CartController *cart = Registry::instance().tryFind<CartController>();
             QVERIFY(cart);
-            QTRY_COMPARE_WITH_TIMEOUT(cart->tableChargesTax(), c.chargeTax, 10000);
-            QCOMPARE(cart->tableCharges(), c.charge);
+            QTRY_COMPARE_WITH_TIMEOUT(cart->table()->tableChargesTax(), c.chargeTax, 10000);
+            QCOMPARE(cart->table()->tableCharges(), c.charge);
             const size_t before = backend.requests("order/createOrder/new").size();
             QVERIFY(drive.click(QStringLiteral("orderButton_3"))); // CREATE
             QTRY_COMPARE_WITH_TIMEOUT(backend.requests("order/createOrder/new").size(), before + 1, 20000);
@@ -770,7 +774,7 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(textsOf(drive.find(QStringLiteral("grandTotalChip"))).contains(QStringLiteral("44.80")),
                                   qPrintable(textsOf(drive.find(QStringLiteral("grandTotalChip")))), 10000);
         QCOMPARE(sentTo(QStringLiteral("tables/calculateTableCharges")), asked);
-        QCOMPARE(Registry::instance().tryFind<CartController>()->tableCharges(), 0.0);
+        QCOMPARE(SaleTable::current()->tableCharges(), 0.0);
         closeBillingIfOpen();
     }
 
@@ -796,13 +800,13 @@ private slots:
         drive.key(Qt::Key_Return);
         CartController *picked = Registry::instance().tryFind<CartController>();
         QVERIFY(picked);
-        QTRY_VERIFY2_WITH_TIMEOUT(!picked->customerNameController().isEmpty() && first.contains(picked->customerNameController())
-                                      && first.contains(picked->customerMobileController()),
-                                  qPrintable(first + " / " + picked->customerNameController()), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!picked->customerForm()->name().isEmpty() && first.contains(picked->customerForm()->name())
+                                      && first.contains(picked->customerForm()->mobile()),
+                                  qPrintable(first + " / " + picked->customerForm()->name()), 5000);
         CartController *cart = Registry::instance().tryFind<CartController>();
         QVERIFY(cart);
-        QCOMPARE(cart->customerMobileController().size(), 10);
-        run(cart->clearCart());
+        QCOMPARE(cart->customerForm()->mobile().size(), 10);
+        run(cart->sale()->clearCart());
         closeBillingIfOpen();
     }
 
@@ -837,8 +841,8 @@ private slots:
         QVERIFY(line(QStringLiteral("lineName_1")));
         CartController *cart = Registry::instance().tryFind<CartController>();
         QVERIFY(cart);
-        QTRY_COMPARE_WITH_TIMEOUT(cart->tableCharges(), 50.0, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(cart->tableChargesTax(), 2.5, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(cart->table()->tableCharges(), 50.0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(cart->table()->tableChargesTax(), 2.5, 10000);
         const size_t before = backend.requests("order/createOrder/new").size();
         QVERIFY(drive.click(QStringLiteral("orderButton_3"))); // CREATE
         QTRY_COMPARE_WITH_TIMEOUT(backend.requests("order/createOrder/new").size(), before + 1, 20000);

@@ -9,6 +9,13 @@
 #include "TestMain.h"
 #include "auth/UserController.h"
 #include "cart/CartController.h"
+#include "cart/OrderBodies.h"
+#include "cart/SaleLoader.h"
+#include "cart/SalePayment.h"
+#include "cart/TableSale.h"
+#include "net/BaseResponse.h"
+#include "orders/BulkTableResponse.h"
+#include "orders/Kot.h"
 #include "cart/Sale.h"
 #include "cart/SaleTable.h"
 #include "core/BoxStore.h"
@@ -152,7 +159,7 @@ private slots:
         QVERIFY(backend.reset());
         signIn();
         run(DatabaseService::initialize());
-        run(cart->clearCart());
+        run(cart->sale()->clearCart());
         writes->cancelMergeSelection();
         tables->setSelectedTableCategoryId({});
     }
@@ -747,24 +754,24 @@ private slots:
                 "customerName":"%2","customerPhone":"","amountCollected":0,"paymentMethod":"%3"}})")
                                                           .arg(due)
                                                           .arg(customer, method)));
-        cart->setPendingPaymentOption({});
+        cart->payment()->setPendingPaymentOption({});
         board->preparePendingPayment(t);
         board->setAmountCollectedText(collected);
-        QCOMPARE(cart->pendingPaymentOption(), preselected);
+        QCOMPARE(cart->payment()->pendingPaymentOption(), preselected);
         QCOMPARE(board->hintKey().isEmpty() ? QString() : board->hintKey() + ' ' + QString::number(board->hintAmount(), 'f', 2), hint);
         if (!option.isEmpty())
-            cart->setPendingPaymentOption(option);
+            cart->payment()->setPendingPaymentOption(option);
         if (!cash.isEmpty()) {
             board->editCashField(cash);
             QCOMPARE(board->upiField(), QString::number(collected.toDouble() - cash.toDouble(), 'f', 2));
         }
         QSignalSpy toast(&ToastBus::instance(), &ToastBus::toastRequested);
         QCOMPARE(board->markAsPaid(), outcome);
-        QCOMPARE(cart->discount(), discount);
+        QCOMPARE(cart->sale()->discount(), discount);
         if (outcome.isEmpty())
             QVERIFY(!toasts(toast).isEmpty());
         if (method == QLatin1String("CASH + UPI") && !outcome.isEmpty()) {
-            const Json body = cart->buildMarkTablePaidBody(t);
+            const Json body = cart->tableSale()->buildMarkTablePaidBody(t);
             QCOMPARE(body["paymentSplit"].size(), size_t(2));
             QCOMPARE(body["paymentSplit"][1]["amount"].get<double>(), 200.0);
         }
@@ -811,7 +818,7 @@ private slots:
         reload();
         Sale *sale = Sale::current();
         QVERIFY(sale);
-        cart->setProperty("cartViewMode", modeBefore);
+        QVERIFY(sale->setProperty("cartViewMode", modeBefore));
         QCOMPARE(sale->cartViewMode(), modeBefore);
         board->setKotTable(table(3));
         QSignalSpy billing(board, &TableBoard::tableCartReady);
@@ -819,7 +826,7 @@ private slots:
         QCOMPARE(billing.size(), 1);
         QCOMPARE(billing.first().at(1).toBool(), false);
         QCOMPARE(sale->cartViewMode(), 0);
-        QCOMPARE(cart->property("cartViewMode").toInt(), 0);
+        QCOMPARE(sale->property("cartViewMode").toInt(), 0);
         QCOMPARE(SaleTable::current()->selectedTable().id, std::optional<qint64>(3));
     }
 
@@ -839,16 +846,16 @@ private slots:
         reload();
         KotActions *kots = KotActions::instance();
         run(kots->loadKotList());
-        QCOMPARE(&cart->kotList(), &kots->kotList());
+        QCOMPARE(&cart->tableSale()->kotList(), &kots->kotList());
         const auto linesOf = [&](qint64 id) {
-            for (const KOT &k : cart->kotList())
+            for (const KOT &k : cart->tableSale()->kotList())
                 if (k.id == id)
                     return int(k.kotItems.value_or(QList<KotItem>{}).size());
             return -1;
         };
         QCOMPARE(linesOf(kotId), 1);
         board->setKotTable(table(6));
-        QSignalSpy listed(cart, &CartController::kotListChanged);
+        QSignalSpy listed(cart->tableSale(), &TableSale::kotListChanged);
         QSignalSpy toast(&ToastBus::instance(), &ToastBus::toastRequested);
         const size_t tableLoads = backend.requests(QString("tables/getAll/") + demo::kStoreId).size();
         BaseResponse r;
@@ -925,14 +932,14 @@ private slots:
         QCOMPARE(board->tapTable(json::toVariant(table(1).toJson())), QStringLiteral("billingKot"));
         QCOMPARE(billing.size(), 1);
         QCOMPARE(billing.first().at(1).toBool(), false);
-        QCOMPARE(cart->selectedTable().id, std::optional<qint64>(1));
+        QCOMPARE(cart->table()->selectedTable().id, std::optional<qint64>(1));
         // Two KOTs from the billing page.
-        cart->setTableNoController("1");
-        QVERIFY(run(cart->addItem(*run(cart->getProductFromApi(5)), std::nullopt, 2, {})));
-        QVERIFY(run(cart->createKot()).ok());
-        cart->setTableNoController("1");
-        QVERIFY(run(cart->addItem(*run(cart->getProductFromApi(2)), std::nullopt, 1, {})));
-        QVERIFY(run(cart->createKot()).ok());
+        cart->table()->setTableNoController("1");
+        QVERIFY(run(cart->sale()->addItem(*run(SaleLoader::productById(5)), std::nullopt, 2, {})));
+        QVERIFY(run(cart->tableSale()->createKot()).ok());
+        cart->table()->setTableNoController("1");
+        QVERIFY(run(cart->sale()->addItem(*run(SaleLoader::productById(2)), std::nullopt, 1, {})));
+        QVERIFY(run(cart->tableSale()->createKot()).ok());
         reload();
         QCOMPARE(table(1).tableStatus, QStringLiteral("occupied"));
         QCOMPARE(table(1).pendingKots.size(), 2);
@@ -972,7 +979,7 @@ private slots:
         QCOMPARE(pending.tableStatus, QStringLiteral("pending"));
         // Settled with a split payment: 70 cash, 50 UPI.
         QCOMPARE(board->tapTable(json::toVariant(pending.toJson())), QStringLiteral("pendingPayment"));
-        cart->setPaymentMethod(QStringLiteral("CASH + UPI"));
+        cart->payment()->setPaymentMethod(QStringLiteral("CASH + UPI"));
         board->setAmountCollectedText("120");
         board->editCashField("70");
         QCOMPARE(board->upiField(), QStringLiteral("50.00"));
@@ -1010,7 +1017,7 @@ private slots:
         QCOMPARE(table(1).tableStatus, QStringLiteral("available"));
         QVERIFY(table(1).pendingKots.isEmpty());
         QVERIFY(!table(1).lastOrder);
-        QCOMPARE(cart->pendingPaymentOption(), QStringLiteral("Complete Payment"));
+        QCOMPARE(cart->payment()->pendingPaymentOption(), QStringLiteral("Complete Payment"));
     }
 };
 

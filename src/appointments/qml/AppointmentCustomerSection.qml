@@ -12,7 +12,7 @@ ColumnLayout {
     property var engine: null                   // the summary's checkout engine (customer edits, suggestions)
     property bool showMore: false
     property bool isDialog: false               // the dialog has its own heading
-    readonly property var cart: Registry.get("CartController")
+    readonly property var customer: Registry.get("CustomerForm")
     readonly property var form: AppointmentScreens.appointmentController()
     signal birthdayRequested()
     function focusName() { customerName.forceActiveFocus() }
@@ -25,7 +25,7 @@ ColumnLayout {
         property bool touched: false
         Layout.fillWidth: true
         placeholderText: LocalString.tr("appt_customer_name", LocalString.revision) + " *"
-        text: section.cart ? section.cart.customerNameController : ""
+        text: section.customer ? section.customer.name : ""
         onTextEdited: { touched = true; section.engine.editCustomerName(text) }
         onEditingFinished: section.engine.leaveCustomerField()
         KeyNavigation.tab: customerMobile
@@ -48,7 +48,7 @@ ColumnLayout {
             inputMethodHints: Qt.ImhDigitsOnly
             validator: RegularExpressionValidator { regularExpression: /[0-9]{0,10}/ }
             maximumLength: 10
-            text: section.cart ? section.cart.customerMobileController : ""
+            text: section.customer ? section.customer.mobile : ""
             onTextEdited: { touched = true; section.engine.editCustomerMobile(text) }
             onEditingFinished: section.engine.leaveCustomerField()
             // A red frame while the typed mobile does not pass its check.
@@ -83,8 +83,8 @@ ColumnLayout {
         objectName: section.prefix + "Suggestions"
         readonly property var customers: Registry.get("CustomerController")
         readonly property var found: customers ? customers.customerSuggestions : []
-        visible: found.length > 0 && section.cart
-                 && (section.cart.customerNameController !== "" || section.cart.customerMobileController !== "")
+        visible: found.length > 0 && section.customer
+                 && (section.customer.name !== "" || section.customer.mobile !== "")
         Layout.fillWidth: true
         Layout.preferredHeight: Math.min(suggestionFlow.implicitHeight, (section.Window.height || 800) * 0.18)
         contentHeight: suggestionFlow.implicitHeight
@@ -100,8 +100,8 @@ ColumnLayout {
                     required property int index
                     objectName: section.prefix + "Suggestion_" + index
                     readonly property real due: modelData.dueAmount || 0
-                    readonly property bool taken: section.cart && (modelData.mobile || "") === section.cart.customerMobileController.trim()
-                                                  && (modelData.name || "") === section.cart.customerNameController.trim()
+                    readonly property bool taken: section.customer && (modelData.mobile || "") === section.customer.mobile.trim()
+                                                  && (modelData.name || "") === section.customer.name.trim()
                     width: (suggestionFlow.width - 6) / 2; height: Math.max(width / 3.2, 48); radius: 8
                     color: taken ? "#E8F5E9" : "white"
                     border.color: "#E0E0E0"
@@ -153,8 +153,8 @@ ColumnLayout {
                 Layout.fillWidth: true
                 placeholderText: LocalString.tr("gst_num", LocalString.revision)
                 maximumLength: 100
-                text: section.cart ? section.cart.customerGstEditingController : ""
-                onTextEdited: if (section.cart) section.cart.customerGstEditingController = text
+                text: section.customer ? section.customer.gstNumber : ""
+                onTextEdited: if (section.customer) section.customer.gstNumber = text
                 KeyNavigation.tab: birthdayField
             }
             TextField {
@@ -163,7 +163,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 readOnly: true
                 placeholderText: LocalString.tr("birthday", LocalString.revision)
-                text: section.cart ? section.cart.customerBirthdayController : ""
+                text: section.customer ? section.customer.birthday : ""
                 Keys.onReturnPressed: section.birthdayRequested()
                 Keys.onSpacePressed: section.birthdayRequested()
                 MouseArea { anchors.fill: parent; onClicked: section.birthdayRequested() }

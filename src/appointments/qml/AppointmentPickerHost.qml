@@ -43,8 +43,8 @@ Item {
         closePolicy: Popup.NoAutoClose
         onClosed: {
             pageLoader.active = false
-            const cart = Registry.get("CartController")
-            if (cart && !cart.invoiceOpen) cart.startNewSale()
+            const sale = Registry.get("Sale"), submission = Registry.get("OrderSubmission")
+            if (sale && submission && !submission.invoiceOpen) sale.startNewSale()
             host.mode = ""
         }
         onOpened: pageLoader.active = true

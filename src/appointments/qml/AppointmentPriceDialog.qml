@@ -10,7 +10,7 @@ Popup {
     id: dialog
     objectName: "apptPriceDialog"
     required property AppointmentItemDialogs items
-    readonly property var cart: Registry.get("CartController")
+    readonly property var sale: Registry.get("Sale")
     readonly property real windowWidth: Overlay.overlay && Overlay.overlay.Window.width > 0 ? Overlay.overlay.Window.width : 1000
     readonly property real windowHeight: Overlay.overlay && Overlay.overlay.Window.height > 0 ? Overlay.overlay.Window.height : 700
     parent: Overlay.overlay
@@ -83,8 +83,8 @@ Popup {
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.Wrap
             placeholderText: dialog.t("appt_special_instructions")
-            text: dialog.cart ? dialog.cart.specialInstructionsController : ""
-            onTextChanged: if (dialog.cart && text !== dialog.cart.specialInstructionsController) dialog.cart.specialInstructionsController = text
+            text: dialog.sale ? dialog.sale.specialInstructions : ""
+            onTextChanged: if (dialog.sale && text !== dialog.sale.specialInstructions) dialog.sale.specialInstructions = text
             background: Rectangle { border.color: "#CED4DA"; radius: 4 }
         }
         Button {

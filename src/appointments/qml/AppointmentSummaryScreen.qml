@@ -12,7 +12,10 @@ Rectangle {
     property string mode: "create"          // "create", "edit" or "bill"
     property string appointmentId: ""
     readonly property bool billing: mode === "bill"
-    readonly property var cart: Registry.get("CartController")
+    readonly property var sale: Registry.get("Sale")
+    readonly property var payment: Registry.get("SalePayment")
+    readonly property var saleTable: Registry.get("SaleTable")
+    readonly property var customer: Registry.get("CustomerForm")
     readonly property var form: AppointmentScreens.appointmentController()
     readonly property var files: AppointmentScreens.attachmentController()
     property bool showAttachments: true
@@ -31,20 +34,20 @@ Rectangle {
 
     // The booking form's balance follows the grand total (the amount collected until the cashier types).
     Connections {
-        target: panel.cart
-        function onGrandTotalChanged() { panel.form.followGrandTotal(panel.cart.grandTotal) }
-        function onCartItemsChanged() { panel.form.followGrandTotal(panel.cart.grandTotal) }
+        target: panel.sale
+        function onGrandTotalChanged() { panel.form.followGrandTotal(panel.sale.grandTotal) }
+        function onLinesChanged() { panel.form.followGrandTotal(panel.sale.grandTotal) }
     }
     Connections {
         target: panel.form
-        function onBookingAmountChanged() { panel.form.followGrandTotal(panel.cart.grandTotal) }
+        function onBookingAmountChanged() { panel.form.followGrandTotal(panel.sale.grandTotal) }
     }
     Component.onCompleted: {
         form.summaryOpened(mode)
         // The printing settings as the server has them now: the confirmation and the bill print with them.
         const printer = Registry.get("PrinterController")
         if (printer && typeof printer.getStoreSetting === "function") printer.getStoreSetting(true)
-        form.followGrandTotal(cart ? cart.grandTotal : 0)
+        form.followGrandTotal(sale ? sale.grandTotal : 0)
         Qt.callLater(() => customerSection.focusName())
     }
     Component.onDestruction: form.summaryClosed()
@@ -64,12 +67,12 @@ Rectangle {
         }).join(" + ")
     }
 
-    readonly property bool hasDiscount: !!cart && cart.discount > 0
+    readonly property bool hasDiscount: !!sale && sale.discount > 0
     readonly property bool hasCharges: lines.appliedCharges.length > 0
 
     // The action bar's buttons and the totals' edit buttons.
     function quickAction(key) {
-        if (key === "items") cart.showItems = !cart.showItems
+        if (key === "items") payment.showItems = !payment.showItems
         else if (key === "customers") customerDialog.open()
         else if (key === "staff") staffDialog.openFor()
         else if (key === "discount" && billing) discountDialog.open()
@@ -79,7 +82,7 @@ Rectangle {
     function save() {
         if (form.isSaving)
             return
-        if (cart.paymentMethod.toUpperCase() === "CASH + UPI") {
+        if (payment.paymentMethod.toUpperCase() === "CASH + UPI") {
             splitDialog.open()
             return
         }
@@ -105,8 +108,8 @@ Rectangle {
                     required property var modelData
                     objectName: "apptAction_" + modelData.key
                     text: LocalString.tr(modelData.label, LocalString.revision)
-                    highlighted: modelData.key === "items" ? panel.cart.showItems
-                                 : modelData.key === "staff" ? panel.cart.assignedStaffName !== ""
+                    highlighted: modelData.key === "items" ? panel.payment.showItems
+                                 : modelData.key === "staff" ? panel.payment.assignedStaffName !== ""
                                  : modelData.key === "discount" ? panel.hasDiscount
                                  : modelData.key === "charges" ? panel.hasCharges
                                  : true
@@ -131,7 +134,7 @@ Rectangle {
                 // items: a header over the lines, or the note of an empty cart
                 RowLayout {
                     objectName: "apptItemsHeader"
-                    visible: panel.cart.showItems
+                    visible: panel.payment.showItems
                     Layout.fillWidth: true
                     Text { textFormat: Text.PlainText; text: LocalString.tr("itm_name", LocalString.revision); font.bold: true; font.pixelSize: 12; Layout.fillWidth: true }
                     Text { textFormat: Text.PlainText; text: LocalString.tr("qty", LocalString.revision); font.bold: true; font.pixelSize: 12
@@ -141,17 +144,17 @@ Rectangle {
                 }
                 Text { textFormat: Text.PlainText; visible: lines.lines.length === 0; text: LocalString.tr("appt_add_item_cart", LocalString.revision); color: "#6C757D"; Layout.alignment: Qt.AlignHCenter }
                 Rectangle {
-                    visible: !panel.cart.showItems && lines.lines.length > 0
+                    visible: !panel.payment.showItems && lines.lines.length > 0
                     Layout.fillWidth: true; height: 40; radius: 8; color: "#F1F3F5"
                     Text { textFormat: Text.PlainText; x: 8; anchors.verticalCenter: parent.verticalCenter; text: "🛍 " + LocalString.tr("items", LocalString.revision) + ": " + lines.lines.length }
                     Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
                            objectName: "apptCompactTotal"
-                           text: LocalString.tr("appt_total_amount", LocalString.revision) + ": ₹" + Number(panel.cart.cartTotal).toFixed(2) }
+                           text: LocalString.tr("appt_total_amount", LocalString.revision) + ": ₹" + Number(panel.sale.cartTotal).toFixed(2) }
                 }
                 // One entry per line: quantity steps, amount, special instruction, details, add-ons,
                 // delete (asked first) and, on the bill, the line's edit dialog.
                 Repeater {
-                    model: panel.cart.showItems ? lines.lines : []
+                    model: panel.payment.showItems ? lines.lines : []
                     ColumnLayout {
                         id: lineEntry
                         required property var modelData
@@ -242,7 +245,7 @@ Rectangle {
                 }
                 // totals
                 Repeater {
-                    model: { lines.summaryRows; panel.form.bookingAmount; panel.cart.isCreatingKot; return panel.form.totalsRows(panel.billing) }
+                    model: { lines.summaryRows; panel.form.bookingAmount; panel.saleTable.isCreatingKot; return panel.form.totalsRows(panel.billing) }
                     RowLayout {
                         required property var modelData
                         readonly property string kind: modelData.kind
@@ -373,7 +376,7 @@ Rectangle {
                 Column {
                     Layout.fillWidth: true
                     spacing: 4
-                    visible: panel.cart ? !panel.cart.isCreatingKot : false
+                    visible: panel.saleTable ? !panel.saleTable.isCreatingKot : false
                     Rectangle {
                         objectName: "apptLoyaltyApplied"
                         visible: lines.loyaltyAppliedText !== ""
@@ -418,7 +421,7 @@ Rectangle {
                 // The staff row, once a member is chosen: the field and its drop-down open the staff list.
                 ColumnLayout {
                     Layout.fillWidth: true
-                    visible: panel.cart ? panel.cart.assignedStaffName !== "" : false
+                    visible: panel.payment ? panel.payment.assignedStaffName !== "" : false
                     spacing: 2
                     Label { textFormat: Text.PlainText; text: LocalString.tr("appt_select_staff", LocalString.revision); color: "#6C757D"; font.pixelSize: 11 }
                     RowLayout {
@@ -428,7 +431,7 @@ Rectangle {
                             Layout.fillWidth: true
                             readOnly: true
                             placeholderText: LocalString.tr("appt_select_staff", LocalString.revision)
-                            text: panel.cart ? panel.cart.staffNameController : ""
+                            text: panel.payment ? panel.payment.staffNameController : ""
                             Keys.onReturnPressed: staffDialog.openFor()
                             Keys.onSpacePressed: staffDialog.openFor()
                             MouseArea { anchors.fill: parent; onClicked: staffDialog.openFor() }
@@ -490,10 +493,10 @@ Rectangle {
                     orientation: ListView.Horizontal
                     spacing: 4
                     clip: true
-                    model: panel.cart.paymentMethods
+                    model: panel.payment.paymentMethods
                     delegate: Rectangle {
                         required property string modelData
-                        readonly property bool chosen: panel.cart.paymentMethod === modelData
+                        readonly property bool chosen: panel.payment.paymentMethod === modelData
                         objectName: "apptPay_" + modelData
                         width: payText.implicitWidth + 16; height: 28; radius: 6
                         color: "white"; border.color: chosen ? "#0E7CF4" : "#DEE2E6"; border.width: chosen ? 2 : 1
@@ -512,7 +515,7 @@ Rectangle {
                     CheckBox {
                         objectName: "apptRoundOff"
                         visible: panel.billing
-                        checked: panel.cart ? panel.cart.isRoundOffEnabled : false
+                        checked: panel.sale ? panel.sale.isRoundOffEnabled : false
                         onToggled: lines.setRoundOff(checked)
                     }
                     Text {
@@ -693,8 +696,8 @@ Rectangle {
             id: birthdayCalendar
             firstDate: new Date(1900, 0, 1)
             onPicked: (d) => {
-                if (panel.cart)
-                    panel.cart.customerBirthdayController = Qt.formatDate(d, "dd-MM-yyyy")
+                if (panel.customer)
+                    panel.customer.birthday = Qt.formatDate(d, "dd-MM-yyyy")
                 birthdayDialog.close()
             }
         }

@@ -17,8 +17,8 @@ Dialog {
     property real windowWidth: 1000
     readonly property bool isEditing: editing !== null
     readonly property var offered: {
-        const cart = Registry.get("CartController")
-        return cart && cart.customerTypes && cart.customerTypes.length > 0 ? cart.customerTypes
+        const payment = Registry.get("SalePayment")
+        return payment && payment.customerTypes && payment.customerTypes.length > 0 ? payment.customerTypes
                : (charges ? charges.masterCustomerTypes : [])
     }
     signal saved()

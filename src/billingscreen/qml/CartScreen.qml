@@ -33,7 +33,9 @@ Rectangle {
         else
             closeRequested()
     }
-    readonly property var cart: Registry.get("CartController")
+    readonly property var sale: Registry.get("Sale")
+    readonly property var submission: Registry.get("OrderSubmission")
+    readonly property var holding: Registry.get("SaleHolding")
     readonly property var inventory: Registry.get("InventoryController")
     readonly property var fields: Registry.get("ProductFormState")
     readonly property real windowWidth: Window.width > 0 ? Window.width : width
@@ -42,10 +44,10 @@ Rectangle {
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     // The invoice of the sale just made closed: the keyboard is back in the search, for the next sale.
     Connections {
-        target: screen.cart
+        target: screen.submission
         ignoreUnknownSignals: true
         function onInvoiceOpenChanged() {
-            if (screen.cart && !screen.cart.invoiceOpen && screen.visible)
+            if (screen.submission && !screen.submission.invoiceOpen && screen.visible)
                 Qt.callLater(screen.focusSearch)
         }
     }
@@ -112,7 +114,7 @@ Rectangle {
     // The create action of the checkout panel: CREATE for an order, CREATE KOT for a table's kitchen.
     function createOrder() {
         const m = checkoutPanel.model
-        if (!screen.cart || !screen.cart.isOrderButtonEnabled || m.busy)
+        if (!screen.submission || !screen.submission.isOrderButtonEnabled || m.busy)
             return
         if (m.orderMode)
             m.tapOrderButton(3)
@@ -147,8 +149,8 @@ Rectangle {
     Shortcut { sequence: "Ctrl+D"; enabled: screen.visible; onActivated: billDiscountDialog.open() }
     Shortcut {
         sequence: "Ctrl+E"
-        enabled: screen.visible && screen.cart && screen.cart.cartItemCount > 0
-        onActivated: lineEdit.openLine(screen.cart.cartItemCount - 1)
+        enabled: screen.visible && screen.sale && screen.sale.lineCount > 0
+        onActivated: lineEdit.openLine(screen.sale.lineCount - 1)
     }
     Shortcut { sequence: "Ctrl+G"; enabled: screen.visible; onActivated: { grid.forceActiveFocus(); if (grid.currentIndex < 0) grid.currentIndex = 0 } }
     Shortcut { sequences: ["Ctrl+Return", "Ctrl+Enter"]; enabled: screen.visible && !screen.appointment; onActivated: screen.createOrder() }
@@ -509,7 +511,7 @@ Rectangle {
                     anchors.topMargin: screen.windowHeight * 0.01
                     anchors.bottomMargin: screen.windowHeight * 0.01
                     table: vm.hasResolvedTable ? vm.table : null
-                    isOrder: screen.cart ? screen.cart.isOrderMode : screen.isOrderMode
+                    isOrder: screen.sale ? screen.sale.isOrderMode : screen.isOrderMode
                     onEditLineRequested: (index) => lineEdit.openLine(index)
                     onLeavePageRequested: screen.leavePage()
                 }
@@ -708,7 +710,7 @@ Rectangle {
 
     // What a held-cart restore could not bring back: "Partial Restore" or "Restore Failed".
     Connections {
-        target: screen.cart
+        target: screen.holding
         enabled: screen.visible
         function onRestoreReportRequested(title, summary, issues, failed) { restoreReport.popup().show(title, summary, issues, failed) }
     }

@@ -60,8 +60,8 @@ Popup {
     // A held cart replaces the sale in progress: with lines on the counter the cashier is asked first.
     function restore(id) {
         const go = () => { dialog.screenModel.restoreHeldCart(id); dialog.close() }
-        const cart = Registry.get("CartController")
-        if (cart && cart.cartItemCount > 0)
+        const sale = Registry.get("Sale")
+        if (sale && sale.lineCount > 0)
             ask(LocalString.tr("restore_replaces_cart", LocalString.revision), go)
         else
             go()

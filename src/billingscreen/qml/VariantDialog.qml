@@ -25,8 +25,8 @@ Popup {
     function openFor(r) { row = r; refresh(); list.currentIndex = 0; open(); list.forceActiveFocus() }
     function refresh() { if (screenModel) rows = screenModel.variantRows(row) }
     Connections {
-        target: Registry.get("CartController")
-        function onCartItemsChanged() { if (dialog.opened) dialog.refresh() }
+        target: Registry.get("Sale")
+        function onLinesChanged() { if (dialog.opened) dialog.refresh() }
     }
 
     // The lines already added for one variant, each with its add-ons and a delete button.
@@ -50,8 +50,8 @@ Popup {
                 Qt.callLater(added.close)
         }
         Connections {
-            target: Registry.get("CartController")
-            function onCartItemsChanged() { if (added.opened) added.refresh() }
+            target: Registry.get("Sale")
+            function onLinesChanged() { if (added.opened) added.refresh() }
         }
         contentItem: ColumnLayout {
             Keys.onEscapePressed: added.close()

@@ -7,18 +7,18 @@ import Kiravo
 // when the question is answered and when the invoice is closed.
 Item {
     id: root
-    // The cart is registered at start-up, after this window is built: look again on every navigation.
-    readonly property var cart: { Navigator.currentRoute; Navigator.depth; return Registry.get("CartController") }
+    // The sale's order road is registered at start-up, after this window is built: look again on every navigation.
+    readonly property var submission: { Navigator.currentRoute; Navigator.depth; return Registry.get("OrderSubmission") }
     property var shownOrder: null
     property var invoiceDialog: null
 
     UtilsWidget { id: dialogs }
 
     Connections {
-        target: root.cart
+        target: root.submission
         ignoreUnknownSignals: true
         function onConfirmationQuestionChanged() {
-            if (root.cart.confirmationQuestion !== "" && !udhaar.opened)
+            if (root.submission.confirmationQuestion !== "" && !udhaar.opened)
                 udhaar.open()
         }
         function onInvoiceRequested(order, wasEditMode) { root.showInvoice(order) }
@@ -40,10 +40,10 @@ Item {
         // Over the loading overlay the order road shows while it waits.
         z: 10050
         returnsBool: true
-        message: root.cart ? root.cart.confirmationQuestion : ""
+        message: root.submission ? root.submission.confirmationQuestion : ""
         onFinished: (value) => {
             console.log(value === true ? "YES clicked" : "NO clicked")
-            if (root.cart) root.cart.answerConfirmation(value === true)
+            if (root.submission) root.submission.answerConfirmation(value === true)
         }
     }
 
@@ -53,7 +53,7 @@ Item {
         const h = Overlay.overlay ? Overlay.overlay.height : 700
         dialogs.showWebDialog(invoicePage, { width: w * 0.55, height: h * 0.9 }).then(() => {
             root.shownOrder = null
-            if (root.cart) root.cart.closeInvoice()
+            if (root.submission) root.submission.closeInvoice()
         })
     }
 

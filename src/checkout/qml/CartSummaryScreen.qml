@@ -13,7 +13,11 @@ Rectangle {
     property bool isOrder: true
     // The amount collected field shows a refusal of what was typed.
     property bool amountRefused: false
-    property var cart: Registry.get("CartController")
+    property var sale: Registry.get("Sale")
+    property var payment: Registry.get("SalePayment")
+    property var saleTable: Registry.get("SaleTable")
+    property var submission: Registry.get("OrderSubmission")
+    property var customer: Registry.get("CustomerForm")
     readonly property alias model: vm
     // The "Customers" action waits for the name field a bounded number of times (40 ms apart).
     readonly property int focusAttemptLimit: 25
@@ -160,8 +164,8 @@ Rectangle {
                     width: sectionColumn.width - 16
                     visible: !vm.orderMode && vm.sections.length > 0
                     name: panel.t("remarks"); maxLines: 3; minLines: 2
-                    text: panel.cart ? panel.cart.kotRemarkController : ""
-                    onEdited: (t) => panel.cart.kotRemarkController = t
+                    text: panel.saleTable ? panel.saleTable.kotRemarkController : ""
+                    onEdited: (t) => panel.saleTable.kotRemarkController = t
                 }
                 Item { width: 1; height: vm.orderMode ? 200 : 100 }
             }
@@ -189,7 +193,7 @@ Rectangle {
                         textFormat: Text.PlainText
                         objectName: "guestsChip"
                         Layout.minimumWidth: implicitWidth
-                        text: panel.t("guests") + " : " + (panel.cart ? panel.cart.pax : 1)
+                        text: panel.t("guests") + " : " + (panel.payment ? panel.payment.pax : 1)
                         MouseArea { anchors.fill: parent; onClicked: guestsDialog.open() }
                     }
                     CheckBox {
@@ -197,10 +201,10 @@ Rectangle {
                         objectName: "paidBox"; text: panel.t("paid_lbl"); focusPolicy: Qt.StrongFocus
                         Layout.minimumWidth: implicitWidth
                         Keys.onReturnPressed: { toggle(); toggled() }
-                        enabled: !(panel.cart && panel.cart.paymentMethod.toUpperCase() === "CREDIT")
-                        checked: panel.cart ? panel.cart.paymentStatus === "PAID" : false
+                        enabled: !(panel.payment && panel.payment.paymentMethod.toUpperCase() === "CREDIT")
+                        checked: panel.payment ? panel.payment.paymentStatus === "PAID" : false
                         // The cart's status decides the mark, also after a tap.
-                        onToggled: { vm.setPaid(checked); checked = Qt.binding(() => panel.cart ? panel.cart.paymentStatus === "PAID" : false) }
+                        onToggled: { vm.setPaid(checked); checked = Qt.binding(() => panel.payment ? panel.payment.paymentStatus === "PAID" : false) }
                         FocusRing {}
                     }
                     CheckBox {
@@ -208,7 +212,7 @@ Rectangle {
                         objectName: "roundOffBox"; text: panel.t("round_off"); focusPolicy: Qt.StrongFocus
                         Layout.minimumWidth: implicitWidth
                         Keys.onReturnPressed: { toggle(); toggled() }
-                        checked: panel.cart ? panel.cart.isRoundOffEnabled : false
+                        checked: panel.sale ? panel.sale.isRoundOffEnabled : false
                         onToggled: vm.setRoundOff(checked)
                         FocusRing {}
                     }
@@ -229,9 +233,9 @@ Rectangle {
                     Row {
                         id: chipRow; spacing: 6
                         Repeater {
-                            model: panel.cart ? panel.cart.paymentMethods : []
+                            model: panel.payment ? panel.payment.paymentMethods : []
                             delegate: Rectangle {
-                                readonly property bool chosen: panel.cart && panel.cart.paymentMethod === modelData
+                                readonly property bool chosen: panel.payment && panel.payment.paymentMethod === modelData
                                 objectName: "payment_" + modelData
                                 height: 28; width: chipText.implicitWidth + 20; radius: 14
                                 border.color: activeFocus ? "#0E7CF4" : chosen ? "#2E7D32" : "#E0E0E0"
@@ -258,11 +262,11 @@ Rectangle {
                     textFormat: Text.PlainText
                     objectName: "orderInDoubtNotice"
                     Layout.fillWidth: true
-                    visible: !!panel.cart && (panel.cart.orderConfirming || panel.cart.orderInDoubt)
+                    visible: !!panel.submission && (panel.submission.orderConfirming || panel.submission.orderInDoubt)
                     wrapMode: Text.WordWrap
                     color: "#E65100"; font.pixelSize: 12; font.bold: true
-                    text: panel.cart && panel.cart.orderConfirming ? panel.t("order_confirming")
-                          : panel.cart && panel.cart.orderNotReached ? panel.t("order_not_reached") : panel.t("order_unconfirmed")
+                    text: panel.submission && panel.submission.orderConfirming ? panel.t("order_confirming")
+                          : panel.submission && panel.submission.orderNotReached ? panel.t("order_not_reached") : panel.t("order_unconfirmed")
                 }
                 // Two buttons a row: four in one row cut their names ("PRINT BI…").
                 GridLayout {
@@ -282,7 +286,7 @@ Rectangle {
                             text: panel.t(modelData).toUpperCase()
                             highlighted: !vm.orderMode || index < 2
                             // An amount the field refused as typed bills nothing until it is mended.
-                            enabled: panel.cart ? panel.cart.isOrderButtonEnabled && !vm.busy && !(vm.orderMode && panel.amountRefused) : false
+                            enabled: panel.submission ? panel.submission.isOrderButtonEnabled && !vm.busy && !(vm.orderMode && panel.amountRefused) : false
                             onClicked: vm.orderMode ? vm.tapOrderButton(index) : vm.tapKotButton(index === 1)
                             FocusRing {}
                         }
@@ -298,13 +302,13 @@ Rectangle {
         id: customerSection
         Column {
             spacing: 6
-            visible: panel.cart && panel.cart.showCustomerSection
+            visible: panel.payment && panel.payment.showCustomerSection
             height: visible ? implicitHeight : 0
             MyTextField {
                 id: nameField
                 objectName: "customerNameField"
                 width: parent.width; name: panel.t("cust_name"); hintText: panel.t("ent_cust_name"); maxLength: 100
-                text: panel.cart ? panel.cart.customerNameController : ""
+                text: panel.customer ? panel.customer.name : ""
                 validator: function () { return vm.nameError }
                 onEdited: (t) => vm.editCustomerName(t)
                 nextHandler: function () { vm.leaveCustomerField(); mobileField.focusField() }
@@ -320,7 +324,7 @@ Rectangle {
                     Layout.fillWidth: true; name: panel.t("cust_mobi"); hintText: panel.t("ent_cust_mobi")
                     maxLength: 10; inputFilter: "digits"; keyboardType: "number"
                     borderColor: vm.isMobileValid ? "#BDBDBD" : "#D32F2F"
-                    text: panel.cart ? panel.cart.customerMobileController : ""
+                    text: panel.customer ? panel.customer.mobile : ""
                     validator: function () { vm.validateCustomer(); return vm.mobileError }
                     onEdited: (t) => vm.editCustomerMobile(t)
                     nextHandler: function () {
@@ -354,7 +358,7 @@ Rectangle {
                 }
                 function backToField() { if (fromField) fromField.focusField() }
                 visible: customers && customers.customerSuggestions.length > 0
-                         && panel.cart && (panel.cart.customerNameController !== "" || panel.cart.customerMobileController !== "")
+                         && panel.customer && (panel.customer.name !== "" || panel.customer.mobile !== "")
                 Repeater {
                     id: cardRepeater
                     model: parent.visible ? parent.customers.customerSuggestions : []
@@ -362,8 +366,8 @@ Rectangle {
                         objectName: "customerSuggestion_" + index
                         readonly property real due: modelData.dueAmount || 0
                         width: (parent.width - 6) / 2; height: width / 3.2; radius: 8
-                        color: panel.cart && (modelData.mobile || "") === panel.cart.customerMobileController.trim()
-                               && (modelData.name || "") === panel.cart.customerNameController.trim() ? "#E8F5E9" : "white"
+                        color: panel.customer && (modelData.mobile || "") === panel.customer.mobile.trim()
+                               && (modelData.name || "") === panel.customer.name.trim() ? "#E8F5E9" : "white"
                         border.color: activeFocus ? "#0E7CF4" : "#E0E0E0"
                         border.width: activeFocus ? 3 : 1
                         // Arrows move between the cards (two a row), Enter or Space picks one, Esc goes back.
@@ -422,8 +426,8 @@ Rectangle {
                 objectName: "customerGstField"
                 visible: vm.showMoreCustomerDetails
                 width: parent.width; name: "GST"; maxLength: 100
-                text: panel.cart ? panel.cart.customerGstEditingController : ""
-                onEdited: (t) => panel.cart.customerGstEditingController = t
+                text: panel.customer ? panel.customer.gstNumber : ""
+                onEdited: (t) => panel.customer.gstNumber = t
                 nextHandler: function () { addressField.focusField() }
             }
             MyTextField {
@@ -432,10 +436,10 @@ Rectangle {
                 visible: vm.showMoreCustomerDetails
                 width: parent.width; name: panel.t("full_address"); minLines: 2; maxLines: 4; maxLength: 400
                 // A multi-line field's typing replaces its binding: follow the cart's text (a cleared cart).
-                readonly property string held: panel.cart ? panel.cart.customerAddressLine1EditingController : ""
+                readonly property string held: panel.customer ? panel.customer.addressLine1 : ""
                 text: held
                 onHeldChanged: if (text !== held) text = held
-                onEdited: (t) => panel.cart.customerAddressLine1EditingController = t
+                onEdited: (t) => panel.customer.addressLine1 = t
                 nextHandler: function () { birthdayField.focusField() }
                 suffixIcon: Component {
                     AbstractButton {
@@ -452,7 +456,7 @@ Rectangle {
                 objectName: "customerBirthdayField"
                 visible: vm.showMoreCustomerDetails
                 width: parent.width; name: panel.t("birthday"); readOnly: true
-                text: panel.cart ? panel.cart.customerBirthdayController : ""
+                text: panel.customer ? panel.customer.birthday : ""
                 nextHandler: function () { birthdayPicker.open() }
                 onTapped: birthdayPicker.open()
             }
@@ -465,7 +469,7 @@ Rectangle {
             spacing: 4
             Rectangle {
                 objectName: "collapsedItemsBar"
-                visible: panel.cart && !panel.cart.showItems
+                visible: panel.payment && !panel.payment.showItems
                 // The figures keep their width; the label wraps beside them when they are long.
                 width: parent.width; height: visible ? Math.max(40, collapsedRow.implicitHeight + 16) : 0; radius: 8; color: "#F5F5F5"
                 RowLayout {
@@ -476,10 +480,10 @@ Rectangle {
                     Label { textFormat: Text.PlainText; objectName: "collapsedItemsText"; text: vm.collapsedBarText; font.bold: true
                             Layout.minimumWidth: implicitWidth }
                 }
-                MouseArea { anchors.fill: parent; onClicked: panel.cart.showItems = true }
+                MouseArea { anchors.fill: parent; onClicked: panel.payment.showItems = true }
             }
             Column {
-                visible: panel.cart && panel.cart.showItems
+                visible: panel.payment && panel.payment.showItems
                 width: parent.width
                 RowLayout {
                     width: parent.width
@@ -720,7 +724,7 @@ Rectangle {
                 objectName: "amountCollectedField"
                 width: parent.width; name: panel.t("amt_coll"); keyboardType: "decimal"; inputFilter: "decimal"
                 maxLength: 100; textInputAction: "done"
-                text: panel.cart ? panel.cart.amountCollectedController : ""
+                text: panel.payment ? panel.payment.amountCollectedController : ""
                 validator: function (t) { return t === "" ? panel.t("amt_coll_req") : "" }
                 onEdited: (t) => vm.editAmountCollected(t)
                 // Enter in the amount collected bills the sale (the first order button).
@@ -779,7 +783,7 @@ Rectangle {
             MyTextField {
                 objectName: "staffField"
                 Layout.fillWidth: true; name: panel.t("sel_staff"); readOnly: true
-                text: panel.cart ? panel.cart.staffNameController : ""
+                text: panel.payment ? panel.payment.staffNameController : ""
                 onTapped: staffDialog.openFor()
             }
             ToolButton { text: "⊖"; palette.buttonText: "#D32F2F"; focusPolicy: Qt.NoFocus; onClicked: vm.removeStaff() }
@@ -791,10 +795,10 @@ Rectangle {
         MyTextField {
             objectName: "remarkField"
             name: panel.t("remarks"); minLines: 2; maxLines: 3
-            readonly property string held: panel.cart ? panel.cart.remarkController : ""
+            readonly property string held: panel.payment ? panel.payment.remarkController : ""
             text: held
             onHeldChanged: if (text !== held) text = held
-            onEdited: (t) => panel.cart.remarkController = t
+            onEdited: (t) => panel.payment.remarkController = t
         }
     }
 
@@ -806,7 +810,7 @@ Rectangle {
             height: visible ? 40 : 0; radius: 8; border.color: "#E0E0E0"
             RowLayout {
                 anchors.fill: parent; anchors.margins: 8
-                Label { textFormat: Text.PlainText; text: "◷ " + (panel.cart ? panel.methodLabel(panel.cart.orderStatus).replace(/_/g, " ") : ""); Layout.fillWidth: true }
+                Label { textFormat: Text.PlainText; text: "◷ " + (panel.payment ? panel.methodLabel(panel.payment.orderStatus).replace(/_/g, " ") : ""); Layout.fillWidth: true }
                 Label { textFormat: Text.PlainText; text: "✎" }
             }
             MouseArea { anchors.fill: parent; onClicked: statusDialog.open() }
@@ -820,12 +824,12 @@ Rectangle {
             height: visible ? implicitHeight : 0
             MyTextField {
                 Layout.fillWidth: true; name: "Date"; readOnly: true; activeFocusOnTab: false
-                text: panel.cart ? panel.cart.orderDateController : ""
+                text: panel.payment ? panel.payment.orderDateController : ""
                 onTapped: orderDatePicker.open()
             }
             MyTextField {
                 Layout.fillWidth: true; name: "Time"; readOnly: true; activeFocusOnTab: false
-                text: panel.cart ? panel.cart.orderTimeController : ""
+                text: panel.payment ? panel.payment.orderTimeController : ""
                 onTapped: { vm.markDateEdited(); timeDialog.open() }
             }
         }
@@ -944,8 +948,8 @@ Rectangle {
                     model: vm.statusOptions
                     delegate: ItemDelegate {
                         text: modelData.text
-                        font.bold: panel.cart && panel.cart.orderStatus === modelData.label
-                        palette.text: panel.cart && panel.cart.orderStatus === modelData.label ? "#1565C0" : "grey"
+                        font.bold: panel.payment && panel.payment.orderStatus === modelData.label
+                        palette.text: panel.payment && panel.payment.orderStatus === modelData.label ? "#1565C0" : "grey"
                         onClicked: { vm.setOrderStatus(modelData.label); statusDialogPopup.close() }
                     }
                 }
@@ -1047,7 +1051,7 @@ Rectangle {
             anchors.centerIn: Overlay.overlay
             modal: true
             title: panel.t("guests_update")
-            onOpened: { guestsField.text = panel.cart ? String(panel.cart.pax) : "1"; guestsField.forceActiveFocus() }
+            onOpened: { guestsField.text = panel.payment ? String(panel.payment.pax) : "1"; guestsField.forceActiveFocus() }
             TextField { id: guestsField; objectName: "guestsField"; placeholderText: panel.t("od_guests"); inputMethodHints: Qt.ImhDigitsOnly
                         onAccepted: { vm.setGuests(text); guestsDialogPopup.close() } }
             footer: DialogButtonBox { Button { text: panel.t("confirm_caps"); highlighted: true; onClicked: { vm.setGuests(guestsField.text); guestsDialogPopup.close() } } }
@@ -1063,7 +1067,7 @@ Rectangle {
             CalendarPicker {
                 firstDate: new Date(1900, 0, 1); lastDate: new Date(); selectedDate: new Date()
                 onPicked: (d) => {
-                    panel.cart.customerBirthdayController = Qt.formatDate(d, "dd-MM-yyyy")
+                    panel.customer.birthday = Qt.formatDate(d, "dd-MM-yyyy")
                     birthdayPickerPopup.close()
                     panel.focusAmount()
                 }
@@ -1080,7 +1084,7 @@ Rectangle {
             onClosed: vm.markDateEdited()
             CalendarPicker {
                 firstDate: new Date(Date.now() - 4015 * 86400000); lastDate: new Date(Date.now() + 365 * 86400000)
-                selectedDate: panel.cart ? panel.cart.selectedDate : new Date()
+                selectedDate: panel.payment ? panel.payment.selectedDate : new Date()
                 onPicked: (d) => { vm.pickDate(d); orderDatePickerPopup.close() }
             }
         }

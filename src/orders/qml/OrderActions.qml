@@ -75,7 +75,7 @@ Item {
     // A saved edit's invoice was closed: the billing page goes (the order screens follow it).
     property var billingDialog: null
     Connections {
-        target: Registry.get("CartController")
+        target: Registry.get("OrderSubmission")
         enabled: root.billingDialog !== null
         ignoreUnknownSignals: true
         function onEditBillingCloseRequested() { if (root.billingDialog) root.billingDialog.dismiss() }

@@ -50,19 +50,19 @@ Rectangle {
         }
     }
     function quickLink(key) {
-        const cart = Registry.get("CartController")
+        const sale = Registry.get("Sale"), payment = Registry.get("SalePayment")
         switch (key) {
         case "add_sale":
             if (!allowed("kot", "add") && !allowed("order", "add")) { Navigator.toNamed("/permissionDenied"); return }
             // A sale (at the counter or at a table) leaves the invoice mode, emptying the invoice's cart.
-            if (cart) {
-                if (cart.cartViewMode === 1 && typeof cart.emptySale === "function") cart.emptySale()
-                cart.cartViewMode = 0
+            if (sale) {
+                if (sale.cartViewMode === 1 && typeof sale.emptySale === "function") sale.emptySale()
+                sale.cartViewMode = 0
             }
             if (store && store.enableTableOrdering === true) { openPage("CartTableScreenGridView"); return }
-            if (cart && typeof cart.clearCustomerData === "function") cart.clearCustomerData()
+            if (sale && typeof sale.clearCustomerData === "function") sale.clearCustomerData()
             if (home && home.isGridView) {
-                if (cart) cart.orderStatus = "COMPLETED"
+                if (payment) payment.orderStatus = "COMPLETED"
                 openPage("CartScreenGridView")
             } else {
                 open("/cartScreen")
@@ -74,9 +74,9 @@ Rectangle {
             return
         case "invoice":
             if (!allowed("invoice", "add")) { Navigator.toNamed("/permissionDenied"); return }
-            if (cart) {
-                if (cart.cartViewMode === 0 && typeof cart.emptySale === "function") cart.emptySale()
-                cart.cartViewMode = 1
+            if (sale) {
+                if (sale.cartViewMode === 0 && typeof sale.emptySale === "function") sale.emptySale()
+                sale.cartViewMode = 1
             }
             if (home && home.isGridView)
                 openPage("CartScreenGridView")
@@ -86,7 +86,7 @@ Rectangle {
         case "orders": guarded("order", "view", "OrderList"); return
         case "exp":
             if (!allowed("expense", "view")) { Navigator.toNamed("/permissionDenied"); return }
-            if (cart) cart.cartViewMode = 0
+            if (sale) sale.cartViewMode = 0
             open("/expenseHomeScreen")
             return
         case "contacts": guarded("contacts", "view", "/contacts"); return
@@ -98,9 +98,6 @@ Rectangle {
     Component.onCompleted: {
         if (store && typeof store.refreshStores === "function")
             store.refreshStores()
-        const cart = Registry.get("CartController")
-        if (cart && typeof cart.getKotList === "function")
-            cart.getKotList()
         if (notifications && typeof notifications.getNotificationList === "function")
             notifications.getNotificationList()
         if (home)

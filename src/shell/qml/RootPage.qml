@@ -60,24 +60,24 @@ Item {
             return
         }
         const store = controller("StoreController")
-        const cart = controller("CartController")
+        const sale = controller("Sale"), payment = controller("SalePayment")
         // A sale (at the counter or at a table) leaves the invoice mode, emptying the invoice's cart.
-        if (cart) {
-            if (cart.cartViewMode === 1 && typeof cart.emptySale === "function")
-                cart.emptySale()
-            cart.cartViewMode = 0
+        if (sale) {
+            if (sale.cartViewMode === 1 && typeof sale.emptySale === "function")
+                sale.emptySale()
+            sale.cartViewMode = 0
         }
         if (store && store.enableTableOrdering === true) {
             tablePage.open("CartTableScreenGridView")
             return
         }
-        if (cart) {
+        if (sale && payment) {
             const inventory = controller("InventoryController")
             if (inventory && typeof inventory.getProductList === "function")
                 inventory.getProductList()
-            if (typeof cart.clearCustomerData === "function")
-                cart.clearCustomerData()
-            cart.orderStatus = "COMPLETED"
+            if (typeof sale.clearCustomerData === "function")
+                sale.clearCustomerData()
+            payment.orderStatus = "COMPLETED"
         }
         if (home && home.isGridView)
             tablePage.open("CartScreenGridView")

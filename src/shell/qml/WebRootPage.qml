@@ -54,15 +54,15 @@ Item {
     function createSale() {
         StartupTrace.mark("create sale pressed")
         saleOrigin = root.selected
-        const cart = Registry.get("CartController")
-        if (cart) {
-            cart.startNewSale()
+        const sale = Registry.get("Sale"), payment = Registry.get("SalePayment")
+        if (sale && payment) {
+            sale.startNewSale()
             const invoices = Registry.get("InvoiceController")
             const tableOrdering = store && store.enableTableOrdering === true
             if (tableOrdering)
-                cart.customerType = "PICKUP"
+                payment.customerType = "PICKUP"
             else if (invoices && invoices.defaultOrderType !== undefined)
-                cart.customerType = invoices.defaultOrderType
+                payment.customerType = invoices.defaultOrderType
         }
         if (store && store.enableTableOrdering === true && !(home && home.hideTable)) {
             salePageName = "CartTableScreenGridView"

@@ -310,12 +310,12 @@ Page {
             id: pay
             onOutcome: (what) => {
                 const table = screen.board.paymentTable
-                const cart = Registry.get("CartController")
+                const payment = Registry.get("SalePayment")
                 if (what === "confirmClear")
-                    dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => { d.closeWith(true); screen.board.settle(cart.printBillOnPayment) },
+                    dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => { d.closeWith(true); screen.board.settle(payment.printBillOnPayment) },
                                                    { message: screen.t("clr_tble") })
                 else if (what === "confirm")
-                    dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => { d.closeWith(true); screen.board.settle(cart.printBillOnPayment) },
+                    dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => { d.closeWith(true); screen.board.settle(payment.printBillOnPayment) },
                                                    { message: screen.t("clr_tble") })
                 else if (what === "billing") { pay.dialog.closeWith(undefined); screen.board.navigateToCart(table) }
                 else if (what === "pinBilling")

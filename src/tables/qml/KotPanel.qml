@@ -219,8 +219,9 @@ Item {
     property int editKot: -1
     property int editLine: -1
     function openEdit(kotIndex, lineIndex, data) {
-        const cart = Registry.get("CartController")
-        if (cart) { cart.kotEditQtyController = data.quantity; cart.specialInstructionsController = data.remark }
+        const saleTable = Registry.get("SaleTable"), sale = Registry.get("Sale")
+        if (saleTable) saleTable.kotEditQtyController = data.quantity
+        if (sale) sale.specialInstructions = data.remark
         if (!can("kot", "edit")) return
         editKot = kotIndex; editLine = lineIndex
         dialogs.showTavoDialog(editBody, { width: (Overlay.overlay ? Overlay.overlay.width : 1000) * 0.4 })
@@ -233,10 +234,10 @@ Item {
             spacing: 10
             padding: 10
             MyTextField { id: qty; objectName: "kotEditQuantity"; width: 340; name: LocalString.tr("quantity_lbl", LocalString.revision); isRequired: true; keyboardType: "number"; autofocus: true
-                text: Registry.get("CartController") ? Registry.get("CartController").kotEditQtyController : ""
+                text: Registry.get("SaleTable") ? Registry.get("SaleTable").kotEditQtyController : ""
                 validator: (t) => t === "" ? "Enter Item Count" : (isNaN(Number(t)) ? "Enter Valid Item Count" : "") }
             MyTextField { id: note; width: 340; name: LocalString.tr("special_instructions", LocalString.revision); maxLines: 3
-                text: Registry.get("CartController") ? Registry.get("CartController").specialInstructionsController : "" }
+                text: Registry.get("Sale") ? Registry.get("Sale").specialInstructions : "" }
             Button { objectName: "kotEditSubmit"; text: LocalString.tr("submit", LocalString.revision)
                 onClicked: { if (panel.board.submitLineEdit(panel.editKot, panel.editLine, qty.text, note.text)) { panel.changed(); dialog.closeWith(true) } } }
         }
