@@ -343,21 +343,11 @@ private Q_SLOTS:
         QFETCH(int, sent);
         const std::string trip = "DSP-H-R90", delivery = "DL-DSP-H-R90-2";
         QCOMPARE(backend.control("POST", QStringLiteral("/__control/seedHistory"), Json::object()).status, 200);
-        // The seeded runs' lines name their demands (the contract's dispatch line has one); the run is closed,
-        // its driver not settled and its second delivery without cash.
-        const Json seeded = backend.state();
-        for (const Json &x : seeded["milkDispatches"]) {
-            Json items = x["items"];
-            for (size_t i = 0; i < items.size(); ++i)
-                if (items[i]["demandId"].is_null())
-                    items[i]["demandId"] = "DH-" + x["id"].get<std::string>() + "-" + std::to_string(i + 1);
-            Json fields{{"items", items}};
-            if (x["id"] == trip)
-                fields.update(Json{{"closedAt", "2026-12-29T09:00:00.000Z"}, {"endOdometer", 1040}, {"cashDiscrepancy", 0},
-                                   {"driverSettlementStatus", "PENDING"}, {"settlement", nullptr}});
-            QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
-                                     Json{{"collection", "milkDispatches"}, {"id", x["id"]}, {"fields", fields}}).status, 200);
-        }
+        // The run is closed, its driver not settled and its second delivery without cash.
+        const Json closed{{"closedAt", "2026-12-29T09:00:00.000Z"}, {"endOdometer", 1040}, {"cashDiscrepancy", 0},
+                          {"driverSettlementStatus", "PENDING"}, {"settlement", nullptr}};
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                 Json{{"collection", "milkDispatches"}, {"id", trip}, {"fields", closed}}).status, 200);
         QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
                                  Json{{"collection", "milkDeliveries"}, {"id", delivery}, {"fields", {{"cash", nullptr}}}}).status, 200);
         const QString id = QString::fromStdString(trip);

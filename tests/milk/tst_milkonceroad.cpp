@@ -115,23 +115,11 @@ private Q_SLOTS:
     {
         QCOMPARE(backend.control("POST", QStringLiteral("/__control/seedHistory"), Json::object()).status, 200);
         const QString id = QStringLiteral("DSP-H-R90");
-        // The seeded runs' lines name the demands they carried (the contract's dispatch line has one); the North
-        // Loop run is closed, its driver not settled yet.
-        const Json seeded = backend.state();
-        for (const Json &x : seeded["milkDispatches"]) {
-            Json items = x["items"];
-            for (size_t n = 0; n < items.size(); ++n)
-                if (items[n]["demandId"].is_null())
-                    items[n]["demandId"] = "DH-" + x["id"].get<std::string>() + "-" + std::to_string(n + 1);
-            Json fields{{"items", items}};
-            if (x["id"] == id.toStdString())
-                fields.update(Json{{"closedAt", "2026-12-29T09:00:00.000Z"}, {"endOdometer", 1040}, {"cashDiscrepancy", 0},
-                                   {"driverSettlementStatus", "PENDING"}});
-            QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
-                                     Json{{"collection", "milkDispatches"}, {"id", x["id"]}, {"fields", fields}})
-                         .status,
-                     200);
-        }
+        // The North Loop run is closed, its driver not settled yet.
+        const Json closed{{"closedAt", "2026-12-29T09:00:00.000Z"}, {"endOdometer", 1040}, {"cashDiscrepancy", 0},
+                          {"driverSettlementStatus", "PENDING"}};
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                 Json{{"collection", "milkDispatches"}, {"id", id.toStdString()}, {"fields", closed}}).status, 200);
         signIn(demo::kOwnerMobile);
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), id}}));
         QVERIFY(clickName(QStringLiteral("settleDriver")));
