@@ -49,6 +49,8 @@ struct Sample
     const char *field; // the field of the record that holds `tag`'s value ("a.b": b inside a)
     Json value;
     QString path = {}; // the create's path where the route names an id
+    Json compared = {}; // what the look-up compares, where it is not the body sent
+    const char *mobile = demo::kOwnerMobile; // who sends it
 };
 
 Json valueAt(const Json &record, const char *field)
@@ -132,6 +134,13 @@ Sample sampleOf(const QString &op, int tag)
                      {"appointmentType", "IN_STORE"}, {"addressLine1", ""}, {"addressLine2", ""}, {"city", ""}, {"state", ""},
                      {"pincode", ""}, {"country", ""}, {"latitude", nullptr}, {"longitude", nullptr}},
                 "appointments", "walkin_customer.mobile", mobile};
+    if (op == QLatin1String("createLeakageEvent"))
+        return {Json{{"eventType", "TRANSIT_LOSS"}, {"severity", "MEDIUM"}, {"quantity", 2.5}, {"unit", "LITERS"},
+                     {"investigationNotes", name}},
+                "milkLeakageEvents", "investigationNotes", name};
+    if (op == QLatin1String("receiveGrn")) // partner 1's pending GRN, seeded by the test (its id and OTP)
+        return {Json{{"storeId", store}, {"otpCode", "%O"}}, "milkGrns", "status", "RECEIVED", QStringLiteral("%G"),
+                Json{{"id", "%G"}, {"status", "RECEIVED"}, {"storeId", store}}, "9876543211"};
     return {};
 }
 
@@ -145,12 +154,12 @@ class CreateTableTest : public QObject
     QTemporaryDir m_dir;
     int m_tag = 0;
 
-    void signIn()
+    void signIn(const char *mobile = demo::kOwnerMobile)
     {
         QVERIFY(m_backend.reset());
         Registry::instance().reset();
         Preferences::resetShared(m_dir.filePath(QStringLiteral("prefs-%1.json").arg(m_tag)));
-        const BaseResponse r = await(AuthRepo().validateOtp("Windows_test", demo::kOwnerMobile, TestBackend::devOtp()));
+        const BaseResponse r = await(AuthRepo().validateOtp("Windows_test", mobile, TestBackend::devOtp()));
         QVERIFY(r.ok());
         SessionManager().saveToken(json::lenient::toString(r.data, "token"));
         SessionManager().saveRefreshToken(json::lenient::toString(r.data, "refreshToken"));
@@ -276,9 +285,11 @@ private Q_SLOTS:
                 continue;
             }
             for (const Fault &f : faults) {
-                // The server refuses a second customer or staff member of one mobile, coupon of one code, table or expense category of one name.
+                // The server refuses a second customer or staff member of one mobile, coupon of one code, table or expense
+                // category of one name; a GRN is received once.
                 if (f.equalBefore && (op == QLatin1String("addCustomer") || op == QLatin1String("addStaff") || op == QLatin1String("createCouponForOffer")
-                                      || op == QLatin1String("createTableCategory") || op == QLatin1String("addExpenseCategory")))
+                                      || op == QLatin1String("createTableCategory") || op == QLatin1String("addExpenseCategory")
+                                      || op == QLatin1String("receiveGrn")))
                     continue;
                 QTest::newRow(qPrintable(op + QStringLiteral(": ") + QLatin1String(f.name)))
                     << op << f.faults << f.equalBefore << f.first << f.retry << f.posts;
@@ -293,7 +304,7 @@ private Q_SLOTS:
         QFETCH(int, first);
         QFETCH(int, retry);
         QFETCH(int, posts);
-        signIn();
+        signIn(sampleOf(op, 0).mobile);
         if (QTest::currentTestFailed())
             return;
         createonce::forgetMemory();
@@ -306,9 +317,18 @@ private Q_SLOTS:
         const std::string opName = op.toStdString();
         const createtable::Row *row = createtable::find(opName);
         QVERIFY(row);
-        const Sample sample = sampleOf(op, ++m_tag);
+        Sample sample = sampleOf(op, ++m_tag);
+        if (op == QLatin1String("receiveGrn")) {
+            const TestBackend::Reply grn = m_backend.control("POST", QStringLiteral("/__control/seedGrn"), Json{{"partnerId", 1}});
+            QCOMPARE(grn.status, 200);
+            const std::string id = grn.body["data"]["id"].get<std::string>();
+            sample.body["otpCode"] = grn.body["data"]["otpCode"];
+            sample.compared["id"] = id;
+            sample.path = QStringLiteral("/api/distribution/grns/%1/receive").arg(QString::fromStdString(id));
+        }
         if (!sample.path.isEmpty())
             route = sample.path;
+        const Json compared = sample.compared.is_null() ? sample.body : sample.compared;
         auto held = [&] {
             int n = 0;
             const Json st = m_backend.state();
@@ -317,7 +337,7 @@ private Q_SLOTS:
             return n;
         };
         auto once = [&] {
-            return int(await(createonce::send(opName.c_str(), sample.body, [&] { return postTo(route.mid(5), sample.body); })).outcome);
+            return int(await(createonce::send(opName.c_str(), compared, [&] { return postTo(route.mid(5), sample.body); })).outcome);
         };
         if (equalBefore)
             QCOMPARE(once(), int(createonce::Outcome::Made));
@@ -329,7 +349,7 @@ private Q_SLOTS:
             return n;
         };
         const int sentBefore = sent();
-        const QString listPath = QStringLiteral("/api/") + createonce::listCallOf(opName, sample.body, QString::fromLatin1(demo::kStoreId)).route;
+        const QString listPath = QStringLiteral("/api/") + createonce::listCallOf(opName, compared, QString::fromLatin1(demo::kStoreId)).route;
         QByteArray text = faults;
         text.replace("%C", route.toUtf8()).replace("%L", listPath.toUtf8());
         for (const Json &f : json::parse(text))

@@ -1,5 +1,5 @@
-// A demand and a driver's settlement whose reply is lost after the server saved them, through the window:
-// SAVE says it may already be saved (its look-up could not be read either), SAVE again looks it up and says
+// A demand, a driver's settlement and a GRN's receipt whose reply is lost after the server saved them, through
+// the window: SAVE says it may already be saved (its look-up could not be read either), SAVE again looks it up and says
 // the earlier one is saved without sending it again; the stand-in holds one.
 
 #include "MilkRoad.h"
@@ -149,6 +149,55 @@ private Q_SLOTS:
         QCOMPARE(dispatch["driverSettlementStatus"], Json("SETTLED"));
         QCOMPARE(dispatch["settlement"]["type"], Json("CASH_SETTLEMENT"));
         snap(QStringLiteral("settle-found"));
+    }
+
+    // Partner 1 receives its pending GRN with the OTP sent for it.
+    void aGrnWhoseReplyIsLostIsReceivedOnce()
+    {
+        if (!shown(QStringLiteral("phoneField")))
+            signOut();
+        const TestBackend::Reply seeded = backend.control("POST", QStringLiteral("/__control/seedGrn"), Json{{"partnerId", 1}});
+        QCOMPARE(seeded.status, 200);
+        const QString id = QString::fromStdString(seeded.body["data"]["id"].get<std::string>());
+        auto status = [&] {
+            for (const Json &g : backend.state()["milkGrns"])
+                if (g["id"] == id.toStdString())
+                    return QString::fromStdString(g["status"].get<std::string>());
+            return QString();
+        };
+        signIn(demo::kStaffMobile);
+        QVERIFY(openMilkScreen(QStringLiteral("Daily operations"), QStringLiteral("GRNs"), QStringLiteral("grnsListScreen")));
+        QVERIFY(clickName(QStringLiteral("grn_") + id));
+        QVERIFY(waitFor(QStringLiteral("grnDetailScreen")));
+        QVERIFY(clickName(QStringLiteral("grnReceive")));
+        QVERIFY(waitFor(QStringLiteral("grnReceiveScreen")));
+        QVERIFY(clickName(QStringLiteral("receiveSendOtp")));
+        QString otp;
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            for (const Json &o : backend.state()["milkOtpLog"])
+                if (o["kind"] == "GRN" && o["id"] == id.toStdString())
+                    otp = QString::fromStdString(o["otpCode"].get<std::string>());
+            return !otp.isEmpty();
+        }(), 10000);
+        QVERIFY(typeInto(QStringLiteral("grnOtp"), otp));
+        toastGone();
+
+        const QString receive = QStringLiteral("/api/distribution/grns/%1/receive").arg(id);
+        loseTheReplyAndItsLookUp(receive, QStringLiteral("/api/distribution/grns/%1").arg(id), Json());
+        QVERIFY(clickName(QStringLiteral("receiveGrnButton")));
+        QVERIFY(toastShown(keyText("mst_create_unchecked")));
+        QCOMPARE(status(), QStringLiteral("RECEIVED"));
+        QVERIFY(shown(QStringLiteral("grnReceiveScreen"))); // the screen keeps the code and the quantities
+        snap(QStringLiteral("grn-unchecked"));
+        clearQueue();
+        toastGone();
+
+        QVERIFY(clickName(QStringLiteral("receiveGrnButton")));
+        QVERIFY(toastShown(keyText("create_found_earlier")));
+        QCOMPARE(posts(receive), 1);
+        QCOMPARE(status(), QStringLiteral("RECEIVED"));
+        snap(QStringLiteral("grn-found"));
+        signOut();
     }
 
     void cleanupTestCase() { engine.reset(); }
