@@ -234,8 +234,10 @@ QCoro::Task<bool> GrnController::act(QString action, QString id, Json input)
             co_return false;
         busy(-1);
         ok = once.saved();
-        if (once.outcome == createonce::Outcome::Found)
+        if (once.earlier) // the earlier tap's receipt, found: nothing was sent again
             saidSaved = createonce::windowText("receiveGrn", once, texts.success);
+        else if (once.outcome == createonce::Outcome::NotMade) // a lost connection's words are no refusal
+            toast(LocalString::instance().text(QStringLiteral("mst_create_not_made")));
         else if (!ok)
             toast(createonce::windowText("receiveGrn", once, texts.success));
     } else {

@@ -700,10 +700,15 @@ QCoro::Task<bool> LeakageReportController::reportEvent(Json body)
             setEventsError(failure(once.answer, "lkg_msg_report_event_failed"));
             ToastBus::show(eventsError());
         } else if (!once.saved()) {
-            setEventsError(createonce::windowText("createLeakageEvent", once, "lkg_msg_event_reported"));
+            // Not made: a lost connection's words are no refusal; nothing was saved.
+            setEventsError(once.outcome == createonce::Outcome::NotMade
+                               ? localText("mst_create_not_made")
+                               : createonce::windowText("createLeakageEvent", once, "lkg_msg_event_reported"));
             ToastBus::show(eventsError());
         } else {
-            ToastBus::show(createonce::windowText("createLeakageEvent", once, "lkg_msg_event_reported"));
+            // Made, or found by the look-up; the earlier tap's found says nothing was sent again.
+            ToastBus::show(once.earlier ? createonce::windowText("createLeakageEvent", once, "lkg_msg_event_reported")
+                                        : localText("lkg_msg_event_reported"));
             co_await loadEvents();
             if (!self)
                 co_return false;

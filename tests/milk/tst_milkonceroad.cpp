@@ -160,7 +160,8 @@ private Q_SLOTS:
         QCOMPARE(seeded.status, 200);
         const QString id = QString::fromStdString(seeded.body["data"]["id"].get<std::string>());
         auto status = [&] {
-            for (const Json &g : backend.state()["milkGrns"])
+            const Json st = backend.state();
+            for (const Json &g : st["milkGrns"])
                 if (g["id"] == id.toStdString())
                     return QString::fromStdString(g["status"].get<std::string>());
             return QString();
@@ -174,7 +175,8 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("receiveSendOtp")));
         QString otp;
         QTRY_VERIFY_WITH_TIMEOUT([&] {
-            for (const Json &o : backend.state()["milkOtpLog"])
+            const Json st = backend.state();
+            for (const Json &o : st["milkOtpLog"])
                 if (o["kind"] == "GRN" && o["id"] == id.toStdString())
                     otp = QString::fromStdString(o["otpCode"].get<std::string>());
             return !otp.isEmpty();

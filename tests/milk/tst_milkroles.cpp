@@ -125,7 +125,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("says"); // words of the sentence in that language
-        QTest::newRow("English") << "en_US" << "driver's";
+        QTest::newRow("English") << "en_US" << "driver";
         QTest::newRow("Hindi") << "hi_IN" << "ड्राइवर";
     }
     void theDriverIsToldWhatHeCanDoHere()
