@@ -154,6 +154,7 @@ private Q_SLOTS:
     // Partner 1 receives its pending GRN with the OTP sent for it.
     void aGrnWhoseReplyIsLostIsReceivedOnce()
     {
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("phoneField")) || shown(QStringLiteral("webRootPage")), 30000);
         if (!shown(QStringLiteral("phoneField")))
             signOut();
         const TestBackend::Reply seeded = backend.control("POST", QStringLiteral("/__control/seedGrn"), Json{{"partnerId", 1}});

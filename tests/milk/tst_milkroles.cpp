@@ -132,6 +132,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, locale);
         QFETCH(QString, says);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("phoneField")) || shown(QStringLiteral("webRootPage")), 30000);
         if (!shown(QStringLiteral("phoneField"))) {
             Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
             QTRY_VERIFY_WITH_TIMEOUT(driver.menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
