@@ -154,7 +154,10 @@ private Q_SLOTS:
     // Partner 1 receives its pending GRN with the OTP sent for it.
     void aGrnWhoseReplyIsLostIsReceivedOnce()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("phoneField")) || shown(QStringLiteral("webRootPage")), 30000);
+        // Signed out (the first screen), or still on the screens of the test before.
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("phoneField")) || shown(QStringLiteral("webRootPage"))
+                                     || Navigator::instance().currentRoute().startsWith(QLatin1String("/milkDistribution")),
+                                 30000);
         if (!shown(QStringLiteral("phoneField")))
             signOut();
         const TestBackend::Reply seeded = backend.control("POST", QStringLiteral("/__control/seedGrn"), Json{{"partnerId", 1}});

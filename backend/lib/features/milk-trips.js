@@ -468,8 +468,8 @@ function register(router, { state, control = {} }) {
         state.milkGrns.push(g);
         return g;
     };
-    // A partner's pending GRN, as a delivery leaves one (a control route, not the server's API): {"partnerId" (1),
-    // "mode" ("STRICT"), "otpCode"}: one line of 40 L of Toned Milk 1 L at the partner's price; a STRICT one with its
+    // A pending GRN of a partner, as a delivery leaves one (a control route, not the API of the server): {"partnerId" (1),
+    // "mode" ("STRICT"), "otpCode"}: one line of 40 L of Toned Milk 1 L at the price of the partner; a STRICT one with its
     // OTP sent (the code given, else a new one, in the OTP log).
     control['POST /__control/seedGrn'] = (ctx) => {
         const body = ctx && ctx.body && typeof ctx.body === 'object' && !Array.isArray(ctx.body) ? ctx.body : {};
