@@ -63,6 +63,15 @@ beforeEach(async () => {
     for (const k of Object.keys(tokens)) delete tokens[k];
 });
 
+test('the seeded history\'s dispatches meet their own contract: each line names its demand', async () => {
+    await call('POST', '/__control/seedHistory');
+    const yesterday = new Date(Date.now() - 864e5).toISOString().slice(0, 10);
+    const trips = (await get(`/api/distribution/dispatches?date=${yesterday}`)).filter((x) => x.id.startsWith('DSP-H-'));
+    assert.deepStrictEqual(trips.map((x) => x.id).sort(), ['DSP-H-R90', 'DSP-H-R91']);
+    for (const x of trips) for (const line of x.items) assert.ok(typeof line.demandId === 'string' && line.demandId, line.id);
+    assert.deepStrictEqual((await call('GET', '/__control/violations')).body, []);
+});
+
 test('the leakage forecast and the dashboard risk follow the reported events', async () => {
     const before = await get('/api/distribution/analytics/leakage/predictive');
     const dashBefore = await get('/api/distribution/analytics/leakage/dashboard?timePeriod=30d');

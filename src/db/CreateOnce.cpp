@@ -200,14 +200,6 @@ QCoro::Task<std::optional<std::vector<Json>>> readList(ListCall call, const char
     co_return out;
 }
 
-std::optional<Json> foundIn(std::string_view op, const std::vector<Json> &rows, const Json &body, const QSet<QString> &known)
-{
-    for (const Json &r : rows)
-        if (!known.contains(keyOf(op, r)) && same(op, body, r))
-            return r;
-    return std::nullopt;
-}
-
 // The reply's data holds the record under the row's replyKey, or is the record itself (it names its id).
 bool carriesRecord(const createtable::Row &row, const BaseResponse &r)
 {
@@ -305,23 +297,23 @@ bool same(std::string_view op, const Json &body, const Json &record)
 
 QString keyOf(std::string_view op, const Json &record) { return fieldText(record, QString::fromLatin1(rowOf(op).idKey)); }
 
-QCoro::Task<Result> send(const char *opText, Json body, std::function<QCoro::Task<BaseResponse>()> post)
+QCoro::Task<Result> sendBy(Road road, Json body, std::function<QCoro::Task<BaseResponse>()> post)
 {
-    const std::string op(opText);
-    const createtable::Row &row = rowOf(op);
-    const QString kind = QString::fromLatin1(row.kind);
-    const QString store = storeOf(body);
-    const ListCall call = listCallOf(op, body, store);
-
-    if (const std::optional<InDoubtCreate> doubt = held(store, kind)) {
-        const ListCall heldCall = listCallOf(op, doubt->body, store);
-        const auto rows = co_await readList(heldCall, row.rowsKey);
+    auto foundIn = [&road](const std::vector<Json> &rows, const Json &sent, const QSet<QString> &known) -> std::optional<Json> {
+        for (const Json &r : rows)
+            if (!known.contains(road.key(r)) && road.same(sent, r))
+                return r;
+        return std::nullopt;
+    };
+    if (const std::optional<InDoubtCreate> doubt = held(road.store, road.kind)) {
+        const auto rows = co_await road.list(doubt->body, doubt->extra);
         if (!rows)
             co_return Result{};
-        const std::optional<Json> found = foundIn(op, *rows, doubt->body, knownOf(doubt->extra));
-        forget(store, kind);
-        if (found && same(op, body, *found)) {
-            qInfo().noquote() << "The" << kind << "whose reply was lost is on the server";
+        const std::optional<Json> found = foundIn(*rows, doubt->body, knownOf(doubt->extra));
+        forget(road.store, road.kind);
+        if (found)
+            qInfo().noquote() << "The" << road.kind << "whose reply was lost is on the server";
+        if (found && (road.again ? road.again(doubt->body, body, *found) : doubt->body == body)) {
             Result out{Outcome::Found};
             out.record = *found;
             out.earlier = true;
@@ -329,50 +321,70 @@ QCoro::Task<Result> send(const char *opText, Json body, std::function<QCoro::Tas
         }
     }
     // The records the server holds before the send are never taken for this one.
-    const auto before = co_await readList(call, row.rowsKey);
-    if (!before)
+    const auto before = co_await road.list(body, road.kept);
+    if (!before && !road.sendUnlisted)
         co_return Result{Outcome::NotSent}; // a send that could not be checked after is not made
     Json known = Json::array();
     QSet<QString> knownSet;
-    for (const Json &r : *before) {
-        knownSet.insert(keyOf(op, r));
-        known.push_back(keyOf(op, r).toStdString());
+    for (const Json &r : before.value_or(std::vector<Json>{})) {
+        knownSet.insert(road.key(r));
+        known.push_back(road.key(r).toStdString());
     }
-    keep(store, kind, body, Json{{"knownKeys", known}, {"store", store.toStdString()}});
+    Json extra = road.kept.is_object() ? road.kept : Json::object();
+    extra["knownKeys"] = known;
+    extra["store"] = road.store.toStdString();
+    keep(road.store, road.kind, body, extra);
     Result out;
     bool unsure = false;
     try {
         out.answer = co_await post();
     } catch (const std::exception &e) {
-        qWarning().noquote() << "The" << kind << "reply could not be read:" << e.what();
+        qWarning().noquote() << "The" << road.kind << "reply could not be read:" << e.what();
         unsure = true;
     }
-    if (!unsure && carriesRecord(row, out.answer)) {
-        forget(store, kind);
+    if (!unsure && road.made(out.answer)) {
+        forget(road.store, road.kind);
         out.outcome = Outcome::Made;
         out.record = out.answer.data;
         co_return out;
     }
     const auto status = out.answer.httpStatus;
     if (!unsure && !out.answer.ok() && status && *status >= 400 && *status < 500) {
-        forget(store, kind);
+        forget(road.store, road.kind);
         out.outcome = Outcome::Refused;
         co_return out;
     }
     // No answer, a 5xx or a 2xx without a readable record: the server may hold it.
-    const auto rows = co_await readList(call, row.rowsKey);
+    const auto rows = co_await road.list(body, road.kept);
     if (!rows) {
         out.outcome = Outcome::Unchecked;
         co_return out;
     }
-    forget(store, kind);
-    if (const std::optional<Json> found = foundIn(op, *rows, body, knownSet)) {
+    forget(road.store, road.kind);
+    if (const std::optional<Json> found = foundIn(*rows, body, knownSet)) {
         out.outcome = Outcome::Found;
         out.record = *found;
         co_return out;
     }
     out.outcome = Outcome::NotMade;
     co_return out;
+}
+
+QCoro::Task<Result> send(const char *opText, Json body, std::function<QCoro::Task<BaseResponse>()> post)
+{
+    const std::string op(opText);
+    const createtable::Row &row = rowOf(op);
+    Road road;
+    road.store = storeOf(body);
+    road.kind = QString::fromLatin1(row.kind);
+    road.list = [op, store = road.store, rowsKey = row.rowsKey](Json sent, Json) {
+        return readList(listCallOf(op, sent, store), rowsKey);
+    };
+    road.key = [op](const Json &r) { return keyOf(op, r); };
+    road.same = [op](const Json &sent, const Json &r) { return same(op, sent, r); };
+    road.made = [&row](const BaseResponse &r) { return carriesRecord(row, r); };
+    road.again = [op](const Json &, const Json &sent, const Json &found) { return same(op, sent, found); };
+    co_return co_await sendBy(std::move(road), std::move(body), std::move(post));
 }
 
 QString windowText(std::string_view op, const Result &r, const char *madeKey)

@@ -49,6 +49,30 @@ bool same(std::string_view op, const Json &body, const Json &record);
 // A record's identity in the row's list (its idKey).
 QString keyOf(std::string_view op, const Json &record);
 
+// One road's look-up, for the engine both roads share (`sendBy`): the shop's rows (`send`) and the dairy's
+// (milk/MilkCreateOnce).
+struct Road
+{
+    QString store; // the store the doubt belongs to: another store's is never looked up in it
+    QString kind;  // its kind in creates_in_doubt
+    Json kept = Json::object(); // kept with the doubt beside its known keys and store (the list's own arguments)
+    // The records of the list a body's record joins (every page), given what was kept with it; none when
+    // the list could not be read.
+    std::function<QCoro::Task<std::optional<std::vector<Json>>>(Json body, Json kept)> list;
+    std::function<QString(const Json &record)> key;                  // a record's identity in the list
+    std::function<bool(const Json &body, const Json &record)> same;  // the record is the one `body` made
+    std::function<bool(const BaseResponse &reply)> made;             // the reply carries the record
+    // The record found of a doubt left earlier is the one `body` would make (none: the bodies are equal).
+    std::function<bool(const Json &held, const Json &body, const Json &found)> again;
+    // Sent even when the list could not be read before the send (no record is left out then); else not sent.
+    bool sendUnlisted = false;
+};
+
+// Sends `post()` exactly once by `road`: a doubt of the same kind left in this store is looked up first; the
+// records listed before the send are never taken for this one; a reply without its record (none, a 5xx, a 2xx
+// without it) is looked up before the outcome is told.
+QCoro::Task<Result> sendBy(Road road, Json body, std::function<QCoro::Task<BaseResponse>()> post);
+
 // Sends `post()` for the row `op` exactly once (the body `body`, which the look-up compares). A doubt of
 // the same row left in this store is looked up first.
 // `op` is a plain pointer (a string literal), not a view: GCC 12 cannot keep an array temporary of a coroutine's call.

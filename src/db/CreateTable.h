@@ -90,7 +90,9 @@ inline constexpr Row kRows[] = {
      "purchase/parsed-bills/{billId}", "storeId={store}", ".", "status", "purchaseId", "purchase"},
     {"processSettlement", State::LookedUp, Kept::StoreFile, "milk_settlement",
      "the trip's details: settled after the send (a trip settled before is left out) for the amount sent", "mst_create_unchecked"},
-    {"receiveGrn", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"receiveGrn", State::LookedUp, Kept::StoreFile, "milk_grn_receipt",
+     "the GRN read back by id: received after the send (a receipt made before, by its moment, left out)",
+     "mst_create_unchecked", "distribution/grns/{id}", "storeId={store}", ".", "id,status", "receivedAt"},
     {"recordCashForDelivery", State::LookedUp, Kept::StoreFile, "milk_delivery_cash",
      "the dispatch's deliveries: that delivery's cash of the amount and method sent, collected after the send (the cash it held "
      "before left out by its collection moment)", "mst_create_unchecked"},
@@ -205,7 +207,12 @@ inline constexpr Row kRows[] = {
      "the vehicles: number, type, capacity; vehicles before the send left out", "mst_create_unchecked"},
     {"createDriver", State::LookedUp, Kept::StoreFile, "milk_driver",
      "the drivers: name, phone, licence number, ownership; drivers before the send left out", "mst_create_unchecked"},
-    {"createLeakageEvent", State::NoLookUp, Kept::Nowhere, nullptr, kNone, nullptr},
+    {"createLeakageEvent", State::LookedUp, Kept::StoreFile, "milk_leakage_event",
+     "type, severity, quantity, unit, notes, cause, product, batch, partner, route, driver, trip, delivery; events listed before "
+     "the send left out",
+     "mst_create_unchecked", "distribution/leakage/events", "", "data",
+     "eventType,severity,quantity,unit,investigationNotes,rootCause,productId,batchId,partnerId,routeId,driverId,dispatchId,"
+     "deliveryId"},
     {"createPricingPlan", State::LookedUp, Kept::StoreFile, "milk_pricing_plan",
      "the store's plans: name, description, status; plans before the send left out", "mst_create_unchecked"},
     {"createPricingRule", State::LookedUp, Kept::StoreFile, "milk_pricing_rule",

@@ -2,6 +2,7 @@
 #include "ui/DateTimeUtils.h"
 
 #include "core/QmlJson.h"
+#include "db/CreateOnce.h"
 #include "i18n/LocalString.h"
 #include "milk/Grn.h"
 #include "milk/MilkDistributionRepo.h"
@@ -218,17 +219,41 @@ QCoro::Task<bool> GrnController::act(QString action, QString id, Json input)
         texts = {nullptr, "GRN forced successfully", "Failed to force GRN"};
     }
     const Json callArgs2 = Json{{"id", json::ss(id)}, {"body", body}};
-    const auto answer = co_await send(op, callArgs2, texts, false);
-    if (!self)
-        co_return false;
-    const bool ok = answer.has_value();
+    bool ok = false;
+    QString saidSaved = QString::fromUtf8(texts.success);
+    if (op == QLatin1String("receiveGrn")) {
+        // A receipt whose reply is lost is looked up (the GRN read back, received after the send) before
+        // anything is sent again.
+        auto repo = m_repo;
+        const std::function<QCoro::Task<BaseResponse>()> post = [repo, callArgs2] {
+            return repo->call(QStringLiteral("receiveGrn"), callArgs2);
+        };
+        Json compared{{"id", json::ss(id)}, {"status", "RECEIVED"}, {"storeId", json::ss(*store)}};
+        busy(+1);
+        const createonce::Result once = co_await createonce::send("receiveGrn", std::move(compared), post);
+        if (!self)
+            co_return false;
+        busy(-1);
+        ok = once.saved();
+        if (once.earlier) // the earlier tap's receipt, found: nothing was sent again
+            saidSaved = createonce::windowText("receiveGrn", once, texts.success);
+        else if (once.outcome == createonce::Outcome::NotMade) // a lost connection's words are no refusal
+            toast(LocalString::instance().text(QStringLiteral("mst_create_not_made")));
+        else if (!ok)
+            toast(createonce::windowText("receiveGrn", once, texts.success));
+    } else {
+        const auto answer = co_await send(op, callArgs2, texts, false);
+        if (!self)
+            co_return false;
+        ok = answer.has_value();
+    }
     if (ok) {
         if (action == QLatin1String("sendOtp")) {
             m_otpSent.insert(id, QDateTime::currentDateTime());
             Q_EMIT otpChanged();
             toast(QString::fromUtf8(texts.success));
         } else {
-            toast(QString::fromUtf8(texts.success));
+            toast(saidSaved);
             m_otpSent.remove(id);
             Q_EMIT otpChanged();
             co_await getGrnById(id);

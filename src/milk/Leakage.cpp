@@ -3,6 +3,7 @@
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "db/CreateOnce.h"
 #include "i18n/LocalString.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/RecordRules.h"
@@ -686,15 +687,28 @@ QCoro::Task<bool> LeakageReportController::reportEvent(Json body)
     bool accepted = false;
     try {
         Json args = Json::object();
-        args["body"] = std::move(body);
-        const BaseResponse answer = co_await m_repo->call(QStringLiteral("createLeakageEvent"), args);
+        args["body"] = body;
+        auto repo = m_repo;
+        // An event whose reply is lost is looked up in the events list before anything is sent again.
+        const std::function<QCoro::Task<BaseResponse>()> post = [repo, args] {
+            return repo->call(QStringLiteral("createLeakageEvent"), args);
+        };
+        const createonce::Result once = co_await createonce::send("createLeakageEvent", std::move(body), post);
         if (!self)
             co_return false;
-        if (!answer.ok()) {
-            setEventsError(failure(answer, "lkg_msg_report_event_failed"));
+        if (once.outcome == createonce::Outcome::Refused) {
+            setEventsError(failure(once.answer, "lkg_msg_report_event_failed"));
+            ToastBus::show(eventsError());
+        } else if (!once.saved()) {
+            // Not made: a lost connection's words are no refusal; nothing was saved.
+            setEventsError(once.outcome == createonce::Outcome::NotMade
+                               ? localText("mst_create_not_made")
+                               : createonce::windowText("createLeakageEvent", once, "lkg_msg_event_reported"));
             ToastBus::show(eventsError());
         } else {
-            ToastBus::show(localText("lkg_msg_event_reported"));
+            // Made, or found by the look-up; the earlier tap's found says nothing was sent again.
+            ToastBus::show(once.earlier ? createonce::windowText("createLeakageEvent", once, "lkg_msg_event_reported")
+                                        : localText("lkg_msg_event_reported"));
             co_await loadEvents();
             if (!self)
                 co_return false;

@@ -551,6 +551,15 @@ void HomeController::scheduleMenuRebuild()
     timer->start(150);
 }
 
+QString HomeController::roleNoticeKey(int revision) const
+{
+    Q_UNUSED(revision)
+    const MilkAccessSource *milk = MilkAccessSource::current();
+    if (!milk || !milk->moduleEnabled())
+        return {};
+    return milk->snapshot().level() == QLatin1String("DRIVER") ? QStringLiteral("milk_driver_home_note") : QString();
+}
+
 QVariantMap HomeController::milkPageState(const QString &item, int revision) const
 {
     Q_UNUSED(revision)

@@ -122,6 +122,9 @@ public:
     static void setStoreServiceProviderFlag(std::function<bool()> flag);
     // What a milk item's page shows now: {state: "loading"|"denied"|"screen", screen}.
     Q_INVOKABLE QVariantMap milkPageState(const QString &item, int revision = 0) const;
+    // The language-table key of what the start page says a role can do here when its menu holds next to
+    // nothing of its own (the dairy's driver), else "".
+    Q_INVOKABLE QString roleNoticeKey(int revision = 0) const;
     int menuRebuildCount() const { return m_rebuildCount; }
     // The entry a session opens on: the first (the Dashboard) when the user may use it, else the first entry
     // with a page of its own that the user may open, so no role starts on a refusal.

@@ -52,6 +52,8 @@ struct Sample
     QString path = {}; // the create's path where the route names an id
     Json posted = {};  // the body posted when it is not `body` (the compared body names what the route holds)
     const char *inner = nullptr; // the records are in each record's list of this name (a product's variants)
+    Json compared = {}; // what the look-up compares, where it is not the body sent
+    const char *mobile = demo::kOwnerMobile; // who sends it
 };
 
 Json valueAt(const Json &record, const char *field)
@@ -165,6 +167,13 @@ Sample sampleOf(const QString &op, int tag)
                      {"appointmentType", "IN_STORE"}, {"addressLine1", ""}, {"addressLine2", ""}, {"city", ""}, {"state", ""},
                      {"pincode", ""}, {"country", ""}, {"latitude", nullptr}, {"longitude", nullptr}},
                 "appointments", "walkin_customer.mobile", mobile};
+    if (op == QLatin1String("createLeakageEvent"))
+        return {Json{{"eventType", "TRANSIT_LOSS"}, {"severity", "MEDIUM"}, {"quantity", 2.5}, {"unit", "LITERS"},
+                     {"investigationNotes", name}},
+                "milkLeakageEvents", "investigationNotes", name};
+    if (op == QLatin1String("receiveGrn")) // partner 1's pending GRN, seeded by the test (its id and OTP)
+        return {Json{{"storeId", store}, {"otpCode", "%O"}}, "milkGrns", "status", "RECEIVED", QStringLiteral("%G"),
+                Json{{"id", "%G"}, {"status", "RECEIVED"}, {"storeId", store}}, "9876543211"};
     return {};
 }
 
@@ -178,12 +187,12 @@ class CreateTableTest : public QObject
     QTemporaryDir m_dir;
     int m_tag = 0;
 
-    void signIn()
+    void signIn(const char *mobile = demo::kOwnerMobile)
     {
         QVERIFY(m_backend.reset());
         Registry::instance().reset();
         Preferences::resetShared(m_dir.filePath(QStringLiteral("prefs-%1.json").arg(m_tag)));
-        const BaseResponse r = await(AuthRepo().validateOtp("Windows_test", demo::kOwnerMobile, TestBackend::devOtp()));
+        const BaseResponse r = await(AuthRepo().validateOtp("Windows_test", mobile, TestBackend::devOtp()));
         QVERIFY(r.ok());
         SessionManager().saveToken(json::lenient::toString(r.data, "token"));
         SessionManager().saveRefreshToken(json::lenient::toString(r.data, "refreshToken"));
@@ -309,11 +318,12 @@ private Q_SLOTS:
                 continue;
             }
             for (const Fault &f : faults) {
-                // The server refuses a second customer or staff member of one mobile, coupon of one code, table or expense category of one name.
-                // A second run of one serial prefix makes none (the numbers exist).
+                // The server refuses a second customer or staff member of one mobile, coupon of one code, table or expense
+                // category of one name; a GRN is received once. A second run of one serial prefix makes none (the
+                // numbers exist).
                 if (f.equalBefore && (op == QLatin1String("addCustomer") || op == QLatin1String("addStaff") || op == QLatin1String("createCouponForOffer")
                                       || op == QLatin1String("createTableCategory") || op == QLatin1String("addExpenseCategory")
-                                      || op == QLatin1String("autoGenerateSerialNumbers")
+                                      || op == QLatin1String("autoGenerateSerialNumbers") || op == QLatin1String("receiveGrn")
                                       // and a third store past the owner's limit of two
                                       || op == QLatin1String("createNewOwnerAndStore")))
                     continue;
@@ -330,7 +340,7 @@ private Q_SLOTS:
         QFETCH(int, first);
         QFETCH(int, retry);
         QFETCH(int, posts);
-        signIn();
+        signIn(sampleOf(op, 0).mobile);
         if (QTest::currentTestFailed())
             return;
         createonce::forgetMemory();
@@ -344,8 +354,6 @@ private Q_SLOTS:
         const createtable::Row *row = createtable::find(opName);
         QVERIFY(row);
         Sample sample = sampleOf(op, ++m_tag);
-        if (!sample.path.isEmpty())
-            route = sample.path;
         if (op == QLatin1String("createAppointmentOrder")) {
             // A booking to bill.
             const BaseResponse booked = await(postTo(QStringLiteral("appointment/book"), sampleOf(QStringLiteral("createBooking"), m_tag).body));
@@ -353,7 +361,18 @@ private Q_SLOTS:
             const Json id = json::ss(json::lenient::toString(booked.data, "id"));
             sample.body["appointmentId"] = sample.posted["appointmentId"] = sample.value = id;
         }
+        if (op == QLatin1String("receiveGrn")) {
+            const TestBackend::Reply grn = m_backend.control("POST", QStringLiteral("/__control/seedGrn"), Json{{"partnerId", 1}});
+            QCOMPARE(grn.status, 200);
+            const std::string id = grn.body["data"]["id"].get<std::string>();
+            sample.body["otpCode"] = grn.body["data"]["otpCode"];
+            sample.compared["id"] = id;
+            sample.path = QStringLiteral("/api/distribution/grns/%1/receive").arg(QString::fromStdString(id));
+        }
+        if (!sample.path.isEmpty())
+            route = sample.path;
         const Json posted = sample.posted.is_null() ? sample.body : sample.posted;
+        const Json compared = sample.compared.is_null() ? sample.body : sample.compared;
         auto held = [&] {
             int n = 0;
             const Json st = m_backend.state();
@@ -368,7 +387,7 @@ private Q_SLOTS:
             return n;
         };
         auto once = [&] {
-            return int(await(createonce::send(opName.c_str(), sample.body, [&] { return postTo(route.mid(5), posted); })).outcome);
+            return int(await(createonce::send(opName.c_str(), compared, [&] { return postTo(route.mid(5), posted); })).outcome);
         };
         if (equalBefore)
             QCOMPARE(once(), int(createonce::Outcome::Made));
@@ -380,7 +399,7 @@ private Q_SLOTS:
             return n;
         };
         const int sentBefore = sent();
-        const QString listPath = QStringLiteral("/api/") + createonce::listCallOf(opName, sample.body, QString::fromLatin1(demo::kStoreId)).route;
+        const QString listPath = QStringLiteral("/api/") + createonce::listCallOf(opName, compared, QString::fromLatin1(demo::kStoreId)).route;
         QByteArray text = faults;
         text.replace("%C", route.toUtf8()).replace("%L", listPath.toUtf8()).replace("%M", row->listByPost ? "POST" : "GET");
         for (const Json &f : json::parse(text))

@@ -476,7 +476,7 @@ const char *const kAllKeys[] = {
     "tbl_st_billed", "tbl_st_occupied", "tbl_st_pending", "tbl_st_reserved",
     "tot_items_amt", "total_disc", "total_tax", "variants_available",
     // The table board, the weight and unit dialogs, the printer screen, cart and invoice settings.
-    "switch_store", "sales_suffix", "menu_milk", "tbl_type_normal", "tbl_type_vip", "tbl_type_temp",
+    "switch_store", "sales_suffix", "menu_milk", "milk_driver_home_note", "tbl_type_normal", "tbl_type_vip", "tbl_type_temp",
     "charge_type_hourly", "charge_type_fixed", "layout_customer", "layout_items", "layout_summary",
     "layout_loyaltyDiscount", "layout_amountCollect", "layout_otherCharge", "layout_staff", "layout_remark",
     "layout_orderStatus", "layout_dateTimeChange", "ct_others", "weight_grams", "price_paise", "print_bill_lbl",
@@ -960,8 +960,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5464));
-        QCOMPARE(allKeys().size(), 5464);
+        QCOMPARE(std::size(kAllKeys), size_t(5465));
+        QCOMPARE(allKeys().size(), 5465);
     }
 
     void membership_data()
@@ -969,9 +969,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5463;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5464;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5463;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5464;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5465;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5464;
     }
     void membership()
     {
@@ -995,7 +995,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5463);
+        QCOMPARE(shared, 5464);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

@@ -202,9 +202,10 @@ private Q_SLOTS:
         const Json expected{{"eventType", "TRANSIT_LOSS"}, {"severity", "MEDIUM"}, {"quantity", 2.5}, {"unit", "LITERS"},
                             {"value", 250.5}, {"partnerId", 2}, {"investigationNotes", "Van door open"}};
         QCOMPARE(QString::fromStdString(posted[0]["body"].dump()), QString::fromStdString(expected.dump()));
-        // The list was loaded again after the report, with the same range.
+        // The list was read once by the report's look-up (before the send: the events it must not take for the
+        // new one) and loaded again after the report, with the same range.
         const Json loadsAfter = sent(QStringLiteral("distribution/leakage/events"), "GET");
-        QCOMPARE(loadsAfter.size(), loads + 1);
+        QCOMPARE(loadsAfter.size(), loads + 2);
         QCOMPARE(q(loadsAfter.back(), "startDate"), q(loadsAfter.front(), "startDate"));
         QCOMPARE(q(loadsAfter.back(), "status"), QStringLiteral("<none>"));
 

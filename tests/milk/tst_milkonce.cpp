@@ -1,5 +1,5 @@
 // Milk creates whose reply is lost or unreadable (partner ledger payments, crate movements, transfers,
-// returns, demands, subscriptions, batches and the masters): kept in the store file's creates_in_doubt and looked up before anything is sent again; the
+// returns, demands, subscriptions, batches, the masters and leakage events): kept in the store file's creates_in_doubt and looked up before anything is sent again; the
 // user's retry makes one record, and an equal record made before the send is never taken for the lost one.
 
 #include "Await.h"
@@ -15,6 +15,7 @@
 #include "milk/Dispatch.h"
 #include "milk/Demands.h"
 #include "milk/DriverController.h"
+#include "milk/Leakage.h"
 #include "milk/MilkBatchController.h"
 #include "milk/MilkBindings.h"
 #include "milk/PartnerController.h"
@@ -75,6 +76,8 @@ const Create kCreates[] = {
      "milkPricingPlans"},
     {"pricing rule", "milk_pricing_rule", "/api/distribution/pricing/rules", "/api/distribution/pricing/plans", "mpr_msg_rule_created",
      "milkPricingRules"},
+    {"leakage event", "milk_leakage_event", "/api/distribution/leakage/events", "/api/distribution/leakage/events",
+     "lkg_msg_event_reported", "milkLeakageEvents"},
 };
 
 QString keyText(const char *key)
@@ -191,6 +194,11 @@ class MilkCreateOnceTest : public QObject
             return await(pricing.createPricingRule(Json{{"pricingPlanId", "1"}, {"ruleType", "SHIFT"}, {"priority", 4}, {"price", 29.5},
                                                         {"priceType", "ABSOLUTE"}, {"status", "ACTIVE"}, {"validFrom", "2031-01-01"},
                                                         {"productId", 3}, {"shift", "EVENING"}}));
+        }
+        if (name == QLatin1String("leakage event")) {
+            LeakageReportController leakage;
+            return await(leakage.reportEvent(Json{{"eventType", "TRANSIT_LOSS"}, {"severity", "MEDIUM"}, {"quantity", 2.5},
+                                                  {"unit", "LITERS"}, {"investigationNotes", "Spilt on the route"}}));
         }
         ReturnsController returns;
         return await(returns.requestReturn(
@@ -343,21 +351,11 @@ private Q_SLOTS:
         QFETCH(int, sent);
         const std::string trip = "DSP-H-R90", delivery = "DL-DSP-H-R90-2";
         QCOMPARE(backend.control("POST", QStringLiteral("/__control/seedHistory"), Json::object()).status, 200);
-        // The seeded runs' lines name their demands (the contract's dispatch line has one); the run is closed,
-        // its driver not settled and its second delivery without cash.
-        const Json seeded = backend.state();
-        for (const Json &x : seeded["milkDispatches"]) {
-            Json items = x["items"];
-            for (size_t i = 0; i < items.size(); ++i)
-                if (items[i]["demandId"].is_null())
-                    items[i]["demandId"] = "DH-" + x["id"].get<std::string>() + "-" + std::to_string(i + 1);
-            Json fields{{"items", items}};
-            if (x["id"] == trip)
-                fields.update(Json{{"closedAt", "2026-12-29T09:00:00.000Z"}, {"endOdometer", 1040}, {"cashDiscrepancy", 0},
-                                   {"driverSettlementStatus", "PENDING"}, {"settlement", nullptr}});
-            QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
-                                     Json{{"collection", "milkDispatches"}, {"id", x["id"]}, {"fields", fields}}).status, 200);
-        }
+        // The run is closed, its driver not settled and its second delivery without cash.
+        const Json closed{{"closedAt", "2026-12-29T09:00:00.000Z"}, {"endOdometer", 1040}, {"cashDiscrepancy", 0},
+                          {"driverSettlementStatus", "PENDING"}, {"settlement", nullptr}};
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                 Json{{"collection", "milkDispatches"}, {"id", trip}, {"fields", closed}}).status, 200);
         QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
                                  Json{{"collection", "milkDeliveries"}, {"id", delivery}, {"fields", {{"cash", nullptr}}}}).status, 200);
         const QString id = QString::fromStdString(trip);

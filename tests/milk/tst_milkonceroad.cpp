@@ -1,5 +1,5 @@
-// A demand and a driver's settlement whose reply is lost after the server saved them, through the window:
-// SAVE says it may already be saved (its look-up could not be read either), SAVE again looks it up and says
+// A demand, a driver's settlement and a GRN's receipt whose reply is lost after the server saved them, through
+// the window: SAVE says it may already be saved (its look-up could not be read either), SAVE again looks it up and says
 // the earlier one is saved without sending it again; the stand-in holds one.
 
 #include "MilkRoad.h"
@@ -115,23 +115,11 @@ private Q_SLOTS:
     {
         QCOMPARE(backend.control("POST", QStringLiteral("/__control/seedHistory"), Json::object()).status, 200);
         const QString id = QStringLiteral("DSP-H-R90");
-        // The seeded runs' lines name the demands they carried (the contract's dispatch line has one); the North
-        // Loop run is closed, its driver not settled yet.
-        const Json seeded = backend.state();
-        for (const Json &x : seeded["milkDispatches"]) {
-            Json items = x["items"];
-            for (size_t n = 0; n < items.size(); ++n)
-                if (items[n]["demandId"].is_null())
-                    items[n]["demandId"] = "DH-" + x["id"].get<std::string>() + "-" + std::to_string(n + 1);
-            Json fields{{"items", items}};
-            if (x["id"] == id.toStdString())
-                fields.update(Json{{"closedAt", "2026-12-29T09:00:00.000Z"}, {"endOdometer", 1040}, {"cashDiscrepancy", 0},
-                                   {"driverSettlementStatus", "PENDING"}});
-            QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
-                                     Json{{"collection", "milkDispatches"}, {"id", x["id"]}, {"fields", fields}})
-                         .status,
-                     200);
-        }
+        // The North Loop run is closed, its driver not settled yet.
+        const Json closed{{"closedAt", "2026-12-29T09:00:00.000Z"}, {"endOdometer", 1040}, {"cashDiscrepancy", 0},
+                          {"driverSettlementStatus", "PENDING"}};
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                 Json{{"collection", "milkDispatches"}, {"id", id.toStdString()}, {"fields", closed}}).status, 200);
         signIn(demo::kOwnerMobile);
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), id}}));
         QVERIFY(clickName(QStringLiteral("settleDriver")));
@@ -161,6 +149,61 @@ private Q_SLOTS:
         QCOMPARE(dispatch["driverSettlementStatus"], Json("SETTLED"));
         QCOMPARE(dispatch["settlement"]["type"], Json("CASH_SETTLEMENT"));
         snap(QStringLiteral("settle-found"));
+    }
+
+    // Partner 1 receives its pending GRN with the OTP sent for it.
+    void aGrnWhoseReplyIsLostIsReceivedOnce()
+    {
+        // Signed out (the first screen), or still on the screens of the test before.
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("phoneField")) || shown(QStringLiteral("webRootPage"))
+                                     || Navigator::instance().currentRoute().startsWith(QLatin1String("/milkDistribution")),
+                                 30000);
+        if (!shown(QStringLiteral("phoneField")))
+            signOut();
+        const TestBackend::Reply seeded = backend.control("POST", QStringLiteral("/__control/seedGrn"), Json{{"partnerId", 1}});
+        QCOMPARE(seeded.status, 200);
+        const QString id = QString::fromStdString(seeded.body["data"]["id"].get<std::string>());
+        auto status = [&] {
+            const Json st = backend.state();
+            for (const Json &g : st["milkGrns"])
+                if (g["id"] == id.toStdString())
+                    return QString::fromStdString(g["status"].get<std::string>());
+            return QString();
+        };
+        signIn(demo::kStaffMobile);
+        QVERIFY(openMilkScreen(QStringLiteral("Daily operations"), QStringLiteral("GRNs"), QStringLiteral("grnsListScreen")));
+        QVERIFY(clickName(QStringLiteral("grn_") + id));
+        QVERIFY(waitFor(QStringLiteral("grnDetailScreen")));
+        QVERIFY(clickName(QStringLiteral("grnReceive")));
+        QVERIFY(waitFor(QStringLiteral("grnReceiveScreen")));
+        QVERIFY(clickName(QStringLiteral("receiveSendOtp")));
+        QString otp;
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            const Json st = backend.state();
+            for (const Json &o : st["milkOtpLog"])
+                if (o["kind"] == "GRN" && o["id"] == id.toStdString())
+                    otp = QString::fromStdString(o["otpCode"].get<std::string>());
+            return !otp.isEmpty();
+        }(), 10000);
+        QVERIFY(typeInto(QStringLiteral("grnOtp"), otp));
+        toastGone();
+
+        const QString receive = QStringLiteral("/api/distribution/grns/%1/receive").arg(id);
+        loseTheReplyAndItsLookUp(receive, QStringLiteral("/api/distribution/grns/%1").arg(id), Json());
+        QVERIFY(clickName(QStringLiteral("receiveGrnButton")));
+        QVERIFY(toastShown(keyText("mst_create_unchecked")));
+        QCOMPARE(status(), QStringLiteral("RECEIVED"));
+        QVERIFY(shown(QStringLiteral("grnReceiveScreen"))); // the screen keeps the code and the quantities
+        snap(QStringLiteral("grn-unchecked"));
+        clearQueue();
+        toastGone();
+
+        QVERIFY(clickName(QStringLiteral("receiveGrnButton")));
+        QVERIFY(toastShown(keyText("create_found_earlier")));
+        QCOMPARE(posts(receive), 1);
+        QCOMPARE(status(), QStringLiteral("RECEIVED"));
+        snap(QStringLiteral("grn-found"));
+        signOut();
     }
 
     void cleanupTestCase() { engine.reset(); }

@@ -10,6 +10,7 @@
 #include "core/Registry.h"
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
+#include "i18n/LocalString.h"
 #include "milk/UserAccess.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ namespace demo = kiravo::test::demo;
 namespace {
 constexpr const char *kAdminMobile = "9876543213";
 constexpr const char *kAgentMobile = "9876543217"; // partner 21
+constexpr const char *kDriverMobile = "9876543218"; // driver 1, no partner
 } // namespace
 
 class MilkRolesTest : public QObject, protected MilkRoad
@@ -114,6 +116,41 @@ private Q_SLOTS:
         // No partner scope for a user who may view every demand.
         QVERIFY(!demandsSent().empty());
         QVERIFY(!demandsSent().back().contains("partnerId") || demandsSent().back()["partnerId"] == "0");
+    }
+
+    // The driver acts for no partner and the menu offers him next to nothing of the dairy's: his start page
+    // says, in his language, what he can do here (before: a shop page and GRNs ending in "Partner ID not
+    // found"). The admin's start page says nothing of the kind.
+    void theDriverIsToldWhatHeCanDoHere_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("says"); // words of the sentence in that language
+        QTest::newRow("English") << "en_US" << "driver";
+        QTest::newRow("Hindi") << "hi_IN" << "ड्राइवर";
+    }
+    void theDriverIsToldWhatHeCanDoHere()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, says);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("phoneField")) || shown(QStringLiteral("webRootPage")), 30000);
+        if (!shown(QStringLiteral("phoneField"))) {
+            Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+            QTRY_VERIFY_WITH_TIMEOUT(driver.menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
+            QVERIFY(!drawn(shown(QStringLiteral("roleNotice"))));
+            signOut();
+        }
+        LocalString::instance().updateLocale(locale);
+        QTRY_COMPARE_WITH_TIMEOUT(LocalString::instance().locale(), locale, 10000);
+        signIn(kDriverMobile);
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(shown(QStringLiteral("roleNotice"))), 20000);
+        const QString text = textOf(QStringLiteral("roleNoticeText"));
+        QCOMPARE(text, LocalString::instance().text(QStringLiteral("milk_driver_home_note")));
+        QVERIFY2(text.contains(says), qPrintable(text));
+        QVERIFY(Navigator::instance().currentRoute() != QString(Navigator::kPermissionDenied));
+        snap(QStringLiteral("driver-") + locale);
+        toastGone();
+        signOut();
+        LocalString::instance().updateLocale(QStringLiteral("en_US"));
     }
 
     void cleanupTestCase() { engine.reset(); }

@@ -69,7 +69,8 @@ function register(router, { state, control = {} }) {
                 state.milkRoutes.push({ id: routeId, name, territoryId: null, shift: 'MORNING', status: 'ACTIVE', operatingDays: [],
                                         distance: 18.5, expectedTime: 90, createdAt: at, updatedAt: at });
             }
-            const items = stops.map(([partnerId, sent], n) => ({ id: `${id}-${n + 1}`, demandId: null, partnerId, productId: 3,
+            // Each line names the demand it carried, as the contract of a dispatch line requires.
+            const items = stops.map(([partnerId, sent], n) => ({ id: `${id}-${n + 1}`, demandId: `DH-${id}-${n + 1}`, partnerId, productId: 3,
                 variantId: 302, quantity: sent, crateQuantity: 0, unit: 'L', sequence: n + 1, status: 'DELIVERED', createdAt: at, updatedAt: at }));
             state.milkDispatches.push({ id, storeId: state.stores[0].id, routeId, shift: 'MORNING', date, deliveryMode: 'FACTORY_DELIVERY',
                 vehicleId: 1, driverId, status: 'COMPLETED', totalQuantity: items.reduce((t, i) => t + i.quantity, 0), items,

@@ -123,10 +123,19 @@ Item {
         onActivated: root.handleBack()
     }
 
+    RoleNotice {
+        id: roleNotice
+        home: root.home
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: implicitHeight
+    }
+
     StackLayout {
         id: pages
         objectName: "compactPages"
-        anchors.top: parent.top
+        anchors.top: roleNotice.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: bar.top

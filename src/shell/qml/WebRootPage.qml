@@ -388,6 +388,7 @@ Item {
                 }
             }
             Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 2; color: "#E9ECEF" }
+            RoleNotice { home: root.home; Layout.fillWidth: true; Layout.preferredHeight: implicitHeight }
 
             // One page per menu entry, the selected one shown, each built when first shown. A plain item
             // rather than a StackLayout: Qt 6.4's StackLayout rearranges pages the menu's Repeater has just
