@@ -82,7 +82,7 @@ Rectangle {
         screen.openRoute = Navigator.currentRoute
         screen.opened = true
         vm.open()
-        Qt.callLater(() => { vm.afterFirstFrame(); searchField.forceActiveFocus() })
+        Qt.callLater(() => { vm.afterFirstFrame(); searchField.forceActiveFocus(); lineEdit.prepare() })
     }
 
     function fetchPrinters() { vm.fetchPrinters() }
@@ -533,7 +533,8 @@ Rectangle {
     LazyPopup { id: addOnDialog; sourceComponent: AddOnPickerDialog { onClosed: screen.focusSearch() } }
     LazyPopup { id: heldCartsDialog; sourceComponent: HeldCartsDialog { screenModel: vm } }
     LazyPopup { id: billDiscountDialog; sourceComponent: BillDiscountDialog {} }
-    CartProductEdit { id: lineEdit }
+    // The line editor is made over the frames after the first (its model asks for the line settings).
+    LazyPopup { id: lineEdit; sourceComponent: CartProductEdit {} }
 
     LazyPopup {
         id: mergedDialog
