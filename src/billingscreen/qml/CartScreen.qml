@@ -112,7 +112,7 @@ Rectangle {
     // The create action of the checkout panel: CREATE for an order, CREATE KOT for a table's kitchen.
     function createOrder() {
         const m = checkoutPanel.model
-        if (!screen.cart || !screen.cart.isOrderButtonEnabled || m.busy)
+        if (!m || !screen.cart || !screen.cart.isOrderButtonEnabled || m.busy)
             return
         if (m.orderMode)
             m.tapOrderButton(3)
@@ -501,17 +501,22 @@ Rectangle {
                     sourceComponent: AppointmentSummaryScreen { mode: screen.appointmentMode; appointmentId: screen.appointmentId
                                                                 onEditLineRequested: (index) => lineEdit.openLine(index) }
                 }
-                CartSummaryScreen {
+                // Made over the frames after the product side's first (the opening holds no frame long).
+                Loader {
                     id: checkoutPanel
-                    objectName: "cartSummaryPanel"
+                    readonly property var model: item ? item.model : null
                     visible: !screen.appointment
                     anchors.fill: parent
                     anchors.topMargin: screen.windowHeight * 0.01
                     anchors.bottomMargin: screen.windowHeight * 0.01
-                    table: vm.hasResolvedTable ? vm.table : null
-                    isOrder: screen.cart ? screen.cart.isOrderMode : screen.isOrderMode
-                    onEditLineRequested: (index) => lineEdit.openLine(index)
-                    onLeavePageRequested: screen.leavePage()
+                    asynchronous: true
+                    sourceComponent: CartSummaryScreen {
+                        objectName: "cartSummaryPanel"
+                        table: vm.hasResolvedTable ? vm.table : null
+                        isOrder: screen.cart ? screen.cart.isOrderMode : screen.isOrderMode
+                        onEditLineRequested: (index) => lineEdit.openLine(index)
+                        onLeavePageRequested: screen.leavePage()
+                    }
                 }
             }
         }
