@@ -54,6 +54,15 @@ Rectangle {
     // until it goes. Dialogs over the screen leave it on.
     property string openRoute: ""
     property bool opened: false
+    // The grid's cards are made in the frame after the page's first: the page's build and its cards are
+    // two shorter holds of the window instead of one long one.
+    property bool cardsShown: false
+    Connections {
+        target: screen.Window.window
+        enabled: !screen.cardsShown
+        function onAfterAnimating() { Qt.callLater(() => { screen.cardsShown = true }) }
+    }
+    Timer { interval: 100; running: !screen.cardsShown; onTriggered: screen.cardsShown = true }
     CartScreenModel {
         id: vm
         isOrderMode: screen.isOrderMode
@@ -437,7 +446,7 @@ Rectangle {
                             textFormat: Text.PlainText
                             objectName: "noProducts"
                             anchors.centerIn: parent
-                            visible: !vm.isLoading && grid.count === 0
+                            visible: !vm.isLoading && screen.cardsShown && grid.count === 0
                             text: LocalString.tr("no_data_found", LocalString.revision); color: "grey"
                         }
                         GridView {
@@ -456,7 +465,7 @@ Rectangle {
                             boundsBehavior: Flickable.StopAtBounds
                             currentIndex: -1
                             keyNavigationEnabled: true
-                            model: vm.grid
+                            model: screen.cardsShown ? vm.grid : null
                             Connections { target: vm.grid; function onReplaced() { grid.positionViewAtBeginning() } }
                             onContentYChanged: vm.onScrolled(contentY - originY, Math.max(0, contentHeight - height))
                             Keys.onReturnPressed: screen.addRow(currentIndex)
