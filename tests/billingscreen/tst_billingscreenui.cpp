@@ -146,6 +146,8 @@ private Q_SLOTS:
         QTRY_VERIFY(item("productGrid") && item("productGrid")->property("count").toInt() == 6);
         QTRY_COMPARE(CartScreenModel::index().size(), 6);
         QTRY_VERIFY(item("cartSearchField")->hasActiveFocus());
+        // The checkout panel is made over the frames after the product side's.
+        QTRY_VERIFY(item("cartSummaryPanel") && item("cartSummaryPanel")->isVisible());
     }
     void cleanup()
     {
