@@ -1446,6 +1446,16 @@ QQuickItem *makePage(const QString &qml, bool text = false)
     return page;
 }
 
+// The longest stall over the next `ms` of the event loop: what an opening left for the frames after the one
+// it waited for (work made later, asynchronous builds) holds the window too.
+double stallOver(int ms)
+{
+    StallWatch stalls;
+    stalls.restart();
+    settle(ms);
+    return stalls.stop(Clock::now());
+}
+
 // The bare page: a list of `count` rows of a name and a figure.
 void openPageBaseline(benchmark::State &state)
 {
@@ -1484,6 +1494,7 @@ void openPage(benchmark::State &state, const char *qml, const char *shown)
     ApiRoutes::setHostOverride(server.url());
     SessionManager().saveToken(QStringLiteral("bench-token"));
     double first = -1, firstStall = 0;
+    std::vector<double> later;
     report(state, [&] {
         QPointer<QQuickItem> page;
         Sample r = opening([&] { page = makePage(QLatin1String(qml)); }, [&] {
@@ -1494,7 +1505,7 @@ void openPage(benchmark::State &state, const char *qml, const char *shown)
             first = r.wall;
             firstStall = r.stall;
         }
-        settle(300); // the page's later requests answered
+        later.push_back(stallOver(300)); // the page's later requests answered, its later parts made
         delete page.data();
         settle(100);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1502,6 +1513,7 @@ void openPage(benchmark::State &state, const char *qml, const char *shown)
     });
     state.counters["first"] = first;
     state.counters["firststall"] = firstStall;
+    state.counters["later"] = median(later);
     ApiRoutes::clearHostOverride();
     settle(50);
 }
@@ -1514,19 +1526,22 @@ void openBillingPage(benchmark::State &state)
     s.close();
     showOnly(&hostWindow());
     double first = -1, firstStall = 0;
+    std::vector<double> later;
     report(state, [&] {
         CartScreenModel::index().clear();
         settle(100);
         QPointer<QQuickItem> page;
         Sample r = opening([&] { page = makePage(QStringLiteral("billingscreen/qml/CartScreen.qml")); }, [&] {
             QQuickItem *grid = page ? kiravo::test::findItem(page, QStringLiteral("productGrid")) : nullptr;
-            return CartScreenModel::index().size() == s.products && grid && grid->property("count").toInt() > 0;
+            QQuickItem *panel = page ? kiravo::test::findItem(page, QStringLiteral("cartSummaryPanel")) : nullptr;
+            return CartScreenModel::index().size() == s.products && grid && grid->property("count").toInt() > 0
+                && panel && panel->isVisible() && panel->width() > 0;
         });
         if (first < 0) {
             first = r.wall;
             firstStall = r.stall;
         }
-        settle(300);
+        later.push_back(stallOver(300));
         delete page.data();
         settle(100);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1534,6 +1549,7 @@ void openBillingPage(benchmark::State &state)
     });
     state.counters["first"] = first;
     state.counters["firststall"] = firstStall;
+    state.counters["later"] = median(later);
 }
 
 // ---- the stall counter's own check ----------------------------------------------------------------------

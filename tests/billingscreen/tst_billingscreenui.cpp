@@ -151,6 +151,8 @@ private Q_SLOTS:
         QTRY_VERIFY(item("productGrid") && item("productGrid")->property("count").toInt() == 6);
         QTRY_COMPARE(CartScreenModel::index().size(), 6);
         QTRY_VERIFY(item("cartSearchField")->hasActiveFocus());
+        // The checkout panel is made over the frames after the product side's.
+        QTRY_VERIFY(item("cartSummaryPanel") && item("cartSummaryPanel")->isVisible());
     }
     void cleanup()
     {
@@ -1608,8 +1610,13 @@ private Q_SLOTS:
         QQuickItem *field = nullptr;
         QTRY_VERIFY((field = item("lineQty_0")) && field->isVisible() && field->width() > 0);
         QTRY_COMPARE(field->property("text").toString(), QStringLiteral("3"));
-        QTest::mouseClick(view.get(), Qt::LeftButton, {}, field->mapToScene({field->width() / 2, field->height() / 2}).toPoint());
-        QTRY_VERIFY(field->hasActiveFocus());
+        // Pressed again while the panel, made after the product side, still lays out under it.
+        QVERIFY(QTest::qWaitFor([&] {
+            if (field->hasActiveFocus())
+                return true;
+            QTest::mouseClick(view.get(), Qt::LeftButton, {}, field->mapToScene({field->width() / 2, field->height() / 2}).toPoint());
+            return field->hasActiveFocus();
+        }, kiravo::test::scaledWait(10000)));
         QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(view.get(), Qt::Key_Backspace);
         typeSlow(typed);

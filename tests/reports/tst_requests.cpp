@@ -661,6 +661,11 @@ private slots:
         QCOMPARE(label->property("text").toString(), ls.tr(QStringLiteral("Last 7 Days")));
         if (locale != QLatin1String("en_US"))
             QVERIFY(label->property("text").toString() != QStringLiteral("Last 7 Days"));
+        // The picker stands over the page at 40 % of its width (it is made when first opened, over the page).
+        QObject *picker = view.rootObject()->findChild<QObject *>(QStringLiteral("periodPickerDialog"));
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->property("opened").toBool());
+        QCOMPARE(picker->property("width").toReal(), std::max(420.0, view.width() * 0.4));
         const int before = count("sales/getSalesData");
         QTest::qWait(300); // the popup's opening transition
         QVERIFY(kiravo::test::click(view, QStringLiteral("periodTile_3")));
@@ -678,8 +683,15 @@ private slots:
         }
         // The figures are asked for the screen's own period, whatever the shared list holds at that index.
         const Json query = last("sales/getSalesData")["query"];
-        if (shared)
+        if (shared) {
             QVERIFY2(text(query["startDate"]) != range->startDate(), qPrintable(text(query["startDate"])));
+            // The report's own range opens its calendar.
+            QTRY_VERIFY(!picker->property("visible").toBool());
+            QVERIFY(kiravo::test::click(view, QStringLiteral("reportRangeButton")));
+            QObject *calendar = nullptr;
+            QTRY_VERIFY((calendar = view.rootObject()->findChild<QObject *>(QStringLiteral("dateRangeDialog")))
+                        && calendar->property("opened").toBool());
+        }
         r.remove<DateRangeController>();
     }
 

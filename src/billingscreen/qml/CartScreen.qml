@@ -56,6 +56,15 @@ Rectangle {
     // until it goes. Dialogs over the screen leave it on.
     property string openRoute: ""
     property bool opened: false
+    // The grid's cards are made in the frame after the page's first: the page's build and its cards are
+    // two shorter holds of the window instead of one long one.
+    property bool cardsShown: false
+    Connections {
+        target: screen.Window.window
+        enabled: !screen.cardsShown
+        function onAfterAnimating() { Qt.callLater(() => { screen.cardsShown = true }) }
+    }
+    Timer { interval: 100; running: !screen.cardsShown; onTriggered: screen.cardsShown = true }
     CartScreenModel {
         id: vm
         isOrderMode: screen.isOrderMode
@@ -84,7 +93,7 @@ Rectangle {
         screen.openRoute = Navigator.currentRoute
         screen.opened = true
         vm.open()
-        Qt.callLater(() => { vm.afterFirstFrame(); searchField.forceActiveFocus() })
+        Qt.callLater(() => { vm.afterFirstFrame(); searchField.forceActiveFocus(); lineEdit.prepare() })
     }
 
     function fetchPrinters() { vm.fetchPrinters() }
@@ -114,7 +123,7 @@ Rectangle {
     // The create action of the checkout panel: CREATE for an order, CREATE KOT for a table's kitchen.
     function createOrder() {
         const m = checkoutPanel.model
-        if (!screen.submission || !screen.submission.isOrderButtonEnabled || m.busy)
+        if (!m || !screen.submission || !screen.submission.isOrderButtonEnabled || m.busy)
             return
         if (m.orderMode)
             m.tapOrderButton(3)
@@ -439,7 +448,7 @@ Rectangle {
                             textFormat: Text.PlainText
                             objectName: "noProducts"
                             anchors.centerIn: parent
-                            visible: !vm.isLoading && grid.count === 0
+                            visible: !vm.isLoading && screen.cardsShown && grid.count === 0
                             text: LocalString.tr("no_data_found", LocalString.revision); color: "grey"
                         }
                         GridView {
@@ -458,7 +467,7 @@ Rectangle {
                             boundsBehavior: Flickable.StopAtBounds
                             currentIndex: -1
                             keyNavigationEnabled: true
-                            model: vm.grid
+                            model: screen.cardsShown ? vm.grid : null
                             Connections { target: vm.grid; function onReplaced() { grid.positionViewAtBeginning() } }
                             onContentYChanged: vm.onScrolled(contentY - originY, Math.max(0, contentHeight - height))
                             Keys.onReturnPressed: screen.addRow(currentIndex)
@@ -503,17 +512,22 @@ Rectangle {
                     sourceComponent: AppointmentSummaryScreen { mode: screen.appointmentMode; appointmentId: screen.appointmentId
                                                                 onEditLineRequested: (index) => lineEdit.openLine(index) }
                 }
-                CartSummaryScreen {
+                // Made over the frames after the product side's first (the opening holds no frame long).
+                Loader {
                     id: checkoutPanel
-                    objectName: "cartSummaryPanel"
+                    readonly property var model: item ? item.model : null
                     visible: !screen.appointment
                     anchors.fill: parent
                     anchors.topMargin: screen.windowHeight * 0.01
                     anchors.bottomMargin: screen.windowHeight * 0.01
-                    table: vm.hasResolvedTable ? vm.table : null
-                    isOrder: screen.sale ? screen.sale.isOrderMode : screen.isOrderMode
-                    onEditLineRequested: (index) => lineEdit.openLine(index)
-                    onLeavePageRequested: screen.leavePage()
+                    asynchronous: true
+                    sourceComponent: CartSummaryScreen {
+                        objectName: "cartSummaryPanel"
+                        table: vm.hasResolvedTable ? vm.table : null
+                        isOrder: screen.sale ? screen.sale.isOrderMode : screen.isOrderMode
+                        onEditLineRequested: (index) => lineEdit.openLine(index)
+                        onLeavePageRequested: screen.leavePage()
+                    }
                 }
             }
         }
@@ -535,7 +549,8 @@ Rectangle {
     LazyPopup { id: addOnDialog; sourceComponent: AddOnPickerDialog { onClosed: screen.focusSearch() } }
     LazyPopup { id: heldCartsDialog; sourceComponent: HeldCartsDialog { screenModel: vm } }
     LazyPopup { id: billDiscountDialog; sourceComponent: BillDiscountDialog {} }
-    CartProductEdit { id: lineEdit }
+    // The line editor is made over the frames after the first (its model asks for the line settings).
+    LazyPopup { id: lineEdit; sourceComponent: CartProductEdit {} }
 
     LazyPopup {
         id: mergedDialog

@@ -101,8 +101,17 @@ Rectangle {
             text: card.favorite ? "★" : "☆"; color: "#FFB500"; font.pixelSize: 18
             MouseArea { anchors.fill: parent; onClicked: card.star() }
         }
-        Text { textFormat: Text.PlainText; visible: card.indicators.indexOf("editable") >= 0; text: "⚖"; ToolTip.text: LocalString.tr("Editable Product", LocalString.revision); font.pixelSize: 13 }
-        Text { textFormat: Text.PlainText; visible: card.indicators.indexOf("batch") >= 0; text: "📦"; ToolTip.text: LocalString.tr("Batch selection enabled", LocalString.revision); font.pixelSize: 12 }
-        Text { textFormat: Text.PlainText; visible: card.indicators.indexOf("serial") >= 0; text: "▥"; ToolTip.text: LocalString.tr("Batch selection enabled", LocalString.revision); font.pixelSize: 12 }
+        // Only the product's own marks are made (most cards have none).
+        Repeater {
+            model: card.indicators
+            Text {
+                required property string modelData
+                readonly property bool editable: modelData === "editable"
+                textFormat: Text.PlainText
+                text: editable ? "⚖" : modelData === "batch" ? "📦" : "▥"
+                ToolTip.text: LocalString.tr(editable ? "Editable Product" : "Batch selection enabled", LocalString.revision)
+                font.pixelSize: editable ? 13 : 12
+            }
+        }
     }
 }

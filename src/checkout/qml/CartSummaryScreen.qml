@@ -837,66 +837,76 @@ Rectangle {
 
     // ---- dialogs ---------------------------------------------------------------------------------------------
 
-    Dialog {
-        id: questionDialog
-        objectName: "checkoutQuestion"
-        anchors.centerIn: Overlay.overlay
-        modal: true
-        visible: vm.question !== ""
-        title: vm.questionKind === "discount" ? panel.t("confirmation") : panel.t("kot")
-        closePolicy: Popup.NoAutoClose
-        // A fixed width: a wrapping label and the button box sized from the dialog loop otherwise.
-        width: 380
-        // Keyboard: Yes has the focus, Tab moves to No, Enter presses the focused button, Escape is No.
-        onOpened: questionYes.forceActiveFocus(Qt.TabFocusReason)
-        Label { textFormat: Text.PlainText; text: vm.question; wrapMode: Text.Wrap; width: 332 }
-        footer: DialogButtonBox {
-            Button { id: questionNo; objectName: "questionNo"; text: panel.t("no"); onClicked: vm.answerQuestion(false)
-                Keys.onReturnPressed: clicked(); Keys.onEnterPressed: clicked(); Keys.onEscapePressed: vm.answerQuestion(false) }
-            Button { id: questionYes; objectName: "questionYes"; text: panel.t("yes"); highlighted: true; onClicked: vm.answerQuestion(true)
-                Keys.onReturnPressed: clicked(); Keys.onEnterPressed: clicked(); Keys.onEscapePressed: vm.answerQuestion(false) }
+    // The question and the split are made the first time they are asked for, then kept.
+    Loader {
+        active: vm.question !== "" || item !== null
+        sourceComponent: Dialog {
+            id: questionDialog
+            objectName: "checkoutQuestion"
+            anchors.centerIn: Overlay.overlay
+            modal: true
+            visible: vm.question !== ""
+            title: vm.questionKind === "discount" ? panel.t("confirmation") : panel.t("kot")
+            closePolicy: Popup.NoAutoClose
+            // A fixed width: a wrapping label and the button box sized from the dialog loop otherwise.
+            width: 380
+            // Keyboard: Yes has the focus, Tab moves to No, Enter presses the focused button, Escape is No.
+            onOpened: questionYes.forceActiveFocus(Qt.TabFocusReason)
+            Label { textFormat: Text.PlainText; text: vm.question; wrapMode: Text.Wrap; width: 332 }
+            footer: DialogButtonBox {
+                Button { id: questionNo; objectName: "questionNo"; text: panel.t("no"); onClicked: vm.answerQuestion(false)
+                    Keys.onReturnPressed: clicked(); Keys.onEnterPressed: clicked(); Keys.onEscapePressed: vm.answerQuestion(false) }
+                Button { id: questionYes; objectName: "questionYes"; text: panel.t("yes"); highlighted: true; onClicked: vm.answerQuestion(true)
+                    Keys.onReturnPressed: clicked(); Keys.onEnterPressed: clicked(); Keys.onEscapePressed: vm.answerQuestion(false) }
+            }
         }
     }
 
-    Dialog {
-        id: splitDialog
-        objectName: "splitDialog"
-        anchors.centerIn: Overlay.overlay
-        width: Math.max(300, panel.Window.width * 0.3)
-        modal: true
-        visible: vm.splitOpen
-        closePolicy: Popup.NoAutoClose
-        title: panel.methodLabel("CASH + UPI").toUpperCase()
-        onVisibleChanged: if (visible) cashField.focusField()
-        Column {
-            width: parent.width; spacing: 8
-            MyTextField {
-                id: cashField; objectName: "splitCashField"
-                width: parent.width; name: panel.t("cash"); keyboardType: "decimal"; inputFilter: "decimal"; textInputAction: "done"
-                selectOnFocus: true
-                text: vm.splitCash
-                onEdited: (t) => vm.editSplitCash(t)
-                onDone: (t) => { if (inputItem.activeFocus) vm.submitSplit() }
+    Loader {
+        active: vm.splitOpen || item !== null
+        sourceComponent: Dialog {
+            id: splitDialog
+            objectName: "splitDialog"
+            anchors.centerIn: Overlay.overlay
+            width: Math.max(300, panel.Window.width * 0.3)
+            modal: true
+            visible: vm.splitOpen
+            closePolicy: Popup.NoAutoClose
+            title: panel.methodLabel("CASH + UPI").toUpperCase()
+            onVisibleChanged: if (visible) cashField.focusField()
+            Component.onCompleted: if (visible) cashField.focusField()
+            Column {
+                width: parent.width; spacing: 8
+                MyTextField {
+                    id: cashField; objectName: "splitCashField"
+                    width: parent.width; name: panel.t("cash"); keyboardType: "decimal"; inputFilter: "decimal"; textInputAction: "done"
+                    selectOnFocus: true
+                    text: vm.splitCash
+                    onEdited: (t) => vm.editSplitCash(t)
+                    onDone: (t) => { if (inputItem.activeFocus) vm.submitSplit() }
+                }
+                // Enter on the read-only UPI part submits, as on the cash part.
+                MyTextField { objectName: "splitUpiField"; width: parent.width; name: panel.t("upi"); readOnly: true; text: vm.splitUpi
+                              textInputAction: "done"; onSubmitted: vm.submitSplit() }
+                Label { textFormat: Text.PlainText; visible: vm.splitError !== ""; text: vm.splitError; color: "#D32F2F" }
             }
-            // Enter on the read-only UPI part submits, as on the cash part.
-            MyTextField { objectName: "splitUpiField"; width: parent.width; name: panel.t("upi"); readOnly: true; text: vm.splitUpi
-                          textInputAction: "done"; onSubmitted: vm.submitSplit() }
-            Label { textFormat: Text.PlainText; visible: vm.splitError !== ""; text: vm.splitError; color: "#D32F2F" }
-        }
-        footer: DialogButtonBox {
-            Button { text: panel.t("close"); onClicked: vm.closeSplit() }
-            Button { objectName: "splitSubmit"; text: panel.t("submit").toUpperCase(); highlighted: true; onClicked: vm.submitSplit() }
+            footer: DialogButtonBox {
+                Button { text: panel.t("close"); onClicked: vm.closeSplit() }
+                Button { objectName: "splitSubmit"; text: panel.t("submit").toUpperCase(); highlighted: true; onClicked: vm.submitSplit() }
+            }
         }
     }
 
     // The admin PIN for a pending table's tickets: the shared PIN dialog in its validate mode.
-    AdminPinPrompt { id: kotPinPrompt }
+    // Made when first asked for.
+    Loader { id: kotPinPrompt; active: false; sourceComponent: AdminPinPrompt {} }
     Connections {
         target: vm
         function onPinOpenChanged() {
             if (!vm.pinOpen)
                 return
-            kotPinPrompt.showAdminPinValidationDialog().then(ok => { if (ok === true) vm.pinAccepted(); else vm.cancelPin() })
+            kotPinPrompt.active = true
+            kotPinPrompt.item.showAdminPinValidationDialog().then(ok => { if (ok === true) vm.pinAccepted(); else vm.cancelPin() })
         }
     }
 
@@ -973,32 +983,35 @@ Rectangle {
         }
     }
 
-    Dialog {
+    LazyPopup {
         id: addOnDialog
-        objectName: "lineAddOnDialog"
-        anchors.centerIn: Overlay.overlay
-        width: Math.max(360, panel.Window.width * 0.4); height: Math.max(400, panel.Window.height * 0.6)
-        modal: true
-        padding: 0
-        property bool taken: false
-        function openFor(i, editing) {
-            const picker = vm.addOnPickerFor(i, editing)
-            if (!picker) return
-            taken = false
-            pickerLoader.picker = picker
-            pickerLoader.active = true
-            open()
-        }
-        onClosed: { vm.closeAddOnPicker(taken); pickerLoader.active = false }
-        Loader {
-            id: pickerLoader
-            property var picker: null
-            anchors.fill: parent
-            active: false
-            sourceComponent: AddOnsScreen {
-                picker: pickerLoader.picker
-                onAccepted: { addOnDialog.taken = true; addOnDialog.close() }
-                onDone: addOnDialog.close()
+        sourceComponent: Dialog {
+            id: addOnDialogBox
+            objectName: "lineAddOnDialog"
+            anchors.centerIn: Overlay.overlay
+            width: Math.max(360, panel.Window.width * 0.4); height: Math.max(400, panel.Window.height * 0.6)
+            modal: true
+            padding: 0
+            property bool taken: false
+            function openFor(i, editing) {
+                const picker = vm.addOnPickerFor(i, editing)
+                if (!picker) return
+                taken = false
+                pickerLoader.picker = picker
+                pickerLoader.active = true
+                open()
+            }
+            onClosed: { vm.closeAddOnPicker(taken); pickerLoader.active = false }
+            Loader {
+                id: pickerLoader
+                property var picker: null
+                anchors.fill: parent
+                active: false
+                sourceComponent: AddOnsScreen {
+                    picker: pickerLoader.picker
+                    onAccepted: { addOnDialogBox.taken = true; addOnDialogBox.close() }
+                    onDone: addOnDialogBox.close()
+                }
             }
         }
     }

@@ -17,9 +17,10 @@ Rectangle {
     Connections {
         target: root.orders
         function onReportRequestAccepted(message, supportNumber) {
-            notice.message = message
-            notice.supportNumber = supportNumber
-            notice.open()
+            const box = notice.popup()
+            box.message = message
+            box.supportNumber = supportNumber
+            box.open()
         }
     }
 
@@ -143,9 +144,10 @@ Rectangle {
                                     text: reportHome.reportRangeText + "  📅"
                                     onClicked: {
                                         const r = reportHome.reportRangeStart()
-                                        reportRange.initialStart = r.start
-                                        reportRange.initialEnd = r.end
-                                        reportRange.open()
+                                        const picker = reportRange.popup()
+                                        picker.initialStart = r.start
+                                        picker.initialEnd = r.end
+                                        picker.open()
                                     }
                                 }
                             }
@@ -231,50 +233,63 @@ Rectangle {
         }
     }
 
-    PeriodPickerDialog {
+    // The dialogs are made the first time they open.
+    LazyPopup {
         id: periodPicker
-        periods: root.orders ? root.orders.reportPeriods : []
-        selectedIndex: root.orders ? root.orders.selectedReportPeriod : 1
-        customStart: root.orders ? root.orders.startDate : ""
-        customEnd: root.orders ? root.orders.endDate : ""
-        keysFromLabels: true
-        useSharedRange: true
-        onChosenWithLabel: (index, label, start, end) => reportHome.choosePeriod(index, label, start, end)
+        sourceComponent: PeriodPickerDialog {
+            parent: root
+            periods: root.orders ? root.orders.reportPeriods : []
+            selectedIndex: root.orders ? root.orders.selectedReportPeriod : 1
+            customStart: root.orders ? root.orders.startDate : ""
+            customEnd: root.orders ? root.orders.endDate : ""
+            keysFromLabels: true
+            useSharedRange: true
+            onChosenWithLabel: (index, label, start, end) => reportHome.choosePeriod(index, label, start, end)
+        }
     }
 
-    DateRangeDialog {
+    LazyPopup {
         id: reportRange
-        startsSelected: false
-        firstDate: new Date(2023, 0, 1)
-        lastDate: new Date(2101, 0, 1)
-        onAccepted: (s, e) => reportHome.setReportRange(s, e)
+        sourceComponent: DateRangeDialog {
+            parent: root
+            startsSelected: false
+            firstDate: new Date(2023, 0, 1)
+            lastDate: new Date(2101, 0, 1)
+            onAccepted: (s, e) => reportHome.setReportRange(s, e)
+        }
     }
 
-    Popup {
+    LazyPopup {
         id: zReportDialog
-        anchors.centerIn: Overlay.overlay
-        width: root.width * 0.45
-        height: root.height * 0.95
-        modal: true
-        padding: 0
-        contentItem: Loader { active: zReportDialog.visible; source: "ZReportSalesScreen.qml" }
+        sourceComponent: Popup {
+            id: zReportBox
+            anchors.centerIn: Overlay.overlay
+            width: root.width * 0.45
+            height: root.height * 0.95
+            modal: true
+            padding: 0
+            contentItem: Loader { active: zReportBox.visible; source: "ZReportSalesScreen.qml" }
+        }
     }
 
-    Popup {
+    LazyPopup {
         id: notice
-        property string message
-        property string supportNumber
-        anchors.centerIn: Overlay.overlay
-        modal: true
-        padding: 18
-        background: Rectangle { radius: 12; color: "white" }
-        contentItem: ColumnLayout {
-            Text { textFormat: Text.PlainText; text: notice.message; font.bold: true; horizontalAlignment: Text.AlignHCenter; Layout.alignment: Qt.AlignHCenter }
-            Text { textFormat: Text.PlainText; text: root.tr("Please check your registered Email Inbox or Whatsapp Mobile Number"); Layout.alignment: Qt.AlignHCenter }
-            RowLayout {
-                Layout.alignment: Qt.AlignHCenter
-                Button { text: root.tr("Need Help ?"); onClicked: { Utils.launchWhatsapp(notice.supportNumber, "I am facing issue while downloading the reports"); notice.close() } }
-                Button { text: root.tr("OK"); highlighted: true; onClicked: notice.close() }
+        sourceComponent: Popup {
+            id: noticeBox
+            property string message
+            property string supportNumber
+            anchors.centerIn: Overlay.overlay
+            modal: true
+            padding: 18
+            background: Rectangle { radius: 12; color: "white" }
+            contentItem: ColumnLayout {
+                Text { textFormat: Text.PlainText; text: noticeBox.message; font.bold: true; horizontalAlignment: Text.AlignHCenter; Layout.alignment: Qt.AlignHCenter }
+                Text { textFormat: Text.PlainText; text: root.tr("Please check your registered Email Inbox or Whatsapp Mobile Number"); Layout.alignment: Qt.AlignHCenter }
+                RowLayout {
+                    Layout.alignment: Qt.AlignHCenter
+                    Button { text: root.tr("Need Help ?"); onClicked: { Utils.launchWhatsapp(noticeBox.supportNumber, "I am facing issue while downloading the reports"); noticeBox.close() } }
+                    Button { text: root.tr("OK"); highlighted: true; onClicked: noticeBox.close() }
+                }
             }
         }
     }
