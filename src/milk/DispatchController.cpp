@@ -271,7 +271,7 @@ QCoro::Task<> DispatchController::loadDeliveries(QString id)
         }
     } catch (const std::exception &) {
         if (self && generation == m_deliveriesGeneration)
-            toast(QStringLiteral("Failed to load deliveries"));
+            toast(LocalString::instance().text(QStringLiteral("mtg_load_deliveries_failed")));
     }
     if (!self || generation != m_deliveriesGeneration || m_deliveriesFor != id)
         co_return;
@@ -372,7 +372,7 @@ QCoro::Task<bool> DispatchController::act(QString action, QString id, Json input
         co_return false;
     const Json record = *m_selected->record();
     if (record.value("partial", false)) {
-        toast(QStringLiteral("This dispatch could not be read in full; open it again"));
+        toast(LocalString::instance().text(QStringLiteral("mtg_dispatch_partial")));
         co_return false;
     }
     QPointer<DispatchController> self(this);

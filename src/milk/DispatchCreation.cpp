@@ -89,7 +89,7 @@ QCoro::Task<> DispatchController::loadApprovedDemands(QString routeId, QString d
             if (!self || generation != m_demandsGeneration)
                 co_return;
             rows = Json::array();
-            toast(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+            toast(LocalString::instance().text(QStringLiteral("mst_error_prefix")) + QString::fromUtf8(e.what()));
         }
     }
     m_demands = rows;
@@ -185,7 +185,7 @@ bool DispatchController::validateCrates() const
         for (const Json &l : *products) {
             if (crateQuantity(json::textForm(d.value("id", Json())), QVariant::fromValue(p->get<qint64>()),
                               json::toVariant(l.value("productId", Json())), json::toVariant(l.value("variantId", Json()))) > 0) {
-                toast(QStringLiteral("Agent %1 cannot have crates. Please set crate quantity to 0.")
+                toast(LocalString::instance().text(QStringLiteral("mt_agent_no_crates_n"))
                           .arg(json::lenient::toString(d, "partnerName")));
                 return false;
             }
@@ -201,7 +201,7 @@ QCoro::Task<bool> DispatchController::createDispatch(Json body)
         co_return false;
     }
     if (m_demands.empty()) {
-        toast(QStringLiteral("No approved demands found for this route"));
+        toast(LocalString::instance().text(QStringLiteral("mt_no_approved_demands")));
         co_return false;
     }
     if (!validateCrates())

@@ -51,7 +51,7 @@ QCoro::Task<bool> GrnConfigController::save(Json changes)
     // The factory's side (its owner or admin); a partner user never changes the store's settings.
     const bool factory = m_access && m_access->isFactorySide();
     if (!m_config) {
-        toast(QStringLiteral("Failed to load GRN config"));
+        toast(LocalString::instance().text(QStringLiteral("mtg_load_config_failed")));
         co_return false;
     }
     // The store id, then the settings as given (a "storeId" among them wins); the record's own keys stay home.
@@ -91,7 +91,7 @@ QCoro::Task<bool> GrnConfigController::setPosSync(bool enabled)
 {
     const QString store = milk::selectedStoreId();
     if (store.isEmpty() || !m_repo) {
-        toast(QStringLiteral("Store ID not found"));
+        toast(LocalString::instance().text(QStringLiteral("mst_store_id_not_found")));
         co_return false;
     }
     QPointer<GrnConfigController> self(this);
@@ -103,7 +103,7 @@ QCoro::Task<bool> GrnConfigController::setPosSync(bool enabled)
         if (!self)
             co_return false;
         if (m_metadataStore != store || !m_metadata) {
-            toast(QStringLiteral("Failed to update"));
+            toast(LocalString::instance().text(QStringLiteral("mtg_update_failed")));
             co_return false;
         }
         Json metadata = *m_metadata;
@@ -122,7 +122,7 @@ QCoro::Task<bool> GrnConfigController::setPosSync(bool enabled)
         co_return true;
     } catch (const std::exception &e) {
         if (self)
-            toast(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+            toast(LocalString::instance().text(QStringLiteral("mst_error_prefix")) + QString::fromUtf8(e.what()));
         co_return false;
     }
 }
@@ -131,7 +131,7 @@ QCoro::Task<std::optional<Json>> GrnConfigController::posSyncTool(bool reconcile
 {
     const QString store = milk::selectedStoreId();
     if (store.isEmpty() || !m_repo) {
-        toast(QStringLiteral("Store ID not found"));
+        toast(LocalString::instance().text(QStringLiteral("mst_store_id_not_found")));
         co_return std::nullopt;
     }
     QPointer<GrnConfigController> self(this);
@@ -152,7 +152,7 @@ QCoro::Task<std::optional<Json>> GrnConfigController::posSyncTool(bool reconcile
     } catch (const std::exception &e) {
         if (!self)
             co_return std::nullopt;
-        toast(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        toast(LocalString::instance().text(QStringLiteral("mst_error_prefix")) + QString::fromUtf8(e.what()));
     }
     setIsPosSyncRunning(false);
     co_return result;

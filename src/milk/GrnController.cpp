@@ -141,7 +141,7 @@ QCoro::Task<std::optional<Json>> GrnController::fetchGrn(QString id)
     QPointer<GrnController> self(this);
     const auto store = storeId();
     if (!store) {
-        toast(QStringLiteral("Store ID not found"));
+        toast(LocalString::instance().text(QStringLiteral("mst_store_id_not_found")));
         co_return std::nullopt;
     }
     const Json callArgs1 = Json{{"id", json::ss(id)}, {"storeId", json::ss(*store)}};

@@ -29,7 +29,7 @@ Seam<UploadSig> &uploaderSeam()
                 const QString url = co_await repo.uploadFile(path);
                 co_return url.isEmpty() ? std::nullopt : std::optional<QString>(url);
             } catch (const std::exception &e) {
-                ToastBus::show(QStringLiteral("Error uploading photo: ") + QString::fromUtf8(e.what()));
+                ToastBus::show(LocalString::instance().text(QStringLiteral("mst_photo_upload_error")) + QString::fromUtf8(e.what()));
                 co_return std::optional<QString>(QString());
             }
         };
@@ -103,12 +103,12 @@ void GrnDisputeController::addPhoto(const QString &path)
                 continue;
             if (url && !url->isEmpty()) {
                 self->m_photos[i] = {path, *url, false};
-                toast(QStringLiteral("Photo uploaded successfully"));
+                toast(LocalString::instance().text(QStringLiteral("mst_photo_uploaded")));
             } else {
                 self->m_photos.removeAt(i);
                 // An empty address: the error was told already.
                 if (!url)
-                    toast(QStringLiteral("Failed to upload photo"));
+                    toast(LocalString::instance().text(QStringLiteral("mst_photo_upload_failed")));
             }
             break;
         }
@@ -135,12 +135,12 @@ void GrnDisputeController::clearPhotos()
 QCoro::Task<bool> GrnDisputeController::raise(QString grnId, Json body)
 {
     if (isUploading()) {
-        toast(QStringLiteral("Wait for the photos to upload"));
+        toast(LocalString::instance().text(QStringLiteral("mtg_wait_photos")));
         co_return false;
     }
     const QString store = milk::selectedStoreId();
     if (store.isEmpty()) {
-        toast(QStringLiteral("Store ID not found"));
+        toast(LocalString::instance().text(QStringLiteral("mst_store_id_not_found")));
         co_return false;
     }
     Json photos = Json::array();
@@ -174,7 +174,7 @@ QCoro::Task<bool> GrnDisputeController::resolve(QString grnId, Json input)
     if (!permitted(factory, kRefusal))
         co_return false;
     if (milk::selectedStoreId().isEmpty()) {
-        toast(QStringLiteral("Store ID not found"));
+        toast(LocalString::instance().text(QStringLiteral("mst_store_id_not_found")));
         co_return false;
     }
     const Json body = resolveBody(milk::selectedStoreId(), json::textForm(input.value("resolution", Json(""))),
@@ -203,7 +203,7 @@ double GrnDisputeController::receivedOf(const QVariantMap &item) { return milk::
 QCoro::Task<bool> GrnDisputeController::reopen(QString grnId)
 {
     if (milk::selectedStoreId().isEmpty()) {
-        toast(QStringLiteral("Store ID not found"));
+        toast(LocalString::instance().text(QStringLiteral("mst_store_id_not_found")));
         co_return false;
     }
     const Json args{{"id", json::ss(grnId)}, {"storeId", json::ss(milk::selectedStoreId())}};

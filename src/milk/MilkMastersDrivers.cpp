@@ -3,6 +3,7 @@
 #include "milk/DriverController.h"
 #include "milk/MilkMasterController.h"
 #include "milk/MilkMastersShared.h"
+#include "i18n/LocalString.h"
 
 #include <QDebug>
 
@@ -66,7 +67,7 @@ QCoro::Task<> DriverController::getAvailableDrivers(QString date, QString shift)
         m_available = rows;
         Q_EMIT availableChanged();
     } catch (const std::exception &e) {
-        toast(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        toast(LocalString::instance().text(QStringLiteral("mst_error_prefix")) + QString::fromUtf8(e.what()));
     }
 }
 
@@ -108,7 +109,7 @@ void DriverController::loadAvailable(const QString &date, const QString &shift) 
 void DriverController::save(const QString &id, const QVariantMap &form)
 {
     if (!id.isEmpty() && !m_selected->holds(id)) {
-        toast(QStringLiteral("The driver is still loading"));
+        toast(LocalString::instance().text(QStringLiteral("mms_msg_the_driver_is_still_loading")));
         Q_EMIT saveFinished(false);
         return;
     }

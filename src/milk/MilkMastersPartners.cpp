@@ -358,7 +358,7 @@ QCoro::Task<> PartnerController::loadPartnerLedger(qint64 id)
             total = json::lenient::toDouble(answer.data, "totalOutstanding");
         }
     } catch (const std::exception &) {
-        toast(QStringLiteral("Failed to load ledger"));
+        toast(LocalString::instance().text(QStringLiteral("mms_msg_failed_to_load_ledger")));
     }
     if (!self)
         co_return;
@@ -383,7 +383,7 @@ QCoro::Task<> PartnerController::loadPartnerHistory(qint64 id)
             for (const Json &e : answer.data["history"])
                 entries.push_back(e.is_object() ? e : Json::object());
     } catch (const std::exception &) {
-        toast(QStringLiteral("Failed to load history"));
+        toast(LocalString::instance().text(QStringLiteral("mms_msg_failed_to_load_history")));
     }
     if (!self)
         co_return;
@@ -754,7 +754,7 @@ void PartnerController::recordPayment(qint64 id, const QString &amount, const QS
         return;
     const std::optional<double> value = number(amount);
     if (!value || !std::isfinite(*value) || *value <= 0) {
-        toast(QStringLiteral("Enter a valid amount (positive number)"));
+        toast(LocalString::instance().text(QStringLiteral("mms_msg_enter_a_valid_amount_positive_number")));
         return;
     }
     const double sent = type == QLatin1String("DEBIT") ? -*value : *value;
@@ -785,7 +785,7 @@ void PartnerController::addAssigned(qint64 id, const QString &productId, const Q
     }
     const std::optional<qint64> product = integer(productId);
     if (!product) {
-        toast(QStringLiteral("Enter valid Product ID"));
+        toast(LocalString::instance().text(QStringLiteral("mms_msg_enter_valid_product_id")));
         return;
     }
     const std::optional<qint64> variant = variantId.trimmed().isEmpty() ? std::nullopt : integer(variantId);

@@ -4,6 +4,7 @@
 #include "milk/RouteController.h"
 #include "milk/MilkMastersShared.h"
 #include "milk/UserAccess.h"
+#include "i18n/LocalString.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -104,7 +105,7 @@ QCoro::Task<std::optional<Json>> RouteController::fetchRoute(QString id)
     try {
         co_return milk::readRoute(answer->data);
     } catch (const std::exception &e) {
-        toast(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        toast(LocalString::instance().text(QStringLiteral("mst_error_prefix")) + QString::fromUtf8(e.what()));
         co_return std::nullopt;
     }
 }
@@ -225,7 +226,7 @@ QCoro::Task<bool> RouteController::updateRouteStopSequence(QString routeId, std:
         toast(text);
         co_return false;
     }
-    toast(QStringLiteral("Route sequence updated successfully"));
+    toast(LocalString::instance().text(QStringLiteral("mms_msg_route_sequence_updated_successfully")));
     co_return true;
 }
 
@@ -248,7 +249,7 @@ void RouteController::saveRoute(const QString &routeId, const QVariantMap &form)
 {
     // The form saves only the route it holds: a slot bound to another id refuses.
     if (!routeId.isEmpty() && !m_route->holds(routeId)) {
-        toast(QStringLiteral("The route is still loading"));
+        toast(LocalString::instance().text(QStringLiteral("mms_msg_the_route_is_still_loading")));
         Q_EMIT saveFinished(false);
         return;
     }

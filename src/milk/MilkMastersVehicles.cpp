@@ -3,6 +3,7 @@
 #include "milk/MilkMasterController.h"
 #include "milk/VehicleController.h"
 #include "milk/MilkMastersShared.h"
+#include "i18n/LocalString.h"
 
 #include <QDebug>
 
@@ -65,7 +66,7 @@ QCoro::Task<> VehicleController::getAvailableVehicles()
         m_available = rows;
         Q_EMIT availableChanged();
     } catch (const std::exception &e) {
-        toast(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        toast(LocalString::instance().text(QStringLiteral("mst_error_prefix")) + QString::fromUtf8(e.what()));
     }
 }
 
@@ -105,7 +106,7 @@ void VehicleController::open(const QString &id)
 void VehicleController::save(const QString &id, const QVariantMap &form)
 {
     if (!id.isEmpty() && !m_selected->holds(id)) {
-        toast(QStringLiteral("The vehicle is still loading"));
+        toast(LocalString::instance().text(QStringLiteral("mms_msg_the_vehicle_is_still_loading")));
         Q_EMIT saveFinished(false);
         return;
     }

@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTime>
 #include <algorithm>
 #include <QQmlEngine>
@@ -190,6 +191,124 @@ QString MilkScreens::clock(const QString &hhmm, int)
 {
     const QTime time = QTime::fromString(hhmm.trimmed().left(5), QStringLiteral("HH:mm"));
     return time.isValid() ? shownLocale().toString(time, QLocale::ShortFormat) : hhmm;
+}
+
+QString MilkScreens::noticeText(const QString &text, int)
+{
+    // The default titles and texts of the milk events, kept in English in the stored notifications.
+    static const QHash<QString, const char *> defaults{
+        {QStringLiteral("Batch Expiring"), "mnt_t_batch_expiring"},
+        {QStringLiteral("One or more milk batches are nearing expiry"), "mnt_m_batches_nearing"},
+        {QStringLiteral("New Demand Created"), "mnt_t_demand_created"},
+        {QStringLiteral("A new demand has been created"), "mnt_m_demand_created"},
+        {QStringLiteral("Demand Approved"), "mnt_t_demand_approved"},
+        {QStringLiteral("Your demand has been approved"), "mnt_m_demand_approved"},
+        {QStringLiteral("Demand Dispatched"), "mnt_t_demand_dispatched"},
+        {QStringLiteral("Your demand has been dispatched"), "mnt_m_demand_dispatched"},
+        {QStringLiteral("Demand Fulfilled"), "mnt_t_demand_fulfilled"},
+        {QStringLiteral("Your demand has been fulfilled"), "mnt_m_demand_fulfilled"},
+        {QStringLiteral("Dispatch Created"), "mnt_t_dispatch_created"},
+        {QStringLiteral("A new dispatch has been created"), "mnt_m_dispatch_created"},
+        {QStringLiteral("Vehicle Departed"), "mnt_t_vehicle_departed"},
+        {QStringLiteral("Vehicle has departed for delivery"), "mnt_m_vehicle_departed"},
+        {QStringLiteral("Delivery Confirmed"), "mnt_t_delivery_confirmed"},
+        {QStringLiteral("Delivery has been confirmed"), "mnt_m_delivery_confirmed"},
+        {QStringLiteral("Low Stock Alert"), "mnt_t_low_stock"},
+        {QStringLiteral("Stock is below threshold level"), "mnt_m_low_stock"},
+        {QStringLiteral("Credit Limit Exceeded"), "mnt_t_credit_exceeded"},
+        {QStringLiteral("Credit limit has been exceeded"), "mnt_m_credit_exceeded"},
+        {QStringLiteral("Return Completed"), "mnt_t_return_completed"},
+        {QStringLiteral("Return has been completed"), "mnt_m_return_completed"},
+        {QStringLiteral("Expiry Wastage"), "mnt_t_expiry_wastage"},
+        {QStringLiteral("Expiry wastage has been recorded"), "mnt_m_expiry_wastage"},
+        {QStringLiteral("Crate Aging Warning"), "mnt_t_crate_aging"},
+        {QStringLiteral("Crates approaching auto-charge; return to avoid charge"), "mnt_m_crate_aging"},
+        {QStringLiteral("Demand Submitted"), "mnt_t_demand_submitted"},
+        {QStringLiteral("A demand has been submitted for approval"), "mnt_m_demand_submitted"},
+        {QStringLiteral("Demand Rejected"), "mnt_t_demand_rejected"},
+        {QStringLiteral("Your demand has been rejected"), "mnt_m_demand_rejected"},
+        {QStringLiteral("Demand Cancelled"), "mnt_t_demand_cancelled"},
+        {QStringLiteral("A demand has been cancelled"), "mnt_m_demand_cancelled"},
+        {QStringLiteral("Dispatch Cancelled"), "mnt_t_dispatch_cancelled"},
+        {QStringLiteral("Dispatch has been cancelled"), "mnt_m_dispatch_cancelled"},
+        {QStringLiteral("Trip Closed"), "mnt_t_trip_closed"},
+        {QStringLiteral("Trip has been closed"), "mnt_m_trip_closed"},
+        {QStringLiteral("Delivery Arrived"), "mnt_t_delivery_arrived"},
+        {QStringLiteral("Driver has arrived at your location"), "mnt_m_delivery_arrived"},
+        {QStringLiteral("Partial Delivery"), "mnt_t_partial_delivery"},
+        {QStringLiteral("Partial delivery recorded"), "mnt_m_partial_delivery"},
+        {QStringLiteral("Delivery Failed"), "mnt_t_delivery_failed"},
+        {QStringLiteral("Delivery was marked as failed"), "mnt_m_delivery_failed"},
+        {QStringLiteral("Return Requested"), "mnt_t_return_requested"},
+        {QStringLiteral("A return has been requested"), "mnt_m_return_requested"},
+        {QStringLiteral("Return Decision"), "mnt_t_return_decision"},
+        {QStringLiteral("Return has been approved or rejected"), "mnt_m_return_decision"},
+        {QStringLiteral("GRN Received"), "mnt_t_grn_received"},
+        {QStringLiteral("GRN has been received"), "mnt_m_grn_received"},
+        {QStringLiteral("Crates Auto-Charged"), "mnt_t_crates_charged"},
+        {QStringLiteral("Crates were auto-charged"), "mnt_m_crates_charged"},
+        {QStringLiteral("One or more batches are expiring soon"), "mnt_m_batches_expiring"},
+        {QStringLiteral("Notification"), "mnt_t_notification"},
+    };
+    const auto it = defaults.constFind(text);
+    return it == defaults.constEnd() ? text : LocalString::instance().text(QString::fromLatin1(*it));
+}
+
+QString MilkScreens::serverText(const QVariant &value, int)
+{
+    const QString text = value.toString();
+    const QString bare = text.trimmed();
+    if (bare.isEmpty())
+        return text;
+    // The names the dashboards' answers give their cards, charts, columns and periods.
+    static const QHash<QString, const char *> names{
+        {QStringLiteral("Total Revenue"), "md_total_revenue"},
+        {QStringLiteral("Partners"), "mpt_title"},
+        {QStringLiteral("Demands"), "mdm_title"},
+        {QStringLiteral("Dispatches"), "mt_dispatches"},
+        {QStringLiteral("Cash Collected"), "md_srv_cash_collected"},
+        {QStringLiteral("Credit Used"), "md_srv_credit_used"},
+        {QStringLiteral("Partner"), "md_partner"},
+        {QStringLiteral("This week"), "md_srv_this_week"},
+        {QStringLiteral("Now"), "md_srv_now"},
+        {QStringLiteral("Last 7 days"), "lkg_last_7"},
+        {QStringLiteral("Last 30 days"), "lkg_last_30"},
+        {QStringLiteral("Revenue Trend"), "md_srv_revenue_trend"},
+        {QStringLiteral("Demand by Partner Type"), "md_srv_demand_by_type"},
+        {QStringLiteral("Route Efficiency"), "md_srv_route_efficiency"},
+        {QStringLiteral("Cash Collection"), "md_card_cash_collection"},
+        {QStringLiteral("Delivery Performance"), "md_srv_delivery_performance"},
+        {QStringLiteral("Stock Levels"), "md_srv_stock_levels"},
+        {QStringLiteral("Commission Earnings"), "md_srv_commission_earnings"},
+        {QStringLiteral("Partner Performance"), "md_partner_performance"},
+        {QStringLiteral("Type"), "mt_type"},
+        {QStringLiteral("Revenue"), "chn_revenue"},
+        {QStringLiteral("Delivery Rate"), "md_srv_delivery_rate"},
+        {QStringLiteral("Commission"), "md_series_commission"},
+        {QStringLiteral("Status"), "mt_status"},
+        {QStringLiteral("Actions"), "mst_actions"},
+        {QStringLiteral("Avg Daily"), "md_avg_daily"},
+        {QStringLiteral("Best Day"), "md_best_day"},
+        {QStringLiteral("Collected"), "md_card_collected"},
+        {QStringLiteral("Pending"), "md_card_pending"},
+    };
+    const auto local = [](const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); };
+    if (const auto it = names.constFind(bare); it != names.constEnd())
+        return local(*it);
+    static const QRegularExpression counted(QStringLiteral("^(\\d+) (active|pending)$"));
+    if (const auto m = counted.match(bare); m.hasMatch())
+        return local(m.captured(2) == QLatin1String("active") ? "md_srv_n_active" : "md_srv_n_pending").arg(m.captured(1));
+    static const QRegularExpression range(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}) to (\\d{4}-\\d{2}-\\d{2})$"));
+    if (const auto m = range.match(bare); m.hasMatch())
+        return local("date_to_date").arg(dateTime(m.captured(1)), dateTime(m.captured(2)));
+    static const QRegularExpression code(QStringLiteral("^[A-Za-z]+(_[A-Za-z]+)*$"));
+    if (code.match(bare).hasMatch()) {
+        // Only a word the tables hold as a code: a plain English word of the server ("pickup") stays.
+        const QString key = QStringLiteral("mcode_") + bare.toUpper();
+        if (LocalString::instance().text(key) != key)
+            return codeText(bare.toUpper());
+    }
+    return text;
 }
 
 QString MilkScreens::codeText(const QString &code, int)

@@ -49,6 +49,14 @@ public:
     // A status, shift, type or filter code as the tables show it ("mcode_<code>"), the code itself where
     // they have none; `revision` is LocalString.revision, so a binding follows a change of language.
     Q_INVOKABLE static QString codeText(const QString &code, int revision = 0);
+    // A milk notification's title or text in the language in force when it is an event's default ("Demand
+    // Approved", stored in English); a title or text the event carried stays as it is.
+    Q_INVOKABLE static QString noticeText(const QString &text, int revision = 0);
+    // A text of the dashboards' answers in the language in force: a fixed name the server sends (a card's,
+    // chart's or column's title, a period such as "This week") by its key, "3 active" / "2 pending" and
+    // "<date> to <date>" in their words, a code ("ACTIVE", "view") as codeText shows it; any other text (a
+    // name, an amount, the server's own sentence) stays as it is.
+    Q_INVOKABLE static QString serverText(const QVariant &text, int revision = 0);
     // A server's ISO date-time as the local time, in the language in force ("29 Dec 2026, 09:11"), a bare
     // date as that day ("29 Dec 2026"); a text that is no date stays as it is.
     Q_INVOKABLE static QString dateTime(const QString &iso, int revision = 0);

@@ -12,6 +12,7 @@
 #include "milk/QrScanner.h"
 #include "milk/UserAccess.h"
 #include "net/FileUploadRepo.h"
+#include "i18n/LocalString.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -600,21 +601,21 @@ void PickupController::resetAcknowledgmentForm()
 QCoro::Task<bool> PickupController::acknowledgePickup()
 {
     if (!m_dispatch) {
-        toast(QStringLiteral("Please scan or enter dispatch ID"));
+        toast(LocalString::instance().text(QStringLiteral("mpk_scan_or_enter_dispatch")));
         co_return false;
     }
     if (!(temperature() > 0)) {
-        toast(QStringLiteral("Please enter temperature"));
+        toast(LocalString::instance().text(QStringLiteral("mpk_enter_temperature")));
         co_return false;
     }
     if (photoUrl().isEmpty()) {
-        toast(QStringLiteral("Please capture photo"));
+        toast(LocalString::instance().text(QStringLiteral("mpk_capture_photo_first")));
         co_return false;
     }
     if (isSubmitting())
         co_return false;
     if (m_dispatch->value("partial", false)) {
-        toast(QStringLiteral("This dispatch could not be read in full; load it again"));
+        toast(LocalString::instance().text(QStringLiteral("mpk_dispatch_partial_load")));
         co_return false;
     }
     setIsSubmitting(true);
@@ -657,7 +658,7 @@ QCoro::Task<bool> PickupController::acknowledgePickup()
         toast(failure);
         co_return false;
     }
-    toast(QStringLiteral("Pickup acknowledged successfully"));
+    toast(LocalString::instance().text(QStringLiteral("mpk_ack_done")));
     resetAcknowledgmentForm();
     reloadPickups();
     co_return true;
@@ -708,7 +709,7 @@ QCoro::Task<bool> PickupController::acknowledgePickupAtCounter(Counter counter)
                   : failure);
         co_return false;
     }
-    toast(QStringLiteral("Pickup acknowledged successfully"));
+    toast(LocalString::instance().text(QStringLiteral("mpk_ack_done")));
     // Both lists move: the gate queue and the pickups.
     reloadQueue();
     reloadPickups();
@@ -718,7 +719,7 @@ QCoro::Task<bool> PickupController::acknowledgePickupAtCounter(Counter counter)
 QCoro::Task<bool> PickupController::verifyPickup(QString pickupId)
 {
     if (pickupId.isEmpty()) {
-        toast(QStringLiteral("Pickup ID not found"));
+        toast(LocalString::instance().text(QStringLiteral("mpk_pickup_id_not_found")));
         co_return false;
     }
     if (isVerifying())
@@ -751,7 +752,7 @@ QCoro::Task<bool> PickupController::verifyPickup(QString pickupId)
         toast(failure);
         co_return false;
     }
-    toast(QStringLiteral("Pickup verified successfully"));
+    toast(LocalString::instance().text(QStringLiteral("mpk_verified")));
     reloadQueue();
     co_return true;
 }
@@ -759,11 +760,11 @@ QCoro::Task<bool> PickupController::verifyPickup(QString pickupId)
 QCoro::Task<bool> PickupController::recordGatePayment(QString pickupId, QString method, QString receipt, double amount)
 {
     if (pickupId.isEmpty()) {
-        toast(QStringLiteral("Pickup ID not found"));
+        toast(LocalString::instance().text(QStringLiteral("mpk_pickup_id_not_found")));
         co_return false;
     }
     if (!(amount > 0) || !std::isfinite(amount)) {
-        toast(QStringLiteral("Please enter a valid amount"));
+        toast(LocalString::instance().text(QStringLiteral("mpk_enter_valid_amount")));
         co_return false;
     }
     QPointer<PickupController> self(this);
@@ -794,7 +795,7 @@ QCoro::Task<bool> PickupController::recordGatePayment(QString pickupId, QString 
         toast(failure);
         co_return false;
     }
-    toast(QStringLiteral("Payment recorded successfully"));
+    toast(LocalString::instance().text(QStringLiteral("mms_msg_payment_recorded_successfully")));
     reloadQueue();
     co_return true;
 }
@@ -872,12 +873,12 @@ QString PickupController::scanImage(const QUrl &file)
     const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
     QImage image;
     if (path.isEmpty() || !image.load(path)) {
-        toast(QStringLiteral("Error scanning QR code: ") + QStringLiteral("the picture could not be read"));
+        toast(LocalString::instance().text(QStringLiteral("mpk_error_scanning")) + LocalString::instance().text(QStringLiteral("mpk_qr_unreadable")));
         return {};
     }
     const QString code = decodeQr(image);
     if (code.isEmpty())
-        toast(QStringLiteral("Error scanning QR code: ") + QStringLiteral("no QR code found in the picture"));
+        toast(LocalString::instance().text(QStringLiteral("mpk_error_scanning")) + LocalString::instance().text(QStringLiteral("mpk_qr_none")));
     return code;
 }
 
@@ -895,7 +896,7 @@ void PickupController::uploadPhoto(const QString &path)
             toast(url.isEmpty() ? QStringLiteral("Failed to upload photo") : QStringLiteral("Photo uploaded successfully"));
             co_return url;
         } catch (const std::exception &e) {
-            toast(QStringLiteral("Error uploading photo: ") + QString::fromUtf8(e.what()));
+            toast(LocalString::instance().text(QStringLiteral("mst_photo_upload_error")) + QString::fromUtf8(e.what()));
             co_return QString();
         }
     }(path.startsWith(QLatin1String("file:")) ? QUrl(path).toLocalFile() : path);

@@ -210,7 +210,7 @@ QCoro::Task<bool> SubscriptionController::getSubscriptionById(QString id) { co_r
 std::optional<Json> SubscriptionController::held(const QString &id) const
 {
     if (id.isEmpty() || !m_selected->holds(id) || !m_selected->record()) {
-        toast(QStringLiteral("This subscription is no longer open; open it again"));
+        toast(LocalString::instance().text(QStringLiteral("mms_msg_this_subscription_is_no_longer_open_open_it_agai")));
         return std::nullopt;
     }
     return *m_selected->record();
@@ -345,7 +345,7 @@ QCoro::Task<> SubscriptionController::loadSubscriptionHistory(QString id)
     } catch (const std::exception &e) {
         qInfo().noquote() << "Subscription history:" << e.what();
         if (self && generation == m_historyGeneration)
-            toast(QStringLiteral("Failed to load history"));
+            toast(LocalString::instance().text(QStringLiteral("mms_msg_failed_to_load_history")));
     }
     if (!self || generation != m_historyGeneration)
         co_return;

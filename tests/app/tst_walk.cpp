@@ -385,12 +385,9 @@ const QSet<QString> kLanguageData{
     QStringLiteral("FSSAI"),
 };
 
-// Screens whose English on a Hindi or Bengali screen is known and left to their own work: the dairy owner's
-// comprehensive dashboard (the server's widget titles and column names, its partner table's cells as sent).
+// Screens whose English on a Hindi or Bengali screen is known and left to their own work (none is left).
 // Their findings are listed, not failed; a screen here that shows none fails, so the list only shrinks.
-const QStringList kLanguageOpen{
-    QStringLiteral("Comprehensive Owner Dashboard\" (MilkItemPage)"), QStringLiteral("route /milkDistribution/dashboard/owner"),
-};
+const QStringList kLanguageOpen{};
 
 // The tables of the language in force, read once per pass.
 struct LanguageTables

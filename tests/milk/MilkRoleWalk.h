@@ -484,23 +484,15 @@ protected:
             QVERIFY(language(locale));
         QStringList server;
         if (hindi) {
-            for (const char *file : {"milk-core.js", "milk-trips.js", "milk-demand.js", "milk-stock.js", "catalog.js"})
+            for (const char *file : {"milk-core.js", "milk-trips.js", "milk-demand.js", "milk-stock.js", "milk-analytics.js", "milk-leakage.js", "milk-pricing.js", "catalog.js"})
                 server += quotedTexts(QStringLiteral(KIRAVO_SOURCE_DIR "/backend/lib/features/") + QString::fromLatin1(file));
             server << QStringLiteral("Toned Milk") << QStringLiteral("North");
         }
         QStringList englishSeen;
-        // In Hindi, the lists, forms and details of the masters, partners, demands and subscriptions, and
-        // the dashboards, show no English but the stand-in's own records.
+        // In Hindi, every screen the walk opens (menu entries, forms, details, the screens a tap opens)
+        // shows no English but the stand-in's own records.
         auto noEnglish = [&](const QString &screen) {
-            static const QStringList own = {
-                QStringLiteral("territoryTreeScreen"), QStringLiteral("territoryFormScreen"), QStringLiteral("routesListScreen"),
-                QStringLiteral("routeFormScreen"), QStringLiteral("routeStopsScreen"), QStringLiteral("vehiclesListScreen"),
-                QStringLiteral("vehicleFormScreen"), QStringLiteral("driversListScreen"), QStringLiteral("driverFormScreen"),
-                QStringLiteral("partnersListScreen"), QStringLiteral("partnerCreateScreen"), QStringLiteral("partnerDetailScreen"),
-                QStringLiteral("demandsListScreen"), QStringLiteral("demandCreateScreen"), QStringLiteral("demandDetailScreen"),
-                QStringLiteral("subscriptionsListScreen"), QStringLiteral("subscriptionCreateScreen"),
-                QStringLiteral("subscriptionDetailScreen")};
-            if (!hindi || !own.contains(screen))
+            if (!hindi)
                 return;
             QTest::qWait(600);
             englishSeen << englishWordsOnScreen(window, waitFor(screen), m_role + QLatin1Char('/') + screen, locale, server);

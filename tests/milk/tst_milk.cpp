@@ -21,6 +21,8 @@
 #include "milk/ShiftCutoff.h"
 #include "milk/UserAccess.h"
 #include "milk/MilkScreens.h"
+#include "i18n/LocalString.h"
+#include "live/MilkEvents.h"
 #include "milk/kit/MilkDetailModel.h"
 #include "core/PagedListModel.h"
 #include "milk/kit/MilkRecordSlot.h"
@@ -772,6 +774,24 @@ private Q_SLOTS:
         Clock::install(m_clock);
     }
     void cleanupTestCase() { Clock::install(nullptr); }
+
+    // Every milk event's default title and text, stored in English, shows in Hindi and in Bengali on the
+    // notifications screen; a title the event carried stays as sent.
+    void defaultNoticesInEveryLanguage()
+    {
+        QStringList english;
+        for (const char *locale : {"hi_IN", "bn_IN"}) {
+            LocalString::instance().setLocale(QString::fromLatin1(locale));
+            for (const live::MilkEventInfo &e : live::milkEvents())
+                for (const char *text : {e.title, e.message})
+                    if (MilkScreens::noticeText(QString::fromUtf8(text)) == QString::fromUtf8(text))
+                        english << QString::fromLatin1(locale) + QStringLiteral(": ") + QString::fromUtf8(text);
+            QCOMPARE(MilkScreens::noticeText(QStringLiteral("Truck 7 left late")), QStringLiteral("Truck 7 left late"));
+        }
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        QCOMPARE(MilkScreens::noticeText(QStringLiteral("Demand Approved")), QStringLiteral("Demand Approved"));
+        QVERIFY2(english.isEmpty(), qPrintable(english.join(QStringLiteral(" | "))));
+    }
 
     void limitIsFiveHundredNewestFirst()
     {

@@ -1,8 +1,9 @@
 // The rules of the milk dashboards that decide what is read, sent and drawn: the dashboard readers
 // (lenient scalars, strict fields, containers of the wrong shape failing the whole answer), the request
 // arguments of each fetch and of the export, the owner's fallback cards, the report readers, partner
-// health, gauge geometry, compact numbers and card colours; and the comprehensive controller against the
-// stand-in: an export writes and opens its file only on success, with progress only for a known length.
+// health, gauge geometry, compact numbers and card colours, the answers' names and codes in the language in
+// force; and the comprehensive controller against the stand-in: an export writes and opens its file only on
+// success, with progress only for a known length; the owner answer's every name worded in Hindi and Bengali.
 
 #include "Await.h"
 #include "TestBackend.h"
@@ -17,6 +18,8 @@
 #include "milk/PartnerPerformanceController.h"
 #include "milk/MilkDistributionRepo.h"
 #include "milk/MilkDraw.h"
+#include "milk/MilkScreens.h"
+#include "i18n/LocalString.h"
 #include "milk/UserAccess.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
@@ -24,6 +27,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 #include <cmath>
 
@@ -401,6 +405,78 @@ private Q_SLOTS:
         QVERIFY(near(milk::draw::gaugeMarker(50, 100, c, 40), QPointF(100, 10)));
         QVERIFY(near(milk::draw::gaugeMarker(100, 100, c, 40), QPointF(140, 50)));
         QVERIFY(near(milk::draw::gaugeMarker(75, 100, c, 40), QPointF(100 + 40 * std::sqrt(0.5), 50 - 40 * std::sqrt(0.5))));
+    }
+
+    // A dashboard answer's text as the widgets show it: fixed names by key, counts and ranges in their words,
+    // codes through the tables; names, amounts and the server's own sentences as sent.
+    void serverTextWordsNamesAndCodes_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("chart title") << "hi_IN" << "Revenue Trend" << "आय का रुझान";
+        QTest::newRow("column") << "hi_IN" << "Delivery Rate" << "डिलीवरी दर";
+        QTest::newRow("period") << "bn_IN" << "This week" << "এই সপ্তাহ";
+        QTest::newRow("count active") << "hi_IN" << "3 active" << "3 सक्रिय";
+        QTest::newRow("count pending") << "bn_IN" << "12 pending" << "12টি বাকি";
+        QTest::newRow("range") << "hi_IN" << "2026-12-01 to 2026-12-30" << "01 दिस॰ 2026 से 30 दिस॰ 2026";
+        QTest::newRow("status code") << "hi_IN" << "ACTIVE" << "सक्रिय";
+        QTest::newRow("partner type") << "hi_IN" << "DISTRIBUTOR" << "वितरक";
+        QTest::newRow("action upper") << "hi_IN" << "VIEW" << "देखें";
+        QTest::newRow("english untouched") << "en_US" << "3 active" << "3 active";
+        QTest::newRow("english name") << "en_US" << "Revenue Trend" << "Revenue Trend";
+        QTest::newRow("partner name") << "hi_IN" << "Sharma Dairy" << "Sharma Dairy";
+        QTest::newRow("word without code") << "hi_IN" << "pickup" << "pickup";
+        QTest::newRow("amount") << "hi_IN" << "₹1,200.00" << "₹1,200.00";
+        QTest::newRow("server sentence") << "hi_IN" << "Cash overdue" << "Cash overdue";
+        QTest::newRow("count in a sentence") << "hi_IN" << "3 active partners" << "3 active partners";
+    }
+    void serverTextWordsNamesAndCodes()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, sent);
+        QFETCH(QString, shown);
+        LocalString::instance().setLocale(locale);
+        const QString got = MilkScreens::serverText(sent);
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        QCOMPARE(got, shown);
+    }
+
+    // The stand-in's owner answer: every card's title, change and period, every chart's and the table's
+    // title and period, every column and the table's type and status cells read otherwise in Hindi and
+    // in Bengali (none is shown as the server's English).
+    void ownerAnswerIsWordedInEveryLanguage()
+    {
+        ComprehensiveDashboardController c(std::make_shared<MilkDistributionRepo>());
+        c.onInit();
+        c.fetchOwnerDashboard();
+        QTRY_VERIFY(c.hasOwnerDashboard());
+        QStringList sent;
+        for (const QVariant &card : c.ownerCards())
+            for (const char *k : {"title", "change", "period"})
+                sent << card.toMap().value(QString::fromLatin1(k)).toString();
+        const QVariantMap charts = c.ownerDashboardMap().value(QStringLiteral("charts")).toMap();
+        for (const char *chart : {"revenueTrend", "demandByPartnerType", "cashCollection"})
+            for (const char *k : {"title", "period"})
+                sent << charts.value(QString::fromLatin1(chart)).toMap().value(QString::fromLatin1(k)).toString();
+        const QVariantMap table = c.performanceTable();
+        sent << table.value(QStringLiteral("title")).toString() << table.value(QStringLiteral("period")).toString();
+        for (const QVariant &column : table.value(QStringLiteral("columns")).toList())
+            sent << column.toString();
+        for (const QVariant &row : table.value(QStringLiteral("data")).toList())
+            sent << row.toMap().value(QStringLiteral("partnerType")).toString() << row.toMap().value(QStringLiteral("status")).toString();
+        // Figures ("0", "12.5%", "₹0") have no words to put in a language.
+        sent.removeIf([](const QString &t) { return !t.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))); });
+        QVERIFY2(sent.size() > 20, qPrintable(sent.join(QStringLiteral(" | "))));
+        QStringList english;
+        for (const char *locale : {"hi_IN", "bn_IN"}) {
+            LocalString::instance().setLocale(QString::fromLatin1(locale));
+            for (const QString &text : std::as_const(sent))
+                if (MilkScreens::serverText(text) == text)
+                    english << QString::fromLatin1(locale) + QStringLiteral(": ") + text;
+        }
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        QVERIFY2(english.isEmpty(), qPrintable(english.join(QStringLiteral(" | "))));
     }
 
     void compactNumbersAndColours_data()

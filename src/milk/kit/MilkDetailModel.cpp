@@ -2,6 +2,7 @@
 
 #include "core/QmlJson.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -92,7 +93,7 @@ QCoro::Task<bool> MilkDetailModel::run(QString id, QString action, Json input)
     try {
         ok = co_await m_action(id, action, std::move(input));
     } catch (const std::exception &e) {
-        ToastBus::show(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        ToastBus::show(LocalString::instance().text(QStringLiteral("mst_error_prefix")) + QString::fromUtf8(e.what()));
     }
     if (!self)
         co_return ok;

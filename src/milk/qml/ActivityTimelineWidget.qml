@@ -60,7 +60,7 @@ CustomContainer {
                 Column {
                     id: alertCol
                     x: 34; y: 8; width: parent.width - 42; spacing: 2
-                    Text { textFormat: Text.PlainText; text: String(parent.parent.modelData.title || ""); font.bold: true; elide: Text.ElideRight; width: parent.width }
+                    Text { textFormat: Text.PlainText; text: MilkScreens.serverText(parent.parent.modelData.title || "", LocalString.revision); font.bold: true; elide: Text.ElideRight; width: parent.width }
                     Text { textFormat: Text.PlainText; text: String(parent.parent.modelData.message || ""); wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
                            width: parent.width; font.pixelSize: 12; color: "#424242" }
                     Text { textFormat: Text.PlainText; visible: parent.parent.modelData.actionRequired !== undefined
@@ -101,7 +101,7 @@ CustomContainer {
                             objectName: "shiftStatusChip"
                             width: chipText.implicitWidth + 12; height: 20; radius: 10
                             color: MilkDraw.withAlpha(panel.routeColour(shiftCard.status), 0.12)
-                            Text { textFormat: Text.PlainText; id: chipText; objectName: "shiftStatusText"; anchors.centerIn: parent; text: shiftCard.status.replace(/_/g, " ")
+                            Text { textFormat: Text.PlainText; id: chipText; objectName: "shiftStatusText"; anchors.centerIn: parent; text: MilkScreens.serverText(shiftCard.status, LocalString.revision).replace(/_/g, " ")
                                    color: panel.routeColour(shiftCard.status); font.pixelSize: 11; font.bold: true }
                         }
                         Text { textFormat: Text.PlainText; visible: shiftCard.routes.length === 0; text: panel.tt("md_no_routes_scheduled"); color: "#757575"; font.pixelSize: 12 }
@@ -117,7 +117,7 @@ CustomContainer {
                                     Text { textFormat: Text.PlainText; text: String(parent.parent.modelData.deliveries || "0/0"); font.pixelSize: 11; color: "#616161" } }
                                 Column { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; spacing: 3
                                     Rectangle { width: badge.implicitWidth + 8; height: 16; radius: 4; color: MilkDraw.withAlpha(parent.parent.tone, 0.1); anchors.right: parent.right
-                                        Text { textFormat: Text.PlainText; id: badge; anchors.centerIn: parent; text: String(parent.parent.parent.modelData.status || ""); color: parent.parent.parent.tone; font.pixelSize: 10 } }
+                                        Text { textFormat: Text.PlainText; id: badge; anchors.centerIn: parent; text: MilkScreens.serverText(parent.parent.parent.modelData.status || "", LocalString.revision); color: parent.parent.parent.tone; font.pixelSize: 10 } }
                                     Rectangle { width: 36; height: 2; color: "#E0E0E0"; anchors.right: parent.right
                                         Rectangle { height: 2; color: parent.parent.parent.tone
                                                     width: 36 * Math.max(0, Math.min(1, Number(parent.parent.parent.modelData.progress || 0) / 100)) } }

@@ -15,8 +15,8 @@ CustomContainer {
     function entry(key) { return breakdown[key] !== undefined ? String(breakdown[key]) : "₹0" }
     height: 300; radius: 12; elevation: 1
     Item { x: 12; y: 12; width: parent.width - 24; height: 20
-        Text { textFormat: Text.PlainText; text: String(w.gauge.title || ""); font.bold: true; elide: Text.ElideRight; width: parent.width * 0.6 }
-        Text { textFormat: Text.PlainText; anchors.right: parent.right; text: String(w.gauge.period || ""); color: "#757575"; elide: Text.ElideRight; width: parent.width * 0.4; horizontalAlignment: Text.AlignRight } }
+        Text { textFormat: Text.PlainText; text: MilkScreens.serverText(w.gauge.title || "", LocalString.revision); font.bold: true; elide: Text.ElideRight; width: parent.width * 0.6 }
+        Text { textFormat: Text.PlainText; anchors.right: parent.right; text: MilkScreens.serverText(w.gauge.period || "", LocalString.revision); color: "#757575"; elide: Text.ElideRight; width: parent.width * 0.4; horizontalAlignment: Text.AlignRight } }
     MilkGauge {
         id: dial
         objectName: "cashDial"

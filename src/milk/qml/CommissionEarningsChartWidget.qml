@@ -20,8 +20,8 @@ Item {
             id: col
             x: 12; y: 12; width: parent.width - 24; spacing: 8
             Item { width: parent.width; height: 20
-                Text { textFormat: Text.PlainText; text: String(w.chart.title || ""); font.bold: true }
-                Text { textFormat: Text.PlainText; anchors.right: parent.right; text: String(w.chart.period || ""); color: "#757575" } }
+                Text { textFormat: Text.PlainText; text: MilkScreens.serverText(w.chart.title || "", LocalString.revision); font.bold: true }
+                Text { textFormat: Text.PlainText; anchors.right: parent.right; text: MilkScreens.serverText(w.chart.period || "", LocalString.revision); color: "#757575" } }
             MilkLineChart {
                 width: parent.width; height: Math.max(180, Math.min(230, 0.38 * width)) + 24
                 series: [{ name: w.tt("md_series_commission"), color: "#9C27B0", width: 2, points: w.points.map(p => ({ date: p.date, value: p.commission === undefined ? 0 : p.commission })) }]

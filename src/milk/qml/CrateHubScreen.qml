@@ -163,7 +163,7 @@ Page {
                                 anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
                                 Text { textFormat: Text.PlainText; text: a.partnerName || tt("appt_unknown"); font.bold: true }
                                 Text { textFormat: Text.PlainText; color: "grey"; font.pixelSize: 12
-                                       text: (a.partnerType || "") + tt("mst_pending") + page.n(a.totalPendingCrates) + " • ₹" + page.n(a.overdueAmount).toFixed(0) }
+                                       text: MilkScreens.codeText(a.partnerType || "", LocalString.revision) + tt("mst_pending") + page.n(a.totalPendingCrates) + " • ₹" + page.n(a.overdueAmount).toFixed(0) }
                             }
                             MilkChip { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: a.status ? MilkScreens.codeText(a.status, LocalString.revision) : "—"
                                        tone: page.statusTones[String(a.status || "").toUpperCase()] || "#9E9E9E" }
@@ -186,7 +186,7 @@ Page {
                             x: 12; y: 12; spacing: 6
                             Text { textFormat: Text.PlainText; text: page.ledger.partnerName || tt("mst_partner"); font.bold: true; font.pixelSize: 15 }
                             Text { textFormat: Text.PlainText; visible: !!page.ledger.partnerType || !!page.ledger.partnerPhone
-                                   text: (page.ledger.partnerType || "") + " • " + (page.ledger.partnerPhone || ""); color: "grey" }
+                                   text: MilkScreens.codeText(page.ledger.partnerType || "", LocalString.revision) + " • " + (page.ledger.partnerPhone || ""); color: "grey" }
                             Grid {
                                 columns: 4; columnSpacing: 40
                                 Repeater {

@@ -47,7 +47,7 @@ Page {
         visible: page.mine
         x: 12; y: 12; width: Math.min(page.width - 24, 900); spacing: 10
         Text { textFormat: Text.PlainText; objectName: "ledgerPartnerName"; text: page.ledger.partnerName || tt("mst_unknown_partner"); font.bold: true; font.pixelSize: 16 }
-        Text { textFormat: Text.PlainText; text: (page.ledger.partnerType || "") + " • " + (page.ledger.partnerPhone || ""); color: "grey" }
+        Text { textFormat: Text.PlainText; text: MilkScreens.codeText(page.ledger.partnerType || "", LocalString.revision) + " • " + (page.ledger.partnerPhone || ""); color: "grey" }
         Grid {
             columns: 4; columnSpacing: 12; width: parent.width
             Repeater {

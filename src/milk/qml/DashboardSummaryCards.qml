@@ -93,7 +93,7 @@ Item {
                     MarqueeWidget {
                         objectName: "summaryCardTitleLine"
                         lead: 0; width: parent.width - 40; anchors.verticalCenter: parent.verticalCenter
-                        Text { textFormat: Text.PlainText; objectName: "summaryCardTitle"; text: String(tile.modelData.title || ""); font.pixelSize: 13
+                        Text { textFormat: Text.PlainText; objectName: "summaryCardTitle"; text: MilkScreens.serverText(tile.modelData.title || "", LocalString.revision); font.pixelSize: 13
                                font.weight: Font.Medium; color: "#000000" }
                     }
                     Rectangle { anchors.right: parent.right; width: 30; height: 30; radius: 8; color: MilkDraw.withAlpha(tile.accent, 0.1)
@@ -117,7 +117,7 @@ Item {
                         lead: 0
                         readonly property real free: Math.max(0, changeRow.width - changeIcon.width - 2 * changeRow.spacing)
                         width: Math.min(changeText.implicitWidth, free / 2)
-                        Text { id: changeText; textFormat: Text.PlainText; objectName: "summaryCardChange"; text: String(tile.modelData.change || "")
+                        Text { id: changeText; textFormat: Text.PlainText; objectName: "summaryCardChange"; text: MilkScreens.serverText(tile.modelData.change || "", LocalString.revision)
                                color: grid.changeColour(tile.modelData.changeType); font.pixelSize: 12; font.weight: Font.DemiBold }
                     }
                     MarqueeWidget {
@@ -126,7 +126,7 @@ Item {
                         lead: 0
                         width: Math.max(0, changeRow.width - x)
                         // As wide as its line at most, so it is cut with an ellipsis rather than scrolled.
-                        Text { textFormat: Text.PlainText; objectName: "summaryCardPeriod"; text: String(tile.modelData.period || ""); color: "#757575"
+                        Text { textFormat: Text.PlainText; objectName: "summaryCardPeriod"; text: MilkScreens.serverText(tile.modelData.period || "", LocalString.revision); color: "#757575"
                                font.pixelSize: 11; elide: Text.ElideRight
                                width: Math.min(implicitWidth, periodLine.width) }
                     }

@@ -19,8 +19,8 @@ Rectangle {
         id: col
         x: 12; y: 12; width: parent.width - 24; spacing: 8
         Item { width: parent.width; height: 20
-            Text { textFormat: Text.PlainText; text: String(w.gauge.title || ""); font.bold: true }
-            Text { textFormat: Text.PlainText; anchors.right: parent.right; text: String(w.gauge.period || ""); color: "#757575" } }
+            Text { textFormat: Text.PlainText; text: MilkScreens.serverText(w.gauge.title || "", LocalString.revision); font.bold: true }
+            Text { textFormat: Text.PlainText; anchors.right: parent.right; text: MilkScreens.serverText(w.gauge.period || "", LocalString.revision); color: "#757575" } }
         MilkGauge {
             objectName: "deliveryDial"
             width: parent.width; height: Math.max(140, Math.min(210, 0.52 * width))

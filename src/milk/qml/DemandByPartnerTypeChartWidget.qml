@@ -12,8 +12,8 @@ CustomContainer {
     readonly property bool drawable: rows.some(r => Number(r.fulfilledDemand) > 0 || Number(r.pendingDemand) > 0)
     height: 300; radius: 12; elevation: 1
     Item { x: 12; y: 12; width: parent.width - 24; height: 20
-        Text { textFormat: Text.PlainText; text: String(w.chart.title || ""); font.bold: true; elide: Text.ElideRight; width: parent.width * 0.6 }
-        Text { textFormat: Text.PlainText; anchors.right: parent.right; text: String(w.chart.period || ""); color: "#757575"; elide: Text.ElideRight; width: parent.width * 0.4; horizontalAlignment: Text.AlignRight } }
+        Text { textFormat: Text.PlainText; text: MilkScreens.serverText(w.chart.title || "", LocalString.revision); font.bold: true; elide: Text.ElideRight; width: parent.width * 0.6 }
+        Text { textFormat: Text.PlainText; anchors.right: parent.right; text: MilkScreens.serverText(w.chart.period || "", LocalString.revision); color: "#757575"; elide: Text.ElideRight; width: parent.width * 0.4; horizontalAlignment: Text.AlignRight } }
     Text { textFormat: Text.PlainText; objectName: "demandChartEmpty"; visible: !w.drawable; anchors.centerIn: parent; text: w.tt("md_no_data"); color: "#9E9E9E" }
     MilkBarChart {
         visible: w.drawable

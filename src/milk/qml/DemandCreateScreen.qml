@@ -318,8 +318,8 @@ MilkFormShell {
                     }
                     Row {
                         anchors.right: parent.right; anchors.rightMargin: 6; anchors.verticalCenter: parent.verticalCenter
-                        ToolButton { objectName: "demandLineEdit_" + index; text: "✎"; ToolTip.text: "Edit"; onClicked: page.editProduct(index) }
-                        ToolButton { objectName: "demandLineRemove_" + index; text: "🗑"; ToolTip.text: "Remove"; palette.buttonText: "#E53935"
+                        ToolButton { objectName: "demandLineEdit_" + index; text: "✎"; ToolTip.text: page.t("mdm_edit_short"); onClicked: page.editProduct(index) }
+                        ToolButton { objectName: "demandLineRemove_" + index; text: "🗑"; ToolTip.text: page.t("remove"); palette.buttonText: "#E53935"
                                      onClicked: { const list = page.lines.slice(); list.splice(index, 1); page.lines = list } }
                     }
                 }

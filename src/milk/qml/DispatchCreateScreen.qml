@@ -279,7 +279,7 @@ Page {
                                 width: parent.width
                                 spacing: 8
                                 Text { textFormat: Text.PlainText; text: demand.partnerName || "N/A"; font.bold: true }
-                                MilkChip { visible: agent; objectName: "agentBadge_" + demand.id; text: "AGENT"; tone: "#FF9800" }
+                                MilkChip { visible: agent; objectName: "agentBadge_" + demand.id; text: MilkScreens.codeText("AGENT", LocalString.revision); tone: "#FF9800" }
                                 Text { textFormat: Text.PlainText; objectName: "demandLitres_" + demand.id; color: "#0E7CF4"
                                        text: Number(page.controller ? page.controller.demandLitres(demand) : 0).toFixed(2) + " L" }
                             }

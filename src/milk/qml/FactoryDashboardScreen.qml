@@ -84,7 +84,7 @@ Page {
                                         Text { textFormat: Text.PlainText; font.pixelSize: 13
                                                text: String(section.modelData.kind === "route" ? parent.parent.modelData.routeName : section.modelData.kind === "partner" ? parent.parent.modelData.partnerName : parent.parent.modelData.driverName) }
                                         Text { textFormat: Text.PlainText; visible: section.modelData.kind !== "route"; font.pixelSize: 11; color: "#757575"
-                                               text: String(section.modelData.kind === "partner" ? parent.parent.modelData.partnerType : parent.parent.modelData.phone) }
+                                               text: section.modelData.kind === "partner" ? MilkScreens.codeText(String(parent.parent.modelData.partnerType || ""), LocalString.revision) : String(parent.parent.modelData.phone) }
                                     }
                                     Text { textFormat: Text.PlainText; visible: section.modelData.kind !== "driver"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; font.bold: true
                                            text: MilkScreens.litres(section.modelData.kind === "route" ? parent.modelData.totalQuantity : parent.modelData.totalReceived) }

@@ -193,7 +193,7 @@ Page {
                                        text: page.t("mtg_reason") + modelData.rejectionReason; color: "grey"; font.pixelSize: 11
                                        wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight; horizontalAlignment: Text.AlignRight }
                                 Text { textFormat: Text.PlainText; anchors.right: parent.right; objectName: "grnItemStatus_" + index; visible: page.factory
-                                       text: page.t("mtg_status") + (modelData.status || "PENDING") }
+                                       text: page.t("mtg_status") + MilkScreens.codeText(modelData.status || "PENDING", LocalString.revision) }
                             }
                         }
                     }
@@ -264,7 +264,7 @@ Page {
                                    MouseArea { id: lockArea; anchors.fill: parent; hoverEnabled: true } }
                     }
                     Text { textFormat: Text.PlainText; text: page.t("mt_type") + ": " + (page.dispute ? page.dispute.disputeType || "N/A" : "") }
-                    Text { textFormat: Text.PlainText; objectName: "disputeStatus"; text: page.t("mt_status") + ": " + (page.dispute ? page.dispute.status || "N/A" : "") }
+                    Text { textFormat: Text.PlainText; objectName: "disputeStatus"; text: page.t("mt_status") + ": " + (page.dispute ? (page.dispute.status ? MilkScreens.codeText(page.dispute.status, LocalString.revision) : "N/A") : "") }
                     Text { textFormat: Text.PlainText; visible: !!page.dispute && !!page.dispute.description; text: page.t("mt_description") + ": " + (page.dispute ? page.dispute.description || "" : ""); wrapMode: Text.Wrap; width: parent.width }
                     Text { textFormat: Text.PlainText; objectName: "evidenceCount"; visible: !!page.dispute && !!page.dispute.evidencePhotos && page.dispute.evidencePhotos.length > 0
                            text: LocalString.tr("mt_evidence_photos_n", LocalString.revision).arg(page.dispute && page.dispute.evidencePhotos ? page.dispute.evidencePhotos.length : 0) }

@@ -77,7 +77,7 @@ Page {
             id: bodyColumn
             width: body.width
             spacing: 12
-            Text { textFormat: Text.PlainText; text: "GRN #" + (page.g.grnNumber || page.g.id || ""); font.bold: true; font.pixelSize: 16 }
+            Text { textFormat: Text.PlainText; text: page.t("mtg_grn_hash_n").arg(page.g.grnNumber || page.g.id || ""); font.bold: true; font.pixelSize: 16 }
             CustomContainer {
                 visible: page.strict
                 objectName: "otpSection"
@@ -133,7 +133,7 @@ Page {
                                     spacing: 8
                                     Text { textFormat: Text.PlainText; text: (item.productName || "N/A") + (item.variantName ? " • " + item.variantName : ""); font.bold: true }
                                     Text { textFormat: Text.PlainText; visible: !!item.batchNumber; text: page.t("mst_batch_2") + (item.batchNumber || ""); color: "grey" }
-                                    MilkChip { objectName: "mismatch_" + page.keyOf(item); visible: mismatch; text: "MISMATCH"; tone: "#FF9800" }
+                                    MilkChip { objectName: "mismatch_" + page.keyOf(item); visible: mismatch; text: MilkScreens.codeText("MISMATCH", LocalString.revision); tone: "#FF9800" }
                                 }
                                 Text { textFormat: Text.PlainText; text: page.t("mt_dispatched") + ": " + Number(item.quantityDispatched || 0).toFixed(2) + " " + (item.unit || "") }
                                 Row {

@@ -10,12 +10,15 @@ Page {
     property var controller: MilkScreens.notifications()
     property var access: MilkScreens.access()
     readonly property var groups: controller ? (controller.notifications, access ? access.userAccess : null, controller.visibleGroups()) : []
+    function t(key) { return LocalString.tr(key, LocalString.revision) }
+    // A group's day: "Today" and "Yesterday" in the language in force, any other day as its date.
+    function dayTitle(key) { return key === "Today" ? t("period_today") : key === "Yesterday" ? t("period_yesterday") : key }
     readonly property bool anyRecord: controller ? controller.notifications.length > 0 : false
 
     Component.onCompleted: if (controller) controller.loadNotifications()
 
     header: TavoToolBar {
-        title: "Milk Notifications"
+        title: page.t("mnt_title")
         toolbarHeight: 60
         showBackButton: Navigator.depth > 1 && Navigator.currentRoute === "/milkDistribution/notifications"
         onBackRequested: Navigator.pop()
@@ -27,12 +30,12 @@ Page {
             onClicked: moreMenu.open()
             Menu {
                 id: moreMenu
-                MenuItem { objectName: "markAllRead"; text: "✓✓ Mark All Read"
-                           onTriggered: { page.controller.markAllAsRead(); Toasts.toastRequested("All notifications marked as read") } }
-                MenuItem { objectName: "clearAll"; text: "Clear All"; palette.windowText: "#E53935"
+                MenuItem { objectName: "markAllRead"; text: "✓✓ " + page.t("mnt_mark_all_read")
+                           onTriggered: { page.controller.markAllAsRead(); Toasts.toastRequested("mnt_all_marked_read") } }
+                MenuItem { objectName: "clearAll"; text: page.t("clear_all_lbl"); palette.windowText: "#E53935"
                            onTriggered: dialogs.showConfirmationDialog((d) => d.close(), (d) => {
-                               page.controller.clearAllNotifications(); Toasts.toastRequested("All notifications cleared"); d.close()
-                           }, { message: "Are you sure you want to clear all notifications?" }) }
+                               page.controller.clearAllNotifications(); Toasts.toastRequested("mnt_all_cleared"); d.close()
+                           }, { message: page.t("mnt_clear_q") }) }
             }
         }
         Item { width: 15; height: 1 }
@@ -45,7 +48,7 @@ Page {
         visible: page.groups.length === 0
         spacing: 10
         Text { textFormat: Text.PlainText; text: "🔔"; font.pixelSize: 48; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
-        Text { textFormat: Text.PlainText; objectName: "noMilkNotifications"; text: "No notifications yet"; color: "grey"; font.pixelSize: 16 }
+        Text { textFormat: Text.PlainText; objectName: "noMilkNotifications"; text: page.t("mnt_none_yet"); color: "grey"; font.pixelSize: 16 }
     }
 
     ListView {
@@ -62,7 +65,7 @@ Page {
         delegate: Column {
             width: list.width
             spacing: 6
-            Text { textFormat: Text.PlainText; text: modelData.title; color: "grey"; font.bold: true; font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; text: page.dayTitle(modelData.title); color: "grey"; font.bold: true; font.pixelSize: 13 }
             Repeater {
                 model: modelData.items
                 delegate: CustomContainer {
@@ -73,7 +76,7 @@ Page {
                     radius: 10
                     elevation: 1
                     color: n.isRead ? "white" : "#E3F2FD"
-                    onTapped: if (!page.controller.openNotification(n.id)) Toasts.toastRequested("Could not open notification link")
+                    onTapped: if (!page.controller.openNotification(n.id)) Toasts.toastRequested("mnt_link_failed")
                     Row {
                         x: 10; anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 60
@@ -88,10 +91,10 @@ Page {
                             anchors.verticalCenter: parent.verticalCenter
                             Row {
                                 spacing: 6
-                                Text { textFormat: Text.PlainText; text: n.title; font.weight: n.isRead ? Font.DemiBold : Font.Bold; font.pixelSize: 14 }
+                                Text { textFormat: Text.PlainText; text: MilkScreens.noticeText(n.title, LocalString.revision); font.weight: n.isRead ? Font.DemiBold : Font.Bold; font.pixelSize: 14 }
                                 Rectangle { objectName: "unreadDot_" + n.id; visible: !n.isRead; width: 8; height: 8; radius: 4; color: "#1E88E5"; anchors.verticalCenter: parent.verticalCenter }
                             }
-                            Text { textFormat: Text.PlainText; width: parent.width; text: n.body; maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight; font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; width: parent.width; text: MilkScreens.noticeText(n.body, LocalString.revision); maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight; font.pixelSize: 12 }
                             Text { textFormat: Text.PlainText; text: DateTimeUtils.formatTimeAndDayFromEpoch(String(n.createdAt.getTime())); color: "grey"; font.pixelSize: 11 }
                         }
                     }
@@ -100,8 +103,8 @@ Page {
                         anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                         text: "🗑"
                         onClicked: dialogs.showConfirmationDialog((d) => d.close(), (d) => {
-                            page.controller.deleteNotification(n.id); Toasts.toastRequested("Notification deleted"); d.close()
-                        }, { message: "Are you sure you want to delete this notification?" })
+                            page.controller.deleteNotification(n.id); Toasts.toastRequested("mnt_deleted"); d.close()
+                        }, { message: page.t("mnt_delete_q") })
                     }
                 }
             }

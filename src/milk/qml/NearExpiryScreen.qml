@@ -53,7 +53,7 @@ Page {
                 Text { textFormat: Text.PlainText; text: tt("mst_expiry") + (b.expiryAt || b.expiryDate ? MilkScreens.dateTime(String(b.expiryAt || b.expiryDate), LocalString.revision) : "-"); font.pixelSize: 12 }
             }
             MilkChip { objectName: "nearExpiryHours_" + (b.batchNumber || b.batchId); anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; tone: "#FB8C00"
-                       text: b.hoursUntilExpiry === null || b.hoursUntilExpiry === undefined ? "expiring" : Number(b.hoursUntilExpiry).toFixed(1) + tt("mst_h_left") }
+                       text: b.hoursUntilExpiry === null || b.hoursUntilExpiry === undefined ? tt("mst_expiring") : Number(b.hoursUntilExpiry).toFixed(1) + tt("mst_h_left") }
         }
     }
 }

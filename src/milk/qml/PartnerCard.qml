@@ -19,7 +19,7 @@ CustomContainer {
     Column {
         x: 66; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 100; spacing: 3
         Text { textFormat: Text.PlainText; objectName: "partnerCardName"; text: card.name; font.weight: Font.DemiBold; elide: Text.ElideRight; width: parent.width }
-        Text { textFormat: Text.PlainText; text: String(card.item.partnerType || "") + " • " + String(card.item.phone || ""); color: "#757575"; font.pixelSize: 12 }
+        Text { textFormat: Text.PlainText; text: MilkScreens.codeText(String(card.item.partnerType || ""), LocalString.revision) + " • " + String(card.item.phone || ""); color: "#757575"; font.pixelSize: 12 }
         Row {
             spacing: 18
             Repeater {

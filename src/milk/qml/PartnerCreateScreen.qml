@@ -321,8 +321,8 @@ MilkFormShell {
                             color: picker.variant && picker.variant.id === v.id ? "#E3F2FD" : "white"
                             Column {
                                 x: 10; anchors.verticalCenter: parent.verticalCenter
-                                Text { textFormat: Text.PlainText; text: v.name || ("Variant " + v.id); font.pixelSize: 13 }
-                                Text { textFormat: Text.PlainText; text: "VID: " + v.id; font.pixelSize: 11; color: "grey" }
+                                Text { textFormat: Text.PlainText; text: v.name || page.t("mpt_variant_id_n").arg(v.id); font.pixelSize: 13 }
+                                Text { textFormat: Text.PlainText; text: page.t("mpt_vid_n").arg(v.id); font.pixelSize: 11; color: "grey" }
                             }
                             MouseArea { anchors.fill: parent; onClicked: picker.variant = v }
                         }

@@ -260,7 +260,7 @@ Page {
                             x: 10; y: 8
                             width: parent.width - 160
                             spacing: 2
-                            Text { textFormat: Text.PlainText; objectName: "historyType_" + index; text: String(h.type || "").replace(/_/g, " "); font.bold: true; font.pixelSize: 13 }
+                            Text { textFormat: Text.PlainText; objectName: "historyType_" + index; text: MilkScreens.codeText(String(h.type || ""), LocalString.revision).replace(/_/g, " "); font.bold: true; font.pixelSize: 13 }
                             Text { textFormat: Text.PlainText; text: h.status ? page.code(h.status) : ""; font.pixelSize: 12 }
                             Text { textFormat: Text.PlainText; text: page.stamp(h.createdAt); font.pixelSize: 12; color: "grey" }
                         }

@@ -53,8 +53,8 @@ Item {
             id: col
             x: 12; y: 12; width: parent.width - 24; spacing: 8
             Item { width: parent.width; height: 20
-                Text { textFormat: Text.PlainText; text: String(w.table.title || ""); font.bold: true; elide: Text.ElideRight; width: parent.width * 0.6 }
-                Text { textFormat: Text.PlainText; anchors.right: parent.right; text: String(w.table.period || ""); color: "#757575"; elide: Text.ElideRight; width: parent.width * 0.4; horizontalAlignment: Text.AlignRight } }
+                Text { textFormat: Text.PlainText; text: MilkScreens.serverText(w.table.title || "", LocalString.revision); font.bold: true; elide: Text.ElideRight; width: parent.width * 0.6 }
+                Text { textFormat: Text.PlainText; anchors.right: parent.right; text: MilkScreens.serverText(w.table.period || "", LocalString.revision); color: "#757575"; elide: Text.ElideRight; width: parent.width * 0.4; horizontalAlignment: Text.AlignRight } }
             Flickable {
                 width: parent.width; height: grid.height
                 contentWidth: grid.width; clip: true
@@ -74,7 +74,7 @@ Item {
                                 width: w.colWidth - 8; height: 40
                                 Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; width: parent.width; elide: Text.ElideRight
                                        horizontalAlignment: w.numeric(parent.modelData) ? Text.AlignRight : Text.AlignLeft
-                                       text: parent.modelData + (w.sortColumn === parent.index ? (w.ascending ? " ▲" : " ▼") : ""); font.weight: Font.DemiBold; font.pixelSize: 12 }
+                                       text: MilkScreens.serverText(parent.modelData, LocalString.revision) + (w.sortColumn === parent.index ? (w.ascending ? " ▲" : " ▼") : ""); font.weight: Font.DemiBold; font.pixelSize: 12 }
                                 TapHandler { onTapped: w.sortTapped(parent.index) }
                             }
                         }
@@ -97,7 +97,7 @@ Item {
                                     objectName: "perfCell_" + modelData
                                     width: w.colWidth - 8; height: 36; verticalAlignment: Text.AlignVCenter; elide: Text.ElideRight
                                     horizontalAlignment: w.numeric(w.columns[index] || "") ? Text.AlignRight : Text.AlignLeft
-                                    text: String(rowItem.modelData[modelData] || ""); font.pixelSize: 12
+                                    text: MilkScreens.serverText(rowItem.modelData[modelData] || "", LocalString.revision); font.pixelSize: 12
                                 }
                             }
                             Item {
@@ -106,7 +106,7 @@ Item {
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: Math.min(parent.width - 8, chip.implicitWidth + 12); height: 20; radius: 10
                                     color: MilkDraw.withAlpha(w.statusColour(rowItem.modelData.status), 0.1)
-                                    Text { textFormat: Text.PlainText; id: chip; objectName: "perfStatus"; anchors.centerIn: parent; text: String(rowItem.modelData.status || "")
+                                    Text { textFormat: Text.PlainText; id: chip; objectName: "perfStatus"; anchors.centerIn: parent; text: MilkScreens.serverText(rowItem.modelData.status || "", LocalString.revision)
                                            color: w.statusColour(rowItem.modelData.status); font.weight: Font.DemiBold; font.pixelSize: 11; elide: Text.ElideRight }
                                 }
                             }
@@ -118,7 +118,7 @@ Item {
                                     id: menu
                                     Repeater {
                                         model: rowItem.modelData.actions || []
-                                        delegate: MenuItem { required property string modelData; text: modelData.toUpperCase(); onTriggered: w.action(modelData, rowItem.modelData) }
+                                        delegate: MenuItem { required property string modelData; text: MilkScreens.serverText(modelData.toUpperCase(), LocalString.revision); onTriggered: w.action(modelData, rowItem.modelData) }
                                     }
                                 }
                             }

@@ -20,7 +20,7 @@ Item {
         Column {
             id: col
             x: 12; y: 12; width: parent.width - 24; spacing: 8
-            Text { textFormat: Text.PlainText; text: String(w.chart.title || ""); font.bold: true }
+            Text { textFormat: Text.PlainText; text: MilkScreens.serverText(w.chart.title || "", LocalString.revision); font.bold: true }
             MilkBarChart {
                 width: parent.width; height: Math.max(180, Math.min(230, 0.38 * width)) + 24
                 categories: w.rows.map(r => String(r.product || ""))

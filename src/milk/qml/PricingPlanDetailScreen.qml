@@ -141,8 +141,8 @@ Page {
                                 Text { textFormat: Text.PlainText; text: page.t("mpr_priority_n").arg(r.priority === null || r.priority === undefined ? 0 : r.priority); font.pixelSize: 12 }
                                 Text { textFormat: Text.PlainText; objectName: "pricingRuleProduct_" + index; visible: !!r.productName; text: page.t("mpr_product_n").arg((r.productName || "") + (r.variantName ? " • " + r.variantName : "")); font.pixelSize: 12 }
                                 Text { textFormat: Text.PlainText; objectName: "pricingRulePartner_" + index; visible: !!r.partnerName; text: page.t("mpr_partner_n").arg(r.partnerName || ""); font.pixelSize: 12 }
-                                Text { textFormat: Text.PlainText; visible: !!r.partnerType; text: page.t("mpr_partner_type_n").arg(r.partnerType || ""); font.pixelSize: 12 }
-                                Text { textFormat: Text.PlainText; visible: !!r.shift; text: page.t("mpr_shift_n").arg(r.shift || ""); font.pixelSize: 12 }
+                                Text { textFormat: Text.PlainText; visible: !!r.partnerType; text: page.t("mpr_partner_type_n").arg(MilkScreens.codeText(r.partnerType || "", LocalString.revision)); font.pixelSize: 12 }
+                                Text { textFormat: Text.PlainText; visible: !!r.shift; text: page.t("mpr_shift_n").arg(MilkScreens.codeText(r.shift || "", LocalString.revision)); font.pixelSize: 12 }
                                 Text { textFormat: Text.PlainText; objectName: "pricingRuleMin_" + index; visible: r.minQuantity !== null && r.minQuantity !== undefined
                                        text: page.t("mpr_min_quantity_n").arg(page.realText(r.minQuantity)); font.pixelSize: 12 }
                             }
@@ -150,7 +150,7 @@ Page {
                                 id: ruleRight
                                 anchors.right: parent.right; anchors.rightMargin: 10; y: 10
                                 spacing: 4
-                                MilkChip { anchors.right: parent.right; text: r.status || "N/A"; tone: r.status === "ACTIVE" ? "#43A047" : "#9E9E9E" }
+                                MilkChip { anchors.right: parent.right; text: r.status ? MilkScreens.codeText(r.status, LocalString.revision) : "N/A"; tone: r.status === "ACTIVE" ? "#43A047" : "#9E9E9E" }
                                 Text { textFormat: Text.PlainText; objectName: "pricingRulePrice_" + index; anchors.right: parent.right
                                        text: "₹" + (Number(r.price) || 0).toFixed(2); font.pixelSize: 20; font.bold: true; color: "#2E7D32" }
                                 Text { textFormat: Text.PlainText; anchors.right: parent.right; visible: !!r.priceType; font.pixelSize: 11; color: "grey"

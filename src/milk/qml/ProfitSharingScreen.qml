@@ -103,7 +103,7 @@ Page {
                                              .filter(function (x) { return x !== "" }).join("  ") } }
                             Column { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                                 Text { textFormat: Text.PlainText; anchors.right: parent.right; text: "₹" + page.n(modelData.shareAmount); color: "#4CAF50"; font.bold: true }
-                                MilkChip { anchors.right: parent.right; visible: page.has(modelData.status); text: modelData.status || ""
+                                MilkChip { anchors.right: parent.right; visible: page.has(modelData.status); text: MilkScreens.codeText(modelData.status || "", LocalString.revision)
                                            tone: modelData.status === "APPROVED" ? "#4CAF50" : "#FF9800" } }
                         }
                     }
@@ -124,7 +124,7 @@ Page {
                                 Text { textFormat: Text.PlainText; text: page.t("chn_n_partners").arg(Number(modelData.partnerCount) || 0); font.pixelSize: 12; color: "grey" } }
                             Column { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                                 Text { textFormat: Text.PlainText; anchors.right: parent.right; text: "₹" + page.n(modelData.totalDistributed); color: "#4CAF50"; font.bold: true }
-                                MilkChip { anchors.right: parent.right; visible: page.has(modelData.status); text: modelData.status || ""
+                                MilkChip { anchors.right: parent.right; visible: page.has(modelData.status); text: MilkScreens.codeText(modelData.status || "", LocalString.revision)
                                            tone: modelData.status === "PAID" ? "#4CAF50" : "#FF9800" } } }
                     }
                 }

@@ -100,44 +100,44 @@ Popup {
                     Column {
                         width: form.width; spacing: 2
                         // The label stays above the field whatever it holds.
-                        Text { textFormat: Text.PlainText; objectName: "leakageProductIdLabel"; text: "productId"; font.pixelSize: 11; color: "#616161" }
-                        TextField { id: productId; objectName: "leakageProductId"; width: form.width; placeholderText: "productId" }
+                        Text { textFormat: Text.PlainText; objectName: "leakageProductIdLabel"; text: dialog.t("lkg_field_product_id"); font.pixelSize: 11; color: "#616161" }
+                        TextField { id: productId; objectName: "leakageProductId"; width: form.width; placeholderText: dialog.t("lkg_field_product_id") }
                     }
                     Column {
                         width: form.width; spacing: 2
                         // The label stays above the field whatever it holds.
-                        Text { textFormat: Text.PlainText; objectName: "leakageBatchIdLabel"; text: "batchId"; font.pixelSize: 11; color: "#616161" }
-                        TextField { id: batchId; objectName: "leakageBatchId"; width: form.width; placeholderText: "batchId" }
+                        Text { textFormat: Text.PlainText; objectName: "leakageBatchIdLabel"; text: dialog.t("lkg_field_batch_id"); font.pixelSize: 11; color: "#616161" }
+                        TextField { id: batchId; objectName: "leakageBatchId"; width: form.width; placeholderText: dialog.t("lkg_field_batch_id") }
                     }
                     Column {
                         width: form.width; spacing: 2
                         // The label stays above the field whatever it holds.
-                        Text { textFormat: Text.PlainText; objectName: "leakagePartnerIdLabel"; text: "partnerId"; font.pixelSize: 11; color: "#616161" }
-                        TextField { id: partnerId; objectName: "leakagePartnerId"; width: form.width; placeholderText: "partnerId" }
+                        Text { textFormat: Text.PlainText; objectName: "leakagePartnerIdLabel"; text: dialog.t("lkg_field_partner_id"); font.pixelSize: 11; color: "#616161" }
+                        TextField { id: partnerId; objectName: "leakagePartnerId"; width: form.width; placeholderText: dialog.t("lkg_field_partner_id") }
                     }
                     Column {
                         width: form.width; spacing: 2
                         // The label stays above the field whatever it holds.
-                        Text { textFormat: Text.PlainText; objectName: "leakageRouteIdLabel"; text: "routeId (UUID)"; font.pixelSize: 11; color: "#616161" }
-                        TextField { id: routeId; objectName: "leakageRouteId"; width: form.width; placeholderText: "routeId (UUID)" }
+                        Text { textFormat: Text.PlainText; objectName: "leakageRouteIdLabel"; text: dialog.t("lkg_field_route_id"); font.pixelSize: 11; color: "#616161" }
+                        TextField { id: routeId; objectName: "leakageRouteId"; width: form.width; placeholderText: dialog.t("lkg_field_route_id") }
                     }
                     Column {
                         width: form.width; spacing: 2
                         // The label stays above the field whatever it holds.
-                        Text { textFormat: Text.PlainText; objectName: "leakageDriverIdLabel"; text: "driverId"; font.pixelSize: 11; color: "#616161" }
-                        TextField { id: driverId; objectName: "leakageDriverId"; width: form.width; placeholderText: "driverId" }
+                        Text { textFormat: Text.PlainText; objectName: "leakageDriverIdLabel"; text: dialog.t("lkg_field_driver_id"); font.pixelSize: 11; color: "#616161" }
+                        TextField { id: driverId; objectName: "leakageDriverId"; width: form.width; placeholderText: dialog.t("lkg_field_driver_id") }
                     }
                     Column {
                         width: form.width; spacing: 2
                         // The label stays above the field whatever it holds.
-                        Text { textFormat: Text.PlainText; objectName: "leakageDispatchIdLabel"; text: "dispatchId (UUID)"; font.pixelSize: 11; color: "#616161" }
-                        TextField { id: dispatchId; objectName: "leakageDispatchId"; width: form.width; placeholderText: "dispatchId (UUID)" }
+                        Text { textFormat: Text.PlainText; objectName: "leakageDispatchIdLabel"; text: dialog.t("lkg_field_dispatch_id"); font.pixelSize: 11; color: "#616161" }
+                        TextField { id: dispatchId; objectName: "leakageDispatchId"; width: form.width; placeholderText: dialog.t("lkg_field_dispatch_id") }
                     }
                     Column {
                         width: form.width; spacing: 2
                         // The label stays above the field whatever it holds.
-                        Text { textFormat: Text.PlainText; objectName: "leakageDeliveryIdLabel"; text: "deliveryId (UUID)"; font.pixelSize: 11; color: "#616161" }
-                        TextField { id: deliveryId; objectName: "leakageDeliveryId"; width: form.width; placeholderText: "deliveryId (UUID)" }
+                        Text { textFormat: Text.PlainText; objectName: "leakageDeliveryIdLabel"; text: dialog.t("lkg_field_delivery_id"); font.pixelSize: 11; color: "#616161" }
+                        TextField { id: deliveryId; objectName: "leakageDeliveryId"; width: form.width; placeholderText: dialog.t("lkg_field_delivery_id") }
                     }
                 }
                 Column {

@@ -91,7 +91,7 @@ Page {
                         id: line
                         x: 12; y: 12; width: parent.width - 24; spacing: 6
                         Text { textFormat: Text.PlainText; text: it.productName || tt("mst_item"); font.bold: true }
-                        Text { textFormat: Text.PlainText; text: tt("mst_requested") + page.qty(it.quantityRequested) + " " + (it.unit || "LITER") }
+                        Text { textFormat: Text.PlainText; text: tt("mst_requested") + page.qty(it.quantityRequested) + " " + MilkScreens.codeText(it.unit || "LITER", LocalString.revision) }
                         Row {
                             width: parent.width; spacing: 12
                             Column {

@@ -283,7 +283,7 @@ MilkFormShell {
                            choices: ["DAMAGED", "EXPIRED", "SPOILED", "OTHER"]; current: itemDialog.condition
                            onChosen: (v) => itemDialog.condition = v || "OTHER" }
             MyTextField { id: quantity; objectName: "returnItemQuantity"; width: parent.width; name: tt("mst_quantity_requested"); keyboardType: "decimal"
-                          suffixIcon: Component { Text { textFormat: Text.PlainText; text: "LITER"; color: "grey" } } }
+                          suffixIcon: Component { Text { textFormat: Text.PlainText; text: MilkScreens.codeText("LITER", LocalString.revision); color: "grey" } } }
         }
         footer: DialogButtonBox {
             Button { text: tt("cancel_lbl"); flat: true; onClicked: itemDialog.close() }

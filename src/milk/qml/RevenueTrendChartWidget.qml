@@ -30,8 +30,8 @@ Item {
             id: col
             x: 12; y: 12; width: parent.width - 24; spacing: 8
             Item { width: parent.width; height: 20
-                Text { textFormat: Text.PlainText; text: String(w.chart.title || ""); font.bold: true; elide: Text.ElideRight; width: parent.width * 0.6 }
-                Text { textFormat: Text.PlainText; anchors.right: parent.right; text: String(w.chart.period || ""); color: "#757575"; elide: Text.ElideRight; width: parent.width * 0.4; horizontalAlignment: Text.AlignRight } }
+                Text { textFormat: Text.PlainText; text: MilkScreens.serverText(w.chart.title || "", LocalString.revision); font.bold: true; elide: Text.ElideRight; width: parent.width * 0.6 }
+                Text { textFormat: Text.PlainText; anchors.right: parent.right; text: MilkScreens.serverText(w.chart.period || "", LocalString.revision); color: "#757575"; elide: Text.ElideRight; width: parent.width * 0.4; horizontalAlignment: Text.AlignRight } }
             MilkLineChart { width: parent.width; height: 230; series: w.lines; showLegend: w.split }
             Item {
                 width: parent.width; height: 36

@@ -131,7 +131,7 @@ Page {
                         visible: page.savings.distanceSavings !== undefined
                         width: parent.width; height: 32; radius: 6; color: "#E8F5E9"
                         Text { textFormat: Text.PlainText; objectName: "optDistanceSavings"; x: 8; anchors.verticalCenter: parent.verticalCenter; color: "#2E7D32"
-                               text: "↔ " + page.t("mpk_distance_savings") + ": " + Number(page.savings.distanceSavings || 0).toFixed(2) + " km" }
+                               text: "↔ " + page.t("mpk_distance_savings") + ": " + Number(page.savings.distanceSavings || 0).toFixed(2) + page.t("mms_km") }
                     }
                     Text { textFormat: Text.PlainText; text: page.t("mpk_optimized_sequence"); font.bold: true }
                     Repeater {
@@ -172,8 +172,8 @@ Page {
                 width: parent.width - 40
                 Text { textFormat: Text.PlainText; objectName: (green ? "optimizedStop_" : "currentStop_") + (n + 1); text: s.partnerName || (s.partner && s.partner.name) || "N/A"; font.bold: true }
                 Text { textFormat: Text.PlainText; visible: page.has(s.distance) || page.has(s.expectedTime); color: "grey"; font.pixelSize: 12
-                       text: (page.has(s.distance) ? page.t("mpk_distance") + ": " + Number(s.distance).toFixed(2) + " km   " : "")
-                             + (page.has(s.expectedTime) ? page.t("mpk_time") + ": " + s.expectedTime + " min" : "") }
+                       text: (page.has(s.distance) ? page.t("mpk_distance") + ": " + Number(s.distance).toFixed(2) + page.t("mms_km") + "   " : "")
+                             + (page.has(s.expectedTime) ? page.t("mpk_time") + ": " + s.expectedTime + page.t("mms_min") : "") }
             }
         }
     }

@@ -78,7 +78,7 @@ MilkFormShell {
             model: page.candidates
             textRole: "label"
             displayText: currentIndex < 0 ? page.t("mms_select_parent") : currentText
-            delegate: ItemDelegate { width: parentBox.width; text: (modelData.name || "") + " (" + (modelData.type || "") + ")" }
+            delegate: ItemDelegate { width: parentBox.width; text: (modelData.name || "") + " (" + MilkScreens.codeText(modelData.type || "", LocalString.revision) + ")" }
             currentIndex: page.candidates.findIndex((p) => p.id === page.selectedParentId)
             onActivated: (i) => { page.selectedParentId = page.candidates[i].id; parentError.visible = false }
             contentItem: Text { textFormat: Text.PlainText; leftPadding: 10; verticalAlignment: Text.AlignVCenter; text: parentBox.currentIndex < 0

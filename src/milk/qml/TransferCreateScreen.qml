@@ -114,7 +114,7 @@ MilkFormShell {
                 BusyIndicator { anchors.right: parent.right; width: 20; height: 20; running: !!page.controller && page.ctl().isLoadingCredit; visible: running }
                 MilkChip { objectName: "creditChip"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                            visible: !page.ctl().isLoadingCredit && !!(page.credit.exceeds || page.credit.warning)
-                           text: page.credit.exceeds ? "EXCEEDED" : "WARNING"; tone: page.credit.exceeds ? "#E53935" : "#FB8C00" }
+                           text: MilkScreens.codeText(page.credit.exceeds ? "EXCEEDED" : "WARNING", LocalString.revision); tone: page.credit.exceeds ? "#E53935" : "#FB8C00" }
             }
             Text { textFormat: Text.PlainText; text: tt("mst_total_credit_limit") + Number(page.credit.limit || 0).toFixed(2) }
             Text { textFormat: Text.PlainText; objectName: "creditUsed"; text: tt("mst_credit_used") + Number(page.controller ? page.ctl().creditUsed : 0).toFixed(2) }
@@ -262,7 +262,7 @@ MilkFormShell {
             Text { textFormat: Text.PlainText; visible: !!itemDialog.product && !itemDialog.loading && itemDialog.offered.length === 0
                    text: tt("mst_no_available_batches_found_for_this_product"); color: "grey" }
             MyTextField { id: quantity; objectName: "transferItemQuantity"; width: parent.width; name: tt("mst_quantity_3"); keyboardType: "decimal"
-                          suffixIcon: Component { Text { textFormat: Text.PlainText; text: "LITER"; color: "grey" } } }
+                          suffixIcon: Component { Text { textFormat: Text.PlainText; text: MilkScreens.codeText("LITER", LocalString.revision); color: "grey" } } }
             MyTextField { id: price; objectName: "transferItemPrice"; visible: itemDialog.mode === "CUSTOM"; width: parent.width
                           name: tt("mst_unit_price"); hintText: tt("mst_enter_price_per_unit"); keyboardType: "decimal" }
         }

@@ -83,8 +83,8 @@ Page {
                             Column {
                                 id: r
                                 anchors.right: parent.right
-                                Text { textFormat: Text.PlainText; text: MilkScreens.realText(Number(it.quantity) || 0) + " " + (it.unit || "LITER"); anchors.right: parent.right }
-                                Text { textFormat: Text.PlainText; visible: Number(it.unitPrice) > 0; text: "₹" + Number(it.unitPrice).toFixed(2) + "/unit"; anchors.right: parent.right }
+                                Text { textFormat: Text.PlainText; text: MilkScreens.realText(Number(it.quantity) || 0) + " " + MilkScreens.codeText(it.unit || "LITER", LocalString.revision); anchors.right: parent.right }
+                                Text { textFormat: Text.PlainText; visible: Number(it.unitPrice) > 0; text: "₹" + Number(it.unitPrice).toFixed(2) + tt("mst_per_unit"); anchors.right: parent.right }
                                 Text { textFormat: Text.PlainText; visible: Number(it.totalPrice) > 0; text: "₹" + Number(it.totalPrice).toFixed(2); font.bold: true; anchors.right: parent.right }
                             }
                         }

@@ -28,7 +28,7 @@ Page {
 
     header: MilkAppBar {
         title: shell.title
-        ToolButton { objectName: "detailRefresh"; text: "Refresh"; onClicked: if (shell.model) shell.model.open(shell.recordId) }
+        ToolButton { objectName: "detailRefresh"; text: LocalString.tr("md_refresh", LocalString.revision); onClicked: if (shell.model) shell.model.open(shell.recordId) }
         Item { width: 15; height: 1 }
     }
 
@@ -42,7 +42,7 @@ Page {
         anchors.centerIn: parent
         spacing: 12
         visible: !shell.holdsRecord && shell.model !== null && !shell.model.slot.isLoading
-        Text { textFormat: Text.PlainText; objectName: "detailMissing"; text: "Details not available"; color: "grey"; font.pixelSize: 15
+        Text { textFormat: Text.PlainText; objectName: "detailMissing"; text: LocalString.tr("mk_details_unavailable", LocalString.revision); color: "grey"; font.pixelSize: 15
                anchors.horizontalCenter: parent.horizontalCenter }
         CustomButtons { objectName: "detailRetry"; label: LocalString.tr("mk_retry", LocalString.revision); buttonWidth: 140; anchors.horizontalCenter: parent.horizontalCenter
                         onTapped: shell.model.open(shell.recordId) }
