@@ -4,6 +4,7 @@
 
 #include "core/Json.h"
 #include "orders/BulkTableResponse.h"
+#include "orders/OrderModel.h"
 
 #include <QList>
 #include <QString>

@@ -235,6 +235,8 @@ class MainRoadTest : public QObject
     // The cart's lines as the checkout panel lists them.
     void showLines()
     {
+        // The checkout panel is made over the frames after the product side's: its lines or its bar first.
+        QTest::qWaitFor([&] { return shown(QStringLiteral("collapsedItemsBar")) || shown(QStringLiteral("cartLineList")); }, 20000);
         if (QQuickItem *bar = shown(QStringLiteral("collapsedItemsBar")))
             click(bar);
     }
