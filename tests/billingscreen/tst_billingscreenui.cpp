@@ -689,7 +689,7 @@ private Q_SLOTS:
             view->resize(1366, 768);
             Theme::instance().setWindowSize({1366, 768});
         });
-        QVERIFY(run(cart->addItem(catalogue().at(0), std::nullopt, 1)));
+        QVERIFY(run(cart->sale()->addItem(catalogue().at(0), std::nullopt, 1)));
         QQuickItem *bar = item("actionBar");
         QQuickItem *total = item("grandTotalChip");
         QVERIFY(bar && total);
@@ -703,14 +703,14 @@ private Q_SLOTS:
         const double height = bar->height();
         Product dear = cartfx::product(190, 9999.0, 0, QStringLiteral("PCS"), QStringLiteral("Gold Coin"));
         dear.storeId = kStore;
-        QVERIFY(run(cart->addItem(dear, std::nullopt, 9)));
+        QVERIFY(run(cart->sale()->addItem(dear, std::nullopt, 9)));
         QTRY_VERIFY(total->property("text").toString().contains(QStringLiteral("90011.00")));
         QTest::qWait(100);
         // At 1024 px a five-figure total has no room at 8 px: it is cut at its left, never over Round Off.
         faults = wholeAndApart(row, width < 1366 ? QList<QQuickItem *>{total} : QList<QQuickItem *>{});
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
         QCOMPARE(bar->height(), height);
-        run(cart->clearCart());
+        run(cart->sale()->clearCart());
     }
 
     // A 300-line cart: the collapsed bar's label and its figures ("300 Items / ₹ …") both whole, apart.
@@ -732,9 +732,9 @@ private Q_SLOTS:
         for (int i = 0; i < 300; ++i) {
             Product p = cartfx::product(2000 + i, 1234.5, 0, QStringLiteral("PCS"), QStringLiteral("Line %1").arg(i));
             p.storeId = kStore;
-            QVERIFY(run(cart->addItem(p, std::nullopt, 3)));
+            QVERIFY(run(cart->sale()->addItem(p, std::nullopt, 3)));
         }
-        cart->setShowItems(false);
+        cart->payment()->setShowItems(false);
         QQuickItem *figures = nullptr;
         QTRY_VERIFY((figures = item("collapsedItemsText")) && figures->isVisible()
                     && figures->property("text").toString().startsWith(QStringLiteral("300 ")));
@@ -745,7 +745,7 @@ private Q_SLOTS:
         QTest::qWait(100);
         const QString faults = wholeAndApart({label, figures});
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
-        run(cart->clearCart());
+        run(cart->sale()->clearCart());
     }
 
     // A cart's name typed fast into the hold dialog is a name, not a scan: Enter holds it under that name.
@@ -1070,15 +1070,15 @@ private Q_SLOTS:
                                 QStringLiteral("Meena")};
         for (int c = 0; c < names.size(); ++c) {
             for (int i = 0; i <= (c == 0 ? 5 : c); ++i)
-                QVERIFY(run(cart->addItem(catalogue().at(i), std::nullopt, 1 + c)));
-            cart->setCustomerNameController(names[c]);
-            cart->setPaymentMethod(c == 1 ? QStringLiteral("CREDIT") : QStringLiteral("CASH"));
-            run(cart->holdCurrentCart(std::nullopt));
-            QTRY_COMPARE(cart->holdCartCount(), c + 1);
-            cart->setCustomerNameController(QString());
-            run(cart->clearCart());
+                QVERIFY(run(cart->sale()->addItem(catalogue().at(i), std::nullopt, 1 + c)));
+            cart->customerForm()->setName(names[c]);
+            cart->payment()->setPaymentMethod(c == 1 ? QStringLiteral("CREDIT") : QStringLiteral("CASH"));
+            run(cart->holding()->holdCurrentCart(std::nullopt));
+            QTRY_COMPARE(cart->holding()->holdCartCount(), c + 1);
+            cart->customerForm()->setName(QString());
+            run(cart->sale()->clearCart());
         }
-        const auto cleanupCarts = qScopeGuard([&] { run(cart->deleteAllHeldCarts()); });
+        const auto cleanupCarts = qScopeGuard([&] { run(cart->holding()->deleteAllHeldCarts()); });
         QTest::keyClick(view.get(), Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
         QObject *dialog = nullptr;
         QTRY_VERIFY((dialog = popup("heldCartsDialog")) && dialog->property("opened").toBool());
