@@ -390,8 +390,7 @@ QString PurchaseController::formatDateOnly(const QString &text)
     const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
     if (!d.isValid())
         return text;
-    static const char *months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    return QStringLiteral("%1 %2 %3").arg(d.day()).arg(QLatin1String(months[d.month() - 1])).arg(d.year());
+    return DateTimeUtils::shown(d, QStringLiteral("d MMM yyyy"));
 }
 
 QString PurchaseController::formatDateTime(const QString &iso)

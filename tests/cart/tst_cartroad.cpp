@@ -979,13 +979,14 @@ private slots:
             }
             settleReloads();
         }
-        // The server's silence: its own texts stand in.
+        // A 200 with "status": false may have been saved: it is looked up, and a look-up that finds nothing says so.
+        const QString notMade = QStringLiteral("It is not on the server: nothing was saved. Save again to send it.");
         Json refusal = Json::object();
         refusal["status"] = false;
         QVERIFY(backend.queueAnswer("order/createOrderFromAppointment", 200, refusal));
         fillBooking();
         run(cart->submission()->createAppointmentOrder(QStringLiteral("2"), QStringLiteral("120")));
-        QCOMPARE(shown().last(), QStringLiteral("Failed to create order"));
+        QCOMPARE(shown().last(), notMade);
         QCOMPARE(cart->sale()->cartItems().size(), 1); // a refusal keeps the cart
         Json silent = Json::object();
         silent["status"] = true;
@@ -994,13 +995,11 @@ private slots:
         run(cart->submission()->createAppointmentOrder(QStringLiteral("2"), QStringLiteral("120")));
         QVERIFY(shown().contains(QStringLiteral("Order Created")));
         QVERIFY(cart->sale()->cartItems().isEmpty());
-        // A reply that cannot be read: the error's own text after the prefix.
+        // A reply that cannot be read: looked up the same way.
         QVERIFY(backend.queueRawAnswer("order/createOrderFromAppointment", 200, "[1]"));
         fillBooking();
         run(cart->submission()->createAppointmentOrder(QStringLiteral("2"), QStringLiteral("120")));
-        QVERIFY2(shown().last().startsWith(QStringLiteral("Something went wrong: ")) &&
-                     shown().last().size() > int(qstrlen("Something went wrong: ")),
-                 qPrintable(shown().last()));
+        QCOMPARE(shown().last(), notMade);
         QCOMPARE(cart->sale()->cartItems().size(), 1);
         settleReloads();
     }

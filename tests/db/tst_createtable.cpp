@@ -171,9 +171,12 @@ Sample sampleOf(const QString &op, int tag)
         return {Json{{"eventType", "TRANSIT_LOSS"}, {"severity", "MEDIUM"}, {"quantity", 2.5}, {"unit", "LITERS"},
                      {"investigationNotes", name}},
                 "milkLeakageEvents", "investigationNotes", name};
-    if (op == QLatin1String("receiveGrn")) // partner 1's pending GRN, seeded by the test (its id and OTP)
-        return {Json{{"storeId", store}, {"otpCode", "%O"}}, "milkGrns", "status", "RECEIVED", QStringLiteral("%G"),
-                Json{{"id", "%G"}, {"status", "RECEIVED"}, {"storeId", store}}, "9876543211"};
+    if (op == QLatin1String("receiveGrn")) { // partner 1's pending GRN, seeded by the test (its id and OTP)
+        Sample grn{Json{{"storeId", store}, {"otpCode", "%O"}}, "milkGrns", "status", "RECEIVED", QStringLiteral("%G")};
+        grn.compared = Json{{"id", "%G"}, {"status", "RECEIVED"}, {"storeId", store}};
+        grn.mobile = "9876543211";
+        return grn;
+    }
     return {};
 }
 

@@ -854,12 +854,14 @@ private Q_SLOTS:
     void dayHeadersAndTextsInTheLanguage_data()
     {
         QTest::addColumn<QString>("locale");
-        QTest::newRow("English") << "en_US";
-        QTest::newRow("Hindi") << "hi_IN";
+        QTest::addColumn<QString>("firstOfMarch"); // an older day's header
+        QTest::newRow("English") << "en_US" << QStringLiteral("01 Mar 2025");
+        QTest::newRow("Hindi") << "hi_IN" << QStringLiteral("01 मार्च 2025");
     }
     void dayHeadersAndTextsInTheLanguage()
     {
         QFETCH(QString, locale);
+        QFETCH(QString, firstOfMarch);
         LocalString &ls = LocalString::instance();
         ls.setLocale(locale);
         const auto back = qScopeGuard([&ls] {
@@ -894,7 +896,7 @@ private Q_SLOTS:
         for (QQuickItem *d : dates)
             shown << d->property("text").toString();
         QVERIFY2(shown.contains(ls.tr(QStringLiteral("today"))), qPrintable(shown.join(" | ")));
-        QVERIFY2(shown.contains(QStringLiteral("01 Mar 2025")), qPrintable(shown.join(" | ")));
+        QVERIFY2(shown.contains(firstOfMarch), qPrintable(shown.join(" | ")));
         QStringList pills;
         for (QQuickItem *t : totals)
             pills << t->property("text").toString();

@@ -213,7 +213,7 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("ownerDashboardContent"), 20000));
         const QDate today = QDate::currentDate();
         QCOMPARE(textOf(QStringLiteral("ownerDateText")),
-                 today.addDays(-30).toString(Qt::ISODate) + QStringLiteral("  –  ") + today.toString(Qt::ISODate));
+                 today.addDays(-30).toString(QStringLiteral("dd MMM yyyy")) + QStringLiteral("  –  ") + today.toString(QStringLiteral("dd MMM yyyy")));
         QTRY_COMPARE(cardTitles(), QStringList({"Total Revenue", "Partners", "Demands", "Dispatches", "Cash Collected"}));
         QVERIFY(shownText(QStringLiteral("Today's Schedule")));
         QVERIFY(shownText(QStringLiteral("River Side")));

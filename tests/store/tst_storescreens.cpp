@@ -439,7 +439,7 @@ private Q_SLOTS:
         QCOMPARE(calendar->property("lastDate").toDate(), QDate::currentDate());
         QVERIFY(QMetaObject::invokeMethod(calendar, "picked", Q_ARG(QDateTime, QDateTime(QDate::currentDate().addDays(-10), QTime(12, 0)))));
         QTRY_COMPARE(findItem(overlay, "fromDateText")->property("text").toString(),
-                     QDate::currentDate().addDays(-10).toString("yyyy-MM-dd"));
+                     QDate::currentDate().addDays(-10).toString("dd MMM yyyy")); // as a person reads it
         QVERIFY(QMetaObject::invokeMethod(bulk, "close"));
 
         AiController *ai = store->aiController();

@@ -86,8 +86,15 @@ inline QStringList quotedTexts(const QString &path)
     static const QRegularExpression placeholder(QStringLiteral("\\$\\{[^}]*\\}"));
     QString source = QString::fromUtf8(file.readAll());
     QStringList texts;
-    for (auto it = templated.globalMatch(source); it.hasNext();)
-        texts << it.next().captured(1);
+    for (auto it = templated.globalMatch(source); it.hasNext();) {
+        const QString t = it.next().captured(1);
+        texts << t;
+        // a quoted text inside a placeholder (`${a ? 'Name' : …}`)
+        for (auto inner = quoted.globalMatch(t); inner.hasNext();) {
+            const QRegularExpressionMatch m = inner.next();
+            texts << (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1));
+        }
+    }
     source.remove(templated);
     for (auto it = quoted.globalMatch(source); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
