@@ -34,7 +34,8 @@ struct Row
     // The look-up of a row sent through db/CreateOnce: the list route (relative to the API base; "{field}"
     // the compared body's field), its query ("key=value&…", "{store}" the selected store, "{field}" as in
     // the route), where the list's records are in its data ("" for data itself, "." for data as the one
-    // record; a query with "page" is read page by page up to data.totalPages), and the fields that must be
+    // record; a query with "page" is read page by page up to data.totalPages, a bare list with "pageSize" until a
+    // page is not full), and the fields that must be
     // equal ("sent" or "sent=record", comma-separated; "sent^=record": the record's begins with the sent text; a
     // field sent empty (null) is left to the server; a rowsKey "key.*" reads lists grouped under data.key's keys).
     const char *listRoute = nullptr;
