@@ -196,6 +196,25 @@ class MainRoadTest : public QObject
         return still300 ? item : nullptr;
     }
     bool clickText(const QString &wanted, QQuickItem *under = nullptr) { return click(waitForText(wanted, true, under)); }
+    // The order's details from its card on the orders list. The cards are placed after the list's first
+    // frame, so a press may land on a neighbour while they move: another order's details go back, and the
+    // card is pressed again once it stands still.
+    bool openDetails(qint64 id)
+    {
+        const QString title = QStringLiteral("Bill No. B-%1").arg(id);
+        return QTest::qWaitFor([&] {
+            QQuickItem *details = shown(QStringLiteral("orderDetailsScreen"));
+            if (details && QTest::qWaitFor([&] { return textOf(QStringLiteral("orderTitle")) == title; }, 3000))
+                return true;
+            if (details) {
+                click(visibleItem(details, QStringLiteral("toolbarBack")));
+                (void)QTest::qWaitFor([&] { return !shown(QStringLiteral("orderDetailsScreen")); }, 5000);
+                return false;
+            }
+            click(settled(waitForText(QStringLiteral("B-%1").arg(id), true, nullptr, 5000)));
+            return false;
+        }, 90000);
+    }
     // A person's typing: keys further apart than a scanner's. A key click on a window ignores its delay
     // (it is sent at once), so the gap is waited here.
     void type(const QString &keys, int gapMs = 60)
@@ -749,14 +768,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("salePage")), 10000);
         QVERIFY(clickName(QStringLiteral("menuRow_Orders")));
         QVERIFY(waitFor(QStringLiteral("orderBottomPage")));
-        // The order's card, pressed again while the list is still placing its cards (they are built after the
-        // list's first frame) until its details show.
-        QVERIFY(QTest::qWaitFor([&] {
-            if (shown(QStringLiteral("orderDetailsScreen")))
-                return true;
-            clickText(QStringLiteral("B-%1").arg(firstOrderId));
-            return waitFor(QStringLiteral("orderDetailsScreen"), 3000) != nullptr;
-        }, 60000));
+        QVERIFY(openDetails(firstOrderId));
         QVERIFY(clickName(QStringLiteral("editOrderButton")));
         QQuickItem *billing = waitFor(QStringLiteral("webCartPage"));
         QVERIFY(billing);
@@ -821,9 +833,7 @@ private slots:
             QVERIFY(clickName(QStringLiteral("menuRow_Orders")));
         QVERIFY(waitFor(QStringLiteral("orderBottomPage")));
         QVERIFY(clickName(QStringLiteral("ordersRefreshButton")));
-        QVERIFY(click(settled(waitForText(QStringLiteral("B-%1").arg(id)))));
-        QVERIFY(waitFor(QStringLiteral("orderDetailsScreen")));
-        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("orderTitle")), QStringLiteral("Bill No. B-%1").arg(id), 10000);
+        QVERIFY(openDetails(id));
         QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("orderGrandTotal")).remove(QLatin1Char(' ')),
                                   QStringLiteral("₹101.00"), 10000);
         QVERIFY(clickName(QStringLiteral("statusChip")));
