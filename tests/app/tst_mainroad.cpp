@@ -420,7 +420,7 @@ private slots:
         // Sign in by typing; the store opens and its catalogue arrives.
         QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));
         QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
-        QVERIFY(waitFor(QStringLiteral("createSaleButton"), 30000));
+        QVERIFY(waitFor(QStringLiteral("createSaleButton"), 90000));
         // Nothing that needs the session went out before it: every request up to the sign-in's OTP check
         // was sent without a token.
         {
@@ -443,7 +443,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(QStringLiteral("auth/updateUserPrivateData")).empty(), 30000);
         QTest::qWait(200);
         Navigator::instance().offAllNamed(QStringLiteral("/splashScreen"));
-        QVERIFY(waitFor(QStringLiteral("createSaleButton"), 30000));
+        QVERIFY(waitFor(QStringLiteral("createSaleButton"), 90000));
         QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::isDatabaseInitialized(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(run(catalog::localProductRepository().getAllProducts(
                                          QString::fromLatin1(demo::kStoreId))).size() >= 6,

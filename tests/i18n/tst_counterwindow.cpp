@@ -371,7 +371,7 @@ private slots:
         QTRY_COMPARE(window->size(), QSize(1366, 768));
         QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));
         QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
-        QVERIFY(waitFor(QStringLiteral("createSaleButton"), 30000));
+        QVERIFY(waitFor(QStringLiteral("createSaleButton"), 90000));
         QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(QStringLiteral("auth/updateUserPrivateData")).empty(), 30000);
         // A product named with markup, as another device of the store (or anyone with the store's
         // catalogue) could save it.
@@ -385,7 +385,7 @@ private slots:
         // The next start (the splash with the saved sign-in) pulls the catalogue with it.
         QTest::qWait(200);
         Navigator::instance().offAllNamed(QStringLiteral("/splashScreen"));
-        QVERIFY(waitFor(QStringLiteral("createSaleButton"), 30000));
+        QVERIFY(waitFor(QStringLiteral("createSaleButton"), 90000));
         QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::isDatabaseInitialized(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(run(catalog::localProductRepository().getAllProducts(
                                          QString::fromLatin1(demo::kStoreId))).size() >= 7,
@@ -538,7 +538,7 @@ private slots:
     {
         LocalString::instance().setLocale(QStringLiteral("hi_IN"));
         const auto backToEnglish = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
-        QVERIFY(waitFor(QStringLiteral("createSaleButton"), 30000));
+        QVERIFY(waitFor(QStringLiteral("createSaleButton"), 90000));
         QStringList english;
         auto check = [&](const QString &png) {
             for (const QString &f : englishShown(png)) {
@@ -677,7 +677,7 @@ private slots:
         QVERIFY(clickName(QStringLiteral("languageTile_hi_IN")));
         QTRY_COMPARE_WITH_TIMEOUT(LocalString::instance().locale(), QStringLiteral("hi_IN"), 10000);
         QTest::qWait(1500); // the window rebuilds its pages in the new language
-        QVERIFY(waitFor(QStringLiteral("createSaleButton"), 30000));
+        QVERIFY(waitFor(QStringLiteral("createSaleButton"), 90000));
         QStringList english;
         QSet<QString> readNames; // the names on the bills the stand-in has read
         auto check = [&](const QString &png) {

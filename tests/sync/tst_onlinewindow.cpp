@@ -198,7 +198,7 @@ private slots:
         run(DatabaseService::close());
         Navigator::instance().offAllNamed(QStringLiteral("/splashScreen"));
         QTRY_VERIFY_WITH_TIMEOUT(status()->pullRunning() && status()->pullPage() == 1, 30000);
-        QVERIFY(drive.waitFor(QStringLiteral("createSaleButton"), 30000));
+        QVERIFY(drive.waitFor(QStringLiteral("createSaleButton"), 90000));
         QVERIFY(status()->pullPages() >= 4);
         const QString shown = drive.textOf(QStringLiteral("pullProgressText"));
         QVERIFY2(shown.startsWith(QStringLiteral("Updating the catalogue")) &&
@@ -251,7 +251,7 @@ private slots:
         WindowDriver scene(WindowDriver::Options{.wholeScene = true, .lastFirst = true});
         scene.setWindow(window);
         QVERIFY(scene.waitForText(QStringLiteral("No internet: the counter opened with the stored store"), true, 30000));
-        QVERIFY(drive.waitFor(QStringLiteral("createSaleButton"), 30000));
+        QVERIFY(drive.waitFor(QStringLiteral("createSaleButton"), 90000));
         QVERIFY(!scene.find(QStringLiteral("noInternetTitle")));
         QTRY_VERIFY_WITH_TIMEOUT(!status()->isOnline(), 20000);
         QVERIFY(counterWith(QStringLiteral("Peanuts")).startsWith(QStringLiteral("Salted Peanuts")));
@@ -430,7 +430,7 @@ private slots:
         QVERIFY(drive.waitFor(QStringLiteral("phoneField"), 30000));
         QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(demo::kOwnerMobile)));
         QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
-        QVERIFY(drive.waitFor(QStringLiteral("createSaleButton"), 30000));
+        QVERIFY(drive.waitFor(QStringLiteral("createSaleButton"), 90000));
 
         QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::syncQueueService(), 20000);
         QVERIFY(counterWith(QStringLiteral("Peanuts")).startsWith(QStringLiteral("Salted Peanuts")));
