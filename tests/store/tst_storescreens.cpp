@@ -287,6 +287,19 @@ private Q_SLOTS:
         store->chooseOnlineItemViewType("grid");
         QTRY_COMPARE(findItem(root, "viewType_grid")->property("chosen").toBool(), true);
         QVERIFY(!findItem(root, "viewType_list")->property("chosen").toBool());
+        // "List" pressed and refused: Grid is shown chosen again, and the refusal is said.
+        QStringList toasts;
+        auto said = connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [&](const QString &t) { toasts << t; });
+        const auto unhook = qScopeGuard([said] { QObject::disconnect(said); });
+        QVERIFY(backend.queueAnswer(QStringLiteral("storeSetting/update/") + demo::kStoreId, 400,
+                                    Json{{"status", false}, {"message", "Website settings are locked"}}));
+        kiravo::test::WindowDriver drive;
+        drive.setWindow(view.get());
+        QVERIFY(drive.click(findItem(root, "viewType_list")));
+        QTRY_VERIFY(toasts.contains(QStringLiteral("Website settings are locked")));
+        QTRY_VERIFY(findItem(root, "viewType_grid")->property("chosen").toBool());
+        QVERIFY(!findItem(root, "viewType_list")->property("chosen").toBool());
+        QCOMPARE(store->onlineStoreViewType(), QStringLiteral("grid"));
     }
 
     // In a Hindi session the store website page's own texts (self delivery, charges, bank link, QR poster,
