@@ -11,6 +11,7 @@
 #include "catalog/CatalogListing.h"
 #include "checkout/CustomerForm.h"
 #include "core/Modules.h"
+#include "core/MoneyText.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Seam.h"
@@ -350,7 +351,7 @@ QString AppointmentController::nameError(const QString &text) { return CustomerF
 QString AppointmentController::mobileError(const QString &text) { return CustomerForm::bookingMobileError(text); }
 
 namespace {
-QString rupeeText(double v) { return QStringLiteral("₹") + QString::number(v, 'f', 2); }
+QString rupeeText(double v) { return moneytext::rupees(v); }
 QVariantMap totalsRow(const QString &kind, const QString &label, const QString &value, const QString &color = {},
                       bool bold = false)
 {
@@ -396,9 +397,14 @@ QVariantList AppointmentController::summaryRows(const SaleParts &parts, bool bil
             rows << m;
         }
     rows << totalsRow(QStringLiteral("row"), localText("sub_total_it"), rupeeText(c.netItemTotal() + c.tax()), {}, true);
-    if (billing)
+    if (billing) {
+        // What the booking paid comes off the bill: a deduction as the discounts show it, two decimals.
+        bool ok = false;
+        const double paid = bookingAmount.trimmed().toDouble(&ok);
+        const bool some = ok && std::isfinite(paid) && paid >= 0.005;
         rows << totalsRow(QStringLiteral("booking"), localText("appt_booking_paid"),
-                          QStringLiteral("-₹") + (bookingAmount.isEmpty() ? QStringLiteral("0") : bookingAmount), {}, true);
+                          some ? QStringLiteral("- ") + rupeeText(paid) : rupeeText(0), {}, true);
+    }
     if (parts.payment.dueAmount() > 0)
         rows << totalsRow(QStringLiteral("due"), localText("previous_due"), rupeeText(parts.payment.dueAmount()), QStringLiteral("#E65100"));
     if (c.isRoundOffEnabled()) {
@@ -425,11 +431,13 @@ QVariantList AppointmentController::lineDetails(const Cart &l, bool billing)
     const double rate = p.taxRateCurrent().value_or(0);
     if (rate > 0)
         rows << row(QStringLiteral("tax"), cartmath::numText(rate) + QStringLiteral("% = ")
-                                               + cartmath::numText(cartmath::round2(rate / 100.0 * price.value_or(0))));
+                                               + moneytext::number(cartmath::round2(rate / 100.0 * price.value_or(0))));
+    // A rate in its shortest form, money with two decimals.
     if (billing && l.discountValue > 0) {
-        QString v = cartmath::numText(l.discountValue) + QLatin1Char(' ');
-        if (l.discountType != QLatin1String("amount"))
-            v += QStringLiteral("% = ") + cartmath::numText(l.discountValue * p.price.value_or(0) * double(l.quantity) / 100.0);
+        const bool amount = l.discountType == QLatin1String("amount");
+        QString v = (amount ? moneytext::number(l.discountValue) : cartmath::numText(l.discountValue)) + QLatin1Char(' ');
+        if (!amount)
+            v += QStringLiteral("% = ") + moneytext::number(l.discountValue * p.price.value_or(0) * double(l.quantity) / 100.0);
         rows << row(QStringLiteral("discount"), v);
     }
     return rows;

@@ -106,10 +106,12 @@ QVariantMap CheckoutPanel::lineMap(const Cart &l, int index) const
         details << QVariantMap{{QStringLiteral("label"), QStringLiteral("Tax")},
                                {QStringLiteral("value"), numText(*p.taxRateCurrent()) + QStringLiteral("% = ") +
                                                              two(l.taxAmount / (l.quantity > 0 ? double(l.quantity) : 1.0))}};
+    // A rate in its shortest form, money with two decimals.
     if (l.discountValue > 0) {
-        QString v = numText(l.discountValue) + QLatin1Char(' ');
-        if (l.discountType != QLatin1String("amount"))
-            v += QStringLiteral("% = ") + numText(l.discountValue * p.price.value_or(0) * double(l.quantity) / 100.0);
+        const bool amount = l.discountType == QLatin1String("amount");
+        QString v = (amount ? two(l.discountValue) : numText(l.discountValue)) + QLatin1Char(' ');
+        if (!amount)
+            v += QStringLiteral("% = ") + two(l.discountValue * p.price.value_or(0) * double(l.quantity) / 100.0);
         details << QVariantMap{{QStringLiteral("label"), QStringLiteral("Discount")}, {QStringLiteral("value"), v}};
     }
     m[QStringLiteral("details")] = details;

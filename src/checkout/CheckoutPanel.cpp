@@ -647,9 +647,12 @@ QString CheckoutPanel::nextTimeText() const
     if (!hasSale() || !payment()->hasNextTimeDiscount())
         return {};
     const DiscountData &d = payment()->nextTimeLoyaltyDiscount();
-    QString t = d.name.value_or(QStringLiteral("Loyalty")) + QStringLiteral(" - ") + d.discountValueText();
+    // A rate in its shortest form, money with two decimals.
+    const bool percent = d.discountType == QStringLiteral("PERCENT");
+    QString t = d.name.value_or(QStringLiteral("Loyalty")) + QStringLiteral(" - ")
+                + (percent || !d.discountValue ? d.discountValueText() : QStringLiteral("₹") + two(*d.discountValue));
     if (d.maximumDiscountAmount)
-        t += QStringLiteral("  Off upto ₹") + numText(*d.maximumDiscountAmount);
+        t += QStringLiteral("  Off upto ₹") + two(*d.maximumDiscountAmount);
     else
         t += QStringLiteral("  Off");
     return t;

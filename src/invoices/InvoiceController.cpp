@@ -288,6 +288,8 @@ QCoro::Task<> InvoiceController::updateStoreSettingsFromDataAsync(Json data)
     flag("hideCgstSgst", &InvoiceController::setHideCgstSgst);
     flag("dontShowDecimal", &InvoiceController::setDontShowDecimal);
     flag("enableTableOrdering", &InvoiceController::setEnableTableOrdering);
+    if (const auto f = flagOf(v("enableTableOrdering")))
+        m_serverTableOrdering = *f;
     setAutoPrint(flagOf(v("autoPrint")).value_or(true));
     flag("enableLoyaltyDiscount", &InvoiceController::setEnableLoyaltyDiscount);
     flag("enableAdminPin", &InvoiceController::setEnableAdminPin);
@@ -425,20 +427,38 @@ void InvoiceController::updateEnableTableOrdering(bool value)
 QCoro::Task<> InvoiceController::updateEnableTableOrderingAsync(bool value)
 {
     QPointer<InvoiceController> self(this);
+    // The callers may have set the switch already: the value before it is the server's, else the other one.
+    const bool before = m_serverTableOrdering.value_or(!value);
+    const quint64 send = ++m_tableOrderingSends;
     setEnableTableOrdering(value);
     SessionManager().saveEnableTableOrdering(value);
     Json fields = Json::object();
     fields["storeId"] = ss(selectedStoreIdText());
     fields["enableTableOrdering"] = value;
-    const BaseResponse r = co_await m_settingRepo.updateStoreSetting(fields);
+    BaseResponse r;
+    try {
+        r = co_await m_settingRepo.updateStoreSetting(fields);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Table setting not sent: " + QString::fromUtf8(e.what());
+        r.status = false;
+    }
     if (!self)
         co_return;
     if (r.ok()) {
+        m_serverTableOrdering = value;
         refreshInvoiceSetting();
         ToastBus::show(LocalString::instance().tr(QStringLiteral("table_setting_updated")));
-    } else {
-        ToastBus::show(r.message && !r.message->trimmed().isEmpty() ? *r.message : QStringLiteral("Something Went Wrong"));
+        co_return;
     }
+    // Refused or unanswered: the switch, the stored preference and the store's flag go back to the
+    // server's value (a newer switch sent meanwhile stands).
+    if (send == m_tableOrderingSends) {
+        setEnableTableOrdering(before);
+        SessionManager().saveEnableTableOrdering(before);
+        if (CurrentStore *store = CurrentStore::find())
+            store->setEnableTableOrdering(before);
+    }
+    ToastBus::show(r.message && !r.message->trimmed().isEmpty() ? *r.message : QStringLiteral("Something Went Wrong"));
 }
 
 QCoro::Task<bool> InvoiceController::resetBillAndKotSerial()

@@ -230,6 +230,10 @@ private:
     QString selectedStoreIdText() const;
 
     SettingRepo m_settingRepo;
+    // Table ordering as the server last said it (read or saved), and the number of the latest switch sent:
+    // a refused switch goes back to the server's value unless a newer one was sent since.
+    std::optional<bool> m_serverTableOrdering;
+    quint64 m_tableOrderingSends = 0;
     std::vector<InvoiceFormat> m_invoiceFormats;
     InvoiceFormat m_selectedInvoiceFormat;
     std::optional<QImage> m_storeLogoImage;

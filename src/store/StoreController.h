@@ -220,7 +220,7 @@ public:
     // --- website cards ----------------------------------------------------------------------------------
     // Sets the item view ("list" or "grid") and saves it into the store settings; failures are silent.
     Q_INVOKABLE void chooseOnlineItemViewType(const QString &type);
-    QCoro::Task<> saveOnlineItemViewType();
+    QCoro::Task<> saveOnlineItemViewType(QString before = {});
     // Online payment needs a bank account: the accounts are reloaded first; without one the flag stays
     // and "Kindly Add Bank First" is shown. The settings are saved in both cases.
     QCoro::Task<bool> changeOnlinePayment(bool value);

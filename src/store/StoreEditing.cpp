@@ -11,6 +11,7 @@
 #include "ui/Utils.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QUrl>
 #include <cmath>
@@ -491,24 +492,39 @@ void StoreController::chooseOnlineItemViewType(const QString &type)
 {
     if (type != QLatin1String("list") && type != QLatin1String("grid"))
         return;
+    const QString before = onlineStoreViewType();
     setOnlineStoreViewType(type);
-    startTask(saveOnlineItemViewType(), "saveOnlineItemViewType");
+    startTask(saveOnlineItemViewType(before), "saveOnlineItemViewType");
 }
 
-QCoro::Task<> StoreController::saveOnlineItemViewType()
+// A choice the server refuses (or never answers) goes back to the one before, with the refusal's words, unless
+// another choice was made meanwhile.
+QCoro::Task<> StoreController::saveOnlineItemViewType(QString before)
 {
+    const QPointer<StoreController> self(this);
+    const QString chosen = onlineStoreViewType();
     Json body = Json::object();
     body["storeId"] = ss(selectedStoreId());
-    body["onlineStoreViewType"] = ss(onlineStoreViewType());
+    body["onlineStoreViewType"] = ss(chosen);
+    BaseResponse answer;
     try {
-        const BaseResponse answer = co_await SettingRepo().updateStoreSetting(body);
-        if (answer.ok() && hooks().websiteSettingSaved) {
+        answer = co_await SettingRepo().updateStoreSetting(body);
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "saveOnlineItemViewType: " + QString::fromUtf8(e.what());
+        answer.status = false;
+    }
+    if (!self)
+        co_return;
+    if (answer.ok()) {
+        if (hooks().websiteSettingSaved) {
             body.erase("storeId");
             hooks().websiteSettingSaved(body);
         }
-    } catch (const std::exception &e) {
-        qDebug().noquote() << "saveOnlineItemViewType: " + QString::fromUtf8(e.what());
+        co_return;
     }
+    if (!before.isEmpty() && onlineStoreViewType() == chosen)
+        setOnlineStoreViewType(before);
+    Utils::showToast(answer.message && !answer.message->trimmed().isEmpty() ? *answer.message : localText("some_wrong"));
 }
 
 QCoro::Task<bool> StoreController::changeOnlinePayment(bool value)

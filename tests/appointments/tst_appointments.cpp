@@ -740,7 +740,12 @@ private Q_SLOTS:
         QCOMPARE(bill[3].toMap().value("value").toString(), QString("- ₹40.00"));
         QCOMPARE(bill[4].toMap().value("value").toString(), QString("₹50.00"));
         QCOMPARE(bill[5].toMap().value("name").toString(), QString("Visit Fee"));
-        QCOMPARE(bill[7].toMap().value("value").toString(), QString("-₹100"));
+        // What the booking paid comes off as money with two decimals, however it was typed.
+        QCOMPARE(bill[7].toMap().value("value").toString(), QString("- ₹100.00"));
+        for (const auto &[typed, shown] : {std::pair{"100.0", "- ₹100.00"}, std::pair{"49.5", "- ₹49.50"}, std::pair{"", "₹0.00"}}) {
+            const QVariantList rows = AppointmentController::summaryRows(*AppointmentController::SaleParts::current(), true, typed);
+            QCOMPARE(rows[7].toMap().value("value").toString(), QString::fromUtf8(shown));
+        }
         // Priced as a ticket (a booking's KOT mode), the total leaves the discount and the charge out too.
         const double billTotal = cart()->sale()->grandTotal();
         cart()->table()->setIsCreatingKot(true);
@@ -757,8 +762,8 @@ private Q_SLOTS:
         QCOMPARE(kinds(AppointmentController::summaryRows(*AppointmentController::SaleParts::current(), true)).last(), QString("booking:Booking Amount Paid"));
     }
 
-    // A line's details box: the catalogue's price (a variant's own, else its MRP), the tax on it in the
-    // shortest decimal form, and the discount on the bill only.
+    // A line's details box: the catalogue's price (a variant's own, else its MRP), the tax on it (the rate in its
+    // shortest decimal form, the money with two decimals), and the discount on the bill only.
     void lineDetails_data()
     {
         QTest::addColumn<QVariant>("price");
@@ -770,15 +775,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("shown");
         const QVariant none;
         QTest::newRow("price, taxed") << QVariant(200.0) << QVariant(250.0) << false << 18.0 << "amount" << false
-                                      << QStringList{"Price=200.00", "Tax=18.0% = 36.0"};
+                                      << QStringList{"Price=200.00", "Tax=18.0% = 36.00"};
         QTest::newRow("MRP when no price") << none << QVariant(99.5) << false << 0.0 << "amount" << false << QStringList{"Price=99.50"};
         QTest::newRow("neither") << none << none << false << 0.0 << "amount" << false << QStringList{"Price="};
         QTest::newRow("variant's own") << QVariant(80.0) << QVariant(90.0) << true << 5.0 << "amount" << false
-                                       << QStringList{"Price=80.00", "Tax=5.0% = 4.0"};
+                                       << QStringList{"Price=80.00", "Tax=5.0% = 4.00"};
         QTest::newRow("bill, percent off") << QVariant(200.0) << none << false << 0.0 << "percentage" << true
-                                           << QStringList{"Price=200.00", "Discount=10.0 % = 40.0"};
+                                           << QStringList{"Price=200.00", "Discount=10.0 % = 40.00"};
         QTest::newRow("bill, amount off") << QVariant(200.0) << none << false << 0.0 << "amount" << true
-                                          << QStringList{"Price=200.00", "Discount=10.0 "};
+                                          << QStringList{"Price=200.00", "Discount=10.00 "};
         QTest::newRow("booking, no discount shown") << QVariant(200.0) << none << false << 0.0 << "percentage" << false
                                                     << QStringList{"Price=200.00"};
     }

@@ -596,6 +596,48 @@ private slots:
         QCOMPARE(backend.requests(QStringLiteral("appointment/changeStatus/1")).size(), changes);
     }
 
+    // A card's payment line is read from its start: whole when it fits on three lines, else cut at its right
+    // end (it was cut at its left: "…50.00)" with the methods gone).
+    void cardPaymentTextReadsFromItsStart_data()
+    {
+        // Each payment as method:amount.
+        QTest::addColumn<QStringList>("payments");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("one") << QStringList{"CASH:100"} << QStringLiteral("CASH (100.00)");
+        QTest::newRow("three") << QStringList{"CASH:1200", "UPI:350.5", "CARD:4500"}
+                               << QStringLiteral("CASH (1200.00) + UPI (350.50) + CARD (4500.00)");
+        QTest::newRow("six") << QStringList{"CASH:1200", "UPI:350.5", "CARD:4500", "UPI:99999.99", "CASH:12345", "CARD:777"} << QString();
+    }
+    void cardPaymentTextReadsFromItsStart()
+    {
+        QFETCH(QStringList, payments);
+        QFETCH(QString, shown);
+        Json model = booking(QStringLiteral("referenceId"), QStringLiteral("APT1002"));
+        model["bookingPayments"] = Json::array();
+        for (const QString &p : payments)
+            model["bookingPayments"].push_back(Json{{"id", 1}, {"bookingId", "2"}, {"paymentMethod", json::ss(p.section(':', 0, 0))},
+                                                    {"amountPaid", p.section(':', 1).toDouble()}, {"remarks", ""},
+                                                    {"createdAt", "2026-12-01T10:00:00.000Z"}, {"updatedAt", "2026-12-01T10:00:00.000Z"},
+                                                    {"deletedAt", nullptr}});
+        QVERIFY(queueList(QStringLiteral("scheduled"), 1, model));
+        QVERIFY(showTab(QStringLiteral("scheduled")));
+        QQuickItem *card = nullptr, *line = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(QStringLiteral("Ravi Kumar"))) && (line = visibleItem(card, QStringLiteral("cardInfo_")))
+                                     && line->property("text").toString().startsWith(QStringLiteral("CASH (")),
+                                 15000);
+        if (!shown.isEmpty()) {
+            QCOMPARE(line->property("text").toString(), shown);
+            QTRY_VERIFY2(!line->property("truncated").toBool(), qPrintable(line->property("text").toString() + QStringLiteral(" in %1 px, %2 lines").arg(line->width()).arg(line->property("lineCount").toInt())));
+        } else {
+            // Too long for three lines: the end goes, never the start.
+            QTRY_VERIFY(line->property("truncated").toBool());
+            QCOMPARE(line->property("elide").toInt(), int(Qt::ElideRight));
+        }
+        QVERIFY(line->width() <= card->width());
+        // The stored list again.
+        QVERIFY(showTab(QStringLiteral("scheduled")));
+    }
+
     // Last: a chosen range cannot be cleared, and it ends today (the pending and scheduled seeds lie ahead).
     // The range picked on the calendar: its label on the button, its ends sent with the lists and figures.
     void rangeLabels_data()

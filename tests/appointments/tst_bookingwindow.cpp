@@ -133,6 +133,28 @@ class BookingWindowTest : public QObject
         QQuickItem *item = drive.find(name);
         return item ? item->property("text").toString() : QStringLiteral("<none>");
     }
+    // An item of the scene by name, drawn or not (popups included).
+    static QQuickItem *inScene(QQuickItem *from, const QString &name)
+    {
+        if (from->objectName() == name)
+            return from;
+        for (QQuickItem *c : from->childItems())
+            if (QQuickItem *hit = inScene(c, name))
+                return hit;
+        return nullptr;
+    }
+    // The value (the last text) of a totals row.
+    QString rowValue(const QString &name)
+    {
+        QQuickItem *row = drive.find(name);
+        if (!row)
+            return QStringLiteral("<none>");
+        QString value;
+        for (QQuickItem *c : row->childItems())
+            if (c->isVisible() && c->inherits("QQuickText"))
+                value = c->property("text").toString();
+        return value;
+    }
 
     QQuickItem *tileOf(const QString &name, const QString &search) { return gridTile(drive, typist, name, search); }
     // The variant dialog's row showing `name`.
@@ -378,6 +400,26 @@ private slots:
         QVERIFY(save);
         QTRY_COMPARE_WITH_TIMEOUT(drive.find(QStringLiteral("apptCustomerName"))->property("text").toString(), name, 10000);
         QVERIFY(drive.find(QStringLiteral("apptRoundOff")));
+        // The booking's ₹50 comes off as a deduction with two decimals ("-₹50" as typed once); the
+        // compact view's total says what Grand Total says (it showed the item total before tax).
+        QTRY_COMPARE(rowValue(QStringLiteral("apptTotals_booking")), QStringLiteral("- ₹50.00"));
+        QTRY_VERIFY(!shownText(QStringLiteral("apptBalance")).startsWith(QStringLiteral("₹0.00")));
+        const QString balance = shownText(QStringLiteral("apptBalance"));
+        // The Items action shows the compact view (the choice is kept between screens: put back after).
+        auto *payment = Registry::instance().find<CartController>()->payment();
+        const bool listed = payment->showItems();
+        if (listed) {
+            QVERIFY(drive.click(QStringLiteral("apptAction_items")));
+            QTRY_VERIFY(!payment->showItems());
+        }
+        // (At the top of the summary, scrolled out of view: looked up without being drawn.)
+        QQuickItem *compact = nullptr;
+        QTRY_VERIFY((compact = inScene(window->contentItem(), QStringLiteral("apptCompactTotal"))) && compact->isVisible());
+        QTRY_COMPARE(compact->property("text").toString(), QStringLiteral("Total Amount: ") + balance);
+        if (listed) {
+            QVERIFY(drive.click(QStringLiteral("apptAction_items")));
+            QTRY_VERIFY(payment->showItems());
+        }
         QVERIFY(drive.click(save));
         QTRY_COMPARE_WITH_TIMEOUT(backend.state()["orders"].size(), ordersBefore + 1, 15000);
         const Json order = backend.state()["orders"].back();

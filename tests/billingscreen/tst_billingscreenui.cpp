@@ -671,18 +671,25 @@ private Q_SLOTS:
         return faults.join(QStringLiteral("; "));
     }
 
-    // The checkout's total row at the counter's widths: Guests, Paid, Round Off and G. Total whole and
-    // apart with a short total, and a five-figure one apart (whole at 1366 px); the bar keeps its height
-    // while the total changes (a bar a row taller made a press on a charge field miss it).
+    // The checkout's total row at the counter's widths: Guests, Paid, Round Off, "G. Total" and its figure
+    // whole and apart with a short total and with five- and six-figure ones; the bar keeps its height while
+    // the total changes (a bar a row taller made a press on a charge field miss it).
     void totalRowWhole_data()
     {
         QTest::addColumn<int>("width");
-        QTest::newRow("1024 px") << 1024;
-        QTest::newRow("1366 px") << 1366;
+        QTest::addColumn<double>("price");
+        QTest::addColumn<QString>("figure");
+        for (const int width : {1024, 1366}) {
+            // 20.00 for the first line, then nine at the price.
+            QTest::addRow("%d px, five figures", width) << width << 9999.0 << QStringLiteral("90011.00");
+            QTest::addRow("%d px, six figures", width) << width << 99999.0 << QStringLiteral("900011.00");
+        }
     }
     void totalRowWhole()
     {
         QFETCH(int, width);
+        QFETCH(double, price);
+        QFETCH(QString, figure);
         view->resize(width, 768);
         Theme::instance().setWindowSize(QSizeF(width, 768));
         const auto back = qScopeGuard([&] {
@@ -694,21 +701,21 @@ private Q_SLOTS:
         QQuickItem *total = item("grandTotalChip");
         QVERIFY(bar && total);
         QTRY_VERIFY(total->isVisible() && total->property("text").toString().contains(QStringLiteral("20.00")));
-        const QList<QQuickItem *> row{item("guestsChip"), item("paidBox"), item("roundOffBox"), total};
+        const QList<QQuickItem *> row{item("guestsChip"), item("paidBox"), item("roundOffBox"), item("grandTotalLabel"), total};
         QVERIFY(!row.contains(nullptr));
         QTRY_COMPARE(qRound(view->contentItem()->width()), width);
         QTest::qWait(100); // the layout settles
         QString faults = wholeAndApart(row);
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
         const double height = bar->height();
-        Product dear = cartfx::product(190, 9999.0, 0, QStringLiteral("PCS"), QStringLiteral("Gold Coin"));
+        Product dear = cartfx::product(190, price, 0, QStringLiteral("PCS"), QStringLiteral("Gold Coin"));
         dear.storeId = kStore;
         QVERIFY(run(cart->sale()->addItem(dear, std::nullopt, 9)));
-        QTRY_VERIFY(total->property("text").toString().contains(QStringLiteral("90011.00")));
+        QTRY_VERIFY(total->property("text").toString().contains(figure));
         QTest::qWait(100);
-        // At 1024 px a five-figure total has no room at 8 px: it is cut at its left, never over Round Off.
-        faults = wholeAndApart(row, width < 1366 ? QList<QQuickItem *>{total} : QList<QQuickItem *>{});
-        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        faults = wholeAndApart(row);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults + QStringLiteral(" (figure %1 px wide, %2 px room)")
+                                                          .arg(total->property("contentWidth").toDouble()).arg(total->width())));
         QCOMPARE(bar->height(), height);
         run(cart->sale()->clearCart());
     }

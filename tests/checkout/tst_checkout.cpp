@@ -445,7 +445,7 @@ private slots:
         QCOMPARE(text(lookup["query"]["grandTotal"]).toDouble(), 300.0);
         QCOMPARE(cart->sale()->discount(), 30.0);
         QCOMPARE(panel.loyaltyAppliedText(), QStringLiteral("Welcome back Applied - ₹30.00 Off"));
-        QCOMPARE(panel.nextTimeText(), QStringLiteral("Welcome back - 10.0%  Off upto ₹100.0"));
+        QCOMPARE(panel.nextTimeText(), QStringLiteral("Welcome back - 10.0%  Off upto ₹100.00"));
         panel.editCustomerMobile(QStringLiteral("987650000"));
         QTRY_VERIFY(!cart->payment()->isLoyaltyDiscountApplied());
         QCOMPARE(cart->sale()->discount(), 0.0);

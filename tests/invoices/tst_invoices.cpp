@@ -625,9 +625,11 @@ private Q_SLOTS:
         QCOMPARE(int(body.size()), 2);
         QCOMPARE(toasts.last(), QString("Table Setting Updated Successfully"));
 
+        // A refusal puts the server's value back (the switch and the saved preference), with its words.
         QVERIFY(backend.queueAnswer("storeSetting/update/1001", 500, Json{{"status", false}, {"message", "nope"}}));
         await(c.updateEnableTableOrderingAsync(false));
-        QVERIFY(!c.enableTableOrdering());
+        QVERIFY(c.enableTableOrdering());
+        QCOMPARE(SessionManager().getEnableTableOrdering().value_or(false), true);
         QCOMPARE(toasts.last(), QString("nope"));
         // A refusal without a message still says something: a toast is never empty.
         const qsizetype said = toasts.size();

@@ -31,8 +31,9 @@ Item {
             taxRateController = "5.0"
         }
         function calculateTotalPrice() {}
-        function addProduct(p) { return true }
-        function addVariant(p, v) { return true }
+        function addProduct(p) { return /^\d+$/.test(quantityController) }
+        // As the form does: a line taken empties the quantity for the next.
+        function addVariant(p, v) { if (!/^\d+$/.test(quantityController)) return false; quantityController = ""; return true }
         function updateProduct(i) { return true }
         function fillLineForm(i) {}
     }
@@ -167,6 +168,50 @@ Item {
             tryVerify(inQuantity, 5000, "the quantity has the focus")
             keyClick("2"); keyClick("4")
             tryCompare(form, "quantityController", "24")
+        }
+
+        // The quantity's error shows after typing or Add, never on opening: not after the dialog was closed
+        // from an empty quantity, nor on the next variant after one was added.
+        function test_noErrorOnOpening_data() {
+            const tea = { id: 1, name: "Tea", haveVariant: true, isProductWiseStock: false,
+                          variants: [{ id: 12, name: "500 g", price: 230, wantToManageStock: false },
+                                     { id: 13, name: "1 kg", price: 400, wantToManageStock: false }] }
+            return [
+                { tag: "reopened after a close", product: { id: 4, name: "Rice" } },
+                { tag: "next variant", product: tea, first: 12, next: 13 },
+            ]
+        }
+        function test_noErrorOnOpening(data) {
+            const noError = () => find("lineQuantity") !== null && find("lineQuantity").errorText === ""
+            form.quantityController = ""
+            dialog.openForProduct(data.product)
+            tryVerify(() => dialog.opened)
+            if (data.first) {
+                mouseClick(find("variantAdd_" + data.first))
+                tryCompare(dialog, "mode", "fields")
+                tryVerify(() => find("lineQuantity") !== null && find("lineQuantity").fieldFocused)
+                keyClick("3")
+                tryCompare(form, "quantityController", "3")
+                find("lineConfirm").tapped()
+                tryCompare(dialog, "mode", "variants")
+                mouseClick(find("variantAdd_" + data.next))
+                tryCompare(dialog, "mode", "fields")
+            } else {
+                tryVerify(() => find("lineQuantity") !== null && find("lineQuantity").fieldFocused)
+                mouseClick(find("lineDialogClose"))
+                tryVerify(() => !dialog.visible)
+                dialog.openForProduct(data.product)
+                tryVerify(() => dialog.opened)
+            }
+            tryVerify(() => find("lineQuantity") !== null && find("lineQuantity").fieldFocused)
+            verify(noError(), find("lineQuantity").errorText)
+            // Add with nothing typed says it; so does a fraction typed.
+            find("lineConfirm").tapped()
+            tryCompare(find("lineQuantity"), "errorText", "Enter a whole number above 0")
+            keyClick("2"); keyClick("."); keyClick("5")
+            tryCompare(form, "quantityController", "2.5")
+            find("lineConfirm").tapped()
+            tryCompare(find("lineQuantity"), "errorText", "Enter a whole number above 0")
         }
 
         function test_taxKeptForTheVariant() {

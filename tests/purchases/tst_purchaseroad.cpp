@@ -295,6 +295,9 @@ private slots:
             QVERIFY(typeInto(QStringLiteral("lineManufacturing"), QStringLiteral("2026-12-01")));
         }));
         QVERIFY(waitFor(QStringLiteral("purchaseLine_1")));
+        // Each line's price as money, two decimals ("₹50.0" once).
+        QCOMPARE(textOf(QStringLiteral("purchaseLinePrice_0")), QStringLiteral("₹100.00"));
+        QCOMPARE(textOf(QStringLiteral("purchaseLinePrice_1")), QStringLiteral("₹50.00"));
         // Freight 40.
         QVERIFY(click(QStringLiteral("addOtherCharge")));
         QVERIFY(typeInto(QStringLiteral("chargeNameField"), QStringLiteral("Freight")));

@@ -1090,6 +1090,14 @@ private Q_SLOTS:
         QCOMPARE(lastBody(update)["storeId"], Json(demo::kStoreId));
         store->chooseOnlineItemViewType("table");
         QCOMPARE(store->onlineStoreViewType(), QString("grid"));
+        // A choice the server refuses goes back to the one before, with the refusal's words (it stayed, unsaid).
+        for (const int status : {400, 503}) {
+            QVERIFY(backend.queueAnswer(update, status, Json{{"status", false}, {"message", "Website settings are locked"}}));
+            store->chooseOnlineItemViewType("list");
+            QCOMPARE(store->onlineStoreViewType(), QString("list"));
+            QTRY_COMPARE(store->onlineStoreViewType(), QString("grid"));
+            QCOMPARE(toasts.last(), QString("Website settings are locked"));
+        }
         StoreController::hooks().loadOwnerBanks = {};
     }
 

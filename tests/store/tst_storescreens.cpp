@@ -284,9 +284,26 @@ private Q_SLOTS:
         store->setIsStoreActive(false);
         QVERIFY(!findItem(root, "serviceTypesCard")->isVisible());
         QCOMPARE(findItem(root, "storeStatusBadge")->property("color").value<QColor>(), QColor("#D32F2F"));
+        const QString update = QStringLiteral("storeSetting/update/") + demo::kStoreId;
+        const size_t sent = backend.requests(update).size();
         store->chooseOnlineItemViewType("grid");
         QTRY_COMPARE(findItem(root, "viewType_grid")->property("chosen").toBool(), true);
         QVERIFY(!findItem(root, "viewType_list")->property("chosen").toBool());
+        // "List" pressed and refused: Grid is shown chosen again, and the refusal is said.
+        QStringList toasts;
+        auto said = connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [&](const QString &t) { toasts << t; });
+        const auto unhook = qScopeGuard([said] { QObject::disconnect(said); });
+        // (Grid's own save reaches the server first: the refusal is for List's.)
+        QTRY_VERIFY(backend.requests(update).size() > sent);
+        QVERIFY(backend.queueAnswer(update, 400,
+                                    Json{{"status", false}, {"message", "Website settings are locked"}}));
+        kiravo::test::WindowDriver drive;
+        drive.setWindow(view.get());
+        QVERIFY(drive.click(findItem(root, "viewType_list")));
+        QTRY_VERIFY(toasts.contains(QStringLiteral("Website settings are locked")));
+        QTRY_VERIFY(findItem(root, "viewType_grid")->property("chosen").toBool());
+        QVERIFY(!findItem(root, "viewType_list")->property("chosen").toBool());
+        QCOMPARE(store->onlineStoreViewType(), QStringLiteral("grid"));
     }
 
     // In a Hindi session the store website page's own texts (self delivery, charges, bank link, QR poster,

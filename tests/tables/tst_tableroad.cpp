@@ -26,6 +26,9 @@
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "catalog/LocalProductRepository.h"
 #include "i18n/LocalString.h"
+#include "invoices/InvoiceController.h"
+#include "net/SessionManager.h"
+#include "store/CurrentStore.h"
 #include "store/StoreController.h"
 #include "tables/TableBoard.h"
 #include "tables/TableForms.h"
@@ -289,6 +292,21 @@ private slots:
         QCOMPARE(run(BaseService().postData(printer, "printer/addPrinter", true)).statusCode, 200);
         // Table ordering on, as the owner switches it in Store Table: said once, and no toast without text.
         QVERIFY(drive.tapMenuUntil(QStringLiteral("menuRow_Store Table"), QStringLiteral("tableOrderingSwitch")));
+        // A switch the server refuses goes back to the server's value (the switch, the store's flag, the
+        // saved preference) with the refusal's words.
+        QVERIFY(CurrentStore::find() && CurrentStore::find()->record().storeId);
+        const QString settings = QStringLiteral("storeSetting/update/%1").arg(*CurrentStore::find()->record().storeId);
+        const QString locked = QStringLiteral("Table ordering cannot be changed now");
+        QVERIFY(backend.queueAnswer(settings, 400, Json{{"status", false}, {"message", json::ss(locked)}}));
+        QQuickItem *tableSwitch = drive.find(QStringLiteral("tableOrderingSwitch"));
+        QVERIFY(tableSwitch && !tableSwitch->property("checked").toBool());
+        QVERIFY(drive.click(tableSwitch));
+        QTRY_VERIFY2_WITH_TIMEOUT(toasts.contains(locked), qPrintable(toasts.join(QStringLiteral(" | "))), 10000);
+        QTRY_VERIFY(!tableSwitch->property("checked").toBool());
+        QVERIFY(!CurrentStore::find()->enableTableOrdering());
+        QCOMPARE(SessionManager().getEnableTableOrdering().value_or(false), false);
+        if (auto *invoices = Registry::instance().tryFind<InvoiceController>())
+            QVERIFY(!invoices->enableTableOrdering());
         toasts.clear();
         QVERIFY(drive.click(QStringLiteral("tableOrderingSwitch")));
         QTRY_VERIFY_WITH_TIMEOUT(!backend.requests().empty(), 10000);

@@ -102,14 +102,16 @@ Rectangle {
                         { label: "", icon: "₹", value: card.appointment.paymentSummary || "" },
                         { label: card.t("appt_assigned_staff"), icon: "🯅", value: card.appointment.assignedStaffName || "" }
                     ]
+                    // A value wider than its room wraps (up to three lines), then ends in "…": it is read from its start.
                     Item {
                         required property var modelData
                         visible: modelData.value !== ""
-                        width: parent.width; height: visible ? 22 : 0
+                        width: parent.width; height: visible ? Math.max(22, rowValue.contentHeight + 4) : 0
                         Text { textFormat: Text.PlainText; id: rowLabel; text: modelData.icon + (modelData.label !== "" ? " " + modelData.label + ":" : ""); color: "#495057"; anchors.verticalCenter: parent.verticalCenter
                                width: Math.min(implicitWidth, parent.width * 0.5); elide: Text.ElideRight }
-                        Text { textFormat: Text.PlainText; objectName: "cardInfo_" + modelData.label; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                               width: parent.width - rowLabel.width - 6; horizontalAlignment: Text.AlignRight; elide: Text.ElideLeft; text: modelData.value; font.bold: true }
+                        Text { textFormat: Text.PlainText; id: rowValue; objectName: "cardInfo_" + modelData.label; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                               width: parent.width - rowLabel.width - 6; horizontalAlignment: Text.AlignRight; text: modelData.value; font.bold: true
+                               wrapMode: Text.Wrap; maximumLineCount: 3; elide: Text.ElideRight }
                     }
                 }
                 Text {

@@ -149,7 +149,8 @@ Rectangle {
                     Text { textFormat: Text.PlainText; x: 8; anchors.verticalCenter: parent.verticalCenter; text: "🛍 " + LocalString.tr("items", LocalString.revision) + ": " + lines.lines.length }
                     Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
                            objectName: "apptCompactTotal"
-                           text: LocalString.tr("appt_total_amount", LocalString.revision) + ": ₹" + Number(panel.sale.cartTotal).toFixed(2) }
+                           // The bill's own total, as its Grand Total row says it (tax included, the booking's payment off).
+                           text: LocalString.tr("appt_total_amount", LocalString.revision) + ": " + Utils.formatCurrency(panel.form.balanceAmount) }
                 }
                 // One entry per line: quantity steps, amount, special instruction, details, add-ons,
                 // delete (asked first) and, on the bill, the line's edit dialog.
@@ -281,7 +282,7 @@ Rectangle {
                 RowLayout {
                     Layout.fillWidth: true
                     Text { textFormat: Text.PlainText; text: LocalString.tr("grand_total", LocalString.revision); font.bold: true; font.pixelSize: 15; color: "#43A047"; Layout.fillWidth: true }
-                    Text { textFormat: Text.PlainText; objectName: "apptBalance"; text: "₹" + Number(panel.form.balanceAmount).toFixed(2); font.bold: true; font.pixelSize: 15; color: "#43A047" }
+                    Text { textFormat: Text.PlainText; objectName: "apptBalance"; text: Utils.formatCurrency(panel.form.balanceAmount); font.bold: true; font.pixelSize: 15; color: "#43A047" }
                 }
 
                 // customer
@@ -508,7 +509,7 @@ Rectangle {
                     Layout.fillWidth: true
                     Column {
                         Text { textFormat: Text.PlainText; text: lines.lines.length + " " + LocalString.tr("items", LocalString.revision); color: "white"; font.pixelSize: 11 }
-                        Text { textFormat: Text.PlainText; objectName: "apptGrandTotal"; text: "₹" + Number(panel.form.balanceAmount).toFixed(2); color: "white"; font.bold: true; font.pixelSize: 16 }
+                        Text { textFormat: Text.PlainText; objectName: "apptGrandTotal"; text: Utils.formatCurrency(panel.form.balanceAmount); color: "white"; font.bold: true; font.pixelSize: 16 }
                     }
                     Item { Layout.fillWidth: true }
                     // The bill only: the checkout's round-off of the grand total.

@@ -216,13 +216,32 @@ Rectangle {
                         onToggled: vm.setRoundOff(checked)
                         FocusRing {}
                     }
-                    Label {
-                        id: grandTotalChip
-                        textFormat: Text.PlainText
-                        objectName: "grandTotalChip"
-                        Layout.fillWidth: true; horizontalAlignment: Text.AlignRight
-                        fontSizeMode: Text.HorizontalFit; minimumPixelSize: 8; elide: Text.ElideLeft
-                        text: panel.t("g_total") + ": " + vm.grandTotalText; font.bold: true; color: "#1565C0"
+                    // "G. Total" stands over its figure, both inside the boxes' height: the figure has the whole
+                    // width left, and its letters shrink to it.
+                    Item {
+                        id: grandTotalBox
+                        objectName: "grandTotalBox"
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: 40
+                        Layout.preferredHeight: grandTotalLabel.implicitHeight + 20
+                        Label {
+                            id: grandTotalLabel
+                            objectName: "grandTotalLabel"
+                            textFormat: Text.PlainText
+                            anchors.left: parent.left; anchors.right: parent.right; anchors.top: parent.top
+                            horizontalAlignment: Text.AlignRight; elide: Text.ElideRight
+                            text: panel.t("g_total"); font.pixelSize: 11; color: "#1565C0"
+                        }
+                        Label {
+                            id: grandTotalChip
+                            objectName: "grandTotalChip"
+                            textFormat: Text.PlainText
+                            anchors.left: parent.left; anchors.right: parent.right; anchors.top: grandTotalLabel.bottom
+                            height: 20
+                            horizontalAlignment: Text.AlignRight; verticalAlignment: Text.AlignVCenter
+                            fontSizeMode: Text.HorizontalFit; minimumPixelSize: 8; font.pixelSize: 16
+                            text: vm.grandTotalText; font.bold: true; color: "#1565C0"
+                        }
                         MouseArea { objectName: "grandTotalTap"; anchors.fill: parent; onClicked: vm.tapGrandTotal() }
                     }
                 }

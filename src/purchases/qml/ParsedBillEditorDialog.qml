@@ -224,7 +224,7 @@ Popup {
                                             text: root.t("pai_fraction_qty") } }
                                     Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 3; text: String(modelData.quantity) }
                                     Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 3
-                                        text: modelData.purchasePrice === null || modelData.purchasePrice === undefined ? "-" : "₹" + Utils.shortestNumber(Number(modelData.purchasePrice)) }
+                                        text: modelData.purchasePrice === null || modelData.purchasePrice === undefined ? "-" : "₹" + Number(modelData.purchasePrice).toFixed(2) }
                                     Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 2; text: modelData.taxRate ? modelData.taxRate + "%" : "-" }
                                     Text { textFormat: Text.PlainText; objectName: "lineTotal_" + index; Layout.fillWidth: true; Layout.preferredWidth: 3; font.weight: Font.DemiBold
                                         text: modelData.totalPrice === null || modelData.totalPrice === undefined ? "-" : root.money(modelData.totalPrice) }

@@ -41,7 +41,6 @@ Item {
         return ok
     }
     function money(v) { return "₹" + Number(v || 0).toFixed(2) }
-    function shortNum(v) { return v === null || v === undefined ? "-" : Utils.shortestNumber(Number(v)) }
     function serialText(list) {
         if (!list || list.length === 0) return ""
         let t = LocalString.tr("Serials: ", LocalString.revision) + list.slice(0, 3).join(", ")
@@ -183,7 +182,7 @@ Item {
                                         Text { textFormat: Text.PlainText; visible: modelData.serialNumbers.length > 0; text: root.serialText(modelData.serialNumbers); color: "green"; font.pixelSize: 11 }
                                     }
                                     Text { textFormat: Text.PlainText; width: lineRow.unit * 3; text: String(modelData.quantity) }
-                                    Text { textFormat: Text.PlainText; width: lineRow.unit * 3; text: modelData.purchasePrice === null ? "-" : "₹" + root.shortNum(modelData.purchasePrice) }
+                                    Text { textFormat: Text.PlainText; objectName: "purchaseLinePrice_" + index; width: lineRow.unit * 3; text: modelData.purchasePrice === null ? "-" : "₹" + Number(modelData.purchasePrice).toFixed(2) }
                                     Text { textFormat: Text.PlainText; width: lineRow.unit * 2; text: modelData.taxRate ? modelData.taxRate + "%" : "-" }
                                     Text { textFormat: Text.PlainText; width: lineRow.unit * 3; font.weight: Font.DemiBold
                                         text: modelData.totalPrice === null ? "-" : "₹" + Number(modelData.totalPrice).toFixed(2) }

@@ -14,6 +14,8 @@ Popup {
     property int editIndex: -1        // >= 0: the line being changed
     property string mode: "fields"    // "variants" | "fields"
     readonly property bool serialTracked: !!product && !!product.requiresSerialNumber
+    // The quantity's check speaks once the user typed in it or pressed Add, never on opening.
+    property bool quantityTried: false
     signal added()
 
     parent: Overlay.overlay
@@ -37,6 +39,11 @@ Popup {
     }
     // A new line starts without batch or serial numbers: a line edited and closed unchanged leaves its own
     // in the form, and the serial panel starts empty, so they would go unseen onto the next line.
+    // A fresh form: no error from an earlier line or opening.
+    function freshQuantity() {
+        quantityTried = false
+        quantity.validate()
+    }
     function clearTracking() {
         purchase.batchNumberController = ""
         purchase.manufacturingDateController = ""
@@ -47,6 +54,7 @@ Popup {
     function openForProduct(p) {
         product = p; variant = null; editIndex = -1
         clearTracking()
+        freshQuantity()
         if (p.haveVariant && p.variants && p.variants.length > 0) {
             purchase.fillFormForProduct(p, {})
             purchase.purchasePriceController = ""
@@ -66,6 +74,7 @@ Popup {
         purchase.taxRateController = tax
         serialPanel.reset([], 1)
         mode = "fields"
+        freshQuantity()
         Qt.callLater(() => quantity.forceActiveFocus())
     }
     function openForLine(index) {
@@ -76,9 +85,12 @@ Popup {
         purchase.fillLineForm(index)
         serialPanel.reset(line.serialNumbers, line.quantity)
         mode = "fields"
+        freshQuantity()
         open()
     }
     function confirm() {
+        quantityTried = true
+        quantity.validate()
         let ok
         if (editIndex >= 0) ok = purchase.updateProduct(editIndex)
         else if (variant) ok = purchase.addVariant(product, variant)
@@ -133,8 +145,8 @@ Popup {
                 RowLayout { Layout.fillWidth: true; spacing: 8
                     MyTextField { id: quantity; objectName: "lineQuantity"; Layout.fillWidth: true; name: LocalString.tr("Quantity", LocalString.revision); isRequired: true; keyboardType: "number"
                         text: root.purchase.quantityController
-                        onEdited: (t) => { root.purchase.quantityController = t; root.purchase.calculateTotalPrice() }
-                        validator: (t) => /^\s*\+?\d+\s*$/.test(t) && Number(t) > 0 ? "" : LocalString.tr("Enter a whole number above 0", LocalString.revision) }
+                        onEdited: (t) => { root.quantityTried = true; root.purchase.quantityController = t; root.purchase.calculateTotalPrice() }
+                        validator: (t) => !root.quantityTried || /^\s*\+?\d+\s*$/.test(t) && Number(t) > 0 ? "" : LocalString.tr("Enter a whole number above 0", LocalString.revision) }
                     MyTextField { objectName: "linePrice"; Layout.fillWidth: true; name: root.variant ? LocalString.tr("Price", LocalString.revision) : LocalString.tr("Purchase Price", LocalString.revision); isRequired: true; keyboardType: "number"
                         text: root.purchase.purchasePriceController
                         onEdited: (t) => { root.purchase.purchasePriceController = t; root.purchase.calculateTotalPrice() } } }
