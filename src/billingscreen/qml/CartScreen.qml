@@ -122,10 +122,7 @@ Rectangle {
     }
     // The create action of the checkout panel: CREATE for an order, CREATE KOT for a table's kitchen.
     function createOrder() {
-        // Pressed while the checkout panel is still being made: it is finished now, so the press is kept.
-        if (!checkoutPanel.item && checkoutPanel.status === Loader.Loading)
-            checkoutPanel.asynchronous = false
-        const m = checkoutPanel.item ? checkoutPanel.item.model : null
+        const m = checkoutPanel.model
         if (!m || !screen.submission || !screen.submission.isOrderButtonEnabled || m.busy)
             return
         if (m.orderMode)
@@ -515,22 +512,17 @@ Rectangle {
                     sourceComponent: AppointmentSummaryScreen { mode: screen.appointmentMode; appointmentId: screen.appointmentId
                                                                 onEditLineRequested: (index) => lineEdit.openLine(index) }
                 }
-                // Made over the frames after the product side's first (the opening holds no frame long).
-                Loader {
+                CartSummaryScreen {
                     id: checkoutPanel
-                    readonly property var model: item ? item.model : null
+                    objectName: "cartSummaryPanel"
                     visible: !screen.appointment
                     anchors.fill: parent
                     anchors.topMargin: screen.windowHeight * 0.01
                     anchors.bottomMargin: screen.windowHeight * 0.01
-                    asynchronous: true
-                    sourceComponent: CartSummaryScreen {
-                        objectName: "cartSummaryPanel"
-                        table: vm.hasResolvedTable ? vm.table : null
-                        isOrder: screen.sale ? screen.sale.isOrderMode : screen.isOrderMode
-                        onEditLineRequested: (index) => lineEdit.openLine(index)
-                        onLeavePageRequested: screen.leavePage()
-                    }
+                    table: vm.hasResolvedTable ? vm.table : null
+                    isOrder: screen.sale ? screen.sale.isOrderMode : screen.isOrderMode
+                    onEditLineRequested: (index) => lineEdit.openLine(index)
+                    onLeavePageRequested: screen.leavePage()
                 }
             }
         }
