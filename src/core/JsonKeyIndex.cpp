@@ -5,14 +5,28 @@
 namespace json {
 
 namespace {
+// Read on every member look-up: the initial-exec model reads it without a call (the library is linked,
+// never opened late; one pointer fits the static block).
+#if defined(__GNUC__)
+thread_local const KeyIndex *t_top __attribute__((tls_model("initial-exec"))) = nullptr;
+#else
 thread_local const KeyIndex *t_top = nullptr;
+#endif
 
+// The length and the first and last eight bytes: a key's hash without a pass over its letters (keys that
+// share them are told apart by the comparison of the look-up).
 std::uint32_t hashOf(const char *s, std::size_t n)
 {
-    std::uint32_t h = 2166136261u;
-    for (std::size_t i = 0; i < n; ++i)
-        h = (h ^ std::uint8_t(s[i])) * 16777619u;
-    return h;
+    std::uint64_t head = 0, tail = 0;
+    if (n >= 8) {
+        std::memcpy(&head, s, 8);
+        std::memcpy(&tail, s + n - 8, 8);
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            head = (head << 8) | std::uint8_t(s[i]);
+    }
+    const std::uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ ((tail + n) * 0xC2B2AE3D27D4EB4Full);
+    return std::uint32_t(h >> 32) ^ std::uint32_t(h);
 }
 } // namespace
 
@@ -28,6 +42,7 @@ KeyIndex::KeyIndex(const Json &object) : m_outer(t_top)
     while (tableSize < std::uint32_t(2 * m_count))
         tableSize *= 2;
     m_mask = tableSize - 1;
+    std::memset(m_slots.data(), 0, tableSize);
     int i = 0;
     for (const Entry &e : items) {
         const std::uint32_t h = hashOf(e.first.data(), e.first.size());

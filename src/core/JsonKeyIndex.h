@@ -30,9 +30,10 @@ private:
     const Json *m_object = nullptr;
     const KeyIndex *m_outer = nullptr;
     int m_count = 0;
-    std::array<const Entry *, kMaxKeys> m_entries{};
-    std::array<std::uint32_t, kMaxKeys> m_hashes{};
-    std::array<std::uint8_t, kSlots> m_slots{}; // entry index + 1; 0 is empty
+    // Only the first m_count entries and the first m_mask + 1 slots are written (and read).
+    std::array<const Entry *, kMaxKeys> m_entries;
+    std::array<std::uint32_t, kMaxKeys> m_hashes;
+    std::array<std::uint8_t, kSlots> m_slots; // entry index + 1; 0 is empty
     std::uint32_t m_mask = 0;
 };
 

@@ -245,7 +245,17 @@ class MainRoadTest : public QObject
         QQuickItem *item = shown(name);
         return item ? item->property("text").toString() : QString();
     }
-    QQuickItem *panel() { return shown(QStringLiteral("cartSummaryPanel")); }
+    // The billing screen the cashier sees: the top-most one (an edit's page lies over the sale's, which stays
+    // visible beneath it), and an item of it. Its checkout panel is made over the frames after its first: until
+    // then the panel, its lines and its order buttons are the covered screen's, and a press on them lands on
+    // the top screen's empty place.
+    QQuickItem *counter() { return shown(QStringLiteral("cartScreen")); }
+    QQuickItem *onCounter(const QString &name)
+    {
+        QQuickItem *screen = counter();
+        return screen ? visibleItem(screen, name) : nullptr;
+    }
+    QQuickItem *panel() { return onCounter(QStringLiteral("cartSummaryPanel")); }
     int lineCount()
     {
         QQuickItem *list = panel() ? visibleItem(panel(), QStringLiteral("cartLineList")) : nullptr;
@@ -255,8 +265,8 @@ class MainRoadTest : public QObject
     void showLines()
     {
         // The checkout panel is made over the frames after the product side's: its lines or its bar first.
-        QTest::qWaitFor([&] { return shown(QStringLiteral("collapsedItemsBar")) || shown(QStringLiteral("cartLineList")); }, 20000);
-        if (QQuickItem *bar = shown(QStringLiteral("collapsedItemsBar")))
+        QTest::qWaitFor([&] { return onCounter(QStringLiteral("collapsedItemsBar")) || onCounter(QStringLiteral("cartLineList")); }, 20000);
+        if (QQuickItem *bar = onCounter(QStringLiteral("collapsedItemsBar")))
             click(bar);
     }
     // A cart left by an earlier step emptied through its Clear button, so each step starts afresh.
@@ -317,7 +327,8 @@ class MainRoadTest : public QObject
     // An order button of the checkout panel: 0 PRINT BILL, 1 PRINT BOTH, 2 PRINT KOT, 3 CREATE.
     bool tapOrder(int index)
     {
-        QQuickItem *b = waitFor(QStringLiteral("orderButton_%1").arg(index));
+        QQuickItem *b = nullptr;
+        QTest::qWaitFor([&] { return (b = onCounter(QStringLiteral("orderButton_%1").arg(index))) != nullptr && shownOnScreen(b); }, 20000);
         if (!b || !QTest::qWaitFor([&] { return b->isEnabled(); }, 20000))
             return false;
         return click(b);

@@ -7,6 +7,7 @@
 #include "catalog/Product.h"
 #include "core/Clock.h"
 #include "core/Json.h"
+#include "core/JsonKeyIndex.h"
 #include "core/Mask.h"
 #include "core/MoneyText.h"
 #include "core/Navigator.h"
@@ -398,6 +399,54 @@ private Q_SLOTS:
         QTEST(json::lenient::toDouble(j, "v", -1.0), "asDouble");
         QTEST(json::lenient::toBool(j, "v", false), "asBool");
         QTEST(json::lenient::toString(j, "v"), "asText");
+    }
+
+    // While a key index of an object lives, every member is found as a walk of its keys finds it, also keys
+    // that share their length and first and last eight letters, keys shorter than eight letters, the empty
+    // key, a null member, and absent keys beside such neighbours; an object of over 96 keys is walked.
+    void keyIndexFindsWhatTheWalkFinds_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("absent");
+        QStringList many;
+        for (int i = 0; i < 90; ++i)
+            many << QStringLiteral("field%1").arg(i);
+        QStringList tooMany = many;
+        for (int i = 90; i < 100; ++i)
+            tooMany << QStringLiteral("field%1").arg(i);
+        QTest::newRow("same length, head and tail")
+            << QStringList{"aaaaaaaaXbbbbbbbb", "aaaaaaaaYbbbbbbbb", "aaaaaaaaZbbbbbbbb", "warrantyType", "warrantyPeriodMonths", "x", "nul"}
+            << QStringList{"aaaaaaaaWbbbbbbbb", "warrantyTypes", "warranty", "aaaaaaaabbbbbbbb"};
+        QTest::newRow("short keys")
+            << QStringList{"", "a", "ab", "abc", "abcdefg", "abcdefgh", "ba"}
+            << QStringList{"b", "abcd", "abcdefgi", "bcdefgh"};
+        QTest::newRow("a product's keys")
+            << QStringList{"id", "name", "price", "mrp", "unit", "unitId", "unitName", "productCategoryId", "wantToManageStock",
+                           "currentStockCount", "taxRate", "additionalPrice", "tags", "unitDetail", "variants"}
+            << QStringList{"barcode", "hsnCode", "isFavorite", "unitDetails", "variant", "ID"};
+        QTest::newRow("90 keys") << many << QStringList{"field90", "field", "field09"};
+        QTest::newRow("100 keys (walked)") << tooMany << QStringList{"field100", "field"};
+    }
+    void keyIndexFindsWhatTheWalkFinds()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, absent);
+        Json object = Json::object();
+        for (int i = 0; i < keys.size(); ++i)
+            object[keys[i].toStdString()] = keys[i] == QLatin1String("nul") ? Json(nullptr) : Json(i);
+        const json::KeyIndex index(object);
+        for (const QString &k : keys + absent) {
+            const std::string key = k.toStdString();
+            const auto walked = object.find(key);
+            const Json *v = nullptr;
+            // Found through the index (an object of over 96 keys has none and is walked).
+            const bool indexed = json::KeyIndex::lookUp(object, key.c_str(), v);
+            QCOMPARE(indexed, keys.size() >= 6 && keys.size() <= 96);
+            if (indexed)
+                QVERIFY2(v == (walked == object.end() ? nullptr : &*walked), key.c_str());
+            QCOMPARE(json::optInt(object, key.c_str()),
+                     walked == object.end() || walked->is_null() ? std::nullopt : std::optional<qint64>(walked->get<qint64>()));
+        }
     }
 
     void keepsLexemesAndOrder()
