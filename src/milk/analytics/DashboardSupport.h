@@ -26,14 +26,7 @@ inline void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreAp
 
 inline std::shared_ptr<MilkDistributionRepo> sharedRepo()
 {
-    Registry &r = Registry::instance();
-    try {
-        if (r.isRegistered<MilkDistributionRepo>())
-            return std::make_shared<MilkDistributionRepo>(*r.find<MilkDistributionRepo>());
-    } catch (const std::exception &e) {
-        qInfo().noquote() << "Error finding MilkDistributionRepo: " + QString::fromUtf8(e.what());
-    }
-    return std::make_shared<MilkDistributionRepo>();
+    return MilkDistributionRepo::registered();
 }
 
 inline UserAccessController *accessController()

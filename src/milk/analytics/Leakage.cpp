@@ -480,14 +480,6 @@ template <class T> void detach(QCoro::Task<T> task)
     QCoro::connect(std::move(task), QCoreApplication::instance(), [](auto &&...) {});
 }
 
-std::shared_ptr<MilkDistributionRepo> registeredRepo()
-{
-    Registry &reg = Registry::instance();
-    if (reg.isRegistered<MilkDistributionRepo>())
-        return std::make_shared<MilkDistributionRepo>(*reg.find<MilkDistributionRepo>());
-    return std::make_shared<MilkDistributionRepo>();
-}
-
 QString failure(const BaseResponse &answer, const char *fallback)
 {
     return answer.message && !answer.message->isEmpty() ? *answer.message : localText(fallback);
@@ -497,7 +489,7 @@ QString errorText(const std::exception &e) { return localText("lkg_msg_error_n")
 
 } // namespace
 
-LeakageReportController::LeakageReportController() : LeakageReportController(registeredRepo()) {}
+LeakageReportController::LeakageReportController() : LeakageReportController(MilkDistributionRepo::registered()) {}
 
 LeakageReportController::LeakageReportController(std::shared_ptr<MilkDistributionRepo> repo) : m_repo(std::move(repo)) {}
 

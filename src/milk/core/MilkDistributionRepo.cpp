@@ -27,40 +27,13 @@ namespace milk {
 
 namespace {
 
-using V = Verb;
-using K = Keep;
-using B = Body;
-using F = Failure;
+using namespace calls;
 
-QString at(const QString &base, const char *suffix) { return base + QLatin1String(suffix); }
-
-// The dispatch list's date family.
-std::vector<Field> dateFamily(bool withDate)
-{
-    std::vector<Field> f{{"dateFilter", K::DateFilter}};
-    if (withDate)
-        f.push_back({"date", K::DateBound});
-    f.push_back({"dateFrom", K::DateBound});
-    f.push_back({"dateTo", K::DateBound});
-    return f;
-}
-
-std::vector<Field> join(std::vector<Field> a, const std::vector<Field> &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-const std::vector<Field> kPage{{"page", K::Always}, {"limit", K::Fixed, "20"}};
-
-std::vector<Operation> table()
+// The access, module switch, configuration and POS stock sync calls; each subsystem's calls are its own
+// table (milk/<subsystem>/*Calls.cpp), joined to these by a CallTable.
+std::vector<Operation> coreCalls()
 {
     using R = ApiRoutes;
-    const std::vector<Field> exportQuery{{"storeId", K::Always},
-                                         {"startDate", K::Given},
-                                         {"endDate", K::Given},
-                                         {"shift", K::UnlessAll},
-                                         {"partnerType", K::UnlessAll}};
     return {
         // Access, module switch, configuration and the POS stock sync.
         {"getUserAccess", V::Get, R::getDistributionUserAccess, {}, B::None, {}, F::Shared},
@@ -71,262 +44,6 @@ std::vector<Operation> table()
         {"reconcilePosSync", V::Post, R::reconcilePosSync, {}, B::Built,
          {{"storeId", K::Always}, {"tolerance", K::Given}, {"createAdjustments", K::Given}}, F::BodyMessage},
         {"backfillPosSync", V::Post, R::backfillPosSync, {}, B::Built, {{"storeId", K::Always}}, F::BodyMessage},
-
-        // Masters: territories, routes and stops (shared message), vehicles and drivers (body message).
-        {"getTerritories", V::Get, R::getTerritories, {}, B::None, {}, F::Shared},
-        {"createTerritory", V::Post, R::createTerritory, {}, B::Caller, {}, F::Shared},
-        {"updateTerritory", V::Put, at(R::updateTerritory, "/<id>"), {}, B::Caller, {}, F::Shared},
-        {"deleteTerritory", V::Delete, at(R::deleteTerritory, "/<id>"), {}, B::None, {}, F::Shared},
-        {"getRoutes", V::Get, R::getRoutes, {{"shift", K::Given}, {"status", K::Given}}, B::None, {}, F::Shared},
-        {"getRouteById", V::Get, at(R::getRouteById, "/<id>"), {}, B::None, {}, F::Shared},
-        {"createRoute", V::Post, R::createRoute, {}, B::Caller, {}, F::Shared},
-        {"updateRoute", V::Put, at(R::updateRoute, "/<id>"), {}, B::Caller, {}, F::Shared},
-        {"getRouteStops", V::Get, at(R::getRouteStops, "/<id>/stops"), {}, B::None, {}, F::Shared},
-        {"createRouteStop", V::Post, at(R::createRouteStop, "/<id>/stops"), {}, B::Caller, {}, F::Shared},
-        {"updateRouteStop", V::Put, at(R::updateRouteStop, "/<id>/stops/<stopId>"), {}, B::Caller, {}, F::Shared},
-        {"deleteRouteStop", V::Delete, at(R::deleteRouteStop, "/<id>/stops/<stopId>"), {}, B::None, {}, F::Shared},
-        {"getVehicles", V::Get, R::getVehicles, {{"status", K::UnlessAll}, {"vehicleType", K::UnlessAll}}, B::None, {},
-         F::BodyMessage},
-        {"getVehicleById", V::Get, at(R::getVehicleById, "/<id>"), {}, B::None, {}, F::BodyMessage},
-        {"createVehicle", V::Post, R::createVehicle, {}, B::Caller, {}, F::BodyMessage},
-        {"updateVehicle", V::Put, at(R::updateVehicle, "/<id>"), {}, B::Caller, {}, F::BodyMessage},
-        {"getDrivers", V::Get, R::getDrivers, {{"status", K::UnlessAll}, {"ownership", K::UnlessAll}}, B::None, {},
-         F::BodyMessage},
-        {"getDriverById", V::Get, at(R::getDriverById, "/<id>"), {}, B::None, {}, F::BodyMessage},
-        {"createDriver", V::Post, R::createDriver, {}, B::Caller, {}, F::BodyMessage},
-        {"updateDriver", V::Put, at(R::updateDriver, "/<id>"), {}, B::Caller, {}, F::BodyMessage},
-        {"getAvailableDrivers", V::Get, R::availableDrivers, {{"date", K::Always}, {"shift", K::Always}}, B::None, {},
-         F::BodyMessage},
-
-        // Partners (shared message), chains and pricing (body message).
-        {"getPartners", V::Get, R::getPartners,
-         join({{"type", K::Given}, {"status", K::Given}, {"ownership", K::Given}, {"search", K::Given}},
-              join(kPage, {{"includeBalance", K::Fixed, "\"true\""}})),
-         B::None, {}, F::Shared},
-        {"getPartnerById", V::Get, at(R::getPartnerById, "/<id>"), {}, B::None, {}, F::Shared},
-        {"createPartner", V::Post, R::createPartner, {}, B::Caller, {}, F::Shared},
-        {"updatePartner", V::Put, at(R::updatePartner, "/<id>"), {}, B::Caller, {}, F::Shared},
-        {"deletePartner", V::Delete, at(R::deletePartner, "/<id>"), {}, B::None, {}, F::Shared},
-        {"getPartnerCreditInfo", V::Get, at(R::getPartnerCreditInfo, "/<id>/credit"), {{"storeId", K::Given}}, B::None,
-         {}, F::Shared},
-        {"getPartnerLedger", V::Get, at(R::partnerLedger, "/<id>/ledger"),
-         {{"page", K::Fixed, "1"}, {"limit", K::Fixed, "50"}}, B::None, {}, F::Shared},
-        {"recordPartnerLedgerPayment", V::Post, at(R::partnerLedger, "/<id>/ledger/payment"), {}, B::Built,
-         {{"amount", K::Always}, {"paymentMethod", K::NonEmpty}, {"note", K::NonEmpty}}, F::Shared},
-        {"getPartnerHistory", V::Get, at(R::getPartnerHistory, "/<id>/history"), {{"limit", K::Fixed, "50"}}, B::None,
-         {}, F::Shared},
-        {"getPartnerPolicy", V::Get, at(R::getPartnerPolicy, "/<id>/policy"), {}, B::None, {}, F::Shared},
-        {"updatePartnerPolicy", V::Put, at(R::updatePartnerPolicy, "/<id>/policy"), {}, B::Caller, {}, F::Shared},
-        {"getPartnerProducts", V::Get, at(R::getPartnerProducts, "/<id>/products"), {}, B::None, {}, F::Shared},
-        {"getPartnerAssignedProducts", V::Get, at(R::getPartnerAssignedProducts, "/<id>/assigned-products"), {},
-         B::None, {}, F::Shared},
-        {"updatePartnerAssignedProducts", V::Put, at(R::updatePartnerAssignedProducts, "/<id>/assigned-products"), {},
-         B::Caller, {}, F::Shared},
-        {"getDistributorHierarchy", V::Get, R::chainHierarchy, {}, B::None, {}, F::BodyMessage},
-        {"getChainPerformance", V::Get, R::chainPerformance, {{"startDate", K::Given}, {"endDate", K::Given}}, B::None,
-         {}, F::BodyMessage},
-        {"calculateCommissions", V::Post, R::calculateCommissions, {}, B::Caller, {}, F::BodyMessage},
-        {"calculateProfitSharing", V::Post, R::calculateProfitSharing, {}, B::Caller, {}, F::BodyMessage},
-        {"getPricingPlans", V::Get, R::getPricingPlans, {{"storeId", K::Always}, {"status", K::Given}}, B::None, {},
-         F::BodyMessage},
-        {"getPricingPlanById", V::Get, at(R::getPricingPlanById, "/<id>"), {{"storeId", K::Given}}, B::None, {},
-         F::BodyMessage},
-        {"createPricingPlan", V::Post, R::createPricingPlan, {}, B::Caller, {}, F::BodyMessage},
-        {"updatePricingPlan", V::Put, at(R::updatePricingPlan, "/<id>"), {}, B::Caller, {}, F::BodyMessage},
-        {"createPricingRule", V::Post, R::createPricingRule, {}, B::Caller, {}, F::BodyMessage},
-        {"updatePricingRule", V::Put, at(R::updatePricingRule, "/<id>"), {}, B::Caller, {}, F::BodyMessage},
-        {"calculatePrice", V::Post, R::calculatePrice, {}, B::Caller, {}, F::BodyMessage},
-
-        // Demands and subscriptions.
-        {"getDemands", V::Get, R::getDemands,
-         join(join({{"partnerId", K::Given}, {"status", K::Given}, {"shift", K::Given}}, dateFamily(false)),
-              join({{"search", K::Given}}, kPage)),
-         B::None, {}, F::Shared},
-        {"getDemandsSummary", V::Get, R::demandSummary,
-         join({{"partnerId", K::NonZero}, {"status", K::UnlessAll}, {"shift", K::UnlessAll}}, dateFamily(false)),
-         B::None, {}, F::Shared},
-        {"getDemandById", V::Get, at(R::getDemandById, "/<id>"), {}, B::None, {}, F::Shared},
-        {"createDemand", V::Post, R::createDemand, {}, B::Caller, {}, F::ErrorBody},
-        {"updateDemand", V::Put, at(R::updateDemand, "/<id>"), {}, B::Caller, {}, F::Shared},
-        {"submitDemand", V::Put, at(R::submitDemand, "/<id>/submit"), {}, B::Empty, {}, F::Shared},
-        {"approveDemand", V::Put, at(R::approveDemand, "/<id>/approve"), {}, B::Caller, {}, F::Shared},
-        {"cancelDemand", V::Put, at(R::cancelDemand, "/<id>/cancel"), {}, B::Empty, {}, F::BodyMessage},
-        {"deleteDemand", V::Delete, at(R::deleteDemand, "/<id>"), {}, B::None, {}, F::Shared},
-        {"getSubscriptions", V::Get, R::getSubscriptions,
-         join({{"customerType", K::Given}, {"status", K::Given}, {"frequency", K::Given}, {"productId", K::NonZero}},
-              kPage),
-         B::None, {}, F::BodyMessage},
-        {"getSubscriptionById", V::Get, at(R::getSubscriptionById, "/<id>"), {}, B::None, {}, F::Shared},
-        {"createSubscription", V::Post, R::createSubscription, {}, B::Caller, {}, F::Shared},
-        {"activateSubscription", V::Put, at(R::activateSubscription, "/<id>/activate"), {}, B::Empty, {}, F::Shared},
-        {"suspendSubscription", V::Put, at(R::suspendSubscription, "/<id>/suspend"), {}, B::Empty, {}, F::Shared},
-        {"deleteSubscription", V::Delete, at(R::deleteSubscription, "/<id>"), {}, B::None, {}, F::Shared},
-        {"getSubscriptionHistory", V::Get, at(R::getSubscriptionHistory, "/<id>/history"),
-         {{"limit", K::Fixed, "50"}}, B::None, {}, F::Shared},
-
-        // Returns, transfers, crates, batches and expiry (body message).
-        {"getReturns", V::Get, R::getReturns, {{"*", K::Given}}, B::None, {}, F::BodyMessage},
-        {"getReturnById", V::Get, at(R::getReturnById, "/<id>"), {{"*", K::Given}}, B::None, {}, F::BodyMessage},
-        {"requestReturn", V::Post, R::requestReturn, {}, B::Caller, {}, F::BodyMessage},
-        {"approveReturn", V::Put, at(R::approveReturn, "/<id>/approve"), {}, B::Caller, {}, F::BodyMessage},
-        {"rejectReturn", V::Put, at(R::rejectReturn, "/<id>/reject"), {}, B::Caller, {}, F::BodyMessage},
-        {"updateReturnTransit", V::Put, at(R::updateReturnTransit, "/<id>/update-transit"), {}, B::Caller, {},
-         F::BodyMessage},
-        {"arriveReturn", V::Post, at(R::arriveReturn, "/<id>/arrive"), {}, B::Caller, {}, F::BodyMessage},
-        {"qcReturn", V::Post, at(R::qcReturn, "/<id>/qc"), {}, B::Caller, {}, F::BodyMessage},
-        {"closeReturn", V::Put, at(R::closeReturn, "/<id>/close"), {}, B::Caller, {}, F::BodyMessage},
-        {"getTransfers", V::Get, R::getTransfers,
-         join({{"storeId", K::Always},
-               {"senderPartnerId", K::Given},
-               {"recipientPartnerId", K::Given},
-               {"status", K::Given},
-               {"pricingMode", K::Given}},
-              kPage),
-         B::None, {}, F::BodyMessage},
-        {"getTransferById", V::Get, at(R::getTransferById, "/<id>"), {{"storeId", K::Given}}, B::None, {},
-         F::BodyMessage},
-        {"createTransfer", V::Post, R::createTransfer, {}, B::Caller, {}, F::BodyMessage},
-        {"approveTransfer", V::Put, at(R::approveTransfer, "/<id>/approve"), {}, B::Caller, {}, F::BodyMessage},
-        {"rejectTransfer", V::Put, at(R::rejectTransfer, "/<id>/reject"), {}, B::Caller, {}, F::BodyMessage},
-        {"executeTransfer", V::Put, at(R::executeTransfer, "/<id>/transfer"), {}, B::Caller, {}, F::BodyMessage},
-        {"cancelTransfer", V::Put, at(R::cancelTransfer, "/<id>/cancel"), {}, B::Caller, {}, F::BodyMessage},
-        {"getCratePolicy", V::Get, R::getCratePolicy, {}, B::None, {}, F::BodyMessage},
-        {"updateCratePolicy", V::Put, R::updateCratePolicy, {}, B::Caller, {}, F::BodyMessage},
-        {"getCrateLedger", V::Get, at(R::getCrateLedger, "/<partnerId>"), {}, B::None, {}, F::BodyMessage},
-        {"getCrateTransactions", V::Get, R::getCrateTransactions, {{"partnerId", K::Given}}, B::None, {},
-         F::BodyMessage},
-        {"createCrateTransaction", V::Post, R::createCrateTransaction, {}, B::Caller, {}, F::BodyMessage},
-        {"getCrateAging", V::Get, R::crateAging, {{"autoChargeEligible", K::Given}}, B::None, {}, F::BodyMessage},
-        {"getCratePendingBatch", V::Get, R::pendingCrates, {{"partnerIds", K::Joined}}, B::None, {}, F::BodyMessage},
-        {"getCrateInventory", V::Get, R::crateInventory, {}, B::None, {}, F::BodyMessage},
-        {"receiveCrateStock", V::Post, R::receiveCrateInventory, {}, B::Built,
-         {{"quantity", K::Always}, {"reason", K::NonEmpty}}, F::BodyMessage},
-        {"getMilkBatches", V::Get, R::getMilkBatches,
-         {{"storeId", K::Given}, {"status", K::UnlessAll}, {"productId", K::Given}, {"variantId", K::Given}}, B::None,
-         {}, F::BodyMessage},
-        {"getMilkBatchById", V::Get, at(R::getMilkBatchById, "/<id>"), {}, B::None, {}, F::BodyMessage},
-        {"createMilkBatch", V::Post, R::createMilkBatch, {}, B::Caller, {}, F::BodyMessage},
-        {"updateMilkBatch", V::Put, at(R::updateMilkBatch, "/<id>"), {}, B::Caller, {}, F::BodyMessage},
-        {"deleteMilkBatch", V::Delete, at(R::deleteMilkBatch, "/<id>"), {}, B::None, {}, F::BodyMessage},
-        {"getNearExpiry", V::Get, R::nearExpiry, {{"hours", K::Always}}, B::None, {}, F::BodyMessage},
-        {"getWastage", V::Get, R::recordWastage, {}, B::None, {}, F::BodyMessage},
-
-        // Goods receipts and disputes (body message).
-        {"getGrns", V::Get, R::getGrns,
-         join({{"storeId", K::Always},
-               {"partnerId", K::Given},
-               {"status", K::Given},
-               {"mode", K::Given},
-               {"startDate", K::Given},
-               {"endDate", K::Given}},
-              kPage),
-         B::None, {}, F::BodyMessage},
-        {"getGrnById", V::Get, at(R::getGrnById, "/<id>"), {{"storeId", K::NonEmpty}}, B::None, {}, F::BodyMessage},
-        {"getGrnByPickupId", V::Get, R::getGrns, {{"pickupId", K::Always}, {"storeId", K::Given}}, B::None, {},
-         F::BodyMessage},
-        {"receiveGrn", V::Post, at(R::receiveGrn, "/<id>/receive"), {}, B::Caller, {}, F::BodyMessage},
-        {"autoReceiveGrn", V::Post, at(R::autoReceiveGrn, "/<id>/auto-receive"), {}, B::Caller, {}, F::BodyMessage},
-        {"sendGrnOtp", V::Post, at(R::sendGrnOtp, "/<id>/otp/send"), {}, B::Caller, {}, F::BodyMessage},
-        {"forceGrn", V::Put, at(R::forceGrn, "/<id>/force"), {}, B::Caller, {}, F::BodyMessage},
-        {"raiseDispute", V::Post, at(R::raiseDispute, "/<id>/dispute"), {}, B::Caller, {}, F::BodyMessage},
-        {"getDispute", V::Get, at(R::getDispute, "/<id>/dispute"), {}, B::None, {}, F::BodyMessage},
-        {"resolveDispute", V::Put, at(R::resolveOrReopenDispute, "/<id>/dispute/resolve"), {}, B::Caller, {},
-         F::BodyMessage},
-        {"reopenDispute", V::Put, at(R::resolveOrReopenDispute, "/<id>/dispute/reopen"), {}, B::Built,
-         {{"storeId", K::NonEmpty}}, F::BodyMessage},
-        {"getGrnConfig", V::Get, R::getGrnConfig, {{"storeId", K::Given}}, B::None, {}, F::BodyMessage},
-        {"updateGrnConfig", V::Put, R::updateGrnConfig, {}, B::Caller, {}, F::BodyMessage},
-
-        // Dispatches (shared), stops, deliveries and trips (body message), pickups (extracted message).
-        {"getDispatchesSummary", V::Get, R::dispatchSummary,
-         join({{"status", K::UnlessAll}, {"shift", K::UnlessAll}}, dateFamily(false)), B::None, {}, F::Shared},
-        {"getDispatches", V::Get, R::getDispatches,
-         join({{"status", K::UnlessAll}, {"shift", K::UnlessAll}}, dateFamily(true)), B::None, {}, F::Shared},
-        {"getDispatchById", V::Get, at(R::getDispatchById, "/<id>"), {}, B::None, {}, F::Shared},
-        {"getAvailableDispatchDemands", V::Get, R::availableDemands,
-         {{"routeId", K::Always}, {"date", K::Always}, {"shift", K::Always}}, B::None, {}, F::Shared},
-        {"createDispatch", V::Post, R::createDispatch, {}, B::Caller, {}, F::Shared},
-        {"startDispatchTrip", V::Put, at(R::startDispatchTrip, "/<id>/start"), {}, B::Caller, {}, F::Shared},
-        {"completeDispatchTrip", V::Put, at(R::completeDispatchTrip, "/<id>/complete"), {}, B::Caller, {}, F::Shared},
-        {"cancelDispatch", V::Put, at(R::cancelDispatch, "/<id>/cancel"), {}, B::Empty, {}, F::Shared},
-        {"deleteDispatch", V::Delete, at(R::deleteDispatch, "/<id>"), {}, B::None, {}, F::Shared},
-        {"optimizeRoute", V::Post, at(R::optimizeDispatchRoute, "/<id>/optimize"), {}, B::Empty, {}, F::Shared},
-        {"arriveStop", V::Put, at(R::getDispatchById, "/<id>/stops/arrive"), {}, B::Built,
-         {{"partnerId", K::Always}, {"storeId", K::Given}}, F::BodyMessage},
-        {"deliverStop", V::Post, at(R::getDispatchById, "/<id>/stops/deliver"), {}, B::Built,
-         {{"partnerId", K::Always}, {"items", K::Always}, {"cratesReturned", K::NonZero}, {"storeId", K::Given}},
-         F::BodyMessage},
-        {"failedStop", V::Post, at(R::getDispatchById, "/<id>/stops/failed"), {}, B::Built,
-         {{"partnerId", K::Always}, {"failureReason", K::Always}, {"storeId", K::Given}}, F::BodyMessage},
-        {"sendStopOtp", V::Post, at(R::getDispatchById, "/<id>/stops/otp/send"), {}, B::Built,
-         {{"partnerId", K::Always}, {"displayOnUi", K::Fixed, "true"}, {"storeId", K::Given}}, F::BodyMessage},
-        {"getDeliveries", V::Get, R::getDeliveries, {{"dispatchId", K::Always}}, B::None, {}, F::BodyMessage},
-        {"arriveDelivery", V::Put, at(R::markDeliveryArrival, "/<id>/arrive"), {}, B::Empty, {}, F::BodyMessage},
-        {"deliverDelivery", V::Put, at(R::markDelivered, "/<id>/deliver"), {}, B::Caller, {}, F::BodyMessage},
-        {"sendDeliveryPodOtp", V::Post, at(R::deliveryPodSendOtp, "/<id>/pod/otp/send"), {}, B::Built,
-         {{"displayOnUi", K::Fixed, "true"}}, F::BodyMessage},
-        {"recordCashForDelivery", V::Post, at(R::recordCash, "/<id>/cash"), {}, B::Caller, {}, F::BodyMessage},
-        {"getPickups", V::Get, R::getPickups,
-         {{"dispatchId", K::Given}, {"partnerId", K::Given}, {"status", K::UnlessAll}, {"date", K::Given}}, B::None, {},
-         F::Extracted},
-        {"getPickupQueue", V::Get, R::pickupQueue,
-         {{"date", K::Given}, {"status", K::UnlessAll}, {"search", K::Given}}, B::None, {}, F::Extracted},
-        {"acknowledgePickup", V::Post, R::acknowledgePickup, {}, B::Caller, {}, F::Extracted},
-        {"verifyPickup", V::Put, at(R::verifyPickup, "/<id>/verify"), {}, B::Caller, {}, F::Extracted},
-        {"recordGatePayment", V::Post, at(R::recordGatePayment, "/<id>/payment"), {}, B::Caller, {}, F::Extracted},
-        {"getTripDetails", V::Get, at(R::getTripDetails, "/<id>/details"), {}, B::None, {}, F::BodyMessage},
-        {"processSettlement", V::Post, at(R::processSettlement, "/<id>/settle"), {}, B::Caller, {}, F::BodyMessage},
-        {"closeTrip", V::Put, at(R::closeTrip, "/<id>/close"), {}, B::Caller, {}, F::BodyMessage},
-        {"getCashReconciliationReport", V::Get, R::cashReconciliationReport,
-         {{"startDate", K::Always}, {"endDate", K::Always}}, B::None, {}, F::BodyMessage},
-
-        // Dashboards, reports, leakage and the exports.
-        {"getOwnerDashboard", V::Get, R::ownerDashboard,
-         {{"storeId", K::Always},
-          {"startDate", K::Given},
-          {"endDate", K::Given},
-          {"shift", K::Given},
-          {"partnerType", K::Given},
-          {"partnerIds", K::Repeated},
-          {"routeIds", K::Repeated},
-          {"productIds", K::Repeated}},
-         B::None, {}, F::BodyMessage},
-        {"getPartnerDashboard", V::Get, R::partnerDashboard,
-         {{"storeId", K::Always}, {"partnerId", K::NonEmpty}, {"startDate", K::Given}, {"endDate", K::Given},
-          {"shift", K::Given}},
-         B::None, {}, F::Shared},
-        {"exportOwnerDashboardPDF", V::Download, R::exportOwnerDashboardPdf, exportQuery, B::None, {}, F::Shared},
-        {"exportOwnerDashboardCSV", V::Download, R::exportOwnerDashboardCsv, exportQuery, B::None, {}, F::Shared},
-        {"exportOwnerDashboardExcel", V::Download, R::exportOwnerDashboardExcel, exportQuery, B::None, {}, F::Shared},
-        {"getFactoryDashboardReport", V::Get, R::factoryReport,
-         {{"storeId", K::Always}, {"startDate", K::Always}, {"endDate", K::Always}}, B::None, {}, F::BodyMessage},
-        {"getPartnerDashboardReport", V::Get, R::partnerReport, {{"storeId", K::Always}, {"partnerId", K::Always}},
-         B::None, {}, F::BodyMessage},
-        {"getPartnerPerformanceReport", V::Get, R::partnerPerformanceReport,
-         {{"storeId", K::Always}, {"startDate", K::Always}, {"endDate", K::Always}, {"partnerType", K::Given}},
-         B::None, {}, F::BodyMessage},
-        {"getLeakageReport", V::Get, R::leakageReport,
-         {{"storeId", K::Always},
-          {"startDate", K::Always},
-          {"endDate", K::Always},
-          {"routeId", K::Given},
-          {"partnerId", K::Given}},
-         B::None, {}, F::BodyMessage},
-        {"getLeakageEvents", V::Get, R::getLeakageEvents,
-         {{"status", K::Given},
-          {"severity", K::Given},
-          {"eventType", K::Given},
-          {"startDate", K::Given},
-          {"endDate", K::Given}},
-         B::None, {}, F::BodyMessage},
-        {"createLeakageEvent", V::Post, R::createLeakageEvent, {}, B::Caller, {}, F::BodyMessage},
-        {"getLeakageAnalyticsDashboard", V::Get, R::leakageDashboard, {{"timePeriod", K::Always}}, B::None, {},
-         F::BodyMessage},
-        {"getLeakageTrends", V::Get, R::leakageTrends,
-         {{"startDate", K::Always}, {"endDate", K::Always}, {"period", K::Given}}, B::None, {}, F::BodyMessage},
-        {"getPredictiveInsights", V::Get, R::leakagePredictive, {}, B::None, {}, F::BodyMessage},
-        {"getRootCauseAnalysis", V::Get, R::leakageRootCause, {{"scope", K::Given}}, B::None, {}, F::BodyMessage},
-        {"generateLeakageReport", V::Post, R::generateLeakageReport, {}, B::Caller, {}, F::BodyMessage},
     };
 }
 
@@ -392,9 +109,26 @@ Json fixedValue(const Field &f)
 
 } // namespace
 
+namespace {
+std::vector<std::vector<Operation> (*)()> &callTables()
+{
+    static std::vector<std::vector<Operation> (*)()> tables;
+    return tables;
+}
+} // namespace
+
+CallTable::CallTable(std::vector<Operation> (*rows)()) { callTables().push_back(rows); }
+
 const std::vector<Operation> &operations()
 {
-    static const std::vector<Operation> rows = table();
+    static const std::vector<Operation> rows = [] {
+        std::vector<Operation> all = coreCalls();
+        for (auto *table : callTables()) {
+            std::vector<Operation> more = table();
+            all.insert(all.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        }
+        return all;
+    }();
     return rows;
 }
 
@@ -550,6 +284,18 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 } // namespace
 
 MilkDistributionRepo::MilkDistributionRepo() = default;
+
+std::shared_ptr<MilkDistributionRepo> MilkDistributionRepo::registered()
+{
+    Registry &r = Registry::instance();
+    try {
+        if (r.isRegistered<MilkDistributionRepo>())
+            return std::make_shared<MilkDistributionRepo>(*r.find<MilkDistributionRepo>());
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "Error finding MilkDistributionRepo: " + QString::fromUtf8(e.what());
+    }
+    return std::make_shared<MilkDistributionRepo>();
+}
 
 void MilkDistributionRepo::setFileOpener(std::function<bool(const QString &)> opener)
 {

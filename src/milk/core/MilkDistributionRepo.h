@@ -1,8 +1,9 @@
 #pragma once
-// The one REST client of the milk distribution module. Every operation is a row of one table (verb,
-// path, query words, body, failure rule); `call` builds the request from the row and the caller's
-// arguments, sends it through the HTTP service and hands back the envelope. A failed request comes
-// back as an envelope with status false under the row's failure rule and is never thrown.
+// The one REST client of the milk distribution module. Every operation is a row of a table (verb, path,
+// query words, body, failure rule; the core's rows beside the client, each subsystem's in its own folder);
+// `call` builds the request from the row and the caller's arguments, sends it through the HTTP service and
+// hands back the envelope. A failed request comes back as an envelope with status false under the row's
+// failure rule and is never thrown.
 //
 // Arguments are one JSON object: the ids of the path ("id", "stopId", "partnerId"), the query and
 // body keys by their wire names, and "body" for operations that send the caller's map unchanged.
@@ -13,6 +14,7 @@
 #include <QCoroTask>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -55,7 +57,42 @@ struct Operation
     Failure failure = Failure::Shared;
 };
 
-// Every operation of the module, one row each.
+// A subsystem's calls join the table through a static CallTable of its own (milk/<subsystem>/*Calls.cpp).
+struct CallTable
+{
+    explicit CallTable(std::vector<Operation> (*rows)());
+};
+
+// The shorthands the call tables are written in.
+namespace calls {
+using V = Verb;
+using K = Keep;
+using B = Body;
+using F = Failure;
+
+inline QString at(const QString &base, const char *suffix) { return base + QLatin1String(suffix); }
+
+inline std::vector<Field> join(std::vector<Field> a, const std::vector<Field> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The date family of the demand and dispatch lists.
+inline std::vector<Field> dateFamily(bool withDate)
+{
+    std::vector<Field> f{{"dateFilter", K::DateFilter}};
+    if (withDate)
+        f.push_back({"date", K::DateBound});
+    f.push_back({"dateFrom", K::DateBound});
+    f.push_back({"dateTo", K::DateBound});
+    return f;
+}
+
+inline const std::vector<Field> kPage{{"page", K::Always}, {"limit", K::Fixed, "20"}};
+} // namespace calls
+
+// Every operation of the module, one row each: the core's and every subsystem's.
 const std::vector<Operation> &operations();
 const Operation *operation(const QString &name);
 
@@ -81,6 +118,9 @@ public:
     // Over the HTTP service registered when a call starts (a call-local one when none is).
     MilkDistributionRepo();
     explicit MilkDistributionRepo(BaseService *service) : m_service(service) {}
+    // A copy of the registered client (over the same HTTP service), or a client of its own when none is
+    // registered or the look-up fails.
+    static std::shared_ptr<MilkDistributionRepo> registered();
 
     // Runs one operation of the table. Errors other than a failed request (an unknown operation, a 2xx
     // body that is no envelope) reach the caller.

@@ -75,6 +75,23 @@ public:
     static bool sameField(const Json &a, const Json &b, const char *key);
 
 protected:
+    // A screen's action (`run`) once started: the controller's `saving` flag up until it ends, then its
+    // isSavingChanged and actionFinished(action, id, ok) (none when the controller went meanwhile).
+    template <class C>
+    static void settleAction(C *controller, bool C::*saving, QCoro::Task<bool> task, QString action, QString id)
+    {
+        controller->*saving = true;
+        Q_EMIT controller->isSavingChanged();
+        QPointer<C> self(controller);
+        QCoro::connect(std::move(task), controller, [self, saving, action, id](bool ok) {
+            if (!self)
+                return;
+            self.data()->*saving = false;
+            Q_EMIT self->isSavingChanged();
+            Q_EMIT self->actionFinished(action, id, ok);
+        });
+    }
+
     explicit MilkMasterController(QObject *parent = nullptr);
     // The repository given (tests) or a new one over the registered HTTP service.
     explicit MilkMasterController(std::shared_ptr<MilkDistributionRepo> repo, QObject *parent = nullptr);

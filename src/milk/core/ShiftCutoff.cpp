@@ -14,9 +14,7 @@ void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplicati
 } // namespace
 
 ShiftCutoffController::ShiftCutoffController()
-    : ShiftCutoffController(Registry::instance().isRegistered<MilkDistributionRepo>()
-                                ? std::make_shared<MilkDistributionRepo>(*Registry::instance().find<MilkDistributionRepo>())
-                                : std::make_shared<MilkDistributionRepo>())
+    : ShiftCutoffController(MilkDistributionRepo::registered())
 {
 }
 

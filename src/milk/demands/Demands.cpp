@@ -1090,16 +1090,7 @@ void DemandController::run(const QString &action, const QString &id, const QVari
             return deleteDemand(id);
         return changeDemandStatus(id, body.is_string() ? QString::fromStdString(body.get<std::string>()) : QString());
     }();
-    m_saving = true;
-    Q_EMIT isSavingChanged();
-    QPointer<DemandController> self(this);
-    QCoro::connect(std::move(task), this, [self, action, id](bool ok) {
-        if (!self)
-            return;
-        self->m_saving = false;
-        Q_EMIT self->isSavingChanged();
-        Q_EMIT self->actionFinished(action, id, ok);
-    });
+    settleAction(this, &DemandController::m_saving, std::move(task), action, id);
 }
 
 QVariant DemandController::effectivePrice(const QVariantMap &entry) const

@@ -361,14 +361,5 @@ void SubscriptionController::run(const QString &action, const QString &id, const
             return suspendSubscription(id);
         return deleteSubscription(id);
     }();
-    m_saving = true;
-    Q_EMIT isSavingChanged();
-    QPointer<SubscriptionController> self(this);
-    QCoro::connect(std::move(task), this, [self, action, id](bool ok) {
-        if (!self)
-            return;
-        self->m_saving = false;
-        Q_EMIT self->isSavingChanged();
-        Q_EMIT self->actionFinished(action, id, ok);
-    });
+    settleAction(this, &SubscriptionController::m_saving, std::move(task), action, id);
 }

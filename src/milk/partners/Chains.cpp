@@ -233,14 +233,6 @@ template <class T> void detach(QCoro::Task<T> task)
     QCoro::connect(std::move(task), QCoreApplication::instance(), [](auto &&...) {});
 }
 
-std::shared_ptr<MilkDistributionRepo> registeredRepo()
-{
-    Registry &reg = Registry::instance();
-    if (reg.isRegistered<MilkDistributionRepo>())
-        return std::make_shared<MilkDistributionRepo>(*reg.find<MilkDistributionRepo>());
-    return std::make_shared<MilkDistributionRepo>();
-}
-
 QString failure(const BaseResponse &answer, const char *fallback)
 {
     return answer.message && !answer.message->isEmpty() ? *answer.message : localText(fallback);
@@ -250,7 +242,7 @@ std::optional<QString> given(const QString &t) { return t.isEmpty() ? std::nullo
 
 } // namespace
 
-ChainController::ChainController() : ChainController(registeredRepo()) {}
+ChainController::ChainController() : ChainController(MilkDistributionRepo::registered()) {}
 ChainController::ChainController(std::shared_ptr<MilkDistributionRepo> repo) : m_repo(std::move(repo)) {}
 
 // One request of a kind: the flag stays up while any runs; only the latest one's answer is kept.

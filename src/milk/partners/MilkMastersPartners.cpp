@@ -1,4 +1,4 @@
-#include "milk/masters/MilkMasters.h"
+#include "milk/partners/Partners.h"
 #include "milk/core/MilkMasterController.h"
 #include "milk/partners/PartnerController.h"
 #include "milk/core/MilkMastersShared.h"

@@ -6,7 +6,7 @@
 #include "core/PagedListModel.h"
 #include "core/Property.h"
 #include "milk/core/MilkMasterController.h"
-#include "milk/masters/MilkMasters.h"
+#include "milk/partners/Partners.h"
 #include "milk/kit/MilkRecordSlot.h"
 #include "net/BaseResponse.h"
 

@@ -782,14 +782,5 @@ void PricingController::run(const QString &action, const QString &id, const QVar
             return updatePricingRule(id, ruleBody(form));
         return calculate(form);
     }();
-    m_saving = true;
-    Q_EMIT isSavingChanged();
-    QPointer<PricingController> self(this);
-    QCoro::connect(std::move(task), this, [self, action, id](bool ok) {
-        if (!self)
-            return;
-        self->m_saving = false;
-        Q_EMIT self->isSavingChanged();
-        Q_EMIT self->actionFinished(action, id, ok);
-    });
+    settleAction(this, &PricingController::m_saving, std::move(task), action, id);
 }

@@ -3,6 +3,7 @@
 #include "milk/stock/MilkStock.h"
 #include "milk/core/MilkMasterController.h"
 #include "milk/stock/TransferController.h"
+#include "milk/partners/Partners.h"
 
 #include "core/QmlJson.h"
 

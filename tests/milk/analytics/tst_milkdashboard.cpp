@@ -54,6 +54,23 @@ class MilkDashboardTest : public QObject
     Q_OBJECT
     TestBackend backend;
 
+    template <class C> void supersededFailure(C &c, const QString &report)
+    {
+        c.onInit(); // the dates, and a first load of the stand-in's answer
+        QTRY_VERIFY(!c.isLoading());
+        QCOMPARE(c.errorMessage(), QString());
+        const QString path = QStringLiteral("distribution/reports/") + report;
+        QVERIFY(backend.queueRawAnswer(path, 200, "no envelope", 1500));
+        const qsizetype before = backend.requests(path).size();
+        QCoro::Task<> superseded = c.fetch();
+        QTRY_COMPARE(backend.requests(path).size(), before + 1); // it holds the slow answer
+        await(c.fetch());
+        QCOMPARE(c.errorMessage(), QString());
+        await(std::move(superseded));
+        QCOMPARE(c.errorMessage(), QString());
+        QVERIFY(!c.isLoading());
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -125,6 +142,26 @@ private Q_SLOTS:
         QCOMPARE(!told.isEmpty(), progress);
         if (progress)
             QCOMPARE(told.last(), 1.0);
+    }
+
+    // A load that a later one superseded shows nothing of its own when it fails after the later one
+    // answered (a 2xx that is no envelope): no error over the latest answer, the loading flag down.
+    void aSupersededFailureShowsNothing_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::newRow("factory") << "factory";
+        QTest::newRow("partner performance") << "partner-performance";
+    }
+    void aSupersededFailureShowsNothing()
+    {
+        QFETCH(QString, report);
+        if (report == QLatin1String("factory")) {
+            FactoryDashboardController c(std::make_shared<MilkDistributionRepo>());
+            supersededFailure(c, report);
+        } else {
+            PartnerPerformanceController c(std::make_shared<MilkDistributionRepo>());
+            supersededFailure(c, report);
+        }
     }
 
     // One owner answer read by the rules: a path into the read record and the value it holds ("absent"

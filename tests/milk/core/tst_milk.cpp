@@ -24,7 +24,9 @@
 #include "milk/masters/TerritoryController.h"
 #include "milk/masters/VehicleController.h"
 #include "milk/core/MilkDistributionRepo.h"
+#include "milk/core/MilkMasterController.h"
 #include "milk/masters/MilkMasters.h"
+#include "milk/partners/Partners.h"
 #include "milk/core/MilkNotifications.h"
 #include "milk/core/ShiftCutoff.h"
 #include "milk/core/UserAccess.h"
@@ -377,6 +379,52 @@ private Q_SLOTS:
         for (const milk::Operation &op : milk::operations())
             if (op.verb != milk::Verb::Download)
                 QVERIFY2(tested.contains(QString::fromLatin1(op.name)), op.name);
+    }
+
+    // A list answer as one page (every milk list's loader): a refusal keeps the server's text, or the list's
+    // own when there is none or it is empty; a paged list names its page, an unpaged one none.
+    void aListAnswerAsAPage_data()
+    {
+        QTest::addColumn<QString>("answer"); // the envelope
+        QTest::addColumn<int>("page");       // 0: an unpaged list
+        QTest::addColumn<QString>("expected"); // "ok rows page/total", or "refused <text>"
+        QTest::newRow("refused with a text") << R"({"status":false,"message":"No store"})" << 1 << "refused No store";
+        QTest::newRow("refused with an empty text") << R"({"status":false,"message":""})" << 1 << "refused Failed";
+        QTest::newRow("refused without a text") << R"({"status":false})" << 0 << "refused Failed";
+        QTest::newRow("ok without data") << R"({"status":true})" << 0 << "refused Failed";
+        QTest::newRow("paged, no page said") << R"({"status":true,"data":{"data":[{"id":1},{"id":2}]}})" << 3 << "ok 2 3/1";
+        QTest::newRow("paged, the server's page") << R"({"status":true,"data":{"data":[{"id":1}],"currentPage":2,"totalPages":5}})" << 1
+                                                  << "ok 1 2/5";
+        QTest::newRow("unpaged list") << R"({"status":true,"data":[{"id":1}]})" << 0 << "ok 1 -/-";
+        QTest::newRow("unpaged, a page said") << R"({"status":true,"data":{"data":[],"currentPage":2,"totalPages":5}})" << 0
+                                              << "ok 0 -/5";
+    }
+    void aListAnswerAsAPage()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, page);
+        QFETCH(QString, expected);
+        const BaseResponse r = BaseResponse::fromJson(json::parse(answer.toUtf8()));
+        const ListPage p = milk::pageOf(r, QStringLiteral("Failed"), page ? std::optional<int>(page) : std::nullopt);
+        const auto n = [](const std::optional<int> &v) { return v ? QString::number(*v) : QStringLiteral("-"); };
+        const QString got = p.ok ? QStringLiteral("ok %1 %2/%3").arg(p.rows.size()).arg(n(p.currentPage), n(p.totalPages))
+                                 : QStringLiteral("refused ") + p.message;
+        QCOMPARE(got, expected);
+    }
+
+    // The subsystems' call tables join the core's: every operation once, each subsystem's there.
+    void everySubsystemsCallsJoinTheTableOnce()
+    {
+        QSet<QString> names;
+        for (const milk::Operation &op : milk::operations()) {
+            const QString name = QString::fromLatin1(op.name);
+            QVERIFY2(!names.contains(name), op.name);
+            names.insert(name);
+        }
+        // One operation of the core and of each subsystem's table.
+        for (const char *name : {"getUserAccess", "getTerritories", "getPartners", "getDemands", "getReturns", "getGrns",
+                                 "getDispatches", "getOwnerDashboard"})
+            QVERIFY2(names.contains(QString::fromLatin1(name)), name);
     }
 
     void failureRules_data()
