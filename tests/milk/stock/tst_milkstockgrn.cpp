@@ -1,5 +1,5 @@
-// The batch and GRN dispute controllers against the stand-in: a plain batch load appends each batch once
-// after a refresh, and a dispute is raised only with a store, answered in the client's own words.
+// The batch controller against the stand-in: a plain batch load appends each batch once after a refresh
+// (the GRN dispute controller's tests are in tests/milk/grn/tst_grndispute.cpp).
 
 #include "Await.h"
 #include "TestBackend.h"
@@ -8,7 +8,6 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "milk/grn/Grn.h"
-#include "milk/grn/GrnDisputeController.h"
 #include "milk/stock/MilkBatchController.h"
 #include "milk/core/MilkDistributionRepo.h"
 #include "milk/stock/MilkStock.h"
@@ -130,55 +129,6 @@ private Q_SLOTS:
     }
 };
 
-class DisputeRaiseTest : public QObject
-{
-    Q_OBJECT
-private Q_SLOTS:
-    void init()
-    {
-        QVERIFY(backend().reset());
-        signIn(demo::kStaffMobile);
-    }
-    void cleanup() { signIn(demo::kStaffMobile); }
-
-    // Without a selected store nothing is sent and the refusal says why.
-    void noStoreNoDispute()
-    {
-        signIn(demo::kStaffMobile, QString());
-        GrnDisputeController c(repo());
-        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
-        QVERIFY(!await(c.raise(QStringLiteral("G1"), Json{{"disputeType", "DAMAGE"}, {"description", "Torn pouches"}})));
-        QCOMPARE(toasts.size(), 1);
-        QCOMPARE(toasts.last().at(0).toString(), QStringLiteral("Store ID not found"));
-        QVERIFY(!await(c.reopen(QStringLiteral("G1"))));
-        QCOMPARE(toasts.last().at(0).toString(), QStringLiteral("Store ID not found"));
-        QVERIFY(backend().requests(QStringLiteral("/api/distribution/grns/G1/dispute")).empty());
-        QVERIFY(backend().requests(QStringLiteral("/api/distribution/grns/G1/dispute/reopen")).empty());
-    }
-
-    // The success texts are the client's own whatever the server's message; a raise without photos sends no
-    // evidence key; a refusal without a message (a 2xx saying "status": false) shows the client's fallback.
-    void theTextsAreTheClientsOwn()
-    {
-        GrnDisputeController c(repo());
-        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
-        const QString raisePath = QStringLiteral("/api/distribution/grns/G1/dispute");
-        QVERIFY(backend().queueAnswer(raisePath, 200, Json{{"status", true}, {"message", "Created"}, {"data", Json{{"id", 7}}}}, 0, QStringLiteral("POST")));
-        QVERIFY(await(c.raise(QStringLiteral("G1"), Json{{"disputeType", "DAMAGE"}, {"description", "  "}})));
-        QCOMPARE(toasts.last().at(0).toString(), QStringLiteral("Dispute raised successfully"));
-        const Json sent = backend().requests(raisePath).back();
-        const Json body = sent.contains("bodyText") ? json::parse(json::qs(sent["bodyText"].get<std::string>())) : sent["body"];
-        QCOMPARE(body, (Json{{"disputeType", "DAMAGE"}, {"description", "  "}, {"storeId", demo::kStoreId}}));
-        const QString reopenPath = QStringLiteral("/api/distribution/grns/G1/dispute/reopen");
-        QVERIFY(backend().queueAnswer(reopenPath, 200, Json{{"status", true}, {"message", "Ok"}, {"data", Json::object()}}, 0, QStringLiteral("PUT")));
-        QVERIFY(await(c.reopen(QStringLiteral("G1"))));
-        QCOMPARE(toasts.last().at(0).toString(), QStringLiteral("Dispute reopened successfully"));
-        QVERIFY(backend().queueAnswer(reopenPath, 200, Json{{"status", false}}, 0, QStringLiteral("PUT")));
-        QVERIFY(!await(c.reopen(QStringLiteral("G1"))));
-        QCOMPARE(toasts.last().at(0).toString(), QStringLiteral("Failed to reopen dispute"));
-    }
-};
-
-KIRAVO_TEST_MAIN(QGuiApplication, BatchLoadTest, DisputeRaiseTest)
+KIRAVO_TEST_MAIN(QGuiApplication, BatchLoadTest)
 
 #include "tst_milkstockgrn.moc"
