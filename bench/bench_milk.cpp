@@ -3,7 +3,7 @@
 
 #include "core/Json.h"
 #include "core/Preferences.h"
-#include "milk/MilkNotifications.h"
+#include "milk/core/MilkNotifications.h"
 
 #include <QCoreApplication>
 #include <QSaveFile>

@@ -3,7 +3,7 @@
 // the same run; the rules alone on the parsed answer are timed too.
 
 #include "core/Json.h"
-#include "milk/DashboardModel.h"
+#include "milk/analytics/DashboardModel.h"
 
 #include <QByteArray>
 #include <QJsonDocument>

@@ -6,8 +6,8 @@
 
 #include "core/Json.h"
 #include "db/AppDatabase.h"
-#include "milk/Pricing.h"
-#include "milk/UserAccess.h"
+#include "milk/partners/Pricing.h"
+#include "milk/core/UserAccess.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

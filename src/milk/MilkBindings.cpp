@@ -1,9 +1,35 @@
 #include "milk/MilkBindings.h"
 
 #include "core/Registry.h"
-#include "milk/MilkControllers.h"
-#include "milk/MilkDistributionRepo.h"
-#include "milk/UserAccess.h"
+#include "milk/analytics/ComprehensiveDashboardController.h"
+#include "milk/analytics/FactoryDashboardController.h"
+#include "milk/analytics/Leakage.h"
+#include "milk/analytics/PartnerDashboardController.h"
+#include "milk/analytics/PartnerPerformanceController.h"
+#include "milk/core/MilkMasterController.h"
+#include "milk/core/MilkNotifications.h"
+#include "milk/core/ShiftCutoff.h"
+#include "milk/demands/Demands.h"
+#include "milk/demands/Subscriptions.h"
+#include "milk/dispatch/Dispatch.h"
+#include "milk/dispatch/Pickup.h"
+#include "milk/grn/GrnConfigController.h"
+#include "milk/grn/GrnController.h"
+#include "milk/grn/GrnDisputeController.h"
+#include "milk/masters/DriverController.h"
+#include "milk/masters/RouteController.h"
+#include "milk/masters/TerritoryController.h"
+#include "milk/masters/VehicleController.h"
+#include "milk/partners/Chains.h"
+#include "milk/partners/PartnerController.h"
+#include "milk/partners/Pricing.h"
+#include "milk/stock/CrateController.h"
+#include "milk/stock/ExpiryController.h"
+#include "milk/stock/MilkBatchController.h"
+#include "milk/stock/ReturnsController.h"
+#include "milk/stock/TransferController.h"
+#include "milk/core/MilkDistributionRepo.h"
+#include "milk/core/UserAccess.h"
 
 #include <QDebug>
 #include <QHash>
@@ -121,6 +147,9 @@ const std::vector<Binding> &table()
     };
     return rows;
 }
+
+// The access controller (core) runs the bindings by name through this table.
+const bool kBindingRunnerSet = (UserAccessController::setBindingRunner(&MilkDistributionBindings::run), true);
 
 } // namespace
 

@@ -1,13 +1,13 @@
 // The milk distribution module: its routes and shell pages, the access controller behind the shell's
 // milk menu and the route guard.
 
-#include "milk/MilkRouteGuard.h"
+#include "milk/core/MilkRouteGuard.h"
 #include "core/Assembly.h"
 #include "core/Modules.h"
 #include "core/Registry.h"
 #include "milk/MilkBindings.h"
 #include "milk/MilkRoutes.h"
-#include "milk/UserAccess.h"
+#include "milk/core/UserAccess.h"
 #include "shell/HomeController.h"
 #include "shell/MilkAccessSource.h"
 

@@ -3,7 +3,7 @@
 // the screens the shell's milk menu shows by name.
 
 #include "core/Navigator.h"
-#include "milk/MilkRouteGuard.h"
+#include "milk/core/MilkRouteGuard.h"
 
 #include <QObject>
 #include <QQmlEngine>

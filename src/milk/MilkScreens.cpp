@@ -4,8 +4,8 @@
 
 #include "core/Registry.h"
 #include "milk/MilkBindings.h"
-#include "milk/MilkNotifications.h"
-#include "milk/UserAccess.h"
+#include "milk/core/MilkNotifications.h"
+#include "milk/core/UserAccess.h"
 #include "ui/DateTimeUtils.h"
 
 #include <QColor>

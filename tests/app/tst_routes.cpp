@@ -1,7 +1,7 @@
 // The app's route table, the milk guards and the reading of route arguments.
 
 #include "TestMain.h"
-#include "milk/MilkRouteGuard.h"
+#include "milk/core/MilkRouteGuard.h"
 #include "milk/MilkRoutes.h"
 #include "shell/MenuOptions.h"
 #include "shell/MilkMenu.h"

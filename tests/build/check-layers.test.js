@@ -12,10 +12,10 @@ const script = path.resolve(__dirname, '..', '..', 'scripts', 'check-layers');
 const TIERS = '0: core\n1: net\n2: *\n3: app\n';
 const VM = 'class X { Q_OBJECT QML_ELEMENT };\n';
 
-function tree(files, baseline) {
+function tree(files, baseline, tiers = TIERS) {
     const root = fs.mkdtempSync(path.join(os.tmpdir(), 'layers-'));
     fs.mkdirSync(path.join(root, 'scripts', 'layers'), { recursive: true });
-    fs.writeFileSync(path.join(root, 'scripts', 'layers', 'tiers.txt'), TIERS);
+    fs.writeFileSync(path.join(root, 'scripts', 'layers', 'tiers.txt'), tiers);
     if (baseline !== undefined) fs.writeFileSync(path.join(root, 'scripts', 'layers', 'baseline.txt'), baseline);
     for (const [name, body] of Object.entries(files)) {
         fs.mkdirSync(path.dirname(path.join(root, 'src', name)), { recursive: true });
@@ -79,4 +79,35 @@ test('the baseline holds known lines, fails on new and stale ones', () => {
     const root = tree(files);
     assert.strictEqual(check(root, '--write-baseline').code, 0);
     assert.strictEqual(check(root).code, 0);
+});
+
+// A module split into subsystems: milk/<subsystem>/ are folders of their own, the files directly in milk/ its root.
+const SPLIT = `${TIERS}subsystems: milk\n`;
+
+test('a split module: its root composes the subsystems, which form no cycle and never include the root', () => {
+    const clean = {
+        'milk/core/Repo.h': inc('net/Http.h'), 'net/Http.h': '', 'milk/grn/Grn.h': inc('milk/core/Repo.h'),
+        'milk/dispatch/Dispatch.cpp': inc('milk/grn/Grn.h', 'milk/core/Repo.h'),
+        'milk/dispatch/Scanner.h': VM, 'milk/Bindings.cpp': inc('milk/grn/Grn.h', 'milk/dispatch/Scanner.h'),
+        'app/Main.cpp': inc('milk/dispatch/Scanner.h'),
+    };
+    const ok = check(tree(clean, undefined, SPLIT));
+    assert.strictEqual(ok.code, 0, ok.out);
+    const cases = [
+        [{ 'milk/core/Access.cpp': inc('milk/Bindings.h'), 'milk/Bindings.h': '' }, 'module: milk/core/Access.cpp includes milk/Bindings.h'],
+        // every include between subsystems counts, a view model's own code too
+        [{ 'milk/grn/Grn.h': inc('milk/dispatch/Dispatch.h'), 'milk/dispatch/Dispatch.h': '',
+           'milk/dispatch/Scanner.h': VM, 'milk/dispatch/Scanner.cpp': inc('milk/dispatch/Scanner.h', 'milk/grn/Grn.h') },
+         'cycle: milk/dispatch milk/grn'],
+        [{ 'milk/grn/A.cpp': inc('milk/dispatch/Scanner.h'), 'milk/dispatch/Scanner.h': VM }, 'view model: milk/grn/A.cpp includes milk/dispatch/Scanner.h'],
+        [{ 'cart/A.cpp': inc('milk/dispatch/Scanner.h'), 'milk/dispatch/Scanner.h': VM }, 'view model: cart/A.cpp includes milk/dispatch/Scanner.h'],
+        [{ 'milk/core/A.h': inc('app/Boot.h'), 'app/Boot.h': '' }, 'tier: milk/core/A.h includes app/Boot.h'],
+    ];
+    for (const [files, line] of cases) {
+        const { code, out } = check(tree(files, undefined, SPLIT));
+        assert.strictEqual(code, 1, line);
+        assert.match(out, new RegExp(`^new violation: ${line}$`, 'm'));
+    }
+    // Without the "subsystems" line the module is one folder: none of the above is seen.
+    assert.strictEqual(check(tree(cases[1][0])).code, 0);
 });

@@ -9,7 +9,7 @@
 #include "WindowDriver.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
-#include "milk/UserAccess.h"
+#include "milk/core/UserAccess.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -17,7 +17,7 @@
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "i18n/LocalString.h"
-#include "milk/UserAccess.h"
+#include "milk/core/UserAccess.h"
 #include "shell/MenuOptions.h"
 #include "shell/MilkAccessSource.h"
 #include "shell/MilkMenu.h"

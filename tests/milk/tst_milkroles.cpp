@@ -11,7 +11,7 @@
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "i18n/LocalString.h"
-#include "milk/UserAccess.h"
+#include "milk/core/UserAccess.h"
 
 #include <QApplication>
 #include <QDate>

@@ -1,0 +1,44 @@
+#pragma once
+// The near-expiry and wastage lists.
+
+#include "core/Json.h"
+#include "core/Property.h"
+#include "milk/core/MilkMasterController.h"
+#include "milk/stock/MilkStock.h"
+#include "milk/core/UserAccess.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QStringList>
+
+class ExpiryController : public MilkMasterController
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantList nearExpiry READ nearExpiry NOTIFY nearExpiryChanged)
+    Q_PROPERTY(QVariantList wastage READ wastage NOTIFY wastageChanged)
+    KV_PROPERTY(int, hours, setHours, 6)
+public:
+    explicit ExpiryController(QObject *parent = nullptr);
+    explicit ExpiryController(std::shared_ptr<MilkDistributionRepo> repo);
+    void onInit();
+
+    QVariantList nearExpiry() const { return json::toVariant(m_near).toList(); }
+    QVariantList wastage() const { return json::toVariant(m_wastage).toList(); }
+
+    // The window of the moment; an answer for an earlier window is dropped.
+    QCoro::Task<> fetchNearExpiry();
+    QCoro::Task<> fetchWastage();
+
+    Q_INVOKABLE void reloadNearExpiry();
+    Q_INVOKABLE void chooseHours(int hours);
+    Q_INVOKABLE void reloadWastage();
+
+Q_SIGNALS:
+    void nearExpiryChanged();
+    void wastageChanged();
+
+private:
+    Json m_near = Json::array();
+    Json m_wastage = Json::array();
+    quint64 m_nearToken = 0;
+};

@@ -1,0 +1,75 @@
+#pragma once
+// Partner-to-partner transfers: the list, the transfer opened and its steps.
+
+#include "core/Json.h"
+#include "core/Property.h"
+#include "milk/core/MilkMasterController.h"
+#include "milk/stock/MilkStock.h"
+#include "milk/core/UserAccess.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QStringList>
+
+class TransferController : public MilkMasterController
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *list READ list CONSTANT)
+    Q_PROPERTY(QObject *selected READ selected CONSTANT)
+    Q_PROPERTY(QVariantList transfers READ transfers NOTIFY transfersChanged)
+    Q_PROPERTY(QVariantList partners READ partners NOTIFY partnersChanged)
+    Q_PROPERTY(bool isFactorySide READ isFactorySide NOTIFY accessChanged)
+    Q_PROPERTY(QString ownPartnerId READ ownPartnerId NOTIFY accessChanged)
+    KV_PROPERTY(QString, statusFilter, setStatusFilter, QStringLiteral("ALL"))
+    KV_PROPERTY(QString, pricingModeFilter, setPricingModeFilter, QStringLiteral("ALL"))
+    KV_PROPERTY(QString, directionFilter, setDirectionFilter, QStringLiteral("ALL"))
+    KV_PROPERTY(QString, searchQuery, setSearchQuery, QString())
+    KV_READONLY_PROPERTY(double, creditUsed, setCreditUsed, 0)
+    KV_READONLY_PROPERTY(bool, isLoadingCredit, setIsLoadingCredit, false)
+public:
+    explicit TransferController(QObject *parent = nullptr);
+    explicit TransferController(std::shared_ptr<MilkDistributionRepo> repo);
+    void onInit();
+
+    PagedListModel *list() const { return m_list; }
+    MilkRecordSlot *selected() const { return m_selected; }
+    QVariantList transfers() const;
+    QVariantList partners() const { return json::toVariant(m_partners).toList(); }
+    bool isFactorySide() const;
+    QString ownPartnerId() const;
+
+    QCoro::Task<> getTransfers(bool refresh = false);
+    QCoro::Task<bool> getTransferById(QString id);
+    QCoro::Task<bool> createTransfer(Json body);
+    // "approve", "reject", "execute", "cancel".
+    QCoro::Task<bool> runAction(QString action, QString id, QString reason);
+    // The credit position of the chosen recipient; an answer for an earlier choice is dropped.
+    QCoro::Task<> loadCredit(std::optional<qint64> partnerId);
+
+    Q_INVOKABLE void reload();
+    Q_INVOKABLE void open(const QString &id);
+    Q_INVOKABLE void act(const QString &action, const QString &id, const QString &reason = QString());
+    Q_INVOKABLE void create(const QVariantMap &body);
+    Q_INVOKABLE void chooseRecipient(const QVariant &partnerId);
+    // The active partners a transfer may name (the server decides which the user sees).
+    Q_INVOKABLE void loadPartners();
+    Q_INVOKABLE QVariantMap credit(const QVariant &creditLimit, double total, const QString &mode, bool chosen) const
+    {
+        return milk::creditBlock(creditLimit, creditUsed(), total, mode, chosen);
+    }
+    Q_INVOKABLE QVariantList batchesFor(const QVariantList &batches, qint64 productId, const QVariant &variantId) const;
+
+Q_SIGNALS:
+    void accessChanged();
+    void transfersChanged();
+    void partnersChanged();
+    void createFinished(bool ok);
+    void actionFinished(const QString &action, bool ok);
+
+private:
+    QCoro::Task<std::optional<Json>> fetchTransfer(QString id);
+    PagedListModel *m_list;
+    MilkRecordSlot *m_selected;
+    Json m_partners = Json::array();
+    quint64 m_creditToken = 0;
+};

@@ -1,0 +1,212 @@
+// Standing orders through the window only, against the stand-in: the owner's form checks its inputs,
+// creates a weekly subscription for a partner, and the detail suspends and activates it and shows its
+// history; another subscription opened after it never shows the first one's record or history.
+
+#include "Await.h"
+#include "../MilkRoad.h"
+#include "Render.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "WindowDriver.h"
+#include "app/Application.h"
+#include "core/Navigator.h"
+#include "core/Registry.h"
+#include "milk/demands/Subscriptions.h"
+#include "milk/core/UserAccess.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QDate>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QWheelEvent>
+#include <utility>
+
+using namespace kiravo::test;
+namespace demo = kiravo::test::demo;
+
+class MilkSubscriptionRoadTest : public QObject, protected MilkRoad
+{
+    Q_OBJECT
+
+public:
+    MilkSubscriptionRoadTest() : MilkRoad(QStringLiteral("subscriptionroad-")) {}
+
+private:
+    bool openSubscriptions()
+    {
+        return openMilkScreen(QStringLiteral("Setup & configuration"), QStringLiteral("Subscriptions"),
+                              QStringLiteral("subscriptionsListScreen"));
+    }
+    // The create requests sent.
+    Json creations()
+    {
+        Json out = Json::array();
+        const Json all = backend.requests(QStringLiteral("distribution/subscriptions"));
+        for (const Json &r : all)
+            if (r["method"] == Json("POST"))
+                out.push_back(r);
+        return out;
+    }
+    QString statusOf(const QString &name)
+    {
+        QQuickItem *chip = waitFor(name);
+        return chip ? chip->property("status").toString() : QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        startWindow(engine, window, driver);
+        if (QTest::currentTestFailed())
+            return;
+        signIn(demo::kOwnerMobile);
+    }
+
+    void theFormChecksItsInputs()
+    {
+        QVERIFY(openSubscriptions());
+        QVERIFY(waitFor(QStringLiteral("milkListEmpty")));
+        QVERIFY(clickName(QStringLiteral("addSubscriptionButton")));
+        QVERIFY(waitFor(QStringLiteral("subscriptionCreateScreen")));
+        QCOMPARE(textOf(QStringLiteral("subscriptionInfo")),
+                 QStringLiteral("DAILY subscriptions will generate demands every day."));
+        QVERIFY(typeInto(QStringLiteral("subscriptionCustomerId"), QStringLiteral("7a")));
+        QVERIFY(typeInto(QStringLiteral("subscriptionQuantity"), QStringLiteral("0")));
+        QVERIFY(clickName(QStringLiteral("saveSubscription")));
+        QTRY_COMPARE(textOf(QStringLiteral("subscriptionCustomerError")), QStringLiteral("Invalid customer ID"));
+        QCOMPARE(textOf(QStringLiteral("subscriptionProductError")), QStringLiteral("Product ID is required"));
+        QCOMPARE(textOf(QStringLiteral("subscriptionQuantityError")), QStringLiteral("Please enter a valid quantity"));
+        // Weekly without a day is stopped before anything goes out.
+        QVERIFY(clickName(QStringLiteral("subscriptionType_PARTNER")));
+        QVERIFY(clickName(QStringLiteral("subscriptionPartner")));
+        QVERIFY(click(driver.waitForText(QStringLiteral("Sharma Dairy Distributors"))));
+        QVERIFY(typeInto(QStringLiteral("subscriptionProductId"), QStringLiteral(" 3 ")));
+        QVERIFY(typeInto(QStringLiteral("subscriptionQuantity"), QStringLiteral("2.5"), true));
+        QVERIFY(clickName(QStringLiteral("subscriptionFrequency_WEEKLY")));
+        QVERIFY(clickName(QStringLiteral("saveSubscription")));
+        QVERIFY(toastShown(QStringLiteral("Please select day of week for WEEKLY subscription")));
+        QVERIFY(creations().empty());
+    }
+
+    void aWeeklySubscriptionIsCreatedSuspendedAndActivated()
+    {
+        QVERIFY(clickName(QStringLiteral("subscriptionWeekday_Wednesday")));
+        QVERIFY(typeInto(QStringLiteral("subscriptionDeliveryTime"), QStringLiteral("  09:00 AM ")));
+        QVERIFY(clickName(QStringLiteral("saveSubscription")));
+        QVERIFY(waitFor(QStringLiteral("subscription_1")));
+        const Json sent = creations().at(0)["body"];
+        const QDate today = QDate::currentDate();
+        const Json expected{{"customerId", 1}, {"customerType", "PARTNER"}, {"productId", 3}, {"quantity", 2.5},
+                            {"frequency", "WEEKLY"}, {"startDate", today.toString(Qt::ISODate).toStdString()},
+                            {"endDate", nullptr}, {"preferredDeliveryTime", "09:00 AM"}, {"dayOfWeek", 3}};
+        QCOMPARE(QString::fromStdString(nlohmann::json::parse(sent.dump()).dump()),
+                 QString::fromStdString(nlohmann::json::parse(expected.dump()).dump()));
+        QVERIFY(sent["customerId"].is_number_integer() && sent["productId"].is_number_integer() && sent["dayOfWeek"].is_number_integer());
+        QVERIFY(sent["quantity"].is_number_float());
+        QCOMPARE(textOf(QStringLiteral("subscriptionDay_1")), QStringLiteral("Day of Week: Wednesday"));
+        QCOMPARE(textOf(QStringLiteral("subscriptionQuantity_1")), QStringLiteral("Quantity: 2.50"));
+        toastGone();
+
+        QVERIFY(clickName(QStringLiteral("subscription_1")));
+        QVERIFY(waitFor(QStringLiteral("subscriptionDetailScreen")));
+        QTRY_COMPARE(textOf(QStringLiteral("subscriptionField_Customer")),
+                     QStringLiteral("Sharma Dairy Distributors"));
+        // Two cards: the subscription's own rows, then its schedule's.
+        QCOMPARE(textOf(QStringLiteral("subscriptionCardTitle_0")), QStringLiteral("Subscription Information"));
+        QCOMPARE(textOf(QStringLiteral("subscriptionCardTitle_1")), QStringLiteral("Schedule Information"));
+        for (const auto &[field, card] : {std::pair{"Customer", 0}, std::pair{"Status", 0}, std::pair{"Start Date", 1}, std::pair{"End Date", 1}}) {
+            QQuickItem *row = waitFor(QStringLiteral("subscriptionField_") + QString::fromLatin1(field));
+            QQuickItem *box = waitFor(QStringLiteral("subscriptionCard_%1").arg(card));
+            QVERIFY2(row && box && box->isAncestorOf(row), field);
+        }
+        QVERIFY(clickName(QStringLiteral("subscriptionSuspend")));
+        QVERIFY(toastShown(QStringLiteral("Subscription suspended successfully")));
+        QTRY_COMPARE(textOf(QStringLiteral("subscriptionField_Status")), QStringLiteral("SUSPENDED"));
+        toastGone();
+        QVERIFY(clickName(QStringLiteral("subscriptionActivate")));
+        QVERIFY(toastShown(QStringLiteral("Subscription activated successfully")));
+        QTRY_COMPARE(textOf(QStringLiteral("subscriptionField_Status")), QStringLiteral("ACTIVE"));
+        QCOMPARE(backend.state()["milkSubscriptions"][0]["status"], Json("ACTIVE"));
+
+        // The history is the demands the server generated from it ({generatedDate, demand}), newest first.
+        for (const char *shift : {"MORNING", "EVENING"})
+            QCOMPARE(backend.control("POST", QStringLiteral("/__control/generateSubscriptionDemand"),
+                                     Json{{"subscriptionId", 1}, {"date", "2031-05-06"}, {"shift", shift}}).status, 200);
+        const Json made = backend.state()["milkDemands"];
+        QCOMPARE(made.size(), size_t(2));
+        QVERIFY(clickName(QStringLiteral("subscriptionTab_history")));
+        QVERIFY(waitFor(QStringLiteral("subscriptionHistory_1")));
+        QVERIFY(!shown(QStringLiteral("subscriptionHistory_2")));
+        const QString generated = QString::fromStdString(made[1]["createdAt"].get<std::string>()).left(10);
+        QCOMPARE(textOf(QStringLiteral("subscriptionHistoryTitle_0")), generated); // a date-time shows its date
+        QCOMPARE(textOf(QStringLiteral("subscriptionHistoryLine_0")), QStringLiteral("EVENING • Qty: 2.5"));
+        QCOMPARE(textOf(QStringLiteral("subscriptionHistoryLine_1")), QStringLiteral("MORNING • Qty: 2.5"));
+        QCOMPARE(waitFor(QStringLiteral("subscriptionHistoryStatus_0"))->property("text").toString(), QStringLiteral("CREATED"));
+        snap(QStringLiteral("history"));
+    }
+
+    void anotherSubscriptionNeverShowsTheFirst()
+    {
+        // A second, daily one for a direct customer; its detail and history are its own.
+        Navigator::instance().pop();
+        QVERIFY(waitFor(QStringLiteral("subscriptionsListScreen")));
+        toastGone();
+        QVERIFY(clickName(QStringLiteral("addSubscriptionButton")));
+        QVERIFY(waitFor(QStringLiteral("subscriptionCreateScreen")));
+        QTest::qWait(400);
+        QVERIFY(typeInto(QStringLiteral("subscriptionCustomerId"), QStringLiteral("41")));
+        QVERIFY(typeInto(QStringLiteral("subscriptionProductId"), QStringLiteral("3")));
+        QVERIFY(typeInto(QStringLiteral("subscriptionQuantity"), QStringLiteral("1")));
+        QVERIFY(clickName(QStringLiteral("saveSubscription")));
+        QVERIFY(waitFor(QStringLiteral("subscription_2")));
+        QVERIFY(!creations().at(1)["body"].contains("dayOfWeek"));
+        toastGone();
+        // The second one's read is held back: nothing of the first shows meanwhile.
+        const Json second = backend.state()["milkSubscriptions"][1];
+        QVERIFY(backend.queue(Json{{"path", "/api/distribution/subscriptions/2"}, {"method", "GET"}, {"delayMs", 1500},
+                                   {"body", {{"status", true}, {"data", second}}}}));
+        QVERIFY(clickName(QStringLiteral("subscription_2")));
+        QVERIFY(waitFor(QStringLiteral("subscriptionDetailScreen")));
+        QVERIFY(!driver.find(QStringLiteral("subscriptionSuspend")) || !drawn(driver.find(QStringLiteral("subscriptionSuspend"))));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("subscriptionField_Customer")),
+                                  QStringLiteral("Customer 41"), 10000);
+        QVERIFY(clickName(QStringLiteral("subscriptionTab_history")));
+        QVERIFY(waitFor(QStringLiteral("subscriptionHistoryEmpty"))); // none generated from this one
+        QVERIFY(!shown(QStringLiteral("subscriptionHistory_0")));
+
+        // "Delete" asks through the shared confirmation: a refusal leaves it open; a deletion closes it and the
+        // detail stays.
+        QVERIFY(clickName(QStringLiteral("subscriptionTab_details")));
+        QVERIFY(backend.queueAnswer(QStringLiteral("distribution/subscriptions/2"), 500,
+                                    Json{{"status", false}, {"message", "Deletion refused"}}, 0, QStringLiteral("DELETE")));
+        QVERIFY(clickName(QStringLiteral("subscriptionDelete")));
+        QCOMPARE(textOf(QStringLiteral("confirmationMessage")), QStringLiteral("Are you sure you want to delete this subscription?"));
+        QVERIFY(clickName(QStringLiteral("confirmYes")));
+        QVERIFY(toastShown(QStringLiteral("Deletion refused")));
+        QVERIFY(drawn(waitFor(QStringLiteral("confirmationMessage"))));
+        QCOMPARE(backend.state()["milkSubscriptions"].size(), size_t(2));
+        QVERIFY(clickName(QStringLiteral("confirmYes")));
+        QVERIFY(toastShown(QStringLiteral("Subscription deleted successfully")));
+        QTRY_VERIFY_WITH_TIMEOUT(!driver.find(QStringLiteral("confirmationMessage")) || !drawn(driver.find(QStringLiteral("confirmationMessage"))), 5000);
+        QCOMPARE(backend.state()["milkSubscriptions"].size(), size_t(1));
+        QVERIFY(drawn(waitFor(QStringLiteral("subscriptionDetailScreen"))));
+    }
+
+    void cleanupTestCase() { engine.reset(); }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    kiravo::configureApplication();
+    MilkSubscriptionRoadTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_milksubscriptionroad.moc"
