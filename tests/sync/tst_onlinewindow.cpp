@@ -311,12 +311,21 @@ private slots:
         const bool before = serverFavourite(name);
         QVERIFY(tapStar());
         QTRY_COMPARE_WITH_TIMEOUT(pending(), qint64(1), 20000);
+        // The favourite changes that reached the server (the link drops the others unanswered).
+        const auto changes = [this] {
+            int n = 0;
+            for (const Json &r : backend.requests())
+                n += text(r["path"]).startsWith(QStringLiteral("/api/product/changeFav/")) ? 1 : 0;
+            return n;
+        };
+        const int changesBefore = changes();
 
         QVERIFY(backend.setLink(true));
         QTRY_VERIFY_WITH_TIMEOUT(!network->internetDown(), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(pending(), qint64(0), 30000);
         QCOMPARE(DatabaseService::syncQueueService()->getFailedCount(), qint64(0));
         QCOMPARE(serverFavourite(name), !before);
+        QCOMPARE(changes(), changesBefore + 1); // the queue drained once
         QVERIFY(!scene.find(QStringLiteral("noInternetTitle")));
         waitForIdlePull();
     }
