@@ -28,6 +28,7 @@
 #include "core/Modules.h"
 #include "core/Registry.h"
 #include "core/Seam.h"
+#include "db/DatabaseService.h"
 #include "expenses/ExpenseController.h"
 #include "i18n/LanguageSelectionController.h"
 #include "i18n/LocalString.h"
@@ -430,6 +431,8 @@ void registerStartupControllers()
     r.putShared(std::shared_ptr<LocalString>(&LocalString::instance(), [](LocalString *) {}));
     r.put(std::make_unique<NetworkBannerController>());
     r.put(std::make_unique<NetworkController>(), true);
+    // A store's counter open (its store file) sells offline under the offline strip: no dialog covers it.
+    NetworkController::setDialogWanted([] { return !DatabaseService::isDatabaseInitialized(); });
     r.put(std::make_unique<NoInternetController>());
     BaseService::setResponseTimeSink(&NetworkController::reportApiResponseTime);
     // The live channel tries again whenever a connection comes back.

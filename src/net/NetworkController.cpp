@@ -314,6 +314,24 @@ void NetworkController::handleNoInternetState()
     showNoInternetDialog();
 }
 
+namespace {
+std::function<bool()> &dialogWanted()
+{
+    static std::function<bool()> wanted;
+    return wanted;
+}
+} // namespace
+
+void NetworkController::setDialogWanted(std::function<bool()> wanted) { dialogWanted() = std::move(wanted); }
+
+void NetworkController::recheckConnection()
+{
+    if (!m_internetDown || m_startupGrace)
+        return;
+    detached::start(updateConnectionStatus(firstKind(m_connectivity->connectionKinds())),
+                    QStringLiteral("Connection status"));
+}
+
 void NetworkController::showNoInternetDialog()
 {
     if (m_noInternetDialogShown)
@@ -324,6 +342,9 @@ void NetworkController::showNoInternetDialog()
     m_noInternetDialogShown = true;
     // The splash screen shows its own no-internet screen.
     if (m_navigator->currentRoute() == kSplashRoute)
+        return;
+    // Only the mark while the page goes on working offline.
+    if (dialogWanted() && !dialogWanted()())
         return;
     m_noInternetDialogId = m_navigator->openDialogRoute(kNoInternetDialogRoute);
     Q_EMIT noInternetDialogRequested(m_noInternetDialogId);

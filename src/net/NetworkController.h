@@ -21,7 +21,9 @@
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
+
 #include <coroutine>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -137,6 +139,14 @@ public:
     // The window reports that it closed the no-internet dialog it was asked for (for example, the user
     // dismissed it). The no-internet mark stays until the internet returns.
     Q_INVOKABLE void noInternetDialogClosed(int dialogId);
+
+    // Probes again while the internet is taken as down (a retry, or the server found answering): when it
+    // answers, the no-internet state ends and its dialog closes as on a connectivity change.
+    Q_INVOKABLE void recheckConnection();
+
+    // Whether the no-internet dialog may cover the page; unset, it always may. The composition root says no
+    // while a store's counter is open: it sells offline and the offline strip says so.
+    static void setDialogWanted(std::function<bool()> wanted);
 
     ConnectivitySource *connectivity() const { return m_connectivity.get(); }
     const NetworkMonitorSettings &settings() const { return m_settings; }

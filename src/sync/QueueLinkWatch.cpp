@@ -72,6 +72,10 @@ void QueueLinkWatch::seenUp()
     resetOfflineCache();
     qInfo().noquote() << "📶 Offline queue: the server answers again";
     SyncStatusController::reportOnline(true);
+    // The server answering is the internet answering: the connectivity monitor need not wait for a
+    // connectivity change the system may never report.
+    if (auto *network = Registry::instance().tryFind<NetworkController>())
+        network->recheckConnection();
     Q_EMIT onlineChanged(true);
     pushPending();
 }

@@ -1287,6 +1287,36 @@ private Q_SLOTS:
                      qPrintable(locale + " " + it.key() + ": " + it.value()));
         }
     }
+
+    // A message that tells the cashier which button to press names it as the button reads in that
+    // language (a Hindi screen shows no "SAVE PURCHASE").
+    void messagesNameTheirButtonAsShown_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("button");
+        const QList<std::pair<const char *, const char *>> rows{
+            {"order_unconfirmed", "create"},          {"order_not_reached", "create"},
+            {"order_doubt_absent", "create"},         {"purchase_unconfirmed", "SAVE PURCHASE"},
+            {"purchase_not_reached", "SAVE PURCHASE"}, {"kot_unconfirmed", "crt_kot"},
+            {"kot_not_reached", "crt_kot"},           {"expense_unconfirmed", "add_exp"},
+            {"expense_not_reached", "add_exp"}};
+        for (const char *locale : {"en_US", "hi_IN", "bn_IN"})
+            for (const auto &[message, button] : rows)
+                QTest::newRow(qPrintable(QString::fromLatin1(locale) + " " + message)) << QString::fromLatin1(locale)
+                                                                                     << QString::fromLatin1(message)
+                                                                                     << QString::fromLatin1(button);
+    }
+    void messagesNameTheirButtonAsShown()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, message);
+        QFETCH(QString, button);
+        const LocalString::Table &t = table(locale);
+        QVERIFY2(t.contains(message) && t.contains(button), qPrintable(message + " / " + button));
+        QVERIFY2(t.value(message).contains(t.value(button), Qt::CaseInsensitive),
+                 qPrintable(locale + " " + message + ": " + t.value(message) + " (button: " + t.value(button) + ")"));
+    }
 };
 
 // Key → language in force → English → the key itself.

@@ -17,6 +17,7 @@
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "catalog/LocalProductRepository.h"
+#include "net/NetworkController.h"
 #include "net/NetworkErrors.h"
 #include "net/SessionManager.h"
 #include "sync/ProductSyncService.h"
@@ -273,6 +274,60 @@ private slots:
         waitForIdlePull();
         QVERIFY(!SyncMetadataDao(DatabaseService::database()).catalogueMayBePartial());
         QTRY_VERIFY(!drive.find(QStringLiteral("offlineText")));
+    }
+
+    // The same start with the internet gone too: the connectivity monitor finds it down (the shop's
+    // connection comes up with no internet behind it). Its no-internet dialog never covers the open
+    // counter, which sells on; the link comes back with no connectivity change reported: the monitor
+    // hears it from the queue's probe, and the queue is pushed once, all without a press.
+    void offlineStartWithNoInternetKeepsTheCounterFree()
+    {
+        waitForIdlePull();
+        auto *network = Registry::instance().tryFind<NetworkController>();
+        QVERIFY(network);
+        auto *connection = qobject_cast<ManualConnectivitySource *>(network->connectivity());
+        QVERIFY(connection);
+        OfflineProbeSettings down = probeSettings;
+        down.dnsHost = QStringLiteral("kiravo-probe.invalid"); // never resolves
+        setOfflineProbeSettings(down);
+        const auto restore = qScopeGuard([this] { setOfflineProbeSettings(probeSettings); });
+        QVERIFY(backend.setLink(false));
+        const auto relink = qScopeGuard([this] { backend.setLink(true); });
+        resetOfflineCache();
+
+        run(DatabaseService::close());
+        Navigator::instance().offAllNamed(QStringLiteral("/splashScreen"));
+        WindowDriver scene(WindowDriver::Options{.wholeScene = true, .lastFirst = true});
+        scene.setWindow(window);
+        QVERIFY(drive.waitFor(QStringLiteral("createSaleButton"), 30000));
+        QTRY_VERIFY_WITH_TIMEOUT(!status()->isOnline(), 20000);
+        connection->setConnectionKinds({QStringLiteral("wifi")});
+        QTRY_VERIFY_WITH_TIMEOUT(network->internetDown(), 20000);
+        QVERIFY(scene.waitForText(NetworkController::kNoInternetToast, true, 10000));
+        QVERIFY2(!scene.find(QStringLiteral("noInternetTitle")), "the no-internet dialog covers the counter");
+
+        QVERIFY(counterWith(QStringLiteral("Peanuts")).startsWith(QStringLiteral("Salted Peanuts")));
+        const QString name = QStringLiteral("Salted Peanuts 200 g");
+        const bool before = serverFavourite(name);
+        QVERIFY(tapStar());
+        QTRY_COMPARE_WITH_TIMEOUT(pending(), qint64(1), 20000);
+        // The favourite changes that reached the server (the link drops the others unanswered).
+        const auto changes = [this] {
+            int n = 0;
+            for (const Json &r : backend.requests())
+                n += text(r["path"]).startsWith(QStringLiteral("/api/product/changeFav/")) ? 1 : 0;
+            return n;
+        };
+        const int changesBefore = changes();
+
+        QVERIFY(backend.setLink(true));
+        QTRY_VERIFY_WITH_TIMEOUT(!network->internetDown(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(pending(), qint64(0), 30000);
+        QCOMPARE(DatabaseService::syncQueueService()->getFailedCount(), qint64(0));
+        QCOMPARE(serverFavourite(name), !before);
+        QCOMPARE(changes(), changesBefore + 1); // the queue drained once
+        QVERIFY(!scene.find(QStringLiteral("noInternetTitle")));
+        waitForIdlePull();
     }
 
     // "Edit" of a failed product creation opens the product editor in a dialog over the sync page, filled

@@ -148,7 +148,7 @@ ApplicationWindow {
                 }
                 const network = Registry.get("NetworkController")
                 if (network)
-                    network.checkNetworkSpeedNow()
+                    network.recheckConnection()
             }
             onRestartRequested: {
                 if (window.noInternetController)
