@@ -316,6 +316,7 @@ void PurchaseController::clearBatchControllers()
 
 void PurchaseController::clearAllControllers()
 {
+    setDoubtIsEarlier(purchaseInDoubt());
     setSelectedSupplier({});
     setSelectedSupplierId({});
     setPaymentMode(QStringLiteral("CASH"));

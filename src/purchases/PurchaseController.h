@@ -63,6 +63,8 @@ class PurchaseController : public QObject
     KV_PROPERTY(QString, attachmentUrl, setAttachmentUrl, {})
     // A create whose reply was lost: the server may hold it (looked up before it is sent again).
     KV_READONLY_PROPERTY(bool, purchaseInDoubt, setPurchaseInDoubt, false)
+    // The purchase in doubt is not the one in the form (a new form was started after it).
+    KV_READONLY_PROPERTY(bool, doubtIsEarlier, setDoubtIsEarlier, false)
     KV_PROPERTY(QString, attachmentType, setAttachmentType, {})
     KV_READONLY_PROPERTY(bool, isUploadingBill, setIsUploadingBill, false)
     // A save is on its way; the Save button waits for it.

@@ -137,7 +137,8 @@ QCoro::Task<bool> PurchaseController::createPurchase()
             if (!self)
                 co_return false;
             if (!found) {
-                toast(text("purchase_unconfirmed"));
+                toast(text(purchasereconcile::sameBody(body, doubtBody) ? "purchase_unconfirmed"
+                                                                        : "purchase_earlier_unconfirmed"));
                 setIsSaving(false);
                 co_return false;
             }
@@ -335,6 +336,7 @@ void PurchaseController::endDoubt()
     m_doubtBody = nullptr;
     m_doubtKnown.clear();
     setPurchaseInDoubt(false);
+    setDoubtIsEarlier(false);
     if (!m_doubtRow)
         return;
     try {

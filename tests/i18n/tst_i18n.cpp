@@ -455,6 +455,7 @@ const char *const kAllKeys[] = {
     "order_confirming", "order_unconfirmed", "order_not_reached", "order_check_confirm", "order_not_sent_again",
     "order_found_changed", "order_doubt_title", "order_doubt_found", "order_doubt_absent", "order_doubt_absent_held",
     "order_doubt_unchecked", "order_doubt_pending", "purchase_confirming", "purchase_found", "purchase_unconfirmed",
+    "purchase_earlier_unconfirmed",
     "purchase_not_reached", "purchase_undecided", "kot_confirming", "kot_unconfirmed", "kot_not_reached",
     "kot_undecided", "kot_found_changed", "edit_unconfirmed", "edit_not_reached", "kot_doubt_found",
     "kot_doubt_absent", "kot_doubt_pending", "due_unconfirmed", "due_not_reached", "due_undecided", "due_doubt_found", "expense_unconfirmed", "expense_not_reached", "expense_undecided", "expense_doubt_found", "purchase_doubt_found", "purchase_doubt_absent", "purchase_doubt_pending", "purchase_earlier_found",
@@ -964,8 +965,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5570));
-        QCOMPARE(allKeys().size(), 5570);
+        QCOMPARE(std::size(kAllKeys), size_t(5571));
+        QCOMPARE(allKeys().size(), 5571);
     }
 
     void membership_data()
@@ -973,9 +974,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5569;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5570;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5569;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5570;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5571;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5570;
     }
     void membership()
     {
@@ -999,7 +1000,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5569);
+        QCOMPARE(shared, 5570);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
@@ -1298,6 +1299,7 @@ private Q_SLOTS:
         const QList<std::pair<const char *, const char *>> rows{
             {"order_unconfirmed", "create"},          {"order_not_reached", "create"},
             {"order_doubt_absent", "create"},         {"purchase_unconfirmed", "SAVE PURCHASE"},
+            {"purchase_earlier_unconfirmed", "SAVE PURCHASE"},
             {"purchase_not_reached", "SAVE PURCHASE"}, {"kot_unconfirmed", "crt_kot"},
             {"kot_not_reached", "crt_kot"},           {"expense_unconfirmed", "add_exp"},
             {"expense_not_reached", "add_exp"}};

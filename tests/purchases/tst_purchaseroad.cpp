@@ -695,8 +695,10 @@ private slots:
         QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
         QVERIFY(click(QStringLiteral("purchaseEntryClose")));
         QTRY_VERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
-        // ... then another delivery: it is sent, and the one in doubt is reported found.
+        // ... then another delivery: the form's notice speaks of the earlier purchase, not of this one; it is
+        // sent, and the one in doubt is reported found.
         QVERIFY(enterDelivery(QStringLiteral("9")));
+        QCOMPARE(textOf(QStringLiteral("purchaseInDoubtNotice")), tr("purchase_earlier_unconfirmed"));
         toasts.clear();
         QVERIFY(saveOnceClear());
         QVERIFY(savedAndClosed());

@@ -313,7 +313,8 @@ Item {
             wrapMode: Text.WordWrap
             textFormat: Text.PlainText
             color: "#E65100"; font.pixelSize: 12; font.bold: true
-            text: LocalString.tr("purchase_unconfirmed", LocalString.revision)
+            text: LocalString.tr(root.purchase.doubtIsEarlier ? "purchase_earlier_unconfirmed" : "purchase_unconfirmed",
+                                 LocalString.revision)
         }
         Item {
             Layout.fillWidth: true; Layout.preferredHeight: 64
