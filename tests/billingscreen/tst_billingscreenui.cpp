@@ -86,6 +86,16 @@ class BillingScreenUiTest : public QObject
     std::shared_ptr<SessionManager> session{new SessionManager};
 
     QQuickItem *item(const QString &name) { return findItem(view->contentItem(), name); }
+    // The window at this width until the guard goes (then the counter's 1366 px again).
+    [[nodiscard]] auto atWidth(int width)
+    {
+        view->resize(width, 768);
+        Theme::instance().setWindowSize(QSizeF(width, 768));
+        return qScopeGuard([this] {
+            view->resize(1366, 768);
+            Theme::instance().setWindowSize({1366, 768});
+        });
+    }
     qint64 quantityOf(qint64 productId)
     {
         qint64 q = 0;
@@ -419,6 +429,45 @@ private Q_SLOTS:
             QVERIFY2(!item(name) || !item(name)->isVisible(), qPrintable(name));
     }
 
+    // Choosing a category marks it in place: the column keeps its delegates and its scroll (a list rebuilt for
+    // every choice made every delegate again and jumped back to the top).
+    void categoryChoiceKeepsTheColumn()
+    {
+        AppDatabase &db = DatabaseService::database();
+        auto *model = view->rootObject()->findChild<CartScreenModel *>();
+        QVERIFY(model);
+        auto restore = qScopeGuard([&] {
+            model->selectCategory(0);
+            db.connection().execute(QStringLiteral("DELETE FROM product_categories"));
+            run(CatalogCategories::find()->load());
+        });
+        QList<ProductCategory> records;
+        for (int i = 0; i < 40; ++i) {
+            ProductCategory c = ProductCategory::fromJson(
+                Json{{"id", 300 + i}, {"name", "Shelf " + std::to_string(i)}, {"productCount", 2}});
+            c.storeId = kStore;
+            records << c;
+        }
+        catalog::localCategoryRepository().saveCategoriesBatch(records);
+        run(CatalogCategories::find()->load());
+        QQuickItem *column = item("categoryList");
+        QVERIFY(column);
+        QTRY_COMPARE(column->property("count").toInt(), 41);
+        QVERIFY(QMetaObject::invokeMethod(column, "positionViewAtEnd"));
+        QTRY_VERIFY(item("category_339") && column->property("contentY").toDouble() > 0);
+        const QPointer<QQuickItem> chosen = item("category_339");
+        const QPointer<QQuickItem> neighbour = item("category_338");
+        QVERIFY(neighbour);
+        const double contentY = column->property("contentY").toDouble();
+        model->selectCategory(339);
+        QTRY_VERIFY(model->categoryModel()->get(40).value("selected").toBool());
+        QVERIFY(!model->categoryModel()->get(0).value("selected").toBool());
+        QTRY_VERIFY(item("category_339") && item("category_339")->property("color").value<QColor>() == QColor("#0E7CF4"));
+        QVERIFY2(chosen && item("category_339") == chosen.data(), "the chosen category's delegate was made again");
+        QVERIFY2(neighbour && item("category_338") == neighbour.data(), "a kept category's delegate was made again");
+        QCOMPARE(column->property("contentY").toDouble(), contentY);
+    }
+
     // A card takes the in-cart colour with the product's first line and loses it with the cart emptied.
     void cardColourFollowsTheSale()
     {
@@ -683,12 +732,7 @@ private Q_SLOTS:
     void totalRowWhole()
     {
         QFETCH(int, width);
-        view->resize(width, 768);
-        Theme::instance().setWindowSize(QSizeF(width, 768));
-        const auto back = qScopeGuard([&] {
-            view->resize(1366, 768);
-            Theme::instance().setWindowSize({1366, 768});
-        });
+        const auto back = atWidth(width);
         QVERIFY(run(cart->sale()->addItem(catalogue().at(0), std::nullopt, 1)));
         QQuickItem *bar = item("actionBar");
         QQuickItem *total = item("grandTotalChip");
@@ -723,12 +767,7 @@ private Q_SLOTS:
     void longCartTotalsWhole()
     {
         QFETCH(int, width);
-        view->resize(width, 768);
-        Theme::instance().setWindowSize(QSizeF(width, 768));
-        const auto back = qScopeGuard([&] {
-            view->resize(1366, 768);
-            Theme::instance().setWindowSize({1366, 768});
-        });
+        const auto back = atWidth(width);
         for (int i = 0; i < 300; ++i) {
             Product p = cartfx::product(2000 + i, 1234.5, 0, QStringLiteral("PCS"), QStringLiteral("Line %1").arg(i));
             p.storeId = kStore;
@@ -1059,12 +1098,7 @@ private Q_SLOTS:
     {
         QFETCH(int, width);
         QTest::failOnWarning(QRegularExpression(QStringLiteral("HeldCartsDialog\\.qml.*[Bb]inding loop")));
-        view->resize(width, 768);
-        Theme::instance().setWindowSize(QSizeF(width, 768));
-        const auto back = qScopeGuard([&] {
-            view->resize(1366, 768);
-            Theme::instance().setWindowSize({1366, 768});
-        });
+        const auto back = atWidth(width);
         auto popup = [&](const char *name) { return view->rootObject()->findChild<QObject *>(QString::fromLatin1(name)); };
         const QStringList names{QStringLiteral("Asha"), QStringLiteral("Ravi Shankar Prasad Srivastava of Sector 21 Market"),
                                 QStringLiteral("Meena")};
