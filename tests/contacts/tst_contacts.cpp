@@ -514,17 +514,17 @@ private Q_SLOTS:
     void searchKeepsTheStayingRows()
     {
         KeyedRecordModel *rows = m_c->customerModel();
-        QCOMPARE(rows->count(), 4);
+        QCOMPARE(rows->rowCount(), 4);
         QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
         QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
         QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
         m_c->searchByContact(QStringLiteral("RA"));
-        QCOMPARE(rows->count(), 3);
+        QCOMPARE(rows->rowCount(), 3);
         QCOMPARE(reset.count(), 0);
         QCOMPARE(changed.count(), 0);
         QCOMPARE(removed.count(), 1);
         const QVariantList shown = m_c->customerListVariant();
-        for (int i = 0; i < rows->count(); ++i)
+        for (int i = 0; i < rows->rowCount(); ++i)
             QCOMPARE(rows->get(i), shown.at(i).toMap());
     }
 

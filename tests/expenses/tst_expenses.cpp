@@ -527,7 +527,7 @@ private Q_SLOTS:
                                                    {"2025-03-01", Json::array({{{"id", 2}, {"amount", 6}}})}},
                                               Json{{"2025-03-02", {{"amount", 5}}}})));
         await(c.getExpenseItems("lastMonth"));
-        QCOMPARE(days->count(), 2);
+        QCOMPARE(days->rowCount(), 2);
         QCOMPARE(days->get(0).value("date").toString(), QStringLiteral("2025-03-02"));
         QCOMPARE(days->get(0).value("total").toDouble(), 5.0);
         QSignalSpy reset(days, &QAbstractItemModel::modelReset);
@@ -539,7 +539,7 @@ private Q_SLOTS:
                                                          {"2025-02-28", Json::array({{{"id", 4}, {"amount", 8}}})}})));
         c.setCurrentPage(2);
         await(c.getExpenseItems("lastMonth"));
-        QCOMPARE(days->count(), 3);
+        QCOMPARE(days->rowCount(), 3);
         QCOMPARE(reset.count(), 0);
         QCOMPARE(removed.count(), 0);
         QCOMPARE(inserted.count(), 1);

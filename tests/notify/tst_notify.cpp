@@ -617,7 +617,7 @@ private Q_SLOTS:
             ids << json::textForm(e["id"]);
         QCOMPARE(ids.join(','), shown);
         QStringList rowIds;
-        for (int i = 0; i < rows->count(); ++i)
+        for (int i = 0; i < rows->rowCount(); ++i)
             rowIds << rows->get(i).value("id").toString();
         QCOMPARE(rowIds.join(','), shown);
         QCOMPARE(reset.count() + changed.count(), 0);
