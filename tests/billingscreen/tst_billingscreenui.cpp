@@ -454,17 +454,21 @@ private Q_SLOTS:
         QVERIFY(column);
         QTRY_COMPARE(column->property("count").toInt(), 41);
         QVERIFY(QMetaObject::invokeMethod(column, "positionViewAtEnd"));
-        QTRY_VERIFY(item("category_339") && column->property("contentY").toDouble() > 0);
-        const QPointer<QQuickItem> chosen = item("category_339");
-        const QPointer<QQuickItem> neighbour = item("category_338");
+        KeyedRecordModel *rows = model->categoryModel();
+        const int last = rows->rowCount() - 1;
+        const QString lastName = QStringLiteral("category_") + rows->get(last).value("id").toString();
+        const QString beforeName = QStringLiteral("category_") + rows->get(last - 1).value("id").toString();
+        QTRY_VERIFY(item(lastName) && column->property("contentY").toDouble() > 0);
+        const QPointer<QQuickItem> chosen = item(lastName);
+        const QPointer<QQuickItem> neighbour = item(beforeName);
         QVERIFY(neighbour);
         const double contentY = column->property("contentY").toDouble();
-        model->selectCategory(339);
-        QTRY_VERIFY(model->categoryModel()->get(40).value("selected").toBool());
-        QVERIFY(!model->categoryModel()->get(0).value("selected").toBool());
-        QTRY_VERIFY(item("category_339") && item("category_339")->property("color").value<QColor>() == QColor("#0E7CF4"));
-        QVERIFY2(chosen && item("category_339") == chosen.data(), "the chosen category's delegate was made again");
-        QVERIFY2(neighbour && item("category_338") == neighbour.data(), "a kept category's delegate was made again");
+        model->selectCategory(rows->get(last).value("id"));
+        QTRY_VERIFY(rows->get(last).value("selected").toBool());
+        QVERIFY(!rows->get(0).value("selected").toBool());
+        QTRY_VERIFY(item(lastName) && item(lastName)->property("color").value<QColor>() == QColor("#0E7CF4"));
+        QVERIFY2(chosen && item(lastName) == chosen.data(), "the chosen category's delegate was made again");
+        QVERIFY2(neighbour && item(beforeName) == neighbour.data(), "a kept category's delegate was made again");
         QCOMPARE(column->property("contentY").toDouble(), contentY);
     }
 
